@@ -1,0 +1,119 @@
+#include "platform/db/Dialect.h"
+
+#include <QSqlDriver>
+
+namespace murva::db {
+
+Dialect Dialect::of(const QSqlDatabase &db)
+{
+    return Dialect(db.driverName() == QLatin1String("QPSQL") ? Engine::Postgres : Engine::Sqlite);
+}
+
+QString Dialect::now() const
+{
+    return isPostgres() ? QStringLiteral("LOCALTIMESTAMP(0)")
+                        : QStringLiteral("datetime('now','localtime')");
+}
+
+QString Dialect::today() const
+{
+    return isPostgres() ? QStringLiteral("CURRENT_DATE") : QStringLiteral("date('now','localtime')");
+}
+
+QString Dialect::dateFromText(const QString &expr) const
+{
+    if (isPostgres())
+        return QStringLiteral("to_date(%1, 'DD/MM/YYYY')").arg(expr);
+    return QStringLiteral("(substr(%1,7,4)||'-'||substr(%1,4,2)||'-'||substr(%1,1,2))").arg(expr);
+}
+
+QString Dialect::year(const QString &expr) const
+{
+    return isPostgres() ? QStringLiteral("CAST(EXTRACT(YEAR FROM %1) AS INTEGER)").arg(expr)
+                        : QStringLiteral("CAST(strftime('%Y',%1) AS INTEGER)").arg(expr);
+}
+
+QString Dialect::month(const QString &expr) const
+{
+    return isPostgres() ? QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(expr)
+                        : QStringLiteral("CAST(strftime('%m',%1) AS INTEGER)").arg(expr);
+}
+
+QString Dialect::day(const QString &expr) const
+{
+    return isPostgres() ? QStringLiteral("CAST(EXTRACT(DAY FROM %1) AS INTEGER)").arg(expr)
+                        : QStringLiteral("CAST(strftime('%d',%1) AS INTEGER)").arg(expr);
+}
+
+QString Dialect::dateOf(const QString &expr) const
+{
+    return isPostgres() ? QStringLiteral("CAST(%1 AS DATE)").arg(expr)
+                        : QStringLiteral("date(%1)").arg(expr);
+}
+
+QString Dialect::toText(const QString &expr) const
+{
+    return QStringLiteral("CAST(%1 AS VARCHAR)").arg(expr);
+}
+
+bool Dialect::isKeyViolation(const QSqlError &error) const
+{
+    if (error.type() == QSqlError::NoError)
+        return false;
+    const QString code = error.nativeErrorCode();
+    if (isPostgres())
+        return code == QLatin1String("23505");
+    // SQLITE_CONSTRAINT_PRIMARYKEY (1555), SQLITE_CONSTRAINT_UNIQUE (2067),
+    // or the plain SQLITE_CONSTRAINT with the engine's text.
+    if (code == QLatin1String("1555") || code == QLatin1String("2067"))
+        return true;
+    const QString text = error.databaseText();
+    return text.contains(QLatin1String("UNIQUE constraint failed"))
+        || text.contains(QLatin1String("PRIMARY KEY must be unique"))
+        || text.contains(QLatin1String("is not unique"));
+}
+
+QVariant Dialect::bindable(const QVariant &value) const
+{
+    if (isPostgres() || value.isNull())
+        return value;
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    default:
+        return value;
+    }
+}
+
+QDate toDate(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    const QString s = v.toString();
+    return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+QDateTime toDateTime(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    QString s = v.toString();
+    if (s.size() > 10)
+        s[10] = QLatin1Char('T');
+    QDateTime dt = QDateTime::fromString(s.left(19), Qt::ISODate);
+    if (!dt.isValid())
+        dt = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd")).startOfDay();
+    return dt;
+}
+
+} // namespace murva::db

@@ -1,0 +1,63 @@
+#include "platform/db/Fold.h"
+
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <sqlite3.h>
+
+namespace murva::db {
+
+QString foldText(const QString &text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        out.append(c.toLower());
+    }
+    return out;
+}
+
+namespace {
+void sqliteFold(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const QByteArray folded = foldText(QString::fromUtf8(text)).toUtf8();
+    sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+} // namespace
+
+void registerSqliteFold(QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    auto *h = *static_cast<sqlite3 *const *>(handle.data());
+    if (h)
+        sqlite3_create_function(h, "murva_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                &sqliteFold, nullptr, nullptr);
+}
+
+void createPostgresFold(QSqlDatabase &db)
+{
+    // translate() covers the letters Portuguese uses; lower() then folds case.
+    static const QString from = QStringLiteral(
+        "ÁÀÂÃÄÅáàâãäåÉÈÊËéèêëÍÌÎÏíìîïÓÒÔÕÖóòôõöÚÙÛÜúùûüÇçÑñÝýÿ");
+    static const QString to = QStringLiteral(
+        "AAAAAAaaaaaaEEEEeeeeIIIIiiiiOOOOOoooooUUUUuuuuCcNnYyy");
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = 'murva_fold'"));
+    if (q.next())
+        return;
+    QSqlQuery create(db);
+    create.exec(QStringLiteral("CREATE OR REPLACE FUNCTION murva_fold(text) RETURNS text AS $$ "
+                               "SELECT lower(translate($1, '%1', '%2')) $$ LANGUAGE sql IMMUTABLE")
+                    .arg(from, to));
+}
+
+} // namespace murva::db

@@ -1,0 +1,31 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
+namespace murva::db {
+
+// The largest key + 1 within a scope: "select max(column) from table
+// [where scope]". The scope is SQL from the code with named values bound.
+qint64 nextKey(const QSqlDatabase &db, const QString &table, const QString &column,
+               const QString &scope = {}, const QVariantMap &values = {});
+
+// Inserts under a new key with the retry of the old screens: when another
+// user took the key first (a key violation), it reads the next one and tries
+// again. Inside a transaction each try runs under a savepoint, so a refused
+// insert does not spoil the transaction. Returns the key used; throws DbError
+// when the insert fails otherwise or the tries run out.
+qint64 insertWithNewKey(const QSqlDatabase &db, const std::function<qint64()> &keyFor,
+                        const std::function<void(qint64 key)> &insert, int tries = 20);
+
+// The common case: nextKey in the scope, then insert.
+qint64 insertWithNextKey(const QSqlDatabase &db, const QString &table, const QString &column,
+                         const QString &scope, const QVariantMap &values,
+                         const std::function<void(qint64 key)> &insert, int tries = 20);
+
+// The lowest code from 1 that no row holds; with 1..N all in use, N + 1.
+qint64 lowestFreeCode(const QSqlDatabase &db, const QString &table, const QString &column,
+                      const QString &scope = {}, const QVariantMap &values = {}, qint64 from = 1);
+
+} // namespace murva::db

@@ -1,0 +1,81 @@
+#include "platform/db/Query.h"
+
+namespace murva::db {
+
+DbError::DbError(const QSqlError &error, bool keyViolation, const QString &sql)
+    : std::runtime_error(error.text().toStdString()), m_error(error), m_keyViolation(keyViolation), m_sql(sql)
+{
+}
+
+QString DbError::message() const
+{
+    const QString db = m_error.databaseText().trimmed();
+    return db.isEmpty() ? m_error.text().trimmed() : db;
+}
+
+Query::Query(const QSqlDatabase &db) : m_db(db), m_query(db), m_dialect(Dialect::of(db)) {}
+
+Query::Query(const QSqlDatabase &db, const QString &sql) : Query(db)
+{
+    prepare(sql);
+}
+
+void Query::prepare(const QString &sql)
+{
+    m_sql = sql;
+    if (!m_query.prepare(sql))
+        throw DbError(m_query.lastError(), m_dialect.isKeyViolation(m_query.lastError()), sql);
+}
+
+Query &Query::bind(const QString &name, const QVariant &value)
+{
+    m_query.bindValue(name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name,
+                      m_dialect.bindable(value));
+    return *this;
+}
+
+Query &Query::bind(const QVariantMap &values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        bind(it.key(), it.value());
+    return *this;
+}
+
+Query &Query::exec()
+{
+    if (!m_query.exec())
+        throw DbError(m_query.lastError(), m_dialect.isKeyViolation(m_query.lastError()), m_sql);
+    return *this;
+}
+
+bool Query::tryExec()
+{
+    return m_query.exec();
+}
+
+void execute(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
+{
+    Query q(db, sql);
+    q.bind(values).exec();
+}
+
+void executeDirect(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw DbError(q.lastError(), Dialect::of(db).isKeyViolation(q.lastError()), sql);
+}
+
+QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
+{
+    Query q(db, sql);
+    q.bind(values).exec();
+    return q.next() ? q.value(0) : QVariant();
+}
+
+QDateTime serverNow(const QSqlDatabase &db)
+{
+    return toDateTime(scalar(db, QStringLiteral("SELECT ") + Dialect::of(db).now()));
+}
+
+} // namespace murva::db

@@ -1,0 +1,75 @@
+#pragma once
+#include "platform/db/Dialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariantMap>
+#include <stdexcept>
+
+namespace murva::db {
+
+// A failed statement. Carries the database's error so that a screen can show
+// its message and the key helper can tell a key violation.
+class DbError : public std::runtime_error {
+public:
+    DbError(const QSqlError &error, bool keyViolation, const QString &sql = {});
+    const QSqlError &error() const { return m_error; }
+    bool isKeyViolation() const { return m_keyViolation; }
+    // The database's own message, as the screens show it.
+    QString message() const;
+    const QString &sql() const { return m_sql; }
+
+private:
+    QSqlError m_error;
+    bool m_keyViolation;
+    QString m_sql;
+};
+
+// A statement with named values (":name"), bound in the engine's form. Typed
+// text only ever reaches the database through bind().
+class Query {
+public:
+    explicit Query(const QSqlDatabase &db);
+    Query(const QSqlDatabase &db, const QString &sql);
+
+    void prepare(const QString &sql);
+    Query &bind(const QString &name, const QVariant &value);
+    Query &bind(const QVariantMap &values);
+    // Runs the statement; throws DbError on failure.
+    Query &exec();
+    // Runs a statement; returns false (error kept in lastError) instead of throwing.
+    bool tryExec();
+
+    bool next() { return m_query.next(); }
+    QVariant value(const QString &column) const { return m_query.value(column); }
+    QVariant value(int index) const { return m_query.value(index); }
+    QSqlRecord record() const { return m_query.record(); }
+    int numRowsAffected() const { return m_query.numRowsAffected(); }
+    QSqlError lastError() const { return m_query.lastError(); }
+    QSqlQuery &raw() { return m_query; }
+    const QString &sql() const { return m_sql; }
+    Dialect dialect() const { return m_dialect; }
+
+private:
+    QSqlDatabase m_db;
+    QSqlQuery m_query;
+    Dialect m_dialect;
+    QString m_sql;
+};
+
+// One statement, run at once.
+void execute(const QSqlDatabase &db, const QString &sql, const QVariantMap &values = {});
+// A statement without values, run unprepared (SAVEPOINT and the like,
+// which a server will not prepare).
+void executeDirect(const QSqlDatabase &db, const QString &sql);
+// The first column of the first row, or an invalid value when there is none.
+QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &values = {});
+// The server's current date and time.
+QDateTime serverNow(const QSqlDatabase &db);
+
+// Texts of fixed-width columns are compared and stored trimmed.
+inline QString trimmed(const QVariant &v) { return v.toString().trimmed(); }
+
+} // namespace murva::db

@@ -17,7 +17,7 @@ build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 install: build
-	@bash scripts/install-local.sh $(BUILD)
+	@if [ -f scripts/install-local.sh ]; then bash scripts/install-local.sh $(BUILD); fi
 
 run: install
 	$(BUILD)/app/qe701

@@ -1,0 +1,1 @@
+// The program's libraries, linked together for the program and its tests.

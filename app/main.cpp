@@ -1,0 +1,21 @@
+#include "shell/Startup.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("qe701"));
+    QApplication::setApplicationVersion(QStringLiteral("18.00.00"));
+
+    // Qt's own dialogs (print preview, file choosers) in Portuguese.
+    QTranslator qtPortuguese;
+    if (qtPortuguese.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtPortuguese);
+
+    return murva::shell::runProgram();
+}

@@ -1,0 +1,53 @@
+#include "platform/system/Formats.h"
+
+#include <QLocale>
+
+namespace murva::sys {
+
+void applyFormats()
+{
+    QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    br.setNumberOptions(QLocale::OmitGroupSeparator);
+    QLocale::setDefault(br);
+}
+
+QString formatDate(const QDate &date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString formatDateTime(const QDateTime &dateTime)
+{
+    return dateTime.isValid() ? dateTime.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
+}
+
+QDate parseDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid()) {
+        // Two-digit years of the older screens' masks: the century that
+        // keeps the date nearest to today.
+        d = QDate::fromString(t, QStringLiteral("dd/MM/yy"));
+        if (d.isValid() && d.year() < 1950)
+            d = d.addYears(100);
+    }
+    return d;
+}
+
+QString formatDecimal(double value, int decimals)
+{
+    QString s = QString::number(value, 'f', decimals);
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s;
+}
+
+double parseDecimal(const QString &text, bool *ok)
+{
+    QString t = text.trimmed();
+    t.remove(QLatin1Char('.'));
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return t.toDouble(ok);
+}
+
+} // namespace murva::sys

@@ -1,0 +1,168 @@
+#include "shell/ConfigBDE.h"
+#include "platform/files/Dbf7Reader.h"
+#include "platform/system/DataFolder.h"
+#include "platform/system/SystemInfo.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace murva::shell {
+
+namespace {
+
+struct Param {
+    const char *key;
+    const char *column; // nullptr: the computer's name
+};
+
+const Param kParams[] = {
+    {"DATABASE NAME=", "str_dtb_name"},
+    {"SERVER NAME=", "str_serv_name"},
+    {"USER NAME=", "str_login"},
+    {"OPEN MODE=", "str_open_mode"},
+    {"SCHEMA CACHE SIZE=", "int_schema_cache_size"},
+    {"BLOB EDIT LOGGING=", "bool_blob_edit_longging"},
+    {"LANGDRIVER=", "str_langdriver"},
+    {"SQLQRYMODE=", "str_sql_qry_mode"},
+    {"SQLPASSTHRU MODE=", "str_sql_pass_thru"},
+    {"DATE MODE=", "Int_date_mode"},
+    {"SCHEMA CACHE TIME=", "int_schema_cache_time"},
+    {"MAX QUERY TIME=", "int_max_query_time"},
+    {"MAX ROWS=", "int_max_roww"},
+    {"BATCH COUNT=", "int_batch_count"},
+    {"ENABLE SCHEMA CACHE=", "bool_enable_schema_cache"},
+    {"SCHEMA CACHE DIR=", "str_schema_cache_dir"},
+    {"HOST NAME=", nullptr},
+    {"APPLICATION NAME=", "Str_appl_name"},
+    {"NATIONAL LANG NAME=", "str_national_lang_driver"},
+    {"ENABLE BCD=", "bool_enable_bcd"},
+    {"TDS PACKET SIZE=", "int_tds_packet_size"},
+    {"BLOBS TO CACHE=", "int_blobs_to_cache_size"},
+    {"BLOB SIZE=", "int_blob_size"},
+    {"PASSWORD=", "str_password"},
+};
+
+QString valueText(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    return v.toString();
+}
+
+struct MissingColumn {
+    QString column;
+};
+
+QVariant column(const files::Dbf7Reader &t, int row, const char *name)
+{
+    const int i = t.fieldIndex(QLatin1String(name));
+    if (i < 0)
+        throw MissingColumn{QLatin1String(name)};
+    return t.value(row, i);
+}
+
+} // namespace
+
+QString TNAVUConfigBDE::NomeComputador()
+{
+    return sys::computerName().left(15);
+}
+
+QString TNAVUConfigBDE::embeddedFile(const QString &databaseName)
+{
+    QString name = databaseName.trimmed();
+    if (QFileInfo(name).isRelative())
+        name = sys::dataFolder() + QLatin1Char('/') + name;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".sqlite");
+    return name;
+}
+
+quint8 TNAVUConfigBDE::ConfigurarBanco(db::Connection &connection, QString &message, const QString &alias)
+{
+    message.clear();
+    quint8 result = 0;
+    bool keep = false;
+    connection.close();
+
+    const QString databaseName = alias.isEmpty() ? connection.name() : alias;
+    files::Dbf7Reader table;
+    try {
+        const QString file = sys::mapPath(Path + QLatin1Char('/') + Table);
+        if (!QFileInfo::exists(file) || !table.open(file)) {
+            message = QStringLiteral("A tabela de configuração ") + Table
+                + QStringLiteral(" não foi encontrada no diretório ") + Path;
+            return 2;
+        }
+        const int aliasColumn = table.fieldIndex(QStringLiteral("str_alias"));
+        if (aliasColumn < 0)
+            throw MissingColumn{QStringLiteral("str_alias")};
+        int row = -1;
+        for (int r = 0; r < table.rowCount() && row < 0; ++r)
+            if (table.value(r, aliasColumn).toString().trimmed().toUpper() == databaseName.toUpper())
+                row = r;
+        if (row < 0) {
+            message = QStringLiteral("Alias ") + databaseName
+                + QStringLiteral(" não cadastrado na tabela de configurações");
+            return 1;
+        }
+
+        QString text;
+        for (const Param &p : kParams) {
+            text += QLatin1String(p.key);
+            text += p.column ? valueText(column(table, row, p.column)) : NomeComputador();
+            text += QLatin1Char('\r');
+        }
+
+        db::ConnectionParams params;
+        const QString server = valueText(column(table, row, "str_serv_name")).trimmed();
+        const QString dbName = valueText(column(table, row, "str_dtb_name")).trimmed();
+        if (server.isEmpty()) {
+            params.engine = db::Engine::Sqlite;
+            params.database = embeddedFile(dbName.isEmpty() ? databaseName : dbName);
+        } else {
+            params.engine = db::Engine::Postgres;
+            params.database = dbName;
+            // "host", "host:port", or a socket folder
+            const int colon = server.lastIndexOf(QLatin1Char(':'));
+            bool numericPort = false;
+            if (colon > 0)
+                server.mid(colon + 1).toInt(&numericPort);
+            if (numericPort) {
+                params.host = server.left(colon);
+                params.port = server.mid(colon + 1).toInt();
+            } else {
+                params.host = server;
+            }
+            params.user = valueText(column(table, row, "str_login")).trimmed();
+            params.password = valueText(column(table, row, "str_password")).trimmed();
+        }
+        params.clientHost = NomeComputador();
+        params.appName = valueText(column(table, row, "Str_appl_name")).trimmed();
+        params.isolation = column(table, row, "int_transIsolation").toInt();
+        const QVariant k = column(table, row, "bool_keep_connection");
+        keep = k.typeId() == QMetaType::Bool ? k.toBool()
+                                               : QStringList{QStringLiteral("T"), QStringLiteral("TRUE"),
+                                                             QStringLiteral("1"), QStringLiteral("S")}
+                                                     .contains(k.toString().trimmed().toUpper());
+        params.keepConnection = keep;
+        m_parametros = text;
+        connection.setParams(params);
+
+        if (!connection.open()) {
+            message = databaseName + QStringLiteral(" - Erro ao testar conexão.") + connection.lastError().text();
+            result = 3;
+        }
+    } catch (const MissingColumn &m) {
+        message = QStringLiteral("Campo '%1' não encontrado na tabela de configuração %2").arg(m.column, Table);
+        result = 2;
+        keep = false;
+    }
+    if (!keep)
+        connection.close();
+    return result;
+}
+
+} // namespace murva::shell

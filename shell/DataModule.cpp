@@ -1,0 +1,123 @@
+#include "shell/DataModule.h"
+#include "platform/db/Query.h"
+#include "platform/db/Schema.h"
+#include "platform/system/DataFolder.h"
+#include "platform/system/Formats.h"
+#include "platform/ui/DialogService.h"
+#include "shell/Installation.h"
+
+namespace murva::shell {
+
+QSqlDatabase mainDb()
+{
+    return dmdZoo ? dmdZoo->dtbZoo.database() : QSqlDatabase();
+}
+
+TdmdZoo::TdmdZoo(QObject *parent) : QObject(parent)
+{
+    for (TNAVUConfigBDE *c : {&BDE_MURva_ZPDR, &BDE_MURva_ZSCI, &BDE_DadosPadrao})
+        c->Path = QStringLiteral("C:\\MURVA\\Bin");
+    BDE_MURva_ZPDR.Table = QStringLiteral("MURva_ZPDR.dbf");
+    BDE_MURva_ZSCI.Table = QStringLiteral("MURva_ZSCI.dbf");
+    BDE_DadosPadrao.Table = QStringLiteral("DadosPadrao.dbf");
+    dtbDBF = sys::mapPath(QStringLiteral("C:\\MURva\\Arquivo_exportado"));
+    dtbExportacaoDados = sys::mapPath(QStringLiteral("c:\\murva\\bin"));
+}
+
+TdmdZoo::~TdmdZoo() = default;
+
+void TdmdZoo::useBuiltIn(db::Connection &connection, const QString &fileBase)
+{
+    db::ConnectionParams p;
+    p.engine = db::Engine::Sqlite;
+    p.database = TNAVUConfigBDE::embeddedFile(fileBase);
+    p.clientHost = TNAVUConfigBDE::NomeComputador();
+    connection.setParams(p);
+}
+
+bool TdmdZoo::DataModuleCreate()
+{
+    // The built-in parameters stay in force where a configuration row or
+    // table is missing: the embedded databases of the data folder.
+    useBuiltIn(dtbZoo, dtbZoo.name());
+    useBuiltIn(dbZsci______, dbZsci______.name());
+    useBuiltIn(DatabasePadrao, DatabasePadrao.name());
+    try {
+        QString message;
+        resultZPDR = BDE_MURva_ZPDR.ConfigurarBanco(dtbZoo, message);
+        if (resultZPDR == 1 || resultZPDR == 2)
+            useBuiltIn(dtbZoo, dtbZoo.name());
+        resultZSCI = BDE_MURva_ZSCI.ConfigurarBanco(dbZsci______, message);
+        if (resultZSCI == 1 || resultZSCI == 2)
+            useBuiltIn(dbZsci______, dbZsci______.name());
+        resultPadrao = BDE_DadosPadrao.ConfigurarBanco(DatabasePadrao, message);
+        if (resultPadrao == 1 || resultPadrao == 2)
+            useBuiltIn(DatabasePadrao, DatabasePadrao.name());
+    } catch (...) {
+        return false;
+    }
+
+    sys::applyFormats();
+    prepareDatabases();
+    reopenDataServer();
+    return true;
+}
+
+void TdmdZoo::prepareDatabases()
+{
+    // A new database (the embedded files on a first start, or an empty
+    // server database named by a configuration table) gets the program's
+    // tables and its installation rows. Failures here surface at the next
+    // query, as the server date's does.
+    struct Target {
+        db::Connection *connection;
+        db::SchemaTarget target;
+    };
+    for (const Target &t : {Target{&dtbZoo, db::SchemaTarget::Main}, Target{&dbZsci______, db::SchemaTarget::Zsci},
+                            Target{&DatabasePadrao, db::SchemaTarget::Padrao}}) {
+        if (!t.connection->open())
+            continue;
+        try {
+            db::ensureSchema(t.connection->database(), t.target);
+            if (t.target == db::SchemaTarget::Main)
+                ensureInstallation(t.connection->database());
+        } catch (const db::DbError &e) {
+            qWarning("%s: %s", qPrintable(t.connection->name()), qPrintable(e.message()));
+        }
+        if (!t.connection->params().keepConnection)
+            t.connection->close();
+    }
+}
+
+QDateTime TdmdZoo::reopenDataServer()
+{
+    try {
+        qryDataServerdataServer = db::serverNow(dtbZoo.database());
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message());
+    }
+    return qryDataServerdataServer;
+}
+
+bool TdmdZoo::apontarBanco(const QString &alias)
+{
+    TNAVUConfigBDE config;
+    config.Path = QStringLiteral("C:\\MURVA\\Bin");
+    config.Table = alias + QStringLiteral(".dbf");
+    QString message;
+    const quint8 r = config.ConfigurarBanco(dtbZoo, message, alias);
+    if (r == 1 || r == 2)
+        useBuiltIn(dtbZoo, alias);
+    m_alias = alias;
+    if (!dtbZoo.open())
+        return false;
+    try {
+        db::ensureSchema(dtbZoo.database(), db::SchemaTarget::Main);
+        ensureInstallation(dtbZoo.database());
+    } catch (const db::DbError &) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace murva::shell

@@ -1,0 +1,68 @@
+#pragma once
+#include "platform/db/Connection.h"
+#include "shell/ConfigBDE.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QSqlDatabase>
+
+namespace murva::shell {
+
+// The data module: the program's named connections and the server's date.
+// Every screen reaches the central database through dtbZoo.
+class TdmdZoo : public QObject {
+    Q_OBJECT
+public:
+    explicit TdmdZoo(QObject *parent = nullptr);
+    ~TdmdZoo() override;
+
+    db::Connection dtbZoo{QStringLiteral("MURva_ZPDR")};
+    db::Connection dbZsci______{QStringLiteral("MURva_ZSCI")};
+    db::Connection DatabasePadrao{QStringLiteral("DadosPadrao")};
+    // The local dBase folders of the exports.
+    QString dtbDBF;             // "C:\MURva\Arquivo_exportado"
+    QString dtbExportacaoDados; // "c:\murva\bin"
+
+    TNAVUConfigBDE BDE_MURva_ZPDR;
+    TNAVUConfigBDE BDE_MURva_ZSCI;
+    TNAVUConfigBDE BDE_DadosPadrao;
+
+    // The server's date and time, read once at start (qryDataServer).
+    QDateTime qryDataServerdataServer;
+
+    // Configures and tests the three connections, sets the formats, reads
+    // the server's date. False when an error escaped the configuration: the
+    // caller then shows "Erro ao conectar com o banco de dados" and ends.
+    bool DataModuleCreate();
+
+    // Reads the server's date again (a screen that needs the current time).
+    QDateTime reopenDataServer();
+
+    // Points the main connection at another database: its configuration
+    // table "<alias>.dbf" in Bin, else the embedded file of that name; the
+    // database gets the program's tables when it has none. The main
+    // database is "MURva_ZPDR", the research database "SQLSRVVORK_Pesq".
+    bool apontarBanco(const QString &alias);
+    QString bancoAtual() const { return m_alias; }
+
+    // The ordinary result codes of the last configuration of each
+    // connection (the start-up does not look at them).
+    quint8 resultZPDR = 0, resultZSCI = 0, resultPadrao = 0;
+
+private:
+    void useBuiltIn(db::Connection &connection, const QString &fileBase);
+    void prepareDatabases();
+    QString m_alias = QStringLiteral("MURva_ZPDR");
+};
+
+// The title of the running program, by which the updater finds it.
+inline const QString kApplicationTitle = QStringLiteral("MURVA - Sistema Murva");
+
+} // namespace murva::shell
+
+inline murva::shell::TdmdZoo *dmdZoo = nullptr;
+
+namespace murva::shell {
+// The main connection (dmdZoo->dtbZoo), connected on demand.
+QSqlDatabase mainDb();
+} // namespace murva::shell

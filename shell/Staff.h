@@ -1,0 +1,12 @@
+#pragma once
+#include <QSqlDatabase>
+
+namespace murva::shell {
+
+// The code of a new staff member: the lowest code from 1 that no row of
+// qe701006 holds, over every district and status (an inactive row keeps its
+// code). With 1..N all in use it is N + 1: the old rule answered 0 there,
+// and 0 would have been handed out again and again.
+int menorCodigoLivre(const QSqlDatabase &db);
+
+} // namespace murva::shell

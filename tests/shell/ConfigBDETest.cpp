@@ -1,0 +1,133 @@
+#include "platform/db/Query.h"
+#include "platform/system/SystemInfo.h"
+#include "shell/ConfigBDE.h"
+#include "tests/shell/ConfigTable.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace murva;
+using test::ConfigRow;
+using Row = test::ConfigRow;
+
+namespace {
+
+// A row that reaches a fresh database of the engine under test.
+Row reachableRow(const QString &alias, const QString &folder, QString *created)
+{
+    Row r;
+    r.alias = alias;
+    *created = test::createEmptyDatabase(folder);
+    if (test::onPostgres()) {
+        const auto p = test::paramsFor(*created);
+        r.database = *created;
+        r.server = p.host + (p.port > 0 ? QStringLiteral(":%1").arg(p.port) : QString());
+    } else {
+        r.database = QStringLiteral("conf_test.sqlite");
+    }
+    return r;
+}
+
+class ConfigBDE : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (!created.isEmpty())
+            test::dropDatabase(created);
+    }
+    void writeTable(const QList<Row> &rows)
+    {
+        ASSERT_TRUE(test::writeConfigTable(home.path() + "/Bin/MURva_ZPDR.dbf", rows));
+    }
+    shell::TNAVUConfigBDE component()
+    {
+        shell::TNAVUConfigBDE c;
+        c.Path = "C:\\MURVA\\Bin";
+        c.Table = "MURva_ZPDR.dbf";
+        return c;
+    }
+    test::TempHome home;
+    QString created;
+};
+
+} // namespace
+
+TEST_F(ConfigBDE, FindsTheAliasWhateverItsCaseAndConnects)
+{
+    Row other{"OUTRO", "outro.sqlite", ""};
+    Row mine = reachableRow("murva_zpdr", home.path(), &created);
+    writeTable({other, mine});
+    db::Connection conn("MURva_ZPDR");
+    QString message = "x";
+    auto c = component();
+    EXPECT_EQ(c.ConfigurarBanco(conn, message), 0);
+    EXPECT_TRUE(message.isEmpty());
+    EXPECT_TRUE(conn.isOpen());
+    EXPECT_EQ(conn.params().engine, test::engineUnderTest());
+    // The host sent to the server is the computer's name, not a value of the table.
+    EXPECT_EQ(conn.params().clientHost, sys::computerName().left(15));
+    EXPECT_TRUE(c.parametros().contains("HOST NAME=" + shell::TNAVUConfigBDE::NomeComputador() + "\r"));
+    EXPECT_TRUE(c.parametros().startsWith("DATABASE NAME=" + mine.database + "\r"));
+    EXPECT_EQ(c.parametros().count('\r'), 24);
+    EXPECT_FALSE(c.parametros().contains('\n'));
+}
+
+TEST_F(ConfigBDE, TheFirstOfTwoRowsForOneAliasIsUsed)
+{
+    Row first = reachableRow("MURva_ZPDR", home.path(), &created);
+    Row second{"MURva_ZPDR", "segundo.sqlite", "127.0.0.1:1"};
+    writeTable({first, second});
+    db::Connection conn("MURva_ZPDR");
+    QString message;
+    EXPECT_EQ(component().ConfigurarBanco(conn, message), 0) << message.toStdString();
+}
+
+TEST_F(ConfigBDE, MissingRowGivesCodeOne)
+{
+    writeTable({Row{"OUTRO", "outro.sqlite", ""}});
+    db::Connection conn("MURva_ZPDR");
+    QString message;
+    EXPECT_EQ(component().ConfigurarBanco(conn, message), 1);
+    EXPECT_EQ(message, "Alias MURva_ZPDR não cadastrado na tabela de configurações");
+    EXPECT_FALSE(conn.isOpen());
+}
+
+TEST_F(ConfigBDE, MissingTableGivesCodeTwoAndKeepsTheParameters)
+{
+    db::Connection conn("MURva_ZPDR");
+    db::ConnectionParams before;
+    before.database = home.path() + "/antes.sqlite";
+    conn.setParams(before);
+    ASSERT_TRUE(conn.open());
+    QString message;
+    EXPECT_EQ(component().ConfigurarBanco(conn, message), 2);
+    EXPECT_EQ(message, "A tabela de configuração MURva_ZPDR.dbf não foi encontrada no diretório C:\\MURVA\\Bin");
+    EXPECT_EQ(conn.params().database, before.database);
+    EXPECT_FALSE(conn.isOpen());
+}
+
+TEST_F(ConfigBDE, FailedConnectGivesCodeThree)
+{
+    writeTable({Row{"MURva_ZPDR", "naoexiste", "127.0.0.1:1"}});
+    db::Connection conn("MURva_ZPDR");
+    QString message;
+    EXPECT_EQ(component().ConfigurarBanco(conn, message), 3);
+    EXPECT_TRUE(message.startsWith("MURva_ZPDR - Erro ao testar conexão.")) << message.toStdString();
+    EXPECT_GT(message.size(), QString("MURva_ZPDR - Erro ao testar conexão.").size());
+    EXPECT_FALSE(conn.isOpen());
+}
+
+TEST_F(ConfigBDE, WithoutKeepConnectionItIsConnectedOnlyForTheTest)
+{
+    Row r = reachableRow("MURva_ZPDR", home.path(), &created);
+    r.keep = false;
+    writeTable({r});
+    db::Connection conn("MURva_ZPDR");
+    QString message;
+    EXPECT_EQ(component().ConfigurarBanco(conn, message), 0) << message.toStdString();
+    EXPECT_FALSE(conn.isOpen());
+    // The next query connects again.
+    EXPECT_EQ(db::scalar(conn.database(), "SELECT 1").toInt(), 1);
+}

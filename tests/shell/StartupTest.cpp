@@ -1,0 +1,211 @@
+#include "platform/db/Query.h"
+#include "platform/db/Schema.h"
+#include "platform/system/CloseRequest.h"
+#include "platform/system/Formats.h"
+#include "platform/system/SystemInfo.h"
+#include "shell/DataModule.h"
+#include "shell/MainForm.h"
+#include "shell/Installation.h"
+#include "shell/Password.h"
+#include "shell/Splash.h"
+#include "shell/Startup.h"
+#include "tests/shell/ConfigTable.h"
+#include "tests/support/FakeDialogs.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QLocale>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace murva;
+
+namespace {
+
+struct StarterSpy {
+    StarterSpy()
+    {
+        sys::setProcessStarter([this](const QString &p, const QStringList &) {
+            started << p;
+            return true;
+        });
+    }
+    ~StarterSpy() { sys::setProcessStarter({}); }
+    QStringList started;
+};
+
+} // namespace
+
+TEST(VersionCheck, ComparesTrimmedTextsAndStartsTheRightUpdater)
+{
+    struct Case {
+        const char *name;
+        QVariant ver;         // null: no version row
+        const char *file;     // nullptr: no local version file
+        bool pelmorin2;       // Bin/Pelmorin2 present
+        bool pelmorin;        // Pelmorin present
+        const char *expected; // updater started: "", "Bin/Pelmorin2", "Pelmorin"
+    };
+    const Case cases[] = {
+        {"equal after trimming", 12, " 12 \r\n13\n", true, true, ""},
+        {"different", 12, "11\n", true, true, "Bin/Pelmorin2"},
+        {"only the older place", 12, "11", false, true, "Pelmorin"},
+        {"updater missing in both places", 12, "11", false, false, ""},
+        {"local file missing", 12, nullptr, true, true, ""},
+        {"no version row, empty first line", QVariant(), "", true, true, ""},
+        {"no version row, a number in the file", QVariant(), "12", true, true, "Bin/Pelmorin2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempHome home;
+        test::TestDatabase tdb;
+        tdb.createSchema();
+        if (!c.ver.isNull())
+            db::execute(tdb.db(), "INSERT INTO ControleVer (CodControleVer, Ver, script) VALUES (1, :v, 'x')",
+                        {{"v", c.ver}});
+        if (c.file)
+            home.write("contoleVer.txt", c.file);
+        if (c.pelmorin2)
+            home.write("Bin/Pelmorin2", "#!/bin/sh\n");
+        if (c.pelmorin)
+            home.write("Pelmorin", "#!/bin/sh\n");
+        StarterSpy spy;
+        const shell::VersionCheck r = shell::verificarVersao(tdb.db());
+        const QString expected = QString::fromLatin1(c.expected);
+        if (expected.isEmpty())
+            EXPECT_TRUE(spy.started.isEmpty()) << spy.started.join(",").toStdString();
+        else
+            EXPECT_EQ(spy.started, QStringList{home.path() + "/" + expected});
+        for (const char *f : {"versaoMurva.txt", "PelmorinL.bat", "PelmorinD.bat", "Pelmorin.bat"})
+            EXPECT_TRUE(QFile::exists(home.path() + "/Bin/" + f)) << f;
+        EXPECT_EQ(QFile(home.path() + "/Bin/versaoMurva.txt").size(), 0);
+    }
+}
+
+TEST(VersionCheck, NoVersionTableEndsSilently)
+{
+    test::TempHome home;
+    test::TestDatabase tdb; // no tables at all
+    home.write("contoleVer.txt", "1");
+    home.write("Bin/Pelmorin2", "x");
+    StarterSpy spy;
+    test::FakeDialogs dialogs;
+    const auto r = shell::verificarVersao(tdb.db());
+    EXPECT_FALSE(r.compared);
+    EXPECT_TRUE(spy.started.isEmpty());
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST(Formats, DatesAndDecimalsWhateverTheSystemLocale)
+{
+    for (const QLocale &system : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        QLocale::setDefault(system);
+        sys::applyFormats();
+        const QDate d(2023, 3, 1);
+        EXPECT_EQ(QLocale().toString(d, QLocale::ShortFormat), "01/03/2023");
+        EXPECT_EQ(QLocale().toString(1234.5, 'f', 2), "1234,50");
+        EXPECT_EQ(QLocale().toDouble("1234,5"), 1234.5);
+        EXPECT_EQ(sys::formatDate(d), "01/03/2023");
+        EXPECT_EQ(sys::parseDate("01/03/2023"), d);
+        EXPECT_EQ(sys::parseDate("01/03/23"), d);
+        EXPECT_FALSE(sys::parseDate("2023-03-01").isValid());
+        EXPECT_EQ(sys::formatDecimal(1234.5), "1234,50");
+        EXPECT_DOUBLE_EQ(sys::parseDecimal("1.234,56"), 1234.56);
+    }
+}
+
+TEST(Password, ComparedTrimmedWithLettersAtoZUpperCased)
+{
+    const QString hash = shell::hashPassword("abc1é");
+    EXPECT_TRUE(shell::isPasswordHash(hash));
+    struct Case { const char *typed; bool ok; };
+    const Case cases[] = {{"abc1é", true}, {"ABC1é", true}, {"  AbC1é ", true}, {"ABC1É", false}, {"abc1e", false}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(shell::checkPassword(QString::fromUtf8(c.typed), hash), c.ok) << c.typed;
+        bool rehash = true;
+        EXPECT_EQ(shell::checkPassword(QString::fromUtf8(c.typed), "ABC1é", &rehash), c.ok) << c.typed;
+        EXPECT_EQ(rehash, c.ok);
+    }
+}
+
+TEST(Startup, FirstStartCreatesTheEmbeddedDatabaseAndItsInstallation)
+{
+    test::TempHome home;
+    test::FakeDialogs dialogs;
+    shell::TdmdZoo dm;
+    ASSERT_TRUE(dm.DataModuleCreate());
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(dm.dtbZoo.params().database, home.path() + "/MURva_ZPDR.sqlite");
+    EXPECT_TRUE(QFile::exists(home.path() + "/DadosPadrao.sqlite"));
+    EXPECT_TRUE(dm.qryDataServerdataServer.isValid());
+
+    QSqlDatabase db = dm.dtbZoo.database();
+    db::Query q(db, "SELECT cdauxsan, nridedis, cdatisan, cdsensan, Bloqueado, Controle, CodUsuarioGrupo FROM qe701006");
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value("cdauxsan").toInt(), shell::kSupervisorCode);
+    EXPECT_NE(q.value("cdauxsan").toInt(), 6258);
+    EXPECT_EQ(q.value("cdatisan").toString(), "SUP");
+    EXPECT_TRUE(shell::checkPassword(shell::kSupervisorPassword, q.value("cdsensan").toString()));
+    EXPECT_EQ(q.value("Bloqueado").toString(), "0");
+    EXPECT_EQ(q.value("Controle").toString(), "A");
+    EXPECT_FALSE(q.next());
+    const QString year = QString::number(QDate::currentDate().year());
+    EXPECT_EQ(db::scalar(db, "SELECT AnoReferencia FROM qe701040").toString(), year);
+    EXPECT_EQ(db::scalar(db, "SELECT count(*) FROM distrito").toInt(), 11);
+
+    // A second start adds nothing.
+    shell::TdmdZoo again;
+    dm.dtbZoo.close();
+    ASSERT_TRUE(again.DataModuleCreate());
+    EXPECT_EQ(db::scalar(again.dtbZoo.database(), "SELECT count(*) FROM qe701006").toInt(), 1);
+}
+
+TEST(Startup, AnEmptyServerDatabaseGetsTheSchemaOnFirstConnect)
+{
+    if (!test::onPostgres())
+        GTEST_SKIP() << "a server database only on PostgreSQL";
+    test::TempHome home;
+    const QString name = test::createEmptyDatabase(home.path());
+    const auto p = test::paramsFor(name);
+    // Point MURva_ZPDR at the empty server database.
+    ASSERT_TRUE(test::writeConfigTable(home.path() + "/Bin/MURva_ZPDR.dbf",
+                                       {{"MURva_ZPDR", name, p.host + QStringLiteral(":%1").arg(p.port)}}));
+    {
+        test::FakeDialogs dialogs;
+        shell::TdmdZoo dm;
+        ASSERT_TRUE(dm.DataModuleCreate());
+        EXPECT_EQ(dm.resultZPDR, 0);
+        EXPECT_EQ(dm.dtbZoo.params().engine, db::Engine::Postgres);
+        EXPECT_TRUE(db::tableExists(dm.dtbZoo.database(), "qe701006"));
+        EXPECT_EQ(db::scalar(dm.dtbZoo.database(), "SELECT count(*) FROM qe701006").toInt(), 1);
+    }
+    test::dropDatabase(name);
+}
+
+TEST(Startup, ACloseRequestEndsTheProgramAsItsExitCommand)
+{
+    test::TempHome home;
+    frmMENU = new shell::TfrmMENU;
+    shell::setApplicationTitle("MURVA teste de fechamento");
+    bool delivered = false;
+    std::thread updater([&] { delivered = sys::requestClose("MURVA teste de fechamento", 5000); });
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (frmMENU->isExiting())
+            loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    updater.join();
+    EXPECT_TRUE(delivered);
+    EXPECT_TRUE(frmMENU->isExiting());
+    delete frmMENU;
+    EXPECT_FALSE(sys::requestClose("ninguém escuta aqui", 200));
+}

@@ -131,6 +131,12 @@ void TfrmSplash::FormShow()
 
 void TfrmSplash::Timer1Timer()
 {
+    // A tick that comes before the window is up would close nothing and
+    // leave the modal loop waiting: wait for the showing.
+    if (!isVisible()) {
+        Timer1->start();
+        return;
+    }
     close();
 }
 

@@ -18,6 +18,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLocale>
+#include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <thread>
@@ -208,4 +209,23 @@ TEST(Startup, ACloseRequestEndsTheProgramAsItsExitCommand)
     EXPECT_TRUE(frmMENU->isExiting());
     delete frmMENU;
     EXPECT_FALSE(sys::requestClose("ninguém escuta aqui", 200));
+}
+
+TEST(Startup, TheSplashClosesItselfAfterItsCheck)
+{
+    test::TempHome home;
+    QPointer<shell::TfrmSplash> splash = new shell::TfrmSplash;
+    bool timedOut = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timedOut = true;
+        if (splash)
+            splash->done(QDialog::Rejected);
+    });
+    guard.start(5000);
+    splash->exec();
+    EXPECT_FALSE(timedOut);
+    // The check ran on showing: the installation's files exist.
+    EXPECT_TRUE(QFile::exists(home.path() + "/Bin/versaoMurva.txt"));
 }

@@ -1,0 +1,442 @@
+#include "platform/db/Query.h"
+#include "platform/db/Schema.h"
+#include "platform/files/DbfReader.h"
+#include "platform/files/DbfWriter.h"
+#include "platform/files/ExportText.h"
+#include "platform/files/TextExport.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+using namespace murva;
+using files::DbfField;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QStringList entries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// The accented text of a street name, with a character from the 0x80-0x9F
+// range of Windows-1252 that Latin-1 does not have.
+const QString kAccented = QString::fromUtf8("Rua São João – Açaí €");
+const QByteArray kAccented1252("Rua S\xE3o Jo\xE3o \x96 A\xE7" "a\xED \x80");
+
+// A source whose fetch fails after some rows, as a dropped connection does.
+class FailingSource : public files::RowSource {
+public:
+    QList<DbfField> fields() const override { return {{"nome", 'C', 10, 0}}; }
+    bool next() override
+    {
+        if (++m_row == 3)
+            throw files::FileError("conexão perdida");
+        return true;
+    }
+    QVariant value(int) const override { return QStringLiteral("linha %1").arg(m_row); }
+
+private:
+    int m_row = 0;
+};
+
+} // namespace
+
+TEST(ExportText, Windows1252BothWays)
+{
+    EXPECT_EQ(files::toWindows1252(kAccented), kAccented1252);
+    EXPECT_EQ(files::fromWindows1252(kAccented1252), kAccented);
+    // Outside the code page: a question mark, not a dropped character.
+    EXPECT_EQ(files::toWindows1252(QString::fromUtf8("a→b")), QByteArray("a?b"));
+}
+
+TEST(ExportText, TextFormOfValues)
+{
+    struct Case { QVariant value; QString text; };
+    const Case cases[] = {
+        {QVariant(), ""},
+        {42, "42"},
+        {qlonglong(-7), "-7"},
+        {12.5, "12,5"},
+        {QDate(2024, 3, 5), "05/03/2024"},
+        {QDateTime(QDate(2024, 3, 5), QTime(0, 0)), "05/03/2024"},
+        {QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), "05/03/2024 14:07:09"},
+        {QString("  texto "), "  texto "},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(files::exportText(c.value), c.text) << c.value.toString().toStdString();
+}
+
+TEST(TextExport, WritesSeparatedLinesInWindows1252WithCrLf)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("arquivo_301.txt");
+    files::TextExport out(path);
+    ASSERT_TRUE(out.open());
+    out.writeValues({1000, 12, QString::fromUtf8("Área São José"), 2.5, QVariant()});
+    out.writeLine({"a", "b"}, true);
+    // Nothing replaces an earlier file before the export is complete.
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_TRUE(out.commit());
+    EXPECT_EQ(readAll(path), QByteArray("1000;12;\xC1rea S\xE3o Jos\xE9;2,5;\r\na;b;\r\n"));
+    EXPECT_EQ(entries(dir.path()), QStringList{"arquivo_301.txt"});
+}
+
+TEST(TextExport, AnAbandonedExportLeavesTheEarlierFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Arquivo_340.txt");
+    writeBytes(path, "antigo\r\n");
+    {
+        files::TextExport out(path);
+        ASSERT_TRUE(out.open());
+        out.writeLine({"novo"});
+    } // no commit: the report failed half-way
+    EXPECT_EQ(readAll(path), QByteArray("antigo\r\n"));
+    EXPECT_EQ(entries(dir.path()), QStringList{"Arquivo_340.txt"});
+
+    files::TextExport missing(dir.filePath("nao_existe/arquivo.txt"));
+    EXPECT_FALSE(missing.open());
+    EXPECT_FALSE(missing.commit());
+}
+
+TEST(DbfNames, TypedNameGetsTheExtensionOnlyWhenItLacksIt)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"/x/saida", "/x/saida.dbf"},
+        {"/x/saida.dbf", "/x/saida.dbf"},
+        {"/x/saida.DBF", "/x/saida.DBF"},
+        {"/x/Saida.Dbf", "/x/Saida.Dbf"},
+        {"/x/saida.txt", "/x/saida.txt.dbf"},
+        {"/x/saida.dbfx", "/x/saida.dbfx.dbf"},
+        {"/x/dbf", "/x/dbf.dbf"},
+    };
+    for (const auto &[typed, expected] : cases)
+        EXPECT_EQ(files::withDbfExtension(typed), QString(expected)) << typed;
+}
+
+TEST(DbfNames, CutToTenWithANumberWhereTwoCollide)
+{
+    struct Case { QStringList columns; QStringList names; };
+    const Case cases[] = {
+        {{"CodCadastravel", "CodCadastravelInq", "numbole"}, {"CodCadastr", "CodCadast1", "numbole"}},
+        // The collision is found without regard to case.
+        {{"confamostra", "CONFAMOSTRA_2"}, {"confamostr", "CONFAMOST1"}},
+        // Ten and more: the number takes as many characters as it needs.
+        {{"abcdefghij1", "abcdefghij2", "abcdefghij3", "abcdefghij4", "abcdefghij5", "abcdefghij6",
+          "abcdefghij7", "abcdefghij8", "abcdefghij9", "abcdefghijA", "abcdefghijB"},
+         {"abcdefghij", "abcdefghi1", "abcdefghi2", "abcdefghi3", "abcdefghi4", "abcdefghi5",
+          "abcdefghi6", "abcdefghi7", "abcdefghi8", "abcdefghi9", "abcdefgh10"}},
+        // A name taken by a cut is not given again to a later column.
+        {{"abcdefghij", "abcdefghijX", "abcdefghi1"}, {"abcdefghij", "abcdefghi1", "abcdefghi2"}},
+        // Accents dropped, other characters replaced, an empty name filled.
+        {{QString::fromUtf8("descrição"), "count(*)", ""}, {"descricao", "count___", "CAMPO"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(files::dbfFieldNames(c.columns), c.names) << c.columns.join(',').toStdString();
+}
+
+namespace {
+
+const QList<DbfField> kFields = {
+    {"numbole", 'N', 10, 0},
+    {"deslogr", 'C', 30, 0},
+    {"coo_x", 'N', 12, 3},
+    {"quacarg", 'F', 10, 2},
+    {"datborr", 'D', 8, 0},
+    {"ativo", 'L', 1, 0},
+    {"CodCadastravel", 'N', 5, 0},
+    {"CodCadastravelInq", 'N', 5, 0},
+};
+
+QList<QVariantList> sampleRows()
+{
+    return {
+        {1, kAccented, 333123.4567, -1.5, QDate(2024, 2, 29), true, 12, 13},
+        {qlonglong(9999999999), QString("x").repeated(40), QVariant(), 0.0, QVariant(), false, QVariant(), 0},
+        {QVariant(), QVariant(), -0.25, QString("2,75"), QString("2023-12-31"), QVariant(), QString("7"), -5},
+        {4, QString(" "), 1e-4, QString(""), QString("05/06/2023"), QString("N"), QVariant(), QVariant()},
+        {5, QVariant(), 0.0005, QVariant(), QDateTime(QDate(2022, 7, 8), QTime(23, 59)), QString("S"), QVariant(), QVariant()},
+    };
+}
+
+} // namespace
+
+TEST(Dbf, ReadsBackColumnsTypesAndAccentedText)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("borrifacao.dbf");
+    files::MemoryRowSource source(kFields, sampleRows());
+    qint64 lastDone = -1, lastTotal = 0;
+    EXPECT_EQ(files::writeDbf(path, source, [&](qint64 done, qint64 total) {
+                  lastDone = done;
+                  lastTotal = total;
+              }),
+              5);
+    EXPECT_EQ(lastDone, 5);
+    EXPECT_EQ(lastTotal, 5);
+
+    const files::DbfTable t = files::readDbf(path);
+    const QList<DbfField> expected = {
+        {"numbole", 'N', 10, 0}, {"deslogr", 'C', 30, 0}, {"coo_x", 'N', 12, 3},
+        {"quacarg", 'F', 10, 2}, {"datborr", 'D', 8, 0}, {"ativo", 'L', 1, 0},
+        {"CodCadastr", 'N', 5, 0}, {"CodCadast1", 'N', 5, 0},
+    };
+    EXPECT_EQ(t.fields, expected);
+    ASSERT_EQ(t.rows.size(), 5);
+    const QList<QVariantList> back = {
+        {qlonglong(1), kAccented, 333123.457, -1.5, QDate(2024, 2, 29), true, qlonglong(12), qlonglong(13)},
+        {qlonglong(9999999999), QString("x").repeated(30), QVariant(), 0.0, QVariant(), false, QVariant(), qlonglong(0)},
+        {QVariant(), QVariant(), -0.25, 2.75, QDate(2023, 12, 31), QVariant(), qlonglong(7), qlonglong(-5)},
+        {qlonglong(4), QVariant(), 0.0, QVariant(), QDate(2023, 6, 5), false, QVariant(), QVariant()},
+        {qlonglong(5), QVariant(), 0.001, QVariant(), QDate(2022, 7, 8), true, QVariant(), QVariant()},
+    };
+    for (int r = 0; r < back.size(); ++r)
+        for (int c = 0; c < expected.size(); ++c)
+            EXPECT_EQ(t.rows[r][c], back[r][c]) << "row " << r << " field " << expected[c].name.toStdString();
+
+    // The header says Windows ANSI, and the stored bytes are Windows-1252.
+    const QByteArray bytes = readAll(path);
+    EXPECT_EQ(quint8(bytes[0]), 0x03);
+    EXPECT_EQ(quint8(bytes[29]), 0x57);
+    EXPECT_TRUE(bytes.contains(kAccented1252));
+    EXPECT_EQ(entries(dir.path()), QStringList{"borrifacao.dbf"});
+    EXPECT_TRUE(QFile::permissions(path) & QFile::ReadOther);
+
+    // A plain dBase reader (shapelib on its own) opens it too.
+    DBFHandle h = DBFOpen(QFile::encodeName(path).constData(), "rb");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(DBFGetRecordCount(h), 5);
+    EXPECT_EQ(DBFGetFieldCount(h), 8);
+    EXPECT_EQ(DBFReadIntegerAttribute(h, 0, 0), 1);
+    EXPECT_STREQ(DBFReadStringAttribute(h, 0, 4), "20240229");
+    DBFClose(h);
+}
+
+TEST(Dbf, NameTypedWithUpperCaseExtensionIsNotDoubled)
+{
+    QTemporaryDir dir;
+    const QString path = files::withDbfExtension(dir.filePath("SAIDA.DBF"));
+    files::MemoryRowSource source({{"nome", 'C', 10, 0}}, {{QString("a")}});
+    files::writeDbf(path, source);
+    EXPECT_EQ(entries(dir.path()), QStringList{"SAIDA.DBF"});
+    EXPECT_EQ(files::readDbf(path).rows.value(0).value(0), QVariant("a"));
+
+    // The reader takes a file by its exact name, whatever the extension's case.
+    QFile::rename(path, dir.filePath("Saida.Dbf"));
+    EXPECT_EQ(files::readDbf(dir.filePath("Saida.Dbf")).rows.size(), 1);
+}
+
+TEST(Dbf, AFailedExportLeavesTheEarlierFileUntouched)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("qe701051.dbf");
+    files::MemoryRowSource first(kFields, sampleRows());
+    files::writeDbf(path, first);
+    const QByteArray before = readAll(path);
+
+    struct Case { const char *what; std::function<std::unique_ptr<files::RowSource>()> make; };
+    const Case cases[] = {
+        {"number too wide", [] {
+             return std::make_unique<files::MemoryRowSource>(QList<DbfField>{{"n", 'N', 3, 0}},
+                                                            QList<QVariantList>{{1}, {12345}});
+         }},
+        {"not a number", [] {
+             return std::make_unique<files::MemoryRowSource>(QList<DbfField>{{"n", 'N', 5, 0}},
+                                                            QList<QVariantList>{{QString("12a")}});
+         }},
+        {"not a date", [] {
+             return std::make_unique<files::MemoryRowSource>(QList<DbfField>{{"d", 'D', 8, 0}},
+                                                            QList<QVariantList>{{QString("31/02/2024")}});
+         }},
+        {"bad field", [] {
+             return std::make_unique<files::MemoryRowSource>(QList<DbfField>{{"c", 'C', 300, 0}});
+         }},
+        {"fetch fails half-way", [] { return std::make_unique<FailingSource>(); }},
+    };
+    for (const Case &c : cases) {
+        auto source = c.make();
+        EXPECT_THROW(files::writeDbf(path, *source), files::FileError) << c.what;
+        EXPECT_EQ(readAll(path), before) << c.what;
+        EXPECT_EQ(entries(dir.path()), QStringList{"qe701051.dbf"}) << c.what;
+    }
+
+    files::MemoryRowSource source({{"nome", 'C', 10, 0}});
+    EXPECT_THROW(files::writeDbf(dir.filePath("nao_existe/x.dbf"), source), files::FileError);
+}
+
+TEST(Dbf, ALongExportReportsProgressAndKeepsEveryRow)
+{
+    // Over a megabyte, so that the file is written in several blocks.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("longo.dbf");
+    files::MemoryRowSource source({{"n", 'N', 6, 0}, {"a", 'C', 254, 0}, {"b", 'C', 254, 0}});
+    for (int i = 0; i < 2500; ++i)
+        source.append({i, QString::number(i).repeated(60), kAccented + QString::number(i)});
+    QList<std::pair<qint64, qint64>> calls;
+    files::writeDbf(path, source, [&](qint64 done, qint64 total) { calls.append({done, total}); });
+    const QList<std::pair<qint64, qint64>> expected = {{0, 2500}, {1000, 2500}, {2000, 2500}, {2500, 2500}};
+    EXPECT_EQ(calls, expected);
+
+    const files::DbfTable t = files::readDbf(path);
+    ASSERT_EQ(t.rows.size(), 2500);
+    for (int i = 0; i < 2500; ++i) {
+        ASSERT_EQ(t.rows[i][0], QVariant(qlonglong(i)));
+        ASSERT_EQ(t.rows[i][1], QVariant(QString::number(i).repeated(60).left(254)));
+        ASSERT_EQ(t.rows[i][2], QVariant(kAccented + QString::number(i)));
+    }
+}
+
+TEST(Dbf, EmptySourceGivesATableWithItsFieldsAndNoRows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("vazio.dbf");
+    files::MemoryRowSource source(kFields);
+    EXPECT_EQ(files::writeDbf(path, source), 0);
+    const files::DbfTable t = files::readDbf(path);
+    EXPECT_EQ(t.fields.size(), kFields.size());
+    EXPECT_TRUE(t.rows.isEmpty());
+}
+
+TEST(Dbf, DeletedRowsAreNotRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.dbf");
+    files::MemoryRowSource source({{"n", 'N', 3, 0}}, {{1}, {2}, {3}});
+    files::writeDbf(path, source);
+    DBFHandle h = DBFOpen(QFile::encodeName(path).constData(), "rb+");
+    ASSERT_NE(h, nullptr);
+    DBFMarkRecordDeleted(h, 1, 1);
+    DBFClose(h);
+    const files::DbfTable t = files::readDbf(path);
+    ASSERT_EQ(t.rows.size(), 2);
+    EXPECT_EQ(t.rows[1][0], QVariant(qlonglong(3)));
+
+    writeBytes(dir.filePath("lixo.dbf"), "isto nao e uma tabela");
+    EXPECT_THROW(files::readDbf(dir.filePath("lixo.dbf")), files::FileError);
+    EXPECT_THROW(files::readDbf(dir.filePath("falta.dbf")), files::FileError);
+    writeBytes(dir.filePath("nivel7.dbf"), QByteArray("\x04") + QByteArray(67, '\0') + "\x0D\x1A");
+    EXPECT_THROW(files::readDbf(dir.filePath("nivel7.dbf")), files::FileError);
+}
+
+namespace {
+
+class DbfQuery : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db::runSchema(tdb.db(),
+                      "CREATE TABLE IF NOT EXISTS qe701051 (numbole INTEGER NOT NULL PRIMARY KEY, "
+                      "CodCadastravel INTEGER, CodCadastravelInq INTEGER, catbole VARCHAR(10), "
+                      "deslogr VARCHAR(60), quacarg NUMERIC(10,2), datborr TIMESTAMP, nridedis SMALLINT);");
+        for (int i = 1; i <= 3; ++i)
+            db::execute(tdb.db(),
+                        "INSERT INTO qe701051 (numbole, CodCadastravel, CodCadastravelInq, catbole, deslogr, "
+                        "quacarg, datborr, nridedis) VALUES (:n, :c, :ci, :cat, :d, :q, :dt, :dis)",
+                        {{"n", i}, {"c", 100 + i}, {"ci", i == 2 ? QVariant() : QVariant(200 + i)}, {"cat", "PO"},
+                         {"d", kAccented}, {"q", 1.25 * i},
+                         {"dt", db::Dialect::of(tdb.db()).bindable(QDateTime(QDate(2024, 1, i), QTime(i == 3 ? 9 : 0, 30 * (i == 3))))},
+                         {"dis", 1000 * i}});
+        query = QSqlQuery(tdb.db());
+        query.setForwardOnly(true);
+    }
+
+    void run()
+    {
+        ASSERT_TRUE(query.exec("select * from qe701051 order by numbole")) << query.lastError().text().toStdString();
+    }
+
+    files::DbfTable exportAndRead(files::QueryRowSource &source)
+    {
+        const QString path = dir.filePath("boletins.dbf");
+        EXPECT_EQ(files::writeDbf(path, source), 3);
+        return files::readDbf(path);
+    }
+
+    // What every row holds whatever the field types.
+    void checkCommonValues(const files::DbfTable &t)
+    {
+        QStringList names;
+        for (const DbfField &f : t.fields)
+            names.append(f.name.toLower());
+        EXPECT_EQ(names, QStringList({"numbole", "codcadastr", "codcadast1", "catbole", "deslogr", "quacarg",
+                                      "datborr", "nridedis"}));
+        ASSERT_EQ(t.rows.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const QVariantList &row = t.rows[i];
+            EXPECT_EQ(row[0], QVariant(qlonglong(i + 1)));
+            EXPECT_EQ(row[1], QVariant(qlonglong(101 + i)));
+            EXPECT_EQ(row[2], i == 1 ? QVariant() : QVariant(qlonglong(201 + i)));
+            EXPECT_EQ(row[3], QVariant("PO"));
+            EXPECT_EQ(row[4], QVariant(kAccented));
+            EXPECT_DOUBLE_EQ(row[5].toDouble(), 1.25 * (i + 1));
+        }
+    }
+
+    test::TestDatabase tdb;
+    QTemporaryDir dir;
+    QSqlQuery query;
+};
+
+} // namespace
+
+TEST_F(DbfQuery, ExportsEveryRowAndColumnWithTheCallersFields)
+{
+    run();
+    files::QueryRowSource source(query);
+    source.setField("datborr", 'D', 8);
+    const files::DbfTable t = exportAndRead(source);
+    checkCommonValues(t);
+    EXPECT_EQ(t.fields[0].type, 'N');
+    EXPECT_EQ(t.fields[6].type, 'D');
+    // Widths come from the declared lengths where the driver tells them.
+    if (test::onPostgres()) {
+        EXPECT_EQ(t.fields[3], (DbfField{"catbole", 'C', 10, 0}));
+        EXPECT_EQ(t.fields[5], (DbfField{"quacarg", 'N', 12, 2}));
+    } else {
+        EXPECT_EQ(t.fields[3], (DbfField{"catbole", 'C', 254, 0}));
+        EXPECT_EQ(t.fields[5], (DbfField{"quacarg", 'N', 20, 6}));
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(t.rows[i][6], QVariant(QDate(2024, 1, i + 1)));
+}
+
+TEST_F(DbfQuery, ATableCopyHasTheSameFieldsOnEitherEngine)
+{
+    const files::TableFields declared = files::tableFields(tdb.db(), "qe701051");
+    EXPECT_THROW(files::tableFields(tdb.db(), "qe701051; drop table x"), files::FileError);
+    EXPECT_THROW(files::tableFields(tdb.db(), "nao_existe"), files::FileError);
+    run();
+    files::QueryRowSource source(query);
+    source.useTableFields(declared);
+    const files::DbfTable t = exportAndRead(source);
+    checkCommonValues(t);
+    const QList<std::tuple<char, int, int>> expected = {
+        {'N', 11, 0}, {'N', 11, 0}, {'N', 11, 0}, {'C', 10, 0}, {'C', 60, 0}, {'N', 12, 2}, {'C', 20, 0}, {'N', 11, 0},
+    };
+    ASSERT_EQ(t.fields.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(std::make_tuple(t.fields[i].type, t.fields[i].width, t.fields[i].decimals), expected[i])
+            << t.fields[i].name.toStdString();
+    EXPECT_EQ(t.rows[0][6], QVariant("01/01/2024"));
+    EXPECT_EQ(t.rows[2][6], QVariant("03/01/2024 09:30:00"));
+    EXPECT_EQ(t.rows[1][7], QVariant(qlonglong(2000)));
+
+}

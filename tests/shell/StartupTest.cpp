@@ -229,3 +229,21 @@ TEST(Startup, TheSplashClosesItselfAfterItsCheck)
     // The check ran on showing: the installation's files exist.
     EXPECT_TRUE(QFile::exists(home.path() + "/Bin/versaoMurva.txt"));
 }
+
+TEST(Startup, TheMainConnectionGoesToTheResearchDatabaseAndBack)
+{
+    test::TempHome home;
+    test::FakeDialogs dialogs;
+    shell::TdmdZoo dm;
+    ASSERT_TRUE(dm.DataModuleCreate());
+    db::execute(dm.dtbZoo.database(), "INSERT INTO conselho (Id_conselho, Nome) VALUES (1, 'PROCESSAMENTO')");
+
+    ASSERT_TRUE(dm.apontarBanco("SQLSRVVORK_Pesq"));
+    EXPECT_EQ(dm.bancoAtual(), "SQLSRVVORK_Pesq");
+    EXPECT_EQ(dm.dtbZoo.params().database, home.path() + "/SQLSRVVORK_Pesq.sqlite");
+    EXPECT_EQ(db::scalar(dm.dtbZoo.database(), "SELECT count(*) FROM conselho").toInt(), 0);
+
+    // Back to the processing database, configured again as at start.
+    ASSERT_TRUE(dm.apontarBanco("MURva_ZPDR"));
+    EXPECT_EQ(db::scalar(dm.dtbZoo.database(), "SELECT Nome FROM conselho").toString(), "PROCESSAMENTO");
+}

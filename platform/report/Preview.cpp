@@ -1,0 +1,136 @@
+// Preview, printing and PDF export of a report.
+#include "platform/report/Report.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QToolBar>
+
+namespace murva::report {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("QPrintPreviewDialog", text);
+}
+
+// Asks where to write the PDF and writes it; the box tells a failure.
+void exportFromPreview(const Document &doc, const QString &reportName, QWidget *parent)
+{
+    QFileDialog fd(parent, QStringLiteral("Exportar para PDF"),
+                   QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                   QStringLiteral("Arquivos PDF (*.pdf)"));
+    fd.setObjectName(QStringLiteral("dlgExportarPdf"));
+    fd.setAcceptMode(QFileDialog::AcceptSave);
+    fd.setFileMode(QFileDialog::AnyFile);
+    fd.setDefaultSuffix(QStringLiteral("pdf"));
+    fd.selectFile((reportName.isEmpty() ? QStringLiteral("relatorio") : reportName) + QStringLiteral(".pdf"));
+    if (ui::execModal(fd) != QDialog::Accepted)
+        return;
+    QString path = fd.selectedFiles().value(0);
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    QString error;
+    if (!doc.exportPdf(path, &error))
+        ui::dialogs().error(QStringLiteral("Não foi possível gravar o arquivo %1.\r%2").arg(path, error), {}, parent);
+}
+
+} // namespace
+
+void Report::setUpPrinter(QPrinter &printer) const
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(QPageSize(m_pageId), m_orientation, QMarginsF(0, 0, 0, 0),
+                                      QPageLayout::Millimeter));
+    printer.setDocName(m_title.isEmpty() ? m_name : m_title);
+}
+
+int Report::preview(QWidget *parent)
+{
+    Document doc = run();
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPrinter(printer);
+
+    QPrintPreviewDialog dlg(&printer, parent);
+    dlg.setObjectName(QStringLiteral("frmVisualizarImpressao"));
+    dlg.setWindowTitle(doc.title.isEmpty() ? QStringLiteral("Visualização de impressão") : doc.title);
+    if (QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        dlg.resize(screen->availableGeometry().size() * 0.9);
+    dlg.setWindowState(dlg.windowState() | Qt::WindowMaximized);
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&doc](QPrinter *p) { doc.paint(*p); });
+
+    // The layout is fixed to its paper and orientation, so the preview's own
+    // page set-up goes; printing goes through the modal runner and may run
+    // the report again.
+    QToolBar *bar = dlg.findChild<QToolBar *>();
+    if (bar) {
+        for (QAction *a : bar->actions()) {
+            const QString t = a->text();
+            if (t == tr("Page setup") || t == tr("Portrait") || t == tr("Landscape")) {
+                a->setVisible(false);
+            } else if (t == tr("Print")) {
+                a->setObjectName(QStringLiteral("actImprimir"));
+                QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+                QObject::connect(a, &QAction::triggered, &dlg, [this, &dlg, &doc, &printer] {
+                    QPrintDialog pd(&printer, &dlg);
+                    pd.setObjectName(QStringLiteral("dlgImprimir"));
+                    if (ui::execModal(pd) != QDialog::Accepted)
+                        return;
+                    if (m_rerunOnPrint)
+                        doc = run();
+                    if (!doc.paint(printer)) {
+                        ui::dialogs().error(QStringLiteral("Não foi possível imprimir o relatório."), {}, &dlg);
+                        return;
+                    }
+                    dlg.accept();
+                });
+            }
+        }
+        auto *pdf = new QAction(dlg.style()->standardIcon(QStyle::SP_DialogSaveButton),
+                                QStringLiteral("Exportar para PDF"), &dlg);
+        pdf->setObjectName(QStringLiteral("actExportarPdf"));
+        pdf->setToolTip(QStringLiteral("Exportar para PDF"));
+        QObject::connect(pdf, &QAction::triggered, &dlg,
+                         [&doc, &dlg, this] { exportFromPreview(doc, m_name, &dlg); });
+        bar->addSeparator();
+        bar->addAction(pdf);
+    }
+    return ui::execModal(dlg);
+}
+
+bool Report::print(QWidget *parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPrinter(printer);
+    QPrintDialog pd(&printer, parent);
+    pd.setObjectName(QStringLiteral("dlgImprimir"));
+    if (ui::execModal(pd) != QDialog::Accepted)
+        return false;
+    return print(printer);
+}
+
+bool Report::print(QPrinter &printer)
+{
+    const Document doc = run();
+    return doc.paint(printer);
+}
+
+bool Report::exportPdf(const QString &path, QString *error)
+{
+    const Document doc = run();
+    return doc.exportPdf(path, error);
+}
+
+} // namespace murva::report

@@ -8,3 +8,233 @@ CREATE TABLE IF NOT EXISTS qe701040 (
   dtfiminca TIMESTAMP,
   AnoReferencia VARCHAR(4)
 );
+
+-- Field bulletins. The epidemiological week holds the week's description,
+-- which the week register allows up to 40 characters.
+CREATE TABLE IF NOT EXISTS qe701041 (
+  numboletim INTEGER NOT NULL,
+  numdistrito INTEGER NOT NULL,
+  numinca INTEGER NOT NULL,
+  dtdigboletim TIMESTAMP,
+  nrideaab INTEGER,
+  dtcoleta TIMESTAMP,
+  dtentrega TIMESTAMP,
+  cdauxsandig INTEGER,
+  cdauxsan1 INTEGER,
+  cdauxsan2 INTEGER,
+  cdauxsan3 INTEGER,
+  nridesep VARCHAR(40),
+  catboletim VARCHAR(2),
+  numsuperv INTEGER,
+  tipomat INTEGER,
+  sitboletim INTEGER,
+  numproto INTEGER,
+  codlab VARCHAR(7),
+  emirelat TIMESTAMP,
+  RaioCensitario INTEGER,
+  id_catboletim INTEGER,
+  PRIMARY KEY (numboletim, numdistrito, numinca)
+);
+CREATE INDEX IF NOT EXISTS qe701041_protocolo ON qe701041 (numinca, numproto);
+CREATE INDEX IF NOT EXISTS qe701041_codlab ON qe701041 (numinca, codlab);
+CREATE INDEX IF NOT EXISTS qe701041_coleta ON qe701041 (numinca, numdistrito, dtcoleta);
+
+-- Samples, one dog each
+CREATE TABLE IF NOT EXISTS qe701042 (
+  codamostra VARCHAR(9) NOT NULL,
+  numboletim INTEGER NOT NULL,
+  numdistrito INTEGER NOT NULL,
+  numinca INTEGER NOT NULL,
+  cdauxdig INTEGER,
+  dtdigsequencia TIMESTAMP,
+  num_setr INTEGER,
+  nrsetctm SMALLINT,
+  numquart VARCHAR(7),
+  nompropri VARCHAR(60),
+  codlograd INTEGER,
+  seqlograd INTEGER,
+  tipolograd VARCHAR(3),
+  desclograd VARCHAR(50),
+  numendprop INTEGER,
+  aptocomprop VARCHAR(250),
+  CEP VARCHAR(8),
+  Cood_X DOUBLE,
+  Cood_Y DOUBLE,
+  Cood_obs VARCHAR(30),
+  nomecao VARCHAR(100),
+  CaoSexo VARCHAR(1),
+  tamanhoColeira VARCHAR(20),
+  motivorecusa INTEGER,
+  outmotivrec VARCHAR(30),
+  codamostduvmon VARCHAR(9),
+  NumincaDuvMon INTEGER,
+  CCZDistrito INTEGER,
+  CCZCategoria VARCHAR(20),
+  ContraProva VARCHAR(15),
+  tpocorlaudo VARCHAR(2),
+  dtresultlaudo TIMESTAMP,
+  cddiglaudo INTEGER,
+  dtdiglaudo TIMESTAMP,
+  resultelisa VARCHAR(2),
+  resultrifi VARCHAR(2),
+  resultamostra VARCHAR(2),
+  dtresultamostra TIMESTAMP,
+  cddigkrven INTEGER,
+  dtdigamostra TIMESTAMP,
+  confamostra VARCHAR(2),
+  respconfamostra INTEGER,
+  dtconfamostra TIMESTAMP,
+  LabQualiAmostra VARCHAR(3),
+  LabDiluicaoRIFI VARCHAR(30),
+  NumLotELISA VARCHAR(15),
+  NumLotRIFI VARCHAR(15),
+  LabVOREN VARCHAR(10),
+  VOREN_resultado_final VARCHAR(2),
+  LabSemComAmostra VARCHAR(1),
+  LabAmostraDevolvida VARCHAR(1),
+  emirelat TIMESTAMP,
+  Situacao VARCHAR(3),
+  PRIMARY KEY (codamostra, numboletim, numdistrito, numinca)
+);
+-- A bulletin's samples are read by its key
+CREATE INDEX IF NOT EXISTS qe701042_boletim ON qe701042 (numinca, numdistrito, numboletim);
+CREATE INDEX IF NOT EXISTS qe701042_amostra ON qe701042 (numinca, codamostra);
+
+-- Deletion log of the field-activity screen
+CREATE TABLE IF NOT EXISTS tablog (
+  id_tablog INTEGER NOT NULL PRIMARY KEY,
+  cdauxsan INTEGER,
+  nridedis INTEGER,
+  dtAtividade TIMESTAMP,
+  numinca INTEGER,
+  numboletim INTEGER,
+  codamostra VARCHAR(9),
+  descricao VARCHAR(100)
+);
+
+-- Protocols: packages of bulletins sent to the laboratory
+CREATE TABLE IF NOT EXISTS qe701044 (
+  numinca INTEGER NOT NULL,
+  numproto INTEGER NOT NULL,
+  numdistrito INTEGER,
+  dataproto TIMESTAMP,
+  cdauxsan INTEGER,
+  mes INTEGER,
+  codigoCota INTEGER,
+  PRIMARY KEY (numinca, numproto)
+);
+
+-- Quota ledger: two rows per movement sharing one movement number
+CREATE TABLE IF NOT EXISTS laboratorio_cota (
+  id_laboratorio_cota INTEGER NOT NULL PRIMARY KEY,
+  nridedis INTEGER,
+  numinca INTEGER,
+  mes INTEGER,
+  qt_cota INTEGER,
+  inserido_por INTEGER,
+  inserido_em TIMESTAMP,
+  transacao INTEGER,
+  operacao VARCHAR(20),
+  nridedis_operacao INTEGER
+);
+CREATE INDEX IF NOT EXISTS laboratorio_cota_saldo ON laboratorio_cota (numinca, mes, nridedis);
+CREATE INDEX IF NOT EXISTS laboratorio_cota_transacao ON laboratorio_cota (transacao);
+
+-- Monthly quota columns of a survey, one row per month
+CREATE TABLE IF NOT EXISTS qe701047 (
+  CodigoCota INTEGER NOT NULL,
+  numinca INTEGER NOT NULL,
+  cotames VARCHAR(10),
+  cotaAno INTEGER,
+  cota1000 INTEGER,
+  cota2000 INTEGER,
+  cota3000 INTEGER,
+  cota4000 INTEGER,
+  cota5000 INTEGER,
+  cota6000 INTEGER,
+  cota7000 INTEGER,
+  cota8000 INTEGER,
+  cota9000 INTEGER,
+  cotaCCZ INTEGER,
+  CotaTotal INTEGER,
+  CotaGasta1000 INTEGER,
+  CotaGasta2000 INTEGER,
+  CotaGasta3000 INTEGER,
+  CotaGasta4000 INTEGER,
+  CotaGasta5000 INTEGER,
+  CotaGasta6000 INTEGER,
+  CotaGasta7000 INTEGER,
+  CotaGasta8000 INTEGER,
+  CotaGasta9000 INTEGER,
+  CotaGastaCCZ INTEGER,
+  LiberadoLab1000 DOUBLE,
+  LiberadoLab2000 DOUBLE,
+  LiberadoLab3000 DOUBLE,
+  LiberadoLab4000 DOUBLE,
+  LiberadoLab5000 DOUBLE,
+  LiberadoLab6000 DOUBLE,
+  LiberadoLab7000 DOUBLE,
+  LiberadoLab8000 DOUBLE,
+  LiberadoLab9000 DOUBLE,
+  LiberadoLabCCZ DOUBLE,
+  InseridoPor INTEGER,
+  InseridoEm TIMESTAMP,
+  ModificadoPor INTEGER,
+  ModificadoEm TIMESTAMP,
+  PRIMARY KEY (numinca, CodigoCota)
+);
+-- At most one row per survey, month and year
+CREATE UNIQUE INDEX IF NOT EXISTS qe701047_mes ON qe701047 (numinca, cotames, cotaAno);
+
+-- Change releases of protocolled bulletins
+CREATE TABLE IF NOT EXISTS LiberaAlteracaoBoletim (
+  id_LiberaAlteracaoBoletim INTEGER NOT NULL PRIMARY KEY,
+  numboletim INTEGER,
+  numdistrito INTEGER,
+  numinca INTEGER,
+  dtLimite TIMESTAMP,
+  inserido_por INTEGER,
+  inserido_em TIMESTAMP
+);
+CREATE INDEX IF NOT EXISTS LiberaAlteracaoBoletim_boletim ON LiberaAlteracaoBoletim (numinca, numboletim, numdistrito);
+
+-- Month codes of the laboratory code: reference data
+CREATE TABLE IF NOT EXISTS mes_codLab (
+  mes_int INTEGER NOT NULL PRIMARY KEY,
+  mes_char VARCHAR(2) NOT NULL,
+  mes_descricao VARCHAR(20)
+);
+CREATE UNIQUE INDEX IF NOT EXISTS mes_codLab_char ON mes_codLab (mes_char);
+INSERT INTO mes_codLab (mes_int, mes_char, mes_descricao) VALUES (1, 'JA', 'JANEIRO') ON CONFLICT DO NOTHING;
+INSERT INTO mes_codLab (mes_int, mes_char, mes_descricao) VALUES (2, 'FV', 'FEVEREIRO') ON CONFLICT DO NOTHING;
+INSERT INTO mes_codLab (mes_int, mes_char, mes_descricao) VALUES (3, 'MR', 'MARÇO') ON CONFLICT DO NOTHING;
+INSERT INTO mes_codLab (mes_int, mes_char, mes_descricao) VALUES (4, 'AB', 'ABRIL') ON CONFLICT DO NOTHING;
+INSERT INTO mes_codLab (mes_int, mes_char, mes_descricao) VALUES (5, 'MA', 'MAIO') ON CONFLICT DO NOTHING;
+INSERT INTO mes_codLab (mes_int, mes_char, mes_descricao) VALUES (6, 'JN', 'JUNHO') ON CONFLICT DO NOTHING;
+INSERT INTO mes_codLab (mes_int, mes_char, mes_descricao) VALUES (7, 'JL', 'JULHO') ON CONFLICT DO NOTHING;
+INSERT INTO mes_codLab (mes_int, mes_char, mes_descricao) VALUES (8, 'AG', 'AGOSTO') ON CONFLICT DO NOTHING;
+INSERT INTO mes_codLab (mes_int, mes_char, mes_descricao) VALUES (9, 'ST', 'SETEMBRO') ON CONFLICT DO NOTHING;
+INSERT INTO mes_codLab (mes_int, mes_char, mes_descricao) VALUES (10, 'OT', 'OUTUBRO') ON CONFLICT DO NOTHING;
+INSERT INTO mes_codLab (mes_int, mes_char, mes_descricao) VALUES (11, 'NV', 'NOVEMBRO') ON CONFLICT DO NOTHING;
+INSERT INTO mes_codLab (mes_int, mes_char, mes_descricao) VALUES (12, 'DZ', 'DEZEMBRO') ON CONFLICT DO NOTHING;
+
+-- Audit of certificate printing
+CREATE TABLE IF NOT EXISTS monitoracao (
+  CodMonitoracao INTEGER NOT NULL PRIMARY KEY,
+  CodTipoOcorMonit INTEGER,
+  cdauxsan INTEGER,
+  nridedis SMALLINT,
+  dataOcorencia TIMESTAMP,
+  codAmostra VARCHAR(9),
+  numinca INTEGER
+);
+CREATE INDEX IF NOT EXISTS monitoracao_amostra ON monitoracao (numinca, codAmostra);
+CREATE INDEX IF NOT EXISTS monitoracao_unidade ON monitoracao (nridedis, cdauxsan);
+
+-- Kinds of audited occurrence; 2 is the printed certificate that the canine
+-- search records
+CREATE TABLE IF NOT EXISTS tipoOcorMonit (
+  CodTipoOcorMonit INTEGER NOT NULL PRIMARY KEY,
+  nome VARCHAR(100)
+);
+INSERT INTO tipoOcorMonit (CodTipoOcorMonit, nome) VALUES (2, 'IMPRESSÃO DE LAUDO') ON CONFLICT DO NOTHING;

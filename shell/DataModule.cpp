@@ -58,6 +58,9 @@ bool TdmdZoo::DataModuleCreate()
     }
 
     sys::applyFormats();
+    // The old "padrao..table" and "zsci01..table" names reach the other two
+    // databases from the main connection.
+    db::linkOtherDatabases(dtbZoo, dbZsci______, DatabasePadrao);
     prepareDatabases();
     reopenDataServer();
     return true;

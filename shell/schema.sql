@@ -107,3 +107,92 @@ CREATE TABLE IF NOT EXISTS formulario (
   Tag INTEGER,
   Modulo VARCHAR(20)
 );
+
+-- Employment links and job titles of the staff
+CREATE TABLE IF NOT EXISTS vinculo (
+  CodVinculo INTEGER NOT NULL PRIMARY KEY,
+  descricao VARCHAR(60),
+  observacao VARCHAR(100),
+  InseridoPor INTEGER,
+  InseridoEm TIMESTAMP,
+  ModificadoPor INTEGER,
+  ModificadoEm TIMESTAMP
+);
+
+CREATE TABLE IF NOT EXISTS Cargo (
+  CodCargo INTEGER NOT NULL PRIMARY KEY,
+  Descricao VARCHAR(60),
+  Atribuicao VARCHAR(200),
+  CodigoCargo VARCHAR(15),
+  InseridoPor INTEGER,
+  InseridoEm TIMESTAMP,
+  ModificadoPor INTEGER,
+  ModificadoEm TIMESTAMP
+);
+
+-- Employers of the staff
+CREATE TABLE IF NOT EXISTS Empresa (
+  codEmpresa INTEGER NOT NULL PRIMARY KEY,
+  razaoSocial VARCHAR(70),
+  nomeFantasia VARCHAR(60),
+  CNPJ VARCHAR(16),
+  inscricaoEstadual VARCHAR(16),
+  cep VARCHAR(10),
+  LogradouroTipo VARCHAR(4),
+  logradouro VARCHAR(60),
+  numero INTEGER,
+  complemento VARCHAR(30),
+  bairro VARCHAR(50),
+  cidade VARCHAR(60),
+  UF VARCHAR(2),
+  telefone1 VARCHAR(10),
+  telefone2 VARCHAR(10),
+  fax VARCHAR(10),
+  InseridoPor INTEGER,
+  InseridoEm TIMESTAMP,
+  ModificadoPor INTEGER,
+  ModificadoEm TIMESTAMP
+);
+
+-- Vaccines and courses of the staff
+CREATE TABLE IF NOT EXISTS Vacina (
+  CodVacina INTEGER NOT NULL PRIMARY KEY,
+  Nome VARCHAR(60),
+  Descricao VARCHAR(250),
+  InseridoPor INTEGER,
+  InseridoEm TIMESTAMP,
+  ModificadoPor INTEGER,
+  ModificadoEm TIMESTAMP
+);
+
+CREATE TABLE IF NOT EXISTS Curso (
+  CodCurso INTEGER NOT NULL PRIMARY KEY,
+  Nome VARCHAR(70),
+  Descricao VARCHAR(255),
+  DtInicio TIMESTAMP,
+  DtFim TIMESTAMP,
+  InseridoPor INTEGER,
+  InseridoEm TIMESTAMP,
+  ModificadoPor INTEGER,
+  ModificadoEm TIMESTAMP
+);
+
+-- Codes counted from 0 by the lowest-free-code rule
+CREATE TABLE IF NOT EXISTS UsuarioVacina (
+  CodUsuarioVacina INTEGER NOT NULL PRIMARY KEY,
+  cdauxsan INTEGER,
+  nridedis SMALLINT,
+  CodVacina INTEGER,
+  DtVacina TIMESTAMP,
+  Ano VARCHAR(4)
+);
+CREATE INDEX IF NOT EXISTS UsuarioVacina_pessoa ON UsuarioVacina (cdauxsan, nridedis, CodVacina, Ano);
+
+CREATE TABLE IF NOT EXISTS UsuarioCurso (
+  CodUsuarioCurso INTEGER NOT NULL PRIMARY KEY,
+  cdauxsan INTEGER,
+  nridedis SMALLINT,
+  CodTipoTreinamento INTEGER,
+  CodCurso INTEGER
+);
+CREATE INDEX IF NOT EXISTS UsuarioCurso_pessoa ON UsuarioCurso (cdauxsan, nridedis, CodCurso);

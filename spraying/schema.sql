@@ -6,3 +6,97 @@ CREATE TABLE IF NOT EXISTS qe701050 (
   DAT_FIM_OPER TIMESTAMP,
   numinca INTEGER
 );
+
+-- Daily spraying bulletins. Two key layouts share the table: the current
+-- screens key a bulletin on (numbole, num_idto_oper, nridedis); the
+-- first-generation screens leave nridedis empty, keep the district in
+-- numdist and number bulletins within the operation, so their key is
+-- (numbole, num_idto_oper) among the rows without nridedis. Each layout's key
+-- is a unique index, so a first-generation and a current bulletin may share a
+-- number. The week holds the week's description (up to 40 characters).
+CREATE TABLE IF NOT EXISTS qe701051 (
+  numbole INTEGER NOT NULL,
+  num_idto_oper INTEGER NOT NULL,
+  nridedis INTEGER,
+  numdist INTEGER,
+  areabrg INTEGER,
+  datborr TIMESTAMP,
+  agesani INTEGER,
+  semepid VARCHAR(40),
+  catbole VARCHAR(2),
+  numsupe INTEGER,
+  numsitu INTEGER,
+  numdigi INTEGER,
+  datdigi TIMESTAMP,
+  emirela TIMESTAMP,
+  CodCadastravel INTEGER,
+  ModificadoPor INTEGER,
+  ModificadiEm TIMESTAMP,
+  id_Borrifacao_Categoria INTEGER,
+  CodCadastravelInq INTEGER,
+  id_intercorrencia INTEGER,
+  outra_intercorrencia VARCHAR(255)
+);
+CREATE UNIQUE INDEX IF NOT EXISTS qe701051_chave ON qe701051 (numbole, num_idto_oper, nridedis);
+CREATE UNIQUE INDEX IF NOT EXISTS qe701051_chave_primeira ON qe701051 (numbole, num_idto_oper) WHERE nridedis IS NULL;
+CREATE INDEX IF NOT EXISTS qe701051_data ON qe701051 (num_idto_oper, datborr);
+
+-- Sprayed properties of a bulletin, with the same two key layouts. The
+-- address coordinates and their note are filled by the geocoded export.
+CREATE TABLE IF NOT EXISTS qe701052 (
+  seqbole VARCHAR(10) NOT NULL,
+  numbole INTEGER NOT NULL,
+  num_idto_oper INTEGER NOT NULL,
+  nridedis INTEGER,
+  numdist INTEGER,
+  codamp VARCHAR(10),
+  CodampInq INTEGER,
+  numquat VARCHAR(7),
+  nomprop VARCHAR(60),
+  codlogr INTEGER,
+  seqlogr INTEGER,
+  tiplogr VARCHAR(3),
+  deslogr VARCHAR(50),
+  numende INTEGER,
+  numapto VARCHAR(10),
+  quacarg DOUBLE,
+  proutil VARCHAR(25),
+  uniborr INTEGER,
+  motirec INTEGER,
+  obsborr VARCHAR(50),
+  numdigi INTEGER,
+  datdigi TIMESTAMP,
+  CodCadastravel INTEGER,
+  SituacaoBoletim INTEGER,
+  nrsetctm SMALLINT,
+  coo_end_X DOUBLE,
+  coo_end_Y DOUBLE,
+  coo_OBS VARCHAR(80)
+);
+CREATE UNIQUE INDEX IF NOT EXISTS qe701052_chave ON qe701052 (seqbole, numbole, num_idto_oper, nridedis);
+CREATE UNIQUE INDEX IF NOT EXISTS qe701052_chave_primeira ON qe701052 (seqbole, numbole, num_idto_oper) WHERE nridedis IS NULL;
+CREATE INDEX IF NOT EXISTS qe701052_boletim ON qe701052 (num_idto_oper, nridedis, numbole);
+
+-- Spraying-bulletin categories
+CREATE TABLE IF NOT EXISTS Borrifacao_Categoria (
+  id_Borrifacao_Categoria INTEGER NOT NULL PRIMARY KEY,
+  nome VARCHAR(100),
+  descricao TEXT,
+  ind_ativacao VARCHAR(15),
+  inseridoPor INTEGER,
+  inseridoEm TIMESTAMP,
+  ModificadoPor INTEGER,
+  ModificadoEm TIMESTAMP
+);
+
+-- Incidents of a spraying day
+CREATE TABLE IF NOT EXISTS intercorrencia (
+  id_intercorrencia INTEGER NOT NULL PRIMARY KEY,
+  nome_intercorrencia VARCHAR(80),
+  desc_intercorrencia VARCHAR(255),
+  inserido_por INTEGER,
+  inserido_em TIMESTAMP,
+  modificado_por INTEGER,
+  modificado_em TIMESTAMP,
+  status VARCHAR(10)
+);

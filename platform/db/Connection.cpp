@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace murva::db {
@@ -71,6 +72,18 @@ bool Connection::open()
     }
     m_lastError = QSqlError();
     prepareSession(db);
+    if (m_params.engine == Engine::Postgres && !m_params.schema.isEmpty()) {
+        // A connection that did not reach its schema would create and read
+        // its tables in the central database's own schema: refuse it.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT current_schema()")) || !q.next()
+            || q.value(0).toString().compare(m_params.schema, Qt::CaseInsensitive) != 0) {
+            m_lastError = QSqlError(QStringLiteral("Esquema %1 inacessível").arg(m_params.schema),
+                                    q.lastError().databaseText(), QSqlError::ConnectionError);
+            db.close();
+            return false;
+        }
+    }
     return true;
 }
 
@@ -96,6 +109,15 @@ void Connection::prepareSession(QSqlDatabase &db)
                + QLatin1String(levels[i]));
         q.exec(QStringLiteral("SET datestyle TO ISO, DMY"));
         createPostgresFold(db);
+        // After the fold function, which stays in the default schema where
+        // every connection finds it through the search path.
+        static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+        if (!m_params.schema.isEmpty() && identifier.match(m_params.schema).hasMatch()) {
+            const QString schema = m_params.schema.toLower();
+            QSqlQuery s(db);
+            s.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + schema);
+            s.exec(QStringLiteral("SET search_path TO ") + schema + QStringLiteral(", public"));
+        }
     }
 }
 
@@ -126,12 +148,42 @@ bool Connection::attach(const QString &schema, const QString &file)
         if (a.first.compare(schema, Qt::CaseInsensitive) == 0)
             return true;
     m_attached.append({schema, file});
-    if (!isOpen())
+    if (m_params.engine == Engine::Postgres || !isOpen())
         return true;
     QSqlQuery att(QSqlDatabase::database(m_name, false));
     att.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + schema);
     att.addBindValue(file);
     return att.exec();
+}
+
+ConnectionParams otherDatabaseParams(const ConnectionParams &central, const QString &database,
+                                     const QString &sqliteFile)
+{
+    ConnectionParams p = central;
+    if (central.engine == Engine::Postgres) {
+        p.schema = database.trimmed().toLower();
+    } else {
+        p.database = sqliteFile;
+        p.schema.clear();
+    }
+    return p;
+}
+
+bool linkOtherDatabases(Connection &central, Connection &zsci, Connection &padrao)
+{
+    central.close();
+    if (central.params().engine == Engine::Postgres) {
+        zsci.setParams(otherDatabaseParams(central.params(), Dialect::zsciDatabase(), {}));
+        padrao.setParams(otherDatabaseParams(central.params(), Dialect::padraoDatabase(), {}));
+        return true;
+    }
+    // The attached files are SQLite files; a server database cannot be one.
+    if (zsci.params().engine != Engine::Sqlite || padrao.params().engine != Engine::Sqlite)
+        return false;
+    zsci.close();
+    padrao.close();
+    return central.attach(Dialect::zsciDatabase(), zsci.params().database)
+        && central.attach(Dialect::padraoDatabase(), padrao.params().database);
 }
 
 } // namespace murva::db

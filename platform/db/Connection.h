@@ -19,7 +19,21 @@ struct ConnectionParams {
     QString appName;     // sent to the server as the application's name
     int isolation = 1;   // 0 dirty read, 1 read committed, 2 repeatable read
     bool keepConnection = true;
+    // PostgreSQL: the schema this connection works in, for a database of the
+    // system that lives as a schema of the central database (Dialect::
+    // otherTable). The schema is created when missing and comes first on the
+    // search path, so that unqualified names and the schema files land there.
+    // Empty for the database's own default schema. Ignored on SQLite.
+    QString schema;
 };
+
+// Parameters of the connection to another database of the system (the
+// address reference database, the older register database) beside a central
+// database opened with `central`: on SQLite the other database's own file
+// `sqliteFile`; on PostgreSQL the central database itself, working in the
+// schema named `database` (Dialect::padraoDatabase(), zsciDatabase()).
+ConnectionParams otherDatabaseParams(const ConnectionParams &central, const QString &database,
+                                     const QString &sqliteFile);
 
 // One named connection of the data module ("MURva_ZPDR", "DadosPadrao", ...).
 // The Qt connection carries the same name. Like the old database layer, a
@@ -49,7 +63,9 @@ public:
     Dialect dialect() const { return Dialect(m_params.engine); }
 
     // Makes another SQLite file reachable as "schema.table" on this
-    // connection (the old "database..table" names).
+    // connection (the old "database..table" names). On PostgreSQL the other
+    // database is a schema of the same database, reachable already: nothing
+    // to do, and true.
     bool attach(const QString &schema, const QString &file);
 
 private:
@@ -61,5 +77,14 @@ private:
     QSqlError m_lastError;
     QList<QPair<QString, QString>> m_attached;
 };
+
+// Makes the older register database and the address reference database
+// reachable from the central connection under their cross-database names
+// (Dialect::otherTable), once their connections have their parameters: on
+// SQLite their files are attached to the central connection; on PostgreSQL
+// both connections are pointed at the central database, each working in its
+// own schema. Call it before the schemas are created and the connections
+// used; it leaves every connection closed. False when an attach fails.
+bool linkOtherDatabases(Connection &central, Connection &zsci, Connection &padrao);
 
 } // namespace murva::db

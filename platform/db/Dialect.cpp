@@ -79,12 +79,30 @@ QVariant Dialect::bindable(const QVariant &value) const
         return value;
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        // Date columns are date-times here: a day binds as its midnight, so
+        // that it compares equal to the same day stored with a time of 00:00.
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
     case QMetaType::QDateTime:
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     default:
         return value;
     }
+}
+
+QString Dialect::otherTable(const QString &database, const QString &table) const
+{
+    // Both engines take "schema.table": an attached SQLite file and a
+    // PostgreSQL schema are named alike. Unquoted names ignore case on both,
+    // so the database name is given in lower case, as PostgreSQL folds it.
+    return database.trimmed().toLower() + QLatin1Char('.') + table.trimmed();
+}
+
+QString Dialect::otherTable(const QString &threePartName) const
+{
+    const qsizetype at = threePartName.indexOf(QLatin1String(".."));
+    if (at < 0)
+        return threePartName;
+    return otherTable(threePartName.left(at), threePartName.mid(at + 2));
 }
 
 QDate toDate(const QVariant &v)

@@ -47,6 +47,25 @@ public:
     // and compares (SQLite keeps them as ISO text with a blank before the time).
     QVariant bindable(const QVariant &value) const;
 
+    // Tables of the other databases of the system. The old statements named
+    // them as tables of another database of the same server
+    // ("padrao..areaabrang", "ZSCI01..ZSCI0090"). Here each other database is
+    // reachable from the main connection under that database's name: on
+    // SQLite its file is attached to the main connection under the name
+    // (Connection::attach), on PostgreSQL it is a schema of that name in the
+    // central database, in which the other database's own connection works
+    // (ConnectionParams::schema, otherDatabaseParams). Either way a table of
+    // it reads "name.table" on the main connection.
+    // The address reference database (connection DadosPadrao).
+    static QString padraoDatabase() { return QStringLiteral("padrao"); }
+    // The older register database (connection MURva_ZSCI).
+    static QString zsciDatabase() { return QStringLiteral("zsci01"); }
+    // The name of a table of another database, for the main connection.
+    QString otherTable(const QString &database, const QString &table) const;
+    // The same from the old three-part name "database..table" (any case); a
+    // name without ".." is returned unchanged.
+    QString otherTable(const QString &threePartName) const;
+
 private:
     Engine m_engine;
 };

@@ -111,7 +111,7 @@ bool ensureSchema(const QSqlDatabase &db, SchemaTarget target)
             hash.addData(f.readAll());
     }
     const QString digest = QString::fromLatin1(hash.result().toHex());
-    runSchema(db, QStringLiteral("CREATE TABLE IF NOT EXISTS murva_schema (alvo VARCHAR(10) NOT NULL PRIMARY KEY, "
+    runSchema(db, QStringLiteral("CREATE TABLE IF NOT EXISTS murva_schema (alvo VARCHAR(40) NOT NULL PRIMARY KEY, "
                                  "hash VARCHAR(64));"));
     const QString alvo = schemaFileName(target);
     if (scalar(db, QStringLiteral("SELECT hash FROM murva_schema WHERE alvo = :a"), {{QStringLiteral("a"), alvo}})

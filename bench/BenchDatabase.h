@@ -1,0 +1,38 @@
+#pragma once
+#include "platform/db/Connection.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace murva::bench {
+
+// The three databases of an installation, with every table, for a benchmark:
+// SQLite files in a temporary folder, or a new database on a PostgreSQL server
+// when MURVA_BENCH_ENGINE is "postgres" (the server of MURVA_BENCH_PGHOST,
+// MURVA_BENCH_PGPORT and MURVA_BENCH_PGUSER; the MURVA_TEST_ variables of the
+// test cluster serve as well). The database is dropped at the end unless
+// MURVA_BENCH_KEEP is set, in which case its place is printed.
+class BenchDatabases {
+public:
+    BenchDatabases();
+    ~BenchDatabases();
+    BenchDatabases(const BenchDatabases &) = delete;
+    BenchDatabases &operator=(const BenchDatabases &) = delete;
+
+    db::Engine engine() const { return m_central.engine; }
+    QSqlDatabase main() { return m_main->database(); }
+    QSqlDatabase zsci() { return m_zsci->database(); }
+    QSqlDatabase padrao() { return m_padrao->database(); }
+    // Where the data are: the SQLite folder or the PostgreSQL database.
+    QString place() const;
+
+private:
+    QTemporaryDir m_dir;
+    db::ConnectionParams m_central;
+    std::unique_ptr<db::Connection> m_main;
+    std::unique_ptr<db::Connection> m_zsci;
+    std::unique_ptr<db::Connection> m_padrao;
+    bool m_keep = false;
+};
+
+} // namespace murva::bench

@@ -1,0 +1,48 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+namespace murva::territory {
+
+// The geocoding of a house number on the address reference database: a
+// street code and a house number in, the coordinates out. Every screen that
+// geocodes an address goes through pesquisaXY(), so the rule below is the
+// only one.
+//
+// "Near enough": when the street has no property with that number, the
+// nearest number on the same side of the street (the same parity: odd numbers
+// face odd numbers) within `maxDistance` house numbers stands in for it; of
+// two numbers equally near, the higher one. Nothing on that side within the
+// distance means no coordinates. Properties without both coordinates do not
+// count.
+struct PesquisaXYOptions {
+    int maxDistance = 100;
+    // The table of geocoded house numbers. The default is the name on the
+    // address database's own connection; on the main connection pass
+    // Dialect::otherTable(Dialect::padraoDatabase(), "LogradouroImovel").
+    QString table = QStringLiteral("LogradouroImovel");
+};
+
+struct ResultadoPesquisaXY {
+    enum class Desfecho { Exato, Aproximado, DistanciaExcessiva };
+
+    QVariant valCoodX;          // null when no coordinates were found
+    QVariant valCoodY;
+    QVariant numImovLogrAprx;   // the house number used, only when it is not the one asked for
+    QVariant valAprx;           // how many house numbers away it is (0 when exact), null when none
+
+    Desfecho desfecho() const;
+    // "EXATO", "APROXIMADO" or "DISTANCIA EXCESSIVA", as the exports write them.
+    QString rotulo() const;
+};
+
+// House numbers are kept as text whose first five characters hold the number
+// (zero-padded); this is that text for a number.
+QString numImovTexto(int numero);
+
+// Throws db::DbError when the address database cannot be read.
+ResultadoPesquisaXY pesquisaXY(const QSqlDatabase &padrao, int numLogr, int numImovLogr,
+                               const PesquisaXYOptions &options = {});
+
+} // namespace murva::territory

@@ -1,0 +1,185 @@
+// The real programs, each in a process of its own.
+#include "updater/UPelmorin.h"
+#include "platform/system/CloseRequest.h"
+#include "tests/updater/UpdaterTestSupport.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace murva;
+
+namespace {
+
+const QString kSucesso = QStringLiteral("O MURva foi atualizado com sucesso.");
+
+// The database the updater reads: the embedded main database of the data
+// folder, or on PostgreSQL a server database named in the updater's settings.
+class VersionDatabase {
+public:
+    explicit VersionDatabase(const test::TempHome &home)
+    {
+        if (test::onPostgres()) {
+            m_server = std::make_unique<test::TestDatabase>();
+            test::writeUpdaterSettings(home, m_server->params());
+            m_db = m_server->db();
+        } else {
+            m_embedded = std::make_unique<db::Connection>(QStringLiteral("pelmorin_e2e_embedded"));
+            db::ConnectionParams p;
+            p.database = home.path() + QStringLiteral("/MURva_ZPDR.sqlite");
+            m_embedded->setParams(p);
+            if (!m_embedded->open())
+                throw std::runtime_error("embedded database did not open");
+            m_db = m_embedded->database();
+        }
+        test::createVersionTable(m_db);
+    }
+    ~VersionDatabase() { m_db = QSqlDatabase(); }
+    QSqlDatabase db() const { return m_db; }
+
+private:
+    std::unique_ptr<test::TestDatabase> m_server;
+    std::unique_ptr<db::Connection> m_embedded;
+    QSqlDatabase m_db;
+};
+
+QProcessEnvironment environmentFor(const test::TempHome &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MURVA_HOME"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+struct ProgramRun {
+    int exitCode = -1;
+    QString output;
+};
+
+ProgramRun runPelmorinUnattended(const test::TempHome &home)
+{
+    QProcess p;
+    p.setProcessEnvironment(environmentFor(home));
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(MURVA_PELMORIN_BINARY), {QStringLiteral("--auto")});
+    ProgramRun run;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        run.output = QStringLiteral("pelmorin did not end: ") + QString::fromUtf8(p.readAll());
+        return run;
+    }
+    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.output = QString::fromUtf8(p.readAll());
+    return run;
+}
+
+// The command runs on its own; its file appears when it is done.
+bool appears(const QString &path)
+{
+    QDeadlineTimer deadline(20000);
+    while (!QFileInfo::exists(path) && !deadline.hasExpired())
+        QThread::msleep(50);
+    return QFileInfo::exists(path);
+}
+
+QString markerCommand(const QString &marker)
+{
+    return QStringLiteral("printf atualizado > '%1'").arg(marker);
+}
+
+} // namespace
+
+TEST(PelmorinProgram, UnattendedUpdateRunsTheCommandAndRecordsTheVersion)
+{
+    test::TempHome home;
+    VersionDatabase vdb(home);
+    const QString marker = home.path() + QStringLiteral("/atualizado.txt");
+    test::setVersionRow(vdb.db(), 13, QStringLiteral("  ") + markerCommand(marker) + QStringLiteral("  "));
+    home.write(QStringLiteral("Bin/versaoMurva.txt"), "12\n");
+
+    const ProgramRun run = runPelmorinUnattended(home);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(kSucesso)) << run.output.toStdString();
+    EXPECT_TRUE(appears(marker));
+    EXPECT_EQ(test::readAll(marker), "atualizado");
+    EXPECT_EQ(test::readAll(home.path() + QStringLiteral("/Bin/versaoMurva.txt")), "13");
+}
+
+TEST(PelmorinProgram, UnattendedRunEndsWhereTheWindowWouldWait)
+{
+    test::TempHome home;
+    VersionDatabase vdb(home);
+    test::setVersionRow(vdb.db(), 13, QStringLiteral("true"));
+
+    // No version file: the forced run, then the window would wait for the user.
+    const ProgramRun run = runPelmorinUnattended(home);
+    EXPECT_EQ(run.exitCode, 2) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(
+        QStringLiteral("O sistema não conseguiu se recuperar do erro, tente novamente daqui alguns minutos.")))
+        << run.output.toStdString();
+}
+
+TEST(PelmorinProgram, MissingDatabaseIsReportedAndNothingIsUpdated)
+{
+    test::TempHome home;
+    home.write(QStringLiteral("Bin/versaoMurva.txt"), "12");
+    const ProgramRun run = runPelmorinUnattended(home);
+    EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("Não foi possível conectar ao banco de dados do MURva.")))
+        << run.output.toStdString();
+    EXPECT_EQ(test::readAll(home.path() + QStringLiteral("/Bin/versaoMurva.txt")), "12");
+}
+
+TEST(PelmorinEndToEnd, ClosesTheRunningMainProgramAndUpdates)
+{
+#ifndef MURVA_QE701_BINARY
+    GTEST_SKIP() << "qe701 is not built here";
+#else
+    test::TempHome home;
+    VersionDatabase vdb(home);
+    const QString marker = home.path() + QStringLiteral("/atualizado.txt");
+    test::setVersionRow(vdb.db(), 13, markerCommand(marker));
+    home.write(QStringLiteral("Bin/versaoMurva.txt"), "12\n");
+
+    QProcess qe701;
+    qe701.setProcessEnvironment(environmentFor(home));
+    // Its output goes to a file, so that a full pipe never stalls it.
+    const QString log = home.path() + QStringLiteral("/qe701.log");
+    qe701.setProcessChannelMode(QProcess::MergedChannels);
+    qe701.setStandardOutputFile(log);
+    qe701.start(QStringLiteral(MURVA_QE701_BINARY));
+    ASSERT_TRUE(qe701.waitForStarted(30000)) << qe701.errorString().toStdString();
+    struct KillOnExit {
+        QProcess &p;
+        ~KillOnExit()
+        {
+            if (p.state() != QProcess::NotRunning) {
+                p.kill();
+                p.waitForFinished(10000);
+            }
+        }
+    } guard{qe701};
+
+    // The updater is started once the main program listens, as a user would
+    // start it by hand; the start-up race of the two programs is left out.
+    QDeadlineTimer deadline(60000);
+    while (!sys::isRunning(updater::kTituloMurva, 200) && !deadline.hasExpired()
+           && qe701.state() == QProcess::Running)
+        qe701.waitForFinished(100);
+    ASSERT_TRUE(sys::isRunning(updater::kTituloMurva)) << "qe701 never listened: "
+                                                       << test::readAll(log).toStdString();
+
+    const ProgramRun run = runPelmorinUnattended(home);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(kSucesso)) << run.output.toStdString();
+
+    EXPECT_TRUE(qe701.waitForFinished(30000)) << "qe701 did not close: " << test::readAll(log).toStdString();
+    EXPECT_EQ(qe701.exitStatus(), QProcess::NormalExit);
+    EXPECT_FALSE(sys::isRunning(updater::kTituloMurva));
+    EXPECT_TRUE(appears(marker));
+    EXPECT_EQ(test::readAll(home.path() + QStringLiteral("/Bin/versaoMurva.txt")), "13");
+#endif
+}

@@ -1,0 +1,243 @@
+#include "updater/UPelmorin.h"
+#include "updater/UpdaterSettings.h"
+#include "platform/db/Query.h"
+#include "platform/system/CloseRequest.h"
+#include "platform/system/DataFolder.h"
+#include "platform/system/SystemInfo.h"
+#include "platform/ui/DialogService.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace murva::updater {
+
+QString gVer;
+QString gScript;
+TfrmPelmorin *frmPelmorin = nullptr;
+
+namespace {
+const QString kSelect = QStringLiteral("select * from ControleVer");
+const QString kFaltando = QStringLiteral("Arquivo de atualização faltando, uma recuperação forçada será feita.");
+const QString kNaoRecuperou =
+    QStringLiteral("O sistema não conseguiu se recuperar do erro, tente novamente daqui alguns minutos.");
+const QString kSucesso = QStringLiteral("O MURva foi atualizado com sucesso.");
+const QString kNaoIniciou =
+    QStringLiteral("Não foi possível iniciar o comando de atualização. O MURva não foi atualizado.");
+} // namespace
+
+QString trimBlanks(const QString &text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+TfrmPelmorin::TfrmPelmorin(QWidget *parent) : QWidget(parent), m_dadosMurva(QStringLiteral("DadosMurva"))
+{
+    setObjectName(QStringLiteral("frmPelmorin"));
+    setWindowTitle(QStringLiteral("Pelmorin MURva- Ver.0.0.002"));
+    resize(520, 300);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setPlainText(QStringLiteral("ATENÇÃO: Para atualizar o sistema fecha todos os programas aberto e \n"
+                                       "clique em atualizar sistema."));
+
+    BitBtn1 = new QPushButton(QStringLiteral("Iniciar a Atualização"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(QStringLiteral("&Sair"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->addWidget(new QLabel(QStringLiteral("Versão: 2.0.0 de 12/07/2021"), StatusBar1), 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 0);
+    layout->addWidget(Memo1, 1);
+    layout->addLayout(buttons);
+    layout->addWidget(StatusBar1);
+
+    // The button repeats the whole check, the database read included.
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { runCheck(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { endProgram(); });
+}
+
+TfrmPelmorin::~TfrmPelmorin()
+{
+    if (frmPelmorin == this)
+        frmPelmorin = nullptr;
+}
+
+QString TfrmPelmorin::versionFile() const
+{
+    return sys::mapPath(QStringLiteral("C:\\murva\\bin\\versaoMurva.txt"));
+}
+
+bool TfrmPelmorin::openDatabase()
+{
+    const DatabaseSettings settings = readDatabaseSettings();
+    QString problem = settings.error;
+    if (problem.isEmpty() && settings.params.engine == db::Engine::Sqlite
+        && !QFileInfo::exists(settings.params.database))
+        // Opening would create an empty file where the main program keeps its database.
+        problem = QStringLiteral("Arquivo do banco de dados não encontrado: %1").arg(settings.params.database);
+    if (problem.isEmpty()) {
+        m_dadosMurva.setParams(settings.params);
+        if (!m_dadosMurva.open()) {
+            problem = m_dadosMurva.lastError().text().trimmed();
+        } else {
+            try {
+                db::Query(m_dadosMurva.database(), kSelect).exec();
+            } catch (const db::DbError &e) {
+                problem = e.message();
+            }
+        }
+    }
+    if (problem.isEmpty())
+        return true;
+    ui::dialogs().error(QStringLiteral("Não foi possível conectar ao banco de dados do MURva.\n") + problem,
+                        {}, nullptr);
+    return false;
+}
+
+void TfrmPelmorin::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_centred) {
+        m_centred = true;
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
+    // A window restored by the window manager is not a new showing.
+    if (!event->spontaneous())
+        QMetaObject::invokeMethod(this, [this] { runCheck(); }, Qt::QueuedConnection);
+}
+
+void TfrmPelmorin::addLine(const QString &line)
+{
+    Memo1->appendPlainText(line);
+}
+
+bool TfrmPelmorin::readVersionRow()
+{
+    try {
+        db::Query q(m_dadosMurva.database(), kSelect);
+        q.exec();
+        if (q.next()) {
+            const QVariant ver = q.value(QStringLiteral("Ver"));
+            gVer = ver.isNull() ? QString() : QString::number(ver.toLongLong());
+            gScript = q.value(QStringLiteral("script")).toString();
+        } else {
+            gVer.clear();
+            gScript.clear();
+        }
+        return true;
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(QStringLiteral("Erro ao ler a versão no banco de dados.\n") + e.message(), {}, this);
+        return false;
+    }
+}
+
+TfrmPelmorin::Outcome TfrmPelmorin::runCheck()
+{
+    auto finish = [this](Outcome outcome) {
+        if (outcome != Outcome::StayOpen)
+            endProgram();
+        Q_EMIT checkFinished(outcome);
+        return outcome;
+    };
+
+    if (!readVersionRow())
+        return finish(Outcome::StayOpen);
+
+    const QString path = versionFile();
+    if (!QFileInfo::exists(path)) {
+        addLine(kFaltando);
+        ExecutaScript();
+    }
+
+    QString line;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            addLine(kNaoRecuperou);
+            return finish(Outcome::StayOpen);
+        }
+        line = QString::fromUtf8(file.readLine());
+        if (file.error() != QFileDevice::NoError) {
+            ui::dialogs().error(QStringLiteral("Erro ao ler o arquivo %1.\n%2").arg(path, file.errorString()), {},
+                                this);
+            return finish(Outcome::StayOpen);
+        }
+    }
+
+    const QString ver = trimBlanks(gVer);
+    if (ver == trimBlanks(line))
+        return finish(Outcome::Current);
+
+    if (ExecutaScript() != QLatin1String("OK")) {
+        // Recording the new number for a command that never ran would hide
+        // the failed update until the next version.
+        ui::dialogs().error(kNaoIniciou, {}, this);
+        return finish(Outcome::NotUpdated);
+    }
+
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(ver.toUtf8()) != ver.toUtf8().size() || !out.commit()) {
+        ui::dialogs().error(QStringLiteral("Erro ao gravar o arquivo %1.\n%2").arg(path, out.errorString()), {},
+                            this);
+        return finish(Outcome::StayOpen);
+    }
+    ui::dialogs().information(kSucesso, {}, this);
+    return finish(Outcome::Updated);
+}
+
+QString TfrmPelmorin::ExecutaScript()
+{
+    if (sys::isRunning(kTituloMurva)) {
+        Memo1->clear();
+        addLine(QStringLiteral("Feche o MURVA - Sistema Murva."));
+        // The request is only delivered: the main program closes on its own.
+        sys::requestClose(kTituloMurva);
+    } else {
+        Memo1->clear();
+        addLine(QStringLiteral("Já esta disponível uma nova versão do sistema "));
+        addLine(QStringLiteral("MURVA - Sistema Murva, "));
+        addLine(QStringLiteral("é extremamente importante que ele seja "));
+        addLine(QStringLiteral("atualizado. "));
+        addLine(QStringLiteral("Click no botão abaixo para começar. "));
+    }
+    // The command is one argument of the interpreter, as it was one quoted
+    // string of the old command line; the updater does not wait for it.
+    if (!sys::startDetached(kInterpretador, {QStringLiteral("-c"), trimBlanks(gScript)}))
+        return QStringLiteral("false");
+    return QStringLiteral("OK");
+}
+
+void TfrmPelmorin::endProgram()
+{
+    m_ended = true;
+    close();
+}
+
+} // namespace murva::updater

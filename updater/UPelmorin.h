@@ -1,0 +1,82 @@
+#pragma once
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+
+namespace murva::updater {
+
+// The main program's application title: it listens for the close request
+// under this name.
+inline const QString kTituloMurva = QStringLiteral("MURVA - Sistema Murva");
+
+// The update command runs through the command interpreter.
+inline const QString kInterpretador = QStringLiteral("/bin/sh");
+
+// Texts of the last check: the version row's number and command.
+extern QString gVer;
+extern QString gScript;
+
+// Trims blanks and control characters at both ends, as the version file and
+// the version row are compared.
+QString trimBlanks(const QString &text);
+
+class TfrmPelmorin : public QWidget {
+    Q_OBJECT
+public:
+    // How a check ended.
+    enum class Outcome {
+        Current,     // the installation is current: ended without a word
+        Updated,     // command started, version file rewritten, success shown, ended
+        NotUpdated,  // the command could not be started: said so, ended, file unchanged
+        StayOpen,    // the window stays open with the memo's message
+    };
+    Q_ENUM(Outcome)
+
+    explicit TfrmPelmorin(QWidget *parent = nullptr);
+    ~TfrmPelmorin() override;
+
+    // Opens DadosMurva and reads the version table once, as the form's
+    // creation did. A failure is shown to the user; false then.
+    bool openDatabase();
+
+    // The check, from reading the version row to the end of the program.
+    Outcome runCheck();
+    // Asks a running main program to close and starts the update command.
+    // "OK", or "false" when a step failed.
+    QString ExecutaScript();
+
+    // Whether the program was ended (by the check or by "Sair").
+    bool hasEnded() const { return m_ended; }
+    QString versionFile() const;
+
+    QPlainTextEdit *Memo1 = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QPushButton *BitBtn2 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+
+Q_SIGNALS:
+    void checkFinished(murva::updater::TfrmPelmorin::Outcome outcome);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void addLine(const QString &line);
+    bool readVersionRow();
+    void endProgram();
+
+    db::Connection m_dadosMurva;
+    bool m_ended = false;
+    bool m_centred = false;
+};
+
+// The form's instance in the program.
+extern TfrmPelmorin *frmPelmorin;
+
+} // namespace murva::updater

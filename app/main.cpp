@@ -1,3 +1,4 @@
+#include "app/ScreenCatalogue.h"
 #include "shell/Startup.h"
 
 #include <QApplication>
@@ -17,5 +18,6 @@ int main(int argc, char **argv)
                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtPortuguese);
 
+    murva::app::registerScreens();
     return murva::shell::runProgram();
 }

@@ -3,6 +3,8 @@
 // title, main form shown. Goal: under 300 ms.
 #include "platform/ui/ModalRunner.h"
 #include "shell/DataModule.h"
+#include "shell/Login.h"
+#include "shell/ShellHooks.h"
 #include "shell/MainForm.h"
 #include "shell/Splash.h"
 #include "shell/Startup.h"
@@ -21,7 +23,14 @@ static void BM_StartupToMainWindow(benchmark::State &state)
         murva::shell::TdmdZoo first;
         first.DataModuleCreate();
     }
-    murva::ui::setModalHandler([](QDialog &) { return int(QDialog::Accepted); });
+    // The login that the main form opens once shown is left at once: the
+    // measure ends at the main window, and leaving ends nothing here.
+    murva::shell::setTerminator([] {});
+    murva::ui::setModalHandler([](QDialog &d) {
+        if (auto *login = qobject_cast<murva::shell::TfrmIdentUsu *>(&d))
+            login->bitSairClick();
+        return int(QDialog::Accepted);
+    });
     for (auto _ : state) {
         dmdZoo = new murva::shell::TdmdZoo;
         dmdZoo->DataModuleCreate();
@@ -38,6 +47,7 @@ static void BM_StartupToMainWindow(benchmark::State &state)
         dmdZoo = nullptr;
     }
     murva::ui::setModalHandler({});
+    murva::shell::setTerminator({});
 }
 BENCHMARK(BM_StartupToMainWindow)->Unit(benchmark::kMillisecond);
 

@@ -51,6 +51,9 @@ CREATE TABLE IF NOT EXISTS qe701006 (
   PRIMARY KEY (cdauxsan, nridedis)
 );
 
+-- the login's and the pickers' name lookups
+CREATE INDEX IF NOT EXISTS qe701006_nmauxsan ON qe701006 (nmauxsan);
+
 CREATE TABLE IF NOT EXISTS assinatura (
   cdauxsan INTEGER NOT NULL,
   nridedis INTEGER NOT NULL,

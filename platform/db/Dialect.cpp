@@ -1,5 +1,6 @@
 #include "platform/db/Dialect.h"
 
+#include <QRegularExpression>
 #include <QSqlDriver>
 
 namespace murva::db {
@@ -54,6 +55,16 @@ QString Dialect::dateOf(const QString &expr) const
 QString Dialect::toText(const QString &expr) const
 {
     return QStringLiteral("CAST(%1 AS VARCHAR)").arg(expr);
+}
+
+QString Dialect::insensitiveLike(const QString &sql) const
+{
+    if (!isPostgres())
+        return sql;
+    static const QRegularExpression like(QStringLiteral("\\bLIKE\\b"), QRegularExpression::CaseInsensitiveOption);
+    QString out = sql;
+    out.replace(like, QStringLiteral("ILIKE"));
+    return out;
 }
 
 bool Dialect::isKeyViolation(const QSqlError &error) const

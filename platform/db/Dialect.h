@@ -35,6 +35,9 @@ public:
     QString dateOf(const QString &expr) const;
     // Case- and accent-insensitive form of a text expression.
     QString fold(const QString &expr) const { return QStringLiteral("murva_fold(") + expr + QLatin1Char(')'); }
+    // The statement with its LIKE comparisons made case-insensitive, as the
+    // central server's collation made them (SQLite's LIKE already is).
+    QString insensitiveLike(const QString &sql) const;
     // Expression that casts to text.
     QString toText(const QString &expr) const;
     // Type name of a large binary column.

@@ -135,3 +135,10 @@ TEST_F(Db, SchemaRunsTwiceWithoutChange)
     EXPECT_TRUE(db::tableExists(db(), "Distrito"));
     EXPECT_EQ(db::scalar(db(), "SELECT count(*) FROM distrito").toInt(), 11);
 }
+
+TEST_F(Db, LikeIgnoresCaseOnEveryEngine)
+{
+    db::execute(db(), "INSERT INTO t (k, s, v) VALUES (1, 1, 'JOAO DA SILVA')");
+    const auto d = db::Dialect::of(db());
+    EXPECT_EQ(db::scalar(db(), d.insensitiveLike("SELECT k FROM t WHERE v like :p"), {{"p", "joao%"}}).toInt(), 1);
+}

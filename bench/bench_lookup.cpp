@@ -1,0 +1,93 @@
+// The lookup edit over a large staff table: the search runs and its first
+// page of rows is ready for the search window. Goal: under 50 ms on SQLite
+// with 100,000 staff rows.
+#include "bench/BenchDatabase.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/ui/DialogService.h"
+#include "shell/LookupEdit.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kStaff = 100000;
+
+void fillStaff(const QSqlDatabase &db)
+{
+    static const char *first[] = {"JOAO", "MARIA", "JOSE", "ANA", "PEDRO", "LUCIA", "CARLOS", "RITA", "PAULO", "TERESA"};
+    static const char *last[] = {"SILVA", "SOUZA", "COSTA", "SANTOS", "OLIVEIRA", "PEREIRA", "LIMA", "ALVES"};
+    murva::db::Transaction t(db);
+    murva::db::Query q(db, QStringLiteral("INSERT INTO qe701006 (cdauxsan, nridedis, nmauxsan, cdatisan, Bloqueado, "
+                                          "Controle) VALUES (:c, :d, :n, 'OPE', '0', 'A')"));
+    for (int i = 1; i <= kStaff; ++i) {
+        const QString name = QString::fromLatin1(first[i % 10]) + QLatin1Char(' ')
+            + QString::fromLatin1(last[(i / 10) % 8]) + QLatin1Char(' ') + QString::number(i);
+        q.bind(QStringLiteral("c"), i).bind(QStringLiteral("d"), (i % 10) * 1000).bind(QStringLiteral("n"), name);
+        q.exec();
+    }
+    t.commit();
+}
+
+struct Fixture {
+    murva::bench::BenchDatabases dbs;
+    QWidget form;
+    QLineEdit *code;
+    murva::shell::TDBLookUpEdit *edit;
+
+    Fixture()
+    {
+        fillStaff(dbs.main());
+        code = new QLineEdit(&form);
+        code->setObjectName(QStringLiteral("edtCdauxsan"));
+        edit = new murva::shell::TDBLookUpEdit(&form);
+        edit->setDataBaseName(dbs.main().connectionName());
+        edit->setTableName(QStringLiteral("dbo.qe701006"));
+        edit->setLookUpField(QStringLiteral("nmauxsan"));
+        edit->setListFields({QStringLiteral("nmauxsan"), QStringLiteral("cdauxsan")});
+        edit->setReturnField(QStringLiteral("cdauxsan"));
+        edit->setSortField(QStringLiteral("nmauxsan"));
+        edit->EditName = QStringLiteral("edtCdauxsan");
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void lookup(benchmark::State &state, const QString &typed)
+{
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        f.edit->DoLookUp(typed);
+        benchmark::DoNotOptimize(f.edit->lookUpQuery().rowCount());
+        if (f.edit->lookUpQuery().rowCount() == 0)
+            state.SkipWithError("no rows");
+        f.edit->lookUpQuery().close();
+    }
+}
+
+} // namespace
+
+// Every row matches (an empty edit): the whole table sorted by name.
+static void BM_LookupFirstPageAllStaff(benchmark::State &state) { lookup(state, QString()); }
+BENCHMARK(BM_LookupFirstPageAllStaff)->Unit(benchmark::kMillisecond);
+
+// The beginning of a name, as a user types it.
+static void BM_LookupFirstPageByName(benchmark::State &state) { lookup(state, QStringLiteral("MARIA")); }
+BENCHMARK(BM_LookupFirstPageByName)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::benchmark::Initialize(&argc, argv);
+    ::benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,63 @@
+#include "shell/ControleCurso.h"
+
+#include "platform/db/Query.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/ModalRunner.h"
+#include "shell/ShellHooks.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QVBoxLayout>
+
+namespace murva::shell {
+
+TfrmUsuarioCurso::TfrmUsuarioCurso(QWidget *parent) : TfrmControleLista(parent)
+{
+    setObjectName(QStringLiteral("frmUsuarioCurso"));
+    setWindowTitle(QStringLiteral("019 - Controle de Cursos"));
+    cbxCurso = new QComboBox(this);
+    cbxCurso->setObjectName(QStringLiteral("cbxCurso"));
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Curso:"), cbxCurso);
+    static_cast<QVBoxLayout *>(layout())->insertLayout(1, form);
+}
+
+void TfrmUsuarioCurso::carregarEscolhas()
+{
+    cbxCurso->clear();
+    try {
+        db::Query q(shellDb(), QStringLiteral("select CodCurso, Nome from Curso order by Nome"));
+        q.exec();
+        while (q.next())
+            cbxCurso->addItem(q.value(1).toString().trimmed(), q.value(0));
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+    }
+    cbxCurso->setCurrentIndex(-1);
+}
+
+bool TfrmUsuarioCurso::escolhaValida()
+{
+    if (cbxCurso->currentIndex() < 0) {
+        ui::dialogs().information(QStringLiteral("Selecione o curso!"), {}, this);
+        return false;
+    }
+    return true;
+}
+
+QVariantMap TfrmUsuarioCurso::choiceValues() const
+{
+    return {{QStringLiteral("CodCurso"), cbxCurso->currentData()}};
+}
+
+void abrirUsuarioCurso(QWidget *parent)
+{
+    auto *form = new TfrmUsuarioCurso(parent);
+    frmUsuarioCurso = form;
+    ui::execModal(*form);
+    frmUsuarioCurso = nullptr;
+    delete form;
+}
+
+} // namespace murva::shell

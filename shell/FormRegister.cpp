@@ -1,0 +1,46 @@
+#include "shell/FormRegister.h"
+
+#include "platform/db/Query.h"
+#include "platform/db/Schema.h"
+#include "shell/Installation.h"
+
+#include <QFile>
+
+namespace murva::shell {
+
+void seedForms(const QSqlDatabase &db)
+{
+    // Runs at every start: a register that already holds as many rows as the
+    // file costs one query.
+    QFile file(QStringLiteral(":/shell/forms.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QString script = QString::fromUtf8(file.readAll());
+    const int rows = int(script.count(QStringLiteral("INSERT INTO formulario")));
+    if (db::scalar(db, QStringLiteral("SELECT count(*) FROM formulario")).toInt() < rows)
+        db::runSchema(db, script);
+    grantAllForms(db, 1);
+}
+
+void grantAllForms(const QSqlDatabase &db, int codUsuarioGrupo)
+{
+    const QVariantMap grupo{{QStringLiteral("grupo"), codUsuarioGrupo}};
+    if (db::scalar(db, QStringLiteral("SELECT count(*) FROM UsuarioGrupo WHERE CodUsuarioGrupo = :grupo"), grupo)
+            .toInt()
+        == 0)
+        return;
+    if (db::scalar(db, QStringLiteral("SELECT count(*) FROM UsuarioGrupoFrm WHERE CodUsuarioGrupo = :grupo"), grupo)
+            .toInt()
+        > 0)
+        return;
+    // One statement: the keys follow the largest one, a form's number apart.
+    db::execute(db,
+                QStringLiteral("INSERT INTO UsuarioGrupoFrm (CodUsuarioGrupoFrm, CodUsuarioGrupo, CodFormulario, "
+                               "Inserir, Alterar, Excluir, Consultar, Visualizar, TipoFrm) "
+                               "SELECT (SELECT coalesce(max(CodUsuarioGrupoFrm), 0) FROM UsuarioGrupoFrm) "
+                               "+ f.CodFormulario + 1, :grupo, f.CodFormulario, 'SIM', 'SIM', 'SIM', 'SIM', 'SIM', "
+                               "f.TipoFrm FROM formulario f"),
+                grupo);
+}
+
+} // namespace murva::shell

@@ -1,0 +1,638 @@
+#include "shell/LookupEdit.h"
+
+#include "platform/db/Query.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QSqlDatabase>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace murva::shell {
+
+// ---------------------------------------------------------------- LookupQuery
+
+bool LookupQuery::exactlyOne()
+{
+    if (!m_open || m_model->rowCount() < 1)
+        return false;
+    while (m_model->rowCount() < 2 && m_model->canFetchMore())
+        m_model->fetchMore();
+    return m_model->rowCount() == 1;
+}
+
+QVariant LookupQuery::value(const QString &column) const
+{
+    if (eof())
+        return {};
+    const QSqlRecord rec = m_model->record(m_row);
+    const int i = rec.indexOf(column);
+    return i < 0 ? QVariant() : rec.value(i);
+}
+
+void LookupQuery::close()
+{
+    if (m_open || m_model->rowCount() > 0)
+        m_model = std::make_unique<QSqlQueryModel>();
+    m_open = false;
+    m_row = 0;
+}
+
+// ------------------------------------------------------------------ TfrmSearch
+
+TfrmSearch::TfrmSearch(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmSearch"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    resize(389, 185);
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+
+    pnEdit = new QFrame(this);
+    pnEdit->setObjectName(QStringLiteral("pnEdit"));
+    pnEdit->setFixedHeight(27);
+    auto *el = new QHBoxLayout(pnEdit);
+    el->setContentsMargins(2, 2, 2, 2);
+    edLookUp = new QLineEdit(pnEdit);
+    edLookUp->setObjectName(QStringLiteral("edLookUp"));
+    el->addWidget(edLookUp);
+    edLookUp->installEventFilter(this);
+    pnEdit->hide();
+
+    dbgrList = new QTableView(this);
+    dbgrList->setObjectName(QStringLiteral("dbgrList"));
+    dbgrList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgrList->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgrList->installEventFilter(this);
+    connect(dbgrList, &QTableView::doubleClicked, this, [this] { done(QDialog::Accepted); });
+
+    pnButtons = new QFrame(this);
+    pnButtons->setObjectName(QStringLiteral("pnButtons"));
+    pnButtons->setFixedHeight(29);
+    auto *bl = new QHBoxLayout(pnButtons);
+    bl->setContentsMargins(2, 2, 2, 2);
+    bl->setSpacing(5);
+    bl->addStretch();
+    btnOk = new QPushButton(QStringLiteral("&Ok"), pnButtons);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnCancel = new QPushButton(QStringLiteral("&Cancelar"), pnButtons);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnOk->setAutoDefault(false);
+    btnCancel->setAutoDefault(false);
+    bl->addWidget(btnOk);
+    bl->addWidget(btnCancel);
+    connect(btnOk, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    pnButtons->hide();
+
+    lay->addWidget(pnEdit);
+    lay->addWidget(dbgrList, 1);
+    lay->addWidget(pnButtons);
+}
+
+int TfrmSearch::currentRow() const
+{
+    const QModelIndex i = dbgrList->currentIndex();
+    return i.isValid() ? i.row() : 0;
+}
+
+void TfrmSearch::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    const QScreen *screen = this->screen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
+    if (!(windowFlags() & Qt::FramelessWindowHint) && autoSize) {
+        int sum = 0;
+        for (int c = 0; dbgrList->model() && c < dbgrList->model()->columnCount(); ++c)
+            sum += dbgrList->columnWidth(c);
+        if (dbgrList->verticalHeader()->isVisible())
+            sum += 12;
+        sum += 30;
+        resize(sum < avail.width() ? sum : avail.width() - 10, height());
+    }
+    if (y() + height() > avail.bottom())
+        resize(width(), std::max(50, avail.bottom() - y()));
+    if (pnEdit->isVisible()) {
+        edLookUp->selectAll();
+        edLookUp->setFocus();
+    } else {
+        dbgrList->setFocus();
+    }
+}
+
+void TfrmSearch::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (pnButtons->isVisible() && width() < 225)
+        resize(225, height());
+}
+
+void TfrmSearch::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (!pnEdit->isVisible())
+            done(QDialog::Accepted);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        done(QDialog::Rejected);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TfrmSearch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (watched == dbgrList) {
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                done(QDialog::Accepted);
+                return true;
+            }
+            if (k->key() == Qt::Key_Escape) {
+                done(QDialog::Rejected);
+                return true;
+            }
+        } else if (watched == edLookUp && k->key() == Qt::Key_Down) {
+            dbgrList->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// --------------------------------------------------------------- TDBLookUpEdit
+
+TDBLookUpEdit::TDBLookUpEdit(QWidget *parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textChanged, this, &TDBLookUpEdit::onTextChanged);
+}
+
+TDBLookUpEdit::~TDBLookUpEdit()
+{
+    m_query.close();
+    delete m_window;
+}
+
+void TDBLookUpEdit::setDataBaseName(const QString &name)
+{
+    m_dataBaseName = name;
+}
+
+void TDBLookUpEdit::setTableName(const QString &table)
+{
+    m_tableName = table;
+    readColumns();
+}
+
+void TDBLookUpEdit::setLookUpField(const QString &field)
+{
+    m_lookUpField = field;
+    LookUpWindowCaption = field;
+    addToListFields(field);
+}
+
+void TDBLookUpEdit::setReturnField(const QString &field)
+{
+    m_returnField = field;
+    addToListFields(field);
+    computeTag();
+}
+
+void TDBLookUpEdit::setSortField(const QString &field)
+{
+    m_sortField = field;
+    addToListFields(field);
+}
+
+bool TDBLookUpEdit::listHas(const QString &field) const
+{
+    for (const QString &line : m_listFields) {
+        if (line.compare(field, Qt::CaseInsensitive) == 0
+            || line.startsWith(field + QLatin1Char(' '), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+void TDBLookUpEdit::addToListFields(const QString &field)
+{
+    if (!field.isEmpty() && !listHas(field))
+        m_listFields.append(field);
+}
+
+QString TDBLookUpEdit::searchedTable() const
+{
+    if (m_tableName.left(4).compare(QLatin1String("dbo."), Qt::CaseInsensitive) == 0)
+        return m_tableName.mid(4);
+    return m_tableName;
+}
+
+void TDBLookUpEdit::readColumns()
+{
+    if (m_dataBaseName.isEmpty() || !QSqlDatabase::contains(m_dataBaseName) || m_tableName.isEmpty())
+        return;
+    m_fields.clear();
+    m_textFields.clear();
+    try {
+        // The name comes from the screen's set-up, never from the user.
+        db::Query q(QSqlDatabase::database(m_dataBaseName),
+                    QStringLiteral("select * from ") + searchedTable() + QStringLiteral(" where 1=0"));
+        q.exec();
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i) {
+            const QSqlField f = rec.field(i);
+            m_fields << f.name();
+            switch (f.metaType().id()) {
+            case QMetaType::QString:
+            case QMetaType::QDate:
+            case QMetaType::QTime:
+            case QMetaType::QDateTime:
+                m_textFields << f.name();
+                break;
+            default:
+                break;
+            }
+        }
+    } catch (const db::DbError &) {
+        // A table that cannot be read keeps the tag it was given.
+    }
+    computeTag();
+}
+
+void TDBLookUpEdit::computeTag()
+{
+    if (m_returnField.isEmpty() || m_fields.isEmpty())
+        return;
+    m_tag = m_textFields.contains(m_returnField, Qt::CaseInsensitive) ? 1 : 2;
+}
+
+QString TDBLookUpEdit::searchValue(const QString &value) const
+{
+    switch (FilterOption) {
+    case foBeginWith: return value + m_wildcard;
+    case foEndWith: return m_wildcard + value;
+    case foBetween: return value.isEmpty() ? m_wildcard : m_wildcard + value + m_wildcard;
+    }
+    return value;
+}
+
+QStringList TDBLookUpEdit::lookUpSql() const
+{
+    QString columns = m_listFields.join(QStringLiteral(", "));
+    if (!m_returnField.isEmpty() && !listHas(m_returnField))
+        columns += QLatin1Char(',') + m_returnField;
+    if (!m_sortField.isEmpty() && !listHas(m_sortField))
+        columns += QLatin1Char(',') + m_sortField;
+    QStringList lines;
+    lines << QStringLiteral("Select ") + columns + QStringLiteral(" from ") + searchedTable()
+                 + QStringLiteral(" where ") + m_lookUpField;
+    lines << QStringLiteral(" like :StrParam ");
+    if (!m_sortField.isEmpty())
+        lines << QStringLiteral(" order by ") + m_sortField;
+    return lines;
+}
+
+QStringList TDBLookUpEdit::returnFieldSql() const
+{
+    return {QStringLiteral("Select ") + m_listFields.join(QStringLiteral(", ")) + QStringLiteral(" from ")
+            + searchedTable() + QStringLiteral(" where ") + m_returnField + QStringLiteral(" = :StrParam ")};
+}
+
+QLineEdit *TDBLookUpEdit::companion() const
+{
+    if (EditName.isEmpty())
+        return nullptr;
+    QWidget *owner = window();
+    return owner ? owner->findChild<QLineEdit *>(EditName) : nullptr;
+}
+
+void TDBLookUpEdit::reportError(const QString &message)
+{
+    if (OnError)
+        OnError(this, message);
+    else
+        ui::dialogs().show(ui::Kind::Error, message, {}, ui::Cancel, ui::Cancel, this);
+}
+
+bool TDBLookUpEdit::openQuery(const QStringList &lines, const QVariantMap &binds)
+{
+    m_query.close();
+    const QString sql = lines.join(QLatin1Char('\n'));
+    m_query.m_sql = sql;
+    if (!QSqlDatabase::contains(m_dataBaseName)) {
+        reportError(QStringLiteral("Banco de dados não encontrado: ") + m_dataBaseName);
+        return false;
+    }
+    try {
+        const QSqlDatabase database = QSqlDatabase::database(m_dataBaseName);
+        db::Query q(database, db::Dialect::of(database).insensitiveLike(sql));
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it) {
+            const QString marker = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
+            if (sql.contains(marker, Qt::CaseInsensitive))
+                q.bind(marker, it.value());
+        }
+        q.raw().setForwardOnly(false);
+        q.exec();
+        m_query.m_model->setQuery(q.raw());
+        if (m_query.m_model->lastError().isValid())
+            throw db::DbError(m_query.m_model->lastError(), false, sql);
+        m_query.m_open = true;
+        m_query.m_row = 0;
+        return true;
+    } catch (const db::DbError &e) {
+        m_query.close();
+        reportError(e.message());
+        return false;
+    }
+}
+
+void TDBLookUpEdit::DoLookUp(const QString &value)
+{
+    if (OnStart) {
+        m_execute = true;
+        OnStart(this, QStringLiteral("DoLookUp"), m_execute);
+        if (!m_execute)
+            return;
+    }
+    QString strParam = searchValue(value);
+    m_queryLines = lookUpSql();
+    QVariantMap binds;
+    if (OnSendQuery)
+        OnSendQuery(this, QStringLiteral("DoLookUp"), m_queryLines, strParam, binds);
+    binds.insert(QStringLiteral(":StrParam"), strParam);
+
+    if (!openQuery(m_queryLines, binds))
+        return;
+    m_found = !m_query.eof();
+    if (AfterOpen)
+        AfterOpen(m_query);
+    if (!AlwaysShowWindow && m_query.exactlyOne()) {
+        m_query.first();
+        QString lookupValue = m_query.text(m_lookUpField);
+        QString returnValue = m_returnField.isEmpty() ? QString() : m_query.text(m_returnField);
+        if (OnSelect)
+            OnSelect(this, QStringLiteral("DoLookUp"), lookupValue, returnValue);
+        const bool old = m_textWrite;
+        m_textWrite = false;
+        setText(lookupValue);
+        m_textWrite = old;
+        if (!m_returnField.isEmpty())
+            if (QLineEdit *c = companion())
+                c->setText(returnValue);
+    }
+    if (OnEndQuery)
+        OnEndQuery(this, m_query);
+    if (!m_found && OnNotFound)
+        OnNotFound(this);
+}
+
+bool TDBLookUpEdit::SearchByReturnField()
+{
+    if (OnStart) {
+        bool execute = true;
+        OnStart(this, QStringLiteral("SearchByReturnField"), execute);
+        if (!execute)
+            return false;
+    }
+    QLineEdit *c = companion();
+    const QString code = c ? c->text() : QString();
+    if (code.trimmed().isEmpty())
+        return false;
+
+    const auto typed = [this](const QString &v, bool *ok) -> QVariant {
+        if (m_tag == 1) {
+            *ok = true;
+            return v;
+        }
+        const double d = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(v.trimmed(), ok);
+        if (!*ok) {
+            const double c = v.trimmed().toDouble(ok);
+            return c;
+        }
+        return d;
+    };
+    bool ok = false;
+    QVariant param = typed(code, &ok);
+    if (!ok) {
+        ui::dialogs().error(QStringLiteral("'") + code + QStringLiteral("' não é um valor numérico válido."));
+        return false;
+    }
+    m_queryLines = returnFieldSql();
+    QString strParam = code;
+    QVariantMap binds;
+    if (OnSendQuery) {
+        OnSendQuery(this, QStringLiteral("SearchByReturnField"), m_queryLines, strParam, binds);
+        param = typed(strParam, &ok);
+        if (!ok) {
+            ui::dialogs().error(QStringLiteral("'") + strParam + QStringLiteral("' não é um valor numérico válido."));
+            return false;
+        }
+    }
+    binds.insert(QStringLiteral(":StrParam"), param);
+    if (!openQuery(m_queryLines, binds))
+        return false;
+    m_found = !m_query.eof();
+    if (AfterOpen)
+        AfterOpen(m_query);
+    m_query.first();
+    QString lookupValue = m_query.text(m_lookUpField);
+    QString returnValue = m_returnField.isEmpty() ? QString() : m_query.text(m_returnField);
+    if (m_found && OnSelect)
+        OnSelect(this, QStringLiteral("SearchByReturnField"), lookupValue, returnValue);
+    if (OnEndQuery)
+        OnEndQuery(this, m_query);
+    if (!m_found && OnNotFound)
+        OnNotFound(this);
+    const bool old = m_textWrite;
+    m_textWrite = false;
+    setText(m_found ? m_query.text(m_lookUpField) : QString());
+    m_textWrite = old;
+    const bool found = m_found;
+    m_query.close();
+    return found;
+}
+
+void TDBLookUpEdit::createWindow()
+{
+    if (m_window)
+        return;
+    m_window = new TfrmSearch(nullptr);
+    m_window->edLookUp->setFont(font());
+    connect(m_window->edLookUp, &QLineEdit::editingFinished, this, [this] {
+        if (Mode == mdSearchOnExit && m_window->isVisible())
+            DoLookUp(m_window->edLookUp->text());
+    });
+    connect(m_window->edLookUp, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (Mode == mdSearchOnChange)
+            DoLookUp(t);
+    });
+    connect(m_window->edLookUp, &QLineEdit::returnPressed, this, [this] {
+        DoLookUp(m_window->edLookUp->text());
+        m_window->dbgrList->setModel(m_query.model());
+    });
+}
+
+void TDBLookUpEdit::ShowLookUpWindow()
+{
+    createWindow();
+    m_window->setWindowFlag(Qt::WindowStaysOnTopHint, Style == stDropDown);
+    m_textWrite = true;
+    if (m_tableName.isEmpty() || m_lookUpField.isEmpty() || m_returnField.isEmpty() || m_listFields.isEmpty())
+        return;
+    m_window->setWindowTitle(LookUpWindowCaption);
+    m_execute = true;
+    DoLookUp(text());
+    const bool one = m_query.exactlyOne();
+    const bool show = (m_found || (m_execute && AlwaysShowWindow)) && (AlwaysShowWindow || !one);
+    if (!show) {
+        // A single row was taken without the window; nothing more to offer.
+        return;
+    }
+    m_window->dbgrList->setModel(m_query.model());
+    if (Style == stLookUpWindow) {
+        m_window->pnButtons->setVisible(LookUpWindowOptions & lwoShowButtons);
+        m_window->pnEdit->setVisible(LookUpWindowOptions & lwoShowLookUpEdit);
+        m_window->setWindowFlag(Qt::FramelessWindowHint, false);
+        m_window->resize(LookUpWindowWidth, LookUpWindowHeight + 80);
+        if (const QScreen *s = screen())
+            m_window->move(s->availableGeometry().center() - m_window->rect().center());
+        m_window->autoSize = LookUpWindowOptions & lwoAutoSize;
+        if (m_window->pnEdit->isVisible())
+            m_window->edLookUp->setText(text());
+    } else {
+        m_window->pnButtons->hide();
+        m_window->pnEdit->hide();
+        m_window->setWindowFlag(Qt::FramelessWindowHint, true);
+        const QPoint origin = mapToGlobal(QPoint(0, 0));
+        m_window->setGeometry(origin.x() - 1, origin.y() + height() - 1, width(), LookUpWindowHeight);
+        m_window->autoSize = false;
+    }
+    m_window->dbgrList->setFont(font());
+    m_window->dbgrList->horizontalHeader()->setVisible(GridOptions & goTitles);
+    m_window->dbgrList->verticalHeader()->setVisible(GridOptions & goIndicator);
+    m_window->dbgrList->setShowGrid(GridOptions & (goColLines | goRowLines));
+    m_window->dbgrList->setSelectionBehavior((GridOptions & goRowSelect) ? QAbstractItemView::SelectRows
+                                                                         : QAbstractItemView::SelectItems);
+    if (m_query.rowCount() > 0)
+        m_window->dbgrList->setCurrentIndex(m_query.model()->index(0, 0));
+    m_window->setWindowState(Qt::WindowNoState);
+
+    if (Mode == mdSearchOnChange && Style == stDropDown) {
+        m_window->showMode = 2;
+        disconnect(m_window, &QDialog::finished, nullptr, nullptr);
+        connect(m_window, &QDialog::finished, this, &TDBLookUpEdit::windowClosed);
+        m_window->show();
+        setFocus();
+        return;
+    }
+    m_window->showMode = 1;
+    disconnect(m_window, &QDialog::finished, nullptr, nullptr);
+    const int result = ui::execModal(*m_window);
+    windowClosed(result);
+    if (m_aborted && OnAbort)
+        OnAbort(this);
+}
+
+void TDBLookUpEdit::windowClosed(int result)
+{
+    m_window->hide();
+    if (result == QDialog::Accepted) {
+        m_aborted = false;
+        m_query.setRow(m_window->currentRow());
+        QString lookupValue = m_query.text(m_lookUpField);
+        QString returnValue = m_returnField.isEmpty() ? QString() : m_query.text(m_returnField);
+        if (m_found && OnSelect)
+            OnSelect(this, QStringLiteral("DoLookUp"), lookupValue, returnValue);
+        m_textWrite = false;
+        setText(lookupValue);
+        if (!m_returnField.isEmpty())
+            if (QLineEdit *c = companion())
+                c->setText(returnValue);
+        m_textWrite = true;
+    } else {
+        m_aborted = true;
+    }
+    m_window->dbgrList->setModel(nullptr);
+    m_query.close();
+}
+
+void TDBLookUpEdit::onTextChanged(const QString &t)
+{
+    if (Mode != mdSearchOnChange || !m_textWrite || !m_window)
+        return;
+    if (m_window->isVisible())
+        DoLookUp(t);
+    else
+        ShowLookUpWindow();
+}
+
+void TDBLookUpEdit::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    // Enter belongs to the search, not to the form's default button.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        event->accept();
+    else
+        QLineEdit::keyPressEvent(event);
+    createWindow();
+    if (key == Qt::Key_Down && m_window->isVisible()) {
+        m_window->dbgrList->setFocus();
+        return;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (!m_window->isVisible()) {
+            ShowLookUpWindow();
+            return;
+        }
+        DoLookUp(text());
+        if (m_query.exactlyOne())
+            m_window->done(QDialog::Accepted);
+        else
+            m_window->setFocus();
+        return;
+    }
+    if (key == Qt::Key_Escape && m_window->isVisible()) {
+        m_window->done(QDialog::Rejected);
+        m_aborted = true;
+        if (OnAbort)
+            OnAbort(this);
+    }
+}
+
+void TDBLookUpEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (!m_window)
+        return;
+    if (m_window->isVisible()) {
+        m_window->setFocus();
+        return;
+    }
+    if (Mode == mdSearchOnExit)
+        ShowLookUpWindow();
+    m_query.close();
+}
+
+void TDBLookUpEdit::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseDoubleClickEvent(event);
+    createWindow();
+    if (m_window->isVisible())
+        DoLookUp(text());
+    else
+        ShowLookUpWindow();
+}
+
+} // namespace murva::shell

@@ -1,0 +1,209 @@
+#pragma once
+// The lookup edit: a line edit bound to a table that finds rows by the
+// beginning (or any part) of a name, offers them in a search window when more
+// than one matches, and writes the chosen row's code into a companion control
+// of the same form. SearchByReturnField does the reverse: from the code in the
+// companion control to the name.
+//
+// Table, column and connection names come from the code that sets the
+// component up; the typed text only ever reaches the database as the bound
+// value :StrParam.
+#include <QDialog>
+#include <QLineEdit>
+#include <QSqlQueryModel>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+class QTableView;
+class QPushButton;
+class QFrame;
+
+namespace murva::shell {
+
+class TDBLookUpEdit;
+
+// The rows of the last search, with a current row, as the screens' handlers
+// read them ("the component's query").
+class LookupQuery {
+public:
+    bool isOpen() const { return m_open; }
+    // Rows fetched so far (the database hands them over page by page).
+    int rowCount() const { return m_model->rowCount(); }
+    bool eof() const { return !m_open || m_row >= m_model->rowCount(); }
+    int row() const { return m_row; }
+    void setRow(int row) { m_row = row; }
+    void first() { m_row = 0; }
+    // Whether the result holds exactly one row (fetches at most a second one).
+    bool exactlyOne();
+    // A column of the current row, by name (any case); invalid past the end.
+    QVariant value(const QString &column) const;
+    QString text(const QString &column) const { return value(column).toString(); }
+    QSqlQueryModel *model() { return m_model.get(); }
+    const QString &sql() const { return m_sql; }
+    void close();
+
+private:
+    friend class TDBLookUpEdit;
+    // Replaced, never cleared: a cleared model still leans on the driver of
+    // its last result, which a re-pointed connection has already dropped.
+    std::unique_ptr<QSqlQueryModel> m_model = std::make_unique<QSqlQueryModel>();
+    QString m_sql;
+    bool m_open = false;
+    int m_row = 0;
+};
+
+// The search window (TfrmSearch): a grid of the rows, with an optional edit
+// on top and OK / Cancel at the bottom.
+class TfrmSearch : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmSearch(QWidget *parent = nullptr);
+
+    QTableView *dbgrList;
+    QFrame *pnButtons;
+    QPushButton *btnOk;
+    QPushButton *btnCancel;
+    QFrame *pnEdit;
+    QLineEdit *edLookUp;
+
+    // Set before every showing by the component that shows the window.
+    int showMode = 1;        // 1 modal, 2 not modal
+    bool autoSize = false;
+
+    // The row under the grid's cursor (0 when none is marked).
+    int currentRow() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+class TDBLookUpEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    enum TFilterOption { foBeginWith, foEndWith, foBetween };
+    enum TStyle { stDropDown, stLookUpWindow };
+    enum TMode { mdSearchOnEnterKey, mdSearchOnExit, mdSearchOnChange };
+    enum TSetLWOptions { lwoShowButtons = 1, lwoShowLookUpEdit = 2, lwoAutoSize = 4 };
+    enum TSetGridOptions {
+        goTitles = 1,
+        goIndicator = 2,
+        goColLines = 4,
+        goRowLines = 8,
+        goRowSelect = 16,
+        goAlwaysShowSelection = 32
+    };
+
+    explicit TDBLookUpEdit(QWidget *parent = nullptr);
+    ~TDBLookUpEdit() override;
+
+    // Properties, as the screens set them up.
+    QString About = QStringLiteral("...");
+    bool AlwaysShowWindow = false;
+    QString dataBaseName() const { return m_dataBaseName; }
+    void setDataBaseName(const QString &name);
+    QString tableName() const { return m_tableName; }
+    void setTableName(const QString &table);
+    QString lookUpField() const { return m_lookUpField; }
+    void setLookUpField(const QString &field);
+    QStringList &listFields() { return m_listFields; }
+    void setListFields(const QStringList &lines) { m_listFields = lines; }
+    QString returnField() const { return m_returnField; }
+    void setReturnField(const QString &field);
+    QString sortField() const { return m_sortField; }
+    void setSortField(const QString &field);
+    QString EditName;
+    TFilterOption FilterOption = foBeginWith;
+    TStyle Style = stLookUpWindow;
+    TMode Mode = mdSearchOnEnterKey;
+    int LookUpWindowOptions = lwoShowButtons | lwoShowLookUpEdit;
+    int GridOptions = goRowSelect;
+    int LookUpWindowHeight = 105;
+    int LookUpWindowWidth = 400;
+    QString LookUpWindowCaption;
+    // 1 when the return column holds text or dates, 2 otherwise.
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+    // Events, called in the order the searches give.
+    std::function<void(TDBLookUpEdit *, const QString &methodName, bool &execute)> OnStart;
+    // May replace the statement's lines and the search value. Values that the
+    // handler's own conditions need go into `binds` under their names; the
+    // lines carry only ":name" markers, never the values themselves.
+    std::function<void(TDBLookUpEdit *, const QString &methodName, QStringList &queryLines, QString &strParam,
+                       QVariantMap &binds)>
+        OnSendQuery;
+    std::function<void(TDBLookUpEdit *, LookupQuery &query)> OnEndQuery;
+    std::function<void(TDBLookUpEdit *)> OnNotFound;
+    std::function<void(TDBLookUpEdit *, const QString &message)> OnError;
+    std::function<void(TDBLookUpEdit *, const QString &methodName, QString &lookUpFieldValue,
+                       QString &returnFieldValue)>
+        OnSelect;
+    std::function<void(TDBLookUpEdit *)> OnAbort;
+    std::function<void(LookupQuery &query)> AfterOpen;
+
+    LookupQuery &lookUpQuery() { return m_query; }
+    // The lines of the last statement as handed to OnSendQuery.
+    const QStringList &queryLines() const { return m_queryLines; }
+    bool found() const { return m_found; }
+    bool aborted() const { return m_aborted; }
+
+    // Column names of the table (all, and those holding text or dates).
+    const QStringList &fieldNames() const { return m_fields; }
+    const QStringList &textFieldNames() const { return m_textFields; }
+
+    void DoLookUp(const QString &value);
+    bool SearchByReturnField();
+    void ShowLookUpWindow();
+
+    // The SQL lines a search would run, before OnSendQuery (no database needed).
+    QStringList lookUpSql() const;
+    QStringList returnFieldSql() const;
+    QString searchValue(const QString &value) const;
+    // The table's name as searched: a leading "dbo." (any case) dropped.
+    QString searchedTable() const;
+
+    TfrmSearch *searchWindow() const { return m_window; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    void readColumns();
+    void computeTag();
+    void addToListFields(const QString &field);
+    bool listHas(const QString &field) const;
+    QLineEdit *companion() const;
+    void createWindow();
+    bool openQuery(const QStringList &lines, const QVariantMap &binds);
+    void reportError(const QString &message);
+    void windowClosed(int result);
+    void onTextChanged(const QString &text);
+
+    QString m_dataBaseName;
+    QString m_tableName;
+    QString m_lookUpField;
+    QStringList m_listFields;
+    QString m_returnField;
+    QString m_sortField;
+    int m_tag = 0;
+
+    QStringList m_fields;
+    QStringList m_textFields;
+    QStringList m_queryLines;
+    LookupQuery m_query;
+    QString m_wildcard = QStringLiteral("%");
+    bool m_found = false;
+    bool m_aborted = false;
+    bool m_execute = true;
+    bool m_textWrite = true;
+    TfrmSearch *m_window = nullptr;
+};
+
+} // namespace murva::shell

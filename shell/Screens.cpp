@@ -1,0 +1,42 @@
+#include "shell/Screens.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace murva::shell {
+
+namespace {
+QHash<QString, ScreenOpener> &openers()
+{
+    static QHash<QString, ScreenOpener> h;
+    return h;
+}
+} // namespace
+
+void registerScreen(const QString &screen, ScreenOpener opener)
+{
+    openers().insert(screen, std::move(opener));
+}
+
+bool hasScreen(const QString &screen)
+{
+    return openers().contains(screen);
+}
+
+bool openScreen(const ScreenRequest &request)
+{
+    const auto it = openers().constFind(request.screen);
+    if (it == openers().cend() || !*it)
+        return false;
+    (*it)(request);
+    return true;
+}
+
+QStringList registeredScreens()
+{
+    QStringList names = openers().keys();
+    names.sort();
+    return names;
+}
+
+} // namespace murva::shell

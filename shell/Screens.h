@@ -1,0 +1,35 @@
+#pragma once
+// The door from the main menu to the screens of every subsystem. The program
+// registers, by the screen's class name, how each built screen is opened
+// (see app/ScreenCatalogue); the menu asks for a screen by that name, so no
+// library depends on a later one.
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
+class QWidget;
+
+namespace murva::shell {
+
+// What a command hands the screen: how it is shown ("modal" or "preview"),
+// whether it is freed on close, and the values the command sets on it.
+struct ScreenRequest {
+    QString screen;      // class name, as "TfrmINQCAN"
+    QString caption;     // the menu command's caption
+    int formNumber = 0;  // the command's tag
+    bool freed = false;
+    bool preview = false;
+    QVariantMap values;  // settings of the screen ("tag", "periodEnabled", ...)
+    QWidget *parent = nullptr;
+};
+
+using ScreenOpener = std::function<void(const ScreenRequest &request)>;
+
+void registerScreen(const QString &screen, ScreenOpener opener);
+bool hasScreen(const QString &screen);
+// Opens the screen; false when no opener is registered for it.
+bool openScreen(const ScreenRequest &request);
+// Screens registered so far (the catalogue's tests list them).
+QStringList registeredScreens();
+
+} // namespace murva::shell

@@ -1,0 +1,25 @@
+#pragma once
+// Text helpers the registers share: proper-name capitalisation, accent
+// removal, and the edits that turn typed letters to upper case.
+#include <QString>
+
+class QLineEdit;
+
+namespace murva::shell {
+
+// Collapses each run of blanks to one blank, then capitalises every word:
+// the first letter of the text and every letter after a blank upper case,
+// the others lower case. Only the letters A to Z change case; accented
+// letters keep theirs ("JOÃO" gives "JoÃo"). A run of blanks at the end
+// leaves one trailing blank ("ana  " gives "Ana ").
+QString FormataNomeProprio(const QString &text);
+
+// Replaces the accented letters of Portuguese (and "ü") by their plain
+// letter, keeping the case; every other character is returned unchanged.
+QString RemoveAcentos(const QString &text);
+
+// Makes an edit turn every letter typed into it to upper case, accented
+// letters included, keeping the cursor where it was.
+void setUpperCase(QLineEdit *edit);
+
+} // namespace murva::shell

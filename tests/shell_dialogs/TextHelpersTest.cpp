@@ -1,0 +1,81 @@
+#include "shell/TextHelpers.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using namespace murva::shell;
+
+namespace {
+// Types the text key by key, accented letters included (QTest only knows
+// the keys of plain ASCII).
+void type(QWidget *w, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+} // namespace
+
+TEST(TextHelpers, FormataNomeProprio)
+{
+    const struct {
+        const char *in;
+        const char *out;
+    } cases[] = {
+        {"rua  dos   ipes", "Rua Dos Ipes"},
+        {"PRACA DA ESTACAO", "Praca Da Estacao"},
+        {"ana  ", "Ana "},                 // a run at the end leaves one blank
+        {"ana ", "Ana "},
+        {"  ana", " Ana"},
+        {" ana", " Ana"},
+        {"ÁGUA", "Água"},                  // accented letters keep their case
+        {"JOÃO", "JoÃo"},
+        {"joão", "João"},
+        {"", ""},
+        {"   ", " "},
+        {"a  b  c", "A B C"},
+        {"maria\t  jose", "Maria Jose"},   // blanks and control characters trimmed as one
+        {"rua 7 de setembro", "Rua 7 De Setembro"},
+        {"o'brien mc-donald", "O'brien Mc-donald"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormataNomeProprio(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(TextHelpers, RemoveAcentos)
+{
+    const struct {
+        const char *in;
+        const char *out;
+    } cases[] = {
+        {"àâêôûãõáéíóúçüÀÂÊÔÛÃÕÁÉÍÓÚÇÜ", "aaeouaoaeioucuAAEOUAOAEIOUCU"},
+        {"ATRIBUIÇÃO DE FUNÇÃO", "ATRIBUICAO DE FUNCAO"},
+        {"São Paulo - 123/4", "Sao Paulo - 123/4"},
+        {"èìòñÈÑ", "èìòñÈÑ"},          // letters outside the table are kept
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RemoveAcentos(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(TextHelpers, TypedIntoUpperCaseEditThenAccentsRemoved)
+{
+    QLineEdit edit;
+    setUpperCase(&edit);
+    type(&edit, QString::fromUtf8("Atribuição de Função"));
+    EXPECT_EQ(edit.text(), QString::fromUtf8("ATRIBUIÇÃO DE FUNÇÃO"));
+    edit.setText(RemoveAcentos(edit.text()));
+    EXPECT_EQ(edit.text(), QStringLiteral("ATRIBUICAO DE FUNCAO"));
+
+    // A letter typed in the middle stays where it was typed.
+    edit.setText(QStringLiteral("AC"));
+    edit.setCursorPosition(1);
+    type(&edit, QStringLiteral("b"));
+    EXPECT_EQ(edit.text(), QStringLiteral("ABC"));
+    EXPECT_EQ(edit.cursorPosition(), 2);
+}

@@ -1,0 +1,305 @@
+#include "platform/db/Query.h"
+#include "shell/LookupEdit.h"
+#include "shell/ShellHooks.h"
+#include "tests/shell_login/Fixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+using namespace murva;
+using shell::TDBLookUpEdit;
+
+namespace {
+
+// A form with a staff-name lookup and its code field.
+struct LookupForm {
+    QWidget form;
+    QLineEdit *code;
+    TDBLookUpEdit *edit;
+    QStringList events;
+
+    explicit LookupForm(const QString &connection, const QString &returnField = "cdauxsan")
+    {
+        auto *lay = new QVBoxLayout(&form);
+        code = new QLineEdit(&form);
+        code->setObjectName("edtCdauxsan");
+        edit = new TDBLookUpEdit(&form);
+        edit->setObjectName("dleNmauxsan");
+        lay->addWidget(edit);
+        lay->addWidget(code);
+        edit->setDataBaseName(connection);
+        edit->setTableName("dbo.qe701006");
+        edit->setLookUpField("nmauxsan");
+        edit->setListFields({"nmauxsan", returnField});
+        edit->setReturnField(returnField);
+        edit->setSortField("nmauxsan");
+        edit->EditName = "edtCdauxsan";
+        edit->OnStart = [this](TDBLookUpEdit *, const QString &m, bool &) { events << "OnStart:" + m; };
+        edit->OnSendQuery = [this](TDBLookUpEdit *, const QString &m, QStringList &, QString &, QVariantMap &) {
+            events << "OnSendQuery:" + m;
+        };
+        edit->AfterOpen = [this](shell::LookupQuery &) { events << "AfterOpen"; };
+        edit->OnSelect = [this](TDBLookUpEdit *, const QString &m, QString &, QString &) { events << "OnSelect:" + m; };
+        edit->OnEndQuery = [this](TDBLookUpEdit *, shell::LookupQuery &) { events << "OnEndQuery"; };
+        edit->OnNotFound = [this](TDBLookUpEdit *) { events << "OnNotFound"; };
+    }
+};
+
+class LookupEdit : public test::ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        addUser(10, 0, "JOAO DA SILVA", "X");
+        addUser(11, 0, "JOANA PRADO", "X");
+        addUser(12, 0, "MARIA O'HARA", "X");
+        addUser(13, 1000, "PEDRO ALVES", "X");
+        db::execute(db(), "UPDATE qe701006 SET Apelido = 'P' || cdauxsan");
+    }
+    QString conn() { return m_db->connectionName(); }
+};
+
+} // namespace
+
+TEST(LookupEditSql, BuildsTheStatementOfEachSetUp)
+{
+    struct Case {
+        const char *table;
+        QStringList list;
+        const char *lookup, *ret, *sort;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        // The login's own set-up.
+        {"dbo.qe701006", {"nmauxsan", "cdauxsan"}, "nmauxsan", "cdauxsan", "nmauxsan",
+         {"Select nmauxsan, cdauxsan from qe701006 where nmauxsan", " like :StrParam ", " order by nmauxsan"}},
+        // An alias after the column name counts as the column.
+        {"DBO.qe701006", {"nmauxsan Nome", "cdauxsan Codigo"}, "nmauxsan", "cdauxsan", "nmauxsan",
+         {"Select nmauxsan Nome, cdauxsan Codigo from qe701006 where nmauxsan", " like :StrParam ",
+          " order by nmauxsan"}},
+        // A name beginning "dbox" keeps its first four characters; no sort, no ORDER BY.
+        {"dboxqe", {"nome"}, "nome", "", "", {"Select nome from dboxqe where nome", " like :StrParam "}},
+    };
+    for (const Case &c : cases) {
+        TDBLookUpEdit e;
+        e.setTableName(c.table);
+        e.setListFields(c.list);
+        e.setLookUpField(c.lookup);
+        if (*c.ret)
+            e.setReturnField(c.ret);
+        if (*c.sort)
+            e.setSortField(c.sort);
+        EXPECT_EQ(e.lookUpSql(), c.expected) << c.table;
+        EXPECT_EQ(e.LookUpWindowCaption, QString(c.lookup));
+    }
+
+    // Return and sort columns missing from the list (replaced after set-up)
+    // are added to the statement only.
+    TDBLookUpEdit e;
+    e.setTableName("dbo.qe701030");
+    e.setLookUpField("dsideaab");
+    e.setReturnField("nrideaab");
+    e.setSortField("nridedis");
+    e.setListFields({"dsideaab"});
+    EXPECT_EQ(e.lookUpSql().first(), "Select dsideaab,nrideaab,nridedis from qe701030 where dsideaab");
+    EXPECT_EQ(e.returnFieldSql(), QStringList{"Select dsideaab from qe701030 where nrideaab = :StrParam "});
+}
+
+TEST(LookupEditSql, PlacesTheWildcardByFilterOption)
+{
+    struct Case {
+        TDBLookUpEdit::TFilterOption option;
+        const char *typed, *value;
+    };
+    const Case cases[] = {
+        {TDBLookUpEdit::foBeginWith, "JO", "JO%"}, {TDBLookUpEdit::foEndWith, "JO", "%JO"},
+        {TDBLookUpEdit::foBetween, "JO", "%JO%"},  {TDBLookUpEdit::foBetween, "", "%"},
+        {TDBLookUpEdit::foBeginWith, "", "%"},
+    };
+    for (const Case &c : cases) {
+        TDBLookUpEdit e;
+        e.FilterOption = c.option;
+        EXPECT_EQ(e.searchValue(c.typed), QString(c.value));
+    }
+}
+
+TEST_F(LookupEdit, OneMatchFillsBothControlsWithoutAWindow)
+{
+    LookupForm f(conn());
+    int windows = 0;
+    onModal([&](QDialog &) { return ++windows, QDialog::Rejected; });
+    f.edit->setText("JOAO");
+    f.edit->ShowLookUpWindow();
+    EXPECT_EQ(windows, 0);
+    EXPECT_EQ(f.edit->text(), "JOAO DA SILVA");
+    EXPECT_EQ(f.code->text(), "10");
+    EXPECT_EQ(f.events, (QStringList{"OnStart:DoLookUp", "OnSendQuery:DoLookUp", "AfterOpen", "OnSelect:DoLookUp",
+                                     "OnEndQuery"}));
+}
+
+TEST_F(LookupEdit, NoMatchRunsOnNotFoundAndKeepsTheText)
+{
+    LookupForm f(conn());
+    int windows = 0;
+    onModal([&](QDialog &) { return ++windows, QDialog::Rejected; });
+    f.code->setText("77");
+    f.edit->setText("ZEFERINO");
+    f.edit->ShowLookUpWindow();
+    EXPECT_EQ(windows, 0);
+    EXPECT_EQ(f.edit->text(), "ZEFERINO");
+    EXPECT_EQ(f.code->text(), "77");
+    EXPECT_TRUE(f.events.contains("OnNotFound"));
+    EXPECT_FALSE(f.events.contains("OnSelect:DoLookUp"));
+}
+
+TEST_F(LookupEdit, SeveralMatchesAreOfferedInTheWindowSortedAndTheChosenOneTaken)
+{
+    LookupForm f(conn());
+    QStringList offered;
+    onModal([&](QDialog &d) {
+        auto &w = dynamic_cast<shell::TfrmSearch &>(d);
+        auto *model = w.dbgrList->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            offered << model->index(r, 0).data().toString();
+        w.dbgrList->setCurrentIndex(model->index(1, 0));
+        w.btnOk->click();
+        return w.result();
+    });
+    f.edit->setText("JO");
+    f.edit->ShowLookUpWindow();
+    EXPECT_EQ(offered, (QStringList{"JOANA PRADO", "JOAO DA SILVA"}));
+    EXPECT_EQ(f.edit->text(), "JOAO DA SILVA");
+    EXPECT_EQ(f.code->text(), "10");
+    EXPECT_FALSE(f.edit->lookUpQuery().isOpen());
+
+    // Leaving the window without a row keeps both controls and reports it.
+    bool aborted = false;
+    f.edit->OnAbort = [&](TDBLookUpEdit *) { aborted = true; };
+    onModal([](QDialog &d) { return dynamic_cast<shell::TfrmSearch &>(d).btnCancel->click(), d.result(); });
+    f.edit->setText("JO");
+    f.edit->ShowLookUpWindow();
+    EXPECT_TRUE(aborted);
+    EXPECT_EQ(f.edit->text(), "JO");
+    EXPECT_EQ(f.code->text(), "10");
+}
+
+TEST_F(LookupEdit, TypedTextIsBoundNeverPartOfTheStatement)
+{
+    LookupForm f(conn());
+    onModal([](QDialog &) { return QDialog::Rejected; });
+    f.edit->DoLookUp("MARIA O'H");
+    EXPECT_EQ(f.edit->text(), "MARIA O'HARA");
+    EXPECT_FALSE(f.edit->lookUpQuery().sql().contains("MARIA"));
+    EXPECT_TRUE(dialogs->shown().isEmpty());
+    f.edit->DoLookUp("x' or '1'='1");
+    EXPECT_FALSE(f.edit->found());
+}
+
+TEST_F(LookupEdit, SendQueryHandlerHandsBackItsConditionsAsNamedValues)
+{
+    LookupForm f(conn());
+    f.edit->OnSendQuery = [](TDBLookUpEdit *, const QString &, QStringList &lines, QString &, QVariantMap &binds) {
+        lines = QStringList{"select nmauxsan, cdauxsan from qe701006", "where nridedis = :pNridedis and nmauxsan like :StrParam"};
+        binds.insert(":pNridedis", 1000);
+    };
+    f.edit->DoLookUp("");
+    EXPECT_EQ(f.edit->text(), "PEDRO ALVES");
+    EXPECT_EQ(f.code->text(), "13");
+}
+
+TEST_F(LookupEdit, SearchByReturnFieldWithANumberKey)
+{
+    LookupForm f(conn());
+    EXPECT_EQ(f.edit->tag(), 2);
+    // A handler that rewrites the name does not change what the edit shows.
+    f.edit->OnSelect = [&](TDBLookUpEdit *, const QString &m, QString &lookup, QString &) {
+        f.events << "OnSelect:" + m;
+        lookup = "OUTRO";
+    };
+    f.code->setText("11");
+    EXPECT_TRUE(f.edit->SearchByReturnField());
+    EXPECT_EQ(f.edit->text(), "JOANA PRADO");
+    EXPECT_FALSE(f.edit->lookUpQuery().isOpen());
+    EXPECT_EQ(f.events, (QStringList{"OnStart:SearchByReturnField", "OnSendQuery:SearchByReturnField", "AfterOpen",
+                                     "OnSelect:SearchByReturnField", "OnEndQuery"}));
+
+    f.events.clear();
+    f.code->setText("99");
+    EXPECT_FALSE(f.edit->SearchByReturnField());
+    EXPECT_EQ(f.edit->text(), "");
+    EXPECT_TRUE(f.events.contains("OnNotFound"));
+
+    // A code of blanks only: nothing but OnStart.
+    f.events.clear();
+    f.edit->setText("KEEP");
+    f.code->setText("   ");
+    EXPECT_FALSE(f.edit->SearchByReturnField());
+    EXPECT_EQ(f.events, QStringList{"OnStart:SearchByReturnField"});
+    EXPECT_EQ(f.edit->text(), "KEEP");
+
+    // A code that is no number is refused before any query.
+    f.code->setText("1A");
+    EXPECT_FALSE(f.edit->SearchByReturnField());
+    ASSERT_EQ(dialogs->shown().size(), 1);
+    EXPECT_EQ(dialogs->shown().first().kind, ui::Kind::Error);
+}
+
+TEST_F(LookupEdit, SearchByReturnFieldWithATextKey)
+{
+    LookupForm f(conn(), "Apelido");
+    EXPECT_EQ(f.edit->tag(), 1);
+    f.code->setText("P12");
+    EXPECT_TRUE(f.edit->SearchByReturnField());
+    EXPECT_EQ(f.edit->text(), "MARIA O'HARA");
+}
+
+TEST_F(LookupEdit, AFailingQueryGoesToOnErrorAndLeavesTheControls)
+{
+    LookupForm f(conn());
+    f.edit->setListFields({"nmauxsan", "cdauxsan", "coluna_que_nao_existe"});
+    QString error;
+    f.edit->OnError = [&](TDBLookUpEdit *, const QString &m) { error = m; };
+    f.edit->setText("JOAO");
+    f.code->setText("5");
+    f.edit->DoLookUp("JOAO");
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(f.edit->text(), "JOAO");
+    EXPECT_EQ(f.code->text(), "5");
+    // Without a handler, an error box with a Cancel button.
+    f.edit->OnError = nullptr;
+    f.edit->DoLookUp("JOAO");
+    ASSERT_EQ(dialogs->shown().size(), 1);
+    EXPECT_EQ(dialogs->shown().first().buttons, ui::Buttons(ui::Cancel));
+}
+
+TEST_F(LookupEdit, TheKeysRunTheSearch)
+{
+    LookupForm f(conn());
+    int windows = 0;
+    onModal([&](QDialog &d) {
+        ++windows;
+        auto &w = dynamic_cast<shell::TfrmSearch &>(d);
+        w.dbgrList->setCurrentIndex(w.dbgrList->model()->index(0, 0));
+        QTest::keyClick(w.dbgrList, Qt::Key_Return);
+        return w.result();
+    });
+    // Esc with no window up does nothing.
+    f.edit->setText("JO");
+    QTest::keyClick(f.edit, Qt::Key_Escape);
+    EXPECT_EQ(windows, 0);
+    EXPECT_FALSE(f.edit->aborted());
+    // Enter: two rows, the window; Enter in its grid takes the row.
+    QTest::keyClick(f.edit, Qt::Key_Return);
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(f.edit->text(), "JOANA PRADO");
+    EXPECT_EQ(f.code->text(), "11");
+    // Enter with one match fills at once.
+    f.edit->setText("MARIA");
+    QTest::keyClick(f.edit, Qt::Key_Return);
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(f.code->text(), "12");
+}

@@ -1,0 +1,446 @@
+#include "app/ScreenCatalogue.h"
+#include "platform/db/Query.h"
+#include "shell/Login.h"
+#include "shell/MainForm.h"
+#include "shell/Modulos.h"
+#include "shell/Permissions.h"
+#include "shell/ShellWidgets.h"
+#include "tests/shell_login/Fixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolBar>
+
+using namespace murva;
+using shell::TfrmIdentUsu;
+using shell::TfrmMENU;
+using shell::TfrmModulos;
+
+namespace {
+
+struct Choice {
+    int district;
+    QString name;
+    QString password;
+    int modulo = 0;  // 0 canine survey, 1 insecticide operation
+};
+
+class Menu : public test::ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        addSurvey(12, "INQUERITO 2023", "01/03/2023", "30/11/2023");
+        addOperation(3, "OPERACAO 2023", "01/04/2023", "30/06/2023");
+        menu = std::make_unique<TfrmMENU>();
+        frmMENU = menu.get();
+    }
+    void TearDown() override
+    {
+        frmMENU = nullptr;
+        menu.reset();
+        ShellFixture::TearDown();
+    }
+
+    // Drives every login and module selection with the choice.
+    void script(const Choice &c)
+    {
+        onModal([c](QDialog &d) {
+            if (auto *m = qobject_cast<TfrmModulos *>(&d)) {
+                m->rdgModulo2->click(c.modulo);
+                m->bitAtualizar->click();
+                return m->result();
+            }
+            auto &f = dynamic_cast<TfrmIdentUsu &>(d);
+            f.cbxDsidedis->setCurrentIndex(c.district);
+            const int row = f.dbcNomeUser->findText(c.name);
+            f.dbcNomeUser->setCurrentIndex(row);
+            emit f.dbcNomeUser->activated(row);
+            f.mkeCdsensan->setText(c.password);
+            f.bitOk->click();
+            return f.result();
+        });
+    }
+
+    QAction *m1(const QString &caption) { return menu->item(menu->MainMenu1, caption); }
+    QAction *op(const QString &caption) { return menu->item(menu->memOperacaoInseticida, caption); }
+    static QString state(const QAction *a)
+    {
+        return QString(shell::isOn(a) ? "on" : "off") + (a->isVisible() ? "+shown" : "+hidden");
+    }
+
+    std::unique_ptr<TfrmMENU> menu;
+};
+
+} // namespace
+
+TEST_F(Menu, ANewInstallationSeesEveryCommandOfItsSupervisorProfile)
+{
+    addUser(1, 0, "SUPERVISOR", "MURVA", "SUP", 1, "0", "A", 0, "NAVU");
+    script({0, "SUPERVISOR", "murva"});
+    menu->FormShow();
+    EXPECT_EQ(menu->formMenu(), menu->MainMenu1);
+    EXPECT_EQ(menu->StatusBar1->panelText(1), "INQUERITO 2023");
+    EXPECT_EQ(menu->StatusBar1->panelText(2), "Regional: 0000 - NAVU CENTRAL / CCZ");
+    EXPECT_EQ(menu->StatusBar1->panelText(3), "Usuário: 1-SUPERVISOR");
+    EXPECT_EQ(menu->edtBancoAcessado->text(), "B.D.: Atual (Processamento)");
+    EXPECT_TRUE(menu->tlbCCZ->isVisibleTo(menu.get()));
+    EXPECT_FALSE(menu->tlbDistrito->isVisibleTo(menu.get()));
+    EXPECT_FALSE(menu->tlbOperacaoInseticida->isVisibleTo(menu.get()));
+    // Every item and button of a form number is granted and shown.
+    for (QAction *a : menu->menuItems())
+        EXPECT_TRUE(shell::isOn(a) && a->isVisible()) << a->text().toStdString();
+    for (QAction *a : menu->toolButtons())
+        EXPECT_TRUE(shell::isOn(a) && a->isVisible()) << a->text().toStdString();
+    // The register holds every number the menu carries.
+    for (QAction *a : menu->menuItems() + menu->toolButtons()) {
+        const int tag = shell::tagOf(a);
+        if (tag != shell::kTagAlways) {
+            EXPECT_EQ(db::scalar(db(), "select count(*) from formulario where Tag = :t", {{"t", tag}}).toInt(), 1)
+                << tag;
+        }
+    }
+}
+
+TEST_F(Menu, ThePassAppliesTheProfileToEveryItemAndButton)
+{
+    addUser(70, 0, "OPERADOR CCZ", "X", "SUP", 7);
+    struct Case {
+        std::vector<std::pair<int, QString>> rights;  // form, Visualizar
+        QString caption;                               // a MainMenu1 item
+        QString item;
+        int buttonTag;
+        QString button;                                // state of the tool buttons of that tag
+    };
+    const Case cases[] = {
+        {{}, "032 - Envelopes", "off+shown", 32, "off+shown"},
+        {{{32, "NAO"}}, "032 - Envelopes", "on+hidden", 32, "on+hidden"},
+        {{{32, QString()}}, "032 - Envelopes", "on+hidden", 32, "on+hidden"},
+        {{{32, "SIM"}}, "032 - Envelopes", "on+shown", 32, "on+shown"},
+        {{{43, "SIM"}}, "030 - &Atividade de Campo do Boletim Diário", "off+shown", 43, "on+shown"},
+        {{}, "092 - &Seleciona Módulo do Sistema", "on+shown", 0, ""},
+        {{}, "&Sair", "on+shown", 0, ""},
+    };
+    for (const Case &c : cases) {
+        db::execute(db(), "DELETE FROM UsuarioGrupoFrm WHERE CodUsuarioGrupo = 7");
+        for (const auto &[form, vis] : c.rights)
+            grant(7, form, vis);
+        shell::resetContext();
+        script({0, "OPERADOR CCZ", "x"});
+        menu->FormShow();
+        EXPECT_EQ(gCdauxsan, "70") << dialogs->texts().join("|").toStdString();
+        QAction *item = m1(c.caption);
+        ASSERT_TRUE(item) << c.caption.toStdString();
+        EXPECT_EQ(state(item), c.item) << c.caption.toStdString();
+        if (c.buttonTag) {
+            for (QToolBar *bar : {menu->tlbDistrito, menu->tlbCCZ, menu->tlbDEDER}) {
+                for (QAction *b : menu->buttons(bar, c.buttonTag))
+                    EXPECT_EQ(state(b), c.button) << bar->objectName().toStdString();
+            }
+        }
+    }
+    // With no rows at all, the menus themselves stay usable.
+    EXPECT_EQ(state(m1("&Cadastro")), "on+shown");
+    EXPECT_EQ(state(m1("So&bre")), "on+shown");
+}
+
+TEST_F(Menu, TheResultReleaseRuleGatesCommand42)
+{
+    struct Case {
+        QString name;
+        QString level;
+        int district;
+        bool grant;
+        bool itemOn;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"LAB DEDER", "ADM", 0, true, true, true},
+        {"LAB DEDER", "OPE", 0, true, true, false},   // enabled by the profile, the command does not run
+        {"ANA", "SUP", 0, true, true, false},
+        {"LAB DEDER", "SUP", 0, false, false, false},  // no right: disabled even with the rule
+    };
+    int opened = 0;
+    shell::registerScreen("TfrmLabLiberaResultado", [&](const shell::ScreenRequest &) { ++opened; });
+    int code = 80;
+    for (const Case &c : cases) {
+        db::execute(db(), "DELETE FROM UsuarioGrupoFrm WHERE CodUsuarioGrupo = 8");
+        if (c.grant)
+            grant(8, 42);
+        ++code;
+        addUser(code, c.district, c.name + QString::number(code), "X", c.level, 8);
+        shell::resetContext();
+        script({0, c.name + QString::number(code), "x"});
+        menu->FormShow();
+        QAction *item = m1("042 - Liberação de Resultado");
+        EXPECT_EQ(shell::isOn(item), c.itemOn) << code;
+        opened = 0;
+        dialogs->clear();
+        menu->choose(item);
+        EXPECT_EQ(opened, c.runs ? 1 : 0) << code;
+        EXPECT_TRUE(dialogs->shown().isEmpty());
+    }
+    shell::registerScreen("TfrmLabLiberaResultado", {});
+}
+
+TEST_F(Menu, CommandsWithoutAScreenSaySoAndItemsWithoutACommandStaySilent)
+{
+    addUser(1, 0, "SUPERVISOR", "MURVA", "SUP", 1);
+    script({0, "SUPERVISOR", "MURVA"});
+    menu->FormShow();
+    dialogs->clear();
+    menu->choose(m1("021 - &Inquérito Canino"));
+    ASSERT_EQ(dialogs->shown().size(), 1);
+    EXPECT_EQ(dialogs->shown().first().kind, ui::Kind::Information);
+    EXPECT_TRUE(dialogs->last().contains("021 - Inquérito Canino"));
+    dialogs->clear();
+    menu->choose(m1("113 - &Identificação do Boletim Diário"));
+    EXPECT_TRUE(dialogs->shown().isEmpty());
+    menu->choose(m1("101 - &Inquérito Canino"));
+    EXPECT_EQ(dialogs->last(), QString("ATENÇÃO! Função em desenvolvimento."));
+
+    // A screen of the catalogue opens with what the command hands it.
+    shell::ScreenRequest got;
+    shell::registerScreen("TfrmExpTab", [&](const shell::ScreenRequest &r) { got = r; });
+    menu->choose(m1("604 - &Semana Epidemológica"));
+    EXPECT_EQ(got.formNumber, 604);
+    EXPECT_TRUE(got.freed);
+    EXPECT_EQ(gNumTabelaExportacao, 7);
+    shell::registerScreen("TfrmExpTab", {});
+    // The catalogue names a screen for every numbered command.
+    QSet<int> numbers;
+    for (const auto &e : app::catalogue())
+        numbers << e.formNumber;
+    for (QAction *a : menu->menuItems()) {
+        const QString n = a->text().section(' ', 0, 0);
+        if (n.size() == 3 && n.at(0).isDigit() && !a->text().startsWith("11") && shell::tagOf(a) != 1000
+            && shell::tagOf(a) < 500) {
+            EXPECT_TRUE(numbers.contains(shell::tagOf(a)) || shell::tagOf(a) == 101) << a->text().toStdString();
+        }
+    }
+}
+
+TEST_F(Menu, LeavingTheLoginOrAnEmptyLoginEndsTheProgram)
+{
+    onModal([](QDialog &d) {
+        dynamic_cast<TfrmIdentUsu &>(d).bitSair->click();
+        return d.result();
+    });
+    menu->FormShow();
+    EXPECT_EQ(terminated, 1);
+    EXPECT_TRUE(dialogs->shown().isEmpty());
+
+    shell::resetContext();
+    shell::clearTerminated();
+    onModal([](QDialog &d) { return d.reject(), d.result(); });
+    menu->FormShow();
+    EXPECT_EQ(dialogs->last(), QString("Usuário invalido!\rO sistema será fechado."));
+    EXPECT_EQ(terminated, 2);
+}
+
+TEST_F(Menu, ModuleSelectionSetsTheWorkContext)
+{
+    addSurvey(14, "ENCOLEIRAMENTO 2024", "01/01/2024", "31/12/2024");
+    addUser(1, 0, "SUPERVISOR", "MURVA", "SUP", 1);
+    TfrmModulos f;
+    f.rdgModulo2->click(0);
+    EXPECT_EQ(dialogs->last(), QString("ATENÇÃO! Os dados serão gravados, para o Inquérito Canino Selecionado."));
+    EXPECT_EQ(f.grbTabela->title(), "Inquérito Canino");
+    ASSERT_EQ(f.rows().size(), 2);
+    EXPECT_EQ(f.currentRow(), 1);
+    f.setCurrentRow(0);
+    f.bitAtualizar->click();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(gStatusInquerito, "Inquerito:12 - INQUERITO 2023 Semana de 01/03/2023 a 30/11/2023");
+    EXPECT_EQ(gNuminca, "12");
+    EXPECT_EQ(gNuminca_2, "12");
+    EXPECT_EQ(gNumIdtoInqrCani, "12");
+    EXPECT_EQ(gDescinca, "INQUERITO 2023");
+    EXPECT_EQ(gDtinicioinca, "01/03/2023");
+    EXPECT_EQ(gDatFimInqr, "30/11/2023");
+    EXPECT_EQ(gNomeModulo, "Inquérito Canino");
+    EXPECT_EQ(gModuloMenu, "0");
+    EXPECT_EQ(gModulo, 3);
+    EXPECT_EQ(menu->topLogo(), menu->imgLeishmaniose);
+    EXPECT_FALSE(menu->imgEncoleiramento->isVisibleTo(menu.get()));
+
+    // The operation leaves the survey's values as they were.
+    TfrmModulos g;
+    g.rdgModulo2->click(1);
+    EXPECT_EQ(gNomeModulo, "Operação de Inseticida");
+    g.bitAtualizar->click();
+    EXPECT_EQ(gNumOper, "3");
+    EXPECT_EQ(gNumIdtoOper, "3");
+    EXPECT_EQ(gDescOper_2, "OPERACAO 2023");
+    EXPECT_EQ(gDtinicioOper, "01/04/2023");
+    EXPECT_EQ(gDtfimOper, "30/06/2023");
+    EXPECT_EQ(gModuloMenu, "1");
+    EXPECT_EQ(gNuminca, "12");
+    EXPECT_EQ(gStatusInquerito, "Inquerito:12 - INQUERITO 2023 Semana de 01/03/2023 a 30/11/2023");
+    EXPECT_EQ(gModulo, 3);
+
+    // The groups still in development.
+    TfrmModulos h;
+    h.rdgModulo2->click(0);
+    EXPECT_TRUE(h.bitAtualizar->isEnabled());
+    for (shell::RadioGroup *grp : {h.rdgModulo4, h.rdgModulo5, h.rdgModulo3, h.rdgModulo6}) {
+        dialogs->clear();
+        grp->click(0);
+        EXPECT_EQ(dialogs->last(), QString("Módulo em Desenvolvimento."));
+        EXPECT_FALSE(h.bitAtualizar->isEnabled());
+        EXPECT_EQ(h.rdgModulo2->itemIndex(), -1);
+    }
+    EXPECT_FALSE(h.rdgModulo1->isEnabled());
+}
+
+TEST_F(Menu, TheLogoFollowsTheSurveysWords)
+{
+    struct Case {
+        const char *desc;
+        bool collaring;
+    };
+    const Case cases[] = {
+        {"ENCOLEIRAMENTO 2024", true},
+        {"INQUERITO 2023", false},
+        {"INQUERITO ENCOLEIRAMENTO", true},
+        {"CENSO 2022", false},
+        {"COLEIRA 2022", true},
+        {"INQUERITO COLEIRA", false},
+        {"encoleiramento", false},
+    };
+    int n = 20;
+    for (const Case &c : cases) {
+        addSurvey(++n, c.desc, "01/01/2024", "31/12/2024");
+        TfrmModulos f;
+        f.rdgModulo2->click(0);
+        f.setCurrentRow(int(f.rows().size()) - 1);
+        f.bitAtualizar->click();
+        EXPECT_EQ(menu->topLogo() == menu->imgEncoleiramento, c.collaring) << c.desc;
+        EXPECT_EQ(TfrmModulos::finalLogo(c.desc), c.collaring) << c.desc;
+    }
+}
+
+TEST_F(Menu, AnEmptyListLeavesOnlySair)
+{
+    db::execute(db(), "DELETE FROM qe701050");
+    TfrmModulos f;
+    f.rdgModulo2->click(1);
+    EXPECT_FALSE(f.bitAtualizar->isEnabled());
+    f.bitSair->click();
+    EXPECT_EQ(terminated, 1);
+}
+
+TEST_F(Menu, ModuleSelectionAgainFromBothMenus)
+{
+    addUser(90, 5000, "OPERADOR", "X", "OPE", 9);
+    grant(9, 30);
+    grant(9, 506, "NAO");
+    script({5, "OPERADOR", "x"});
+    menu->FormShow();
+    EXPECT_EQ(state(m1("030 - &Atividade de Campo do Boletim Diário")), "on+shown");
+    EXPECT_EQ(state(m1("031 - &Protocolo")), "off+shown");
+    EXPECT_TRUE(menu->tlbDistrito->isVisibleTo(menu.get()));
+
+    // 092 to the operation: the operation menu and tool bar; the pass runs.
+    script({5, "OPERADOR", "x", 1});
+    menu->choose(m1("092 - &Seleciona Módulo do Sistema"));
+    EXPECT_EQ(menu->formMenu(), menu->memOperacaoInseticida);
+    EXPECT_TRUE(menu->tlbOperacaoInseticida->isVisibleTo(menu.get()));
+    EXPECT_FALSE(menu->tlbDistrito->isVisibleTo(menu.get()));
+    EXPECT_EQ(state(op("506 - &Boletim de Campo...")), "on+hidden");
+    EXPECT_EQ(state(op("507 - &Pesquisa...")), "off+shown");
+
+    // 092 of the operation menu: the level action decides, not the profile.
+    menu->choose(op("092 - &Seleciona Módulo do Sistema..."));
+    EXPECT_EQ(state(op("507 - &Pesquisa...")), "on+shown");
+    EXPECT_EQ(state(op("506 - &Boletim de Campo...")), "on+shown");
+    EXPECT_EQ(state(m1("030 - &Atividade de Campo do Boletim Diário")), "off+shown");
+
+    // Back to the canine survey.
+    script({5, "OPERADOR", "x", 0});
+    menu->choose(op("092 - &Seleciona Módulo do Sistema..."));
+    EXPECT_EQ(menu->formMenu(), menu->MainMenu1);
+}
+
+TEST_F(Menu, ReloginFromTheOperationMenuRunsTheProvisionalControl)
+{
+    addUser(91, 5000, "OPERADOR", "X", "OPE", 9);
+    addUser(92, 5000, "ADMIN", "Y", "ADM", 9);
+    script({5, "OPERADOR", "x", 1});
+    menu->FormShow();
+    ASSERT_EQ(menu->formMenu(), menu->memOperacaoInseticida);
+
+    script({5, "ADMIN", "y", 1});
+    menu->choose(op("093 - Seleciona &Banco de Dados..."));
+    EXPECT_EQ(gCdauxsan, "92");
+    EXPECT_EQ(gCdatisan, "ADM");
+    EXPECT_EQ(gNomeModulo, "Operação de Inseticida");
+    EXPECT_EQ(gNridedis, "5000");
+    EXPECT_EQ(menu->StatusBar1->panelText(3), "Usuário: 92-ADMIN");
+    // District ADM on the operation: P a off, b on, c off, d off; F off; 041 off.
+    EXPECT_FALSE(m1("007 - &Empresa do Usuário")->isEnabled());
+    EXPECT_TRUE(m1("008 - &Vacina")->isEnabled());
+    EXPECT_FALSE(m1("600 - &Laboratório Particular...")->isEnabled());
+    EXPECT_FALSE(m1("020 - &Controle de Vacina")->isEnabled());
+    EXPECT_FALSE(m1("030 - &Atividade de Campo do Boletim Diário")->isEnabled());
+    EXPECT_FALSE(m1("041 - &DEDER")->isEnabled());
+    EXPECT_TRUE(m1("300 - &Distrito Sanitário")->isEnabled());
+    EXPECT_TRUE(m1("&Cadastro")->isEnabled());
+
+    // 093 of the canine menu ends with the pass.
+    grant(9, 31);
+    script({5, "OPERADOR", "x", 0});
+    menu->choose(op("092 - &Seleciona Módulo do Sistema..."));
+    menu->choose(m1("093 - Seleciona &Banco de Dados"));
+    EXPECT_EQ(gCdauxsan, "91");
+    EXPECT_EQ(state(m1("031 - &Protocolo")), "on+shown");
+    EXPECT_EQ(state(m1("008 - &Vacina")), "off+shown");
+}
+
+TEST(MenuLevels, LevelActionsOnTheCanineMenu)
+{
+    // Items by tag, all shown.
+    QList<QAction *> items;
+    QObject owner;
+    for (int tag : {0, 9, 29, 31, 33, 41, 403, 502, 601, 1000, 1001}) {
+        auto *a = new QAction(&owner);
+        shell::setTag(a, tag);
+        items << a;
+    }
+    const auto enabledTags = [&] {
+        QList<int> out;
+        for (QAction *a : items)
+            if (a->isEnabled() && a->isVisible())
+                out << shell::tagOf(a);
+        return out;
+    };
+    shell::resetMenuItems(items);
+    EXPECT_EQ(enabledTags(), QList<int>{1000});
+    EXPECT_FALSE(items.last()->isVisible());
+
+    shell::actSUPinquritoCanino(items);
+    EXPECT_EQ(enabledTags(), (QList<int>{0, 9, 29, 31, 33, 41, 403, 1000}));
+
+    shell::resetMenuItems(items);
+    shell::actADMInquritoCanino(items, "3000 - D. S. LESTE");
+    EXPECT_EQ(enabledTags(), (QList<int>{9, 29, 31, 1000}));
+    shell::resetMenuItems(items);
+    // The laboratory's caption holds "Lab".
+    shell::actADMInquritoCanino(items, "0000 - KRVE(Laboratório)");
+    EXPECT_EQ(enabledTags(), (QList<int>{9, 41, 403, 1000}));
+
+    shell::resetMenuItems(items);
+    shell::actOPEInqueritoCanino(items, "0000 - NAVU CENTRAL / CCZ");
+    EXPECT_EQ(enabledTags(), (QList<int>{29, 1000}));
+
+    shell::actSUPinquritoCanino(items);
+    shell::actCOMInqueritoCanino(items);
+    EXPECT_EQ(enabledTags(), QList<int>{1000});
+
+    shell::actADMOperacaoInseticida(items);
+    EXPECT_EQ(enabledTags(), (QList<int>{502, 601, 1000}));
+}

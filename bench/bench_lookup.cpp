@@ -81,13 +81,3 @@ BENCHMARK(BM_LookupFirstPageAllStaff)->Unit(benchmark::kMillisecond);
 // The beginning of a name, as a user types it.
 static void BM_LookupFirstPageByName(benchmark::State &state) { lookup(state, QStringLiteral("MARIA")); }
 BENCHMARK(BM_LookupFirstPageByName)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -50,13 +50,3 @@ static void BM_StartupToMainWindow(benchmark::State &state)
     murva::shell::setTerminator({});
 }
 BENCHMARK(BM_StartupToMainWindow)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

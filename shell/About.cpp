@@ -1,3 +1,4 @@
+#include "platform/ui/OkButton.h"
 #include "shell/About.h"
 
 #include "platform/ui/ModalRunner.h"
@@ -30,20 +31,12 @@ TFRMSobre::TFRMSobre(QWidget *parent) : QDialog(parent)
     lblLicenca = new QLabel(QStringLiteral("Distribuído sob a licença GPL-3.0-or-later."), this);
     lblLicenca->setObjectName(QStringLiteral("lblLicenca"));
 
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblTitulo);
     layout->addWidget(lblVersao);
     layout->addWidget(lblLicenca);
     layout->addStretch(1);
-    layout->addLayout(buttons);
+    btnOK = ui::addOkButtonRow(this, layout);
 }
 
 void mostrarSobre(QWidget *parent)

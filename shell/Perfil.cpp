@@ -41,19 +41,6 @@ QString simNao(const QCheckBox *box)
     return box->isChecked() ? kSim : kNao;
 }
 
-// Every row of a statement, column names in lower case.
-QList<QVariantMap> lerLinhas(db::Query &q)
-{
-    QList<QVariantMap> rows;
-    while (q.next()) {
-        const QSqlRecord rec = q.record();
-        QVariantMap row;
-        for (int i = 0; i < rec.count(); ++i)
-            row.insert(rec.fieldName(i).toLower(), q.value(i));
-        rows.append(row);
-    }
-    return rows;
-}
 
 QAction *acao(QWidget *owner, QToolBar *bar, const QString &name, const QString &text, const QKeySequence &key)
 {
@@ -264,7 +251,7 @@ void TfrmPerfil::abrirLista(const QString &sql)
     try {
         db::Query q(m_db, sql);
         q.exec();
-        m_rows = lerLinhas(q);
+        m_rows = q.rows();
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
     }
@@ -448,7 +435,7 @@ void TfrmPerfil::actGravarExecute()
     try {
         db::Query q(m_db, QStringLiteral("select * from UsuarioGrupo where CodUsuarioGrupo = :cod"));
         q.bind(QStringLiteral("cod"), codigo).exec();
-        const QList<QVariantMap> rows = lerLinhas(q);
+        const QList<QVariantMap> rows = q.rows();
         if (!rows.isEmpty())
             m_rows[m_current] = rows.first();
     } catch (const db::DbError &) {
@@ -533,7 +520,7 @@ void TfrmPerfil::carregarDireitos()
                                          " left join formulario b on (a.CodFormulario = b.CodFormulario) "
                                          " where a.CodUsuarioGrupo = :grupo and b.Modulo like :padrao order by b.Tag "));
         q.bind(QStringLiteral("grupo"), codigoAtual()).bind(QStringLiteral("padrao"), padrao).exec();
-        m_direitos = lerLinhas(q);
+        m_direitos = q.rows();
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
     }

@@ -1,3 +1,4 @@
+#include "platform/ui/OkButton.h"
 #include "shell/RecordInfo.h"
 
 #include "platform/db/Query.h"
@@ -94,17 +95,9 @@ TfrmInformacoesRegistro::TfrmInformacoesRegistro(QWidget *parent) : QDialog(pare
     grid->addWidget(lblModificadoEm, 3, 1);
     grid->setColumnStretch(1, 1);
 
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grpInformacoes);
-    layout->addLayout(buttons);
+    btnOK = ui::addOkButtonRow(this, layout);
     setMinimumWidth(380);
 }
 

@@ -148,19 +148,6 @@ QVariant itemOuNulo(const QComboBox *c)
     return c->currentIndex() < 0 ? QVariant() : QVariant(c->currentText());
 }
 
-// Every row of an executed statement, column names in lower case.
-QList<QVariantMap> linhas(db::Query &q)
-{
-    QList<QVariantMap> rows;
-    while (q.next()) {
-        const QSqlRecord rec = q.record();
-        QVariantMap row;
-        for (int i = 0; i < rec.count(); ++i)
-            row.insert(rec.fieldName(i).toLower(), q.value(i));
-        rows.append(row);
-    }
-    return rows;
-}
 
 QLineEdit *edit(const char *name, int maxLength, bool upper = true)
 {
@@ -222,7 +209,7 @@ void UsuarioRows::open(const QSqlDatabase &db, const QString &sql, const QVarian
     db::Query q(db, sql);
     q.bind(binds).exec();
     beginResetModel();
-    m_rows = linhas(q);
+    m_rows = q.rows();
     m_current = m_rows.isEmpty() ? -1 : 0;
     endResetModel();
     emit currentChanged(m_current);
@@ -966,7 +953,7 @@ void TfrmUsuario::actGravarExecute()
         q.bind(QStringLiteral("c"), chave.value(QStringLiteral("cdauxsan")))
             .bind(QStringLiteral("d"), chave.value(QStringLiteral("nridedis")))
             .exec();
-        const QList<QVariantMap> rows = linhas(q);
+        const QList<QVariantMap> rows = q.rows();
         if (!rows.isEmpty())
             qryUsuario->replace(qryUsuario->current(), rows.first());
     } catch (const db::DbError &) {

@@ -48,6 +48,19 @@ Query &Query::exec()
     return *this;
 }
 
+QList<QVariantMap> Query::rows()
+{
+    QList<QVariantMap> out;
+    while (m_query.next()) {
+        const QSqlRecord rec = m_query.record();
+        QVariantMap row;
+        for (int i = 0; i < rec.count(); ++i)
+            row.insert(rec.fieldName(i).toLower(), m_query.value(i));
+        out.append(row);
+    }
+    return out;
+}
+
 bool Query::tryExec()
 {
     return m_query.exec();

@@ -46,6 +46,9 @@ public:
     QVariant value(const QString &column) const { return m_query.value(column); }
     QVariant value(int index) const { return m_query.value(index); }
     QSqlRecord record() const { return m_query.record(); }
+    // The remaining rows as maps keyed by the column names in lower case
+    // (PostgreSQL hands them back in lower case, SQLite as written).
+    QList<QVariantMap> rows();
     int numRowsAffected() const { return m_query.numRowsAffected(); }
     QSqlError lastError() const { return m_query.lastError(); }
     QSqlQuery &raw() { return m_query; }

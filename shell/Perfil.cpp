@@ -64,25 +64,10 @@ QStringList modulosPerfil()
 
 QHash<int, ProfileRight> direitosParaTeste(const QSqlDatabase &db, int codUsuarioGrupo)
 {
-    db::Query q(db, QStringLiteral(" select a.CodUsuarioGrupoFrm, a.CodFormulario, "
-                                   " a.Inserir, a.Alterar, a.Excluir, a.Consultar, a.Visualizar, b.Tag "
-                                   " from UsuarioGrupoFrm a "
-                                   " left join formulario b on (a.CodFormulario = b.CodFormulario) "
-                                   " where a.CodUsuarioGrupo = :grupo "
-                                   " order by a.CodUsuarioGrupoFrm"));
-    q.bind(QStringLiteral("grupo"), codUsuarioGrupo).exec();
-    QHash<int, ProfileRight> rights;
-    while (q.next()) {
-        const QVariant tag = q.value(QStringLiteral("Tag"));
-        if (tag.isNull())
-            continue; // a right on a form missing from the register names no item
-        const int t = tag.toInt();
-        if (rights.contains(t))
-            continue;
-        const QString v = db::trimmed(q.value(QStringLiteral("Visualizar")));
-        // The try-out shows an item whose right says nothing about showing it.
-        rights.insert(t, {t, (v == kSim || v.isEmpty()) ? kSim : kNao});
-    }
+    QHash<int, ProfileRight> rights = readProfile(db, QString::number(codUsuarioGrupo));
+    // The try-out shows an item whose right says nothing about showing it.
+    for (ProfileRight &r : rights)
+        r.visualizar = (r.visualizar == kSim || r.visualizar.isEmpty()) ? kSim : kNao;
     return rights;
 }
 

@@ -4,16 +4,21 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
+#include <utility>
 
 namespace murva::report {
 
 namespace {
 
-bool isNumericMask(const QString &mask)
+// The first and last digit placeholder ("0" or "#") outside quoted text;
+// -1 and -1 when there is none.
+std::pair<int, int> placeholderSpan(const QString &mask)
 {
+    int first = -1, last = -1;
     bool quoted = false;
     QChar quote;
-    for (QChar c : mask) {
+    for (int i = 0; i < mask.size(); ++i) {
+        const QChar c = mask.at(i);
         if (quoted) {
             if (c == quote)
                 quoted = false;
@@ -23,10 +28,17 @@ bool isNumericMask(const QString &mask)
             quoted = true;
             quote = c;
         } else if (c == u'0' || c == u'#') {
-            return true;
+            if (first < 0)
+                first = i;
+            last = i;
         }
     }
-    return false;
+    return {first, last};
+}
+
+bool isNumericMask(const QString &mask)
+{
+    return placeholderSpan(mask).first >= 0;
 }
 
 // Splits "pos;neg;zero" outside quotes.
@@ -80,25 +92,7 @@ QString formatSection(double value, const QString &section)
 {
     // The digits run from the first placeholder to the last; what stands
     // before and after is printed as it is.
-    int first = -1, last = -1;
-    bool quoted = false;
-    QChar quote;
-    for (int i = 0; i < section.size(); ++i) {
-        const QChar c = section.at(i);
-        if (quoted) {
-            if (c == quote)
-                quoted = false;
-            continue;
-        }
-        if (c == u'\'' || c == u'"') {
-            quoted = true;
-            quote = c;
-        } else if (c == u'0' || c == u'#') {
-            if (first < 0)
-                first = i;
-            last = i;
-        }
-    }
+    const auto [first, last] = placeholderSpan(section);
     if (first < 0)
         return unquote(section);
     // A decimal point or thousands comma right after the last digit still

@@ -1,4 +1,5 @@
 #include "shell/Empresa.h"
+#include "shell/AddressLists.h"
 
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
@@ -105,9 +106,8 @@ TfrmEmpresa::TfrmEmpresa(QWidget *parent)
     edtCidade = edit(grpEndereco, "edtCidade", 60);
     cbxUF = new QComboBox(grpEndereco);
     cbxUF->setObjectName(QStringLiteral("cbxUF"));
-    for (const char *uf : {"MG", "AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "PA",
-                           "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO"})
-        cbxUF->addItem(QString::fromLatin1(uf), QString::fromLatin1(uf));
+    for (const QString &uf : estadosUF())
+        cbxUF->addItem(uf, uf);
     cbxUF->setCurrentIndex(-1);
     edtTelefone1 = edit(grpEndereco, "edtTelefone1", 13);
     edtTelefone2 = edit(grpEndereco, "edtTelefone2", 13);
@@ -156,20 +156,7 @@ void TfrmEmpresa::onFirstShow()
 
 void TfrmEmpresa::loadStreetTypes()
 {
-    // The street types live in the address reference database.
-    cbxLogradouroTipo->clear();
-    if (!dmdZoo)
-        return;
-    try {
-        db::Query q(dmdZoo->DatabasePadrao.database(),
-                    QStringLiteral("select TIP_LOGR, DES_TIP_LOGR from tipoLogradouro order by DES_TIP_LOGR"));
-        q.exec();
-        while (q.next())
-            cbxLogradouroTipo->addItem(q.value(1).toString().trimmed(), q.value(0).toString().trimmed());
-    } catch (const db::DbError &) {
-        // Without the address database the type is typed as a code.
-    }
-    cbxLogradouroTipo->setCurrentIndex(-1);
+    preencherTiposLogradouro(cbxLogradouroTipo, mainDb());
 }
 
 QString TfrmEmpresa::deleteQuestion() const

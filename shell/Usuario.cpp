@@ -1,4 +1,5 @@
 #include "shell/Usuario.h"
+#include "shell/AddressLists.h"
 
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
@@ -401,13 +402,7 @@ void TfrmUsuario::montarTela()
     edtBairro = edit("edtBairro", 50);
     edtCidade = edit("edtCidade", 60);
     cbxUF = combo("cbxUF");
-    cbxUF->addItems({QStringLiteral("MG"), QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AP"),
-                     QStringLiteral("AM"), QStringLiteral("BA"), QStringLiteral("CE"), QStringLiteral("DF"),
-                     QStringLiteral("ES"), QStringLiteral("GO"), QStringLiteral("MA"), QStringLiteral("MT"),
-                     QStringLiteral("MS"), QStringLiteral("PA"), QStringLiteral("PB"), QStringLiteral("PR"),
-                     QStringLiteral("PE"), QStringLiteral("PI"), QStringLiteral("RJ"), QStringLiteral("RN"),
-                     QStringLiteral("RS"), QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("SC"),
-                     QStringLiteral("SP"), QStringLiteral("SE"), QStringLiteral("TO")});
+    cbxUF->addItems(estadosUF());
     dblLogradouroTipo = combo("dblLogradouroTipo");
     edtReferenciaEndereco = edit("edtReferenciaEndereco", 60);
     edtReferenciaEndereco->installEventFilter(this);
@@ -601,15 +596,7 @@ void TfrmUsuario::abrirListas()
     } catch (const db::DbError &) {
         dblLotacao->clear();
     }
-    try {
-        encher(dblLogradouroTipo,
-               QStringLiteral("select Tip_logr, Des_tip_logr from ")
-                   + d.otherTable(db::Dialect::padraoDatabase(), QStringLiteral("tipoLogradouro"))
-                   + QStringLiteral(" order by Des_tip_logr"),
-               QStringLiteral("Tip_logr"), QStringLiteral("Des_tip_logr"));
-    } catch (const db::DbError &) {
-        dblLogradouroTipo->clear();
-    }
+    preencherTiposLogradouro(dblLogradouroTipo, m_db);
     m_listasAbertas = true;
 }
 

@@ -1,0 +1,37 @@
+#include "shell/AddressLists.h"
+#include "platform/db/Query.h"
+
+#include <QComboBox>
+
+namespace murva::shell {
+
+const QStringList &estadosUF()
+{
+    static const QStringList codes = {
+        QStringLiteral("MG"), QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AP"), QStringLiteral("AM"),
+        QStringLiteral("BA"), QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"), QStringLiteral("GO"),
+        QStringLiteral("MA"), QStringLiteral("MT"), QStringLiteral("MS"), QStringLiteral("PA"), QStringLiteral("PB"),
+        QStringLiteral("PR"), QStringLiteral("PE"), QStringLiteral("PI"), QStringLiteral("RJ"), QStringLiteral("RN"),
+        QStringLiteral("RS"), QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("SC"), QStringLiteral("SP"),
+        QStringLiteral("SE"), QStringLiteral("TO")};
+    return codes;
+}
+
+void preencherTiposLogradouro(QComboBox *box, const QSqlDatabase &db)
+{
+    box->clear();
+    try {
+        const db::Dialect d = db::Dialect::of(db);
+        db::Query q(db, QStringLiteral("select Tip_logr, Des_tip_logr from ")
+                            + d.otherTable(db::Dialect::padraoDatabase(), QStringLiteral("tipoLogradouro"))
+                            + QStringLiteral(" order by Des_tip_logr"));
+        q.exec();
+        while (q.next())
+            box->addItem(db::trimmed(q.value(1)), db::trimmed(q.value(0)));
+    } catch (const db::DbError &) {
+        box->clear();
+    }
+    box->setCurrentIndex(-1);
+}
+
+} // namespace murva::shell

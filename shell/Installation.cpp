@@ -1,26 +1,12 @@
 #include "shell/Installation.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "shell/FormRegister.h"
 #include "shell/Password.h"
 
 #include <QDate>
-#include <QList>
 
 namespace murva::shell {
-
-namespace {
-QList<InstallationStep> &steps()
-{
-    static QList<InstallationStep> s;
-    return s;
-}
-} // namespace
-
-void addInstallationStep(InstallationStep step)
-{
-    if (!steps().contains(step))
-        steps().append(step);
-}
 
 void ensureInstallation(const QSqlDatabase &db)
 {
@@ -53,8 +39,7 @@ void ensureInstallation(const QSqlDatabase &db)
                      {QStringLiteral("s"), hashPassword(kSupervisorPassword)},
                      {QStringLiteral("em"), QDateTime::currentDateTime()}});
     }
-    for (InstallationStep step : std::as_const(steps()))
-        step(db);
+    seedForms(db);
     tx.commit();
 }
 

@@ -5,8 +5,6 @@
 #include "platform/ui/ModalRunner.h"
 #include "shell/Context.h"
 #include "shell/DataModule.h"
-#include "shell/FormRegister.h"
-#include "shell/Installation.h"
 #include "shell/Login.h"
 #include "shell/Modulos.h"
 #include "shell/Permissions.h"
@@ -31,9 +29,6 @@
 namespace murva::shell {
 
 namespace {
-// A new installation gets the form register and its supervisor's rights, so
-// that the first login sees the menu.
-const bool g_formsStep = (addInstallationStep(&seedForms), true);
 
 const QString kStatusInicial = QStringLiteral("Menu Principal do Sistema Murvino   -   MURva");
 

@@ -1,4 +1,12 @@
 #include "app/ScreenCatalogue.h"
+#include "canine/CanineScreens.h"
+#include "collars/CollarScreens.h"
+#include "entomology/EntomologyScreens.h"
+#include "laboratory/LaboratoryScreens.h"
+#include "spraying/SprayingScreens.h"
+#include "statistics/ChartScreens.h"
+#include "statistics/ReportScreens.h"
+#include "territory/TerritoryScreens.h"
 #include "shell/Perfil.h"
 #include "shell/Register.h"
 #include "shell/SharedDialogs.h"
@@ -99,6 +107,14 @@ void registerScreens()
 {
     shell::registerStaffRegisterScreens();
     shell::registerSharedScreens();
+    territory::registerTerritoryScreens();
+    canine::registerCanineScreens();
+    laboratory::registerLaboratoryScreens();
+    collars::registerCollarScreens();
+    spraying::registerSprayingScreens();
+    statistics::registerChartScreens();
+    statistics::registerReportScreens();
+    entomology::registerEntomologyScreens();
     for (const CatalogueEntry &e : catalogue())
         if (e.opener && !shell::hasScreen(e.screen))
             shell::registerScreen(e.screen, e.opener);

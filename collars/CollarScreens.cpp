@@ -1,0 +1,11 @@
+#include "collars/CollarScreens.h"
+
+#include "shell/Screens.h"
+
+namespace murva::collars {
+
+void registerCollarScreens()
+{
+}
+
+} // namespace murva::collars

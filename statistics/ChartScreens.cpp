@@ -1,0 +1,11 @@
+#include "statistics/ChartScreens.h"
+
+#include "shell/Screens.h"
+
+namespace murva::statistics {
+
+void registerChartScreens()
+{
+}
+
+} // namespace murva::statistics

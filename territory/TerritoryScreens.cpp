@@ -1,0 +1,11 @@
+#include "territory/TerritoryScreens.h"
+
+#include "shell/Screens.h"
+
+namespace murva::territory {
+
+void registerTerritoryScreens()
+{
+}
+
+} // namespace murva::territory

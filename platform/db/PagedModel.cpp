@@ -1,0 +1,150 @@
+#include "platform/db/PagedModel.h"
+#include "platform/db/Query.h"
+
+namespace murva::db {
+
+PagedModel::PagedModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void PagedModel::setQuery(const QSqlDatabase &db, const QString &select, const QVariantMap &values,
+                          const QStringList &keyColumns)
+{
+    m_db = db;
+    m_select = select;
+    m_values = values;
+    m_keys = keyColumns;
+}
+
+void PagedModel::setColumns(const QList<Column> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
+void PagedModel::setDefaultOrder(const QStringList &order)
+{
+    m_defaultOrder = order;
+    m_order = order;
+}
+
+void PagedModel::refresh()
+{
+    const int rows = scalar(m_db, QStringLiteral("SELECT count(*) FROM (") + m_select + QStringLiteral(") paged_count"),
+                            m_values).toInt();
+    ++m_countQueries;
+    beginResetModel();
+    m_rows = rows;
+    m_pages.clear();
+    endResetModel();
+}
+
+void PagedModel::clear()
+{
+    beginResetModel();
+    m_rows = 0;
+    m_pages.clear();
+    endResetModel();
+}
+
+QString PagedModel::orderBy() const
+{
+    QStringList parts = m_order;
+    // The keys end every order, so that equal sort values keep one sequence
+    // from page to page.
+    for (const QString &k : m_keys) {
+        bool present = false;
+        for (const QString &p : parts)
+            if (p.section(QLatin1Char(' '), 0, 0).compare(k, Qt::CaseInsensitive) == 0)
+                present = true;
+        if (!present)
+            parts << k;
+    }
+    return parts.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
+}
+
+const QList<QVariantMap> &PagedModel::page(int index) const
+{
+    auto it = m_pages.constFind(index);
+    if (it != m_pages.constEnd())
+        return *it;
+    Query q(m_db, m_select + orderBy() + QStringLiteral(" LIMIT :paged_limit OFFSET :paged_offset"));
+    q.bind(m_values).bind(QStringLiteral(":paged_limit"), m_pageSize).bind(QStringLiteral(":paged_offset"),
+                                                                          index * m_pageSize);
+    q.exec();
+    ++m_pageQueries;
+    return *m_pages.insert(index, q.rows());
+}
+
+QVariantMap PagedModel::rowValues(int row) const
+{
+    if (row < 0 || row >= m_rows)
+        return {};
+    const QList<QVariantMap> &p = page(row / m_pageSize);
+    const int at = row % m_pageSize;
+    return at < p.size() ? p.at(at) : QVariantMap();
+}
+
+int PagedModel::findFetched(const QVariantMap &key) const
+{
+    for (auto it = m_pages.constBegin(); it != m_pages.constEnd(); ++it) {
+        const QList<QVariantMap> &rows = it.value();
+        for (int i = 0; i < rows.size(); ++i) {
+            bool same = true;
+            for (auto k = key.constBegin(); k != key.constEnd() && same; ++k)
+                same = rows.at(i).value(k.key().toLower()).toString() == k.value().toString();
+            if (same)
+                return it.key() * m_pageSize + i;
+        }
+    }
+    return -1;
+}
+
+int PagedModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int PagedModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant PagedModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.column() >= m_columns.size())
+        return {};
+    const QVariantMap row = rowValues(index.row());
+    const Column &c = m_columns.at(index.column());
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        const QVariant v = c.calc ? c.calc(row) : row.value(c.field.toLower());
+        if (role == Qt::DisplayRole && v.typeId() == QMetaType::QDateTime) {
+            const QDateTime dt = v.toDateTime();
+            return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("dd/MM/yyyy"))
+                                            : dt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        }
+        if (role == Qt::DisplayRole && v.typeId() == QMetaType::QDate)
+            return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return v;
+    }
+    return m_roles ? m_roles(row, index.column(), role) : QVariant();
+}
+
+QVariant PagedModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+        return m_columns.at(section).title;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void PagedModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= m_columns.size() || m_columns.at(column).field.isEmpty())
+        return;
+    // Column names come from the code's column list, never from the user.
+    m_order = {m_columns.at(column).field + (order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString())};
+    beginResetModel();
+    m_pages.clear();
+    endResetModel();
+}
+
+} // namespace murva::db

@@ -1,0 +1,83 @@
+#pragma once
+// A grid model over a large result, read a page at a time. The server's
+// driver loads a whole result at once, so a grid over a big table never runs
+// its query unbounded: it counts once, then fetches each page it shows with
+// LIMIT/OFFSET over an order made stable by the key columns.
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+
+namespace murva::db {
+
+class PagedModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // A column of the grid: a column of the statement (`field`, sortable on
+    // the server), or a calculated one (`calc`, computed for fetched rows).
+    struct Column {
+        QString field;   // lower-case name in the statement's result; empty for a calculated column
+        QString title;   // header text
+        std::function<QVariant(const QVariantMap &row)> calc = {};
+    };
+    // Extra roles (colours, alignment, check states) for fetched rows.
+    using RoleProvider = std::function<QVariant(const QVariantMap &row, int column, int role)>;
+
+    explicit PagedModel(QObject *parent = nullptr);
+
+    // The statement without ORDER BY ("SELECT ... FROM ... WHERE ..."), its
+    // bound values, and the key columns that make any order total.
+    void setQuery(const QSqlDatabase &db, const QString &select, const QVariantMap &values,
+                  const QStringList &keyColumns);
+    void setColumns(const QList<Column> &columns);
+    void setRoleProvider(RoleProvider provider) { m_roles = std::move(provider); }
+    void setPageSize(int rows) { m_pageSize = rows > 0 ? rows : 1; }
+    // The order before any click on a header: statement columns, each with
+    // " DESC" when wanted.
+    void setDefaultOrder(const QStringList &order);
+
+    // Counts again and forgets every fetched page. Throws DbError on failure.
+    void refresh();
+    // Empties the grid without reading (a filter not yet chosen).
+    void clear();
+
+    // Every column of a row, keyed in lower case (fetches its page if needed).
+    QVariantMap rowValues(int row) const;
+    QVariant value(int row, const QString &field) const { return rowValues(row).value(field.toLower()); }
+    // The first row whose key columns equal `key`, among the rows fetched so
+    // far or -1; for finding a row after a refresh without reading every page.
+    int findFetched(const QVariantMap &key) const;
+
+    // How often the model read the database (tests check paging with these).
+    int countQueries() const { return m_countQueries; }
+    int pageQueries() const { return m_pageQueries; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Only statement columns sort, on the server; a calculated column ignores it.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+private:
+    const QList<QVariantMap> &page(int index) const;
+    QString orderBy() const;
+
+    QSqlDatabase m_db;
+    QString m_select;
+    QVariantMap m_values;
+    QStringList m_keys;
+    QStringList m_defaultOrder;
+    QStringList m_order;
+    QList<Column> m_columns;
+    RoleProvider m_roles;
+    int m_pageSize = 200;
+    int m_rows = 0;
+    mutable QHash<int, QList<QVariantMap>> m_pages;
+    mutable int m_pageQueries = 0;
+    int m_countQueries = 0;
+};
+
+} // namespace murva::db

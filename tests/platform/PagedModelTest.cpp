@@ -1,0 +1,86 @@
+#include "platform/db/PagedModel.h"
+#include "platform/db/Query.h"
+#include "platform/db/Schema.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace murva;
+
+namespace {
+// 100,000 rows whose sort column repeats, so only the key keeps the order
+// stable from page to page.
+class Paged : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        tdb = new test::TestDatabase();
+        db::runSchema(tdb->db(), "CREATE TABLE IF NOT EXISTS p (k INTEGER NOT NULL PRIMARY KEY, grp INTEGER, nome VARCHAR(20));");
+        db::execute(tdb->db(), "WITH RECURSIVE s(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM s WHERE k < 100000) "
+                               "INSERT INTO p (k, grp, nome) SELECT k, k % 7, 'N' || k FROM s");
+    }
+    static void TearDownTestSuite() { delete tdb; }
+    static test::TestDatabase *tdb;
+
+    void open(db::PagedModel &m, const QString &where = {}, const QVariantMap &values = {})
+    {
+        m.setQuery(tdb->db(), "SELECT k, grp, nome FROM p" + where, values, {"k"});
+        m.setColumns({{"k", "Código"}, {"grp", "Grupo"}, {"", "Dobro", [](const QVariantMap &r) { return r.value("k").toInt() * 2; }}});
+        m.setPageSize(100);
+        m.refresh();
+    }
+};
+test::TestDatabase *Paged::tdb = nullptr;
+} // namespace
+
+TEST_F(Paged, CountsOnceAndFetchesOnlyThePagesShownEachOnce)
+{
+    db::PagedModel m;
+    open(m);
+    EXPECT_EQ(m.rowCount(), 100000);
+    EXPECT_EQ(m.countQueries(), 1);
+    EXPECT_EQ(m.pageQueries(), 0);
+    EXPECT_EQ(m.data(m.index(0, 0)).toInt(), 1);
+    EXPECT_EQ(m.data(m.index(99, 2)).toInt(), 200);  // calculated from the fetched row
+    EXPECT_EQ(m.pageQueries(), 1);
+    EXPECT_EQ(m.data(m.index(99999, 0)).toInt(), 100000);
+    EXPECT_EQ(m.data(m.index(50, 0)).toInt(), 51);
+    EXPECT_EQ(m.pageQueries(), 2);
+}
+
+TEST_F(Paged, ServerSortIsStableAcrossPagesAndCalculatedColumnsDoNotSort)
+{
+    db::PagedModel m;
+    open(m, " WHERE k <= :max", {{"max", 1000}});
+    ASSERT_EQ(m.rowCount(), 1000);
+    m.sort(1, Qt::DescendingOrder);
+    QList<int> keys;
+    for (int r = 0; r < m.rowCount(); ++r)
+        keys << m.data(m.index(r, 0)).toInt();
+    // Every row once, groups descending, keys ascending inside a group.
+    QList<int> sorted = keys;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    EXPECT_EQ(sorted.size(), 1000);
+    for (int r = 1; r < keys.size(); ++r) {
+        const int g0 = keys[r - 1] % 7, g1 = keys[r] % 7;
+        ASSERT_TRUE(g0 > g1 || (g0 == g1 && keys[r - 1] < keys[r])) << r;
+    }
+    const int before = m.pageQueries();
+    m.sort(2);
+    EXPECT_EQ(m.data(m.index(0, 0)).toInt(), keys.first());
+    EXPECT_EQ(m.pageQueries(), before);
+}
+
+TEST_F(Paged, BoundFilterAndFindAfterRefresh)
+{
+    db::PagedModel m;
+    open(m, " WHERE nome = :nome", {{"nome", "N77' OR '1'='1"}});
+    EXPECT_EQ(m.rowCount(), 0);
+    open(m, " WHERE nome = :nome", {{"nome", "N77"}});
+    ASSERT_EQ(m.rowCount(), 1);
+    EXPECT_EQ(m.value(0, "NOME").toString(), "N77");
+    EXPECT_EQ(m.findFetched({{"k", 77}}), 0);
+    m.clear();
+    EXPECT_EQ(m.rowCount(), 0);
+}

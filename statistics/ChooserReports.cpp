@@ -2,7 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "shell/Context.h"
-#include "shell/DataModule.h"
+#include "shell/ShellHooks.h"
 #include "statistics/Units.h"
 
 #include <QHash>
@@ -428,19 +428,19 @@ std::unique_ptr<Report> relatorioAnimalEutanasiado(const QSqlDatabase &db, const
 
 void abrirPendenciaCanina(const shell::ScreenRequest &request)
 {
-    auto rep = relatorioPendenciaCanina(shell::mainDb(), inqueritoAtual(), SelecaoRelatorio::of(request));
+    auto rep = relatorioPendenciaCanina(shell::shellDb(), inqueritoAtual(), SelecaoRelatorio::of(request));
     mostrarRelatorio(*rep, request.parent);
 }
 
 void abrirAmostrasDevolvidas(const shell::ScreenRequest &request)
 {
-    auto rep = relatorioAmostrasDevolvidas(shell::mainDb(), inqueritoAtual(), SelecaoRelatorio::of(request));
+    auto rep = relatorioAmostrasDevolvidas(shell::shellDb(), inqueritoAtual(), SelecaoRelatorio::of(request));
     mostrarRelatorio(*rep, request.parent);
 }
 
 void abrirAnimalEutanasiado(const shell::ScreenRequest &request)
 {
-    auto rep = relatorioAnimalEutanasiado(shell::mainDb(), inqueritoAtual(), SelecaoRelatorio::of(request));
+    auto rep = relatorioAnimalEutanasiado(shell::shellDb(), inqueritoAtual(), SelecaoRelatorio::of(request));
     mostrarRelatorio(*rep, request.parent);
 }
 

@@ -3,7 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/DataModule.h"
+#include "shell/ShellHooks.h"
 #include "statistics/ReportCommon.h"
 
 #include <QComboBox>
@@ -401,7 +401,7 @@ void TfrmSelRIC_Principal::BitBtn2Click()
     }
     SelecaoRIC sel = SelecaoRIC::of(cbbDistrito->currentText(), cbbAno->currentText(), cbbMes->currentIndex());
     sel.mesTexto = cbbMes->currentText();
-    const QSqlDatabase db = shell::mainDb();
+    const QSqlDatabase db = shell::shellDb();
     switch (m_tag) {
     case 3: m_report = relatorioRIC003(db, sel); break;
     case 4: m_report = relatorioRIC004(db, sel); break;

@@ -3,7 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/DataModule.h"
+#include "shell/ShellHooks.h"
 #include "statistics/Units.h"
 
 #include <QComboBox>
@@ -481,7 +481,7 @@ void TfrmSelRelMensal::carregarMeses()
     lblDescricaoInq->setText(inq.descricao);
     cbbMes->clear();
     cbbMes->addItem(QStringLiteral("Todos"));
-    const QSqlDatabase db = shell::mainDb();
+    const QSqlDatabase db = shell::shellDb();
     if (!db.isValid() || !db.isOpen())
         return;
     for (const MesCota &m : mesesDoInquerito(db, inq.numero))
@@ -495,14 +495,14 @@ void TfrmSelRelMensal::bmpVisualizarClick()
 {
     if (m_tag != 15)
         return;
-    m_report = relatorioMensalAmostra(shell::mainDb(), inqueritoAtual(), cbbMes->currentText());
+    m_report = relatorioMensalAmostra(shell::shellDb(), inqueritoAtual(), cbbMes->currentText());
     mostrarRelatorio(*m_report, this);
     accept();
 }
 
 void abrirControleMensalAmostra(QWidget *parent)
 {
-    auto rep = relatorioControleMensalAmostra(shell::mainDb(), inqueritoAtual());
+    auto rep = relatorioControleMensalAmostra(shell::shellDb(), inqueritoAtual());
     mostrarRelatorio(*rep, parent);
 }
 

@@ -3,7 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/DataModule.h"
+#include "shell/ShellHooks.h"
 #include "statistics/ReportCommon.h"
 
 #include <QComboBox>
@@ -166,7 +166,7 @@ void TfrmSelRelMonitoraImpLaudoLV::distritoMudou()
 void TfrmSelRelMonitoraImpLaudoLV::carregarUsuarios()
 {
     dblUsuario->clear();
-    db::Query q(shell::mainDb(), QStringLiteral("select cdauxsan, upper(nmauxsan) as nmauxsan, nridedis from qe701006"
+    db::Query q(shell::shellDb(), QStringLiteral("select cdauxsan, upper(nmauxsan) as nmauxsan, nridedis from qe701006"
                                                 " where nridedis = :d and bloqueado = '0' and controle = 'A'"
                                                 " order by nmauxsan"));
     q.bind(QStringLiteral("d"), cbbDistrito->currentText().left(4).trimmed().toInt()).exec();
@@ -191,7 +191,7 @@ void TfrmSelRelMonitoraImpLaudoLV::bmpVisualizarClick()
         if (dblUsuario->isEnabled() && dblUsuario->currentIndex() >= 0)
             usuario = dblUsuario->currentData().toString();
     }
-    m_report = relatorioMonitoraImpLaudo(shell::mainDb(), codigo, usuario);
+    m_report = relatorioMonitoraImpLaudo(shell::shellDb(), codigo, usuario);
     mostrarRelatorio(*m_report, this);
     accept();
 }

@@ -35,29 +35,10 @@ const Quantidade kQuantidades[] = {
     {"Monitorado", "case when c.resultamostra = 'MO' then 1 else 0 end"},
 };
 
-// The samples of the survey year by bulletin, with the district and month
-// conditions of the selection, grouped by `grupo`.
 Rows contar(const QSqlDatabase &db, const SelecaoRIC &sel, const QString &grupo)
 {
-    QString sql = QStringLiteral("select ") + grupo + QStringLiteral(" as grupo");
-    for (const Quantidade &q : kQuantidades)
-        sql += QStringLiteral(", sum(%1) as %2").arg(QLatin1String(q.expressao), QLatin1String(q.coluna));
-    sql += QStringLiteral(" from qe701040 a"
-                          " join qe701041 b on b.numinca = a.numinca"
-                          " join qe701042 c on c.numinca = b.numinca and c.numdistrito = b.numdistrito"
-                          " and c.numboletim = b.numboletim"
-                          " where a.AnoReferencia = :ano");
-    QVariantMap binds{{QStringLiteral("ano"), sel.ano.trimmed()}};
-    if (sel.numDistrito != 0) {
-        sql += QStringLiteral(" and b.numdistrito = :dist");
-        binds.insert(QStringLiteral("dist"), sel.numDistrito);
-    }
-    const LabMonth *mes = labMonth(sel.mes);
-    sql += QStringLiteral(" and ")
-        + monthCodeCondition(QStringLiteral("b.codlab"), mes ? QStringList{mes->code} : labMonthCodes(),
-                             QStringLiteral("m"), &binds);
-    sql += QStringLiteral(" group by ") + grupo;
-    db::Query q(db, sql);
+    QVariantMap binds;
+    db::Query q(db, sqlContagemLaboratorio(sel, grupo, &binds));
     q.bind(binds).exec();
     return Rows::fromQuery(q.raw());
 }
@@ -101,6 +82,28 @@ void cabecalhoColunas(Band &head, double y, double x0, double largura, const QSt
 }
 
 } // namespace
+
+QString sqlContagemLaboratorio(const SelecaoRIC &sel, const QString &grupo, QVariantMap *binds)
+{
+    QString sql = QStringLiteral("select ") + grupo + QStringLiteral(" as grupo");
+    for (const Quantidade &q : kQuantidades)
+        sql += QStringLiteral(", sum(%1) as %2").arg(QLatin1String(q.expressao), QLatin1String(q.coluna));
+    sql += QStringLiteral(" from qe701040 a"
+                          " join qe701041 b on b.numinca = a.numinca"
+                          " join qe701042 c on c.numinca = b.numinca and c.numdistrito = b.numdistrito"
+                          " and c.numboletim = b.numboletim"
+                          " where a.AnoReferencia = :ano");
+    binds->insert(QStringLiteral("ano"), sel.ano.trimmed());
+    if (sel.numDistrito != 0) {
+        sql += QStringLiteral(" and b.numdistrito = :dist");
+        binds->insert(QStringLiteral("dist"), sel.numDistrito);
+    }
+    const LabMonth *mes = labMonth(sel.mes);
+    sql += QStringLiteral(" and ")
+        + monthCodeCondition(QStringLiteral("b.codlab"), mes ? QStringList{mes->code} : labMonthCodes(),
+                             QStringLiteral("m"), binds);
+    return sql + QStringLiteral(" group by ") + grupo;
+}
 
 SelecaoRIC SelecaoRIC::of(const QString &distrito, const QString &ano, int mes)
 {

@@ -26,6 +26,10 @@ struct SelecaoRIC {
     QString linhaSelecao() const;
 };
 
+// The statement that counts the year's samples grouped by `grupo` (an SQL
+// expression over the bulletin b), with the selection's values in *binds.
+QString sqlContagemLaboratorio(const SelecaoRIC &sel, const QString &grupo, QVariantMap *binds);
+
 // Rows: Ano, NumeroMes, NomeMes and the eight quantities, in month order.
 report::Rows consultaLaboratorio(const QSqlDatabase &db, const SelecaoRIC &sel);
 // Rows: Distrito (the unit's description) and the quantities, by description;

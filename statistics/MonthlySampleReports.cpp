@@ -36,16 +36,7 @@ struct Grupo {
 QList<Grupo> gruposDoInquerito(const QSqlDatabase &db, int numinca, const QStringList &codigos)
 {
     QVariantMap binds{{QStringLiteral("inca"), numinca}};
-    const QString sql =
-        QStringLiteral("select substr(b.codlab, 2, 2) as mes, c.numdistrito, c.resultamostra, c.confamostra,"
-                       " c.labamostradevolvida, c.labsemcomamostra, count(*) as qt"
-                       " from qe701041 b"
-                       " join qe701042 c on c.numinca = b.numinca and c.numdistrito = b.numdistrito"
-                       " and c.numboletim = b.numboletim"
-                       " where b.numinca = :inca and ")
-        + monthCodeCondition(QStringLiteral("b.codlab"), codigos, QStringLiteral("m"), &binds)
-        + QStringLiteral(" group by substr(b.codlab, 2, 2), c.numdistrito, c.resultamostra, c.confamostra,"
-                         " c.labamostradevolvida, c.labsemcomamostra");
+    const QString sql = sqlGruposDoInquerito(codigos, &binds);
     db::Query q(db, sql);
     q.bind(binds).exec();
     QList<Grupo> out;
@@ -190,6 +181,30 @@ void adiciona(Row &r, const QString &coluna, int qt)
 
 // ------------------------------------------------------------ report 102
 
+QString sqlGruposDoInquerito(const QStringList &codigos, QVariantMap *binds)
+{
+    return QStringLiteral("select substr(b.codlab, 2, 2) as mes, c.numdistrito, c.resultamostra, c.confamostra,"
+                          " c.labamostradevolvida, c.labsemcomamostra, count(*) as qt"
+                          " from qe701041 b"
+                          " join qe701042 c on c.numinca = b.numinca and c.numdistrito = b.numdistrito"
+                          " and c.numboletim = b.numboletim"
+                          " where b.numinca = :inca and ")
+        + monthCodeCondition(QStringLiteral("b.codlab"), codigos, QStringLiteral("m"), binds)
+        + QStringLiteral(" group by substr(b.codlab, 2, 2), c.numdistrito, c.resultamostra, c.confamostra,"
+                         " c.labamostradevolvida, c.labsemcomamostra");
+}
+
+QString sqlNaoEnviadas(const db::Dialect &d)
+{
+    return QStringLiteral("select ") + d.month(QStringLiteral("b.dtcoleta"))
+        + QStringLiteral(" as mes, c.numdistrito, count(*) as qt from qe701042 c"
+                         " join qe701041 b on b.numinca = c.numinca and b.numdistrito = c.numdistrito"
+                         " and b.numboletim = c.numboletim"
+                         " where c.numinca = :inca and (b.numproto is null or b.numproto = 0)"
+                         " group by ")
+        + d.month(QStringLiteral("b.dtcoleta")) + QStringLiteral(", c.numdistrito");
+}
+
 Rows linhasControleMensal(const QSqlDatabase &db, int numinca)
 {
     const QList<MesCota> meses = mesesDoInquerito(db, numinca);
@@ -310,13 +325,7 @@ Rows linhasMensalAmostra(const QSqlDatabase &db, int numinca, const QString &tex
     QMap<int, QMap<int, int>> naoEnviadas;
     {
         const db::Dialect d = db::Dialect::of(db);
-        db::Query q(db, QStringLiteral("select ") + d.month(QStringLiteral("b.dtcoleta"))
-                            + QStringLiteral(" as mes, c.numdistrito, count(*) as qt from qe701042 c"
-                                             " join qe701041 b on b.numinca = c.numinca and b.numdistrito = c.numdistrito"
-                                             " and b.numboletim = c.numboletim"
-                                             " where c.numinca = :inca and (b.numproto is null or b.numproto = 0)"
-                                             " group by ")
-                            + d.month(QStringLiteral("b.dtcoleta")) + QStringLiteral(", c.numdistrito"));
+        db::Query q(db, sqlNaoEnviadas(d));
         q.bind(QStringLiteral("inca"), numinca).exec();
         while (q.next())
             naoEnviadas[q.value(0).toInt()][q.value(1).toInt()] += q.value(2).toInt();

@@ -2,6 +2,7 @@
 // The monthly sample control of the current canine survey: report 102 (the
 // laboratory's view per quota month) and RCI-15 with its month picker (the
 // units' quotas against what the laboratory received).
+#include "platform/db/Dialect.h"
 #include "platform/report/Report.h"
 #include "statistics/ReportCommon.h"
 
@@ -18,6 +19,13 @@ namespace murva::statistics {
 // Report 102: a page per quota month of the survey, a line per unit.
 report::Rows linhasControleMensal(const QSqlDatabase &db, int numinca);
 std::unique_ptr<report::Report> relatorioControleMensalAmostra(const QSqlDatabase &db, const Inquerito &inq);
+
+// The survey's samples of bulletins with one of the month codes, counted by
+// month code, unit, result, confirmation, return and typed-without-sample
+// (the survey under :inca).
+QString sqlGruposDoInquerito(const QStringList &codigos, QVariantMap *binds);
+// The survey's (:inca) samples of unsent bulletins by month of collection and unit.
+QString sqlNaoEnviadas(const db::Dialect &dialect);
 
 // RCI-15 for the picker's month text ("Todos", "10 - Outubro", or empty
 // for none chosen, which reads as "Todos").

@@ -276,20 +276,21 @@ std::unique_ptr<Report> relatorioREL005(const QSqlDatabase &db, const SelecaoRIC
     auto rep = std::make_unique<Report>(codigo);
     rep->setTitle(QStringLiteral("Prevalência Canina por Área de Abrangência"));
     rep->setPrintIfEmpty(true);
-    Band &head = reportHeading(*rep, db, codigo, QStringLiteral("Prevalência Canina por Área de Abrangência"), 26);
+    // The district (and the year) of the rows on the page, in its heading.
+    Band &head = reportHeading(*rep, db, codigo, QStringLiteral("Prevalência Canina por Área de Abrangência"),
+                               prevalencia ? 38 : 32);
     head.label({0, 19, 190, 5}, sel.linhaSelecao(), QStringLiteral("qrlSelecao"));
+    head.label({0, 25, 22, 5}, QStringLiteral("Distrito : ")).bold();
+    head.field({22, 25, 120, 5}, QStringLiteral("Distrito"), {}, QStringLiteral("qrdDistrito")).bold();
+    if (prevalencia) {
+        head.label({0, 31, 22, 5}, QStringLiteral("Ano : ")).bold();
+        head.field({22, 31, 30, 5}, QStringLiteral("Ano"), {}, QStringLiteral("qrdAno")).bold();
+    }
 
     Group &grp = rep->group(QStringLiteral("grpDistrito"), QStringLiteral("Distrito"));
     grp.newPage = true;
-    grp.header.setHeight(prevalencia ? 20 : 14);
-    grp.header.label({0, 1, 22, 5}, QStringLiteral("Distrito : ")).bold();
-    grp.header.field({22, 1, 120, 5}, QStringLiteral("Distrito"), {}, QStringLiteral("qrdDistrito")).bold();
-    double y = 7;
-    if (prevalencia) {
-        grp.header.label({0, 7, 22, 5}, QStringLiteral("Ano : ")).bold();
-        grp.header.field({22, 7, 30, 5}, QStringLiteral("Ano"), {}, QStringLiteral("qrdAno")).bold();
-        y = 13;
-    }
+    grp.header.setHeight(7);
+    const double y = 1;
     grp.header.label({0, y, 40, 5}, QStringLiteral("Área")).bold();
     grp.header.label({50, y, 30, 5}, QStringLiteral("Reagentes")).bold().right();
     grp.header.label({90, y, 30, 5}, QStringLiteral("Total")).bold().right();

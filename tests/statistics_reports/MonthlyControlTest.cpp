@@ -166,3 +166,17 @@ TEST_F(MonthlyControl, Rci15WithoutAMonthChosenListsEveryMonth)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MonthlyControl, ADatabaseErrorShowsItsMessageAndNoPreview)
+{
+    db::executeDirect(db(), "DROP TABLE qe701047");
+    statistics::abrirControleMensalAmostra(nullptr);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().first().kind, ui::Kind::Error);
+    EXPECT_TRUE(dialogs.last().contains("qe701047", Qt::CaseInsensitive)) << dialogs.last().toStdString();
+    EXPECT_TRUE(modals.isEmpty());
+}
+
+} // namespace

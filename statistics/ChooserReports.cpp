@@ -176,7 +176,7 @@ Rows linhasPendenciaCanina(const QSqlDatabase &db, const Inquerito &inq, const S
                                            " join qe701041 b on b.numinca = c.numinca and b.numdistrito = c.numdistrito"
                                            " and b.numboletim = c.numboletim"
                                            " where c.numinca = :inca and c.numdistrito = :dist"
-                                           " and c.codamostduvmon is null and c.codamostra in (")
+                                           " and (c.codamostduvmon is null or c.codamostduvmon = '') and c.codamostra in (")
                                 + citados + QStringLiteral(") order by c.codamostra"));
             q.bind(inca).bind(QStringLiteral("dist"), codigo).exec();
             while (q.next())

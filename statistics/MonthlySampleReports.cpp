@@ -55,14 +55,8 @@ struct MesCota {
 
 QList<MesCota> mesesDoInquerito(const QSqlDatabase &db, int numinca, int soMes = 0)
 {
-    QString sql = QStringLiteral("select cotames, CotaAno, CodigoCota from qe701047 where numinca = :inca");
-    QVariantMap binds{{QStringLiteral("inca"), numinca}};
-    if (soMes > 0) {
-        sql += QStringLiteral(" and cotames = :mes");
-        binds.insert(QStringLiteral("mes"), QString::number(soMes));
-    }
-    db::Query q(db, sql);
-    q.bind(binds).exec();
+    db::Query q(db, QStringLiteral("select cotames, CotaAno, CodigoCota from qe701047 where numinca = :inca"));
+    q.bind(QStringLiteral("inca"), numinca).exec();
     struct Lido {
         MesCota m;
         int codigo;
@@ -75,6 +69,10 @@ QList<MesCota> mesesDoInquerito(const QSqlDatabase &db, int numinca, int soMes =
         bool numero = false;
         const int n = m.cotames.toInt(&numero);
         m.mes = numero ? labMonth(n) : nullptr;
+        // One month asked for: compared as a number, whatever zeros or
+        // blanks the stored text carries.
+        if (soMes > 0 && (!numero || n != soMes))
+            continue;
         lidos.append({m, q.value(2).toInt()});
     }
     // The months in calendar order, a stored value outside 1..12 last.

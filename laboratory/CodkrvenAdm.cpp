@@ -2,6 +2,7 @@
 
 #include "laboratory/AdmCodigos.h"
 #include "laboratory/LabRules.h"
+#include "laboratory/LabWidgets.h"
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
@@ -33,28 +34,6 @@ QString perguntaExclusao(const QString &code)
 {
     return QStringLiteral("O protocolo código: ") + code + QStringLiteral(" será excluído definitivamente. \r")
         + QStringLiteral(" Realmente deseja exclui-lo?");
-}
-
-QTableView *grid(QWidget *parent, const QString &name, shell::CachedDataset *ds)
-{
-    auto *g = new QTableView(parent);
-    g->setObjectName(name);
-    g->setModel(ds);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    // The grid's row is the dataset's current row, both ways.
-    QObject::connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, ds,
-                     [ds](const QModelIndex &now) {
-                         if (now.isValid())
-                             ds->setCurrentRow(now.row());
-                     });
-    QObject::connect(ds, &shell::CachedDataset::currentChanged, g, [g, ds] {
-        if (ds->currentRow() >= 0 && g->currentIndex().row() != ds->currentRow())
-            g->selectRow(ds->currentRow());
-    });
-    return g;
 }
 
 int numinca() { return gNuminca.toInt(); }
@@ -102,9 +81,9 @@ TfrmcodkrvenAdm::TfrmcodkrvenAdm(QWidget *parent) : QDialog(parent)
     cbxdistrito->setObjectName(QStringLiteral("cbxdistrito"));
     cbxdistrito->addItems(LabRules::districtItems());
     cbxdistrito->setCurrentIndex(-1);
-    gridproto = grid(this, QStringLiteral("gridproto"), qryCodigo);
-    gridboletim = grid(this, QStringLiteral("gridboletim"), qryBoletim);
-    gridamostra = grid(this, QStringLiteral("gridamostra"), qryAmostra);
+    gridproto = datasetGrid(this, QStringLiteral("gridproto"), qryCodigo);
+    gridboletim = datasetGrid(this, QStringLiteral("gridboletim"), qryBoletim);
+    gridamostra = datasetGrid(this, QStringLiteral("gridamostra"), qryAmostra);
     btnOk = new QPushButton(QStringLiteral("&Ok"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnExcluir = new QPushButton(QStringLiteral("Excluir"), this);
@@ -235,7 +214,7 @@ TfrmExcluiCodLab::TfrmExcluiCodLab(QWidget *parent) : QDialog(parent)
                                   {QStringLiteral("dtcodlab"), QStringLiteral("Data de criação")},
                                   {QStringLiteral("nmauxsan"), QStringLiteral("Usuário que gerou o código")}});
     qryPrincipal->setDateColumns({QStringLiteral("dtcodlab")});
-    dbgPrincipal = grid(this, QStringLiteral("dbgPrincipal"), qryPrincipal);
+    dbgPrincipal = datasetGrid(this, QStringLiteral("dbgPrincipal"), qryPrincipal);
     memPrinciapl = new QPlainTextEdit(this);
     memPrinciapl->setObjectName(QStringLiteral("memPrinciapl"));
     memPrinciapl->setReadOnly(true);

@@ -1,6 +1,7 @@
 #include "laboratory/LaboratoryScreens.h"
 
 #include "laboratory/CodDeder.h"
+#include "laboratory/GerenciamentoResultado.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Screens.h"
 
@@ -23,6 +24,8 @@ void registerLaboratoryScreens()
 {
     shell::registerScreen(QStringLiteral("TfrmcodDeder"),
                           [](const shell::ScreenRequest &r) { modal(frmcodDeder, r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmGerenciamentoResultado"),
+                          [](const shell::ScreenRequest &r) { modal(frmGerenciamentoResultado, r.parent); });
 }
 
 } // namespace murva::laboratory

@@ -2,6 +2,8 @@
 
 #include "laboratory/CodDeder.h"
 #include "laboratory/GerenciamentoResultado.h"
+#include "laboratory/InformacaoPosResultado.h"
+#include "laboratory/LoteExame.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Screens.h"
 
@@ -26,6 +28,10 @@ void registerLaboratoryScreens()
                           [](const shell::ScreenRequest &r) { modal(frmcodDeder, r.parent); });
     shell::registerScreen(QStringLiteral("TfrmGerenciamentoResultado"),
                           [](const shell::ScreenRequest &r) { modal(frmGerenciamentoResultado, r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmLoteExame"),
+                          [](const shell::ScreenRequest &r) { modal(frmLoteExame, r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmInformacaoPosResultado"),
+                          [](const shell::ScreenRequest &r) { modal(frmInformacaoPosResultado, r.parent); });
 }
 
 } // namespace murva::laboratory

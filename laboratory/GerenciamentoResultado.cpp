@@ -367,7 +367,6 @@ void TfrmGerenciamentoResultado::showEvent(QShowEvent *event)
         abrirMetodos();
         abrirMateriais();
         abrirCombinacao();
-        memResultadoFinal->setPlainText(config().opcoesResultadoFinal().join(QLatin1Char('\n')));
     });
 }
 
@@ -383,6 +382,8 @@ void TfrmGerenciamentoResultado::abrirResultados()
     setCheckItems(clbResultados, names);
     for (int i = 0; i < qryResultado->recordCount(); ++i)
         clbResultados->item(i)->setData(Qt::UserRole, qryResultado->rowValue(i, QStringLiteral("Id_Tipo_resultado")));
+    // The final values offered follow the result types.
+    memResultadoFinal->setPlainText(config().opcoesResultadoFinal().join(QLatin1Char('\n')));
     metodoMudou();
 }
 
@@ -641,14 +642,20 @@ void TfrmGerenciamentoResultado::carregar()
         return;
     stgPrincipal->clearContents();
     stgPrincipal->setRowCount(int(rows.size()) + 1);
-    const auto fixed = [](const QString &text) {
+    const auto fixed = [](const QString &text, bool header = false) {
         auto *item = new QTableWidgetItem(text);
         item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        if (header) {
+            QFont bold = item->font();
+            bold.setBold(true);
+            item->setFont(bold);
+            item->setBackground(QColor(0xE8, 0xE8, 0xE8));
+        }
         return item;
     };
-    stgPrincipal->setItem(0, 0, fixed(QStringLiteral("Result. ") + cbxMetodo1->currentText()));
-    stgPrincipal->setItem(0, 1, fixed(QStringLiteral("Result. ") + cbxMetodo2->currentText()));
-    stgPrincipal->setItem(0, 2, fixed(QStringLiteral("Resultado final")));
+    stgPrincipal->setItem(0, 0, fixed(QStringLiteral("Result. ") + cbxMetodo1->currentText(), true));
+    stgPrincipal->setItem(0, 1, fixed(QStringLiteral("Result. ") + cbxMetodo2->currentText(), true));
+    stgPrincipal->setItem(0, 2, fixed(QStringLiteral("Resultado final"), true));
     for (int i = 0; i < rows.size(); ++i) {
         stgPrincipal->setItem(i + 1, 0, fixed(rows.at(i).resultado1));
         stgPrincipal->setItem(i + 1, 1, fixed(rows.at(i).resultado2));

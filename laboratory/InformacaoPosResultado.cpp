@@ -35,7 +35,7 @@ TfrmInformacaoPosResultado::TfrmInformacaoPosResultado(QWidget *parent)
           parent)
 {
     setObjectName(QStringLiteral("frmInformacaoPosResultado"));
-    resize(680, 480);
+    resize(860, 500);
     dataset()->setGridColumns({{QStringLiteral("Id_informacaoPosResultado"), QStringLiteral("Código")},
                                {QStringLiteral("Nome"), QStringLiteral("Nome")},
                                {QStringLiteral("ind_inativo"), QStringLiteral("Desabilitado")},

@@ -19,6 +19,7 @@ QTableView *datasetGrid(QWidget *parent, const QString &name, shell::CachedDatas
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->hide();
     g->horizontalHeader()->setStretchLastSection(true);
+    QObject::connect(ds, &QAbstractItemModel::modelReset, g, [g] { g->resizeColumnsToContents(); });
     QObject::connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, ds, [ds](const QModelIndex &now) {
         if (now.isValid())
             ds->setCurrentRow(now.row());

@@ -102,7 +102,7 @@ TfrmLoteExame::TfrmLoteExame(QWidget *parent)
                               parent)
 {
     setObjectName(QStringLiteral("frmLoteExame"));
-    resize(760, 520);
+    resize(940, 540);
     dataset()->setGridColumns({{QStringLiteral("Id_lote_exame"), QStringLiteral("Código")},
                                {QStringLiteral("Numero_lote"), QStringLiteral("Nº Lote")},
                                {QStringLiteral("Data_validade"), QStringLiteral("Data Validade")},

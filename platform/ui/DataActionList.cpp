@@ -140,6 +140,8 @@ DataActionList::DataActionList(QWidget *form, QList<Id> ids, const QString &suff
     for (Id id : ids) {
         auto *a = new QAction(caption(id), form);
         a->setObjectName(objectName(id) + suffix);
+        // A tool button would drop the "..." of "Imprimir..." otherwise.
+        a->setIconText(caption(id));
         // The key is shown, not registered on the action: the form's keys
         // decide between the actions that share one.
         a->setToolTip(caption(id) + QStringLiteral(" (") + keyText(keys(id)) + QLatin1Char(')'));

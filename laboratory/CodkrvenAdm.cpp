@@ -246,9 +246,6 @@ TfrmExcluiCodLab::TfrmExcluiCodLab(QWidget *parent) : QDialog(parent)
     connect(dbgPrincipal->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         const QString column = qryPrincipal->gridColumn(section);
         listar(column);
-        // The clicked title in blue, the others as usual.
-        dbgPrincipal->horizontalHeader()->setStyleSheet(
-            QStringLiteral("QHeaderView::section:nth-child(%1) { color: blue; }").arg(section + 1));
         dbgPrincipal->setProperty("ordem", column);
     });
     listar();

@@ -77,6 +77,26 @@ TEST_F(BatchesTest, ANewBatchWithItsDistricts)
     EXPECT_EQ(form.clbDistrito->item(0)->checkState(), Qt::Unchecked);
 }
 
+TEST_F(BatchesTest, AChangedBatchKeepsThePickersTimeOfDay)
+{
+    lote(1, "L-1", "BIOLAB");
+    exec("INSERT INTO lote_exame_distrito VALUES (1, 1000)");
+    TfrmLoteExame form;
+    form.show();
+    form.acoes->trigger(A::Atualizar);
+    ASSERT_TRUE(form.acoes->trigger(A::Alterar));
+    EXPECT_TRUE(form.clbDistrito->isEnabled());
+    form.dtpValidade->setDateTime(QDateTime(QDate(2031, 5, 6), QTime(14, 30)));
+    form.clbDistrito->item(1)->setCheckState(Qt::Unchecked);
+    form.clbDistrito->item(9)->setCheckState(Qt::Checked);
+    form.acoes->trigger(A::Gravar);
+    EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso!");
+    EXPECT_EQ(db::toDateTime(scalar("SELECT Data_validade FROM lote_exame")), QDateTime(QDate(2031, 5, 6), QTime(14, 30)));
+    EXPECT_EQ(count("SELECT count(*) FROM lote_exame WHERE Modificado_por = 77 AND Modificado_em IS NOT NULL"), 1);
+    EXPECT_EQ(scalar("SELECT NumDistrito FROM lote_exame_distrito").toInt(), 9000);
+    EXPECT_EQ(count("SELECT count(*) FROM lote_exame_distrito"), 1);
+}
+
 TEST_F(BatchesTest, ValidityTodayIsRefusedOnANewBatch)
 {
     TfrmLoteExame form;

@@ -896,10 +896,7 @@ void TfrmMENU::run(const Command &command, const QString &caption, int tag)
     request.preview = command.preview;
     request.values = command.values;
     request.parent = this;
-    if (k.startsWith(QLatin1Char('@')) || !openScreen(request))
-        ui::dialogs().information(QStringLiteral("Tela ainda não disponível nesta versão do sistema:\r")
-                                      + plainCaption(caption),
-                                  {}, this);
+    openScreenOrSay(request);
 }
 
 void TfrmMENU::exitProgram()

@@ -382,6 +382,27 @@ void bindDataActions(CachedDataset &dataset, const DataActions &actions)
     update();
 }
 
+void bindActionList(ui::DataActionList &list, CachedDataset &dataset)
+{
+    list.setStateSource([ds = &dataset] {
+        ui::DataSetView v;
+        switch (ds->state()) {
+        case CachedDataset::Inactive: v.state = ui::DataState::Inactive; break;
+        case CachedDataset::Browse: v.state = ui::DataState::Browse; break;
+        case CachedDataset::Edit: v.state = ui::DataState::Edit; break;
+        case CachedDataset::Insert: v.state = ui::DataState::Insert; break;
+        }
+        v.recordCount = ds->recordCount();
+        v.currentRow = ds->currentRow();
+        return v;
+    });
+    const auto refresh = [l = &list] { l->refresh(); };
+    QObject::connect(&dataset, &CachedDataset::stateChanged, &list, refresh);
+    QObject::connect(&dataset, &CachedDataset::currentChanged, &list, refresh);
+    QObject::connect(&dataset, &CachedDataset::modelReset, &list, refresh);
+    QObject::connect(&dataset, &CachedDataset::rowsInserted, &list, refresh);
+}
+
 // ------------------------------------------------------------- base frame
 
 TfrmRegistroBase::TfrmRegistroBase(CachedDataset *dataset, QWidget *parent) : QDialog(parent), m_dataset(dataset)

@@ -5,6 +5,7 @@
 // that narrows the register's own rows by a field, a text and a match kind;
 // and the general report.
 #include "platform/report/Report.h"
+#include "platform/ui/DataActionList.h"
 #include "shell/ShellWidgets.h"
 
 #include <QAbstractTableModel>
@@ -150,6 +151,9 @@ struct DataActions {
 };
 void updateDataActions(const CachedDataset &dataset, const DataActions &actions);
 void bindDataActions(CachedDataset &dataset, const DataActions &actions);
+
+// The newer screens' action list following a dataset's state and position.
+void bindActionList(ui::DataActionList &list, CachedDataset &dataset);
 
 // The common frame of the registers: tool bar, a page control with the tab
 // "Principal", a status bar with the district and the survey, edits bound to

@@ -1,5 +1,7 @@
 #include "shell/Screens.h"
 
+#include "platform/ui/DialogService.h"
+
 #include <QHash>
 #include <QStringList>
 
@@ -30,6 +32,13 @@ bool openScreen(const ScreenRequest &request)
         return false;
     (*it)(request);
     return true;
+}
+
+void openScreenOrSay(const ScreenRequest &request)
+{
+    if (request.screen.startsWith(QLatin1Char('@')) || !openScreen(request))
+        ui::dialogs().information(QStringLiteral("Tela ainda não disponível nesta versão do sistema:\r") + request.caption,
+                                  {}, request.parent);
 }
 
 QStringList registeredScreens()

@@ -1,0 +1,103 @@
+#pragma once
+// The action list of the newer data-entry screens: fixed captions and keys,
+// the data-set actions enabled by the state of their dataset, and the keys
+// answered by the form whatever its tool bar shows.
+//
+//   auto *acts = new ui::DataActionList(this);            // every action
+//   acts->on(ui::DataActionList::Novo, [this] { novo(); });
+//   acts->fillToolBar(tlbPrincipal, {Novo, Alterar, Excluir, Gravar, Cancelar, Sair});
+//   shell::bindActionList(*acts, *dataset);                // enabling by state
+//
+// Keys: "Pesquisar" and "Imprimir..." both carry Ctrl+P. A key runs the first
+// enabled action that carries it, in the order of the list ("Pesquisar"
+// before "Imprimir..."), so Ctrl+P searches. Several lists on one form share
+// their keys the same way, in the order the lists were made: the key runs the
+// first list's action when that one is enabled, otherwise the next list's.
+// A hidden tool button does not stop its key.
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QToolBar;
+class QWidget;
+
+namespace murva::ui {
+
+enum class DataState { Inactive, Browse, Edit, Insert };
+
+// What the list reads of its dataset to enable its data-set actions.
+struct DataSetView {
+    DataState state = DataState::Inactive;
+    int recordCount = 0;
+    int currentRow = -1;
+};
+
+class DataActionList : public QObject {
+    Q_OBJECT
+public:
+    // In the list's order, which decides who answers a shared key.
+    enum Id {
+        Novo,
+        Alterar,
+        Excluir,
+        Atualizar,
+        Gravar,
+        Cancelar,
+        Primeiro,
+        Anterior,
+        Proximo,
+        Ultimo,
+        Pesquisar,
+        Imprimir,
+        Informacoes,
+        Ajuda,
+        Sair,
+        IdCount
+    };
+
+    static QList<Id> all();
+    static QString caption(Id id);
+    static QString objectName(Id id); // "actNovo", "actPesquisar", ...
+    static QList<QKeySequence> keys(Id id);
+
+    // The actions `ids` on the form (the others do not exist for it). The
+    // action objects are named objectName(id) + suffix, so that a second list
+    // on one form ("Amostra") keeps its own names.
+    explicit DataActionList(QWidget *form, QList<Id> ids = all(), const QString &suffix = {});
+    ~DataActionList() override;
+
+    QWidget *form() const { return m_form; }
+    QAction *action(Id id) const; // null when the screen lacks it
+    bool has(Id id) const { return action(id) != nullptr; }
+    void on(Id id, std::function<void()> handler);
+
+    // The state the data-set actions (Novo to Último) follow; refresh() after
+    // every change of it (shell::bindActionList does that for a dataset).
+    void setStateSource(std::function<DataSetView()> source);
+    void refresh();
+
+    // Puts the actions on the tool bar as buttons, in the order given.
+    void fillToolBar(QToolBar *bar, const QList<Id> &ids);
+
+    // Shows or hides the action's tool buttons. The action stays as it is
+    // and so does its key (hiding a QAction itself would disable it).
+    void setButtonVisible(Id id, bool visible);
+
+    // Runs the action as its button does: only when it is enabled. True when it ran.
+    bool trigger(Id id);
+    // Runs a key as the form does: the first enabled action carrying it, over
+    // the form's lists in the order they were made. True when one ran.
+    bool runKey(const QKeySequence &key);
+
+private:
+    QWidget *m_form;
+    QAction *m_actions[IdCount] = {};
+    std::function<void()> m_handlers[IdCount];
+    std::function<DataSetView()> m_source;
+    QList<QToolBar *> m_bars;
+};
+
+} // namespace murva::ui

@@ -378,6 +378,9 @@ bool TfrmCadastroPadrao::IncluiRegistro()
     if (!ValidaCampos())
         return false;
     qint64 chave = 0;
+    // A typed key must be a whole number before anything is written.
+    if (!m_config.chaveAtribuida && m_chave && !chaveInteira(m_chave->text(), &chave))
+        return false;
     try {
         chave = insereRegistro();
     } catch (const db::DbError &e) {

@@ -2,23 +2,14 @@
 // The canine survey register (021): the surveys every bulletin, sample,
 // quota and collar movement belongs to. OK on a survey makes it the current
 // one of the older canine and laboratory screens.
-#include "shell/CadastroPadrao.h"
-
-class QComboBox;
-class QDateEdit;
-class QGroupBox;
-
-namespace murva::shell {
-class TDBLookUpEdit;
-}
+#include "canine/CadastroInquerito.h"
 
 namespace murva::canine {
 
-// The endemic types and survey categories the register offers.
-const QStringList &tiposEndemia();
+// The survey categories the register offers.
 const QStringList &categoriasInquerito();
 
-class TfrmINQCAN : public shell::TfrmCadastroPadrao {
+class TfrmINQCAN : public TfrmCadastroInquerito {
     Q_OBJECT
 public:
     explicit TfrmINQCAN(QWidget *parent = nullptr, QSqlDatabase db = {});
@@ -33,23 +24,10 @@ public:
     QDateEdit *mseDat_Inic_Inqr_Cani;
     QDateEdit *mseDat_Fim_Inqr_Cani;
 
-    bool ValidaCampos() override;
-
 protected:
-    QList<QWidget *> camposDoModo(QChar modo) const override;
-    void limpaCampos() override;
-    QVariantMap leRegistro(qint64 chave) override;
-    void mostraRegistro(const QVariantMap &registro) override;
-    qint64 insereRegistro() override;
-    void alteraRegistro(qint64 chave) override;
-    void excluiRegistro(qint64 chave) override;
     bool exclusaoPermitida(qint64 chave) override;
     void tornaCorrente(const QString &chave) override;
-    void showEvent(QShowEvent *event) override;
-
-private:
-    QVariantMap valores() const;
-    bool m_mostrado = false;
+    QList<QPair<QString, QVariant>> colunasExtras() const override;
 };
 
 // The menu command 021: creates the form, shows it modally, frees it.

@@ -1,6 +1,7 @@
 #include "shell/CadastroPadrao.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
+#include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
 #include "shell/ShellHooks.h"
 
@@ -307,6 +308,32 @@ void TfrmCadastroPadrao::mostraErro(const QString &mensagem)
     ui::dialogs().error(mensagem, {}, this);
 }
 
+QDate TfrmCadastroPadrao::converteData(const QString &texto)
+{
+    const QDate d = sys::parseDate(texto.trimmed());
+    if (!d.isValid())
+        throw ErroConversao(QStringLiteral("'") + texto + QStringLiteral("' não é uma data válida."));
+    return d;
+}
+
+double TfrmCadastroPadrao::converteDecimal(const QString &texto)
+{
+    bool ok = false;
+    const double v = sys::parseDecimal(texto.trimmed(), &ok);
+    if (!ok)
+        throw ErroConversao(QStringLiteral("'") + texto + QStringLiteral("' não é um valor numérico válido."));
+    return v;
+}
+
+qint64 TfrmCadastroPadrao::converteInteiro(const QString &texto)
+{
+    bool ok = false;
+    const qint64 v = texto.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw ErroConversao(mensagemInteiroInvalido(texto));
+    return v;
+}
+
 bool TfrmCadastroPadrao::chaveInteira(const QString &texto, qint64 *valor)
 {
     bool ok = false;
@@ -387,6 +414,9 @@ bool TfrmCadastroPadrao::IncluiRegistro()
         // The fields stay as typed, so the user can correct and try again.
         mostraErro(e.message());
         return false;
+    } catch (const ErroConversao &e) {
+        mostraErro(QString::fromStdString(e.what()));
+        return false;
     }
     tornaCorrente(QString::number(chave));
     if (!m_config.anuncioNumero.isEmpty())
@@ -409,6 +439,9 @@ bool TfrmCadastroPadrao::AlteraRegistro()
         alteraRegistro(chave);
     } catch (const db::DbError &e) {
         mostraErro(e.message());
+        return false;
+    } catch (const ErroConversao &e) {
+        mostraErro(QString::fromStdString(e.what()));
         return false;
     }
     tornaCorrente(m_chave->text().trimmed());
@@ -513,9 +546,13 @@ bool TfrmCadastroPadrao::eventFilter(QObject *watched, QEvent *event)
         // A message box or a drop-down taking the focus is not leaving the field.
         if (w && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible()) {
             const auto it = m_saidas.constFind(w);
-            if (it != m_saidas.cend()) {
+            // A check that sends the focus back to its field must not set off
+            // the check of the field the focus was going to.
+            if (it != m_saidas.cend() && !m_emSaida) {
                 const auto handler = *it;
+                m_emSaida = true;
                 handler();
+                m_emSaida = false;
             }
         }
     }

@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QVariantMap>
 #include <functional>
+#include <stdexcept>
 
 class QComboBox;
 class QHBoxLayout;
@@ -68,8 +69,8 @@ public:
     void bitAjudaClick() {}
     void bitSairClick();
     void bitAtualizarClick();
-    void bitCancelarClick();
-    void bitFinalizarClick();
+    virtual void bitCancelarClick();
+    virtual void bitFinalizarClick();
 
     // The template's routines.
     void TeclaNavegacao(QWidget *control, int key);
@@ -89,7 +90,7 @@ public:
     virtual void ConsultaRegistro() {}
 
     // The key field's exit: loads the record by the key.
-    void campoChaveExit();
+    virtual void campoChaveExit();
     // Whether a record is on the screen (loaded by its key or picked in the
     // description's lookup).
     bool registroExibido() const { return m_exibido; }
@@ -156,6 +157,12 @@ protected:
     // The key text as an integer; a text that is not one shows the
     // conversion message, and false.
     bool chaveInteira(const QString &texto, qint64 *valor);
+    // Conversions of typed text at save time: a text that is not a date or
+    // a number fails the save with the platform's conversion message
+    // (ErroConversao), which the template shows; nothing is written.
+    static QDate converteData(const QString &texto);
+    static double converteDecimal(const QString &texto);
+    static qint64 converteInteiro(const QString &texto);
     // Marks a record as shown (a lookup pick does it).
     void marcaExibido() { m_exibido = true; }
     // The database's message of a failed statement.
@@ -184,10 +191,17 @@ private:
     QHash<QWidget *, std::function<void()>> m_saidas;
     QList<QWidget *> m_isentos;
     bool m_exibido = false;
+    bool m_emSaida = false;
     qint64 m_contador = 0;
 };
 
 // The text of a failed whole-number conversion, as the platform showed it.
 QString mensagemInteiroInvalido(const QString &texto);
+
+// A typed value that does not convert; what() is the message shown.
+class ErroConversao : public std::runtime_error {
+public:
+    explicit ErroConversao(const QString &mensagem) : std::runtime_error(mensagem.toStdString()) {}
+};
 
 } // namespace murva::shell

@@ -9,7 +9,7 @@ void resetContext()
                        &gNuminca, &gNuminca_2, &gNumIdtoInqrCani, &gDescinca, &gDesInqrCani, &gDatInicInqr,
                        &gDatFimInqr, &gDtinicioinca, &gDtfiminca, &gStatusInquerito, &gNumOper, &gDescOper,
                        &gDescOper_2, &gDtinicioOper, &gDtfimOper, &gNumIdtoOper, &gNridepes, &gDsidepes,
-                       &gDtinipes, &gDtfimpes, &gNridetra, &gDsidetra, &gDtinitra, &gDtfintra,
+                       &gDtinipes, &gDtfimpes, &gNridetra, &gDsidetra, &gDtinitra, &gDtfintra, &gNumIdtoInqrEntl, &gDesInqrEntl,
                        &gBolNrideati, &gBolNrideatt, &gBolNrideaab, &gBolDsideaab, &gBolCdauxsan,
                        &gBolDsauxsan, &gBolNridetur, &gBolCdsupati, &gBolDssupati, &gBolCdsupatt,
                        &gBolDssupatt, &gBolNridesep, &gBolDsidesep, &gBolDtreaati, &gBolDtreaatt,

@@ -30,17 +30,6 @@ shell::TfrmCadastroPadrao::Configuracao configuracaoInquerito(const QString &msg
     return c;
 }
 
-QComboBox *comboLivre(const QString &nome, const QStringList &itens, QWidget *parent)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(nome);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->addItems(itens);
-    c->setCurrentIndex(-1);
-    c->setEnabled(false);
-    return c;
-}
 
 QDateEdit *campoData(const QString &nome, QWidget *parent)
 {
@@ -147,11 +136,6 @@ void TfrmCadastroInquerito::limpaCampos()
 
 bool TfrmCadastroInquerito::ValidaCampos()
 {
-    const auto recusa = [this](const QString &mensagem, QWidget *foco) {
-        ui::dialogs().information(mensagem, {}, this);
-        foco->setFocus();
-        return false;
-    };
     if (descricao().isEmpty())
         return recusa(m_def.msgDescricao, m_descricaoEdit);
     if (m_tipo->currentText().trimmed().isEmpty())
@@ -165,10 +149,8 @@ bool TfrmCadastroInquerito::ValidaCampos()
 
 QVariantMap TfrmCadastroInquerito::leRegistro(qint64 chave)
 {
-    db::Query q(db(), QStringLiteral("select * from %1 where %2 = :pNumIdtoInqr").arg(m_def.tabela, m_def.colNumero));
-    q.bind(QStringLiteral("pNumIdtoInqr"), chave).exec();
-    const QList<QVariantMap> rows = q.rows();
-    return rows.isEmpty() ? QVariantMap() : rows.first();
+    return registroUnico(QStringLiteral("select * from %1 where %2 = :pNumIdtoInqr").arg(m_def.tabela, m_def.colNumero),
+                         {{QStringLiteral("pNumIdtoInqr"), chave}});
 }
 
 void TfrmCadastroInquerito::mostraRegistro(const QVariantMap &r)

@@ -80,10 +80,8 @@ bool TfrmCadastroCodigo::ValidaCampos()
 
 QVariantMap TfrmCadastroCodigo::leRegistro(qint64 chave)
 {
-    db::Query q(db(), QStringLiteral("select * from %1 where %2 = :p%2").arg(m_def.tabela, m_def.colNumero));
-    q.bind(QStringLiteral("p") + m_def.colNumero, chave).exec();
-    const QList<QVariantMap> rows = q.rows();
-    return rows.isEmpty() ? QVariantMap() : rows.first();
+    return registroUnico(QStringLiteral("select * from %1 where %2 = :p%2").arg(m_def.tabela, m_def.colNumero),
+                         {{QStringLiteral("p") + m_def.colNumero, chave}});
 }
 
 void TfrmCadastroCodigo::mostraRegistro(const QVariantMap &r)

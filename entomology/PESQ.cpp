@@ -46,12 +46,8 @@ TfrmPESQ::TfrmPESQ(QWidget *parent, QSqlDatabase db) : TfrmCadastroPadrao(config
     dledsidepes->setMaxLength(40);
     dledsidepes->setMinimumWidth(320);
     ui::makeUpperCase(dledsidepes);
-    cbbTpidepes = new QComboBox(grupo);
-    cbbTpidepes->setObjectName(QStringLiteral("cbbTpidepes"));
-    cbbTpidepes->setEditable(true);
-    cbbTpidepes->setInsertPolicy(QComboBox::NoInsert);
-    cbbTpidepes->addItems({QStringLiteral("LI"), QStringLiteral("PE"), QStringLiteral("PVE")});
-    cbbTpidepes->setCurrentIndex(-1);
+    cbbTpidepes = comboLivre(QStringLiteral("cbbTpidepes"),
+                             {QStringLiteral("LI"), QStringLiteral("PE"), QStringLiteral("PVE")}, grupo);
     edtPeamopes = new QLineEdit(grupo);
     edtPeamopes->setObjectName(QStringLiteral("edtPeamopes"));
     edtPeamopes->setMaximumWidth(80);
@@ -150,11 +146,6 @@ void TfrmPESQ::mseDtfimpesExit()
 
 bool TfrmPESQ::ValidaCampos()
 {
-    const auto recusa = [this](const QString &mensagem, QWidget *foco) {
-        ui::dialogs().information(mensagem, {}, this);
-        foco->setFocus();
-        return false;
-    };
     if (dledsidepes->text().trimmed().isEmpty())
         return recusa(QStringLiteral("Descrição da Pesquisa Inválida"), dledsidepes);
     if (cbbTpidepes->currentText().trimmed().isEmpty())
@@ -166,10 +157,8 @@ bool TfrmPESQ::ValidaCampos()
 
 QVariantMap TfrmPESQ::leRegistro(qint64 chave)
 {
-    db::Query q(db(), QStringLiteral("select * from QE701001 where nridepes = :pnridepes"));
-    q.bind(QStringLiteral("pnridepes"), chave).exec();
-    const QList<QVariantMap> rows = q.rows();
-    return rows.isEmpty() ? QVariantMap() : rows.first();
+    return registroUnico(QStringLiteral("select * from QE701001 where nridepes = :pnridepes"),
+                         {{QStringLiteral("pnridepes"), chave}});
 }
 
 void TfrmPESQ::mostraRegistro(const QVariantMap &r)

@@ -200,11 +200,6 @@ void TfrmTratamento::mseDtfintraExit()
 
 bool TfrmTratamento::ValidaCampos()
 {
-    const auto recusa = [this](const QString &mensagem, QWidget *foco) {
-        ui::dialogs().information(mensagem, {}, this);
-        foco->setFocus();
-        return false;
-    };
     if (dleDsidetra->text().trimmed().isEmpty())
         return recusa(QStringLiteral("Descrição do Tratamento Antivetorial Inválida"), dleDsidetra);
     if (cbbTporitra->currentIndex() < 0)
@@ -214,10 +209,8 @@ bool TfrmTratamento::ValidaCampos()
 
 QVariantMap TfrmTratamento::leRegistro(qint64 chave)
 {
-    db::Query q(db(), QStringLiteral("select * from QE701010 where nridetra = :pnridetra"));
-    q.bind(QStringLiteral("pnridetra"), chave).exec();
-    const QList<QVariantMap> rows = q.rows();
-    return rows.isEmpty() ? QVariantMap() : rows.first();
+    return registroUnico(QStringLiteral("select * from QE701010 where nridetra = :pnridetra"),
+                         {{QStringLiteral("pnridetra"), chave}});
 }
 
 void TfrmTratamento::mostraRegistro(const QVariantMap &r)

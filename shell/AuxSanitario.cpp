@@ -30,16 +30,6 @@ TfrmCadastroPadrao::Configuracao configuracaoAuxSanitario()
     return c;
 }
 
-QComboBox *comboLivre(const QString &nome, const QStringList &itens, QWidget *parent)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(nome);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->addItems(itens);
-    c->setCurrentIndex(-1);
-    return c;
-}
 } // namespace
 
 const QStringList &distritosSanitarios()
@@ -253,11 +243,6 @@ QString TfrmAuxSanitario::senhaGravada() const
 
 bool TfrmAuxSanitario::ValidaCampos()
 {
-    const auto recusa = [this](const QString &mensagem, QWidget *foco) {
-        ui::dialogs().information(mensagem, {}, this);
-        foco->setFocus();
-        return false;
-    };
     if (edtCdauxsan->text().trimmed().isEmpty() || dleNmauxsan->text().trimmed().isEmpty())
         return recusa(QStringLiteral("Nº do Auxiliar Sanitário inválido."), edtCdauxsan);
     if (cbxDsidedis->currentIndex() < 0)
@@ -277,10 +262,8 @@ bool TfrmAuxSanitario::ValidaCampos()
 
 QVariantMap TfrmAuxSanitario::leRegistro(qint64 chave)
 {
-    db::Query q(db(), QStringLiteral("select * from QE701006 where nridedis = :pNridedis and cdauxsan = :pCdauxsan"));
-    q.bind(QStringLiteral("pNridedis"), codigoDistrito()).bind(QStringLiteral("pCdauxsan"), chave).exec();
-    const QList<QVariantMap> rows = q.rows();
-    return rows.isEmpty() ? QVariantMap() : rows.first();
+    return registroUnico(QStringLiteral("select * from QE701006 where nridedis = :pNridedis and cdauxsan = :pCdauxsan"),
+                         {{QStringLiteral("pNridedis"), codigoDistrito()}, {QStringLiteral("pCdauxsan"), chave}});
 }
 
 void TfrmAuxSanitario::mostraRegistro(const QVariantMap &r)

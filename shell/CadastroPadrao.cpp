@@ -303,6 +303,47 @@ void TfrmCadastroPadrao::limpa(const QList<QWidget *> &campos)
     }
 }
 
+QComboBox *TfrmCadastroPadrao::comboLivre(const QString &nome, const QStringList &itens, QWidget *parent)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(nome);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->addItems(itens);
+    c->setCurrentIndex(-1);
+    c->setEnabled(false);
+    return c;
+}
+
+bool TfrmCadastroPadrao::recusa(const QString &mensagem, QWidget *foco)
+{
+    ui::dialogs().information(mensagem, {}, this);
+    foco->setFocus();
+    return false;
+}
+
+QVariantMap TfrmCadastroPadrao::registroUnico(const QString &sql, const QVariantMap &valores)
+{
+    db::Query q(db(), sql);
+    q.bind(valores).exec();
+    const QList<QVariantMap> rows = q.rows();
+    return rows.isEmpty() ? QVariantMap() : rows.first();
+}
+
+bool TfrmCadastroPadrao::executa(const std::function<void()> &escrita)
+{
+    try {
+        escrita();
+        return true;
+    } catch (const db::DbError &e) {
+        // The fields stay as typed, so the user can correct and try again.
+        mostraErro(e.message());
+    } catch (const ErroConversao &e) {
+        mostraErro(QString::fromStdString(e.what()));
+    }
+    return false;
+}
+
 void TfrmCadastroPadrao::mostraErro(const QString &mensagem)
 {
     ui::dialogs().error(mensagem, {}, this);
@@ -367,12 +408,8 @@ void TfrmCadastroPadrao::campoChaveExit()
         return;
     }
     QVariantMap registro;
-    try {
-        registro = leRegistro(chave);
-    } catch (const db::DbError &e) {
-        mostraErro(e.message());
+    if (!executa([&] { registro = leRegistro(chave); }))
         return;
-    }
     if (incluindo) {
         if (!registro.isEmpty()) {
             ui::dialogs().information(m_config.msgJaCadastrado, {}, this);
@@ -408,16 +445,8 @@ bool TfrmCadastroPadrao::IncluiRegistro()
     // A typed key must be a whole number before anything is written.
     if (!m_config.chaveAtribuida && m_chave && !chaveInteira(m_chave->text(), &chave))
         return false;
-    try {
-        chave = insereRegistro();
-    } catch (const db::DbError &e) {
-        // The fields stay as typed, so the user can correct and try again.
-        mostraErro(e.message());
+    if (!executa([&] { chave = insereRegistro(); }))
         return false;
-    } catch (const ErroConversao &e) {
-        mostraErro(QString::fromStdString(e.what()));
-        return false;
-    }
     tornaCorrente(QString::number(chave));
     if (!m_config.anuncioNumero.isEmpty())
         ui::dialogs().information(m_config.anuncioNumero + QString::number(chave), {}, this);
@@ -435,15 +464,8 @@ bool TfrmCadastroPadrao::AlteraRegistro()
     qint64 chave = 0;
     if (!m_chave || !chaveInteira(m_chave->text(), &chave))
         return false;
-    try {
-        alteraRegistro(chave);
-    } catch (const db::DbError &e) {
-        mostraErro(e.message());
+    if (!executa([&] { alteraRegistro(chave); }))
         return false;
-    } catch (const ErroConversao &e) {
-        mostraErro(QString::fromStdString(e.what()));
-        return false;
-    }
     tornaCorrente(m_chave->text().trimmed());
     bitAtualizar->setEnabled(false);
     bitCancelar->setEnabled(false);
@@ -459,14 +481,14 @@ bool TfrmCadastroPadrao::ExcluiRegistro()
     qint64 chave = 0;
     if (!m_chave || !chaveInteira(m_chave->text(), &chave))
         return false;
-    try {
-        if (!exclusaoPermitida(chave))
-            return false;
-        excluiRegistro(chave);
-    } catch (const db::DbError &e) {
-        mostraErro(e.message());
+    bool permitida = false;
+    if (!executa([&] {
+            permitida = exclusaoPermitida(chave);
+            if (permitida)
+                excluiRegistro(chave);
+        })
+        || !permitida)
         return false;
-    }
     LimpaCampos();
     GuardaChave();
     HabilitaCampos();

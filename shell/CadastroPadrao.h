@@ -170,6 +170,14 @@ protected:
 
     // Empties edits and combo boxes (combos lose their selection).
     static void limpa(const QList<QWidget *> &campos);
+    // A combo box of a list that also takes a typed text; disabled, empty.
+    static QComboBox *comboLivre(const QString &nome, const QStringList &itens, QWidget *parent);
+    // A failed rule of ValidaCampos: its message, the focus on the field, false.
+    bool recusa(const QString &mensagem, QWidget *foco);
+    // The one row of a statement (columns in lower case), empty when none.
+    QVariantMap registroUnico(const QString &sql, const QVariantMap &valores);
+    // Runs a write; a database or conversion error is shown, and false.
+    bool executa(const std::function<void()> &escrita);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -382,13 +382,16 @@ TEST_F(Larval, CatalogueOpensTheRegistersByName)
         opened << d.objectName();
         return 0;
     });
+    const auto open = [](const QString &screen) {
+        return shell::openScreen(shell::ScreenRequest{screen, {}, 0, false, false, {}, nullptr});
+    };
     for (const char *screen : {"TfrmSemEpid", "TfrmPESQ", "TfrmTratamento", "TfrmDeposito", "TfrmTipoZoo"})
-        EXPECT_TRUE(shell::openScreen(shell::ScreenRequest{QString(screen), {}, 0, false, false, {}, nullptr})) << screen;
+        EXPECT_TRUE(open(screen)) << screen;
     EXPECT_EQ(opened, (QStringList{"frmSemEpid", "frmPESQ", "frmTratamento", "frmDeposito", "frmTipoZoo"}));
     EXPECT_TRUE(dialogs->shown().isEmpty());
     // The inquiry warns first.
     opened.clear();
-    EXPECT_TRUE(shell::openScreen(shell::ScreenRequest{QStringLiteral("TfrmINQENTO"), {}, 0, false, false, {}, nullptr}));
+    EXPECT_TRUE(open("TfrmINQENTO"));
     EXPECT_EQ(dialogs->texts(),
               QStringList{"ATENÇÃO! Função em desenvolvimento. Favor não utilizar até a sua liberação."});
     EXPECT_EQ(opened, QStringList{"frmINQENTO"});

@@ -171,7 +171,8 @@ TEST_F(AuxSanitario, KeyChecksByMode)
     f.campoChaveExit();
     f.edtCdauxsan->setText("7");
     f.campoChaveExit();
-    EXPECT_EQ(dialogs->texts(), (QStringList{"Código do Auxiliar Sanitário inválido.", "Auxiliar Sanitário já cadastrado."}));
+    EXPECT_EQ(dialogs->texts(),
+              (QStringList{"Código do Auxiliar Sanitário inválido.", "Auxiliar Sanitário já cadastrado."}));
     EXPECT_TRUE(f.dleNmauxsan->text().isEmpty()) << "nothing loaded in insert mode";
     dialogs->clear();
     f.bitFinalizar->click();

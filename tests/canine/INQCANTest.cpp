@@ -325,6 +325,10 @@ TEST_F(INQCAN, KeysMoveBetweenFieldsAndExitsSkipTowardsCancel)
     EXPECT_TRUE(dialogs->shown().isEmpty());
     f.bitCancelar->click();
 
+    // Up moves back from the number; Enter leaves it, which loads the survey.
+    f.edtNum_Idto_Inqr_Cani->setFocus();
+    QTest::keyClick(f.edtNum_Idto_Inqr_Cani, Qt::Key_Up);
+    EXPECT_NE(QApplication::focusWidget(), f.edtNum_Idto_Inqr_Cani);
     f.edtNum_Idto_Inqr_Cani->setFocus();
     f.edtNum_Idto_Inqr_Cani->setText("3");
     QTest::keyClick(f.edtNum_Idto_Inqr_Cani, Qt::Key_Return);

@@ -404,3 +404,23 @@ TEST_F(Larval, CatalogueOpensTheRegistersByName)
         }
     EXPECT_TRUE(found);
 }
+
+TEST_F(Larval, EmptyTablesStartAtOneByLastRowOrByMaximum)
+{
+    TfrmPESQ p(nullptr, db()); // reads the last row
+    p.bitIncluir->click();
+    typeSurvey(p, "PRIMEIRA", "PE", "5");
+    p.bitAtualizar->click();
+    TfrmTratamento t(nullptr, db()); // reads the maximum
+    t.bitIncluir->click();
+    t.dleDsidetra->setText("PRIMEIRO");
+    t.cbbTporitra->setCurrentIndex(0);
+    t.mseDtinitra->setText("01/04/2024");
+    t.mseDtfintra->setText("02/04/2024");
+    t.edtNridepes->setText("1");
+    t.bitAtualizar->click();
+    EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(scalar("SELECT nridepes FROM qe701001").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT nridetra FROM qe701010").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT nridepes FROM qe701010").toInt(), 1);
+}

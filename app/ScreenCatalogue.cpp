@@ -7,6 +7,7 @@
 #include "statistics/ChartScreens.h"
 #include "statistics/ReportScreens.h"
 #include "territory/TerritoryScreens.h"
+#include "shell/AuxSanitario.h"
 #include "shell/Perfil.h"
 #include "shell/Register.h"
 #include "shell/SharedDialogs.h"
@@ -107,6 +108,7 @@ void registerScreens()
 {
     shell::registerStaffRegisterScreens();
     shell::registerSharedScreens();
+    shell::registerAuxSanitarioScreen();
     territory::registerTerritoryScreens();
     canine::registerCanineScreens();
     laboratory::registerLaboratoryScreens();

@@ -1,4 +1,5 @@
 #include "canine/CanineScreens.h"
+#include "canine/INQCAN.h"
 
 #include "shell/Screens.h"
 
@@ -6,6 +7,8 @@ namespace murva::canine {
 
 void registerCanineScreens()
 {
+    shell::registerScreen(QStringLiteral("TfrmINQCAN"),
+                          [](const shell::ScreenRequest &r) { abrirINQCAN(r.parent); });
 }
 
 } // namespace murva::canine

@@ -1,4 +1,9 @@
 #include "entomology/EntomologyScreens.h"
+#include "entomology/CadastroCodigo.h"
+#include "entomology/INQENTO.h"
+#include "entomology/PESQ.h"
+#include "entomology/SemEpid.h"
+#include "entomology/Tratamento.h"
 
 #include "shell/Screens.h"
 
@@ -6,6 +11,17 @@ namespace murva::entomology {
 
 void registerEntomologyScreens()
 {
+    // Only the week calendar has a visible command (601); the others are
+    // opened by class name, as the hidden production menu would.
+    const auto add = [](const QString &screen, void (*abrir)(QWidget *)) {
+        shell::registerScreen(screen, [abrir](const shell::ScreenRequest &r) { abrir(r.parent); });
+    };
+    add(QStringLiteral("TfrmSemEpid"), abrirSemEpid);
+    add(QStringLiteral("TfrmPESQ"), abrirPESQ);
+    add(QStringLiteral("TfrmTratamento"), abrirTratamento);
+    add(QStringLiteral("TfrmDeposito"), abrirDeposito);
+    add(QStringLiteral("TfrmTipoZoo"), abrirTipoZoo);
+    add(QStringLiteral("TfrmINQENTO"), abrirINQENTO);
 }
 
 } // namespace murva::entomology

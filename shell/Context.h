@@ -44,6 +44,9 @@ inline QString gNumIdtoOper;
 // Work context of the larval-survey and treatment module
 inline QString gNridepes, gDsidepes, gDtinipes, gDtfimpes;
 inline QString gNridetra, gDsidetra, gDtinitra, gDtfintra;
+// The current entomological inquiry; its period is the pair gDatInicInqr,
+// gDatFimInqr shared with the canine survey.
+inline QString gNumIdtoInqrEntl, gDesInqrEntl;
 
 // Bulletin header of the larval-survey and treatment module
 inline QString gBolNrideati, gBolNrideatt, gBolNrideaab, gBolDsideaab;

@@ -1,0 +1,29 @@
+#pragma once
+// The epidemiological weeks are typed in, year by year (qe701007); the
+// program never computes them. Every screen that needs the week of a day
+// looks it up here.
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+namespace murva::shell {
+
+struct SemanaEpidemiologica {
+    int ano = 0;
+    int numero = 0;
+    QDate inicio;
+    QDate fim;
+    QString descricao;
+};
+
+// The week of a day: the first stored week whose first and last days hold
+// it (both included). None when the calendar has no week for the day.
+// Throws db::DbError.
+std::optional<SemanaEpidemiologica> SemanaDaData(const QSqlDatabase &db, const QDate &dia);
+
+// A stored week found again by its number and the year it was stored
+// under (the year of a bulletin's day). Throws db::DbError.
+std::optional<SemanaEpidemiologica> SemanaDoNumero(const QSqlDatabase &db, int numero, int ano);
+
+} // namespace murva::shell

@@ -129,8 +129,9 @@ TfrmColeiraEquipe::TfrmColeiraEquipe(QWidget *parent, QSqlDatabase db) : QDialog
     layout->addWidget(stgPrincipal);
     layout->addWidget(quantidades);
     layout->addLayout(botoes);
+    layout->addStretch();
     layout->addWidget(StatusBar1);
-    resize(560, 460);
+    resize(560, 420);
 
     connect(mkeCodACE, &QLineEdit::editingFinished, this, &TfrmColeiraEquipe::mkeCodACEExit);
     connect(bmpGravar, &QPushButton::clicked, this, &TfrmColeiraEquipe::GravarClick);

@@ -191,9 +191,12 @@ report::Rows historicoEquipe(const QSqlDatabase &db, int nridedis, int equipe)
 {
     db::Query q(db, QStringLiteral(
         "SELECT t.nridedis, substr(d.Descricao, 7) AS distrito, t.cdauxsan, e.nmauxsan AS equipe, "
-        "abs(t.qt_coleira_pequena_pronta) AS qt_coleira_pequena_pronta, "
-        "abs(t.qt_coleira_media_pronta) AS qt_coleira_media_pronta, "
-        "abs(t.qt_coleira_grande_pronta) AS qt_coleira_grande_pronta, t.operacao, t.status_registro, t.inseridoPor, "
+        "CASE WHEN t.operacao = :ajuste THEN t.qt_coleira_pequena_pronta ELSE abs(t.qt_coleira_pequena_pronta) END "
+        "AS qt_coleira_pequena_pronta, "
+        "CASE WHEN t.operacao = :ajuste THEN t.qt_coleira_media_pronta ELSE abs(t.qt_coleira_media_pronta) END "
+        "AS qt_coleira_media_pronta, "
+        "CASE WHEN t.operacao = :ajuste THEN t.qt_coleira_grande_pronta ELSE abs(t.qt_coleira_grande_pronta) END "
+        "AS qt_coleira_grande_pronta, t.operacao, t.status_registro, t.inseridoPor, "
         "quem.nmauxsan AS qemInseriu, t.InseridoEm, t.modificadoPor, t.modificadoEM, t.dataOperacao "
         "FROM coleira_transacoes t LEFT JOIN distrito d ON (CAST(d.codLMV AS INTEGER) = t.nridedis) "
         "LEFT JOIN qe701006 e ON (e.cdauxsan = t.cdauxsan AND e.nridedis = t.nridedis) "
@@ -205,6 +208,7 @@ report::Rows historicoEquipe(const QSqlDatabase &db, int nridedis, int equipe)
         .bind(QStringLiteral("ativo"), kAtivo)
         .bind(QStringLiteral("lote"), operacao::RecebimentoLote)
         .bind(QStringLiteral("fracionou"), operacao::Fracionou)
+        .bind(QStringLiteral("ajuste"), operacao::Ajuste)
         .exec();
     return report::Rows::fromQuery(q.raw());
 }

@@ -73,7 +73,8 @@ struct Movimento {
 QList<Movimento> movimentosAtivos(const QSqlDatabase &db, int nridedis, int equipe, const QString &operacao);
 
 // The rows of the team history report: the team's live movements other
-// than batch receipts and fractionings, quantities as positive numbers.
+// than batch receipts and fractionings, quantities as positive numbers;
+// an adjustment keeps its sign, so that a zeroing does not read as a gain.
 report::Rows historicoEquipe(const QSqlDatabase &db, int nridedis, int equipe);
 
 } // namespace murva::collars

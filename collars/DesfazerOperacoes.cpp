@@ -58,8 +58,9 @@ TfrmDesfazerOperacoes::TfrmDesfazerOperacoes(QWidget *parent, QSqlDatabase db) :
                          QStringLiteral("Registrado por:"), QStringLiteral("Data registro"),
                          QStringLiteral("id_coleira_transacoes")});
     DBGrid1->setColumnHidden(kColunaChave, true);
-    DBGrid1->setColumnWidth(2, 180);
-    DBGrid1->setColumnWidth(6, 160);
+    const int larguras[] = {90, 80, 180, 80, 80, 80, 160, 130};
+    for (int c = 0; c < 8; ++c)
+        DBGrid1->setColumnWidth(c, larguras[c]);
 
     auto *topo = new QGridLayout;
     topo->addWidget(new QLabel(QStringLiteral("Código:"), tab), 0, 0);

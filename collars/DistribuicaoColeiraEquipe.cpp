@@ -109,10 +109,12 @@ TfrmDistribuicaoColeiraEquipe::TfrmDistribuicaoColeiraEquipe(QWidget *parent, QS
                                  QStringLiteral("qt_coleira_grande_pronta")});
     for (int c = ColId; c <= ColSaldoG; ++c)
         dbgColeiraSaldo->setColumnHidden(c, true);
-    dbgColeiraSaldo->setColumnWidth(ColDistrito, 140);
+    dbgColeiraSaldo->setColumnWidth(ColDistrito, 130);
     dbgColeiraSaldo->setColumnWidth(ColEquipe, 80);
-    dbgColeiraSaldo->setColumnWidth(ColNome, 220);
+    for (int c = ColP; c <= ColG; ++c)
+        dbgColeiraSaldo->setColumnWidth(c, 80);
     dbgColeiraSaldo->horizontalHeader()->setStretchLastSection(false);
+    dbgColeiraSaldo->horizontalHeader()->setSectionResizeMode(ColNome, QHeaderView::Stretch);
 
     // The navigator: first, prior, next, last.
     DBNavigator1 = new QWidget(tab);

@@ -47,8 +47,9 @@ TfrmExcluiLiberacaoEquipe::TfrmExcluiLiberacaoEquipe(QWidget *parent, QSqlDataba
                               QStringLiteral("Quem registrou."), QStringLiteral("Dt. inserção"),
                               QStringLiteral("id_coleira_transacoes")});
     dbgPrincipal->setColumnHidden(kColunaChave, true);
-    dbgPrincipal->setColumnWidth(2, 180);
-    dbgPrincipal->setColumnWidth(6, 160);
+    const int larguras[] = {90, 80, 180, 80, 80, 80, 160, 130};
+    for (int c = 0; c < 8; ++c)
+        dbgPrincipal->setColumnWidth(c, larguras[c]);
 
     BitBtn2 = novoBotao(this, QStringLiteral("BitBtn2"), QStringLiteral("Desfazer liberação"));
     BitBtn1 = novoBotao(this, QStringLiteral("BitBtn1"), QStringLiteral("&Sair"));

@@ -27,20 +27,20 @@ std::unique_ptr<Report> relatorioHistoricoEquipe(const QSqlDatabase &db, int nri
     det.label({0, 14, 26, 5}, QStringLiteral("Data operação: ")).bold();
     det.label({27, 14, 30, 5}, QStringLiteral("Operação")).bold();
     det.label({58, 14, 38, 5}, QStringLiteral("Dt.criação do registro:")).bold();
-    det.label({97, 14, 50, 5}, QStringLiteral("Quem registrou:")).bold();
-    det.label({148, 14, 14, 5}, QStringLiteral("Pequena:")).bold();
-    det.label({163, 14, 13, 5}, QStringLiteral("Média:")).bold();
-    det.label({177, 14, 13, 5}, QStringLiteral("Grande:")).bold();
+    det.label({97, 14, 46, 5}, QStringLiteral("Quem registrou:")).bold();
+    det.label({144, 14, 16, 5}, QStringLiteral("Pequena:")).bold();
+    det.label({161, 14, 14, 5}, QStringLiteral("Média:")).bold();
+    det.label({176, 14, 14, 5}, QStringLiteral("Grande:")).bold();
 
     const auto linhas = std::make_shared<Rows>();
     SubDetail &sub = rep->subDetail(QStringLiteral("Movimentos"), 5, [linhas](const Row &) { return *linhas; });
     sub.band.field({0, 0, 26, 5}, QStringLiteral("dataOperacao"), QStringLiteral("dd/mm/yyyy"), QStringLiteral("qrdDataOperacao"));
     sub.band.field({27, 0, 30, 5}, QStringLiteral("operacao"), {}, QStringLiteral("qrdOperacao"));
     sub.band.field({58, 0, 38, 5}, QStringLiteral("InseridoEm"), QStringLiteral("dd/mm/yyyy hh:nn"), QStringLiteral("qrdInseridoEm"));
-    sub.band.label({97, 0, 50, 5}, {}, QStringLiteral("qrlQuemRegistrou"));
-    sub.band.field({148, 0, 14, 5}, QStringLiteral("qt_coleira_pequena_pronta"), {}, QStringLiteral("qrdPequena")).right();
-    sub.band.field({163, 0, 13, 5}, QStringLiteral("qt_coleira_media_pronta"), {}, QStringLiteral("qrdMedia")).right();
-    sub.band.field({177, 0, 13, 5}, QStringLiteral("qt_coleira_grande_pronta"), {}, QStringLiteral("qrdGrande")).right();
+    sub.band.label({97, 0, 46, 5}, {}, QStringLiteral("qrlQuemRegistrou"));
+    sub.band.field({144, 0, 14, 5}, QStringLiteral("qt_coleira_pequena_pronta"), {}, QStringLiteral("qrdPequena")).right();
+    sub.band.field({159, 0, 14, 5}, QStringLiteral("qt_coleira_media_pronta"), {}, QStringLiteral("qrdMedia")).right();
+    sub.band.field({174, 0, 14, 5}, QStringLiteral("qt_coleira_grande_pronta"), {}, QStringLiteral("qrdGrande")).right();
     sub.band.beforePrint = [](BandContext &c) {
         c.setText(QStringLiteral("qrlQuemRegistrou"), c.value(QStringLiteral("inseridoPor")).toString() + QStringLiteral(" - ")
                                                          + c.value(QStringLiteral("qemInseriu")).toString().trimmed());

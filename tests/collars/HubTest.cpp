@@ -172,6 +172,7 @@ TEST_F(Hub, TeamHistoryListsLiveMovementsWithPositiveQuantities)
     movimento(11, "LiberaParaEquipe", {10, 5, 0}, em(2));
     movimento(11, "Perda", {-3, 0, 0}, em(3), "INATIVO");
     movimento(11, "Devolucao", {-2, 0, 0}, em(4));
+    movimento(11, "Ajuste", {-1, 0, 0}, em(5)); // a zeroing keeps its sign
     movimento(12, "LiberaParaEquipe", {1, 1, 1}, em(4)); // another team
     const report::Document doc = relatorioHistoricoEquipe(db(), 1000, 11)->run();
     ASSERT_EQ(doc.pageCount(), 1);
@@ -186,8 +187,8 @@ TEST_F(Hub, TeamHistoryListsLiveMovementsWithPositiveQuantities)
         if (it.name == "qrdPequena")
             pequenas << it.text;
     }
-    EXPECT_EQ(operacoes, (QStringList{"LiberaParaEquipe", "Devolucao"}));
-    EXPECT_EQ(pequenas, (QStringList{"10", "2"}));
+    EXPECT_EQ(operacoes, (QStringList{"LiberaParaEquipe", "Devolucao", "Ajuste"}));
+    EXPECT_EQ(pequenas, (QStringList{"10", "2", "-1"}));
 
     // From the hub: the selected team's history in a preview.
     periodo(kInicio, kFim);

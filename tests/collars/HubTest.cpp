@@ -1,7 +1,7 @@
 // The collar hub: district totals, the teams' remaining collars for a
 // period, its buttons and the team history.
 #include "collars/CollarReadings.h"
-#include "collars/CollarScreens.h"
+#include "app/ScreenCatalogue.h"
 #include "collars/ColeiraEquipe.h"
 #include "collars/DistribuicaoColeiraEquipe.h"
 #include "collars/PerdaDevolucao.h"
@@ -204,7 +204,7 @@ TEST_F(Hub, TeamHistoryListsLiveMovementsWithPositiveQuantities)
 
 TEST_F(Hub, OpensFromTheMenuCatalogue)
 {
-    collars::registerCollarScreens();
+    app::registerScreens();
     EXPECT_TRUE(shell::hasScreen("TfrmDistribuicaoColeiraEquipe"));
 }
 

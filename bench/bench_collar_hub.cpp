@@ -59,7 +59,7 @@ void BM_HubBareSql(benchmark::State &state)
     const QStringList sql = {
         QStringLiteral("SELECT id_coleira_saldo, qt_coleira_pequena_pronta, qt_coleira_media_pronta, "
                        "qt_coleira_grande_pronta FROM coleira_saldo WHERE nridedis = :d "
-                       "AND cdauxsan IS NULL AND status_registro = 'ATIVO'"),
+                       "AND cdauxsan IS NULL AND status_registro = :ativo"),
         QStringLiteral("SELECT s.id_coleira_saldo, s.nridedis, s.cdauxsan, d.Descricao, upper(u.nmauxsan) AS nmauxsan, "
                        "s.qt_coleira_pequena_pronta, s.qt_coleira_media_pronta, s.qt_coleira_grande_pronta "
                        "FROM coleira_saldo s LEFT JOIN distrito d ON (CAST(d.codLMV AS INTEGER) = s.nridedis) "
@@ -67,7 +67,7 @@ void BM_HubBareSql(benchmark::State &state)
                        "WHERE s.nridedis = :d AND s.cdauxsan IS NOT NULL ORDER BY s.id_coleira_saldo"),
         QStringLiteral("SELECT cdauxsan, operacao, sum(qt_coleira_pequena_pronta) AS p, sum(qt_coleira_media_pronta) AS m, "
                        "sum(qt_coleira_grande_pronta) AS g FROM coleira_transacoes WHERE nridedis = :d "
-                       "AND status_registro = 'ATIVO' AND operacao IN ('LiberaParaEquipe', 'Perda', 'Devolucao', 'Ajuste') "
+                       "AND status_registro = :ativo AND operacao IN (:r, :l, :dv, :a) "
                        "AND cdauxsan IS NOT NULL AND InseridoEm < :ate AND InseridoEm >= :de GROUP BY cdauxsan, operacao"),
         QStringLiteral("SELECT b.numsuperv, a.tamanhoColeira, count(*) AS n FROM qe701041 b "
                        "JOIN qe701042 a ON (a.numinca = b.numinca AND a.numdistrito = b.numdistrito "
@@ -80,6 +80,14 @@ void BM_HubBareSql(benchmark::State &state)
             QSqlQuery q(db);
             q.prepare(s);
             q.bindValue(QStringLiteral(":d"), 5000);
+            if (s.contains(QLatin1String(":ativo")))
+                q.bindValue(QStringLiteral(":ativo"), QStringLiteral("ATIVO"));
+            if (s.contains(QLatin1String(":dv"))) {
+                q.bindValue(QStringLiteral(":r"), QStringLiteral("LiberaParaEquipe"));
+                q.bindValue(QStringLiteral(":l"), QStringLiteral("Perda"));
+                q.bindValue(QStringLiteral(":dv"), QStringLiteral("Devolucao"));
+                q.bindValue(QStringLiteral(":a"), QStringLiteral("Ajuste"));
+            }
             if (s.contains(QLatin1String(":ate"))) {
                 q.bindValue(QStringLiteral(":de"), d.bindable(de));
                 q.bindValue(QStringLiteral(":ate"), d.bindable(ate));

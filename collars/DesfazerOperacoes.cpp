@@ -58,7 +58,7 @@ TfrmDesfazerOperacoes::TfrmDesfazerOperacoes(QWidget *parent, QSqlDatabase db) :
                          QStringLiteral("Registrado por:"), QStringLiteral("Data registro"),
                          QStringLiteral("id_coleira_transacoes")});
     DBGrid1->setColumnHidden(kColunaChave, true);
-    const int larguras[] = {90, 80, 180, 80, 80, 80, 160, 130};
+    const int larguras[] = {90, 80, 150, 75, 75, 75, 150, 130};
     for (int c = 0; c < 8; ++c)
         DBGrid1->setColumnWidth(c, larguras[c]);
 

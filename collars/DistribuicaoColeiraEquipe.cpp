@@ -110,9 +110,9 @@ TfrmDistribuicaoColeiraEquipe::TfrmDistribuicaoColeiraEquipe(QWidget *parent, QS
     for (int c = ColId; c <= ColSaldoG; ++c)
         dbgColeiraSaldo->setColumnHidden(c, true);
     dbgColeiraSaldo->setColumnWidth(ColDistrito, 130);
-    dbgColeiraSaldo->setColumnWidth(ColEquipe, 80);
+    dbgColeiraSaldo->setColumnWidth(ColEquipe, 90);
     for (int c = ColP; c <= ColG; ++c)
-        dbgColeiraSaldo->setColumnWidth(c, 80);
+        dbgColeiraSaldo->setColumnWidth(c, 90);
     dbgColeiraSaldo->horizontalHeader()->setStretchLastSection(false);
     dbgColeiraSaldo->horizontalHeader()->setSectionResizeMode(ColNome, QHeaderView::Stretch);
 

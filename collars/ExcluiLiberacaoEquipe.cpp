@@ -47,7 +47,7 @@ TfrmExcluiLiberacaoEquipe::TfrmExcluiLiberacaoEquipe(QWidget *parent, QSqlDataba
                               QStringLiteral("Quem registrou."), QStringLiteral("Dt. inserção"),
                               QStringLiteral("id_coleira_transacoes")});
     dbgPrincipal->setColumnHidden(kColunaChave, true);
-    const int larguras[] = {90, 80, 180, 80, 80, 80, 160, 130};
+    const int larguras[] = {90, 80, 150, 75, 75, 75, 150, 130};
     for (int c = 0; c < 8; ++c)
         dbgPrincipal->setColumnWidth(c, larguras[c]);
 

@@ -1,5 +1,6 @@
 // The team forms: release and its undo, loss and return, adjustment, undo of
 // team operations, and the team picker, driven as a user would.
+#include "collars/CollarReadings.h"
 #include "collars/ColeiraAjuste.h"
 #include "collars/ColeiraEquipe.h"
 #include "collars/DesfazerOperacoes.h"
@@ -246,6 +247,7 @@ TEST_F(TeamForms, AdjustmentFromTheLossForm)
                                   "quantidade de coleira do nível central.\rEsta operação não pode ser realizada.");
         saldo(1000, 0, {0, 0, 0});
         saldo(1000, 11, {4, 0, 0});
+        movimento(11, "LiberaParaEquipe", {4, 0, 0}, QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
         f.edtMedia->clear();
         f.bmpAjustar->click();
         EXPECT_EQ(dialogs.last(), "Informe a quantidade de coleiras com um número inteiro.");
@@ -260,7 +262,7 @@ TEST_F(TeamForms, AdjustmentFromTheLossForm)
         dialogs.answer(ui::No);
         f.bmpAjustar->click();
         EXPECT_EQ(dialogs.last(), "Confirma o ajuste desta equipe?");
-        EXPECT_EQ(linhas(), 0);
+        EXPECT_EQ(linhas("operacao = 'Ajuste'"), 0);
         dialogs.answer(ui::Yes);
         f.bmpAjustar->click();
         EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso.");
@@ -268,6 +270,10 @@ TEST_F(TeamForms, AdjustmentFromTheLossForm)
     });
     perda.bmpAjuste->click();
     EXPECT_EQ(saldoDe(1000, 11), (Coleiras{0, 0, 0}));
+    // The team's summary drops by the 4 adjusted away.
+    const Periodo ano{QDate(2026, 1, 1), QDate::currentDate()};
+    EXPECT_EQ(resumoEquipe(db(), 1000, 11, ano).remanescente, (Coleiras{0, 0, 0}));
+    EXPECT_EQ(resumoEquipe(db(), 1000, 11, ano).ajuste, (Coleiras{-4, 0, 0}));
     EXPECT_EQ(scalar("SELECT observacao FROM coleira_transacoes WHERE operacao = 'Ajuste'").toString().trimmed(), "*");
 }
 

@@ -42,7 +42,10 @@ CREATE TABLE IF NOT EXISTS coleira_saldo (
   inseridoPor INTEGER,
   inseridoEm TIMESTAMP
 );
-CREATE INDEX IF NOT EXISTS coleira_saldo_equipe ON coleira_saldo (nridedis, cdauxsan);
+-- One stock row per district and one balance row per team: a second row
+-- would split a balance that every movement reads as one
+CREATE UNIQUE INDEX IF NOT EXISTS coleira_saldo_distrito_unico ON coleira_saldo (nridedis) WHERE cdauxsan IS NULL;
+CREATE UNIQUE INDEX IF NOT EXISTS coleira_saldo_equipe_unico ON coleira_saldo (nridedis, cdauxsan) WHERE cdauxsan IS NOT NULL;
 
 -- The movement ledger, one row per movement; rows are never deleted
 CREATE TABLE IF NOT EXISTS coleira_transacoes (
@@ -72,6 +75,15 @@ CREATE TABLE IF NOT EXISTS coleira_transacoes (
 );
 CREATE INDEX IF NOT EXISTS coleira_transacoes_equipe ON coleira_transacoes (nridedis, cdauxsan, operacao, status_registro);
 CREATE INDEX IF NOT EXISTS coleira_transacoes_destino ON coleira_transacoes (nridedis_destino, operacao);
+-- The hub's sums per team and kind over a period, read from the index alone
+CREATE INDEX IF NOT EXISTS coleira_transacoes_periodo ON coleira_transacoes (nridedis, operacao, InseridoEm,
+  status_registro, cdauxsan, qt_coleira_pequena_pronta, qt_coleira_media_pronta, qt_coleira_grande_pronta);
+
+-- The collar hub counts the collars each team of a district put on dogs in a
+-- period, over the bulletins of every survey: both sides of that join are
+-- read from these indexes alone
+CREATE INDEX IF NOT EXISTS qe701041_coleta_equipe ON qe701041 (numdistrito, dtcoleta, numsuperv, numinca, numboletim);
+CREATE INDEX IF NOT EXISTS qe701042_coleira ON qe701042 (numinca, numdistrito, numboletim, tamanhoColeira);
 
 -- The older per-batch model
 CREATE TABLE IF NOT EXISTS coleira_planejamento_equipe (

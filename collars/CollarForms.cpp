@@ -1,0 +1,106 @@
+#include "collars/CollarForms.h"
+
+#include "collars/DistribuicaoColeiraEquipe.h"
+#include "shell/Context.h"
+#include "shell/DataModule.h"
+#include "shell/Screens.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace murva::collars {
+
+QSqlDatabase bancoDasTelas(const QSqlDatabase &db)
+{
+    return db.isValid() ? db : shell::mainDb();
+}
+
+int distritoLogado()
+{
+    return gNridedis.trimmed().toInt();
+}
+
+void atualizarHub()
+{
+    if (!frmDistribuicaoColeiraEquipe)
+        return;
+    frmDistribuicaoColeiraEquipe->carraGridbanco();
+    frmDistribuicaoColeiraEquipe->atualizarGridColeiraSaldo();
+}
+
+void copiarPeriodoParaHub(const QDate &inicio, const QDate &fim)
+{
+    if (!frmDistribuicaoColeiraEquipe)
+        return;
+    frmDistribuicaoColeiraEquipe->dtpInicial->setDate(inicio);
+    frmDistribuicaoColeiraEquipe->dtpFinal->setDate(fim);
+}
+
+int codigoEquipe(const QLineEdit *campo)
+{
+    return campo->text().trimmed().toInt();
+}
+
+QDateEdit *novoSeletorData(QWidget *parent, const QString &nome, const QDate &data)
+{
+    auto *d = new QDateEdit(data, parent);
+    d->setObjectName(nome);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+QTableWidget *novaGrade(QWidget *parent, const QString &nome, const QStringList &titulos)
+{
+    auto *g = new QTableWidget(0, int(titulos.size()), parent);
+    g->setObjectName(nome);
+    g->setHorizontalHeaderLabels(titulos);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->setDefaultSectionSize(22);
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->setStretchLastSection(true);
+    return g;
+}
+
+QPushButton *novoBotao(QWidget *parent, const QString &nome, const QString &texto)
+{
+    auto *b = new QPushButton(texto, parent);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void destacar(QWidget *controle, bool amarelo)
+{
+    controle->setStyleSheet(amarelo ? QStringLiteral("background-color: yellow;") : QString());
+}
+
+void mostrarRecusa(const Recusa &r, ui::Kind kind, QWidget *parent)
+{
+    ui::dialogs().show(kind, r.texto(), {}, ui::Ok, ui::Ok, parent);
+}
+
+QString textoData(const QDateTime &dt)
+{
+    return dt.isValid() ? dt.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+void abrirPeloCatalogo(const QString &tela, const QString &titulo, QWidget *parent, int tag)
+{
+    shell::ScreenRequest r;
+    r.screen = tela;
+    r.caption = titulo;
+    r.freed = true;
+    r.parent = parent;
+    if (tag)
+        r.values.insert(QStringLiteral("tag"), tag);
+    if (!shell::openScreen(r))
+        ui::dialogs().information(QStringLiteral("Tela ainda não disponível nesta versão do sistema:\r") + titulo, {},
+                                  parent);
+}
+
+} // namespace murva::collars

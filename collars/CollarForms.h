@@ -1,0 +1,51 @@
+#pragma once
+// What the collar screens share: the hub's refresh and period seen from the
+// forms it opens, the team code field, date pickers, read-only grids and
+// the showing of a refused movement.
+#include "collars/CollarLedger.h"
+#include "platform/ui/DialogService.h"
+
+#include <QDateEdit>
+#include <QSqlDatabase>
+#include <QStringList>
+
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+
+namespace murva::collars {
+
+// The connection the collar screens work on: the one given, else the main one.
+QSqlDatabase bancoDasTelas(const QSqlDatabase &db);
+
+// The district of the logged user, as a number.
+int distritoLogado();
+
+// Asks the open collar hub, if any, to show the new figures.
+void atualizarHub();
+// Copies a period into the open hub's pickers, if any.
+void copiarPeriodoParaHub(const QDate &inicio, const QDate &fim);
+
+// The team code typed in a field; 0 when empty or not a number.
+int codigoEquipe(const QLineEdit *campo);
+
+// A date picker with a calendar, shown as "dd/mm/yyyy".
+QDateEdit *novoSeletorData(QWidget *parent, const QString &nome, const QDate &data = QDate::currentDate());
+// A read-only grid selecting whole rows, with these column captions.
+QTableWidget *novaGrade(QWidget *parent, const QString &nome, const QStringList &titulos);
+// A button with the given caption and objectName.
+QPushButton *novoBotao(QWidget *parent, const QString &nome, const QString &texto);
+
+// Paints a control yellow (true) or back to normal.
+void destacar(QWidget *controle, bool amarelo);
+
+// A refused movement: its message in a box of `kind`.
+void mostrarRecusa(const Recusa &r, ui::Kind kind, QWidget *parent);
+
+QString textoData(const QDateTime &dt);
+
+// Opens a screen of another form through the catalogue; without one, says so.
+void abrirPeloCatalogo(const QString &tela, const QString &titulo, QWidget *parent, int tag = 0);
+
+} // namespace murva::collars

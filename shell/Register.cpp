@@ -70,6 +70,15 @@ QVariant displayValue(const QVariant &v, bool date)
 CachedDataset::CachedDataset(QString table, QString keyColumn, QStringList columns, QObject *parent)
     : QAbstractTableModel(parent), m_table(std::move(table)), m_key(std::move(keyColumn)), m_columns(std::move(columns))
 {
+    m_keys = {m_key};
+}
+
+void CachedDataset::setKeyColumns(const QStringList &keys)
+{
+    if (keys.isEmpty())
+        return;
+    m_keys = keys;
+    m_key = keys.first();
 }
 
 void CachedDataset::setGridColumns(const QList<QPair<QString, QString>> &columnsAndTitles)
@@ -215,6 +224,9 @@ void CachedDataset::edit()
         return;
     m_buffer = m_rows.at(m_current);
     m_oldKey = m_buffer.value(lower(m_key));
+    m_oldKeys.clear();
+    for (const QString &k : m_keys)
+        m_oldKeys << m_buffer.value(lower(k));
     setState(Edit);
 }
 
@@ -244,7 +256,7 @@ void CachedDataset::applyPending(const QSqlDatabase &db)
         binds.insert(marker, v);
         names << c;
         markers << QLatin1Char(':') + marker;
-        if (c.compare(m_key, Qt::CaseInsensitive) != 0)
+        if (!m_keys.contains(c, Qt::CaseInsensitive))
             sets << c + QStringLiteral(" = :") + marker;
     }
     if (m_state == Insert) {
@@ -253,10 +265,15 @@ void CachedDataset::applyPending(const QSqlDatabase &db)
                         .arg(m_table, names.join(QStringLiteral(", ")), markers.join(QStringLiteral(", "))),
                     binds);
     } else {
-        binds.insert(QStringLiteral("oldkey"), m_oldKey);
+        QStringList where;
+        for (int i = 0; i < m_keys.size(); ++i) {
+            const QString marker = QStringLiteral("oldkey%1").arg(i);
+            binds.insert(marker, m_oldKeys.value(i));
+            where << m_keys.at(i) + QStringLiteral(" = :") + marker;
+        }
         db::execute(db,
-                    QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :oldkey")
-                        .arg(m_table, sets.join(QStringLiteral(", ")), m_key),
+                    QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                        .arg(m_table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),
                     binds);
     }
 }

@@ -46,6 +46,10 @@ public:
     const QString &table() const { return m_table; }
     const QString &keyColumn() const { return m_key; }
     const QStringList &columns() const { return m_columns; }
+    // A key of several columns (the first is keyColumn()): the update writes
+    // none of them and finds the row by the values it was read with.
+    void setKeyColumns(const QStringList &keys);
+    const QStringList &keyColumns() const { return m_keys; }
 
     // The columns a grid shows, with their titles (all columns when unset),
     // and the ones shown as dates ("dd/mm/yyyy").
@@ -120,6 +124,8 @@ private:
     QList<QVariantMap> m_rows; // by lower-case column
     QVariantMap m_buffer;
     QVariant m_oldKey;
+    QStringList m_keys;
+    QVariantList m_oldKeys;
     State m_state = Inactive;
     int m_current = -1;
     QString m_sql;

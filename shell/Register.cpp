@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSqlRecord>
@@ -465,6 +466,8 @@ void TfrmRegistroBase::loadFields()
             text = b.date ? sys::formatDate(db::toDate(v)) : v.toString();
         if (auto *e = qobject_cast<QLineEdit *>(b.editor)) {
             e->setText(text);
+        } else if (auto *m = qobject_cast<QPlainTextEdit *>(b.editor)) {
+            m->setPlainText(text);
         } else if (auto *c = qobject_cast<QComboBox *>(b.editor)) {
             int i = c->findData(text);
             if (i < 0)
@@ -488,6 +491,8 @@ void TfrmRegistroBase::storeFields()
             if (e->isReadOnly())
                 continue;
             text = e->text();
+        } else if (auto *m = qobject_cast<QPlainTextEdit *>(b.editor)) {
+            text = m->toPlainText();
         } else if (auto *c = qobject_cast<QComboBox *>(b.editor)) {
             text = c->currentIndex() >= 0 ? c->currentData().toString() : QString();
             if (text.isEmpty())
@@ -529,6 +534,8 @@ void TfrmRegistroBase::applyEditable()
         }
         if (auto *e = qobject_cast<QLineEdit *>(b.editor))
             e->setReadOnly(!editing);
+        else if (auto *m = qobject_cast<QPlainTextEdit *>(b.editor))
+            m->setReadOnly(!editing);
         else
             b.editor->setEnabled(editing);
     }

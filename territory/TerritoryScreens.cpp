@@ -4,6 +4,8 @@
 #include "shell/Screens.h"
 #include "territory/CadLograd.h"
 #include "territory/CadastroQuadra.h"
+#include "territory/Amostral.h"
+#include "territory/Raio.h"
 
 namespace murva::territory {
 
@@ -27,6 +29,9 @@ void registerTerritoryScreens()
             shell::registerScreen(screen, std::move(opener));
     };
     add(QStringLiteral("TfrmCadastroQuadra"), [](const shell::ScreenRequest &r) { abrirCadastroQuadra(r.parent); });
+    add(QStringLiteral("TfrmRaio"), [](const shell::ScreenRequest &r) { abrirModal(frmRaio, r.parent); });
+    add(QStringLiteral("TfrmAmostral"), [](const shell::ScreenRequest &r) { abrirModal(frmAmostral, r.parent); });
+    add(QStringLiteral("TfrmCensitario"), [](const shell::ScreenRequest &r) { abrirModal(frmCensitario, r.parent); });
     add(QStringLiteral("TfrmCadastraLograd"),
         [](const shell::ScreenRequest &r) { abrirModal(frmCadastraLograd, r.parent); });
     add(QStringLiteral("TfrmCadLograd"), [](const shell::ScreenRequest &r) {

@@ -896,10 +896,15 @@ void TfrmMENU::run(const Command &command, const QString &caption, int tag)
     request.preview = command.preview;
     request.values = command.values;
     request.parent = this;
-    if (k.startsWith(QLatin1Char('@')) || !openScreen(request))
+    if (k.startsWith(QLatin1Char('@')) || !openScreen(request)) {
         ui::dialogs().information(QStringLiteral("Tela ainda não disponível nesta versão do sistema:\r")
                                       + plainCaption(caption),
                                   {}, this);
+        return;
+    }
+    // The block migration may have changed what the profile grants.
+    if (k == QLatin1String("TfrmMigraDados"))
+        AplicaPermissoes();
 }
 
 void TfrmMENU::exitProgram()

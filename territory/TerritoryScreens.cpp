@@ -6,6 +6,9 @@
 #include "territory/CadastroQuadra.h"
 #include "territory/Amostral.h"
 #include "territory/Raio.h"
+#include "territory/Consultas.h"
+#include "territory/MigraDados.h"
+#include "territory/TipoLogradouro.h"
 
 namespace murva::territory {
 
@@ -32,6 +35,22 @@ void registerTerritoryScreens()
     add(QStringLiteral("TfrmRaio"), [](const shell::ScreenRequest &r) { abrirModal(frmRaio, r.parent); });
     add(QStringLiteral("TfrmAmostral"), [](const shell::ScreenRequest &r) { abrirModal(frmAmostral, r.parent); });
     add(QStringLiteral("TfrmCensitario"), [](const shell::ScreenRequest &r) { abrirModal(frmCensitario, r.parent); });
+    add(QStringLiteral("TfrmPesquisaLogradouro"),
+        [](const shell::ScreenRequest &r) { abrirModal(frmPesquisaLogradouro, r.parent); });
+    add(QStringLiteral("TfrmDistrito"), [](const shell::ScreenRequest &r) { abrirModal(frmDistrito, r.parent); });
+    add(QStringLiteral("TfrmAreaAbrang"), [](const shell::ScreenRequest &r) { abrirModal(frmAreaAbrang, r.parent); });
+    add(QStringLiteral("TfrmMigraDados"), [](const shell::ScreenRequest &r) { abrirModal(frmMigraDados, r.parent); });
+    add(QStringLiteral("TfrmTipoLogradouro"),
+        [](const shell::ScreenRequest &r) { abrirModal(frmTipoLogradouro, r.parent); });
+    add(QStringLiteral("TfrmExportaDBF"), [](const shell::ScreenRequest &r) {
+        // Frees itself when closed.
+        auto *form = new TfrmExportaDBF(r.parent);
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+        frmExportaDBF = form;
+        ui::execModal(*form);
+        frmExportaDBF = nullptr;
+        delete form;
+    });
     add(QStringLiteral("TfrmCadastraLograd"),
         [](const shell::ScreenRequest &r) { abrirModal(frmCadastraLograd, r.parent); });
     add(QStringLiteral("TfrmCadLograd"), [](const shell::ScreenRequest &r) {

@@ -99,26 +99,34 @@ void CachedDataset::setDateColumns(const QSet<QString> &columns)
 void CachedDataset::open(const QString &sql, const QVariantMap &binds)
 {
     const QSqlDatabase db = shellDb();
-    db::Query q(db, sql);
+    db::Query q(db);
+    q.raw().setForwardOnly(true);
+    q.prepare(sql);
     q.bind(binds);
     q.exec();
-    QList<QVariantMap> rows;
+    QList<QVariantList> rows;
     QStringList read;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
         read << rec.fieldName(i);
+    QHash<QString, int> index;
+    for (int i = 0; i < read.size(); ++i)
+        index.insert(lower(read.at(i)), i);
+    const int columns = int(read.size());
     while (q.next()) {
-        QVariantMap row;
-        for (int i = 0; i < read.size(); ++i)
-            row.insert(lower(read.at(i)), q.value(i));
-        rows.append(row);
+        QVariantList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row.append(q.value(i));
+        rows.append(std::move(row));
     }
     beginResetModel();
     m_db = db;
     m_sql = sql;
     m_binds = binds;
     m_readColumns = read;
-    m_rows = rows;
+    m_index = index;
+    m_rows = std::move(rows);
     m_buffer.clear();
     m_oldKey = {};
     m_current = m_rows.isEmpty() ? -1 : 0;
@@ -177,8 +185,11 @@ void CachedDataset::setCurrentRow(int row)
 
 bool CachedDataset::locate(const QString &column, const QVariant &value)
 {
+    const int c = m_index.value(lower(column), -1);
+    if (c < 0)
+        return false;
     for (int i = 0; i < m_rows.size(); ++i) {
-        const QVariant v = m_rows.at(i).value(lower(column));
+        const QVariant v = m_rows.at(i).value(c);
         if (v == value || (v.isValid() && v.toString() == value.toString())) {
             setCurrentRow(i);
             return true;
@@ -204,7 +215,8 @@ QVariant CachedDataset::rowValue(int row, const QString &column) const
 {
     if (row < 0 || row >= m_rows.size())
         return {};
-    return m_rows.at(row).value(lower(column));
+    const int c = m_index.value(lower(column), -1);
+    return c < 0 ? QVariant() : m_rows.at(row).value(c);
 }
 
 void CachedDataset::append()
@@ -223,7 +235,9 @@ void CachedDataset::edit()
 {
     if (m_state != Browse || m_current < 0)
         return;
-    m_buffer = m_rows.at(m_current);
+    m_buffer.clear();
+    for (auto it = m_index.cbegin(); it != m_index.cend(); ++it)
+        m_buffer.insert(it.key(), m_rows.at(m_current).value(it.value()));
     m_oldKey = m_buffer.value(lower(m_key));
     m_oldKeys.clear();
     for (const QString &k : m_keys)
@@ -285,16 +299,31 @@ void CachedDataset::commitPending()
         return;
     if (m_state == Insert) {
         beginInsertRows({}, recordCount(), recordCount());
-        m_rows.append(m_buffer);
+        m_rows.append(rowOf(m_buffer));
         endInsertRows();
         m_current = recordCount() - 1;
     } else {
-        m_rows[m_current] = m_buffer;
+        m_rows[m_current] = rowOf(m_buffer);
         emit dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
     }
     m_buffer.clear();
     setState(Browse);
     emit currentChanged();
+}
+
+QVariantList CachedDataset::rowOf(const QVariantMap &values)
+{
+    // A column the statement did not return gets a place of its own.
+    int size = int(m_readColumns.size());
+    for (int c : std::as_const(m_index))
+        size = std::max(size, c + 1);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (!m_index.contains(it.key()))
+            m_index.insert(it.key(), size++);
+    QVariantList row(size);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        row[m_index.value(it.key())] = it.value();
+    return row;
 }
 
 void CachedDataset::setState(State s)

@@ -9,6 +9,7 @@
 
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QSqlDatabase>
@@ -114,6 +115,7 @@ Q_SIGNALS:
 private:
     void setState(State s);
     QVariantMap &currentMap();
+    QVariantList rowOf(const QVariantMap &values);
 
     QString m_table;
     QString m_key;
@@ -121,7 +123,8 @@ private:
     QList<QPair<QString, QString>> m_grid;
     QSet<QString> m_dates;
     QStringList m_readColumns; // as the last statement returned them
-    QList<QVariantMap> m_rows; // by lower-case column
+    QList<QVariantList> m_rows;   // values by column position
+    QHash<QString, int> m_index;  // lower-case column -> position
     QVariantMap m_buffer;
     QVariant m_oldKey;
     QStringList m_keys;

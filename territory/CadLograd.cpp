@@ -1,4 +1,5 @@
 #include "territory/CadLograd.h"
+#include "territory/Registros.h"
 
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
@@ -25,13 +26,6 @@
 namespace murva::territory {
 
 namespace {
-QPushButton *botao(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLineEdit *maiusculo(QWidget *parent, const char *name, int max)
 {
@@ -42,13 +36,6 @@ QLineEdit *maiusculo(QWidget *parent, const char *name, int max)
     return e;
 }
 
-bool isEnter(QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int k = static_cast<QKeyEvent *>(event)->key();
-    return k == Qt::Key_Return || k == Qt::Key_Enter;
-}
 
 QString foldEq(const db::Dialect &d, const char *column, const char *param)
 {
@@ -342,11 +329,11 @@ void TfrmCadLograd::aoMostrar()
 
 bool TfrmCadLograd::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == dbgLogradouro && isEnter(event)) {
+    if (watched == dbgLogradouro && teclaEnter(event)) {
         linhaEscolhida();
         return true;
     }
-    if (isEnter(event) && watched != dbgLogradouro) {
+    if (teclaEnter(event) && watched != dbgLogradouro) {
         if (watched == txtconsultlograd)
             btnverificar->setFocus();
         else

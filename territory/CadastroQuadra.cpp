@@ -1,4 +1,5 @@
 #include "territory/CadastroQuadra.h"
+#include "territory/Registros.h"
 
 #include "platform/db/Query.h"
 #include "platform/files/DbfWriter.h"
@@ -53,13 +54,6 @@ bool todos(const QString &item)
     return item.trimmed().isEmpty() || item == QLatin1String("Todos");
 }
 
-QPushButton *botao(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 void preencherNomes(QComboBox *box, const QSqlDatabase &db, const QString &sql)
 {

@@ -22,13 +22,6 @@
 namespace murva::territory {
 
 namespace {
-QPushButton *botao(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 } // namespace
 
 void pesquisarLogradouros(GridQuery &query, const QSqlDatabase &db, const QString &codigo, const QString &tipo,

@@ -1,4 +1,5 @@
 #include "territory/MigraDados.h"
+#include "territory/Registros.h"
 
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -37,13 +38,6 @@ QString texto(const files::DbfTable &t, int row, const char *field)
     return t.value(row, QString::fromLatin1(field)).toString().trimmed();
 }
 
-QPushButton *botao(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QTableView *grade(QWidget *parent, const char *name, QAbstractItemModel *model)
 {

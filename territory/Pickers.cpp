@@ -1,4 +1,5 @@
 #include "territory/Pickers.h"
+#include "territory/Registros.h"
 
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
@@ -20,18 +21,7 @@
 namespace murva::territory {
 
 namespace {
-QString padrao(const QSqlDatabase &db, const char *table)
-{
-    return db::Dialect::of(db).otherTable(db::Dialect::padraoDatabase(), QString::fromLatin1(table));
-}
 
-QPushButton *botao(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLineEdit *campo(QWidget *parent, const char *name)
 {
@@ -40,13 +30,6 @@ QLineEdit *campo(QWidget *parent, const char *name)
     return e;
 }
 
-bool isEnter(QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int k = static_cast<QKeyEvent *>(event)->key();
-    return k == Qt::Key_Return || k == Qt::Key_Enter;
-}
 
 const QList<QPair<QString, QString>> kRuaColunas = {
     {QStringLiteral("NUM_SETR"), QStringLiteral("Setor CTM")},  {QStringLiteral("NUM_QUDR"), QStringLiteral("Quadra")},
@@ -175,7 +158,7 @@ void TfrmPesquisaLograd::bmpLocalizarClick()
                                  " b.num_sequ_logr, b.NUM_LOGR, b.TIP_LOGR, b.nom_logr"
                                  " from %1 a inner join %2 b on (a.NUM_LOGR = b.NUM_LOGR)"
                                  " where a.sit_regt  = 'A'")
-                      .arg(padrao(db, "testada"), padrao(db, "LogradouroNome"));
+                      .arg(tabelaPadrao(db, "testada"), tabelaPadrao(db, "LogradouroNome"));
     QVariantMap binds;
     bool ok = true;
     const auto number = [&ok](const QString &t) {
@@ -310,7 +293,7 @@ void TfrmPesquisaLograd2::Localizar()
                                  " inner join %2 b on (a.NUM_LOGR = b.NUM_LOGR)"
                                  " left join %3 c on (a.NUM_BAIR_OFIC  = c.NUM_BAIR)"
                                  " where 1 = 1 ")
-                      .arg(padrao(db, "testada"), padrao(db, "LogradouroNome"), padrao(db, "Bairro"));
+                      .arg(tabelaPadrao(db, "testada"), tabelaPadrao(db, "LogradouroNome"), tabelaPadrao(db, "Bairro"));
     QVariantMap binds;
     bool ok = true;
     const auto number = [&ok](const QString &t) {
@@ -357,7 +340,7 @@ void TfrmPesquisaLograd2::OK()
 
 bool TfrmPesquisaLograd2::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == dbgLogradouro && isEnter(event)) {
+    if (watched == dbgLogradouro && teclaEnter(event)) {
         OK();
         return true;
     }
@@ -370,7 +353,7 @@ bool TfrmPesquisaLograd2::eventFilter(QObject *watched, QEvent *event)
         if (typed)
             (watched == mkeLograd ? mkeCodLograd : mkeLograd)->clear();
     }
-    if (isEnter(event) && qobject_cast<QLineEdit *>(watched)) {
+    if (teclaEnter(event) && qobject_cast<QLineEdit *>(watched)) {
         focusNextChild();
         return true;
     }
@@ -452,7 +435,7 @@ void TfrmRelacaoLograd::Cancelar()
 
 bool TfrmRelacaoLograd::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == dbgLogradouro && isEnter(event)) {
+    if (watched == dbgLogradouro && teclaEnter(event)) {
         Ok();
         return true;
     }
@@ -498,7 +481,7 @@ void TfrmPesquisalogradpadrao::escolher()
 
 bool TfrmPesquisalogradpadrao::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == dbgLogradouro && isEnter(event)) {
+    if (watched == dbgLogradouro && teclaEnter(event)) {
         escolher();
         return true;
     }
@@ -536,7 +519,7 @@ TfrmLocalizaLogradouro::TfrmLocalizaLogradouro(GridQuery *consulta, QWidget *par
 
 bool TfrmLocalizaLogradouro::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == dbgLogradouro && isEnter(event)) {
+    if (watched == dbgLogradouro && teclaEnter(event)) {
         accept();
         return true;
     }

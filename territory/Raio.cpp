@@ -1,4 +1,5 @@
 #include "territory/Raio.h"
+#include "territory/Registros.h"
 
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
@@ -23,10 +24,6 @@
 namespace murva::territory {
 
 namespace {
-QString padrao(const QSqlDatabase &db, const char *table)
-{
-    return db::Dialect::of(db).otherTable(db::Dialect::padraoDatabase(), QString::fromLatin1(table));
-}
 
 const QStringList kColunas = {
     QStringLiteral("numInca"),  QStringLiteral("numDistrito"), QStringLiteral("CodRaio"),   QStringLiteral("Descricao"),
@@ -53,7 +50,7 @@ QPair<QVariant, QVariant> coordenadasRaio(const QSqlDatabase &db, const QVariant
     if (!okL || !okN)
         return {};
     PesquisaXYOptions options;
-    options.table = padrao(db, "LogradouroImovel");
+    options.table = tabelaPadrao(db, "LogradouroImovel");
     const ResultadoPesquisaXY r = pesquisaXY(db, logr, num, options);
     return {r.valCoodX, r.valCoodY};
 }
@@ -123,7 +120,9 @@ TfrmRaio::TfrmRaio(QWidget *parent)
     connect(dataset(), &shell::CachedDataset::stateChanged, this, [this] {
         dbeSequencia->setReadOnly(true);
         dbeCodRaio->setReadOnly(true);
+        dblDescricaoArea->setEnabled(dataset()->isEditing());
     });
+    dblDescricaoArea->setEnabled(false);
     connect(dataset(), &shell::CachedDataset::currentChanged, this, [this] {
         dblDescricaoArea->setCurrentIndex(dblDescricaoArea->findData(dbeAreaAbrangencia->text().trimmed()));
     });
@@ -157,7 +156,7 @@ void TfrmRaio::onFirstShow()
     const QSqlDatabase db = shell::shellDb();
     try {
         dblDescricaoArea->clear();
-        QString sql = QStringLiteral(" SELECT DES_AREA_ABRN, COD_AREA_ABRN FROM ") + padrao(db, "AreaAbrang");
+        QString sql = QStringLiteral(" SELECT DES_AREA_ABRN, COD_AREA_ABRN FROM ") + tabelaPadrao(db, "AreaAbrang");
         QVariantMap binds;
         if (!usuarioCentral()) {
             sql += QStringLiteral(" where COD_DITR_SANI = :d");
@@ -169,7 +168,7 @@ void TfrmRaio::onFirstShow()
             dblDescricaoArea->addItem(q.value(0).toString().trimmed(), q.value(1).toString());
         dblDescricaoArea->setCurrentIndex(-1);
         dblTipoLogr->clear();
-        db::Query t(db, QStringLiteral("select Tip_logr, Des_tip_logr from ") + padrao(db, "tipoLogradouro")
+        db::Query t(db, QStringLiteral("select Tip_logr, Des_tip_logr from ") + tabelaPadrao(db, "tipoLogradouro")
                             + QStringLiteral(" order by Des_tip_logr"));
         t.exec();
         while (t.next())
@@ -244,8 +243,8 @@ void TfrmRaio::logradouroEnter()
                                  " FROM %1 c inner join %2 ln on (c.NUM_LOGR = ln.NUM_LOGR)"
                                  " inner join %3 bl on (bl.NUM_LOGR = ln.NUM_LOGR)"
                                  " inner join %4 b on (b.NUM_BAIR = bl.NUM_BAIR) where ")
-                          .arg(padrao(db, "CEPLogradouro"), padrao(db, "LogradouroNome"), padrao(db, "BairroLogradouro"),
-                               padrao(db, "Bairro"))
+                          .arg(tabelaPadrao(db, "CEPLogradouro"), tabelaPadrao(db, "LogradouroNome"), tabelaPadrao(db, "BairroLogradouro"),
+                               tabelaPadrao(db, "Bairro"))
                       + d.fold(QStringLiteral("ln.NOM_LOGR")) + QStringLiteral(" like ") + d.fold(QStringLiteral(":n"))
                       + QStringLiteral(" group by ln.NOM_LOGR, ln.NUM_SEQU_LOGR, ln.NUM_LOGR, ln.TIP_LOGR, c.NUM_CEP, "
                                        "b.NOM_BAIR order by ln.NOM_LOGR, ln.NUM_SEQU_LOGR, ln.NUM_LOGR, ln.TIP_LOGR, "
@@ -291,7 +290,7 @@ void TfrmRaio::codLogradouroEnter()
                                  " where  (ln.NUM_LOGR = :c) "
                                  " group by ln.NUM_LOGR, ln.NUM_SEQU_LOGR, ln.TIP_LOGR, ln.NOM_LOGR, b.NOM_BAIR"
                                  " order by ln.NUM_LOGR, ln.NUM_SEQU_LOGR, ln.TIP_LOGR, ln.NOM_LOGR, b.NOM_BAIR")
-                      .arg(padrao(db, "LogradouroNome"), padrao(db, "BairroLogradouro"), padrao(db, "Bairro")),
+                      .arg(tabelaPadrao(db, "LogradouroNome"), tabelaPadrao(db, "BairroLogradouro"), tabelaPadrao(db, "Bairro")),
                   {{QStringLiteral("c"), codigo}});
         rows.fetchAllRows();
     } catch (const db::DbError &e) {
@@ -324,7 +323,7 @@ void TfrmRaio::cepSaida()
     try {
         db::Query q(db, QStringLiteral("select c.NUM_CEP, ln.NUM_LOGR, ln.NUM_SEQU_LOGR, ln.TIP_LOGR, ln.NOM_LOGR from %1 c "
                                        "inner join %2 ln on (c.NUM_LOGR = ln.NUM_LOGR) where c.NUM_CEP = :cep")
-                            .arg(padrao(db, "CEPLogradouro"), padrao(db, "LogradouroNome")));
+                            .arg(tabelaPadrao(db, "CEPLogradouro"), tabelaPadrao(db, "LogradouroNome")));
         q.bind(QStringLiteral("cep"), cep).exec();
         if (!q.next()) {
             ui::dialogs().information(QStringLiteral("CEP não encontrado!"), {}, this);

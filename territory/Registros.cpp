@@ -10,7 +10,9 @@
 
 #include <QComboBox>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace murva::territory {
 
@@ -99,6 +101,27 @@ QComboBox *lista(QWidget *parent, const char *name)
     auto *c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
     return c;
+}
+
+QPushButton *botao(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+bool teclaEnter(QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int k = static_cast<QKeyEvent *>(event)->key();
+    return k == Qt::Key_Return || k == Qt::Key_Enter;
+}
+
+QString tabelaPadrao(const QSqlDatabase &db, const char *table)
+{
+    return db::Dialect::of(db).otherTable(db::Dialect::padraoDatabase(), QString::fromLatin1(table));
 }
 
 bool usuarioCentral()

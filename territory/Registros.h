@@ -8,6 +8,8 @@
 #include <QVariantMap>
 
 class QComboBox;
+class QEvent;
+class QPushButton;
 class QLineEdit;
 class QWidget;
 
@@ -31,6 +33,11 @@ void preencherAreas(QComboBox *box, const QSqlDatabase &db, const QVariant &dist
 QLineEdit *campoTexto(QWidget *parent, const char *name, int maxLength = 0, bool maiusculo = false);
 QLineEdit *campoNumero(QWidget *parent, const char *name, int maxDigits);
 QComboBox *lista(QWidget *parent, const char *name);
+QPushButton *botao(QWidget *parent, const char *name, const QString &caption);
+// An Enter (or keypad Enter) key press.
+bool teclaEnter(QEvent *event);
+// A table of the address database, as the screens' connection names it.
+QString tabelaPadrao(const QSqlDatabase &db, const char *table);
 
 // A user of the central level (district code "0").
 bool usuarioCentral();

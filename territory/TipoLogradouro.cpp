@@ -1,4 +1,5 @@
 #include "territory/TipoLogradouro.h"
+#include "territory/Registros.h"
 
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
@@ -20,13 +21,6 @@ namespace murva::territory {
 namespace {
 const QString kTodos = QStringLiteral("select * from TipoLogradouro");
 
-QPushButton *botao(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 void emConstrucao(QWidget *parent)
 {

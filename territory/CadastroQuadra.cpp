@@ -309,6 +309,8 @@ TfrmCadastroQuadra::TfrmCadastroQuadra(QWidget *parent)
 
 void TfrmCadastroQuadra::onFirstShow()
 {
+    // This screen's caption names no user.
+    setWindowTitle(QStringLiteral("003 - Cadastro de quadra"));
     const QSqlDatabase db = shell::shellDb();
     try {
         preencherDistritos(dblDistrito, db, !usuarioCentral());

@@ -149,8 +149,8 @@ void TfrmPesquisaLogradouro::tituloClicado(int section)
         return;
     }
     // The sorted column stands out.
-    dbgPrincipal->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section:nth-child(%1) { background: palette(button); }").arg(section + 1));
+    dbgPrincipal->horizontalHeader()->setSortIndicatorShown(true);
+    dbgPrincipal->horizontalHeader()->setSortIndicator(section, Qt::AscendingOrder);
 }
 
 // ------------------------------------------------------------------ 001

@@ -197,3 +197,33 @@ TEST_F(Pickers, TheListPickersWorkOnTheCallersQuery)
     delete again;
     gChamadorRelacaoLograd.clear();
 }
+
+TEST_F(Pickers, ThePrivateExamAndTheSprayingSequenceReceiveByTheirTags)
+{
+    // The private exam (tag 3): the postal code emptied, then street and code.
+    QWidget exam;
+    for (const char *name : {"Logradouro", "Cep", "dbeCEP", "NumeroLogradouro", "dbeLogradouro"}) {
+        auto *e = new QLineEdit(&exam);
+        e->setObjectName(QString::fromLatin1(name));
+    }
+    exam.findChild<QLineEdit *>("Cep")->setText("99999999");
+    EditsStreetTarget examTarget(&exam, [] { return true; });
+    DestinoConectado examPlug("TfrmExameParticular", &examTarget);
+    GridQuery streets;
+    streets.open(db(), "select NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR, '30110000' as NUM_CEP, 'X' as NOM_BAIR from "
+                           + db::Dialect::of(db()).otherTable("padrao", "LogradouroNome") + " where NUM_LOGR = 20");
+    TfrmPesquisalogradpadrao picker(&streets);
+    picker.setTag(3);
+    picker.escolher();
+    EXPECT_EQ(exam.findChild<QLineEdit *>("Logradouro")->text(), "BRASIL");
+    EXPECT_EQ(exam.findChild<QLineEdit *>("Cep")->text(), "30110000");
+    EXPECT_FALSE(streets.isOpen()) << "the picker closes the query it was given";
+
+    // The local-street register starts from the exam's typed name and hands nothing back.
+    exam.findChild<QLineEdit *>("dbeLogradouro")->setText("FLOR");
+    EXPECT_EQ(textoDoChamador("TfrmCadLograd", "3"), "FLOR");
+    EXPECT_FALSE(devolverLogradouro("TfrmCadLograd", "3", LogradouroEscolhido::local("RUA", "FLORES")));
+
+    // An unknown caller id writes nothing anywhere.
+    EXPECT_FALSE(devolverLogradouro("TfrmPesquisaLograd2", "9", LogradouroEscolhido::local("RUA", "X")));
+}

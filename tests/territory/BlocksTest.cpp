@@ -142,3 +142,31 @@ TEST_F(Blocks, TheReportFiltersByTheChosenItems)
     EXPECT_TRUE(text.contains("00002"));
     EXPECT_FALSE(text.contains("00001"));
 }
+
+TEST_F(Blocks, TheSearchFindsABlockInAnyDistrictAndLeavingAPendingRowAsksFirst)
+{
+    TfrmCadastroQuadra form;
+    form.show();
+    {
+        TfrmCadastroQuadra_Localizar search(&form);
+        search.edtTexto->setText("2");
+        search.Localizar();
+        EXPECT_EQ(search.edtTexto->text(), "00002") << "the register's block code";
+        ASSERT_EQ(search.qryLocalizar->rowCount(), 1) << "no district filter";
+        search.OK();
+    }
+    ASSERT_EQ(form.dataset()->recordCount(), 1);
+    EXPECT_EQ(form.dataset()->value("nridedis").toInt(), 2000);
+
+    form.Novo();
+    dialogs->answer(ui::No);
+    form.close();
+    EXPECT_EQ(dialogs->last(), "Uma operação de Inserção/Alteração esta pendente, deseja fechar esta janela assim "
+                               "mesmo e cancelar a operação pendente?");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.dataset()->isEditing());
+    dialogs->answer(ui::Yes);
+    form.close();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.dataset()->isEditing());
+}

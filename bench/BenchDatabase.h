@@ -23,6 +23,8 @@ public:
     QSqlDatabase main() { return m_main->database(); }
     QSqlDatabase zsci() { return m_zsci->database(); }
     QSqlDatabase padrao() { return m_padrao->database(); }
+    // The central connection itself, for the screens that take it.
+    db::Connection &mainConnection() { return *m_main; }
     // Where the data are: the SQLite folder or the PostgreSQL database.
     QString place() const;
 

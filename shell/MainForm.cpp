@@ -896,7 +896,11 @@ void TfrmMENU::run(const Command &command, const QString &caption, int tag)
     request.preview = command.preview;
     request.values = command.values;
     request.parent = this;
-    openScreenOrSay(request);
+    if (!openScreenOrSay(request))
+        return;
+    // The block migration may have changed what the profile grants.
+    if (k == QLatin1String("TfrmMigraDados"))
+        AplicaPermissoes();
 }
 
 void TfrmMENU::exitProgram()

@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSqlRecord>
@@ -70,6 +71,15 @@ QVariant displayValue(const QVariant &v, bool date)
 CachedDataset::CachedDataset(QString table, QString keyColumn, QStringList columns, QObject *parent)
     : QAbstractTableModel(parent), m_table(std::move(table)), m_key(std::move(keyColumn)), m_columns(std::move(columns))
 {
+    m_keys = {m_key};
+}
+
+void CachedDataset::setKeyColumns(const QStringList &keys)
+{
+    if (keys.isEmpty())
+        return;
+    m_keys = keys;
+    m_key = keys.first();
 }
 
 void CachedDataset::setGridColumns(const QList<QPair<QString, QString>> &columnsAndTitles)
@@ -89,26 +99,34 @@ void CachedDataset::setDateColumns(const QSet<QString> &columns)
 void CachedDataset::open(const QString &sql, const QVariantMap &binds)
 {
     const QSqlDatabase db = shellDb();
-    db::Query q(db, sql);
+    db::Query q(db);
+    q.raw().setForwardOnly(true);
+    q.prepare(sql);
     q.bind(binds);
     q.exec();
-    QList<QVariantMap> rows;
+    QList<QVariantList> rows;
     QStringList read;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
         read << rec.fieldName(i);
+    QHash<QString, int> index;
+    for (int i = 0; i < read.size(); ++i)
+        index.insert(lower(read.at(i)), i);
+    const int columns = int(read.size());
     while (q.next()) {
-        QVariantMap row;
-        for (int i = 0; i < read.size(); ++i)
-            row.insert(lower(read.at(i)), q.value(i));
-        rows.append(row);
+        QVariantList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row.append(q.value(i));
+        rows.append(std::move(row));
     }
     beginResetModel();
     m_db = db;
     m_sql = sql;
     m_binds = binds;
     m_readColumns = read;
-    m_rows = rows;
+    m_index = index;
+    m_rows = std::move(rows);
     m_buffer.clear();
     m_oldKey = {};
     m_current = m_rows.isEmpty() ? -1 : 0;
@@ -167,8 +185,11 @@ void CachedDataset::setCurrentRow(int row)
 
 bool CachedDataset::locate(const QString &column, const QVariant &value)
 {
+    const int c = m_index.value(lower(column), -1);
+    if (c < 0)
+        return false;
     for (int i = 0; i < m_rows.size(); ++i) {
-        const QVariant v = m_rows.at(i).value(lower(column));
+        const QVariant v = m_rows.at(i).value(c);
         if (v == value || (v.isValid() && v.toString() == value.toString())) {
             setCurrentRow(i);
             return true;
@@ -194,7 +215,8 @@ QVariant CachedDataset::rowValue(int row, const QString &column) const
 {
     if (row < 0 || row >= m_rows.size())
         return {};
-    return m_rows.at(row).value(lower(column));
+    const int c = m_index.value(lower(column), -1);
+    return c < 0 ? QVariant() : m_rows.at(row).value(c);
 }
 
 void CachedDataset::append()
@@ -213,8 +235,13 @@ void CachedDataset::edit()
 {
     if (m_state != Browse || m_current < 0)
         return;
-    m_buffer = m_rows.at(m_current);
+    m_buffer.clear();
+    for (auto it = m_index.cbegin(); it != m_index.cend(); ++it)
+        m_buffer.insert(it.key(), m_rows.at(m_current).value(it.value()));
     m_oldKey = m_buffer.value(lower(m_key));
+    m_oldKeys.clear();
+    for (const QString &k : m_keys)
+        m_oldKeys << m_buffer.value(lower(k));
     setState(Edit);
 }
 
@@ -244,7 +271,7 @@ void CachedDataset::applyPending(const QSqlDatabase &db)
         binds.insert(marker, v);
         names << c;
         markers << QLatin1Char(':') + marker;
-        if (c.compare(m_key, Qt::CaseInsensitive) != 0)
+        if (!m_keys.contains(c, Qt::CaseInsensitive))
             sets << c + QStringLiteral(" = :") + marker;
     }
     if (m_state == Insert) {
@@ -253,10 +280,15 @@ void CachedDataset::applyPending(const QSqlDatabase &db)
                         .arg(m_table, names.join(QStringLiteral(", ")), markers.join(QStringLiteral(", "))),
                     binds);
     } else {
-        binds.insert(QStringLiteral("oldkey"), m_oldKey);
+        QStringList where;
+        for (int i = 0; i < m_keys.size(); ++i) {
+            const QString marker = QStringLiteral("oldkey%1").arg(i);
+            binds.insert(marker, m_oldKeys.value(i));
+            where << m_keys.at(i) + QStringLiteral(" = :") + marker;
+        }
         db::execute(db,
-                    QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :oldkey")
-                        .arg(m_table, sets.join(QStringLiteral(", ")), m_key),
+                    QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                        .arg(m_table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),
                     binds);
     }
 }
@@ -267,16 +299,31 @@ void CachedDataset::commitPending()
         return;
     if (m_state == Insert) {
         beginInsertRows({}, recordCount(), recordCount());
-        m_rows.append(m_buffer);
+        m_rows.append(rowOf(m_buffer));
         endInsertRows();
         m_current = recordCount() - 1;
     } else {
-        m_rows[m_current] = m_buffer;
+        m_rows[m_current] = rowOf(m_buffer);
         emit dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
     }
     m_buffer.clear();
     setState(Browse);
     emit currentChanged();
+}
+
+QVariantList CachedDataset::rowOf(const QVariantMap &values)
+{
+    // A column the statement did not return gets a place of its own.
+    int size = int(m_readColumns.size());
+    for (int c : std::as_const(m_index))
+        size = std::max(size, c + 1);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (!m_index.contains(it.key()))
+            m_index.insert(it.key(), size++);
+    QVariantList row(size);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        row[m_index.value(it.key())] = it.value();
+    return row;
 }
 
 void CachedDataset::setState(State s)
@@ -469,6 +516,8 @@ void TfrmRegistroBase::loadFields()
             text = b.date ? sys::formatDate(db::toDate(v)) : v.toString();
         if (auto *e = qobject_cast<QLineEdit *>(b.editor)) {
             e->setText(text);
+        } else if (auto *m = qobject_cast<QPlainTextEdit *>(b.editor)) {
+            m->setPlainText(text);
         } else if (auto *c = qobject_cast<QComboBox *>(b.editor)) {
             int i = c->findData(text);
             if (i < 0)
@@ -492,6 +541,8 @@ void TfrmRegistroBase::storeFields()
             if (e->isReadOnly())
                 continue;
             text = e->text();
+        } else if (auto *m = qobject_cast<QPlainTextEdit *>(b.editor)) {
+            text = m->toPlainText();
         } else if (auto *c = qobject_cast<QComboBox *>(b.editor)) {
             text = c->currentIndex() >= 0 ? c->currentData().toString() : QString();
             if (text.isEmpty())
@@ -533,6 +584,8 @@ void TfrmRegistroBase::applyEditable()
         }
         if (auto *e = qobject_cast<QLineEdit *>(b.editor))
             e->setReadOnly(!editing);
+        else if (auto *m = qobject_cast<QPlainTextEdit *>(b.editor))
+            m->setReadOnly(!editing);
         else
             b.editor->setEnabled(editing);
     }

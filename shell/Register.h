@@ -10,6 +10,7 @@
 
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QSqlDatabase>
@@ -47,6 +48,10 @@ public:
     const QString &table() const { return m_table; }
     const QString &keyColumn() const { return m_key; }
     const QStringList &columns() const { return m_columns; }
+    // A key of several columns (the first is keyColumn()): the update writes
+    // none of them and finds the row by the values it was read with.
+    void setKeyColumns(const QStringList &keys);
+    const QStringList &keyColumns() const { return m_keys; }
 
     // The columns a grid shows, with their titles (all columns when unset),
     // and the ones shown as dates ("dd/mm/yyyy").
@@ -111,6 +116,7 @@ Q_SIGNALS:
 private:
     void setState(State s);
     QVariantMap &currentMap();
+    QVariantList rowOf(const QVariantMap &values);
 
     QString m_table;
     QString m_key;
@@ -118,9 +124,12 @@ private:
     QList<QPair<QString, QString>> m_grid;
     QSet<QString> m_dates;
     QStringList m_readColumns; // as the last statement returned them
-    QList<QVariantMap> m_rows; // by lower-case column
+    QList<QVariantList> m_rows;   // values by column position
+    QHash<QString, int> m_index;  // lower-case column -> position
     QVariantMap m_buffer;
     QVariant m_oldKey;
+    QStringList m_keys;
+    QVariantList m_oldKeys;
     State m_state = Inactive;
     int m_current = -1;
     QString m_sql;

@@ -34,11 +34,13 @@ bool openScreen(const ScreenRequest &request)
     return true;
 }
 
-void openScreenOrSay(const ScreenRequest &request)
+bool openScreenOrSay(const ScreenRequest &request)
 {
-    if (request.screen.startsWith(QLatin1Char('@')) || !openScreen(request))
-        ui::dialogs().information(QStringLiteral("Tela ainda não disponível nesta versão do sistema:\r") + request.caption,
-                                  {}, request.parent);
+    if (!request.screen.startsWith(QLatin1Char('@')) && openScreen(request))
+        return true;
+    ui::dialogs().information(QStringLiteral("Tela ainda não disponível nesta versão do sistema:\r") + request.caption,
+                              {}, request.parent);
+    return false;
 }
 
 QStringList registeredScreens()

@@ -30,8 +30,9 @@ bool hasScreen(const QString &screen);
 // Opens the screen; false when no opener is registered for it.
 bool openScreen(const ScreenRequest &request);
 // Opens the screen; when none is registered, says that the screen is not
-// yet available in this version ("Tela ainda não disponível...").
-void openScreenOrSay(const ScreenRequest &request);
+// yet available in this version ("Tela ainda não disponível...") and
+// answers false.
+bool openScreenOrSay(const ScreenRequest &request);
 // Screens registered so far (the catalogue's tests list them).
 QStringList registeredScreens();
 

@@ -444,3 +444,26 @@ TEST(MenuLevels, LevelActionsOnTheCanineMenu)
     shell::actADMOperacaoInseticida(items);
     EXPECT_EQ(enabledTags(), (QList<int>{502, 601, 1000}));
 }
+
+TEST_F(Menu, TheBlockMigrationIsReachedThroughFormZeroAndThePermissionsApplyAgainAfterIt)
+{
+    addUser(90, 0, "MIGRADOR", "X", "SUP", 9);
+    grant(9, 0, "SIM");
+    grant(9, 32, "SIM");
+    int opened = 0;
+    // The migration stands in for anything that changes the profile's rights.
+    shell::registerScreen("TfrmMigraDados", [&](const shell::ScreenRequest &) {
+        ++opened;
+        db::execute(db(), "DELETE FROM UsuarioGrupoFrm WHERE CodUsuarioGrupo = 9 AND CodFormulario <> 0");
+    });
+    script({0, "MIGRADOR", "x"});
+    menu->FormShow();
+    QAction *item = m1("094 - &Atualizar Dados");
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(shell::isOn(item));
+    EXPECT_EQ(state(m1("032 - Envelopes")), "on+shown");
+    menu->choose(item);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(state(m1("032 - Envelopes")), "off+shown") << "the pass ran again after the migration";
+    shell::registerScreen("TfrmMigraDados", {});
+}

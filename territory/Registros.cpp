@@ -1,0 +1,132 @@
+#include "territory/Registros.h"
+
+#include "platform/db/Keys.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/UpperCaseEdit.h"
+#include "shell/Context.h"
+#include "shell/ShellHooks.h"
+
+#include <QComboBox>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace murva::territory {
+
+bool gravar(shell::CachedDataset &dataset, QWidget *parent, const QString &keyColumn, const QString &scope,
+            const QVariantMap &scopeValues, const QString &failureMessage)
+{
+    if (!dataset.isEditing())
+        return false;
+    const QSqlDatabase db = shell::shellDb();
+    const bool numbered = dataset.state() == shell::CachedDataset::Insert && !keyColumn.isEmpty();
+    const QVariant before = numbered ? dataset.value(keyColumn) : QVariant();
+    try {
+        db::Transaction t(db);
+        if (numbered) {
+            db::insertWithNextKey(db, dataset.table(), keyColumn, scope, scopeValues, [&](qint64 key) {
+                dataset.setValue(keyColumn, key);
+                dataset.applyPending(db);
+            });
+        } else {
+            dataset.applyPending(db);
+        }
+        t.commit();
+    } catch (const db::DbError &e) {
+        if (numbered)
+            dataset.setValue(keyColumn, before);
+        ui::dialogs().error(failureMessage.isEmpty() ? e.message() : failureMessage, {}, parent);
+        return false;
+    }
+    dataset.commitPending();
+    return true;
+}
+
+void preencherDistritos(QComboBox *box, const QSqlDatabase &db, bool soDoUsuario)
+{
+    box->clear();
+    QString sql = QStringLiteral("select Descricao, CodLMV from distrito where (codDistrito <> 10) and (codDistrito <> 0)");
+    QVariantMap binds;
+    if (soDoUsuario) {
+        sql += QStringLiteral(" and (CodLMV = :d)");
+        binds.insert(QStringLiteral("d"), gNridedis.trimmed());
+    }
+    db::Query q(db, sql + QStringLiteral(" order by CodDistrito"));
+    q.bind(binds).exec();
+    while (q.next())
+        box->addItem(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
+    box->setCurrentIndex(-1);
+}
+
+void preencherAreas(QComboBox *box, const QSqlDatabase &db, const QVariant &distrito)
+{
+    box->clear();
+    bool ok = false;
+    const int d = distrito.toString().trimmed().toInt(&ok);
+    if (!ok)
+        return;
+    db::Query q(db, QStringLiteral(" select nrideaab, dsideaab from qe701030 where  nridedis = :d order by nrideaab"));
+    q.bind(QStringLiteral("d"), d).exec();
+    while (q.next())
+        box->addItem(q.value(1).toString().trimmed(), q.value(0).toString());
+    box->setCurrentIndex(-1);
+}
+
+QLineEdit *campoTexto(QWidget *parent, const char *name, int maxLength, bool maiusculo)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    if (maiusculo)
+        ui::makeUpperCase(e);
+    return e;
+}
+
+QLineEdit *campoNumero(QWidget *parent, const char *name, int maxDigits)
+{
+    QLineEdit *e = campoTexto(parent, name, maxDigits);
+    int top = 1;
+    for (int i = 0; i < maxDigits && top < 100000000; ++i)
+        top *= 10;
+    e->setValidator(new QIntValidator(0, top - 1, e));
+    return e;
+}
+
+QComboBox *lista(QWidget *parent, const char *name)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    return c;
+}
+
+QPushButton *botao(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+bool teclaEnter(QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int k = static_cast<QKeyEvent *>(event)->key();
+    return k == Qt::Key_Return || k == Qt::Key_Enter;
+}
+
+QString tabelaPadrao(const QSqlDatabase &db, const char *table)
+{
+    return db::Dialect::of(db).otherTable(db::Dialect::padraoDatabase(), QString::fromLatin1(table));
+}
+
+bool usuarioCentral()
+{
+    return gNridedis.trimmed() == QLatin1String("0");
+}
+
+} // namespace murva::territory

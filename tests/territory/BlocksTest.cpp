@@ -1,0 +1,172 @@
+#include "platform/files/DbfReader.h"
+#include "territory/CadastroQuadra.h"
+#include "tests/territory/Fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+using namespace murva;
+using namespace murva::territory;
+
+namespace {
+class Blocks : public test::TerritoryFixture {
+protected:
+    void SetUp() override
+    {
+        TerritoryFixture::SetUp();
+        exec("INSERT INTO qe701030 (nridedis, nrideaab, dsideaab) VALUES (1000, 11, 'AREA ONZE'), (2000, 21, 'AREA VINTE')");
+        exec("INSERT INTO qe701008_tipo (id_qe701008_tipo, nome) VALUES (1, 'RESIDENCIAL')");
+        exec("INSERT INTO qe701008_Status (id_qe701008_Status, nome) VALUES (1, 'ATIVA')");
+        exec("INSERT INTO qe701008_ciclo_vida_quadra (id_qe701008_ciclo_vida_quadra, Nome) VALUES (1, 'NOVA')");
+        exec("INSERT INTO qe701008 (nridedis, nrideaab, cdquactm, nrsetctm, nrsetcen, id_Qe701008_Tipo, "
+             "id_qe701008_Status, id_qe701008_ciclo_vida_quadra) VALUES "
+             "(1000, 11, '00001', 3, '1', 1, 1, 1), (2000, 21, '00002', 4, '2', 1, 1, 1)");
+    }
+
+    // A new block filled as a user would, up to the block number.
+    void fill(TfrmCadastroQuadra &form, const QString &quadra)
+    {
+        form.Novo();
+        form.dblDistrito->setCurrentIndex(form.dblDistrito->findData("1000"));
+        form.distritoSaida();
+        form.dbeArea->setText("11");
+        form.dbeSetorCTM->setText("5");
+        form.dbeSetorCen->setText("77");
+        form.dbeQuadra->setText(quadra);
+        form.quadraSaida();
+        for (QComboBox *c : {form.dblTipo, form.dblStatus, form.dblCiclo})
+            c->setCurrentIndex(0);
+    }
+};
+} // namespace
+
+TEST_F(Blocks, ChecksInOrderAndSavesTheBlockCodeOfTheRegister)
+{
+    TfrmCadastroQuadra form;
+    form.show();
+    form.Novo();
+    form.Gravar();
+    EXPECT_EQ(dialogs->last(), "Falta selecionar o distrito!");
+    form.dblDistrito->setCurrentIndex(0);
+    form.Gravar();
+    EXPECT_EQ(dialogs->last(), "Falta selecionar área de abrangência!");
+    EXPECT_EQ(form.dblDistrito->count(), 1) << "a district user lists only his district";
+    form.Cancelar();
+
+    struct Case {
+        const char *typed, *stored;
+    } cases[] = {{"9 87", "09 87"}, {"305", "00305"}, {"7", "00007"}, {"123456", "123456"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        fill(form, c.typed);
+        EXPECT_EQ(form.dbeQuadra->text(), c.stored);
+        form.Gravar();
+        EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso!");
+        EXPECT_EQ(count("select count(*) from qe701008 where cdquactm = :q and nridedis = 1000 and InseridoPor = 77 "
+                        "and cdzonctm = :z and InseridoEm is not null",
+                        {{"q", c.stored}, {"z", QStringLiteral("Campo não usado.")}}),
+                  1);
+    }
+}
+
+TEST_F(Blocks, ADuplicateFailsAtTheDatabaseAndAChangeKeepsTheKey)
+{
+    TfrmCadastroQuadra form;
+    form.show();
+    fill(form, "1");
+    form.Gravar();
+    EXPECT_NE(dialogs->last(), "Operação realizada com sucesso!");
+    EXPECT_TRUE(form.dataset()->isEditing()) << "the row stays for the user to correct";
+    EXPECT_EQ(count("select count(*) from qe701008"), 2);
+    form.Cancelar();
+
+    form.Atualizar();
+    ASSERT_EQ(form.dataset()->recordCount(), 1) << "a district user's blocks only";
+    form.Alterar();
+    EXPECT_TRUE(form.dbeQuadra->isReadOnly());
+    EXPECT_FALSE(form.dblDistrito->isEnabled());
+    EXPECT_TRUE(form.dbeArea->isReadOnly());
+    form.dbeSetorCen->setText("999");
+    form.Gravar();
+    EXPECT_EQ(scalar("select nrsetcen from qe701008 where nridedis = 1000 and nrideaab = 11 and cdquactm = '00001'")
+                  .toString(),
+              "999");
+    EXPECT_EQ(scalar("select modificadoPor from qe701008 where cdquactm = '00001'").toInt(), 77);
+    EXPECT_EQ(form.quadrasDataset()->nomeCalculado(0, "CalNomeDistrito"), "D. S. QUINELO");
+    EXPECT_EQ(form.quadrasDataset()->nomeCalculado(0, "CalNomeTipo"), "RESIDENCIAL");
+
+    gNridedis = "0";
+    form.Atualizar();
+    EXPECT_EQ(form.dataset()->recordCount(), 2) << "a central user's blocks of every district";
+}
+
+TEST_F(Blocks, TheExportIsReadBackAndItsMessageFollowsAWrittenFile)
+{
+    QTemporaryDir dir;
+    TfrmCadastroQuadra form;
+    form.escolherArquivo = [] { return QString(); };
+    form.Exportar();
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << "no file chosen, no success";
+
+    const QString path = dir.filePath("quadras");
+    form.escolherArquivo = [&] { return path; };
+    form.Exportar();
+    EXPECT_EQ(dialogs->last(), "Exportação concluída.");
+    const files::DbfTable t = files::readDbf(path + ".dbf");
+    ASSERT_EQ(t.rows.size(), 2);
+    const int q = t.fieldIndex("cdquactm");
+    ASSERT_GE(q, 0);
+    QStringList blocks;
+    for (int r = 0; r < 2; ++r)
+        blocks << t.value(r, "cdquactm").toString();
+    blocks.sort();
+    EXPECT_EQ(blocks, QStringList({"00001", "00002"}));
+    EXPECT_EQ(t.value(0, "tipo").toString(), "RESIDENCIAL");
+
+    form.escolherArquivo = [&] { return dir.filePath("missing/folder/x"); };
+    form.Exportar();
+    EXPECT_EQ(dialogs->last(), "Erro ao exportar dados, entre em contato com o a CALDRINA.");
+}
+
+TEST_F(Blocks, TheReportFiltersByTheChosenItems)
+{
+    quadras::FiltroRelatorio f;
+    f.distrito = "2000 - D. S. VALDOREL";
+    EXPECT_EQ(quadras::parametros(f), "Parametros:/2000 - D. S. VALDOREL");
+    auto rep = quadras::relatorio(db(), f);
+    const report::Document doc = rep->run();
+    QString text;
+    for (const report::Page &p : doc.pages)
+        text += p.texts().join('|');
+    EXPECT_TRUE(text.contains("00002"));
+    EXPECT_FALSE(text.contains("00001"));
+}
+
+TEST_F(Blocks, TheSearchFindsABlockInAnyDistrictAndLeavingAPendingRowAsksFirst)
+{
+    TfrmCadastroQuadra form;
+    form.show();
+    {
+        TfrmCadastroQuadra_Localizar search(&form);
+        search.edtTexto->setText("2");
+        search.Localizar();
+        EXPECT_EQ(search.edtTexto->text(), "00002") << "the register's block code";
+        ASSERT_EQ(search.qryLocalizar->rowCount(), 1) << "no district filter";
+        search.OK();
+    }
+    ASSERT_EQ(form.dataset()->recordCount(), 1);
+    EXPECT_EQ(form.dataset()->value("nridedis").toInt(), 2000);
+
+    form.Novo();
+    dialogs->answer(ui::No);
+    form.close();
+    EXPECT_EQ(dialogs->last(), "Uma operação de Inserção/Alteração esta pendente, deseja fechar esta janela assim "
+                               "mesmo e cancelar a operação pendente?");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.dataset()->isEditing());
+    dialogs->answer(ui::Yes);
+    form.close();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.dataset()->isEditing());
+}

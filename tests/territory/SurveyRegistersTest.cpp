@@ -1,0 +1,137 @@
+#include "territory/Amostral.h"
+#include "territory/Raio.h"
+#include "tests/territory/Fixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using namespace murva;
+using namespace murva::territory;
+
+namespace {
+class SurveyRegisters : public test::TerritoryFixture {
+protected:
+    void novaAmostral(const QString &distrito, const QString &ano)
+    {
+        gNridedis = distrito;
+        TfrmAmostral form;
+        form.show();
+        form.Novo();
+        form.dbeAno->setText(ano);
+        form.dbeNome->setText("UNIDADE");
+        form.Gravar();
+    }
+};
+} // namespace
+
+TEST_F(SurveyRegisters, SamplingUnitsAreNumberedPerDistrictAndNeedAFourDigitYear)
+{
+    novaAmostral("2000", "2005");
+    EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso! \rO código do amostral é: 1 ");
+    novaAmostral("2000", "2006");
+    novaAmostral("4000", "2005");
+    EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso! \rO código do amostral é: 1 ");
+    EXPECT_EQ(count("select count(*) from Amostral where numinca = 5 and numDistrito = 2000"), 2);
+    EXPECT_EQ(scalar("select max(codAmostral) from Amostral where numDistrito = 2000").toInt(), 2);
+
+    novaAmostral("4000", "98");
+    EXPECT_EQ(dialogs->last(), "Formatação errada no campo ano. Ele devera ser de 4 dígitos.");
+    EXPECT_EQ(count("select count(*) from Amostral where numDistrito = 4000"), 1);
+
+    // A change keeps the number; a delete asks first.
+    gNridedis = "2000";
+    TfrmAmostral form;
+    form.show();
+    ASSERT_EQ(form.dataset()->recordCount(), 2);
+    form.Alterar();
+    form.dbeNome->setText("OUTRA");
+    form.Gravar();
+    EXPECT_EQ(count("select count(*) from Amostral where nome = 'OUTRA' and numDistrito = 2000"), 1);
+    dialogs->answer(ui::No);
+    form.Deletar();
+    EXPECT_EQ(count("select count(*) from Amostral where numDistrito = 2000"), 2);
+    dialogs->answer(ui::Yes);
+    form.Deletar();
+    EXPECT_EQ(count("select count(*) from Amostral where numDistrito = 2000"), 1);
+}
+
+TEST_F(SurveyRegisters, AFocusTakesItsCoordinatesFromTheAddressDatabase)
+{
+    execPadrao("INSERT INTO AreaAbrang (COD_AREA_ABRN, DES_AREA_ABRN, COD_DITR_SANI) VALUES (11, 'ONZE', 1), "
+               "(21, 'VINTE E UM', 2)");
+    execPadrao("INSERT INTO LogradouroImovel (Num_Logr, Num_Imov, Val_Cood_X, Val_Cood_Y) VALUES (10, '00100', 7.5, -3.5)");
+    execPadrao("INSERT INTO tipoLogradouro (TIP_LOGR, DES_TIP_LOGR) VALUES ('RUA', 'RUA')");
+    exec("INSERT INTO qe701008 (nridedis, nrideaab, cdquactm) VALUES (1000, 11, '00045')");
+    TfrmRaio form;
+    form.show();
+    EXPECT_EQ(form.dblDescricaoArea->count(), 1) << "the district's own areas";
+
+    const auto fill = [&](const QString &numero) {
+        form.Novo();
+        form.dbeAreaAbrangencia->setText("11");
+        form.dbeQuadra->setText("45");
+        form.quadraSaida();
+        form.dblTipoLogr->setCurrentIndex(0);
+        form.dbeCodLograd->setText("10");
+        form.dbeLogradouro->setText("DAS FLORES");
+        form.dbeBairro->setText("CENTRO");
+        form.dbeNumero->setText(numero);
+    };
+    fill("100");
+    EXPECT_EQ(form.dbeQuadra->text(), "00045");
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << "a registered block asks nothing";
+    QString memo;
+    onModal([&](QDialog &d) {
+        auto *notice = qobject_cast<TfrmInformaCodgo *>(&d);
+        if (notice)
+            memo = notice->memDescricao->toPlainText();
+        return int(QDialog::Accepted);
+    });
+    form.Gravar();
+    EXPECT_TRUE(memo.startsWith("Código do registro : 01\n")) << memo.toStdString();
+    EXPECT_DOUBLE_EQ(scalar("select cooX from Raio where CodRaio = 1 and numDistrito = 1000 and numInca = 5").toDouble(),
+                     7.5);
+    EXPECT_EQ(scalar("select numQuart from Raio where CodRaio = 1").toString(), "00045");
+
+    fill("5000");
+    form.Gravar();
+    EXPECT_EQ(count("select count(*) from Raio where CodRaio = 2 and cooX is null and cooY is null"), 1)
+        << "no house number near enough: no coordinates";
+
+    form.Novo();
+    form.Gravar();
+    EXPECT_EQ(dialogs->last(), "Falta preencher o código da área de abrangência!");
+}
+
+TEST_F(SurveyRegisters, ACentralUsersTractTakesTheNextNumberOfItsDistrictAndACitedOneStays)
+{
+    exec("INSERT INTO Censitario (NumInca, NumDistrito, CodCen, Nome, RG) VALUES (5, 3000, 1, 'A', 3), (5, 1000, 7, 'B', 1)");
+    gNridedis = "0";
+    TfrmCensitario form;
+    form.show();
+    EXPECT_EQ(form.dataset()->recordCount(), 0) << "a central user starts with an empty list";
+    form.Atualizar();
+    EXPECT_EQ(form.dataset()->recordCount(), 2);
+    form.Novo();
+    form.Gravar();
+    EXPECT_EQ(dialogs->last(), "Falta digitar o nome!");
+    form.dbeNome->setText("NOVO");
+    form.Gravar();
+    EXPECT_EQ(dialogs->last(), "Selecione o distrito!");
+    form.dblDistrito->setCurrentIndex(form.dblDistrito->findData("3000"));
+    form.Gravar();
+    EXPECT_EQ(dialogs->last(), "Informe a quantidade de animais no censo canino!");
+    form.dbeRg->setText("12");
+    form.Gravar();
+    EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso!");
+    EXPECT_EQ(count("select count(*) from Censitario where NumDistrito = 3000 and CodCen = 2 and NumInca = 5"), 1);
+
+    exec("INSERT INTO qe701041 (numboletim, numdistrito, numinca, catboletim, raiocensitario) VALUES (1, 3000, 5, 'RH', 1)");
+    form.Atualizar();
+    ASSERT_TRUE(form.dataset()->locate("CodCen", 1));
+    form.Deletar();
+    EXPECT_EQ(dialogs->last(), "Este censitário faz parte de algum boletim, razão pela qual não é possível exclui-lo!");
+    EXPECT_EQ(count("select count(*) from Censitario where NumDistrito = 3000"), 2);
+}

@@ -212,7 +212,9 @@ int TfrmDistritoProtocolo2::numeroDoNo(const QTreeWidgetItem *item)
 
 void TfrmDistritoProtocolo2::Pesquisar()
 {
-    Limpar();
+    tvwDisponivel->clear();
+    tvwPacote->clear();
+    memResumo->clear();
     montarMesesCota();
     const QList<AmostraBoletim> amostras = amostrasSemProtocolo(m_db, gNuminca.toInt(), gNridedis.toInt(), filtro());
     QList<AmostraBoletim> doBoletim;

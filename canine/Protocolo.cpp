@@ -95,7 +95,6 @@ QList<AmostraBoletim> lerAmostras(db::Query &q)
 QList<AmostraBoletim> amostrasSemProtocolo(const QSqlDatabase &db, int numinca, int distrito,
                                            const FiltroProtocolo &filtro)
 {
-    const db::Dialect d = db::Dialect::of(db);
     QString sql = QStringLiteral(
         "select b.numboletim, a.codamostra, a.nomecao from qe701042 a "
         "join qe701041 b on b.numinca = a.numinca and b.numdistrito = a.numdistrito and b.numboletim = a.numboletim "
@@ -106,8 +105,10 @@ QList<AmostraBoletim> amostrasSemProtocolo(const QSqlDatabase &db, int numinca, 
         v.insert(QStringLiteral("tipomat"), filtro.tipomat);
     }
     if (filtro.dtentrega.isValid()) {
-        sql += QStringLiteral(" and ") + d.dateOf(QStringLiteral("b.dtentrega")) + QStringLiteral(" = :dtentrega");
-        v.insert(QStringLiteral("dtentrega"), filtro.dtentrega);
+        // The whole day, whatever time the date was stored with.
+        sql += QStringLiteral(" and b.dtentrega >= :entrega and b.dtentrega < :entrega_fim");
+        v.insert(QStringLiteral("entrega"), QDateTime(filtro.dtentrega, QTime(0, 0)));
+        v.insert(QStringLiteral("entrega_fim"), QDateTime(filtro.dtentrega.addDays(1), QTime(0, 0)));
     }
     if (!filtro.categoria.trimmed().isEmpty()) {
         sql += QStringLiteral(" and b.catboletim = :cat");

@@ -107,7 +107,7 @@ SubDetail &amostras(Report &rep, const QSqlDatabase &db, int numinca, bool pende
             .exec();
         return Rows::fromQuery(q.raw());
     });
-    const QList<std::pair<double, double>> col = {{0, 18}, {18, 60}, {78, 80}, {158, 14}, {172, 30}, {202, 30}, {232, 20}, {252, 25}};
+    const QList<std::pair<double, double>> col = {{0, 16}, {16, 55}, {71, 75}, {146, 12}, {158, 28}, {186, 30}, {216, 22}, {238, 39}};
     const QStringList titulos = {QStringLiteral("Quadra"), pendencia ? QStringLiteral("Proprietário") : QStringLiteral("Proprietario"),
                                  QStringLiteral("Endereço"), QStringLiteral("Nº"), QStringLiteral("Apto/Comp"),
                                  QStringLiteral("Nome Cão"), QStringLiteral("Amostra"),
@@ -263,6 +263,7 @@ TfrmBoletins::TfrmBoletins(const QSqlDatabase &db, QWidget *parent)
         p->addWidget(new QLabel(QStringLiteral("até"), boxRel));
         p->addWidget(txtdatafim);
         p->addWidget(new QLabel(QStringLiteral("(Coleta)"), boxRel));
+        p->addStretch();
         g->addLayout(p, 2, 1);
     }
 
@@ -315,6 +316,7 @@ TfrmBoletins::TfrmBoletins(const QSqlDatabase &db, QWidget *parent)
         auto *p = new QHBoxLayout;
         p->addWidget(txtdatainip);
         p->addWidget(txtdatafimp);
+        p->addStretch();
         g->addLayout(p, 4, 1);
         g->addWidget(chkboletimp, 5, 0, 1, 2);
         g->addWidget(btnokp, 5, 3, Qt::AlignRight);

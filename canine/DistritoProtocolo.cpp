@@ -219,8 +219,10 @@ void TfrmDistritoProtocolo2::Pesquisar()
     const QList<AmostraBoletim> amostras = amostrasSemProtocolo(m_db, gNuminca.toInt(), gNridedis.toInt(), filtro());
     QList<AmostraBoletim> doBoletim;
     const auto fechar = [&] {
-        if (!doBoletim.isEmpty())
-            tvwDisponivel->addTopLevelItem(noBoletim(doBoletim.first().numboletim, doBoletim));
+        if (doBoletim.isEmpty())
+            return;
+        tvwDisponivel->addTopLevelItem(noBoletim(doBoletim.first().numboletim, doBoletim));
+        tvwDisponivel->topLevelItem(tvwDisponivel->topLevelItemCount() - 1)->setExpanded(true);
         doBoletim.clear();
     };
     for (const AmostraBoletim &a : amostras) {
@@ -286,6 +288,7 @@ void TfrmDistritoProtocolo2::ParaPacote()
         const int numero = numeroDoNo(no);
         const auto amostras = amostrasDoBoletim(m_db, gNuminca.toInt(), gNridedis.toInt(), numero);
         tvwPacote->addTopLevelItem(noBoletim(numero, amostras));
+        tvwPacote->topLevelItem(tvwPacote->topLevelItemCount() - 1)->setExpanded(true);
         delete no;
         const int b = boletinsNoPacote();
         const int n = amostrasNoPacote();
@@ -326,6 +329,7 @@ void TfrmDistritoProtocolo2::ParaDisponivel()
         const int numero = numeroDoNo(no);
         const auto amostras = amostrasDoBoletim(m_db, gNuminca.toInt(), gNridedis.toInt(), numero);
         tvwDisponivel->addTopLevelItem(noBoletim(numero, amostras));
+        tvwDisponivel->topLevelItem(tvwDisponivel->topLevelItemCount() - 1)->setExpanded(true);
         delete no;
         const int b = boletinsNoPacote();
         const int n = amostrasNoPacote();

@@ -100,10 +100,10 @@ Rows linhasRIC20(const QSqlDatabase &db, int numinca, const QString &codigoMes)
                         "select d.Descricao as distrito, x.descricao, count(*) as quantidade from ("
                         " select b.numdistrito, case when a.LabSemComAmostra = '0' then 'Sem Amostra'"
                         " when a.LabAmostraDevolvida = '1' then 'Amostra Devolvida' else t.descricao end as descricao"
-                        " from qe701042 a join qe701041 b on b.numinca = a.numinca and b.numdistrito = a.numdistrito"
-                        " and b.numboletim = a.numboletim"
+                        " from qe701041 b join qe701042 a on a.numinca = b.numinca and a.numdistrito = b.numdistrito"
+                        " and a.numboletim = b.numboletim"
                         " join Tipo_Resultado t on t.nome = a.resultamostra"
-                        " where a.numinca = :i and t.descricao is not null and substr(b.codlab, 2, 2) = :m) x"
+                        " where b.numinca = :i and t.descricao is not null and substr(b.codlab, 2, 2) = :m) x"
                         " join distrito d on CAST(d.codLMV AS INTEGER) = x.numdistrito"
                         " group by d.Descricao, x.descricao order by d.Descricao, x.descricao"));
     q.bind(QStringLiteral("i"), numinca).bind(QStringLiteral("m"), codigoMes).exec();

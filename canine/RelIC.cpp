@@ -70,13 +70,13 @@ QVariant analisada(const BandContext &c)
 void totais(Band &band, const QString &sufixo)
 {
     band.setHeight(12);
-    band.label({10, 1, 70, 5}, QStringLiteral("Total de Amostras Entregues : ")).bold();
-    band.aggregate({80, 1, 20, 5}, AggregateKind::Sum, {}, QStringLiteral("0"), QStringLiteral("qrxEntregues") + sufixo)
+    band.label({10, 1, 75, 5}, QStringLiteral("Total de Amostras Entregues : ")).bold();
+    band.aggregate({90, 1, 20, 5}, AggregateKind::Sum, {}, QStringLiteral("0"), QStringLiteral("qrxEntregues") + sufixo)
         .compute(entregue)
         .bold()
         .right();
     band.label({10, 6, 70, 5}, QStringLiteral("Total de Amostras Analisadas : ")).bold();
-    band.aggregate({80, 6, 20, 5}, AggregateKind::Sum, {}, QStringLiteral("0"), QStringLiteral("qrxAnalisadas") + sufixo)
+    band.aggregate({90, 6, 20, 5}, AggregateKind::Sum, {}, QStringLiteral("0"), QStringLiteral("qrxAnalisadas") + sufixo)
         .compute(analisada)
         .bold()
         .right();

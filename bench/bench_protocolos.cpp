@@ -120,7 +120,9 @@ void BM_PesquisaSqlPuro(benchmark::State &state)
         q.exec();
         int n = 0;
         while (q.next()) {
+            benchmark::DoNotOptimize(q.value(0));
             benchmark::DoNotOptimize(q.value(1));
+            benchmark::DoNotOptimize(q.value(2));
             ++n;
         }
         benchmark::DoNotOptimize(n);

@@ -41,11 +41,13 @@ QString MesCota::texto() const
 int amostrasUsadas(const QSqlDatabase &db, int distrito, int numinca, int mes)
 {
     return db::scalar(db,
-                      QStringLiteral("select count(*) from qe701042 a "
-                                     "join qe701041 b on b.numinca = a.numinca and b.numdistrito = a.numdistrito "
-                                     "and b.numboletim = a.numboletim "
-                                     "join qe701044 p on p.numinca = b.numinca and p.numproto = b.numproto "
-                                     "where b.numinca = :i and b.numdistrito = :d and p.mes = :m"),
+                      // From the district's protocols of the month: a protocol and its
+                      // bulletins belong to one district.
+                      QStringLiteral("select count(*) from qe701044 p "
+                                     "join qe701041 b on b.numinca = p.numinca and b.numproto = p.numproto "
+                                     "join qe701042 a on a.numinca = b.numinca and a.numdistrito = b.numdistrito "
+                                     "and a.numboletim = b.numboletim "
+                                     "where p.numinca = :i and p.numdistrito = :d and p.mes = :m and b.numdistrito = :d"),
                       {{QStringLiteral("i"), numinca}, {QStringLiteral("d"), distrito}, {QStringLiteral("m"), mes}})
         .toInt();
 }
@@ -123,6 +125,7 @@ QList<AmostraBoletim> amostrasSemProtocolo(const QSqlDatabase &db, int numinca, 
     }
     sql += QStringLiteral(" order by b.numboletim, a.codamostra, b.RaioCensitario");
     db::Query q(db, sql);
+    q.raw().setForwardOnly(true);
     q.bind(v).exec();
     return lerAmostras(q);
 }

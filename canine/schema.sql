@@ -125,6 +125,8 @@ CREATE TABLE IF NOT EXISTS qe701044 (
   codigoCota INTEGER,
   PRIMARY KEY (numinca, numproto)
 );
+-- A district's protocols of a quota month
+CREATE INDEX IF NOT EXISTS qe701044_mes ON qe701044 (numinca, numdistrito, mes);
 
 -- Quota ledger: two rows per movement sharing one movement number
 CREATE TABLE IF NOT EXISTS laboratorio_cota (

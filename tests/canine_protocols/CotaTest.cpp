@@ -184,6 +184,20 @@ TEST_F(CotaTest, DistributionNeverTakesTheLaboratoryBelowZero)
     EXPECT_EQ(dialogs->last(), "Falta selecionar o distrito.");
 }
 
+TEST_F(CotaTest, AFailedSecondRowWritesNoHalfMovement)
+{
+    addLedger(7000, 5, 11, 10);
+    addLedger(7000, 5, 11, -5);
+    // The giving row of the transfer below collides with the row above.
+    db::executeDirect(db(), "CREATE UNIQUE INDEX cota_teste ON laboratorio_cota (nridedis, qt_cota)");
+    auto f = abrir();
+    transferir(*f, 11, "7000 - D. S. OESTE", "1000 - D. S. QUINELO", "5");
+    EXPECT_EQ(dialogs->last(), "Erro na operação!");
+    EXPECT_EQ(count("SELECT count(*) FROM laboratorio_cota"), 2);
+    EXPECT_EQ(saldo(1000), 0);
+    EXPECT_FALSE(f->btnGravarRemanejamento->isEnabled());
+}
+
 TEST_F(CotaTest, ConcurrentTransfersOfAWholeBalance)
 {
     addLedger(7000, 5, 11, 10);

@@ -1,14 +1,36 @@
 #include "canine/CanineScreens.h"
 #include "canine/INQCAN.h"
 
+#include "canine/Boletins.h"
+#include "canine/ControleCota.h"
+#include "canine/DistritoProtocolo.h"
+#include "canine/Envelopes.h"
+#include "platform/ui/ModalRunner.h"
 #include "shell/Screens.h"
 
 namespace murva::canine {
+
+namespace {
+// A screen created for the command, shown modally and released on close.
+template <typename Form, Form *&global>
+void abrirModal(const shell::ScreenRequest &r)
+{
+    Form form({}, r.parent);
+    global = &form;
+    ui::execModal(form);
+    global = nullptr;
+}
+} // namespace
 
 void registerCanineScreens()
 {
     shell::registerScreen(QStringLiteral("TfrmINQCAN"),
                           [](const shell::ScreenRequest &r) { abrirINQCAN(r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmDistritoProtocolo2"),
+                          abrirModal<TfrmDistritoProtocolo2, frmDistritoProtocolo2>);
+    shell::registerScreen(QStringLiteral("TfrmEnvelopes"), abrirModal<TfrmEnvelopes, frmEnvelopes>);
+    shell::registerScreen(QStringLiteral("TfrmControleCota"), abrirModal<TfrmControleCota, frmControleCota>);
+    shell::registerScreen(QStringLiteral("TfrmBoletins"), abrirModal<TfrmBoletins, frmBoletins>);
 }
 
 } // namespace murva::canine

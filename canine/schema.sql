@@ -37,6 +37,8 @@ CREATE TABLE IF NOT EXISTS qe701041 (
 );
 CREATE INDEX IF NOT EXISTS qe701041_protocolo ON qe701041 (numinca, numproto);
 CREATE INDEX IF NOT EXISTS qe701041_codlab ON qe701041 (numinca, codlab);
+-- The month code inside the laboratory code, as the monthly reports select it
+CREATE INDEX IF NOT EXISTS qe701041_mescodlab ON qe701041 (numinca, (substr(codlab, 2, 2)));
 CREATE INDEX IF NOT EXISTS qe701041_coleta ON qe701041 (numinca, numdistrito, dtcoleta);
 
 -- Samples, one dog each
@@ -123,6 +125,8 @@ CREATE TABLE IF NOT EXISTS qe701044 (
   codigoCota INTEGER,
   PRIMARY KEY (numinca, numproto)
 );
+-- A district's protocols of a quota month
+CREATE INDEX IF NOT EXISTS qe701044_mes ON qe701044 (numinca, numdistrito, mes);
 
 -- Quota ledger: two rows per movement sharing one movement number
 CREATE TABLE IF NOT EXISTS laboratorio_cota (

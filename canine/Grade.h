@@ -1,0 +1,20 @@
+#pragma once
+// Read-only grids of the canine screens: a table filled from a query's rows.
+#include <QStringList>
+
+class QTableWidget;
+class QWidget;
+
+namespace murva::db {
+class Query;
+}
+
+namespace murva::canine {
+
+QTableWidget *novaGrade(QWidget *parent, const QString &name, const QStringList &captions);
+// Replaces the rows with the query's, one column per name; a date prints
+// "dd/mm/yyyy" (with the time when it has one). `chave` is kept in the first
+// cell's user data.
+void preencherGrade(QTableWidget *grade, db::Query &query, const QStringList &columns, const QString &chave = {});
+
+} // namespace murva::canine

@@ -1,0 +1,211 @@
+// Bulletin reports and pending bulletins ("ULQE7006 - Boletins") and the
+// sample envelopes ("032 - ULQE7018 - Envelopes").
+#include "tests/canine_protocols/Fixture.h"
+
+#include "canine/Boletins.h"
+#include "canine/Envelopes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+using namespace murva;
+using namespace murva::canine;
+using murva::test::allTexts;
+
+namespace {
+
+class BoletinsTest : public test::CanineFixture {
+protected:
+    void SetUp() override
+    {
+        CanineFixture::SetUp();
+        exec("INSERT INTO qe701030 (nridedis, nrideaab, dsideaab) VALUES (7000, 7001, 'AREA 1')");
+        exec("INSERT INTO qe701006 (cdauxsan, nridedis, nmauxsan) VALUES (501, 7000, 'SUPERVISOR')");
+    }
+    static QStringList campo(const report::Document &doc, const QString &nome)
+    {
+        QStringList out;
+        for (const report::Page &p : doc.pages)
+            for (const report::PlacedItem &it : p.items)
+                if (it.name == nome)
+                    out << it.text;
+        return out;
+    }
+};
+
+TEST_F(BoletinsTest, BulletinReportOfTheCurrentSurvey)
+{
+    addBulletin({.numboletim = 1, .amostras = 2});
+    addBulletin({.numboletim = 1, .numinca = 4, .amostras = 3});
+    addBulletin({.numboletim = 2, .amostras = 1, .supervisor = 999});
+    addBulletin({.numboletim = 3, .amostras = 1, .numproto = 8});
+    TfrmBoletins f(db());
+    f.show();
+    EXPECT_EQ(f.cbxdistrito->currentText(), "7000 - D. S. OESTE");
+    EXPECT_FALSE(f.cbxdistrito->isEnabled());
+    f.txtboletim->setText("1");
+    f.btnok->click();
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_EQ(campo(previews.last(), "qrdBoletim"), (QStringList{"1"}));
+    EXPECT_EQ(campo(previews.last(), "codamostra"), (QStringList{"7A1", "7B1"}));
+    EXPECT_EQ(campo(previews.last(), "qrdTotalAmostras"), (QStringList{"2"}));
+    EXPECT_EQ(previews.last().orientation, QPageLayout::Landscape);
+
+    // By period: the bulletin whose supervisor has no row is left out.
+    f.radioperiodo->setChecked(true);
+    f.txtdataini->setDate(QDate(2025, 11, 1));
+    f.txtdatafim->setDate(QDate(2025, 11, 10));
+    f.btnok->click();
+    EXPECT_EQ(campo(previews.last(), "qrdBoletim"), (QStringList{"1", "3"}));
+    f.radioprotocolo->setChecked(true);
+    f.txtprotocolo->setText("8");
+    f.btnok->click();
+    EXPECT_EQ(campo(previews.last(), "qrdBoletim"), (QStringList{"3"}));
+    EXPECT_TRUE(dialogs->shown().isEmpty());
+}
+
+TEST_F(BoletinsTest, TypedNumbersAndPeriodAreChecked)
+{
+    TfrmBoletins f(db());
+    f.show();
+    struct Caso {
+        std::function<void()> preparar;
+        QString mensagem;
+    };
+    const QList<Caso> casos = {
+        {[&] { f.txtboletim->setText(""); }, "Boletim Inválido"},
+        {[&] { f.txtboletim->setText("12a"); }, "Boletim Inválido"},
+        {[&] { f.radioprotocolo->setChecked(true); f.txtprotocolo->setText("1.5"); }, "Protocolo Inválido"},
+        {[&] {
+             f.radioperiodo->setChecked(true);
+             f.txtdataini->setDate(QDate(2025, 11, 2));
+             f.txtdatafim->setDate(QDate(2025, 11, 1));
+         },
+         "Data Inicial não pode ser maior que a Data Final"},
+    };
+    for (const Caso &c : casos) {
+        c.preparar();
+        f.btnok->click();
+        EXPECT_EQ(dialogs->last(), c.mensagem);
+    }
+    f.txtareabra->setText("7x");
+    f.btnverificarp->click();
+    EXPECT_EQ(dialogs->last(), "Abrangência Inválida");
+    f.txtboletimp->setText("abc");
+    f.chkboletimp->setChecked(true);
+    f.btnokp->click();
+    EXPECT_EQ(dialogs->last(), "Boletim Inválido");
+    EXPECT_TRUE(previews.isEmpty());
+}
+
+TEST_F(BoletinsTest, CentralUserChoosesTheDistrict)
+{
+    gIdxDistrito = 0;
+    gCodDistrito = "0000";
+    addBulletin({.numboletim = 1, .distrito = 0, .amostras = 1, .area = 1});
+    exec("INSERT INTO qe701030 (nridedis, nrideaab, dsideaab) VALUES (0, 1, 'CCZ')");
+    exec("INSERT INTO qe701006 (cdauxsan, nridedis, nmauxsan) VALUES (501, 0, 'SUPERVISOR')");
+    TfrmBoletins f(db());
+    f.show();
+    EXPECT_TRUE(f.cbxdistrito->isEnabled());
+    f.txtboletim->setText("1");
+    f.btnok->click();
+    EXPECT_TRUE(previews.last().pages.isEmpty());
+    f.cbxdistrito->setCurrentIndex(0);
+    f.btnok->click();
+    EXPECT_EQ(campo(previews.last(), "qrdBoletim"), (QStringList{"1"}));
+}
+
+TEST_F(BoletinsTest, PendingListAndItsReport)
+{
+    Bulletin b{.numboletim = 1, .amostras = 0, .sitboletim = 1};
+    addBulletin(b);
+    addSample(b, "7A1", "REX", {{"motivorecusa", 3}});
+    addSample(b, "7B1", "LULU", {{"motivorecusa", 2}});
+    Bulletin c{.numboletim = 2, .amostras = 0, .coleta = QDate(2025, 11, 12), .sitboletim = 0};
+    addBulletin(c);
+    addSample(c, "7A2", "TOTO", {{"motivorecusa", 3}});
+    TfrmBoletins f(db());
+    f.show();
+    f.txtareabra->setText("7001");
+    f.cbxmotrecu->setCurrentIndex(2);
+    f.cbxcatbole->setCurrentIndex(0);
+    f.btnverificarp->click();
+    ASSERT_EQ(f.DBGrid1->rowCount(), 1);
+    EXPECT_EQ(f.DBGrid1->item(0, 0)->text(), "7A1");
+    EXPECT_EQ(f.DBGrid1->item(0, 2)->text(), "10/11/2025");
+
+    f.txtboletimp->setText("1");
+    f.chkboletimp->setChecked(true);
+    f.btnokp->click();
+    EXPECT_EQ(dialogs->last(), "Data de impressão do boletim pendente registrado");
+    EXPECT_FALSE(scalar("SELECT emirelat FROM qe701041 WHERE numboletim = 1").isNull());
+    EXPECT_TRUE(scalar("SELECT emirelat FROM qe701041 WHERE numboletim = 2").isNull());
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_EQ(campo(previews.last(), "codamostra"), (QStringList{"7A1", "7B1"}));
+    EXPECT_TRUE(allTexts(previews.last()).contains("Boletim de Inquérito Canino - Pendências"));
+    f.btnverificarp->click();
+    EXPECT_EQ(f.DBGrid1->rowCount(), 0);
+
+    // By period: every bulletin of the period is stamped, whatever its situation;
+    // the report still takes situation 1 only.
+    f.radioperiodop->setChecked(true);
+    f.txtdatainip->setDate(QDate(2025, 11, 1));
+    f.txtdatafimp->setDate(QDate(2025, 11, 12));
+    f.btnokp->click();
+    EXPECT_EQ(dialogs->last(), "Data de impressão registrada para os boletins pendentes");
+    EXPECT_EQ(count("SELECT count(*) FROM qe701041 WHERE emirelat IS NOT NULL"), 2);
+    EXPECT_EQ(campo(previews.last(), "qrdBoletim"), (QStringList{"1"}));
+}
+
+class EnvelopesTest : public BoletinsTest {};
+
+TEST_F(EnvelopesTest, ASheetPerBulletinOfTheProtocol)
+{
+    addProtocol(3, 7000, 11);
+    addProtocol(3, 7000, 11, 4); // the same number in another survey
+    addSurvey(4, 2024);
+    addBulletin({.numboletim = 1, .amostras = 2, .numproto = 3, .tipomat = 2});
+    addBulletin({.numboletim = 2, .amostras = 3, .numproto = 3, .tipomat = 2});
+    addBulletin({.numboletim = 3, .amostras = 0, .numproto = 3, .tipomat = 2});
+    addBulletin({.numboletim = 4, .amostras = 1});
+    TfrmEnvelopes f(db());
+    f.show();
+    EXPECT_FALSE(f.cbxdistrito->isEnabled());
+    f.radioprotocolo->setChecked(true);
+    f.txtprotocolo->setText("3");
+    f.btnok->click();
+    ASSERT_EQ(previews.size(), 1);
+    const report::Document &doc = previews.last();
+    EXPECT_EQ(doc.pageId, QPageSize::Letter);
+    ASSERT_EQ(doc.pageCount(), 3);
+    EXPECT_EQ(campo(doc, "qrdnumboletim"), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(campo(doc, "qrxQTE"), (QStringList{"2", "3", "0"}));
+    EXPECT_EQ(campo(doc, "qrlMaterial"), (QStringList{"2 - Soro", "2 - Soro", "2 - Soro"}));
+
+    f.radioboletim->setChecked(true);
+    f.txtboletim->setText("2");
+    f.btnok->click();
+    EXPECT_EQ(campo(previews.last(), "qrlMaterial"), (QStringList{"2 - "}));
+    EXPECT_EQ(campo(previews.last(), "qrdCodamostra"), (QStringList{"7A2", "7B2", "7C2"}));
+    // A bulletin without protocol gets no sheet; bad numbers print nothing.
+    f.txtboletim->setText("4");
+    f.btnok->click();
+    EXPECT_EQ(previews.last().pageCount(), 0);
+    const int antes = int(previews.size());
+    f.txtboletim->setText("x");
+    f.btnok->click();
+    EXPECT_EQ(dialogs->last(), "Boletim Inválido");
+    f.radioprotocolo->setChecked(true);
+    f.txtprotocolo->setText("");
+    f.btnok->click();
+    EXPECT_EQ(dialogs->last(), "Protocolo Inválido");
+    EXPECT_EQ(previews.size(), antes);
+}
+
+} // namespace

@@ -88,7 +88,11 @@ void CachedDataset::setDateColumns(const QSet<QString> &columns)
 
 void CachedDataset::open(const QString &sql, const QVariantMap &binds)
 {
-    const QSqlDatabase db = shellDb();
+    open(shellDb(), sql, binds);
+}
+
+void CachedDataset::open(const QSqlDatabase &db, const QString &sql, const QVariantMap &binds)
+{
     db::Query q(db, sql);
     q.bind(binds);
     q.exec();

@@ -55,6 +55,8 @@ public:
     // Runs the statement and holds its rows (the first current); a pending
     // row is dropped. Throws DbError.
     void open(const QString &sql, const QVariantMap &binds = {});
+    // The same on another connection than the shell's.
+    void open(const QSqlDatabase &db, const QString &sql, const QVariantMap &binds = {});
     // Runs the last statement again, keeping the current key when it is
     // still there.
     void reopen();

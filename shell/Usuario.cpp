@@ -906,26 +906,10 @@ void TfrmUsuario::actGravarExecute()
         v.insert(QStringLiteral("InseridoPor"), usuarioLogado);
         v.insert(QStringLiteral("UltimaOperacao"), QStringLiteral("I"));
         v.insert(QStringLiteral("InseridoEm"), dialect.bindable(agora));
-        QStringList cols, marks;
-        for (auto it = v.cbegin(); it != v.cend(); ++it) {
-            cols << it.key();
-            marks << QLatin1Char(':') + it.key();
-        }
-        const QString sql = QStringLiteral("insert into qe701006 (cdauxsan, ") + cols.join(QStringLiteral(", "))
-                            + QStringLiteral(") values (:cdauxsan, ") + marks.join(QStringLiteral(", "))
-                            + QLatin1Char(')');
         qint64 codigo = 0;
         try {
             db::Transaction tx(m_db);
-            // Two users may take the same lowest free code at once; the one
-            // who comes second takes the next free one.
-            codigo = db::insertWithNewKey(
-                m_db, [this] { return qint64(menorCodigoLivre(m_db)); },
-                [&](qint64 key) {
-                    QVariantMap w = v;
-                    w.insert(QStringLiteral("cdauxsan"), key);
-                    db::execute(m_db, sql, w);
-                });
+            codigo = inserirPessoa(m_db, v);
             tx.commit();
         } catch (const db::DbError &e) {
             ui::dialogs().error(e.message(), {}, this);

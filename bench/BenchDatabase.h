@@ -23,6 +23,8 @@ public:
     QSqlDatabase main() { return m_main->database(); }
     QSqlDatabase zsci() { return m_zsci->database(); }
     QSqlDatabase padrao() { return m_padrao->database(); }
+    // The central database's parameters, for further sessions of it.
+    const db::ConnectionParams &centralParams() const { return m_central; }
     // Where the data are: the SQLite folder or the PostgreSQL database.
     QString place() const;
 

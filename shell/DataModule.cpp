@@ -5,6 +5,7 @@
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
 #include "shell/Installation.h"
+#include "shell/Password.h"
 
 namespace murva::shell {
 
@@ -92,6 +93,8 @@ void TdmdZoo::prepareDatabases()
                 ensureInstallation(t.connection->database());
         } catch (const db::DbError &e) {
             qWarning("%s: %s", qPrintable(t.connection->name()), qPrintable(e.message()));
+        } catch (const PasswordHashError &) {
+            qWarning("%s: %s", qPrintable(t.connection->name()), qPrintable(PasswordHashError::message()));
         }
         if (!t.connection->params().keepConnection)
             t.connection->close();
@@ -124,6 +127,8 @@ bool TdmdZoo::apontarBanco(const QString &alias)
         db::ensureSchema(dtbZoo.database(), db::SchemaTarget::Main);
         ensureInstallation(dtbZoo.database());
     } catch (const db::DbError &) {
+        return false;
+    } catch (const PasswordHashError &) {
         return false;
     }
     return true;

@@ -862,8 +862,14 @@ void TfrmUsuario::actGravarExecute()
     v.insert(QStringLiteral("cdatisan"), usuario::nivelDoPerfil(perfil));
     const QVariant usuarioLogado = gCdauxsan.trimmed().isEmpty() ? QVariant() : QVariant(gCdauxsan.trimmed().toInt());
     const bool senhaNova = m_estado == Estado::Insercao || edtCdsensan->text() != m_senhaMostrada;
-    if (senhaNova)
-        v.insert(QStringLiteral("cdsensan"), hashPassword(edtCdsensan->text()));
+    if (senhaNova) {
+        try {
+            v.insert(QStringLiteral("cdsensan"), hashPassword(edtCdsensan->text()));
+        } catch (const PasswordHashError &) {
+            ui::dialogs().error(PasswordHashError::message(), {}, this);
+            return;
+        }
+    }
 
     QVariantMap chave;
     if (m_estado == Estado::Edicao) {

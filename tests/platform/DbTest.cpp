@@ -209,3 +209,13 @@ TEST(DbConnection, AnUnreachableServerReportsItsOwnError)
                                                                                 : c.lastError().databaseText().trimmed());
     }
 }
+
+TEST_F(Db, ANulInTypedTextNeverReachesTheStatement)
+{
+    const QString typed = QString("JO") + QChar(0) + QString("AO");
+    db::execute(db(), "INSERT INTO t (k, s, v) VALUES (1, 1, :v)", {{"v", typed}});
+    EXPECT_EQ(db::scalar(db(), "SELECT v FROM t WHERE k = 1").toString(), "JOAO");
+    // In a search as in a save.
+    EXPECT_EQ(db::scalar(db(), "SELECT k FROM t WHERE v = :v", {{"v", typed}}).toInt(), 1);
+    EXPECT_EQ(db::scalar(db(), "SELECT k FROM t WHERE v LIKE :v", {{"v", QString(QChar(0)) + "JO%"}}).toInt(), 1);
+}

@@ -897,9 +897,7 @@ void TfrmMENU::run(const Command &command, const QString &caption, int tag)
     request.values = command.values;
     request.parent = this;
     if (k.startsWith(QLatin1Char('@')) || !openScreen(request))
-        ui::dialogs().information(QStringLiteral("Tela ainda não disponível nesta versão do sistema:\r")
-                                      + plainCaption(caption),
-                                  {}, this);
+        avisarTelaIndisponivel(plainCaption(caption), this);
 }
 
 void TfrmMENU::exitProgram()

@@ -1,4 +1,5 @@
 #include "shell/Screens.h"
+#include "platform/ui/DialogService.h"
 
 #include <QHash>
 #include <QStringList>
@@ -30,6 +31,12 @@ bool openScreen(const ScreenRequest &request)
         return false;
     (*it)(request);
     return true;
+}
+
+void avisarTelaIndisponivel(const QString &caption, QWidget *parent)
+{
+    ui::dialogs().information(QStringLiteral("Tela ainda não disponível nesta versão do sistema:\r") + caption, {},
+                              parent);
 }
 
 QStringList registeredScreens()

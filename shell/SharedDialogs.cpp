@@ -22,7 +22,8 @@ void registerSharedScreens()
     // (false from the user register's print action).
     add(QStringLiteral("TfrmSelRelPrincipal"), [](const ScreenRequest &r) {
         abrirSelRelPrincipal(r.values.value(QStringLiteral("tag"), r.formNumber).toInt(),
-                             r.values.value(QStringLiteral("periodEnabled"), true).toBool(), r.parent);
+                             r.values.value(QStringLiteral("periodEnabled"), true).toBool(), r.parent, {},
+                             r.caption);
     });
     add(QStringLiteral("TFRMSobre"), [](const ScreenRequest &r) { mostrarSobre(r.parent); });
     add(QStringLiteral("TfrmUtilitarioSistema"), [](const ScreenRequest &r) {

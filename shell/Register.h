@@ -348,8 +348,4 @@ std::unique_ptr<report::Report> relatorioGeral(const QString &heading, const QLi
 // changing user's codes with their dates. With no rows "Não há registro!".
 void informacoesRegistro(CachedDataset &dataset, QWidget *parent);
 
-// Registers the openers of the staff registers, the control screens and the
-// menu's table exports with the screen catalogue.
-void registerStaffRegisterScreens();
-
 } // namespace murva::shell

@@ -4,7 +4,7 @@
 #include "shell/Context.h"
 #include "shell/ReportChooser.h"
 #include "shell/Screens.h"
-#include "shell/SharedDialogs.h"
+#include "shell/ShellScreens.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
 #include "shell/Utility.h"
@@ -194,7 +194,7 @@ TEST_F(ReportChooserTest, CallerSuppliedTargetAndDisabledPickers)
 
 TEST_F(ReportChooserTest, MenuOpensTheSharedScreensByName)
 {
-    registerSharedScreens();
+    registerShellScreens();
     // The menu's "605 - Amostras Devolvidas" asks for the chooser with tag 100.
     ui::setModalHandler([](QDialog &d) {
         if (auto *chooser = qobject_cast<TfrmSelRelPrincipal *>(&d)) {

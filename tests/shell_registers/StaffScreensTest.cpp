@@ -7,6 +7,7 @@
 #include "shell/Empresa.h"
 #include "shell/RecordInfo.h"
 #include "shell/Screens.h"
+#include "shell/ShellScreens.h"
 #include "shell/Vacina.h"
 
 #include <QAction>
@@ -397,7 +398,7 @@ TEST_F(StaffScreensTest, FailedControlSaveSaysErroAoGravar)
 
 TEST_F(StaffScreensTest, MenuOpensTheScreensByName)
 {
-    registerStaffRegisterScreens();
+    registerShellScreens();
     QStringList opened;
     onModal([&](QDialog &d) {
         opened << d.objectName();

@@ -505,7 +505,6 @@ void TDBLookUpEdit::ShowLookUpWindow()
         // A single row was taken without the window; nothing more to offer.
         return;
     }
-    showRowsInWindow();
     if (Style == stLookUpWindow) {
         m_window->pnButtons->setVisible(LookUpWindowOptions & lwoShowButtons);
         m_window->pnEdit->setVisible(LookUpWindowOptions & lwoShowLookUpEdit);
@@ -532,6 +531,7 @@ void TDBLookUpEdit::ShowLookUpWindow()
     m_window->dbgrList->setShowGrid(GridOptions & (goColLines | goRowLines));
     m_window->dbgrList->setSelectionBehavior((GridOptions & goRowSelect) ? QAbstractItemView::SelectRows
                                                                          : QAbstractItemView::SelectItems);
+    showRowsInWindow();
     m_window->setWindowState(Qt::WindowNoState);
 
     if (Mode == mdSearchOnChange && Style == stDropDown) {
@@ -553,6 +553,7 @@ void TDBLookUpEdit::ShowLookUpWindow()
 void TDBLookUpEdit::showRowsInWindow()
 {
     m_window->dbgrList->setModel(m_query.model());
+    m_window->dbgrList->resizeColumnsToContents();
     if (m_query.rowCount() > 0)
         m_window->dbgrList->setCurrentIndex(m_query.model()->index(0, 0));
 }

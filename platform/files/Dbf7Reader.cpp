@@ -3,6 +3,7 @@
 #include "platform/files/ExportText.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 #include <QtEndian>
@@ -110,7 +111,7 @@ bool Dbf7Reader::open(const QString &path)
     DbfLayout layout;
     const QString damage = readDbfLayout(data, data.size(), layout);
     if (!damage.isEmpty()) {
-        m_error = QStringLiteral("arquivo dBase inválido: ") + damage;
+        m_error = QStringLiteral("Arquivo dBase inválido %1: %2").arg(QDir::toNativeSeparators(path), damage);
         return false;
     }
     m_level7 = layout.level7;

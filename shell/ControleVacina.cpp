@@ -82,7 +82,7 @@ TfrmControleLista::TfrmControleLista(QWidget *parent) : QDialog(parent)
     lvwVisao->setModelColumn(0);
     lvwVisao->setResizeMode(QListView::Adjust);
     lvwVisao->setWrapping(true);
-    lvwVisao->setUniformItemSizes(true);
+    lvwVisao->setWordWrap(true);
     lvwVisao->setEditTriggers(QAbstractItemView::NoEditTriggers);
     stkVisao = new QStackedWidget(this);
     stkVisao->addWidget(lvwUsuarios);
@@ -218,6 +218,7 @@ void TfrmControleLista::preencher()
             item->setCheckState(0, has ? Qt::Checked : Qt::Unchecked);
         }
         lvwUsuarios->addTopLevelItems(items);
+        lvwUsuarios->resizeColumnToContents(0);
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
     }

@@ -531,7 +531,7 @@ void TfrmUsuario::montarTela()
 
     // A field a failed check marked gets its colour back as soon as it is
     // typed in or left.
-    for (QLineEdit *e : {edtNome, edtNmauxsan, edtCdsensan})
+    for (QLineEdit *e : {edtNome, edtNmauxsan, edtCdsensan, mkeDataNascimento, mkeDtEntrada, mkeDtSaida})
         connect(e, &QLineEdit::textEdited, this, [this, e] { amarelo(e, false); });
     for (QWidget *w : {static_cast<QWidget *>(edtNome), static_cast<QWidget *>(edtNmauxsan),
                        static_cast<QWidget *>(edtCdsensan), static_cast<QWidget *>(dblUsuarioGrupo),

@@ -7,12 +7,7 @@
 #include "statistics/ChartScreens.h"
 #include "statistics/ReportScreens.h"
 #include "territory/TerritoryScreens.h"
-#include "shell/AuxSanitario.h"
-#include "shell/Perfil.h"
-#include "shell/Register.h"
-#include "shell/SharedDialogs.h"
-#include "shell/TrocaSenha.h"
-#include "shell/Usuario.h"
+#include "shell/ShellScreens.h"
 
 namespace murva::app {
 
@@ -58,7 +53,7 @@ const QList<CatalogueEntry> &catalogue()
         {99, QStringLiteral("TfrmExpTab"), {}},
         {102, QStringLiteral("TfrmRelControleMensalAmostra"), {}},
         {119, QStringLiteral("TfrmGraficoQualidadeAmostra"), {}},
-        {121, QStringLiteral("TfrmPerfil"), shell::abrirPerfil},
+        {121, QStringLiteral("TfrmPerfil"), {}},
         {300, QStringLiteral("TFrmRela300"), {}},
         {301, QStringLiteral("TfrmParam342"), {}},
         {302, QStringLiteral("TfrmParam391"), {}},
@@ -76,7 +71,7 @@ const QList<CatalogueEntry> &catalogue()
         {551, QStringLiteral("TfrmSelBorGeral"), {}},
         {600, QStringLiteral("TfrmLabParticular"), {}},
         {601, QStringLiteral("TfrmSemEpid"), {}},
-        {602, QStringLiteral("TfrmUsuario"), shell::abrirUsuario},
+        {602, QStringLiteral("TfrmUsuario"), {}},
         {603, QStringLiteral("TfrmCensitario"), {}},
         {604, QStringLiteral("TfrmExpTab"), {}},
         {605, QStringLiteral("TfrmSelRelPrincipal"), {}},
@@ -98,7 +93,7 @@ const QList<CatalogueEntry> &catalogue()
         {0, QStringLiteral("TfrmBorrifacao"), {}},
         {0, QStringLiteral("TfrmCadastroBorrifacao2"), {}},
         // Commands every user has (1000).
-        {1000, QStringLiteral("TfrmTrocaSenha"), [](const shell::ScreenRequest &r) { shell::abrirTrocaSenha(r.parent); }},
+        {1000, QStringLiteral("TfrmTrocaSenha"), {}},
         {1000, QStringLiteral("TFRMSobre"), {}},
     };
     return entries;
@@ -106,9 +101,7 @@ const QList<CatalogueEntry> &catalogue()
 
 void registerScreens()
 {
-    shell::registerStaffRegisterScreens();
-    shell::registerSharedScreens();
-    shell::registerAuxSanitarioScreen();
+    shell::registerShellScreens();
     territory::registerTerritoryScreens();
     canine::registerCanineScreens();
     laboratory::registerLaboratoryScreens();

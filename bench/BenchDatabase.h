@@ -25,6 +25,8 @@ public:
     QSqlDatabase padrao() { return m_padrao->database(); }
     // The central connection itself, for the screens that take it.
     db::Connection &mainConnection() { return *m_main; }
+    // The central database's parameters, for further sessions of it.
+    const db::ConnectionParams &centralParams() const { return m_central; }
     // Where the data are: the SQLite folder or the PostgreSQL database.
     QString place() const;
 

@@ -331,9 +331,4 @@ void abrirAuxSanitario(QWidget *parent)
     ui::execModal(form);
 }
 
-void registerAuxSanitarioScreen()
-{
-    registerScreen(QStringLiteral("TfrmAuxSanitario"), [](const ScreenRequest &r) { abrirAuxSanitario(r.parent); });
-}
-
 } // namespace murva::shell

@@ -67,8 +67,6 @@ private:
 
 // Opens the register modally and frees it.
 void abrirAuxSanitario(QWidget *parent = nullptr);
-// Registers TfrmAuxSanitario with the screen catalogue.
-void registerAuxSanitarioScreen();
 
 } // namespace murva::shell
 

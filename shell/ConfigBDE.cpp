@@ -1,5 +1,6 @@
 #include "shell/ConfigBDE.h"
 #include "platform/files/Dbf7Reader.h"
+#include "platform/files/ExportText.h"
 #include "platform/system/DataFolder.h"
 #include "platform/system/SystemInfo.h"
 
@@ -51,16 +52,9 @@ QString valueText(const QVariant &v)
     return v.toString();
 }
 
-struct MissingColumn {
-    QString column;
-};
-
 QVariant column(const files::Dbf7Reader &t, int row, const char *name)
 {
-    const int i = t.fieldIndex(QLatin1String(name));
-    if (i < 0)
-        throw MissingColumn{QLatin1String(name)};
-    return t.value(row, i);
+    return t.fieldByName(row, QLatin1String(name));
 }
 
 } // namespace
@@ -80,6 +74,16 @@ QString TNAVUConfigBDE::embeddedFile(const QString &databaseName)
     return name;
 }
 
+QString TNAVUConfigBDE::tableFile() const
+{
+    return sys::mapPath(Path + QLatin1Char('/') + Table);
+}
+
+bool TNAVUConfigBDE::tableExists() const
+{
+    return QFileInfo::exists(tableFile());
+}
+
 quint8 TNAVUConfigBDE::ConfigurarBanco(db::Connection &connection, QString &message, const QString &alias)
 {
     message.clear();
@@ -90,18 +94,20 @@ quint8 TNAVUConfigBDE::ConfigurarBanco(db::Connection &connection, QString &mess
     const QString databaseName = alias.isEmpty() ? connection.name() : alias;
     files::Dbf7Reader table;
     try {
-        const QString file = sys::mapPath(Path + QLatin1Char('/') + Table);
-        if (!QFileInfo::exists(file) || !table.open(file)) {
+        // A missing file is the error without a native code; a file that is
+        // there but cannot be read answers with the reader's own message.
+        if (!tableExists()) {
             message = QStringLiteral("A tabela de configuração ") + Table
                 + QStringLiteral(" não foi encontrada no diretório ") + Path;
             return 2;
         }
-        const int aliasColumn = table.fieldIndex(QStringLiteral("str_alias"));
-        if (aliasColumn < 0)
-            throw MissingColumn{QStringLiteral("str_alias")};
+        if (!table.open(tableFile()))
+            throw files::FileError(table.error());
+        // The search's condition needs the column, whether rows are there or not.
+        column(table, -1, "str_alias");
         int row = -1;
         for (int r = 0; r < table.rowCount() && row < 0; ++r)
-            if (table.value(r, aliasColumn).toString().trimmed().toUpper() == databaseName.toUpper())
+            if (column(table, r, "str_alias").toString().trimmed().toUpper() == databaseName.toUpper())
                 row = r;
         if (row < 0) {
             message = QStringLiteral("Alias ") + databaseName
@@ -155,8 +161,8 @@ quint8 TNAVUConfigBDE::ConfigurarBanco(db::Connection &connection, QString &mess
             message = databaseName + QStringLiteral(" - Erro ao testar conexão.") + connection.lastError().text();
             result = 3;
         }
-    } catch (const MissingColumn &m) {
-        message = QStringLiteral("Campo '%1' não encontrado na tabela de configuração %2").arg(m.column, Table);
+    } catch (const files::FileError &e) {
+        message = e.message();
         result = 2;
         keep = false;
     }

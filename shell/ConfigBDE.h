@@ -27,6 +27,10 @@ public:
     // each ended by a carriage return, in the order of the old database layer.
     const QString &parametros() const { return m_parametros; }
 
+    // The table's file in the data folder, and whether it is there.
+    QString tableFile() const;
+    bool tableExists() const;
+
     static QString NomeComputador();
 
     // The embedded SQLite file that stands for a database with no server.

@@ -9,6 +9,7 @@
 #include "shell/ShellHooks.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -17,8 +18,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -70,7 +74,21 @@ TfrmControleLista::TfrmControleLista(QWidget *parent) : QDialog(parent)
     layout->addSpacing(0);
     layout->addWidget(btnOK, 0, Qt::AlignLeft);
     layout->addWidget(chkSelecionarTodos);
-    layout->addWidget(lvwUsuarios, 1);
+    // The other views show the same entries (and their ticks) as icons, a
+    // list or tiles; "Detalhes" is the list with its columns.
+    lvwVisao = new QListView(this);
+    lvwVisao->setObjectName(QStringLiteral("lvwVisao"));
+    lvwVisao->setModel(lvwUsuarios->model());
+    lvwVisao->setModelColumn(0);
+    lvwVisao->setResizeMode(QListView::Adjust);
+    lvwVisao->setWrapping(true);
+    lvwVisao->setWordWrap(true);
+    lvwVisao->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    stkVisao = new QStackedWidget(this);
+    stkVisao->addWidget(lvwUsuarios);
+    stkVisao->addWidget(lvwVisao);
+    stkVisao->setCurrentWidget(lvwUsuarios);
+    layout->addWidget(stkVisao, 1);
     layout->addWidget(stbPrincipal);
 
     popVisao = new QMenu(this);
@@ -79,14 +97,57 @@ TfrmControleLista::TfrmControleLista(QWidget *parent) : QDialog(parent)
     actLista = popVisao->addAction(QStringLiteral("&Lista"));
     actDetalhes = popVisao->addAction(QStringLiteral("&Detalhes"));
     actLadoALado = popVisao->addAction(QStringLiteral("&Lado a Lado"));
-    for (QAction *a : {actIcones, actLista, actLadoALado})
-        connect(a, &QAction::triggered, this, [this] { lvwUsuarios->setHeaderHidden(true); });
-    connect(actDetalhes, &QAction::triggered, this, [this] { lvwUsuarios->setHeaderHidden(false); });
+    auto *grupoVisao = new QActionGroup(this);
+    for (QAction *a : {actIcones, actLista, actDetalhes, actLadoALado}) {
+        a->setCheckable(true);
+        grupoVisao->addAction(a);
+    }
+    actDetalhes->setChecked(true);
+    connect(actIcones, &QAction::triggered, this, [this] { setVisao(Visao::Icones); });
+    connect(actLista, &QAction::triggered, this, [this] { setVisao(Visao::Lista); });
+    connect(actDetalhes, &QAction::triggered, this, [this] { setVisao(Visao::Detalhes); });
+    connect(actLadoALado, &QAction::triggered, this, [this] { setVisao(Visao::LadoALado); });
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmControleLista::OK);
     // Only the user's click ticks or clears the list, not the form clearing the box.
     connect(chkSelecionarTodos, &QCheckBox::clicked, this, &TfrmControleLista::selecionarTodos);
     resize(600, 460);
+}
+
+void TfrmControleLista::setVisao(Visao visao)
+{
+    m_visao = visao;
+    if (visao == Visao::Detalhes) {
+        stkVisao->setCurrentWidget(lvwUsuarios);
+        return;
+    }
+    const QStyle *st = style();
+    const int icone = st->pixelMetric(visao == Visao::Icones ? QStyle::PM_LargeIconSize : QStyle::PM_SmallIconSize);
+    lvwVisao->setIconSize(QSize(icone, icone));
+    switch (visao) {
+    case Visao::Icones:
+        // Large icons with the name below, row after row.
+        lvwVisao->setViewMode(QListView::IconMode);
+        lvwVisao->setFlow(QListView::LeftToRight);
+        lvwVisao->setGridSize(QSize(120, icone + 2 * fontMetrics().height() + 8));
+        break;
+    case Visao::Lista:
+        // Small icons in columns, filled top to bottom.
+        lvwVisao->setViewMode(QListView::ListMode);
+        lvwVisao->setFlow(QListView::TopToBottom);
+        lvwVisao->setGridSize(QSize());
+        break;
+    case Visao::LadoALado:
+        // Tiles: the name beside its icon, side by side across the width.
+        lvwVisao->setViewMode(QListView::ListMode);
+        lvwVisao->setFlow(QListView::LeftToRight);
+        lvwVisao->setGridSize(QSize(220, icone + 12));
+        break;
+    case Visao::Detalhes:
+        break;
+    }
+    lvwVisao->setWrapping(true);
+    stkVisao->setCurrentWidget(lvwVisao);
 }
 
 void TfrmControleLista::showEvent(QShowEvent *event)
@@ -149,6 +210,7 @@ void TfrmControleLista::preencher()
                                               q.value(QStringLiteral("cdauxsan")).toString(),
                                               q.value(QStringLiteral("nridedis")).toString()});
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
             items << item;
         }
         for (QTreeWidgetItem *item : items) {
@@ -156,6 +218,7 @@ void TfrmControleLista::preencher()
             item->setCheckState(0, has ? Qt::Checked : Qt::Unchecked);
         }
         lvwUsuarios->addTopLevelItems(items);
+        lvwUsuarios->resizeColumnToContents(0);
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
     }

@@ -11,6 +11,8 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QListView;
+class QStackedWidget;
 class QMenu;
 class QPushButton;
 class QToolBar;
@@ -27,6 +29,8 @@ public:
     QPushButton *btnOK;
     QCheckBox *chkSelecionarTodos;
     QTreeWidget *lvwUsuarios;   // "Nome", "Apelido", "Código", "Distrito"
+    QListView *lvwVisao;        // the same entries as icons, a list or tiles
+    QStackedWidget *stkVisao;   // shows one of the two
     PanelStatusBar *stbPrincipal;
     QAction *actGravar;
     QAction *actCancelar;
@@ -36,6 +40,11 @@ public:
     QAction *actLista;
     QAction *actDetalhes;
     QAction *actLadoALado;
+
+    // The views of the pop-up menu.
+    enum class Visao { Icones, Lista, Detalhes, LadoALado };
+    void setVisao(Visao visao);
+    Visao visao() const { return m_visao; }
 
     void OK();
     void Gravar();
@@ -62,6 +71,7 @@ private:
     bool temRegistro(const QSqlDatabase &db, const QVariant &cdauxsan, const QVariant &nridedis) const;
     void preencher();
     bool m_shown = false;
+    Visao m_visao = Visao::Detalhes;
 };
 
 class TfrmUsuarioVacina : public TfrmControleLista {

@@ -5,6 +5,7 @@
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
 #include "shell/Installation.h"
+#include "shell/Password.h"
 
 namespace murva::shell {
 
@@ -43,16 +44,22 @@ bool TdmdZoo::DataModuleCreate()
     useBuiltIn(dbZsci______, dbZsci______.name());
     useBuiltIn(DatabasePadrao, DatabasePadrao.name());
     try {
-        QString message;
-        resultZPDR = BDE_MURva_ZPDR.ConfigurarBanco(dtbZoo, message);
-        if (resultZPDR == 1 || resultZPDR == 2)
-            useBuiltIn(dtbZoo, dtbZoo.name());
-        resultZSCI = BDE_MURva_ZSCI.ConfigurarBanco(dbZsci______, message);
-        if (resultZSCI == 1 || resultZSCI == 2)
-            useBuiltIn(dbZsci______, dbZsci______.name());
-        resultPadrao = BDE_DadosPadrao.ConfigurarBanco(DatabasePadrao, message);
-        if (resultPadrao == 1 || resultPadrao == 2)
-            useBuiltIn(DatabasePadrao, DatabasePadrao.name());
+        // A configuration table that is there but names no row for the
+        // connection, or cannot be read, leaves the connection on the
+        // embedded database: the user is told before typing into it.
+        const auto configure = [this](TNAVUConfigBDE &config, db::Connection &connection) {
+            QString message;
+            const quint8 result = config.ConfigurarBanco(connection, message);
+            if (result == 1 || result == 2) {
+                useBuiltIn(connection, connection.name());
+                if (config.tableExists())
+                    ui::dialogs().warning(message);
+            }
+            return result;
+        };
+        resultZPDR = configure(BDE_MURva_ZPDR, dtbZoo);
+        resultZSCI = configure(BDE_MURva_ZSCI, dbZsci______);
+        resultPadrao = configure(BDE_DadosPadrao, DatabasePadrao);
     } catch (...) {
         return false;
     }
@@ -86,6 +93,8 @@ void TdmdZoo::prepareDatabases()
                 ensureInstallation(t.connection->database());
         } catch (const db::DbError &e) {
             qWarning("%s: %s", qPrintable(t.connection->name()), qPrintable(e.message()));
+        } catch (const PasswordHashError &) {
+            qWarning("%s: %s", qPrintable(t.connection->name()), qPrintable(PasswordHashError::message()));
         }
         if (!t.connection->params().keepConnection)
             t.connection->close();
@@ -118,6 +127,8 @@ bool TdmdZoo::apontarBanco(const QString &alias)
         db::ensureSchema(dtbZoo.database(), db::SchemaTarget::Main);
         ensureInstallation(dtbZoo.database());
     } catch (const db::DbError &) {
+        return false;
+    } catch (const PasswordHashError &) {
         return false;
     }
     return true;

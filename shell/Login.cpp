@@ -374,9 +374,12 @@ void TfrmIdentUsu::paint(bool red)
 
 void TfrmIdentUsu::rehash(const QString &typed, int code, int district)
 {
-    const QString hash = hashPassword(typed);
-    if (hash.isEmpty())
-        return;
+    QString hash;
+    try {
+        hash = hashPassword(typed);
+    } catch (const PasswordHashError &) {
+        return; // the plain row still works; the next login tries again
+    }
     try {
         db::execute(shellDb(),
                     QStringLiteral("update qe701006 set cdsensan = :hash where cdauxsan = :code and nridedis = :dis"),

@@ -103,7 +103,7 @@ TfrmSearch::TfrmSearch(QWidget *parent) : QDialog(parent)
 int TfrmSearch::currentRow() const
 {
     const QModelIndex i = dbgrList->currentIndex();
-    return i.isValid() ? i.row() : 0;
+    return i.isValid() && i.model() == dbgrList->model() ? i.row() : -1;
 }
 
 void TfrmSearch::showEvent(QShowEvent *event)
@@ -373,9 +373,17 @@ void TDBLookUpEdit::DoLookUp(const QString &value)
         OnSendQuery(this, QStringLiteral("DoLookUp"), m_queryLines, strParam, binds);
     binds.insert(QStringLiteral(":StrParam"), strParam);
 
-    if (!openQuery(m_queryLines, binds))
+    const bool refresh = m_window && m_window->isVisible();
+    if (!openQuery(m_queryLines, binds)) {
+        if (refresh)
+            showRowsInWindow();
         return;
+    }
     m_found = !m_query.eof();
+    // A search while the window is up replaces the rows it shows: the grid
+    // follows the new result, never the one that was just closed.
+    if (refresh)
+        showRowsInWindow();
     if (AfterOpen)
         AfterOpen(m_query);
     if (!AlwaysShowWindow && m_query.exactlyOne()) {
@@ -478,10 +486,7 @@ void TDBLookUpEdit::createWindow()
         if (Mode == mdSearchOnChange)
             DoLookUp(t);
     });
-    connect(m_window->edLookUp, &QLineEdit::returnPressed, this, [this] {
-        DoLookUp(m_window->edLookUp->text());
-        m_window->dbgrList->setModel(m_query.model());
-    });
+    connect(m_window->edLookUp, &QLineEdit::returnPressed, this, [this] { DoLookUp(m_window->edLookUp->text()); });
 }
 
 void TDBLookUpEdit::ShowLookUpWindow()
@@ -500,7 +505,6 @@ void TDBLookUpEdit::ShowLookUpWindow()
         // A single row was taken without the window; nothing more to offer.
         return;
     }
-    m_window->dbgrList->setModel(m_query.model());
     if (Style == stLookUpWindow) {
         m_window->pnButtons->setVisible(LookUpWindowOptions & lwoShowButtons);
         m_window->pnEdit->setVisible(LookUpWindowOptions & lwoShowLookUpEdit);
@@ -509,7 +513,9 @@ void TDBLookUpEdit::ShowLookUpWindow()
         if (const QScreen *s = screen())
             m_window->move(s->availableGeometry().center() - m_window->rect().center());
         m_window->autoSize = LookUpWindowOptions & lwoAutoSize;
-        if (m_window->pnEdit->isVisible())
+        // The window is still hidden here, so the panel's own visibility
+        // would read false: the option decides.
+        if (LookUpWindowOptions & lwoShowLookUpEdit)
             m_window->edLookUp->setText(text());
     } else {
         m_window->pnButtons->hide();
@@ -525,8 +531,7 @@ void TDBLookUpEdit::ShowLookUpWindow()
     m_window->dbgrList->setShowGrid(GridOptions & (goColLines | goRowLines));
     m_window->dbgrList->setSelectionBehavior((GridOptions & goRowSelect) ? QAbstractItemView::SelectRows
                                                                          : QAbstractItemView::SelectItems);
-    if (m_query.rowCount() > 0)
-        m_window->dbgrList->setCurrentIndex(m_query.model()->index(0, 0));
+    showRowsInWindow();
     m_window->setWindowState(Qt::WindowNoState);
 
     if (Mode == mdSearchOnChange && Style == stDropDown) {
@@ -545,12 +550,22 @@ void TDBLookUpEdit::ShowLookUpWindow()
         OnAbort(this);
 }
 
+void TDBLookUpEdit::showRowsInWindow()
+{
+    m_window->dbgrList->setModel(m_query.model());
+    m_window->dbgrList->resizeColumnsToContents();
+    if (m_query.rowCount() > 0)
+        m_window->dbgrList->setCurrentIndex(m_query.model()->index(0, 0));
+}
+
 void TDBLookUpEdit::windowClosed(int result)
 {
     m_window->hide();
-    if (result == QDialog::Accepted) {
+    const int row = m_window->currentRow();
+    // OK over an empty list takes nothing: it is a window left without a row.
+    if (result == QDialog::Accepted && row >= 0 && row < m_query.rowCount()) {
         m_aborted = false;
-        m_query.setRow(m_window->currentRow());
+        m_query.setRow(row);
         QString lookupValue = m_query.text(m_lookUpField);
         QString returnValue = m_returnField.isEmpty() ? QString() : m_query.text(m_returnField);
         if (m_found && OnSelect)

@@ -72,7 +72,7 @@ public:
     int showMode = 1;        // 1 modal, 2 not modal
     bool autoSize = false;
 
-    // The row under the grid's cursor (0 when none is marked).
+    // The row under the grid's cursor (-1 when none is marked).
     int currentRow() const;
 
 protected:
@@ -183,6 +183,7 @@ private:
     void createWindow();
     bool openQuery(const QStringList &lines, const QVariantMap &binds);
     void reportError(const QString &message);
+    void showRowsInWindow();
     void windowClosed(int result);
     void onTextChanged(const QString &text);
 

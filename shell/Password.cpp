@@ -10,6 +10,24 @@ bool sodiumReady()
     static const bool ready = sodium_init() >= 0;
     return ready;
 }
+
+std::function<QString(const QByteArray &)> &hasher()
+{
+    static std::function<QString(const QByteArray &)> h;
+    return h;
+}
+
+QString argon2id(const QByteArray &text)
+{
+    if (!sodiumReady())
+        return {};
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, text.constData(), quint64(text.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE / 4)
+        != 0)
+        return {};
+    return QString::fromLatin1(out);
+}
 } // namespace
 
 QString normalizePassword(const QString &typed)
@@ -21,17 +39,18 @@ QString normalizePassword(const QString &typed)
     return t;
 }
 
+void setPasswordHasher(std::function<QString(const QByteArray &)> h)
+{
+    hasher() = std::move(h);
+}
+
 QString hashPassword(const QString &typed)
 {
-    if (!sodiumReady())
-        return {};
     const QByteArray text = normalizePassword(typed).toUtf8();
-    char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, text.constData(), quint64(text.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE / 4)
-        != 0)
-        return {};
-    return QString::fromLatin1(out);
+    const QString hash = hasher() ? hasher()(text) : argon2id(text);
+    if (hash.isEmpty())
+        throw PasswordHashError();
+    return hash;
 }
 
 bool isPasswordHash(const QString &stored)

@@ -6,17 +6,11 @@
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/Cargo.h"
 #include "shell/Context.h"
-#include "shell/ControleCurso.h"
-#include "shell/Curso.h"
-#include "shell/Empresa.h"
-#include "shell/ExportaTabelas.h"
 #include "shell/RecordInfo.h"
 #include "shell/Screens.h"
 #include "shell/ShellHooks.h"
 #include "shell/TextHelpers.h"
-#include "shell/Vinculo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -98,7 +92,11 @@ void CachedDataset::setDateColumns(const QSet<QString> &columns)
 
 void CachedDataset::open(const QString &sql, const QVariantMap &binds)
 {
-    const QSqlDatabase db = shellDb();
+    open(shellDb(), sql, binds);
+}
+
+void CachedDataset::open(const QSqlDatabase &db, const QString &sql, const QVariantMap &binds)
+{
     db::Query q(db);
     q.raw().setForwardOnly(true);
     q.prepare(sql);
@@ -1068,26 +1066,6 @@ void TfrmRegistroPadrao::keyPressEvent(QKeyEvent *event)
 void TfrmRegistroPadrao::contextMenuEvent(QContextMenuEvent *event)
 {
     popPrincipal->popup(event->globalPos());
-}
-
-// ------------------------------------------------------------ catalogue
-
-void registerStaffRegisterScreens()
-{
-    const auto add = [](const QString &screen, ScreenOpener opener) {
-        if (!hasScreen(screen))
-            registerScreen(screen, std::move(opener));
-    };
-    add(QStringLiteral("TfrmEmpresa"), [](const ScreenRequest &r) { abrirEmpresa(r.parent); });
-    add(QStringLiteral("TfrmVacina"), [](const ScreenRequest &r) { abrirVacina(r.parent); });
-    add(QStringLiteral("TfrmCurso"), [](const ScreenRequest &r) { abrirCurso(r.parent); });
-    add(QStringLiteral("TfrmUsuarioVacina"), [](const ScreenRequest &r) { abrirUsuarioVacina(r.parent); });
-    add(QStringLiteral("TfrmUsuarioCurso"), [](const ScreenRequest &r) { abrirUsuarioCurso(r.parent); });
-    add(QStringLiteral("TfrmUsuarioVinculo"), [](const ScreenRequest &r) { abrirUsuarioVinculo(r.parent); });
-    add(QStringLiteral("TfrmUsuarioCargo"), [](const ScreenRequest &r) { abrirUsuarioCargo(r.parent); });
-    for (int command : {508, 509, 510})
-        add(QStringLiteral("ExportaTabela%1").arg(command),
-            [command](const ScreenRequest &r) { exportaTabela(command, r.parent); });
 }
 
 } // namespace murva::shell

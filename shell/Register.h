@@ -61,6 +61,8 @@ public:
     // Runs the statement and holds its rows (the first current); a pending
     // row is dropped. Throws DbError.
     void open(const QString &sql, const QVariantMap &binds = {});
+    // The same on another connection than the shell's.
+    void open(const QSqlDatabase &db, const QString &sql, const QVariantMap &binds = {});
     // Runs the last statement again, keeping the current key when it is
     // still there.
     void reopen();
@@ -358,9 +360,5 @@ std::unique_ptr<report::Report> relatorioGeral(const QString &heading, const QLi
 // The record-information popup for the current row: the inserting and the
 // changing user's codes with their dates. With no rows "Não há registro!".
 void informacoesRegistro(CachedDataset &dataset, QWidget *parent);
-
-// Registers the openers of the staff registers, the control screens and the
-// menu's table exports with the screen catalogue.
-void registerStaffRegisterScreens();
 
 } // namespace murva::shell

@@ -121,8 +121,11 @@ void TfrmSelRelPrincipal::bitVisualizarClick()
 
     ScreenRequest request;
     request.screen = reportForTag(m_tag);
-    if (request.screen.isEmpty() || (!abrirRelatorio && !hasScreen(request.screen)))
+    if (request.screen.isEmpty() || (!abrirRelatorio && !hasScreen(request.screen))) {
+        // The chooser stays open, and says why nothing opened.
+        avisarTelaIndisponivel(m_caption.isEmpty() ? windowTitle() : m_caption, this);
         return;
+    }
     request.formNumber = m_tag;
     request.preview = true;
     request.parent = this; // the report may read cbbDistrito while it runs
@@ -136,10 +139,12 @@ void TfrmSelRelPrincipal::bitVisualizarClick()
     done(QDialog::Accepted);
 }
 
-void abrirSelRelPrincipal(int tag, bool periodoHabilitado, QWidget *parent, ScreenOpener abrirRelatorio)
+void abrirSelRelPrincipal(int tag, bool periodoHabilitado, QWidget *parent, ScreenOpener abrirRelatorio,
+                          const QString &caption)
 {
     TfrmSelRelPrincipal form(parent);
     form.setTag(tag);
+    form.setCaption(caption);
     form.abrirRelatorio = std::move(abrirRelatorio);
     form.dtpInicio->setEnabled(periodoHabilitado);
     form.dtpFim->setEnabled(periodoHabilitado);

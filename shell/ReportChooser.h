@@ -36,6 +36,8 @@ public:
     // Selects the report (100, 1, 7, 320).
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
+    // The caption of the command that opened the chooser, for its messages.
+    void setCaption(const QString &caption) { m_caption = caption; }
 
     // The report screen a tag opens; empty for a tag the chooser does not know.
     static QString reportForTag(int tag);
@@ -48,6 +50,7 @@ public:
 
 private:
     int m_tag = 0;
+    QString m_caption;
 };
 
 // The district code a chooser's district text stands for: "Todos", or the
@@ -57,7 +60,7 @@ QString distritoRelatorio(const QString &comboText);
 // Creates the chooser with its tag, disables its date pickers when the
 // caller asks (the user register's print action), and shows it modally.
 void abrirSelRelPrincipal(int tag, bool periodoHabilitado = true, QWidget *parent = nullptr,
-                          ScreenOpener abrirRelatorio = {});
+                          ScreenOpener abrirRelatorio = {}, const QString &caption = {});
 
 } // namespace murva::shell
 

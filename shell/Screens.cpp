@@ -1,5 +1,4 @@
 #include "shell/Screens.h"
-
 #include "platform/ui/DialogService.h"
 
 #include <QHash>
@@ -34,12 +33,17 @@ bool openScreen(const ScreenRequest &request)
     return true;
 }
 
+void avisarTelaIndisponivel(const QString &caption, QWidget *parent)
+{
+    ui::dialogs().information(QStringLiteral("Tela ainda não disponível nesta versão do sistema:\r") + caption, {},
+                              parent);
+}
+
 bool openScreenOrSay(const ScreenRequest &request)
 {
     if (!request.screen.startsWith(QLatin1Char('@')) && openScreen(request))
         return true;
-    ui::dialogs().information(QStringLiteral("Tela ainda não disponível nesta versão do sistema:\r") + request.caption,
-                              {}, request.parent);
+    avisarTelaIndisponivel(request.caption, request.parent);
     return false;
 }
 

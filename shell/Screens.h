@@ -36,4 +36,8 @@ bool openScreenOrSay(const ScreenRequest &request);
 // Screens registered so far (the catalogue's tests list them).
 QStringList registeredScreens();
 
+// Tells the user that the command's screen is not part of this version yet,
+// as every command without a built screen does.
+void avisarTelaIndisponivel(const QString &caption, QWidget *parent = nullptr);
+
 } // namespace murva::shell

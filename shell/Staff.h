@@ -1,5 +1,6 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QVariantMap>
 
 namespace murva::shell {
 
@@ -8,5 +9,11 @@ namespace murva::shell {
 // code). With 1..N all in use it is N + 1: the old rule answered 0 there,
 // and 0 would have been handed out again and again.
 int menorCodigoLivre(const QSqlDatabase &db);
+
+// Inserts a staff row with the columns given (cdauxsan aside) under the
+// lowest free code, inside the caller's transaction, and returns the code.
+// Two saves at once, of one district or of two, never take the same code.
+// Throws DbError.
+int inserirPessoa(const QSqlDatabase &db, const QVariantMap &colunas);
 
 } // namespace murva::shell

@@ -113,6 +113,9 @@ void TfrmTrocaSenha::OKClick()
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
         return;
+    } catch (const PasswordHashError &) {
+        ui::dialogs().error(PasswordHashError::message(), {}, this);
+        return;
     }
     accept();
 }

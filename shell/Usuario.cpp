@@ -126,13 +126,33 @@ int acharChave(const QComboBox *box, const QVariant &key)
     return -1;
 }
 
+const char *const kMascaraData = "99/99/9999";
+const char *const kMascaraTelefone = "(99)9999-9999";
+const char *const kMascaraCep = "99999-999";
+
 QVariant textoOuNulo(const QLineEdit *e)
 {
     const QString t = e->text().trimmed();
     return t.isEmpty() ? QVariant() : QVariant(t);
 }
 
-// A date typed as "dd/mm/yyyy"; a field left blank (or not a date) is NULL.
+// A masked field where nothing was typed shows only its literals ("  /  /",
+// "(  )    -", "     -"): that is NULL, as the old forms set it on key release.
+bool mascaraVazia(const QLineEdit *e)
+{
+    for (const QChar c : e->text())
+        if (c.isLetterOrNumber())
+            return false;
+    return true;
+}
+
+QVariant mascaradoOuNulo(const QLineEdit *e)
+{
+    return mascaraVazia(e) ? QVariant() : QVariant(e->text().trimmed());
+}
+
+// A date typed as "dd/mm/yyyy"; a field left blank is NULL (validar refuses
+// one that is not a date before anything is written).
 QVariant dataOuNula(const QLineEdit *e)
 {
     const QDate d = sys::parseDate(e->text().trimmed());
@@ -158,6 +178,14 @@ QLineEdit *edit(const char *name, int maxLength, bool upper = true)
         e->setMaxLength(maxLength);
     if (upper)
         ui::makeUpperCase(e);
+    return e;
+}
+
+// An edit with an input mask whose blank is a space, as the old masked edits.
+QLineEdit *mascarado(const char *name, const char *mask)
+{
+    auto *e = edit(name, 0, false);
+    e->setInputMask(QString::fromLatin1(mask) + QStringLiteral("; "));
     return e;
 }
 
@@ -369,12 +397,12 @@ void TfrmUsuario::montarTela()
     edtApelido = edit("edtApelido", 40);
     cbxSexo = combo("cbxSexo");
     cbxSexo->addItems({QStringLiteral("M"), QStringLiteral("F")});
-    mkeDataNascimento = edit("mkeDataNascimento", 10, false);
+    mkeDataNascimento = mascarado("mkeDataNascimento", kMascaraData);
     edtCPF = edit("edtCPF", 15);
     edtCI = edit("edtCI", 14);
     edtOrgaoEspeditor = edit("edtOrgaoEspeditor", 10);
-    mkeTelefone1 = edit("mkeTelefone1", 14);
-    mkeTelefone2 = edit("mkeTelefone2", 14);
+    mkeTelefone1 = mascarado("mkeTelefone1", kMascaraTelefone);
+    mkeTelefone2 = mascarado("mkeTelefone2", kMascaraTelefone);
     edtPIS = edit("edtPIS", 15, false);
     edtCtps = edit("edtCtps", 15, false);
     edtBM = edit("edtBM", 10);
@@ -394,7 +422,7 @@ void TfrmUsuario::montarTela()
 
     auto *grpEndereco = new QGroupBox(QStringLiteral("Endereço"));
     auto *fe = new QFormLayout(grpEndereco);
-    mkeCEP = edit("mkeCEP", 10);
+    mkeCEP = mascarado("mkeCEP", kMascaraCep);
     edtLogradouro = edit("edtLogradouro", 60);
     edtNumero = edit("edtNumero", 9, false);
     edtNumero->setValidator(new QIntValidator(0, 999999999, edtNumero));
@@ -438,7 +466,7 @@ void TfrmUsuario::montarTela()
     dblCargo = combo("dblCargo");
     dblUsuarioGrupo = combo("dblUsuarioGrupo");
     dblLotacao = combo("dblLotacao");
-    mkeDtEntrada = edit("mkeDtEntrada", 10, false);
+    mkeDtEntrada = mascarado("mkeDtEntrada", kMascaraData);
     cbxEscolaridade = combo("cbxEscolaridade");
     cbxEscolaridade->addItems({QStringLiteral("1º Grau (Ensino Fundamental Incompleto)"),
                                QStringLiteral("1º Grau (Ensino Fundamental Completo)"),
@@ -469,7 +497,7 @@ void TfrmUsuario::montarTela()
     chkBloqueado->setObjectName(QStringLiteral("chkBloqueado"));
     chkControle = new QCheckBox(QStringLiteral("Usuário inativo"));
     chkControle->setObjectName(QStringLiteral("chkControle"));
-    mkeDtSaida = edit("mkeDtSaida", 10, false);
+    mkeDtSaida = mascarado("mkeDtSaida", kMascaraData);
     fs->addRow(QStringLiteral("Senha"), edtCdsensan);
     fs->addRow(QStringLiteral("Login de acesso (Nome)"), edtNmauxsan);
     fs->addRow(QString(), chkBloqueado);
@@ -503,7 +531,7 @@ void TfrmUsuario::montarTela()
 
     // A field a failed check marked gets its colour back as soon as it is
     // typed in or left.
-    for (QLineEdit *e : {edtNome, edtNmauxsan, edtCdsensan})
+    for (QLineEdit *e : {edtNome, edtNmauxsan, edtCdsensan, mkeDataNascimento, mkeDtEntrada, mkeDtSaida})
         connect(e, &QLineEdit::textEdited, this, [this, e] { amarelo(e, false); });
     for (QWidget *w : {static_cast<QWidget *>(edtNome), static_cast<QWidget *>(edtNmauxsan),
                        static_cast<QWidget *>(edtCdsensan), static_cast<QWidget *>(dblUsuarioGrupo),
@@ -611,13 +639,18 @@ void TfrmUsuario::mostrarRegistro()
     const int r = qryUsuario->current();
     auto v = [&](const char *col) { return r < 0 ? QVariant() : qryUsuario->value(r, QString::fromLatin1(col)); };
     auto texto = [&](QLineEdit *e, const char *col) { e->setText(textoDe(v(col))); };
+    // SQLite hands dates back as text: read as dates, shown as "dd/mm/yyyy".
+    auto data = [&](QLineEdit *e, const char *col) {
+        const QVariant d = v(col);
+        e->setText(d.isNull() ? QString() : sys::formatDate(db::toDate(d)));
+    };
     auto item = [&](QComboBox *c, const char *col) { c->setCurrentIndex(c->findText(textoDe(v(col)))); };
     auto chave = [&](QComboBox *c, const char *col) { c->setCurrentIndex(acharChave(c, v(col))); };
     texto(edtCdauxsan, "cdauxsan");
     texto(edtNome, "Nome");
     texto(edtApelido, "Apelido");
     item(cbxSexo, "Sexo");
-    texto(mkeDataNascimento, "DataNascimento");
+    data(mkeDataNascimento, "DataNascimento");
     texto(edtCPF, "CPF");
     texto(edtCI, "CI");
     texto(edtOrgaoEspeditor, "OrgaoEspeditor");
@@ -639,12 +672,12 @@ void TfrmUsuario::mostrarRegistro()
     chave(dblCargo, "Cargo");
     chave(dblUsuarioGrupo, "CodUsuarioGrupo");
     chave(dblLotacao, "Lotacao");
-    texto(mkeDtEntrada, "DtEntrada");
+    data(mkeDtEntrada, "DtEntrada");
     item(cbxEscolaridade, "Escolaridade");
     chave(dblConselho, "Id_conselho");
     texto(edtCodigoConselho, "CodigoConselho");
     texto(edtNmauxsan, "nmauxsan");
-    texto(mkeDtSaida, "DtSaida");
+    data(mkeDtSaida, "DtSaida");
     chkBloqueado->setChecked(textoDe(v("Bloqueado")) == QLatin1String("1"));
     chkControle->setChecked(textoDe(v("Controle")) == QLatin1String("E"));
     // The stored password (a hash) never reaches the field: it shows six
@@ -777,6 +810,13 @@ bool TfrmUsuario::validar()
         return falha(edtNmauxsan, QStringLiteral("Informe o login do usuário! "), true);
     if (edtCdsensan->text().trimmed().isEmpty())
         return falha(edtCdsensan, QStringLiteral("Informe a senha do usuário! "), true);
+    // A date typed but not a date is refused, never stored as empty.
+    for (QLineEdit *data : {mkeDataNascimento, mkeDtEntrada, mkeDtSaida}) {
+        if (mascaraVazia(data) || sys::parseDate(data->text().trimmed()).isValid())
+            continue;
+        pgcUsuario->setCurrentWidget(tbsPrincipal->isAncestorOf(data) ? tbsPrincipal : tbsComplementar);
+        return falha(data, QStringLiteral("'%1' não é uma data válida").arg(data->text().trimmed()), true);
+    }
     return true;
 }
 
@@ -790,12 +830,12 @@ QVariantMap TfrmUsuario::valoresDaTela() const
         {QStringLiteral("CPF"), textoOuNulo(edtCPF)},
         {QStringLiteral("CI"), textoOuNulo(edtCI)},
         {QStringLiteral("OrgaoEspeditor"), textoOuNulo(edtOrgaoEspeditor)},
-        {QStringLiteral("Telefone1"), textoOuNulo(mkeTelefone1)},
-        {QStringLiteral("Telefone2"), textoOuNulo(mkeTelefone2)},
+        {QStringLiteral("Telefone1"), mascaradoOuNulo(mkeTelefone1)},
+        {QStringLiteral("Telefone2"), mascaradoOuNulo(mkeTelefone2)},
         {QStringLiteral("PIS"), textoOuNulo(edtPIS)},
         {QStringLiteral("Ctps"), textoOuNulo(edtCtps)},
         {QStringLiteral("BM"), textoOuNulo(edtBM)},
-        {QStringLiteral("CEP"), textoOuNulo(mkeCEP)},
+        {QStringLiteral("CEP"), mascaradoOuNulo(mkeCEP)},
         {QStringLiteral("Logradouro"), textoOuNulo(edtLogradouro)},
         {QStringLiteral("Numero"), edtNumero->text().trimmed().isEmpty() ? QVariant() : QVariant(edtNumero->text().toInt())},
         {QStringLiteral("Complemento"), textoOuNulo(edtComplemento)},
@@ -862,8 +902,14 @@ void TfrmUsuario::actGravarExecute()
     v.insert(QStringLiteral("cdatisan"), usuario::nivelDoPerfil(perfil));
     const QVariant usuarioLogado = gCdauxsan.trimmed().isEmpty() ? QVariant() : QVariant(gCdauxsan.trimmed().toInt());
     const bool senhaNova = m_estado == Estado::Insercao || edtCdsensan->text() != m_senhaMostrada;
-    if (senhaNova)
-        v.insert(QStringLiteral("cdsensan"), hashPassword(edtCdsensan->text()));
+    if (senhaNova) {
+        try {
+            v.insert(QStringLiteral("cdsensan"), hashPassword(edtCdsensan->text()));
+        } catch (const PasswordHashError &) {
+            ui::dialogs().error(PasswordHashError::message(), {}, this);
+            return;
+        }
+    }
 
     QVariantMap chave;
     if (m_estado == Estado::Edicao) {
@@ -906,26 +952,10 @@ void TfrmUsuario::actGravarExecute()
         v.insert(QStringLiteral("InseridoPor"), usuarioLogado);
         v.insert(QStringLiteral("UltimaOperacao"), QStringLiteral("I"));
         v.insert(QStringLiteral("InseridoEm"), dialect.bindable(agora));
-        QStringList cols, marks;
-        for (auto it = v.cbegin(); it != v.cend(); ++it) {
-            cols << it.key();
-            marks << QLatin1Char(':') + it.key();
-        }
-        const QString sql = QStringLiteral("insert into qe701006 (cdauxsan, ") + cols.join(QStringLiteral(", "))
-                            + QStringLiteral(") values (:cdauxsan, ") + marks.join(QStringLiteral(", "))
-                            + QLatin1Char(')');
         qint64 codigo = 0;
         try {
             db::Transaction tx(m_db);
-            // Two users may take the same lowest free code at once; the one
-            // who comes second takes the next free one.
-            codigo = db::insertWithNewKey(
-                m_db, [this] { return qint64(menorCodigoLivre(m_db)); },
-                [&](qint64 key) {
-                    QVariantMap w = v;
-                    w.insert(QStringLiteral("cdauxsan"), key);
-                    db::execute(m_db, sql, w);
-                });
+            codigo = inserirPessoa(m_db, v);
             tx.commit();
         } catch (const db::DbError &e) {
             ui::dialogs().error(e.message(), {}, this);

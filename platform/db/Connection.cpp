@@ -1,5 +1,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Fold.h"
+#include "platform/db/Keys.h"
+#include "platform/db/Transaction.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,7 +43,7 @@ void Connection::setParams(const ConnectionParams &params)
         if (!fi.absolutePath().isEmpty())
             QDir().mkpath(fi.absolutePath());
         db.setDatabaseName(params.database);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qMax(0, params.lockWaitMs)));
     } else {
         db.setDatabaseName(params.database);
         db.setHostName(params.host);
@@ -108,6 +110,7 @@ void Connection::prepareSession(QSqlDatabase &db)
         q.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL ")
                + QLatin1String(levels[i]));
         q.exec(QStringLiteral("SET datestyle TO ISO, DMY"));
+        q.exec(QStringLiteral("SET lock_timeout = %1").arg(qMax(0, m_params.lockWaitMs)));
         createPostgresFold(db);
         // After the fold function, which stays in the default schema where
         // every connection finds it through the search path.
@@ -123,6 +126,7 @@ void Connection::prepareSession(QSqlDatabase &db)
 
 void Connection::close()
 {
+    closeKeyReader(m_name);
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen())
@@ -137,7 +141,7 @@ bool Connection::isOpen() const
 
 QSqlDatabase Connection::database()
 {
-    if (!isOpen())
+    if (!isOpen() && !Transaction::isOpenOn(m_name))
         open();
     return QSqlDatabase::database(m_name, false);
 }

@@ -19,6 +19,10 @@ struct ConnectionParams {
     QString appName;     // sent to the server as the application's name
     int isolation = 1;   // 0 dirty read, 1 read committed, 2 repeatable read
     bool keepConnection = true;
+    // How long a statement waits for another session's lock before it gives
+    // up with the database's message (SQLite's busy timeout, PostgreSQL's
+    // lock_timeout).
+    int lockWaitMs = 10000;
     // PostgreSQL: the schema this connection works in, for a database of the
     // system that lives as a schema of the central database (Dialect::
     // otherTable). The schema is created when missing and comes first on the
@@ -58,7 +62,9 @@ public:
     bool isOpen() const;
     QSqlError lastError() const { return m_lastError; }
 
-    // The Qt database, connected on demand.
+    // The Qt database, connected on demand. A connection closed while a
+    // transaction is open on it stays closed, so that the rest of that save
+    // fails instead of running outside the transaction.
     QSqlDatabase database();
     Dialect dialect() const { return Dialect(m_params.engine); }
 

@@ -86,6 +86,15 @@ bool Dialect::isKeyViolation(const QSqlError &error) const
 
 QVariant Dialect::bindable(const QVariant &value) const
 {
+    if (value.typeId() == QMetaType::QString) {
+        // A NUL typed or pasted into a field is no character of any text
+        // column: PostgreSQL refuses the whole statement over it, and SQLite
+        // would cut the text there.
+        const QString text = value.toString();
+        if (text.contains(QChar(0)))
+            return QString(text).remove(QChar(0));
+        return value;
+    }
     if (isPostgres() || value.isNull())
         return value;
     switch (value.typeId()) {

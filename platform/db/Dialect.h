@@ -47,7 +47,8 @@ public:
     bool isKeyViolation(const QSqlError &error) const;
 
     // A value to bind: dates and date-times in the form the engine stores
-    // and compares (SQLite keeps them as ISO text with a blank before the time).
+    // and compares (SQLite keeps them as ISO text with a blank before the time);
+    // texts without NUL characters.
     QVariant bindable(const QVariant &value) const;
 
     // Tables of the other databases of the system. The old statements named

@@ -20,9 +20,20 @@ Query::Query(const QSqlDatabase &db, const QString &sql) : Query(db)
     prepare(sql);
 }
 
+QSqlError closedConnectionError(const QSqlDatabase &db)
+{
+    const QSqlError e = db.lastError();
+    if (e.isValid() && !(e.databaseText().trimmed().isEmpty() && e.driverText().trimmed().isEmpty()))
+        return e;
+    return QSqlError(QStringLiteral("A conexão %1 com o banco de dados está fechada").arg(db.connectionName()), {},
+                     QSqlError::ConnectionError);
+}
+
 void Query::prepare(const QString &sql)
 {
     m_sql = sql;
+    if (!m_db.isOpen())
+        throw DbError(closedConnectionError(m_db), false, sql);
     if (!m_query.prepare(sql))
         throw DbError(m_query.lastError(), m_dialect.isKeyViolation(m_query.lastError()), sql);
 }
@@ -74,6 +85,8 @@ void execute(const QSqlDatabase &db, const QString &sql, const QVariantMap &valu
 
 void executeDirect(const QSqlDatabase &db, const QString &sql)
 {
+    if (!db.isOpen())
+        throw DbError(closedConnectionError(db), false, sql);
     QSqlQuery q(db);
     if (!q.exec(sql))
         throw DbError(q.lastError(), Dialect::of(db).isKeyViolation(q.lastError()), sql);

@@ -62,6 +62,11 @@ private:
     QString m_sql;
 };
 
+// Qt refuses a statement on a closed connection without an error of its own:
+// the connection's last error (why it could not connect) stands for it, or a
+// message naming the closed connection.
+QSqlError closedConnectionError(const QSqlDatabase &db);
+
 // One statement, run at once.
 void execute(const QSqlDatabase &db, const QString &sql, const QVariantMap &values = {});
 // A statement without values, run unprepared (SAVEPOINT and the like,

@@ -3,20 +3,30 @@
 #include "platform/db/Query.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QSqlQuery>
 
 namespace murva::db {
 
 namespace {
+// Connections live on several threads (one per writer); the count is shared.
+QMutex countsLock;
 QHash<QString, int> &openCounts()
 {
     static QHash<QString, int> counts;
     return counts;
 }
+void count(const QString &connection, int delta)
+{
+    const QMutexLocker lock(&countsLock);
+    openCounts()[connection] += delta;
+}
 } // namespace
 
 Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
 {
+    if (!m_db.isOpen())
+        throw DbError(closedConnectionError(m_db), false, QStringLiteral("BEGIN"));
     const Dialect d = Dialect::of(db);
     bool ok;
     if (d.isSqlite()) {
@@ -30,7 +40,7 @@ Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
             throw DbError(m_db.lastError(), false, QStringLiteral("BEGIN"));
     }
     m_active = true;
-    ++openCounts()[m_db.connectionName()];
+    count(m_db.connectionName(), 1);
 }
 
 Transaction::~Transaction()
@@ -43,13 +53,22 @@ void Transaction::commit()
 {
     if (!m_active)
         return;
+    if (!m_db.isOpen()) {
+        // Closing the connection ended the transaction on the server, and
+        // what it had written with it.
+        rollback();
+        throw DbError(QSqlError(QStringLiteral("A conexão %1 foi fechada durante a transação; nada foi gravado")
+                                    .arg(m_db.connectionName()),
+                                {}, QSqlError::TransactionError),
+                      false, QStringLiteral("COMMIT"));
+    }
     if (!m_db.commit()) {
         const QSqlError e = m_db.lastError();
         rollback();
         throw DbError(e, false, QStringLiteral("COMMIT"));
     }
     m_active = false;
-    --openCounts()[m_db.connectionName()];
+    count(m_db.connectionName(), -1);
 }
 
 void Transaction::rollback()
@@ -58,11 +77,12 @@ void Transaction::rollback()
         return;
     m_db.rollback();
     m_active = false;
-    --openCounts()[m_db.connectionName()];
+    count(m_db.connectionName(), -1);
 }
 
 bool Transaction::isOpenOn(const QString &connectionName)
 {
+    const QMutexLocker lock(&countsLock);
     return openCounts().value(connectionName) > 0;
 }
 

@@ -1,6 +1,9 @@
 #include "platform/files/Dbf7Reader.h"
+#include "platform/files/DbfHeader.h"
+#include "platform/files/ExportText.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 #include <QtEndian>
@@ -103,52 +106,26 @@ bool Dbf7Reader::open(const QString &path)
         m_error = f.errorString();
         return false;
     }
+    // A configuration table is small; the file's own size bounds the read.
     const QByteArray data = f.readAll();
-    if (data.size() < 32) {
-        m_error = QStringLiteral("arquivo dBase inválido");
+    DbfLayout layout;
+    const QString damage = readDbfLayout(data, data.size(), layout);
+    if (!damage.isEmpty()) {
+        m_error = QStringLiteral("Arquivo dBase inválido %1: %2").arg(QDir::toNativeSeparators(path), damage);
         return false;
     }
-    const auto *d = reinterpret_cast<const uchar *>(data.constData());
-    m_level7 = (d[0] & 0x07) == 4;
-    const quint32 records = qFromLittleEndian<quint32>(d + 4);
-    const quint16 headerLen = qFromLittleEndian<quint16>(d + 8);
-    const quint16 recordLen = qFromLittleEndian<quint16>(d + 10);
-
-    const int descStart = m_level7 ? 68 : 32;
-    const int descSize = m_level7 ? 48 : 32;
-    const int nameSize = m_level7 ? 32 : 11;
-    const int typeAt = m_level7 ? 32 : 11;
-    const int lenAt = m_level7 ? 33 : 16;
-    const int decAt = m_level7 ? 34 : 17;
-    for (int pos = descStart; pos + descSize <= headerLen && pos < data.size() && d[pos] != 0x0D;
-         pos += descSize) {
-        Field fl;
-        const char *name = data.constData() + pos;
-        fl.name = QString::fromLatin1(name, int(qstrnlen(name, nameSize)));
-        fl.type = char(d[pos + typeAt]);
-        fl.length = d[pos + lenAt];
-        fl.decimals = d[pos + decAt];
-        if (fl.type == 'C' && !m_level7)
-            fl.length += d[pos + decAt] * 256; // long character fields keep the high byte there
-        m_fields.append(fl);
-    }
-    if (m_fields.isEmpty()) {
-        m_error = QStringLiteral("arquivo dBase sem campos");
-        return false;
-    }
-    for (quint32 r = 0; r < records; ++r) {
-        const qsizetype start = qsizetype(headerLen) + qsizetype(r) * recordLen;
-        if (start + recordLen > data.size())
-            break;
-        const char *rec = data.constData() + start;
+    m_level7 = layout.level7;
+    for (const DbfLayout::Field &lf : std::as_const(layout.fields))
+        m_fields.append({lf.name, lf.type, lf.length, lf.decimals});
+    m_rows.reserve(qsizetype(layout.records));
+    for (quint32 r = 0; r < layout.records; ++r) {
+        const char *rec = data.constData() + qsizetype(layout.headerLength) + qsizetype(r) * layout.recordLength;
         if (rec[0] == '*')
             continue;
         QList<QVariant> row;
-        int offset = 1;
-        for (const Field &fl : std::as_const(m_fields)) {
-            row.append(offset + fl.length <= recordLen ? decodeValue(fl, rec + offset) : QVariant());
-            offset += fl.length;
-        }
+        row.reserve(m_fields.size());
+        for (int i = 0; i < m_fields.size(); ++i)
+            row.append(decodeValue(m_fields.at(i), rec + layout.fields.at(i).offset));
         m_rows.append(row);
     }
     return true;
@@ -172,6 +149,14 @@ QVariant Dbf7Reader::value(int row, int field) const
 QVariant Dbf7Reader::value(int row, const QString &field) const
 {
     return value(row, fieldIndex(field));
+}
+
+QVariant Dbf7Reader::fieldByName(int row, const QString &field) const
+{
+    const int i = fieldIndex(field);
+    if (i < 0)
+        throw FileError(QStringLiteral("Campo '%1' não encontrado").arg(field));
+    return value(row, i);
 }
 
 } // namespace murva::files

@@ -28,6 +28,10 @@ public:
     // int or double, logicals bool, dates QDate; empty values are null.
     QVariant value(int row, int field) const;
     QVariant value(int row, const QString &field) const;
+    // The same, for a column that must be there: a missing one throws
+    // FileError "Campo '<name>' não encontrado", as the old dataset layer
+    // answered a field it did not have.
+    QVariant fieldByName(int row, const QString &field) const;
     const QString &error() const { return m_error; }
     bool isLevel7() const { return m_level7; }
 

@@ -1,4 +1,5 @@
 #include "platform/files/DbfReader.h"
+#include "platform/files/DbfHeader.h"
 
 #include <QDate>
 #include <QDir>
@@ -88,10 +89,19 @@ DbfTable readDbf(const QString &path)
     if (!QFile::exists(path))
         throw FileError(QStringLiteral("Arquivo %1 não encontrado.").arg(QDir::toNativeSeparators(path)));
     {
-        // Level 7 keeps 48-byte field descriptors that shapelib would misread.
+        // The header's counts are checked against the file before shapelib
+        // reads or allocates anything by them.
         QFile file(path);
-        char version = 0;
-        if (file.open(QIODevice::ReadOnly) && file.getChar(&version) && (version & 0x07) == 4)
+        if (!file.open(QIODevice::ReadOnly))
+            throw FileError(QStringLiteral("O arquivo %1 não é uma tabela dBase.").arg(QDir::toNativeSeparators(path)));
+        const QByteArray head = file.read(kDbfMaxHeader);
+        DbfLayout layout;
+        const QString damage = readDbfLayout(head, file.size(), layout);
+        if (!damage.isEmpty())
+            throw FileError(QStringLiteral("O arquivo %1 não é uma tabela dBase válida: %2.")
+                                .arg(QDir::toNativeSeparators(path), damage));
+        // Level 7 keeps 48-byte field descriptors that shapelib would misread.
+        if (layout.level7)
             throw FileError(QStringLiteral("O arquivo %1 é uma tabela dBase de nível 7.").arg(QDir::toNativeSeparators(path)));
     }
     SAHooks hooks;

@@ -5,6 +5,7 @@
 #include "platform/db/Fold.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace murva;
@@ -141,4 +142,80 @@ TEST_F(Db, LikeIgnoresCaseOnEveryEngine)
     db::execute(db(), "INSERT INTO t (k, s, v) VALUES (1, 1, 'JOAO DA SILVA')");
     const auto d = db::Dialect::of(db());
     EXPECT_EQ(db::scalar(db(), d.insensitiveLike("SELECT k FROM t WHERE v like :p"), {{"p", "joao%"}}).toInt(), 1);
+}
+
+TEST_F(Db, ASaveBlockedByAnotherSessionGivesUpWithinTheBound)
+{
+    db::execute(db(), "INSERT INTO t (k, s, v) VALUES (1, 1, 'a')");
+    db::Transaction holder(db());
+    db::execute(db(), "UPDATE t SET v = 'b' WHERE k = 1");
+
+    db::ConnectionParams p = tdb->params();
+    p.lockWaitMs = 300;
+    db::Connection other("murva_blocked_" + tdb->connectionName());
+    other.setParams(p);
+    ASSERT_TRUE(other.open());
+    QElapsedTimer clock;
+    clock.start();
+    QString message;
+    try {
+        db::Transaction tx(other.database());
+        db::execute(other.database(), "UPDATE t SET v = 'c' WHERE k = 1");
+        tx.commit();
+    } catch (const db::DbError &e) {
+        message = e.message();
+    }
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_FALSE(message.isEmpty()) << "the blocked save reported no error";
+    holder.rollback();
+    EXPECT_EQ(db::scalar(db(), "SELECT v FROM t WHERE k = 1").toString(), "a");
+}
+
+TEST_F(Db, AConnectionClosedInsideATransactionIsNotReopenedAndTheSaveWritesNothing)
+{
+    db::Connection &c = tdb->connection();
+    QString message;
+    try {
+        db::Transaction tx(c.database());
+        db::execute(c.database(), "INSERT INTO t (k, s) VALUES (1, 1)");
+        c.close();
+        db::execute(c.database(), "INSERT INTO t (k, s) VALUES (2, 1)");
+        tx.commit();
+    } catch (const db::DbError &e) {
+        message = e.message();
+    }
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_FALSE(db::Transaction::isOpenOn(c.name()));
+    // With the transaction over, the connection opens again on demand.
+    EXPECT_EQ(db::scalar(c.database(), "SELECT count(*) FROM t").toInt(), 0);
+}
+
+TEST(DbConnection, AnUnreachableServerReportsItsOwnError)
+{
+    db::ConnectionParams p;
+    p.engine = db::Engine::Postgres;
+    p.host = "/nonexistent/murva-socket";
+    p.port = 1;
+    p.database = "murva";
+    p.user = "murva";
+    db::Connection c("murva_unreachable");
+    c.setParams(p);
+    try {
+        db::scalar(c.database(), "SELECT 1");
+        FAIL() << "a query ran on a server that is not there";
+    } catch (const db::DbError &e) {
+        EXPECT_FALSE(e.message().trimmed().isEmpty());
+        EXPECT_EQ(e.message(), c.lastError().databaseText().trimmed().isEmpty() ? c.lastError().text().trimmed()
+                                                                                : c.lastError().databaseText().trimmed());
+    }
+}
+
+TEST_F(Db, ANulInTypedTextNeverReachesTheStatement)
+{
+    const QString typed = QString("JO") + QChar(0) + QString("AO");
+    db::execute(db(), "INSERT INTO t (k, s, v) VALUES (1, 1, :v)", {{"v", typed}});
+    EXPECT_EQ(db::scalar(db(), "SELECT v FROM t WHERE k = 1").toString(), "JOAO");
+    // In a search as in a save.
+    EXPECT_EQ(db::scalar(db(), "SELECT k FROM t WHERE v = :v", {{"v", typed}}).toInt(), 1);
+    EXPECT_EQ(db::scalar(db(), "SELECT k FROM t WHERE v LIKE :v", {{"v", QString(QChar(0)) + "JO%"}}).toInt(), 1);
 }

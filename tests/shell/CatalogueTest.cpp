@@ -11,6 +11,7 @@ TEST(Catalogue, EveryBuiltScreenHasItsOpener)
     app::registerScreens();
     for (const char *screen : {"TfrmPerfil", "TfrmUsuario", "TfrmTrocaSenha", "TfrmEmpresa", "TfrmVacina", "TfrmCurso",
                                "TfrmUsuarioCurso", "TfrmUsuarioVacina", "TfrmSelRelPrincipal", "TFRMSobre",
-                               "ExportaTabela508", "ExportaTabela509", "ExportaTabela510"})
+                               "ExportaTabela508", "ExportaTabela509", "ExportaTabela510", "TfrmUsuarioVinculo",
+                               "TfrmUsuarioCargo", "TfrmUtilitarioSistema"})
         EXPECT_TRUE(shell::hasScreen(QString::fromLatin1(screen))) << screen;
 }

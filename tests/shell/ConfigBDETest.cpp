@@ -2,10 +2,13 @@
 #include "platform/system/SystemInfo.h"
 #include "shell/ConfigBDE.h"
 #include "tests/shell/ConfigTable.h"
+#include "tests/support/Dbf7Writer.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
+#include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace murva;
@@ -130,4 +133,46 @@ TEST_F(ConfigBDE, WithoutKeepConnectionItIsConnectedOnlyForTheTest)
     EXPECT_FALSE(conn.isOpen());
     // The next query connects again.
     EXPECT_EQ(db::scalar(conn.database(), "SELECT 1").toInt(), 1);
+}
+
+TEST_F(ConfigBDE, AnUnreadableTableGivesCodeTwoWithTheReadersOwnMessage)
+{
+    const QString path = home.path() + "/Bin/MURva_ZPDR.dbf";
+    struct Case {
+        const char *name;
+        std::function<void()> write;
+        QString expected; // empty: the reader's own message, whatever it is
+    };
+    const Case cases[] = {
+        {"a column missing",
+         [&] {
+             ASSERT_TRUE(test::writeDbf7(path, {{"str_alias", 'C', 30}, {"str_dtb_name", 'C', 30}},
+                                         {{"MURva_ZPDR", "x"}}));
+         },
+         "Campo 'str_serv_name' não encontrado"},
+        {"no alias column in an empty table",
+         [&] { ASSERT_TRUE(test::writeDbf7(path, {{"str_dtb_name", 'C', 30}}, {})); },
+         "Campo 'str_alias' não encontrado"},
+        {"garbage",
+         [&] {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(QByteArray(300, '\x7f'));
+         },
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        QDir().mkpath(home.path() + "/Bin");
+        c.write();
+        db::Connection conn("MURva_ZPDR");
+        QString message;
+        EXPECT_EQ(component().ConfigurarBanco(conn, message), 2);
+        if (!c.expected.isEmpty())
+            EXPECT_EQ(message, c.expected);
+        EXPECT_FALSE(message.isEmpty());
+        EXPECT_FALSE(message.contains("não foi encontrada")) << message.toStdString();
+        EXPECT_FALSE(conn.isOpen());
+    }
 }

@@ -247,3 +247,30 @@ TEST(Startup, TheMainConnectionGoesToTheResearchDatabaseAndBack)
     ASSERT_TRUE(dm.apontarBanco("MURva_ZPDR"));
     EXPECT_EQ(db::scalar(dm.dtbZoo.database(), "SELECT Nome FROM conselho").toString(), "PROCESSAMENTO");
 }
+
+TEST(Startup, ABrokenConfigurationTableIsReportedAndTheStartGoesOn)
+{
+    test::TempHome home;
+    QDir().mkpath(home.path() + "/Bin");
+    // Garbage for the main connection; a sound table that lacks the other
+    // connection's row; no table for the third (the ordinary embedded case).
+    {
+        QFile f(home.path() + "/Bin/MURva_ZPDR.dbf");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x03garbage, not a table at all", 27));
+    }
+    ASSERT_TRUE(test::writeConfigTable(home.path() + "/Bin/MURva_ZSCI.dbf", {test::ConfigRow{"OUTRO", "x.sqlite", ""}}));
+    test::FakeDialogs dialogs;
+    shell::TdmdZoo dm;
+    ASSERT_TRUE(dm.DataModuleCreate());
+    EXPECT_EQ(dm.resultZPDR, 2);
+    EXPECT_EQ(dm.resultZSCI, 1);
+    ASSERT_EQ(dialogs.shown().size(), 2) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(dialogs.shown().at(0).kind, ui::Kind::Warning);
+    EXPECT_FALSE(dialogs.shown().at(0).text.trimmed().isEmpty());
+    EXPECT_EQ(dialogs.shown().at(1).kind, ui::Kind::Warning);
+    EXPECT_EQ(dialogs.shown().at(1).text, "Alias MURva_ZSCI não cadastrado na tabela de configurações");
+    // The embedded database stands in and works.
+    EXPECT_EQ(dm.dtbZoo.params().database, home.path() + "/MURva_ZPDR.sqlite");
+    EXPECT_TRUE(dm.qryDataServerdataServer.isValid());
+}

@@ -4,7 +4,7 @@
 #include "shell/Context.h"
 #include "shell/ReportChooser.h"
 #include "shell/Screens.h"
-#include "shell/SharedDialogs.h"
+#include "shell/ShellScreens.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
 #include "shell/Utility.h"
@@ -90,10 +90,11 @@ TEST(ReportChooserUnbuilt, ReportNotYetInTheCatalogueKeepsTheChooserOpen)
         stillOpen = form.isVisible();
         return form.result();
     });
-    abrirSelRelPrincipal(1);
+    abrirSelRelPrincipal(1, true, nullptr, {}, QStringLiteral("Pendência Canina"));
     ui::setModalHandler({});
     EXPECT_TRUE(stillOpen);
-    EXPECT_TRUE(dialogs.shown().isEmpty());
+    // Said as every command without a built screen says it.
+    EXPECT_EQ(dialogs.texts(), QStringList{"Tela ainda não disponível nesta versão do sistema:\rPendência Canina"});
 }
 
 TEST_F(ReportChooserTest, PickersStartAtTheSurveyAndStayInsideIt)
@@ -165,6 +166,7 @@ TEST_F(ReportChooserTest, UnknownTagOpensNothing)
     run(55, {}, {}, {});
     EXPECT_TRUE(stillOpen);
     EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(dialogs.texts(), QStringList{"Tela ainda não disponível nesta versão do sistema:\rSeleção de Relatório"});
     EXPECT_EQ(gDistritoRel, QStringLiteral("Todos"));
 }
 
@@ -192,7 +194,7 @@ TEST_F(ReportChooserTest, CallerSuppliedTargetAndDisabledPickers)
 
 TEST_F(ReportChooserTest, MenuOpensTheSharedScreensByName)
 {
-    registerSharedScreens();
+    registerShellScreens();
     // The menu's "605 - Amostras Devolvidas" asks for the chooser with tag 100.
     ui::setModalHandler([](QDialog &d) {
         if (auto *chooser = qobject_cast<TfrmSelRelPrincipal *>(&d)) {

@@ -303,3 +303,65 @@ TEST_F(LookupEdit, TheKeysRunTheSearch)
     EXPECT_EQ(windows, 1);
     EXPECT_EQ(f.code->text(), "12");
 }
+
+TEST_F(LookupEdit, TheWindowOpensWithTheTypedTextAndFollowsEachNewSearch)
+{
+    addUser(14, 0, "MARIANA COSTA", "X");
+    addUser(15, 0, "MARIO NUNES", "X");
+    for (const auto how : {"enter", "change"}) {
+        SCOPED_TRACE(how);
+        LookupForm f(conn());
+        const bool onChange = QString(how) == "change";
+        if (onChange)
+            f.edit->Mode = TDBLookUpEdit::mdSearchOnChange;
+        QString opening;
+        QStringList before, after;
+        onModal([&](QDialog &d) {
+            auto &w = dynamic_cast<shell::TfrmSearch &>(d);
+            opening = w.edLookUp->text();
+            const auto names = [&] {
+                QStringList out;
+                for (int r = 0; r < w.dbgrList->model()->rowCount(); ++r)
+                    out << w.dbgrList->model()->index(r, 0).data().toString();
+                return out;
+            };
+            before = names();
+            // The user narrows the search in the window's own edit.
+            w.edLookUp->setFocus();
+            w.edLookUp->clear();
+            QTest::keyClicks(w.edLookUp, "MARI");
+            if (!onChange)
+                QTest::keyClick(w.edLookUp, Qt::Key_Return);
+            after = names();
+            w.dbgrList->setCurrentIndex(w.dbgrList->model()->index(2, 0));
+            w.btnOk->click();
+            return w.result();
+        });
+        f.edit->setText("JO");
+        f.edit->ShowLookUpWindow();
+        EXPECT_EQ(opening, "JO");
+        EXPECT_EQ(before, (QStringList{"JOANA PRADO", "JOAO DA SILVA"}));
+        EXPECT_EQ(after, (QStringList{"MARIA O'HARA", "MARIANA COSTA", "MARIO NUNES"}));
+        EXPECT_EQ(f.edit->text(), "MARIO NUNES");
+        EXPECT_EQ(f.code->text(), "15");
+    }
+}
+
+TEST_F(LookupEdit, OkOverAnEmptyListTakesNoRow)
+{
+    LookupForm f(conn());
+    f.code->setText("5");
+    onModal([&](QDialog &d) {
+        auto &w = dynamic_cast<shell::TfrmSearch &>(d);
+        w.edLookUp->setText("ZZZ");
+        QTest::keyClick(w.edLookUp, Qt::Key_Return);
+        EXPECT_EQ(w.dbgrList->model()->rowCount(), 0);
+        w.btnOk->click();
+        return w.result();
+    });
+    f.edit->setText("JO");
+    f.edit->ShowLookUpWindow();
+    EXPECT_TRUE(f.edit->aborted());
+    EXPECT_EQ(f.edit->text(), "JO");
+    EXPECT_EQ(f.code->text(), "5");
+}

@@ -94,6 +94,21 @@ TEST_F(PasswordChange, AnOlderPlainPasswordIsCheckedTheLoginsWayAndTheNewOneKeep
     EXPECT_TRUE(shell::checkPassword("ABCDEF", stored().toString()));
 }
 
+TEST_F(PasswordChange, AHashThatCannotBeMadeStoresNothing)
+{
+    setStored(shell::hashPassword("ABC"));
+    const QString before = stored().toString();
+    shell::setPasswordHasher([](const QByteArray &) { return QString(); });
+    dialogs.answer(ui::Yes);
+    const bool closed = change("abc", "xy", "xy");
+    shell::setPasswordHasher({});
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(stored().toString(), before);
+    ASSERT_FALSE(dialogs.shown().isEmpty());
+    EXPECT_EQ(dialogs.shown().last().kind, ui::Kind::Error);
+    EXPECT_EQ(dialogs.last(), shell::PasswordHashError::message());
+}
+
 TEST(UserPicker, ListsFiltersAndWritesTheChoiceIntoItsCaller)
 {
     test::TestDatabase tdb;

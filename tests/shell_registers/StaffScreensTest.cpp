@@ -7,9 +7,12 @@
 #include "shell/Empresa.h"
 #include "shell/RecordInfo.h"
 #include "shell/Screens.h"
+#include "shell/ShellScreens.h"
 #include "shell/Vacina.h"
 
 #include <QAction>
+#include <QListView>
+#include <QStackedWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -321,6 +324,48 @@ TEST_F(StaffScreensTest, SelectAllTicksEveryEntryAndOkClearsTheBoxOnly)
     EXPECT_EQ(form.lvwUsuarios->topLevelItemCount(), 0);
 }
 
+TEST_F(StaffScreensTest, TheControlListSwitchesBetweenItsFourViewsKeepingTheTicks)
+{
+    exec("INSERT INTO Curso (CodCurso, Nome) VALUES (1, 'MANEJO')");
+    addStaff(10, 1000, "ANA");
+    addStaff(11, 1000, "BRUNO");
+    TfrmUsuarioCurso form;
+    form.show();
+    form.cbxCurso->setCurrentIndex(0);
+    form.btnOK->click();
+    EXPECT_EQ(form.stkVisao->currentWidget(), form.lvwUsuarios);
+    struct Case {
+        QAction *action;
+        QWidget *shown;
+        QListView::ViewMode mode;
+        QListView::Flow flow;
+    };
+    const Case cases[] = {
+        {form.actIcones, form.lvwVisao, QListView::IconMode, QListView::LeftToRight},
+        {form.actLista, form.lvwVisao, QListView::ListMode, QListView::TopToBottom},
+        {form.actLadoALado, form.lvwVisao, QListView::ListMode, QListView::LeftToRight},
+        {form.actDetalhes, form.lvwUsuarios, QListView::ListMode, QListView::LeftToRight},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action->text().toStdString());
+        c.action->trigger();
+        EXPECT_TRUE(c.action->isChecked());
+        EXPECT_EQ(form.stkVisao->currentWidget(), c.shown);
+        if (c.shown == form.lvwVisao) {
+            EXPECT_EQ(form.lvwVisao->viewMode(), c.mode);
+            EXPECT_EQ(form.lvwVisao->flow(), c.flow);
+            EXPECT_EQ(form.lvwVisao->model()->rowCount(), 2);
+            EXPECT_EQ(form.lvwVisao->model()->index(1, 0).data().toString(), "BRUNO");
+        }
+    }
+    // A tick given in the icons is the list's own, and is saved.
+    form.actIcones->trigger();
+    form.lvwVisao->model()->setData(form.lvwVisao->model()->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+    EXPECT_EQ(listed(form.lvwUsuarios), (QStringList{"ANA", "BRUNO*"}));
+    form.actGravar->trigger();
+    EXPECT_EQ(count("SELECT count(*) FROM UsuarioCurso WHERE cdauxsan = 11"), 1);
+}
+
 TEST_F(StaffScreensTest, CourseControlNumbersFromZero)
 {
     exec("INSERT INTO Curso (CodCurso, Nome) VALUES (1, 'MANEJO')");
@@ -353,7 +398,7 @@ TEST_F(StaffScreensTest, FailedControlSaveSaysErroAoGravar)
 
 TEST_F(StaffScreensTest, MenuOpensTheScreensByName)
 {
-    registerStaffRegisterScreens();
+    registerShellScreens();
     QStringList opened;
     onModal([&](QDialog &d) {
         opened << d.objectName();

@@ -519,3 +519,52 @@ TEST_F(Usuario, PrintingGoesThroughTheReportChooser)
 }
 
 } // namespace
+
+TEST_F(Usuario, MaskedDatesTelephonesAndCepRoundTripAndAnImpossibleDateIsRefused)
+{
+    addUser(1, 1000, "SUPERVISOR");
+    auto f = abrir();
+    f->actNovoExecute();
+    f->edtNome->setText("carla dias");
+    escolherPerfil(*f, 8);
+    f->edtNmauxsan->setText("carla");
+    f->edtCdsensan->setText("abc");
+    // Typed as a user types into the masks: digits only.
+    f->mkeDataNascimento->setFocus();
+    f->mkeDataNascimento->home(false);
+    QTest::keyClicks(f->mkeDataNascimento, "31022020");
+    EXPECT_EQ(f->mkeDataNascimento->text(), "31/02/2020");
+    f->mkeTelefone1->home(false);
+    QTest::keyClicks(f->mkeTelefone1, "3132771234");
+    f->mkeCEP->home(false);
+    QTest::keyClicks(f->mkeCEP, "30130010");
+    dialogs.clear();
+    f->actGravarExecute();
+    ASSERT_EQ(dialogs.texts(), QStringList{"'31/02/2020' não é uma data válida"});
+    EXPECT_EQ(f->pgcUsuario->currentWidget(), f->tbsPrincipal);
+    EXPECT_EQ(f->focusWidget(), f->mkeDataNascimento);
+    EXPECT_EQ(f->estado(), TfrmUsuario::Estado::Insercao);
+    EXPECT_EQ(scalar("select count(*) from qe701006").toInt(), 1);
+
+    f->mkeDataNascimento->selectAll();
+    QTest::keyClicks(f->mkeDataNascimento, "28022020");
+    dialogs.clear();
+    f->actGravarExecute();
+    ASSERT_EQ(dialogs.texts(), QStringList{"Operação realizada com sucesso!"});
+    const QVariantMap r = linha(2);
+    EXPECT_EQ(db::toDate(r["datanascimento"]), QDate(2020, 2, 28));
+    EXPECT_EQ(r["telefone1"].toString().trimmed(), "(31)3277-1234");
+    EXPECT_EQ(r["cep"].toString().trimmed(), "30130-010");
+    // Fields left untouched hold only their literals and are stored as NULL.
+    EXPECT_TRUE(r["telefone2"].isNull());
+    EXPECT_TRUE(r["dtentrada"].isNull());
+    EXPECT_TRUE(r["dtsaida"].isNull());
+    EXPECT_EQ(f->mkeTelefone2->displayText().trimmed(), "(  )    -");
+    EXPECT_EQ(f->mkeDtSaida->displayText().trimmed(), "/  /");
+    // Read back into the masks as written.
+    f->actAtualizarExecute();
+    irPara(*f, 2);
+    EXPECT_EQ(f->mkeDataNascimento->text(), "28/02/2020");
+    EXPECT_EQ(f->mkeTelefone1->text(), "(31)3277-1234");
+    EXPECT_EQ(f->mkeCEP->text(), "30130-010");
+}

@@ -90,6 +90,10 @@ TEST_F(INQCAN, InsertNumbersFromOneAndWritesTheReferenceYear)
 
 TEST_F(INQCAN, NumberTakenByAnotherUserBetweenReadAndInsertGoesToTheNext)
 {
+    // On SQLite the save's immediate transaction keeps every other writer out
+    // between the reading of the number and the insert: no one can take it.
+    if (!test::onPostgres())
+        GTEST_SKIP() << "writers are serialised on SQLite";
     addSurvey(4, "ANTIGO", jan1, dec31);
     db::Connection other(QStringLiteral("inqcan_other"));
     other.setParams(m_db->params());

@@ -82,6 +82,10 @@ TEST_F(Larval, SurveyNumberFollowsTheLastRowUnshownAndUnannounced)
 
 TEST_F(Larval, InquiryNumberTakenByAnotherUserIsRetried)
 {
+    // On SQLite the save's immediate transaction keeps every other writer out
+    // between the reading of the number and the insert: no one can take it.
+    if (!test::onPostgres())
+        GTEST_SKIP() << "writers are serialised on SQLite";
     db::Connection other(QStringLiteral("inqento_other"));
     other.setParams(m_db->params());
     ASSERT_TRUE(other.open());

@@ -96,6 +96,7 @@ const QList<CatalogueEntry> &catalogue()
         {0, QStringLiteral("TfrmMigraDados"), {}},
         {0, QStringLiteral("TfrmBorrifacao"), {}},
         {0, QStringLiteral("TfrmCadastroBorrifacao2"), {}},
+        {0, QStringLiteral("TfrmGraficos"), {}},
         // Commands every user has (1000).
         {1000, QStringLiteral("TfrmTrocaSenha"), [](const shell::ScreenRequest &r) { shell::abrirTrocaSenha(r.parent); }},
         {1000, QStringLiteral("TFRMSobre"), {}},

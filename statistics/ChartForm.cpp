@@ -89,7 +89,7 @@ bool printChartWithReport(chart::Chart &chart, const QString &fileName,
     }
     try {
         std::unique_ptr<report::Report> rep = makeReport(image);
-        rep->preview(parent);
+        previewReport(*rep, parent);
     } catch (const db::DbError &e) {
         showDbError(e, parent);
         return false;
@@ -157,6 +157,31 @@ chart::Chart *barChart(const QString &objectName, const QString &title, const QS
     for (int i = 0; i < series.size(); ++i)
         c->addSeries(series[i], titles[i], chart::SeriesKind::Bar, colours[i]);
     return c;
+}
+
+} // namespace murva::statistics
+
+namespace murva::statistics {
+
+namespace {
+ReportPreviewer &previewer()
+{
+    static ReportPreviewer p;
+    return p;
+}
+} // namespace
+
+void previewReport(report::Report &report, QWidget *parent)
+{
+    if (previewer())
+        previewer()(report, parent);
+    else
+        report.preview(parent);
+}
+
+void setReportPreviewer(ReportPreviewer p)
+{
+    previewer() = std::move(p);
 }
 
 } // namespace murva::statistics

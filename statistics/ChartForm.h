@@ -68,3 +68,13 @@ chart::Chart *barChart(const QString &objectName, const QString &title, const QS
                        const QStringList &titles, const QList<QColor> &colours, QWidget *parent);
 
 } // namespace murva::statistics
+
+namespace murva::statistics {
+
+// Every report of the chart screens is previewed through here; a test may
+// take the report instead (and lay it out) with a previewer of its own.
+using ReportPreviewer = std::function<void(report::Report &report, QWidget *parent)>;
+void previewReport(report::Report &report, QWidget *parent);
+void setReportPreviewer(ReportPreviewer previewer); // empty restores the preview window
+
+} // namespace murva::statistics

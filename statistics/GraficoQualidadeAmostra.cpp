@@ -205,7 +205,7 @@ void TfrmGraficoQualidadeAmostra::bmpRelatorioClick()
         return;
     try {
         auto rep = relQualidadeAmostra2(shell::shellDb(), numinca(), *m_tally, gDescinca);
-        rep->preview(this);
+        previewReport(*rep, this);
     } catch (const db::DbError &e) {
         showDbError(e, this);
     }
@@ -242,7 +242,7 @@ void TfrmGraficoQualidadeAmostra::bmpRelMensalClick()
     if (!wholeNumber(cbbAnoMensal->currentText(), &year, this))
         return;
     try {
-        relQualidadeAmostra(shell::shellDb(), numinca(), year)->preview(this);
+        previewReport(*relQualidadeAmostra(shell::shellDb(), numinca(), year), this);
     } catch (const db::DbError &e) {
         showDbError(e, this);
     }

@@ -182,7 +182,7 @@ std::unique_ptr<Report> relQualidadeAmostra(const QSqlDatabase &db, int numinca,
                               QStringLiteral("Morf"), QStringLiteral("MorfPer"), QStringLiteral("Corrig"),
                               QStringLiteral("CorrigPer"), QStringLiteral("Total")};
     for (int c = 0; c < columns.size(); ++c)
-        sub.band.label({x[c], 0, c == 0 ? 44 : 22, 5}, {}, QStringLiteral("qrl") + columns[c]);
+        sub.band.label({x[c], 0, c == 0 ? 44.0 : 22.0, 5}, {}, QStringLiteral("qrl") + columns[c]);
     sub.band.beforePrint = [columns, sums](BandContext &ctx) {
         for (const QString &c : columns) {
             QString text = ctx.value(c).toString();
@@ -222,7 +222,7 @@ std::unique_ptr<Report> relQualidadeAmostra(const QSqlDatabase &db, int numinca,
     };
     rep->setData([db] {
         db::Query q(db, QStringLiteral("SELECT descricao, codlmv FROM distrito WHERE CAST(codlmv AS INTEGER) <> 0"
-                                       " ORDER BY codlmv"));
+                                       " ORDER BY coddistrito"));
         q.exec();
         return Rows::fromQuery(q.raw());
     });

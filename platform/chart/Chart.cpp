@@ -233,20 +233,48 @@ void Chart::rebuild()
         } else {
             delete bars;
         }
+        // Lines beside bars get an unseen value axis of their own on which
+        // point i sits over category i: Qt Charts loops when one category
+        // axis carries bar and line domains together.
+        QValueAxis *lineX = nullptr;
+        if (!xy.isEmpty() && c->series().contains(bars)) {
+            lineX = new QValueAxis();
+            lineX->setRange(-0.5, qMax<qsizetype>(1, cats.size()) - 0.5);
+            lineX->setVisible(false);
+            c->addAxis(lineX, Qt::AlignBottom);
+        }
         for (QAbstractSeries *s : xy) {
             c->addSeries(s);
-            s->attachAxis(axisX);
+            s->attachAxis(lineX ? static_cast<QAbstractAxis *>(lineX) : axisX);
             s->attachAxis(axisY);
         }
     } else {
         delete bars;
     }
 
+    applyView();
+}
+
+void Chart::applyView()
+{
+    // Zoom and offsets need a laid-out plot (Qt Charts loops on an empty
+    // one); a chart not yet sized gets them when it is.
+    QChart *c = chart();
+    const QRectF plot = c->plotArea();
+    if (plot.width() < 2 || plot.height() < 2)
+        return;
     c->zoomReset();
     if (m_data.zoomPercent != 100)
         c->zoom(m_data.zoomPercent / 100.0);
     if (m_data.horizontalOffset || m_data.verticalOffset)
         c->scroll(m_data.horizontalOffset, m_data.verticalOffset);
+}
+
+void Chart::resizeEvent(QResizeEvent *event)
+{
+    QChartView::resizeEvent(event);
+    if (m_data.zoomPercent != 100 || m_data.horizontalOffset || m_data.verticalOffset)
+        changed();
 }
 
 QImage Chart::image()

@@ -62,9 +62,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void rebuild();
+    void applyView();
 
     ChartData m_data;
     bool m_dirty = true;

@@ -36,8 +36,8 @@ Series &ChartData::addSeries(const QString &name, const QString &t, SeriesKind k
     s.title = t;
     s.kind = kind;
     s.color = color;
-    series.append(s);
-    return series.last();
+    series.push_back(s);
+    return series.back();
 }
 
 Series *ChartData::find(const QString &name)
@@ -76,7 +76,7 @@ QStringList ChartData::categories() const
     qsizetype n = 0;
     for (const Series &s : series)
         if (s.kind != SeriesKind::Pie)
-            n = qMax(n, s.points.size());
+            n = qMax(n, qsizetype(s.points.size()));
     QStringList out;
     for (qsizetype i = 0; i < n; ++i) {
         QString label;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <deque>
 
 namespace murva::chart {
 
@@ -50,7 +51,8 @@ public:
     int horizontalOffset = 0;
     int verticalOffset = 0;
 
-    QList<Series> series;
+    // A deque: a series' reference stays valid as others are added.
+    std::deque<Series> series;
 
     // A new series at the end.
     Series &addSeries(const QString &name, const QString &title, SeriesKind kind, const QColor &color);

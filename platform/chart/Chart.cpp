@@ -222,7 +222,7 @@ void Chart::rebuild()
         axisX->append(cats.isEmpty() ? QStringList{QStringLiteral("\u200B")} : cats);
         auto *axisY = new QValueAxis();
         axisY->setLabelFormat(printfFormat(m_data.leftAxisFormat));
-        axisY->setRange(minimum, maximum > minimum ? maximum : minimum + 1);
+        axisY->setRange(minimum, maximum > minimum ? maximum : minimum + 10); // an empty chart still reads 0 at its foot
         axisY->applyNiceNumbers();
         c->addAxis(axisX, Qt::AlignBottom);
         c->addAxis(axisY, Qt::AlignLeft);

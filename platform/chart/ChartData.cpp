@@ -101,7 +101,7 @@ QString ChartData::axisLabel(double value) const
 QString printfFormat(const QString &mask)
 {
     if (mask.isEmpty())
-        return QStringLiteral("%g");
+        return QStringLiteral("%.0f");
     // The digits' part of the mask runs from its first to its last '#' or
     // '0'; a decimal point in it gives the decimals. The rest is literal.
     qsizetype first = -1, last = -1;
@@ -114,7 +114,7 @@ QString printfFormat(const QString &mask)
         }
     }
     if (first < 0)
-        return QStringLiteral("%g");
+        return QStringLiteral("%.0f");
     const QString digits = mask.mid(first, last - first + 1);
     const qsizetype point = digits.indexOf(QLatin1Char('.'));
     const int decimals = point < 0 ? 0 : int(digits.size() - point - 1);

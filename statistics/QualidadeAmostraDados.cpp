@@ -42,6 +42,32 @@ QString qualityFigure(int n, int total)
     return QStringLiteral("%1 (%2%)").arg(n).arg(percentText(p).trimmed());
 }
 
+QStringList qualityStatements(const QSqlDatabase &db)
+{
+    const QStringList sql{
+        QStringLiteral("SELECT qe701042.numdistrito, qe701042.labqualiamostra, count(qe701042.codamostra) AS total")
+            + kSurveyMonth
+            + QStringLiteral(" AND qe701042.nomecao NOT LIKE '%S/%' AND qe701042.labsemcomamostra = '1'"
+                             " AND qe701042.labamostradevolvida = '0'"
+                             " GROUP BY qe701042.numdistrito, qe701042.labqualiamostra"
+                             " ORDER BY qe701042.numdistrito, qe701042.labqualiamostra"),
+        QStringLiteral("SELECT qe701042.numdistrito, count(qe701042.codamostra) AS valor") + kSurveyMonth
+            + QStringLiteral(" AND qe701042.nomecao NOT LIKE '%S/%' AND ltrim(qe701042.labamostradevolvida) = '1'"
+                             " GROUP BY qe701042.numdistrito ORDER BY qe701042.numdistrito"),
+        QStringLiteral("SELECT qe701041.numdistrito, count(qe701042.codamostra) AS total") + kSurveyMonth
+            + QStringLiteral(" AND qe701042.labsemcomamostra = '1' AND qe701042.labamostradevolvida = '0'"
+                             " GROUP BY qe701041.numdistrito ORDER BY qe701041.numdistrito"),
+        QStringLiteral("SELECT qe701042.numdistrito, count(qe701042.codamostra) AS valor") + kSurveyMonth
+            + QStringLiteral(" AND qe701042.nomecao NOT LIKE '%S/%' AND qe701042.labsemcomamostra = '0'"
+                             " GROUP BY qe701042.numdistrito ORDER BY qe701042.numdistrito"),
+    };
+    const db::Dialect d = db::Dialect::of(db);
+    QStringList out;
+    for (const QString &s : sql)
+        out << d.insensitiveLike(s);
+    return out;
+}
+
 QualityTally qualityTally(const QSqlDatabase &db, int numinca, int month, const QString &monthText,
                           const std::function<void(int)> &progress)
 {
@@ -50,75 +76,42 @@ QualityTally qualityTally(const QSqlDatabase &db, int numinca, int month, const 
     t.monthCode = monthCode(month);
     t.monthText = monthText;
     const QVariantMap binds{{QStringLiteral("inca"), numinca}, {QStringLiteral("code"), t.monthCode}};
-    const auto tell = [&](int p) {
-        if (progress)
-            progress(p);
-    };
     const auto unit = [&](const QVariant &district) -> UnitQuality * {
         const int i = unitIndex(district.toInt());
         return i < 0 ? nullptr : &t.units[size_t(i)];
     };
-    tell(0);
-    {
-        db::Query q = open(db,
-                           QStringLiteral("SELECT qe701042.numdistrito, qe701042.labqualiamostra, count(qe701042.codamostra) AS total")
-                               + kSurveyMonth
-                               + QStringLiteral(" AND qe701042.nomecao NOT LIKE '%S/%' AND qe701042.labsemcomamostra = '1'"
-                                                " AND qe701042.labamostradevolvida = '0'"
-                                                " GROUP BY qe701042.numdistrito, qe701042.labqualiamostra"
-                                                " ORDER BY qe701042.numdistrito, qe701042.labqualiamostra"),
-                           binds);
-        while (q.next()) {
-            UnitQuality *u = unit(q.value(0));
-            if (!u)
-                continue;
+    // What each query's rows add to a unit.
+    const std::function<void(UnitQuality &, const db::Query &)> take[] = {
+        [](UnitQuality &u, const db::Query &q) {
+            // A text of several letters counts for each of them.
             const QString letters = q.value(1).toString();
             const int n = q.value(2).toInt();
             if (letters.contains(QLatin1Char('H')))
-                u->heterogeneous += n;
+                u.heterogeneous += n;
             if (letters.contains(QLatin1Char('C')))
-                u->corrected += n;
+                u.corrected += n;
             if (letters.contains(QLatin1Char('M')))
-                u->mouldy += n;
-        }
-    }
-    tell(25);
-    {
-        db::Query q = open(db,
-                           QStringLiteral("SELECT qe701042.numdistrito, count(qe701042.codamostra) AS valor") + kSurveyMonth
-                               + QStringLiteral(" AND qe701042.nomecao NOT LIKE '%S/%' AND ltrim(qe701042.labamostradevolvida) = '1'"
-                                                " GROUP BY qe701042.numdistrito ORDER BY qe701042.numdistrito"),
-                           binds);
+                u.mouldy += n;
+        },
+        [](UnitQuality &u, const db::Query &q) { u.returned += q.value(1).toInt(); },
+        [](UnitQuality &u, const db::Query &q) { u.total = q.value(1).toInt(); },
+        [](UnitQuality &u, const db::Query &q) { u.withoutSample = q.value(1).toInt(); },
+    };
+    const QStringList statements = qualityStatements(db);
+    for (int i = 0; i < statements.size(); ++i) {
+        if (progress)
+            progress(i * 25);
+        db::Query q(db, statements.at(i));
+        q.bind(binds).exec();
         while (q.next())
             if (UnitQuality *u = unit(q.value(0)))
-                u->returned += q.value(1).toInt();
-    }
-    tell(50);
-    {
-        db::Query q = open(db,
-                           QStringLiteral("SELECT qe701041.numdistrito, count(qe701042.codamostra) AS total") + kSurveyMonth
-                               + QStringLiteral(" AND qe701042.labsemcomamostra = '1' AND qe701042.labamostradevolvida = '0'"
-                                                " GROUP BY qe701041.numdistrito ORDER BY qe701041.numdistrito"),
-                           binds);
-        while (q.next())
-            if (UnitQuality *u = unit(q.value(0)))
-                u->total = q.value(1).toInt();
-    }
-    tell(75);
-    {
-        db::Query q = open(db,
-                           QStringLiteral("SELECT qe701042.numdistrito, count(qe701042.codamostra) AS valor") + kSurveyMonth
-                               + QStringLiteral(" AND qe701042.nomecao NOT LIKE '%S/%' AND qe701042.labsemcomamostra = '0'"
-                                                " GROUP BY qe701042.numdistrito ORDER BY qe701042.numdistrito"),
-                           binds);
-        while (q.next())
-            if (UnitQuality *u = unit(q.value(0)))
-                u->withoutSample = q.value(1).toInt();
+                take[i](*u, q);
     }
     for (UnitQuality &u : t.units)
         if (u.total == 0)
             u.total = 1;
-    tell(100);
+    if (progress)
+        progress(100);
     return t;
 }
 

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 
@@ -41,6 +42,9 @@ QString percentText(double value);
 // units. `progress` is told 0..100 as the queries run. Throws db::DbError.
 QualityTally qualityTally(const QSqlDatabase &db, int numinca, int month, const QString &monthText = {},
                           const std::function<void(int)> &progress = {});
+
+// The four statements of the quality update (values :inca and :code).
+QStringList qualityStatements(const QSqlDatabase &db);
 
 // The typed-without-sample counts of the report (no name condition), per
 // unit in the order of unitsCentralFirst().

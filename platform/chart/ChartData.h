@@ -50,6 +50,10 @@ public:
     int zoomPercent = 100;
     int horizontalOffset = 0;
     int verticalOffset = 0;
+    // The 3D view's rotation and elevation in degrees, as the older chart
+    // editors kept them; held for the screens that show them, not drawn.
+    int rotation = 345;
+    int elevation = 345;
 
     // A deque: a series' reference stays valid as others are added.
     std::deque<Series> series;

@@ -514,8 +514,9 @@ Filled fillYear(const QSqlDatabase &main, const QSqlDatabase &padrao, const Volu
     window.finish();
     g_window = nullptr;
     g_main = QSqlDatabase();
-    // Fresh statistics, as a maintained database has them.
-    db::executeDirect(main, QStringLiteral("ANALYZE"));
+    // Fresh statistics, as a maintained database has them (on a server also
+    // the visibility that its autovacuum keeps, which index-only reads need).
+    db::executeDirect(main, db::Dialect::of(main).isPostgres() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
     db::executeDirect(padrao, QStringLiteral("ANALYZE"));
     return out;
 }

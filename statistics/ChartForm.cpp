@@ -58,6 +58,11 @@ void showDbError(const db::DbError &error, QWidget *parent)
     ui::dialogs().error(error.message(), {}, parent);
 }
 
+QString unitCaption(const Unit &u)
+{
+    return u.code == 0 ? QStringLiteral("0000 - CCZ") : QStringLiteral("%1 - D.S.%2").arg(u.code).arg(u.name);
+}
+
 void addUnitBars(chart::Chart &chart, const QString &series, const QList<Unit> &units, const DistrictCounts &counts)
 {
     for (const Unit &u : units)

@@ -37,6 +37,9 @@ bool wholeNumber(const QString &text, int *value, QWidget *parent);
 // A failed statement's message.
 void showDbError(const db::DbError &error, QWidget *parent);
 
+// "1000 - D.S.Quinelo" ... "9000 - D.S.Campo Duriel", "0000 - CCZ".
+QString unitCaption(const Unit &unit);
+
 // One bar per unit, in the order given, the unit's count or 0.
 void addUnitBars(chart::Chart &chart, const QString &series, const QList<Unit> &units, const DistrictCounts &counts);
 

@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -111,8 +110,7 @@ TfrmGraficoQualidadeAmostra::TfrmGraficoQualidadeAmostra(QWidget *parent) : QDia
     cbbDistritoG2 = new QComboBox(this);
     cbbDistritoG2->setObjectName(QStringLiteral("cbbDistritoG2"));
     for (const Unit &u : unitsCentralLast())
-        cbbDistritoG2->addItem(u.code == 0 ? QStringLiteral("0000 - CCZ")
-                                           : QStringLiteral("%1 - D.S.%2").arg(u.code).arg(u.name));
+        cbbDistritoG2->addItem(unitCaption(u));
     cbbAnoG2 = yearCombo(QStringLiteral("cbbAnoG2"), this);
     BitBtn5 = plainButton(QStringLiteral("BitBtn5"), QStringLiteral("&Atualizar"), this);
     BitBtn1 = plainButton(QStringLiteral("BitBtn1"), QStringLiteral("&Fechar"), this);

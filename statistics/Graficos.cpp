@@ -20,13 +20,6 @@
 
 namespace murva::statistics {
 
-namespace {
-const QString kDistritoDescricao = QStringLiteral("%1 - D.S.%2");
-QString longLabel(const Unit &u)
-{
-    return u.code == 0 ? QStringLiteral("0000 - CCZ") : kDistritoDescricao.arg(u.code).arg(u.name);
-}
-} // namespace
 
 TfrmGraficos::TfrmGraficos(QWidget *parent) : QDialog(parent)
 {
@@ -130,7 +123,7 @@ void TfrmGraficos::distritoGrafico()
         const DistrictCounts sent = sentInMonth(db, m_quotaMonth);
         for (const Unit &u : unitsCentralLast()) {
             Chart1->add(QStringLiteral("Series1"), quota ? quota->of(u.code) : 0, u.name);
-            Chart1->add(QStringLiteral("Series2"), typed.value(u.code), typed.contains(u.code) ? longLabel(u) : QString());
+            Chart1->add(QStringLiteral("Series2"), typed.value(u.code), typed.contains(u.code) ? unitCaption(u) : QString());
             Chart1->add(QStringLiteral("Series3"), sent.value(u.code));
         }
     } catch (const db::DbError &e) {
@@ -154,7 +147,7 @@ void TfrmGraficos::distritoGrafico2()
             Chart2->add(QStringLiteral("Series4"), quota ? quota->of(u.code) : 0,
                         i == 0 ? QStringLiteral("D.S.") + u.name : u.name);
             Chart2->add(QStringLiteral("Series5"), received.value(u.code),
-                        i == 0 && received.contains(u.code) ? longLabel(u) : QString());
+                        i == 0 && received.contains(u.code) ? unitCaption(u) : QString());
             Chart2->add(QStringLiteral("Series6"), analysed.value(u.code));
         }
     } catch (const db::DbError &e) {

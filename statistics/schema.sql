@@ -6,3 +6,7 @@ CREATE INDEX IF NOT EXISTS qe701041_mes_codlab ON qe701041 (numinca, substr(codl
 CREATE INDEX IF NOT EXISTS qe701042_digitacao ON qe701042 (numinca, dtdigsequencia, numdistrito);
 -- The laboratory codes received under a monthly quota.
 CREATE INDEX IF NOT EXISTS qe701045_cota ON qe701045 (CodigoCota, codlab);
+-- A bulletin's samples with the columns the quality counts read, so that
+-- they are counted from the index alone.
+CREATE INDEX IF NOT EXISTS qe701042_qualidade ON qe701042 (numinca, numdistrito, numboletim, confamostra,
+  labsemcomamostra, labamostradevolvida, labqualiamostra, nomecao, codamostra);

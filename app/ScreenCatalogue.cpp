@@ -92,6 +92,7 @@ const QList<CatalogueEntry> &catalogue()
         {0, QStringLiteral("TfrmMigraDados"), {}},
         {0, QStringLiteral("TfrmBorrifacao"), {}},
         {0, QStringLiteral("TfrmCadastroBorrifacao2"), {}},
+        {0, QStringLiteral("TfrmGraficos"), {}},
         // Commands every user has (1000).
         {1000, QStringLiteral("TfrmTrocaSenha"), {}},
         {1000, QStringLiteral("TFRMSobre"), {}},

@@ -353,7 +353,7 @@ void canine(const QSqlDatabase &main, const Volume &v, Random &r, Filled &out)
                          "numquart", "nompropri", "codlograd", "seqlograd", "tipolograd", "desclograd", "numendprop",
                          "nomecao", "CaoSexo", "tamanhoColeira", "resultamostra", "dtresultamostra", "cddigkrven",
                          "confamostra", "respconfamostra", "dtconfamostra", "VOREN_resultado_final", "LabSemComAmostra",
-                         "LabAmostraDevolvida", "Situacao"});
+                         "LabAmostraDevolvida", "Situacao", "LabQualiAmostra"});
     Rows exams(main, QStringLiteral("exame"),
                       {"Id_exame", "Codamostra", "Numboletim", "Numdistrito", "Numinca", "Id_Tipo_resultado", "Dtresultamostra",
                        "Diluicao", "Id_lote_exame", "Id_tipo_metodo_exame", "Id_tipo_amostra", "Inserido_por", "Inseriodo_em"});
@@ -361,7 +361,16 @@ void canine(const QSqlDatabase &main, const Volume &v, Random &r, Filled &out)
                           {"CodHistorico", "codamostra", "numboletim", "numdistrito", "numinca", "tpocorlaudo", "dtresultlaudo",
                            "Cddiglaudo", "dtdiglaudo", "numdistritoDig", "CodTipoHistorico"});
     Rows protocols(main, QStringLiteral("qe701044"), {"numinca", "numproto", "numdistrito", "dataproto", "cdauxsan", "mes"});
-    Rows codes(main, QStringLiteral("qe701045"), {"numinca", "codlab", "dtcodlab", "cdauxsan"});
+    Rows codes(main, QStringLiteral("qe701045"), {"numinca", "codlab", "dtcodlab", "cdauxsan", "CodigoCota"});
+    Rows quotas(main, QStringLiteral("qe701047"),
+                {"CodigoCota", "numinca", "cotames", "cotaAno", "cota1000", "cota2000", "cota3000", "cota4000", "cota5000",
+                 "cota6000", "cota7000", "cota8000", "cota9000", "cotaCCZ", "CotaTotal"});
+    // A quota row a month, keyed by the month; each district's quota near its
+    // month's samples.
+    const int monthlyQuota = qMax(1, v.canineBulletins * v.samplesPerBulletin / 9 / 12);
+    for (int m = 1; m <= 12; ++m)
+        quotas.add({m, 1, QString::number(m), kYear, monthlyQuota, monthlyQuota, monthlyQuota, monthlyQuota, monthlyQuota,
+                    monthlyQuota, monthlyQuota, monthlyQuota, monthlyQuota, monthlyQuota / 10, monthlyQuota * 9 + monthlyQuota / 10});
     Rows ledger(main, QStringLiteral("coleira_transacoes"),
                        {"id_coleira_transacoes", "nridedis", "cdauxsan", "qt_coleira_pequena", "qt_coleira_media",
                         "qt_coleira_grande", "qt_coleira_pequena_pronta", "qt_coleira_media_pronta", "qt_coleira_grande_pronta",
@@ -388,7 +397,7 @@ void canine(const QSqlDatabase &main, const Volume &v, Random &r, Filled &out)
                 const QDate sent = collected.addDays(3);
                 currentCode = digit + monthCode(sent.month()) + QStringLiteral("%1").arg(districtProtocol, 4, 10, QLatin1Char('0'));
                 protocols.add({1, currentProtocol, dist, QDateTime(sent, QTime(10, 0)), staffCode(dist, 0), sent.month()});
-                codes.add({1, currentCode, QDateTime(sent.addDays(2), QTime(9, 30)), 1});
+                codes.add({1, currentCode, QDateTime(sent.addDays(2), QTime(9, 30)), 1, sent.month()});
             }
             const int area = dist + r.below(v.areasPerDistrict) + 1;
             const int supervisor = staffCode(dist, r.below(v.staffPerDistrict));
@@ -404,14 +413,27 @@ void canine(const QSqlDatabase &main, const Volume &v, Random &r, Filled &out)
                 const QDateTime resulted(collected.addDays(10), QTime(14, 0));
                 const bool confirmed = r.chance(95);
                 const char *size = kSizes[r.below(4)];
+                // The laboratory's quality marks, returns and lines typed
+                // without a sample, from the sample's place (the random
+                // sequence of the other columns stays as it was).
+                const quint32 mark = quint32(b) * 2654435761u + quint32(s) * 40503u + quint32(d) * 977u;
+                const char *const letters[] = {"H", "M", "C", "HM", "MC", "HC"};
+                const QVariant quality = mark % 10 < 2 ? QVariant(QString::fromLatin1(letters[(mark / 10) % 6])) : QVariant(QString());
+                const char *returned = (mark / 7) % 40 == 0 ? "1" : "0";
+                const char *withSample = (mark / 13) % 50 == 0 ? "0" : "1";
                 samples.add({code, b, dist, 1, staffCode(dist, 0), typed, (area % 90) + 1,
                              QStringLiteral("%1").arg((area - dist) * 1000 + r.below(v.blocksPerArea) + 1, 5, 10, QLatin1Char('0')),
                              person(r), street, 1, "RUA",
                              QStringLiteral("%1 %2").arg(QString::fromUtf8(kSurnames[street % 12])).arg(street),
-                             houseNumber(street, r.below(v.numbersPerStreet)), QString::fromUtf8(kDogs[r.below(10)]),
+                             houseNumber(street, r.below(v.numbersPerStreet)),
+                             [&] { // the draw happens for every dog, in its place
+                                 const QString dog = QString::fromUtf8(kDogs[r.below(10)]);
+                                 return (mark / 17) % 60 == 0 ? QStringLiteral("S/ NOME") : dog;
+                             }(),
                              r.chance(50) ? "M" : "F", size, result, resulted, 1,
                              confirmed ? QVariant(QStringLiteral("OK")) : QVariant(), confirmed ? QVariant(1) : QVariant(),
-                             confirmed ? QVariant(resulted.addDays(1)) : QVariant(), "4", "1", "0", "C"});
+                             confirmed ? QVariant(resulted.addDays(1)) : QVariant(), "4", withSample, returned, "C",
+                             quality});
                 exams.add({++examId, code, b, dist, 1, result[0] == 'N' ? 1 : 2, resulted, "1:40", r.below(24) + 1, 1, 0, 1, resulted});
                 if (result[0] != 'N')
                     exams.add({++examId, code, b, dist, 1, result[1] == 'O' ? 3 : 2, resulted.addDays(3), "1:80",
@@ -432,6 +454,7 @@ void canine(const QSqlDatabase &main, const Volume &v, Random &r, Filled &out)
     done("qe701043", histories);
     done("qe701044", protocols);
     done("qe701045", codes);
+    done("qe701047", quotas);
     done("coleira_transacoes", ledger);
 }
 
@@ -491,8 +514,9 @@ Filled fillYear(const QSqlDatabase &main, const QSqlDatabase &padrao, const Volu
     window.finish();
     g_window = nullptr;
     g_main = QSqlDatabase();
-    // Fresh statistics, as a maintained database has them.
-    db::executeDirect(main, QStringLiteral("ANALYZE"));
+    // Fresh statistics, as a maintained database has them (on a server also
+    // the visibility that its autovacuum keeps, which index-only reads need).
+    db::executeDirect(main, db::Dialect::of(main).isPostgres() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
     db::executeDirect(padrao, QStringLiteral("ANALYZE"));
     return out;
 }

@@ -37,4 +37,14 @@ const Unit &unitOf(int districtCode)
     return units.first();
 }
 
+bool isUnit(int districtCode)
+{
+    return districtCode == 0 || (districtCode >= 1000 && districtCode <= 9000 && districtCode % 1000 == 0);
+}
+
+int unitIndex(int districtCode)
+{
+    return isUnit(districtCode) ? districtCode / 1000 : -1;
+}
+
 } // namespace murva::statistics

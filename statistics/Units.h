@@ -20,5 +20,9 @@ const QList<Unit> &unitsCentralFirst();
 const QList<Unit> &unitsCentralLast();
 // The unit of a district code; the central level for a code outside 1000..9000.
 const Unit &unitOf(int districtCode);
+// Whether a district code is one of the ten units (0, 1000, 2000 ... 9000).
+bool isUnit(int districtCode);
+// The place of a unit in unitsCentralFirst(); -1 for a code that is none.
+int unitIndex(int districtCode);
 
 } // namespace murva::statistics

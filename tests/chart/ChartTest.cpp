@@ -1,0 +1,124 @@
+#include "platform/chart/Chart.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImageReader>
+#include <QPrintPreviewDialog>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace murva::chart;
+
+namespace {
+
+ChartData threeUnits()
+{
+    ChartData d;
+    Series &quota = d.addSeries("Series1", "Total de Amostra", SeriesKind::Bar, Qt::red);
+    Series &typed = d.addSeries("Series2", "Amostra Digitada", SeriesKind::Bar, Qt::green);
+    quota.add(10, "Quinelo");
+    quota.add(20);
+    typed.add(5);
+    typed.add(7, "2000 - D.S.Valdorel");
+    typed.add(9, "CCZ");
+    return d;
+}
+
+} // namespace
+
+// The bottom axis takes, place by place, the label of the first series that
+// gives one; a place no series labels stays blank.
+TEST(ChartData, CategoriesComeFromTheFirstLabelledSeries)
+{
+    const ChartData d = threeUnits();
+    EXPECT_EQ(d.categories(), QStringList({"Quinelo", "2000 - D.S.Valdorel", "CCZ"}));
+    EXPECT_EQ(d.at("Series2").values(), QList<double>({5, 7, 9}));
+    EXPECT_EQ(d.at("Series1").points.at(1).color, QColor(Qt::red)); // the series' colour when none is given
+    EXPECT_THROW(d.at("Series9"), std::out_of_range);
+}
+
+TEST(ChartData, AxisLabelsFollowTheirMask)
+{
+    ChartData d;
+    EXPECT_EQ(printfFormat("###%"), "%.0f%");
+    EXPECT_EQ(printfFormat("###,## %"), "%.0f %");
+    EXPECT_EQ(printfFormat("#,##0.00"), "%.2f");
+    d.leftAxisFormat = "###%";
+    EXPECT_EQ(d.axisLabel(25), "25%");
+    d.leftAxisFormat = "###,## %";
+    EXPECT_EQ(d.axisLabel(12.4), "12 %");
+}
+
+// The widget keeps its series in the model: filling, clearing, the 3D box's
+// state, zoom and offsets are read there.
+TEST(Chart, FillsClearsAndTogglesItsDepthLook)
+{
+    Chart c("Chart3");
+    c.addSeries("Series4", "Heterogenia", SeriesKind::Bar, Qt::red);
+    c.addSeries("Series5", "Mofada", SeriesKind::Line, Qt::green);
+    c.add("Series4", 12.5, "CCZ");
+    c.add("Series5", 3);
+    EXPECT_EQ(c.data().at("Series4").labels(), QStringList({"CCZ"}));
+    EXPECT_FALSE(c.is3D());
+    c.set3D(true);
+    EXPECT_TRUE(c.is3D());
+    c.setZoomPercent(150);
+    c.setOffsets(10, -5);
+    c.sync(); // draws without complaint, also once laid out
+    c.resize(500, 350);
+    c.show();
+    QCoreApplication::processEvents();
+    c.sync();
+    EXPECT_EQ(c.data().zoomPercent, 150);
+    c.clear();
+    EXPECT_TRUE(c.data().at("Series4").points.isEmpty());
+    EXPECT_EQ(c.data().series.size(), 2u); // the series stay
+    EXPECT_THROW(c.add("nothing", 1), std::out_of_range);
+}
+
+// The bitmap is a Windows bitmap of the chart's own size, written into a
+// folder created for it.
+TEST(Chart, SavesAWindowsBitmapOfItsOwnSize)
+{
+    QTemporaryDir dir;
+    Chart c("Chart1");
+    c.resize(640, 420);
+    c.addSeries("Series1", "Total de Amostra", SeriesKind::Bar, Qt::red);
+    for (int i = 0; i < 10; ++i)
+        c.add("Series1", i * 3, QString::number(i));
+    const QString path = QDir(dir.path()).filePath("Bin/GRAFICO1.BMP");
+    QString error;
+    ASSERT_TRUE(c.saveBitmap(path, &error)) << error.toStdString();
+    QImageReader reader(path);
+    EXPECT_EQ(reader.format(), "bmp");
+    const QImage img = reader.read();
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.size(), QSize(640, 420));
+
+    // A file where the folder should be: the reason, no bitmap.
+    QFile blocker(QDir(dir.path()).filePath("blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(c.saveBitmap(QDir(dir.path()).filePath("blocked/GRAFICO2.BMP"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+// The chart's print preview is a modal form of its own, painted from the chart.
+TEST(Chart, PrintPreviewRunsThroughTheModalRunner)
+{
+    Chart c("Chart2");
+    c.addSeries("Series4", "Total de Amostra", SeriesKind::Pie, Qt::red);
+    c.add("Series4", 3, "A");
+    c.add("Series4", 5, "B", Qt::blue);
+    QString shown;
+    murva::ui::setModalHandler([&](QDialog &d) {
+        shown = d.objectName();
+        auto *pv = qobject_cast<QPrintPreviewDialog *>(&d);
+        EXPECT_NE(pv, nullptr);
+        return int(QDialog::Rejected);
+    });
+    c.printPreview();
+    murva::ui::setModalHandler({});
+    EXPECT_EQ(shown, "frmVisualizarGrafico");
+}

@@ -1,0 +1,257 @@
+#include "ChartsFixture.h"
+#include "app/ScreenCatalogue.h"
+#include "platform/system/DataFolder.h"
+#include "shell/Screens.h"
+#include "shell/ShellWidgets.h"
+#include "statistics/GraficoDesempenho.h"
+#include "statistics/Graficos.h"
+#include "statistics/RelGraficos.h"
+
+#include <QCalendarWidget>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace murva;
+using namespace murva::statistics;
+
+namespace {
+
+const QList<int> kQuotas{10, 20, 30, 40, 50, 60, 70, 80, 90, 5}; // 1000..9000, CCZ
+
+class Performance : public test::ChartsFixture {
+protected:
+    // April 2024 quota of survey 1 (code 4), its laboratory code received
+    // under it, samples typed round the month's end.
+    void fillApril()
+    {
+        quota(4, 1, "4", 2024, kQuotas);
+        quota(9, 2, "4", 2024, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}); // another survey's April
+        labCode("1AB0001", 4);
+        bulletin(1, 1000, "1AB0001", {{"numproto", 1}});
+        sample("1A1", 1, 1000, {{"dtdigsequencia", test::at(2024, 4, 30, 23, 59, 30)}});
+        sample("1B1", 1, 1000, {{"dtdigsequencia", test::at(2024, 5, 1)}, {"confamostra", QVariant()}});
+        bulletin(1, 3000, {});
+        sample("3A1", 1, 3000, {{"dtdigsequencia", test::at(2024, 4, 1)}});
+        bulletin(1, 0, {});
+        sample("0A1", 1, 0, {{"dtdigsequencia", test::at(2024, 4, 10, 9)}});
+        sample("0B1", 1, 0, {{"dtdigsequencia", test::at(2024, 4, 10, 9)}});
+        bulletin(2, 1000, {}, {}, 2);
+        sample("1A2", 2, 1000, {{"dtdigsequencia", test::at(2024, 4, 12)}}, 2); // another survey
+    }
+    QList<double> values(const chart::Chart *c, const QString &series) { return c->data().at(series).values(); }
+};
+
+TEST_F(Performance, DistrictPageSetsQuotasBesideTypedAndSentInBarOrder)
+{
+    fillApril();
+    TfrmGraficoDesempenho form;
+    EXPECT_EQ(form.windowTitle(),
+              "Gráficos de Desempenho - Baseado na data de digitação e no recebimento das amostras no laboratório.");
+    EXPECT_EQ(form.Chart1->title(), "Desempenho do Distritos");
+    form.cbbMes->setEditText("04 - Abril");
+    form.BitBtn3->click();
+    ASSERT_TRUE(dialogs->shown().isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(form.Chart1->title(), "Abril");
+    EXPECT_EQ(values(form.Chart1, "Series1"), QList<double>({10, 20, 30, 40, 50, 60, 70, 80, 90, 5}));
+    EXPECT_EQ(form.Chart1->data().at("Series1").labels(),
+              QStringList({"Quinelo", "Valdorel", "Leste", "Nordeste", "Noroeste", "Norte", "Oeste", "Lirandel",
+                           "Campo Duriel", "CCZ"}));
+    // 30/04 23:59:30 counts, 01/05 00:00 not; 2000 keeps its place with 0;
+    // the central level is the tenth bar.
+    EXPECT_EQ(values(form.Chart1, "Series2"), QList<double>({1, 0, 1, 0, 0, 0, 0, 0, 0, 2}));
+    EXPECT_EQ(values(form.Chart1, "Series3"), QList<double>({2, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(form.Chart1->data().at("Series2").labels().join("").isEmpty());
+
+    // The laboratory page: received under the quota, analysed = confirmed.
+    form.PageControl1->setCurrentIndex(1);
+    form.cbbMesG2->setCurrentIndex(4);
+    form.BitBtn6->click();
+    EXPECT_EQ(form.Chart2->title(), "Abril");
+    EXPECT_EQ(values(form.Chart2, "Series4"), QList<double>({10, 20, 30, 40, 50, 60, 70, 80, 90, 5}));
+    EXPECT_EQ(values(form.Chart2, "Series5"), QList<double>({2, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(values(form.Chart2, "Series6"), QList<double>({1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(Performance, MissingMonthOrQuotaStopsTheUpdate)
+{
+    fillApril();
+    TfrmGraficoDesempenho form;
+    form.BitBtn3->click();
+    EXPECT_EQ(dialogs->texts(), QStringList({"Falta selecionar o mês."}));
+    dialogs->clear();
+    form.cbbMes->setEditText("05 - Maio");
+    form.BitBtn3->click();
+    EXPECT_EQ(dialogs->texts(), QStringList({"Não ha dados a serem exibido!"}));
+    EXPECT_TRUE(values(form.Chart1, "Series1").isEmpty());
+    dialogs->clear();
+    form.cbbMes->setEditText("x4");
+    form.BitBtn3->click();
+    ASSERT_EQ(dialogs->shown().size(), 1);
+    EXPECT_EQ(dialogs->shown().first().kind, ui::Kind::Error);
+}
+
+TEST_F(Performance, LeapYearFebruaryHoldsItsTwentyNinthDay)
+{
+    quota(2, 1, "2", 2024, kQuotas);
+    bulletin(1, 5000, {});
+    sample("5A1", 1, 5000, {{"dtdigsequencia", test::at(2024, 2, 29, 18)}});
+    sample("5B1", 1, 5000, {{"dtdigsequencia", test::at(2024, 3, 1)}});
+    TfrmGraficoDesempenho form;
+    form.cbbMes->setEditText("02");
+    form.BitBtn3->click();
+    EXPECT_EQ(form.Chart1->title(), "Fevereiro");
+    EXPECT_EQ(values(form.Chart1, "Series2").value(4), 1.0);
+}
+
+// "&Imprimir": the chart as GRAFICO1.BMP in the data folder's Bin (created
+// when missing), under the district table of the clock's month.
+TEST_F(Performance, PrintSavesTheBitmapAndPutsItUnderTheTableOfTheClocksMonth)
+{
+    clockAt(test::at(2024, 6, 10, 15));
+    quota(6, 2, "6", 2024, kQuotas); // the month's quota, of whatever survey
+    bulletin(1, 4000, "4JN0001", {{"numproto", 3}, {"dtentrega", test::at(2019, 6, 2)}});
+    sample("4A1", 1, 4000, {{"dtdigsequencia", test::at(2023, 6, 5)}});
+    sample("4B1", 1, 4000, {{"dtdigsequencia", test::at(2024, 7, 5)}});
+    ASSERT_FALSE(QDir(home->path() + "/Bin").exists());
+
+    TfrmGraficoDesempenho form;
+    form.resize(900, 600);
+    form.BitBtn2->click(); // before any update: the empty chart under its design title
+    ASSERT_TRUE(dialogs->shown().isEmpty()) << dialogs->last().toStdString();
+    const QString bmp = QDir(sys::binFolder()).filePath("GRAFICO1.BMP");
+    ASSERT_TRUE(QFile::exists(bmp));
+    QImageReader reader(bmp);
+    EXPECT_EQ(reader.format(), "bmp");
+    EXPECT_EQ(reader.read().size(), form.Chart1->size());
+
+    ASSERT_EQ(shownReports, QStringList({"TfrmRelGraficoInformacao2"}));
+    const report::Page &page = documents.last().pages.value(0);
+    const report::PlacedItem *img = page.find("QRImage1");
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->band, "PageFooter");
+    EXPECT_FALSE(img->image.isNull());
+    EXPECT_FALSE(img->keepAspect);
+
+    QStringList order, typed, sent, quotas;
+    for (const report::PlacedItem *i : page.inBand("Detail")) {
+        if (i->name == "qrdDescricao")
+            order << i->text;
+        else if (i->name == "CalAmostraDigitada")
+            typed << i->text;
+        else if (i->name == "CalAmostraEnviada")
+            sent << i->text;
+        else if (i->name == "CalCota")
+            quotas << i->text;
+    }
+    // Rows by codLMV as text: 0000, 10 (the laboratory, empty), 1000 ...
+    ASSERT_EQ(order.size(), 11);
+    EXPECT_EQ(order.value(0), "NAVU CENTRAL / CCZ");
+    EXPECT_EQ(order.value(1), "KRVE(Laboratório)");
+    EXPECT_EQ(order.value(2), "D. S. QUINELO");
+    EXPECT_EQ(typed, QStringList({"0", "", "0", "0", "0", "1", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(sent, QStringList({"0", "", "0", "0", "0", "2", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(quotas, QStringList({"5", "", "10", "20", "30", "40", "50", "60", "70", "80", "90"}));
+}
+
+TEST_F(Performance, PrintShowsTheErrorAndNoReportWhenTheBitmapCannotBeWritten)
+{
+    home->write("Bin", "not a folder");
+    TfrmGraficoDesempenho form;
+    form.BitBtn2->click();
+    ASSERT_EQ(dialogs->shown().size(), 1);
+    EXPECT_EQ(dialogs->shown().first().kind, ui::Kind::Error);
+    EXPECT_TRUE(shownReports.isEmpty());
+}
+
+// The calendar screen: month of any year and any survey; both charts drawn
+// at show and at each month change.
+TEST_F(Performance, CalendarChartsCountByMonthOfAnyYear)
+{
+    gStatusInquerito = "Inquérito aberto";
+    quota(40, 3, "4", 2006, kQuotas);
+    quota(50, 3, "5", 2006, {7, 7, 7, 7, 7, 7, 7, 7, 7, 7});
+    // Delivered in April 2019 with protocol and laboratory code: received 2,
+    // analysed the confirmed one typed in April.
+    bulletin(1, 1000, "1AB0001", {{"numproto", 1}, {"dtentrega", test::at(2019, 4, 2)}}, 7);
+    sample("1A1", 1, 1000, {{"dtdigsequencia", test::at(2019, 4, 1)}}, 7);
+    sample("1B1", 1, 1000, {{"dtdigsequencia", test::at(2019, 4, 1)}, {"confamostra", QVariant()}}, 7);
+    bulletin(1, 0, {}, {{"dtentrega", test::at(2020, 5, 3)}});
+    sample("0A1", 1, 0, {{"dtdigsequencia", test::at(2021, 5, 9)}});
+
+    TfrmGraficos form;
+    form.show();
+    EXPECT_EQ(form.windowTitle(), "Gráficos - Usuário Logado: MARIA ");
+    EXPECT_EQ(form.StatusBar1->panelText(0), "0000 - NAVU CENTRAL / CCZ");
+    EXPECT_EQ(form.StatusBar1->panelText(1), "Inquérito aberto");
+    EXPECT_EQ(form.mtcCalendario->selectedDate(), QDate(2006, 4, 11));
+    EXPECT_EQ(form.mtcCalendario->minimumDate(), QDate(2006, 1, 1));
+    EXPECT_EQ(form.mtcCalendario->maximumDate(), QDate(2006, 12, 31));
+
+    EXPECT_EQ(values(form.Chart1, "Series1"), QList<double>({10, 20, 30, 40, 50, 60, 70, 80, 90, 5}));
+    EXPECT_EQ(values(form.Chart1, "Series2"), QList<double>({2, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(form.Chart1->data().at("Series2").labels().value(0), "1000 - D.S.Quinelo");
+    EXPECT_EQ(form.Chart1->data().at("Series2").labels().value(9), "");
+    EXPECT_EQ(values(form.Chart1, "Series3"), QList<double>({2, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(form.Chart2->data().at("Series4").labels().value(0), "D.S.Quinelo");
+    EXPECT_EQ(values(form.Chart2, "Series5"), QList<double>({2, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(values(form.Chart2, "Series6"), QList<double>({1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+
+    form.mtcCalendario->setCurrentPage(2006, 5);
+    EXPECT_EQ(form.mtcCalendario->selectedDate(), QDate(2006, 5, 11));
+    EXPECT_EQ(values(form.Chart1, "Series1"), QList<double>(10, 7));
+    EXPECT_EQ(values(form.Chart1, "Series2"), QList<double>({0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(form.Chart1->data().at("Series2").labels().value(9), "0000 - CCZ");
+    EXPECT_EQ(values(form.Chart2, "Series5"), QList<double>(10, 0)); // no protocol
+    EXPECT_EQ(values(form.Chart2, "Series4"), QList<double>(10, 7));
+
+    // Each page prints its own chart through its own bitmap and table.
+    clockAt(test::at(2024, 4, 20));
+    form.BitBtn2->click();
+    form.BitBtn1->click();
+    EXPECT_EQ(shownReports, QStringList({"TfrmRelGraficoInformacao3", "TfrmRelGraficoInformacao2"}));
+    EXPECT_TRUE(QFile::exists(QDir(sys::binFolder()).filePath("GRAFICO2.BMP")));
+    EXPECT_TRUE(QFile::exists(QDir(sys::binFolder()).filePath("GRAFICO1.BMP")));
+    QStringList received, analysed;
+    for (const report::PlacedItem *i : documents.first().pages.value(0).inBand("Detail")) {
+        if (i->name == "CalAmostraRecebida")
+            received << i->text;
+        else if (i->name == "CalAmostraAnalisada")
+            analysed << i->text;
+    }
+    EXPECT_EQ(received.value(2), "2");
+    EXPECT_EQ(analysed.value(2), "1");
+
+    // The tool bar's preview of the active page's chart.
+    QString preview;
+    ui::setModalHandler([&](QDialog &d) {
+        preview = d.objectName();
+        return int(QDialog::Rejected);
+    });
+    form.actImprimirGraficoChart1->trigger();
+    EXPECT_EQ(preview, "frmVisualizarGrafico");
+}
+
+TEST_F(Performance, TheCatalogueOpensTheChartScreens)
+{
+    app::registerScreens();
+    QStringList opened;
+    ui::setModalHandler([&](QDialog &d) {
+        opened << d.objectName();
+        return int(QDialog::Rejected);
+    });
+    for (const char *screen : {"TfrmGraficoQualidadeAmostra", "TfrmGraficoDesempenho", "TfrmGraficos"}) {
+        shell::ScreenRequest r;
+        r.screen = QString::fromLatin1(screen);
+        EXPECT_TRUE(shell::openScreen(r)) << screen;
+    }
+    EXPECT_EQ(opened, QStringList({"frmGraficoQualidadeAmostra", "frmGraficoDesempenho", "frmGraficos"}));
+    bool listed = false;
+    for (const app::CatalogueEntry &e : app::catalogue())
+        listed = listed || e.screen == "TfrmGraficos";
+    EXPECT_TRUE(listed);
+}
+
+} // namespace

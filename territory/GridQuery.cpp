@@ -10,45 +10,53 @@
 
 namespace murva::territory {
 
-GridQuery::GridQuery(QObject *parent) : QSqlQueryModel(parent) {}
+GridQuery::GridQuery(QObject *parent) : db::PagedModel(parent) {}
 
 void GridQuery::setGridColumns(const QList<QPair<QString, QString>> &columnsAndTitles)
 {
-    beginResetModel();
     m_grid = columnsAndTitles;
-    endResetModel();
+    showColumns();
+}
+
+void GridQuery::showColumns()
+{
+    QList<Column> columns;
+    if (m_grid.isEmpty()) {
+        for (const QString &f : fieldNames())
+            columns.append({f, f});
+    } else {
+        for (const auto &[field, title] : m_grid)
+            columns.append({field, title});
+    }
+    setColumns(columns);
 }
 
 void GridQuery::open(const QSqlDatabase &db, const QString &sql, const QVariantMap &binds)
 {
-    db::Query q(db);
-    q.raw().setForwardOnly(false);
-    q.prepare(sql);
-    q.bind(binds);
-    q.exec();
-    m_db = db;
+    QString base = sql.trimmed();
+    QStringList order;
+    const qsizetype at = base.lastIndexOf(QStringLiteral("order by"), -1, Qt::CaseInsensitive);
+    // Only an ORDER BY of the outer statement, after its last closing bracket.
+    if (at > 0 && base.indexOf(QLatin1Char(')'), at) < 0) {
+        for (const QString &part : base.mid(at + 8).split(QLatin1Char(',')))
+            if (!part.trimmed().isEmpty())
+                order << part.trimmed();
+        base = base.left(at).trimmed();
+    }
+    setQuery(db, base, binds, {});
+    setDefaultOrder(order);
+    refresh();
     m_sql = sql;
-    m_binds = binds;
     m_open = true;
-    setQuery(std::move(q.raw()));
+    showColumns();
     m_current = rowCount() > 0 ? 0 : -1;
 }
 
 bool GridQuery::reopenOrderedBy(const QString &column)
 {
-    if (!m_open || sourceColumn(column) < 0)
+    if (!m_open || !orderBy(column))
         return false;
-    for (QChar c : column)
-        if (!(c.isLetterOrNumber() || c == QLatin1Char('_')) || c.unicode() > 127)
-            return false;
-    if (m_baseSql.isEmpty() || !m_sql.startsWith(m_baseSql)) {
-        // A statement that came ordered is sorted by the title alone.
-        const qsizetype at = m_sql.lastIndexOf(QStringLiteral("order by"), -1, Qt::CaseInsensitive);
-        m_baseSql = at > 0 ? m_sql.left(at) : m_sql;
-    }
-    const QString base = m_baseSql;
-    open(m_db, base + QStringLiteral(" order by ") + column, m_binds);
-    m_baseSql = base;
+    m_current = rowCount() > 0 ? 0 : -1;
     return true;
 }
 
@@ -57,13 +65,6 @@ void GridQuery::closeQuery()
     clear();
     m_open = false;
     m_current = -1;
-}
-
-int GridQuery::fetchAllRows()
-{
-    while (canFetchMore())
-        fetchMore();
-    return rowCount();
 }
 
 void GridQuery::setCurrentRow(int row)
@@ -75,54 +76,22 @@ void GridQuery::setCurrentRow(int row)
     m_current = std::clamp(row, 0, rowCount() - 1);
 }
 
-int GridQuery::sourceColumn(const QString &name) const
-{
-    const QSqlRecord rec = record();
-    for (int i = 0; i < rec.count(); ++i)
-        if (rec.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
 QVariant GridQuery::value(int row, const QString &column) const
 {
-    const int c = sourceColumn(column);
-    if (row < 0 || row >= rowCount() || c < 0)
-        return {};
-    return QSqlQueryModel::data(createIndex(row, c), Qt::EditRole);
+    return db::PagedModel::value(row, column);
 }
 
 QString GridQuery::gridColumn(int section) const
 {
     if (!m_grid.isEmpty())
         return m_grid.value(section).first;
-    return record().fieldName(section);
-}
-
-int GridQuery::columnCount(const QModelIndex &parent) const
-{
-    if (parent.isValid())
-        return 0;
-    return m_grid.isEmpty() ? QSqlQueryModel::columnCount(parent) : int(m_grid.size());
+    return fieldNames().value(section);
 }
 
 QVariant GridQuery::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid())
-        return {};
-    if (m_grid.isEmpty())
-        return QSqlQueryModel::data(index, role);
-    if (role != Qt::DisplayRole)
-        return {};
-    const QVariant v = value(index.row(), m_grid.value(index.column()).first);
-    return v.typeId() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v;
-}
-
-QVariant GridQuery::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && !m_grid.isEmpty())
-        return m_grid.value(section).second;
-    return QSqlQueryModel::headerData(section, orientation, role);
+    const QVariant v = db::PagedModel::data(index, role);
+    return role == Qt::DisplayRole && v.typeId() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v;
 }
 
 QTableView *gradeSomenteLeitura(QWidget *parent, const QString &name, QAbstractItemModel *model)

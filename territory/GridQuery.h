@@ -1,9 +1,10 @@
 #pragma once
-// A read-only statement behind a grid: bound values, the rows fetched page
-// by page as the grid needs them, the columns shown with their titles, and
-// the sort of a title click on the same statement.
+// A read-only statement behind a grid: bound values, the rows read page by
+// page as the grid needs them (the paged model), the columns shown with their
+// titles, and the sort of a title click on the same statement.
+#include "platform/db/PagedModel.h"
+
 #include <QSqlDatabase>
-#include <QSqlQueryModel>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -12,7 +13,7 @@ class QWidget;
 
 namespace murva::territory {
 
-class GridQuery : public QSqlQueryModel {
+class GridQuery : public db::PagedModel {
     Q_OBJECT
 public:
     explicit GridQuery(QObject *parent = nullptr);
@@ -21,7 +22,8 @@ public:
     void setGridColumns(const QList<QPair<QString, QString>> &columnsAndTitles);
     const QList<QPair<QString, QString>> &gridColumns() const { return m_grid; }
 
-    // Runs the statement (throws db::DbError); the first page is fetched.
+    // Runs the statement (throws db::DbError): counts its rows; pages are
+    // read when shown. A trailing ORDER BY becomes the grid's first order.
     void open(const QSqlDatabase &db, const QString &sql, const QVariantMap &binds = {});
     // The same statement ordered by a column it returns; a name it does not
     // return is ignored (false).
@@ -29,8 +31,8 @@ public:
     void closeQuery();
     bool isOpen() const { return m_open; }
     const QString &sql() const { return m_sql; }
-    // Every row fetched; their number.
-    int fetchAllRows();
+    // The number of rows (any row is read when asked for).
+    int fetchAllRows() const { return rowCount(); }
 
     int currentRow() const { return m_current; }
     void setCurrentRow(int row);
@@ -39,17 +41,12 @@ public:
     QVariant value(const QString &column) const { return value(m_current, column); }
     QString gridColumn(int section) const;
 
-    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    int sourceColumn(const QString &name) const;
+    void showColumns();
     QList<QPair<QString, QString>> m_grid;
-    QSqlDatabase m_db;
     QString m_sql;
-    QString m_baseSql;
-    QVariantMap m_binds;
     bool m_open = false;
     int m_current = -1;
 };

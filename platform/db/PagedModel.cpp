@@ -1,6 +1,8 @@
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
 
+#include <QSqlRecord>
+
 namespace murva::db {
 
 PagedModel::PagedModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -29,13 +31,32 @@ void PagedModel::setDefaultOrder(const QStringList &order)
 
 void PagedModel::refresh()
 {
+    Query probe(m_db, m_select + QStringLiteral(" LIMIT 0"));
+    probe.bind(m_values).exec();
+    const QSqlRecord rec = probe.record();
+    QStringList fields;
+    for (int i = 0; i < rec.count(); ++i)
+        fields << rec.fieldName(i);
     const int rows = scalar(m_db, QStringLiteral("SELECT count(*) FROM (") + m_select + QStringLiteral(") paged_count"),
                             m_values).toInt();
     ++m_countQueries;
     beginResetModel();
+    m_fields = fields;
     m_rows = rows;
     m_pages.clear();
     endResetModel();
+}
+
+bool PagedModel::orderBy(const QString &field, bool descending)
+{
+    // Only a name the statement returns ever reaches the ORDER BY.
+    if (!m_fields.contains(field, Qt::CaseInsensitive))
+        return false;
+    m_order = {field + (descending ? QStringLiteral(" DESC") : QString())};
+    beginResetModel();
+    m_pages.clear();
+    endResetModel();
+    return true;
 }
 
 void PagedModel::clear()
@@ -51,6 +72,11 @@ QString PagedModel::orderBy() const
     QStringList parts = m_order;
     // The keys end every order, so that equal sort values keep one sequence
     // from page to page.
+    if (m_keys.isEmpty()) {
+        for (int i = 1; i <= m_fields.size(); ++i)
+            parts << QString::number(i);
+        return parts.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
+    }
     for (const QString &k : m_keys) {
         bool present = false;
         for (const QString &p : parts)

@@ -28,7 +28,8 @@ public:
     explicit PagedModel(QObject *parent = nullptr);
 
     // The statement without ORDER BY ("SELECT ... FROM ... WHERE ..."), its
-    // bound values, and the key columns that make any order total.
+    // bound values, and the key columns that make any order total. Without
+    // keys every column of the statement, in its order, ends the order.
     void setQuery(const QSqlDatabase &db, const QString &select, const QVariantMap &values,
                   const QStringList &keyColumns);
     void setColumns(const QList<Column> &columns);
@@ -40,6 +41,11 @@ public:
 
     // Counts again and forgets every fetched page. Throws DbError on failure.
     void refresh();
+    // Orders by one column of the statement (a title click, a sort button);
+    // false, and nothing changes, for a name the statement does not return.
+    bool orderBy(const QString &field, bool descending = false);
+    // The statement's columns as it names them, known after refresh().
+    const QStringList &fieldNames() const { return m_fields; }
     // Empties the grid without reading (a filter not yet chosen).
     void clear();
 
@@ -71,6 +77,7 @@ private:
     QStringList m_keys;
     QStringList m_defaultOrder;
     QStringList m_order;
+    QStringList m_fields;
     QList<Column> m_columns;
     RoleProvider m_roles;
     int m_pageSize = 200;

@@ -84,3 +84,19 @@ TEST_F(Paged, BoundFilterAndFindAfterRefresh)
     m.clear();
     EXPECT_EQ(m.rowCount(), 0);
 }
+
+TEST_F(Paged, WithoutKeysEveryColumnEndsTheOrderAndOnlyReturnedNamesSort)
+{
+    db::PagedModel m;
+    m.setQuery(tdb->db(), "SELECT grp, k FROM p WHERE k <= :max", {{"max", 30}}, {});
+    m.setColumns({{"grp", "Grupo"}, {"k", "Código"}});
+    m.setPageSize(7);
+    m.refresh();
+    EXPECT_EQ(m.fieldNames(), QStringList({"grp", "k"}));
+    // grp, then k: group 0 holds 7, 14, 21, 28.
+    EXPECT_EQ(m.value(0, "k").toInt(), 7);
+    EXPECT_EQ(m.value(3, "k").toInt(), 28);
+    EXPECT_FALSE(m.orderBy("k; DROP TABLE p"));
+    EXPECT_TRUE(m.orderBy("K", true));
+    EXPECT_EQ(m.value(0, "k").toInt(), 30);
+}

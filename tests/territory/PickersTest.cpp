@@ -179,10 +179,12 @@ TEST_F(Pickers, TheListPickersWorkOnTheCallersQuery)
 
     gChamadorRelacaoLograd = "borrifaItens";
     auto *list = new TfrmRelacaoLograd(&streets);
+    const QString firstBefore = streets.value(0, "NOM_LOGR").toString();
     list->tituloClicado("NUM_SEQU_LOGR"); // the hidden column does not sort
-    EXPECT_FALSE(streets.sql().contains("order by"));
+    EXPECT_EQ(streets.value(0, "NOM_LOGR").toString(), firstBefore);
     list->tituloClicado("NOM_LOGR");
-    EXPECT_TRUE(streets.sql().endsWith("order by NOM_LOGR"));
+    for (int r = 1; r < streets.rowCount(); ++r)
+        EXPECT_LE(streets.value(r - 1, "NOM_LOGR").toString(), streets.value(r, "NOM_LOGR").toString()) << r;
     streets.setCurrentRow(0); // BRASIL
     list->Ok();
     EXPECT_EQ(item.value("codlogr").toInt(), 20);

@@ -1,11 +1,13 @@
 #include "entomology/EntomologyScreens.h"
 
+#include "entomology/ReportScreens.h"
 #include "shell/Screens.h"
 
 namespace murva::entomology {
 
 void registerEntomologyScreens()
 {
+    registerNumberedReportScreens();
 }
 
 } // namespace murva::entomology

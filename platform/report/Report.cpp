@@ -567,6 +567,12 @@ Item &BandContext::item(const QString &name)
     throw std::out_of_range(("report band " + m_band->name() + " has no item " + name).toStdString());
 }
 
+void BandContext::hideItems()
+{
+    for (auto &it : *m_items)
+        it.visible = false;
+}
+
 int BandContext::pageNumber() const { return m_layout->pageNumber(); }
 int BandContext::rowNumber() const { return m_layout->rowNumber(); }
 QDateTime BandContext::now() const

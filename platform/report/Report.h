@@ -252,6 +252,8 @@ public:
     void newPage() { m_newPage = true; }
     // The band's height for this print, in mm (0: the band takes no room).
     void setHeight(double mm) { m_height = mm < 0 ? 0 : mm; }
+    // None of the band's items prints this time.
+    void hideItems();
 
     int pageNumber() const;
     int rowNumber() const; // detail rows printed so far, this one included

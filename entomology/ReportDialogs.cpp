@@ -300,6 +300,7 @@ TfrmParam391::TfrmParam391(QWidget *parent) : QDialog(parent)
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
         g->setSelectionMode(QAbstractItemView::SingleSelection);
         g->verticalHeader()->hide();
+        g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
         g->horizontalHeader()->setStretchLastSection(true);
         ge->addWidget(g);
     }
@@ -347,7 +348,7 @@ void TfrmParam391::openGrid(QTableWidget *grid, const QString &sql, const QStrin
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < cols; ++c) {
             const QVariant v = rows.at(r).value(q.record().fieldName(c).toLower());
-            auto *item = new QTableWidgetItem(v.isNull() ? QString() : v.toString().trimmed());
+            auto *item = new QTableWidgetItem(v.isNull() ? QString() : report::formatValue(v).trimmed());
             item->setData(Qt::UserRole, v);
             grid->setItem(r, c, item);
         }

@@ -227,8 +227,8 @@ public:
 
         m_casa = &m_report.freeBand(QStringLiteral("banCasa"), 5);
         const double col = w / 4;
-        static const QList<QPair<const char *, double>> parts = {{"Seq", 7},  {"Num", 10}, {"Quart", 12}, {"BolSeq", 13},
-                                                                 {"Unid", 7}, {"Lv", 6},   {"Ad", 6},     {"Pd", 6}};
+        static const QList<QPair<const char *, double>> parts = {{"Seq", 7},  {"Quart", 11}, {"Num", 10}, {"BolSeq", 13},
+                                                                 {"Unid", 9}, {"Lv", 6},    {"Ad", 6},   {"Pd", 6}};
         for (int k = 0; k < 4; ++k) {
             double x = k * col;
             for (const auto &[name, width] : parts) {
@@ -337,8 +337,8 @@ private:
         band.label({0, y, 130, 4}, QStringLiteral("Endereço")).bold();
         band.label({130, y, 30, 4}, QStringLiteral("Cod. Log.")).bold();
         const double col = w / 4;
-        static const QList<QPair<const char *, double>> parts = {{"Sq.", 7},  {"Quart.", 12}, {"Nº", 10}, {"Bol. Seq. ", 13},
-                                                                 {"Unid.", 7}, {"Lv.", 6},     {"Ad.", 6}, {"Pd.", 6}};
+        static const QList<QPair<const char *, double>> parts = {{"Sq.", 7},  {"Quart.", 11}, {"Nº", 10}, {"Bol. Seq. ", 13},
+                                                                 {"Unid.", 9}, {"Lv.", 6},     {"Ad.", 6}, {"Pd.", 6}};
         for (int k = 0; k < 4; ++k) {
             double x = k * col;
             for (const auto &[text, width] : parts) {

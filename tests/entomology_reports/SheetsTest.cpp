@@ -111,3 +111,4 @@ TEST_F(Sheets, Sheet393RepeatsTheHeadsOnAnAgentsLaterPages)
 }
 
 } // namespace
+

@@ -221,3 +221,43 @@ TEST_F(Dialogs, EmptyWorkNumberGivesTheConversionMessageAndNoReport)
 }
 
 } // namespace
+
+namespace {
+
+// Every hidden item's report opens its dialog with the options its item sets.
+TEST_F(Dialogs, TheCatalogueOpensEachReportAsItsItemDoes)
+{
+    for (const ReportInfo &r : numberedReports()) {
+        SCOPED_TRACE(r.number);
+        QString dialog;
+        bool period = false, positives = false, district = false;
+        QString ini;
+        onModal = [&](QDialog &d) -> int {
+            dialog = d.objectName();
+            if (auto *f = dynamic_cast<TfrmParam342 *>(&d)) {
+                period = f->grbData->isEnabled();
+                positives = f->rdgPositiv->isEnabled();
+                district = f->grbDistrito->isEnabled();
+                ini = f->mseDtini->text();
+            }
+            return int(QDialog::Rejected);
+        };
+        modals.clear();
+        if (r.opener == Opener::Menu)
+            continue;
+        ASSERT_TRUE(openNumberedReport(r.number));
+        EXPECT_EQ(gNumRelatorio, r.number);
+        if (r.opener == Opener::Param391) {
+            EXPECT_EQ(dialog, "frmParam391");
+            continue;
+        }
+        EXPECT_EQ(dialog, "frmParam342");
+        EXPECT_EQ(period, r.period != PeriodOption::None);
+        EXPECT_EQ(positives, r.positivity);
+        EXPECT_EQ(district, !r.districtDisabled);
+        if (r.period != PeriodOption::None) // prefilled with the survey's or the treatment's first day
+            EXPECT_EQ(ini, r.period == PeriodOption::Survey ? "10/01/2011" : "01/02/2011");
+    }
+}
+
+} // namespace

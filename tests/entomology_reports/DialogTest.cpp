@@ -197,10 +197,14 @@ TEST_F(Dialogs, PreviewThenPrintWritesEachRowOnceAndCreatesTheFolder)
     EXPECT_TRUE(dialogs.shown().isEmpty());
 
     // a run that fails leaves the earlier file as it was
+    staff(8, 0, "DORA");
+    printFromPreview = false;
+    ASSERT_TRUE(openNumberedReport(320));
+    EXPECT_EQ(exportLines(320), QStringList{"8;DORA;EFETIVO;OPE"});
     gCodDistrito = "";
     openNumberedReport(320);
     EXPECT_EQ(dialogs.last(), "'' não é um valor inteiro válido.");
-    EXPECT_FALSE(QFile::exists(exportPath(320)));
+    EXPECT_EQ(exportLines(320), QStringList{"8;DORA;EFETIVO;OPE"});
 }
 
 TEST_F(Dialogs, EmptyWorkNumberGivesTheConversionMessageAndNoReport)

@@ -45,9 +45,7 @@ const QList<Member> &members()
         {350, true, Kind::Completed, QStringLiteral("Relação de Quarteirões Concluídos"),
          {QStringLiteral("Quarteirão"), QStringLiteral("Data Conclusão"), QStringLiteral("Nº do Boletim"),
           QStringLiteral("Nº de Imóveis Tratados")},
-         QStringLiteral("Total da Área de Abrangência:    Quarteirões: %1    Imóveis Tratados: %2"),
-         QStringLiteral("Total do Distrito Sanitário    Quarteirões: %1    Imóveis Tratados: %2"),
-         QStringLiteral("Total Geral    Quarteirões: %1    Imóveis Tratados: %2"), QStringLiteral("99999")},
+         {}, {}, {}, QStringLiteral("99999")}, // its counts stand in labels of their own
         {353, true, Kind::NotCompleted, QStringLiteral("Relação de Quarteirões não Concluídos"),
          {QStringLiteral("Quarteirão"), QStringLiteral("Nº do Boletim Diário"), QStringLiteral("Nº de Imóveis Tratados")},
          QStringLiteral("Área de Abrangência - Quarteirões não Concluídos: %1      Nº de Boletins: %3      Imóveis Tratados: %2"),
@@ -128,17 +126,28 @@ public:
         }
 
         m_areaFooter = &m_report.freeBand(QStringLiteral("banTotArea"), 8);
-        m_areaFooter->field({10, 1, w - 10, 5}, QStringLiteral("texto"), {}, QStringLiteral("qrlTotAA")).bold();
         m_districtFooter = &m_report.freeBand(QStringLiteral("banTotDistrito"), 9);
         m_districtFooter->line({0, 1, w, 0.2});
-        m_districtFooter->field({0, 2, w, 5}, QStringLiteral("texto"), {}, QStringLiteral("qrlTotDS")).bold();
-
-        // the grand totals alone on the last page
         Band &sum = m_report.band(BandKind::Summary, 10);
+        if (separateLabels()) {
+            // fixed captions with the counts in labels of their own
+            totals(*m_areaFooter, 10, 1, QStringLiteral("Total da Área de Abrangência:"), QStringLiteral("AA"));
+            totals(*m_districtFooter, 0, 2, QStringLiteral("Total do Distrito Sanitário"), QStringLiteral("DS"));
+            totals(sum, 0, 2, QStringLiteral("Total Geral"), QStringLiteral("GE"));
+        } else {
+            m_areaFooter->field({10, 1, w - 10, 5}, QStringLiteral("texto"), {}, QStringLiteral("qrlTotAA")).bold();
+            m_districtFooter->field({0, 2, w, 5}, QStringLiteral("texto"), {}, QStringLiteral("qrlTotDS")).bold();
+            sum.label({0, 2, w, 6}, {}, QStringLiteral("qrlTotGE")).bold().size(10);
+        }
+        // the grand totals alone on the last page
         sum.newPageBefore = true;
-        sum.label({0, 2, w, 6}, {}, QStringLiteral("qrlTotGE")).bold().size(10);
         sum.beforePrint = [this](BandContext &c) {
-            c.setText(QStringLiteral("qrlTotGE"), text(m.summaryText, m_total));
+            if (separateLabels()) {
+                c.setText(QStringLiteral("qrlTotQuaGE"), QString::number(m_total.blocks));
+                c.setText(QStringLiteral("qrlTotImoGE"), QString::number(m_total.properties));
+            } else {
+                c.setText(QStringLiteral("qrlTotGE"), text(m.summaryText, m_total));
+            }
             m_total = {};
         };
         pageFooter();
@@ -254,6 +263,32 @@ protected:
     }
 
 private:
+    bool separateLabels() const { return m.number == 350; }
+
+    // "Quarteirões:" and "Imóveis Tratados:" after a fixed caption; the
+    // fields read the counts of the fed row, the summary sets them.
+    static void totals(Band &band, double x, double y, const QString &caption, const QString &level)
+    {
+        const bool fromRow = level != QLatin1String("GE");
+        const auto count = [&](double at, const QString &column, const QString &name) {
+            if (fromRow)
+                band.field({at, y, 20, 5}, column, {}, name).bold();
+            else
+                band.label({at, y, 20, 5}, {}, name).bold();
+        };
+        band.label({x, y, 60, 5}, caption).bold();
+        band.label({x + 62, y, 22, 5}, QStringLiteral("Quarteirões:")).bold();
+        count(x + 84, QStringLiteral("quarteiroes"), QStringLiteral("qrlTotQua") + level);
+        band.label({x + 106, y, 32, 5}, QStringLiteral("Imóveis Tratados:")).bold();
+        count(x + 138, QStringLiteral("imoveis"), QStringLiteral("qrlTotImo") + level);
+    }
+    Row footerRow(const QString &pattern, const Counts &c) const
+    {
+        return {{QStringLiteral("texto"), text(pattern, c)},
+                {QStringLiteral("quarteiroes"), c.blocks},
+                {QStringLiteral("imoveis"), c.properties}};
+    }
+
     static qint64 key(int d, int a) { return qint64(d) * 100000 + a; }
 
     static QString text(const QString &pattern, const Counts &c)
@@ -294,10 +329,10 @@ private:
                     }
                     feed.print(*m_line, r);
                 }
-                feed.print(*m_areaFooter, {{QStringLiteral("texto"), text(m.areaText, m_area_)}});
+                feed.print(*m_areaFooter, footerRow(m.areaText, m_area_));
                 m_area_.add(m_district_);
             }
-            feed.print(*m_districtFooter, {{QStringLiteral("texto"), text(m.districtText, m_district_)}});
+            feed.print(*m_districtFooter, footerRow(m.districtText, m_district_));
             m_district_.add(m_total);
         }
     }

@@ -92,6 +92,14 @@ TEST_F(BlockStatus, TreatmentMembersCountBulletinLines)
     auto rep = make(params(353));
     const report::Document doc = rep->run();
     EXPECT_EQ(texts(doc, "qrlTotAA"), QStringList{"Área de Abrangência - Quarteirões não Concluídos: 2      Nº de Boletins: 2      Imóveis Tratados: 3"});
+    completed(2, 4, 1000, 1001, "00002");
+    auto r350 = make(params(350));
+    const report::Document d350 = r350->run();
+    EXPECT_EQ(texts(d350, "qrlTotQuaAA"), QStringList{"1"});
+    EXPECT_EQ(texts(d350, "qrlTotImoAA"), QStringList{"2"});
+    EXPECT_EQ(texts(d350, "qrlTotImoGE"), QStringList{"2"});
+    EXPECT_EQ(texts(d350, "qrlPeriodo").first(), " Período 01/02/2011 a 28/02/2011");
+    EXPECT_EQ(exportLines(350), QStringList{"1000;1001;00002;15/01/2011 10:30:00;1;2"});
     auto r354 = make(params(354, "1000 - D. S. QUINELO"));
     EXPECT_EQ(texts(r354->run(), "cdquactm"), (QStringList{"00003", "00001"}));
 }

@@ -5,6 +5,7 @@
 #include "entomology/SemEpid.h"
 #include "entomology/Tratamento.h"
 
+#include "entomology/ReportScreens.h"
 #include "shell/Screens.h"
 
 namespace murva::entomology {
@@ -22,6 +23,7 @@ void registerEntomologyScreens()
     add(QStringLiteral("TfrmDeposito"), abrirDeposito);
     add(QStringLiteral("TfrmTipoZoo"), abrirTipoZoo);
     add(QStringLiteral("TfrmINQENTO"), abrirINQENTO);
+    registerNumberedReportScreens();
 }
 
 } // namespace murva::entomology

@@ -354,7 +354,7 @@ void TfrmMENU::buildMenus()
     }
     {
         Command c = screen("TfrmParam391", true);
-        c.before = [] { gNumRelatorio = 394; };
+        c.before = [] { gNumRelatorio = 302; };
         addItem(b, m, QStringLiteral("302 - &Quarteirão por Área de Abrangência"), 302, c);
     }
     {

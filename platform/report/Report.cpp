@@ -183,6 +183,10 @@ public:
 
     void run()
     {
+        if (m_r.hasFeed()) {
+            runFeed();
+            return;
+        }
         if (m_rows.isEmpty() && !m_r.printIfEmpty())
             return;
         newPage();
@@ -253,12 +257,58 @@ public:
     int rowNumber() const { return m_rowNumber; }
     const Rows &rows() const { return m_rows; }
 
+    // A band fed by hand: its row is kept so that aggregates and footers
+    // can see it.
+    void feed(const Band &band, const Row &row)
+    {
+        if (m_doc.pages.isEmpty())
+            newPage();
+        m_fedRows.append(row);
+        const int i = m_fedRows.size() - 1;
+        m_reportRows.index << i;
+        m_pageRows.index << i;
+        m_lastRow = i;
+        ++m_rowNumber;
+        place(band, m_fedRows.at(i), nullptr, &m_reportRows);
+    }
+    void feedNewPage()
+    {
+        if (m_doc.pages.isEmpty())
+            newPage();
+        else if (m_bodyOnPage)
+            newPage();
+    }
+
 private:
+    void runFeed()
+    {
+        m_reportRows.rows = &m_fedRows;
+        m_pageRows.rows = &m_fedRows;
+        Feed feed(this);
+        m_r.feed()(feed);
+        if (m_doc.pages.isEmpty())
+            return;
+        if (const Band *summary = m_r.findBand(BandKind::Summary))
+            place(*summary, currentRow(), nullptr, &m_reportRows);
+        finishPage(true);
+        for (const auto &[page, index] : m_pageCountItems) {
+            PlacedItem &p = m_doc.pages[page].items[index];
+            p.text += QString::number(m_doc.pages.size());
+        }
+    }
+
     // Footers stand on the last row printed; headers on the row about to
     // print, so that a page opened by a group break heads that group.
-    const Row &currentRow() const { return m_lastRow >= 0 ? m_rows.at(m_lastRow) : m_empty; }
+    const Row &currentRow() const
+    {
+        if (m_r.hasFeed())
+            return m_lastRow >= 0 ? m_fedRows.at(m_lastRow) : m_empty;
+        return m_lastRow >= 0 ? m_rows.at(m_lastRow) : m_empty;
+    }
     const Row &comingRow() const
     {
+        if (m_r.hasFeed())
+            return currentRow();
         if (m_current >= 0)
             return m_rows.at(m_current);
         return m_rows.isEmpty() ? m_empty : m_rows.at(0);
@@ -315,12 +365,14 @@ private:
             band.beforePrint(ctx);
         if (ctx.m_skip)
             return;
+        if (mode == Flow && (band.newPageBefore || ctx.m_newPage) && m_bodyOnPage)
+            newPage();
 
         // What every item prints, but the page numbers, which wait for the
         // page the band lands on.
         QList<QString> texts(items.size());
         QList<QImage> images(items.size());
-        double height = band.height();
+        double height = ctx.m_height >= 0 ? ctx.m_height : band.height();
         for (size_t i = 0; i < items.size(); ++i) {
             const Item &it = items[i];
             if (!it.visible)
@@ -498,7 +550,12 @@ private:
     RowScope m_pageRows;
     std::vector<RowScope> m_groupRows;
     QList<std::pair<int, int>> m_pageCountItems;
+    Rows m_fedRows;
 };
+
+void Feed::print(const Band &band, const Row &row) { m_layout->feed(band, row); }
+void Feed::newPage() { m_layout->feedNewPage(); }
+int Feed::pageNumber() const { return m_layout->pageNumber(); }
 
 // ---------------------------------------------------------------- BandContext
 
@@ -508,6 +565,12 @@ Item &BandContext::item(const QString &name)
         if (it.name == name)
             return it;
     throw std::out_of_range(("report band " + m_band->name() + " has no item " + name).toStdString());
+}
+
+void BandContext::hideItems()
+{
+    for (auto &it : *m_items)
+        it.visible = false;
 }
 
 int BandContext::pageNumber() const { return m_layout->pageNumber(); }
@@ -593,6 +656,12 @@ SubDetail &Report::subDetail(const QString &name, double heightMm, std::function
     return m_subDetails.back();
 }
 
+Band &Report::freeBand(const QString &name, double heightMm)
+{
+    m_freeBands.emplace_back(this, BandKind::Detail, name, heightMm);
+    return m_freeBands.back();
+}
+
 Group &Report::group(const QString &name, const QString &keyColumn)
 {
     return group(name, [keyColumn](const Row &r) { return Rows::value(r, keyColumn); });
@@ -636,6 +705,8 @@ Document Report::run()
     doc.pageSize = pageSize();
     Layout layout(*this, doc, m_rows);
     layout.run();
+    if (afterRun)
+        afterRun(*this, doc);
     return doc;
 }
 

@@ -54,6 +54,28 @@
 // every run(); with setRerunOnPrint(true) printing from the preview runs it
 // again instead of printing the pages already shown.
 //
+// Bands may also decide as they print: BandContext::newPage() puts the band
+// at the top of a new page (never leaving a blank page: on a page with no
+// body yet it changes nothing), BandContext::setHeight() gives the band its
+// height for this print (0: the band takes no room). Band::newPageBefore
+// does the former for every print of a band (a summary alone on its page).
+//
+// Bands fed by hand: a report given a feed (setFeed) does not walk rows; the
+// feed prints the bands itself, in the order and as often as it wants, each
+// with its row (Feed::print), while the page header, title, column header,
+// page footer and summary keep their places:
+//
+//   Band &agent = rep.freeBand(QStringLiteral("banResg"), 40);
+//   Band &line = rep.freeBand(QStringLiteral("banCasa"), 6);
+//   rep.setFeed([&](Feed &feed) {
+//       for (const Row &a : agents) {
+//           feed.newPage();
+//           feed.print(agent, a);
+//           for (const Row &h : housesOf(a))
+//               feed.print(line, h);
+//       }
+//   });
+//
 // Other settings: setOrientation(Landscape), setPageSize(Letter), setMargins,
 // setColumns(n, spacing) for a detail in columns, setPrintIfEmpty(true),
 // Band::newPagePerRow (a certificate a page), Group::newPage, page header and
@@ -159,6 +181,9 @@ public:
     std::function<void(BandContext &)> beforePrint;
     // Detail: each row on a page of its own. Group headers use Group::newPage.
     bool newPagePerRow = false;
+    // The band always starts a new page (unless nothing of the body is on
+    // the current page yet).
+    bool newPageBefore = false;
     // Page header and footer: whether they print on the first / last page.
     bool onFirstPage = true;
     bool onLastPage = true;
@@ -222,6 +247,13 @@ public:
     Item &item(const QString &name);
     void setText(const QString &name, const QString &text) { item(name).text = text; }
     void skip() { m_skip = true; } // the band does not print this time
+    // This print of the band starts a new page, unless the current page
+    // holds no body yet (so no page is ever left blank).
+    void newPage() { m_newPage = true; }
+    // The band's height for this print, in mm (0: the band takes no room).
+    void setHeight(double mm) { m_height = mm < 0 ? 0 : mm; }
+    // None of the band's items prints this time.
+    void hideItems();
 
     int pageNumber() const;
     int rowNumber() const; // detail rows printed so far, this one included
@@ -241,6 +273,24 @@ private:
     const RowScope *m_scope = nullptr;
     const class Layout *m_layout = nullptr;
     bool m_skip = false;
+    bool m_newPage = false;
+    double m_height = -1;
+};
+
+// What a feed (Report::setFeed) lays out with.
+class Feed {
+public:
+    // Prints a band with its row, after what is already on the page; its
+    // callback runs as for any band. Aggregates see the rows fed so far.
+    void print(const Band &band, const Row &row = {});
+    // Starts a new page unless the current page has no body yet.
+    void newPage();
+    int pageNumber() const;
+
+private:
+    friend class Layout;
+    explicit Feed(class Layout *layout) : m_layout(layout) {}
+    class Layout *m_layout;
 };
 
 class Report {
@@ -295,6 +345,16 @@ public:
     void setData(std::function<Rows()> source);
     // Runs first at every run (the report's own "before print").
     std::function<void(Report &)> beforeRun;
+    // Runs when a run has laid out its pages, with the run's document.
+    std::function<void(Report &, const Document &)> afterRun;
+
+    // A band printed only by a feed; any number of them, by name.
+    Band &freeBand(const QString &name, double heightMm);
+    // Bands fed by hand: the feed replaces the walk over the rows (see above).
+    // A feed that prints nothing leaves a document without pages.
+    void setFeed(std::function<void(Feed &)> feed) { m_feed = std::move(feed); }
+    bool hasFeed() const { return bool(m_feed); }
+    const std::function<void(Feed &)> &feed() const { return m_feed; }
 
     void setRerunOnPrint(bool on) { m_rerunOnPrint = on; }
     bool rerunOnPrint() const { return m_rerunOnPrint; }
@@ -339,6 +399,8 @@ private:
     std::deque<Band> m_bands;
     std::deque<SubDetail> m_subDetails;
     std::deque<Group> m_groups;
+    std::deque<Band> m_freeBands;
+    std::function<void(Feed &)> m_feed;
     bool m_hasRows = false;
     Rows m_fixedRows;
     std::function<Rows()> m_source;

@@ -335,3 +335,96 @@ TEST(ReportLayout, EveryRunAsksForTheRowsAgainAndNumbersFromOne)
     EXPECT_EQ(second.pages[0].find("pg")->text, QStringLiteral("Pag.:1"));
     EXPECT_EQ(second.pages[1].find("qrsLinha")->text, QStringLiteral("nº 2"));
 }
+
+TEST(ReportLayout, BandForcedOntoANewPageFromItsCallbackNeverLeavesABlankPage)
+{
+    Report rep(QStringLiteral("anos"));
+    rep.band(BandKind::PageHeader, 10).label({0, 0, 50, 5}, QStringLiteral("Semana Epidemiológica"));
+    Band &det = rep.band(BandKind::Detail, 5);
+    det.field({0, 0, 20, 5}, QStringLiteral("ano"));
+    QVariant last;
+    rep.beforeRun = [&](Report &) { last = {}; };
+    det.beforePrint = [&](BandContext &c) {
+        if (last.isValid() && c.value("ano") != last)
+            c.newPage();
+        last = c.value("ano");
+    };
+    Band &sum = rep.band(BandKind::Summary, 6);
+    sum.aggregate({0, 0, 30, 5}, AggregateKind::Count, {}, {}, QStringLiteral("total"));
+    sum.newPageBefore = true;
+    rep.setRows({{{"ano", 2004}}, {{"ano", 2004}}, {{"ano", 2005}}});
+    for (int run = 0; run < 2; ++run) {
+        const Document doc = rep.run();
+        ASSERT_EQ(doc.pageCount(), 3); // 2004, 2005, the summary alone
+        EXPECT_EQ(bandTexts(doc.pages[0], "Detail"), (QStringList{"2004", "2004"}));
+        EXPECT_EQ(bandTexts(doc.pages[1], "Detail"), QStringList{"2005"});
+        EXPECT_TRUE(bandTexts(doc.pages[2], "Detail").isEmpty());
+        EXPECT_EQ(doc.pages[2].find("total")->text, "3");
+    }
+
+    // A break asked for by the first row of a page changes nothing.
+    Report first(QStringLiteral("primeiro"));
+    Band &d = first.band(BandKind::Detail, 5);
+    d.field({0, 0, 20, 5}, QStringLiteral("ano"));
+    d.beforePrint = [](BandContext &c) { c.newPage(); };
+    first.setRows({{{"ano", 1}}, {{"ano", 2}}});
+    const Document doc = first.run();
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_EQ(bandTexts(doc.pages[0], "Detail"), QStringList{"1"});
+}
+
+TEST(ReportLayout, BandHeightSetAsItPrints)
+{
+    Report rep(QStringLiteral("altura"));
+    Band &head = rep.band(BandKind::PageHeader, 20);
+    head.label({0, 0, 50, 5}, QStringLiteral("Cabeçalho"), QStringLiteral("qrlCab"));
+    head.beforePrint = [](BandContext &c) {
+        if (c.pageNumber() == 1) { // the first page carries its heads elsewhere
+            c.setHeight(0);
+            c.item("qrlCab").visible = false;
+        }
+    };
+    Band &det = rep.band(BandKind::Detail, 100);
+    det.field({0, 0, 20, 5}, QStringLiteral("n"), {}, QStringLiteral("qrlN"));
+    rep.setRows({{{"n", 1}}, {{"n", 2}}, {{"n", 3}}});
+    const Document doc = rep.run();
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_DOUBLE_EQ(doc.pages[0].find("qrlN")->rect.top(), 10); // right under the margin
+    EXPECT_EQ(doc.pages[0].find("qrlCab"), nullptr);
+    EXPECT_DOUBLE_EQ(doc.pages[1].find("qrlN")->rect.top(), 30);
+    EXPECT_NE(doc.pages[1].find("qrlCab"), nullptr);
+}
+
+TEST(ReportLayout, BandsFedByHandKeepTheirOrderPagesAndSummary)
+{
+    Report rep(QStringLiteral("resgate"));
+    rep.band(BandKind::PageFooter, 6).system(SystemKind::PageNumber, {0, 0, 20, 5}, QStringLiteral("Pág.: "),
+                                             QStringLiteral("qrsPag"));
+    Band &agent = rep.freeBand(QStringLiteral("banResg"), 10);
+    agent.field({0, 0, 60, 5}, QStringLiteral("nome"));
+    Band &house = rep.freeBand(QStringLiteral("banCasa"), 50);
+    house.field({0, 0, 60, 5}, QStringLiteral("casa"));
+    Band &sum = rep.band(BandKind::Summary, 6);
+    sum.aggregate({0, 0, 30, 5}, AggregateKind::Count, QStringLiteral("casa"), {}, QStringLiteral("total"));
+    const QList<QPair<QString, int>> agents{{"ANA", 6}, {"BIA", 1}};
+    rep.setFeed([&](Feed &feed) {
+        for (const auto &[nome, casas] : agents) {
+            feed.newPage();
+            feed.print(agent, {{"nome", nome}});
+            for (int c = 1; c <= casas; ++c)
+                feed.print(house, {{"casa", c}});
+        }
+    });
+    const Document doc = rep.run();
+    // ANA: 10 + 5 houses on the first page (277 mm less the footer), 1 on the next; BIA on its own page
+    ASSERT_EQ(doc.pageCount(), 3);
+    EXPECT_EQ(bandTexts(doc.pages[0], "banResg"), QStringList{"ANA"});
+    EXPECT_EQ(bandTexts(doc.pages[0], "banCasa").size(), 5);
+    EXPECT_EQ(bandTexts(doc.pages[1], "banCasa"), QStringList{"6"});
+    EXPECT_EQ(bandTexts(doc.pages[2], "banResg"), QStringList{"BIA"});
+    EXPECT_EQ(doc.pages[2].find("total")->text, "7");
+    EXPECT_EQ(doc.pages[2].find("qrsPag")->text, "Pág.: 3");
+
+    rep.setFeed([](Feed &) {});
+    EXPECT_EQ(rep.run().pageCount(), 0);
+}

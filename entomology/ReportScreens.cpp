@@ -1,0 +1,30 @@
+#include "entomology/ReportScreens.h"
+
+#include "entomology/BlockStatus.h"
+#include "entomology/RegisterLists.h"
+#include "entomology/ReportDialogs.h"
+#include "entomology/RescueSheets.h"
+#include "shell/Context.h"
+#include "shell/Screens.h"
+
+namespace murva::entomology {
+
+void registerNumberedReportScreens()
+{
+    registerRegisterListReports();
+    registerBlockStatusReports();
+    registerRescueSheetReports();
+    shell::registerScreen(QStringLiteral("TfrmParam342"), abrirParam342);
+    shell::registerScreen(QStringLiteral("TfrmParam391"), abrirParam391);
+    // The lists that their menu items preview at once.
+    for (const ReportInfo &info : numberedReports())
+        if (info.opener == Opener::Menu)
+            shell::registerScreen(info.form, [number = info.number](const shell::ScreenRequest &r) {
+                ReportParams p;
+                p.number = number;
+                p.module = gModulo;
+                produceReport(p, r.parent);
+            });
+}
+
+} // namespace murva::entomology

@@ -126,6 +126,8 @@ void BM_SurveyPropertySave(benchmark::State &state)
         const int seq = a.proximaSequencia(7, 5000);
         salva(a, qMax(seq, g_proxima++));
     }
+    state.counters["properties"] = db::scalar(filled(), QStringLiteral("SELECT count(*) FROM qe701003")).toDouble();
+    state.counters["tubes"] = db::scalar(filled(), QStringLiteral("SELECT count(*) FROM qe701004")).toDouble();
 }
 BENCHMARK(BM_SurveyPropertySave)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 

@@ -475,6 +475,39 @@ TEST_F(Exams, AddressStaysWhileAnyTubeIsPositive)
     EXPECT_TRUE(f->edtNridelog->text().isEmpty());
 }
 
+TEST_F(Exams, TubeAndItsAddressAreOneSave)
+{
+    auto f = open();
+    f->edtNrideamo->setText("1");
+    f->edtNrideamoExit();
+    typeTube(*f, "9", "2");
+    f->edtNridelog->setText("20");
+    f->dleDsIdelog->SearchByReturnField();
+    f->edtNrendenp->setText("40");
+    f->edtDscomenp->setText("CASA");
+    ddl("DROP TABLE qe701005");
+    f->bitAtualizar->click();
+    ASSERT_EQ(dialogs->shown().size(), 1);
+    EXPECT_EQ(dialogs->shown().first().kind, ui::Kind::Error);
+    EXPECT_EQ(count("SELECT count(*) FROM qe701004"), 0);
+    EXPECT_EQ(f->edtNrideexa->text(), "9") << "the form stays as typed";
+}
+
+TEST_F(Bulletins, FieldActivityStaysArmedAfterADelete)
+{
+    bulletin(1, 3000, 3001, 11);
+    TfrmDadospesq f(nullptr, db());
+    f.bitExcluir->click();
+    f.edtNrideati->setText("1");
+    f.campoChaveExit();
+    f.bitAtualizar->click();
+    EXPECT_EQ(count("SELECT count(*) FROM qe701002"), 0);
+    EXPECT_TRUE(f.bitAtivCampo->isEnabled());
+    EXPECT_TRUE(gBolNrideati.isEmpty()) << "a deleted bulletin is not handed on";
+    f.bitCancelar->click();
+    EXPECT_FALSE(f.bitAtivCampo->isEnabled());
+}
+
 // ------------------------------------------------------------ streets
 
 TEST_F(Exams, StreetLookupListsStretchesAndStreetsWithoutNeighbourhood)

@@ -1,7 +1,10 @@
 #include "entomology/EntomologyScreens.h"
+#include "entomology/Atvcmppsc.h"
 #include "entomology/CadastroCodigo.h"
+#include "entomology/Dadospesq.h"
 #include "entomology/INQENTO.h"
 #include "entomology/PESQ.h"
+#include "entomology/Psqexm.h"
 #include "entomology/SemEpid.h"
 #include "entomology/Tratamento.h"
 
@@ -23,6 +26,9 @@ void registerEntomologyScreens()
     add(QStringLiteral("TfrmDeposito"), abrirDeposito);
     add(QStringLiteral("TfrmTipoZoo"), abrirTipoZoo);
     add(QStringLiteral("TfrmINQENTO"), abrirINQENTO);
+    add(QStringLiteral("TfrmDadospesq"), abrirDadospesq);
+    add(QStringLiteral("TfrmAtvcmppsc"), abrirAtvcmppsc);
+    add(QStringLiteral("TfrmPsqexm"), abrirPsqexm);
     registerNumberedReportScreens();
 }
 

@@ -34,6 +34,8 @@ CREATE TABLE IF NOT EXISTS qe701003 (
   tpexiamo VARCHAR(3),
   PRIMARY KEY (nridepes, nrideati, nrideamo)
 );
+-- Deleting a property asks whether the survey keeps another of its block
+CREATE INDEX IF NOT EXISTS qe701003_quadra ON qe701003 (nridepes, cdquactm);
 
 -- Sample tubes and their exam results
 CREATE TABLE IF NOT EXISTS qe701004 (

@@ -14,7 +14,7 @@ void resetContext()
                        &gBolDsideaab, &gBolCdauxsan,
                        &gBolDsauxsan, &gBolNridetur, &gBolCdsupati, &gBolDssupati, &gBolCdsupatt,
                        &gBolDssupatt, &gBolNridesep, &gBolDsidesep, &gBolDtreaati, &gBolDtreaatt,
-                       &gBolNrideamo, &gBolQuarteirao, &gBolTpuniamo, &gNumbole, &gCatbole, &gNumsitu,
+                       &gBolNrideamo, &gBolQuarteirao, &gBolTpuniamo, &gBolNridetra, &gBolTpuniloc, &gNumbole, &gCatbole, &gNumsitu,
                        &gTipomat, &gDataInicialRel, &gDataFinalRel, &gDistritoRel})
         s->clear();
     gCdauxsanInt = 0;

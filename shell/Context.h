@@ -54,6 +54,8 @@ inline QString gBolCdauxsan, gBolDsauxsan, gBolNridetur;
 inline QString gBolCdsupati, gBolDssupati, gBolCdsupatt, gBolDssupatt;
 inline QString gBolNridesep, gBolDsidesep, gBolDtreaati, gBolDtreaatt;
 inline QString gBolNrideamo, gBolQuarteirao, gBolTpuniamo;
+// Treatment of the bulletin shown and the unit type of its last property
+inline QString gBolNridetra, gBolTpuniloc;
 inline short gBolIdxTpidetra = 0;
 
 // Hand-over values between screens

@@ -1,0 +1,398 @@
+#include "entomology/BoletimLarvario.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DialogService.h"
+#include "shell/Context.h"
+#include "entomology/PeriodoLarvario.h"
+#include "platform/system/Formats.h"
+#include "shell/LookupEdit.h"
+#include "shell/SemanaEpidemiologica.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include <QComboBox>
+
+namespace murva::entomology {
+
+using shell::TDBLookUpEdit;
+
+// ------------------------------------------------------------ districts
+
+const QStringList &itensDistritoBoletim()
+{
+    static const QStringList itens{
+        QStringLiteral("0000 - NAVU CENTRAL"),     QStringLiteral("1000 - D. S. QUINELO"),
+        QStringLiteral("2000 - D. S. VALDOREL"),   QStringLiteral("3000 - D. S. LESTE"),
+        QStringLiteral("4000 - D. S. NORDESTE"),   QStringLiteral("5000 - D. S. NOROESTE"),
+        QStringLiteral("6000 - D. S. NORTE"),      QStringLiteral("7000 - D. S. OESTE"),
+        QStringLiteral("8000 - D. S. LIRANDEL"),   QStringLiteral("9000 - D. S. CAMPO DURIEL"),
+        QStringLiteral("9999 - OUTROS MUNICÍPIOS")};
+    return itens;
+}
+
+QComboBox *listaDistritoBoletim(const QString &nome, QWidget *parent)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(nome);
+    c->addItems(itensDistritoBoletim());
+    c->setCurrentIndex(-1);
+    c->setEnabled(false);
+    return c;
+}
+
+int codigoDistritoDaLista(const QComboBox *lista)
+{
+    if (!lista || lista->currentIndex() < 0)
+        return -1;
+    bool ok = false;
+    const int codigo = lista->currentText().left(4).toInt(&ok);
+    return ok ? codigo : -1;
+}
+
+void selecionaDistrito(QComboBox *lista, int distrito)
+{
+    const QStringList &itens = itensDistritoBoletim();
+    for (int i = 0; i < itens.size(); ++i)
+        if (itens.at(i).left(4).toInt() == distrito) {
+            lista->setCurrentIndex(i);
+            return;
+        }
+    lista->setCurrentIndex(-1);
+}
+
+bool boletimDoUsuario(int distrito)
+{
+    if (gCdatisan_2.trimmed() == QLatin1String("SUP"))
+        return true;
+    bool ok = false;
+    const int doUsuario = gCodDistrito.trimmed().toInt(&ok);
+    return ok && doUsuario == distrito;
+}
+
+// ------------------------------------------------------------ header lookups
+
+namespace {
+void base(TDBLookUpEdit *edit, const QString &conexao, const QString &tabela, const QString &busca,
+          const QStringList &lista, const QString &retorno, const QString &campoCodigo)
+{
+    edit->setDataBaseName(conexao);
+    edit->setTableName(tabela);
+    edit->setLookUpField(busca);
+    edit->setListFields(lista);
+    edit->setReturnField(retorno);
+    edit->setSortField(busca);
+    edit->EditName = campoCodigo;
+    edit->LookUpWindowWidth = 400;
+    edit->LookUpWindowHeight = 105;
+}
+} // namespace
+
+void configuraLookupArea(TDBLookUpEdit *edit, const QString &conexao, const QString &campoCodigo,
+                         std::function<int()> distrito)
+{
+    base(edit, conexao, QStringLiteral("qe701030"), QStringLiteral("dsideaab"),
+         {QStringLiteral("dsideaab"), QStringLiteral("nrideaab")}, QStringLiteral("nrideaab"), campoCodigo);
+    edit->OnSendQuery = [distrito](TDBLookUpEdit *, const QString &metodo, QStringList &linhas, QString &,
+                                   QVariantMap &binds) {
+        const int d = distrito();
+        linhas = {QStringLiteral("select nrideaab,dsideaab,nrantaab from qe701030")};
+        if (metodo == QLatin1String("DoLookUp")) {
+            // Every area numbered in the district's thousand, whatever was typed.
+            const int digito = d < 0 ? -1 : (d == 9999 ? 9 : d / 1000);
+            binds.insert(QStringLiteral(":pDe"), d);
+            binds.insert(QStringLiteral(":pAte"), digito * 1000 + 999);
+            linhas << QStringLiteral("where  nrideaab >= :pDe") << QStringLiteral("and nrideaab <= :pAte")
+                   << QStringLiteral("order by dsideaab");
+        } else {
+            binds.insert(QStringLiteral(":pNridedis"), d);
+            linhas << QStringLiteral("where  nrideaab = :StrParam") << QStringLiteral("and nridedis = :pNridedis");
+        }
+    };
+}
+
+void configuraLookupEquipe(TDBLookUpEdit *edit, const QString &conexao, const QString &campoCodigo,
+                           std::function<int()> distrito)
+{
+    base(edit, conexao, QStringLiteral("qe701006"), QStringLiteral("nmauxsan"),
+         {QStringLiteral("nmauxsan"), QStringLiteral("cdauxsan")}, QStringLiteral("cdauxsan"), campoCodigo);
+    edit->OnSendQuery = [distrito](TDBLookUpEdit *, const QString &metodo, QStringList &linhas, QString &valor,
+                                   QVariantMap &binds) {
+        binds.insert(QStringLiteral(":pNridedis"), distrito());
+        linhas = {QStringLiteral("select nmauxsan,cdauxsan from qe701006")};
+        if (metodo == QLatin1String("DoLookUp")) {
+            if (valor.startsWith(QLatin1Char('%')))
+                valor.remove(0, 1);
+            linhas << QStringLiteral("where  nridedis = :pNridedis and nmauxsan like :StrParam")
+                   << QStringLiteral("order by nmauxsan");
+        } else {
+            linhas << QStringLiteral("where  cdauxsan = :StrParam") << QStringLiteral("and nridedis = :pNridedis");
+        }
+    };
+}
+
+// ------------------------------------------------------------ completed blocks
+
+namespace {
+const QString kCondicao = QStringLiteral(" where tpidemod = :ptpidemod and nrideser = :pnrideser"
+                                         " and nridedis = :pnridedis and nrideaab = :pnrideaab"
+                                         " and cdquactm = :pcdquactm");
+
+QVariantMap valoresDa(const QuarteiraoConcluido::Chave &c)
+{
+    return {{QStringLiteral("ptpidemod"), c.modulo},   {QStringLiteral("pnrideser"), c.serie},
+            {QStringLiteral("pnridedis"), c.distrito}, {QStringLiteral("pnrideaab"), c.area},
+            {QStringLiteral("pcdquactm"), c.quadra}};
+}
+} // namespace
+
+bool QuarteiraoConcluido::existe(const Chave &chave) const
+{
+    return db::scalar(m_db, QStringLiteral("select count(*) from QE701009") + kCondicao, valoresDa(chave)).toInt()
+        > 0;
+}
+
+bool QuarteiraoConcluido::conclui(const Chave &chave, const QDate &dia) const
+{
+    if (existe(chave))
+        return false;
+    QVariantMap v = valoresDa(chave);
+    v.insert(QStringLiteral("pdtfimqua"), dia.startOfDay());
+    db::execute(m_db,
+                QStringLiteral("insert into QE701009 (tpidemod,nrideser,nridedis,nrideaab,cdquactm,dtfimqua) "
+                               "values (:ptpidemod,:pnrideser,:pnridedis,:pnrideaab,:pcdquactm,:pdtfimqua)"),
+                v);
+    return true;
+}
+
+void QuarteiraoConcluido::reabre(const Chave &chave) const
+{
+    db::execute(m_db, QStringLiteral("delete from QE701009") + kCondicao, valoresDa(chave));
+}
+
+bool QuarteiraoConcluido::cadastrado(int area, const QString &quadra) const
+{
+    return db::scalar(m_db,
+                      QStringLiteral("select count(*) from QE701008 where nrideaab = :pnrideaab "
+                                     "and cdquactm = :pcdquactm"),
+                      {{QStringLiteral("pnrideaab"), area}, {QStringLiteral("pcdquactm"), quadra}})
+               .toInt()
+        > 0;
+}
+
+// ------------------------------------------------------------ streets
+
+QString LookupLogradouro::msgNomeVazio()
+{
+    return QStringLiteral("Informe pelo menos uma letra para o argumento a ser pesquisado.");
+}
+
+void LookupLogradouro::configura(TDBLookUpEdit *edit, const QString &conexao, const QString &campoCodigo,
+                                 Lista lista, bool *semBairro)
+{
+    edit->setDataBaseName(conexao);
+    edit->setTableName(QStringLiteral("zsci0090"));
+    edit->setLookUpField(QStringLiteral("nmidelgr"));
+    edit->setListFields({QStringLiteral("nmidelgr"), QStringLiteral("ctidelgr"), QStringLiteral("cdidelgr")});
+    edit->setReturnField(QStringLiteral("cdidelgr"));
+    edit->setSortField(QStringLiteral("nmidelgr"));
+    edit->EditName = campoCodigo;
+    edit->LookUpWindowWidth = 500;
+    edit->LookUpWindowHeight = 200;
+    edit->OnStart = [edit](TDBLookUpEdit *, const QString &metodo, bool &executa) {
+        if (metodo == QLatin1String("DoLookUp") && edit->text().trimmed().isEmpty()) {
+            ui::dialogs().information(msgNomeVazio(), {}, edit->window());
+            executa = false;
+        }
+    };
+    edit->OnSendQuery = [lista, semBairro](TDBLookUpEdit *, const QString &metodo, QStringList &linhas,
+                                           QString &valor, QVariantMap &) {
+        if (metodo != QLatin1String("DoLookUp")) {
+            linhas = {QStringLiteral("select nmidelgr,ctidelgr,cdidelgr"), QStringLiteral("from zsci0090"),
+                      QStringLiteral("where cdidelgr = :StrParam")};
+            return;
+        }
+        // Names beginning with the text.
+        if (valor.startsWith(QLatin1Char('%')))
+            valor.remove(0, 1);
+        if (semBairro && *semBairro) {
+            *semBairro = false;
+            linhas = {QStringLiteral("select l.nmidelgr,l.ctidelgr,l.cdidelgr"), QStringLiteral("from zsci0090 l"),
+                      QStringLiteral("where l.nmidelgr like :StrParam"),
+                      QStringLiteral("order by l.nmidelgr,l.ctidelgr")};
+            return;
+        }
+        linhas = {lista == PorTrecho
+                      ? QStringLiteral("select l.nmidelgr,l.ctidelgr,l.cdidelgr,b.nmidebai,r.nrinilgr,r.nrfimlgr")
+                      : QStringLiteral("select distinct l.nmidelgr,l.ctidelgr,l.cdidelgr,b.nmidebai"),
+                  QStringLiteral("from zsci0090 l, zsci0080 b, zsci2030 r"),
+                  QStringLiteral("where l.nmidelgr like :StrParam"),
+                  QStringLiteral("and r.cdidelgr = l.cdidelgr and b.cdidebai = r.cdidebai"),
+                  lista == PorTrecho ? QStringLiteral("order by l.nmidelgr,l.ctidelgr,b.nmidebai,r.nrinilgr")
+                                     : QStringLiteral("order by l.nmidelgr,l.ctidelgr,b.nmidebai")};
+    };
+}
+
+} // namespace murva::entomology
+
+// ------------------------------------------------------------ survey bulletin groups
+
+namespace murva::entomology {
+
+namespace {
+QLineEdit *campo(const QString &nome, QWidget *parent, int largura = 80)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(nome);
+    e->setMaximumWidth(largura);
+    return e;
+}
+
+TDBLookUpEdit *lookup(const QString &nome, QWidget *parent)
+{
+    auto *e = new TDBLookUpEdit(parent);
+    e->setObjectName(nome);
+    e->setMinimumWidth(280);
+    return e;
+}
+
+QWidget *par(QWidget *a, QWidget *b, QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(a);
+    l->addWidget(b, 1);
+    return w;
+}
+} // namespace
+
+QGroupBox *CamposBoletimPesquisa::criaGrupoPesquisa(QWidget *parent)
+{
+    auto *g = new QGroupBox(QStringLiteral("Pesquisa Larvária"), parent);
+    edtNridepes = campo(QStringLiteral("edtNridepes"), g);
+    edtDsidepes = campo(QStringLiteral("edtDsidepes"), g, 400);
+    edtNridepes->setEnabled(false);
+    edtDsidepes->setEnabled(false);
+    auto *l = new QHBoxLayout(g);
+    l->addWidget(new QLabel(QStringLiteral("Nº:"), g));
+    l->addWidget(edtNridepes);
+    l->addWidget(new QLabel(QStringLiteral("Descrição:"), g));
+    l->addWidget(edtDsidepes, 1);
+    edtNridepes->setText(gNridepes);
+    edtDsidepes->setText(gDsidepes);
+    return g;
+}
+
+QGroupBox *CamposBoletimPesquisa::criaGrupoBoletim(QWidget *parent, const QString &conexao)
+{
+    auto *g = new QGroupBox(QStringLiteral("Boletim Diário"), parent);
+    edtNrideati = campo(QStringLiteral("edtNrideati"), g);
+    cbxCddisoco = listaDistritoBoletim(QStringLiteral("cbxCddisoco"), g);
+    edtNrideaab = campo(QStringLiteral("edtNrideaab"), g);
+    dleDsideaab = lookup(QStringLiteral("dleDsideaab"), g);
+    edtCdauxsan = campo(QStringLiteral("edtCdauxsan"), g);
+    dleDsauxsan = lookup(QStringLiteral("dleDsauxsan"), g);
+    edtNridetur = campo(QStringLiteral("edtNridetur"), g, 50);
+    edtNridetur->setMaxLength(3);
+    edtCdsupati = campo(QStringLiteral("edtCdsupati"), g);
+    dleDssupati = lookup(QStringLiteral("dleDssupati"), g);
+    edtNridesep = campo(QStringLiteral("edtNridesep"), g, 50);
+    edtDsidesep = campo(QStringLiteral("edtDsidesep"), g, 300);
+    for (QLineEdit *e : {edtNridesep, edtDsidesep}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::ClickFocus);
+    }
+    mseDtreaati = campoDia(QStringLiteral("mseDtreaati"), g);
+    auto *f = new QFormLayout(g);
+    f->addRow(QStringLiteral("Nº do Boletim:"), edtNrideati);
+    f->addRow(QStringLiteral("Nº do Distrito:"), cbxCddisoco);
+    f->addRow(QStringLiteral("Nº Área Abrang:"), par(edtNrideaab, dleDsideaab, g));
+    f->addRow(QStringLiteral("Agente Sanitário:"), par(edtCdauxsan, dleDsauxsan, g));
+    f->addRow(QStringLiteral("Nº  da Turma:"), edtNridetur);
+    f->addRow(QStringLiteral("Supervisor:"), par(edtCdsupati, dleDssupati, g));
+    f->addRow(QStringLiteral("Nº  Sem. Epidem:"), par(edtNridesep, edtDsidesep, g));
+    f->addRow(QStringLiteral("Realização :"), mseDtreaati);
+
+    const auto distrito = [this] { return distritoBoletim(); };
+    configuraLookupArea(dleDsideaab, conexao, QStringLiteral("edtNrideaab"), distrito);
+    configuraLookupEquipe(dleDsauxsan, conexao, QStringLiteral("edtCdauxsan"), distrito);
+    configuraLookupEquipe(dleDssupati, conexao, QStringLiteral("edtCdsupati"), distrito);
+    return g;
+}
+
+int CamposBoletimPesquisa::distritoBoletim() const
+{
+    return codigoDistritoDaLista(cbxCddisoco);
+}
+
+QList<QWidget *> CamposBoletimPesquisa::camposCabecalho() const
+{
+    return {cbxCddisoco, edtNrideaab, dleDsideaab, edtCdauxsan, dleDsauxsan, edtNridetur,
+            edtCdsupati, dleDssupati, edtNridesep, edtDsidesep, mseDtreaati};
+}
+
+QVariantMap CamposBoletimPesquisa::leBoletim(const QSqlDatabase &db, qint64 nrideati)
+{
+    db::Query q(db, QStringLiteral("select * from QE701002 where nridepes = :pnridepes and nrideati = :pnrideati"));
+    q.bind(QStringLiteral(":pnridepes"), gNridepes.trimmed().toLongLong());
+    q.bind(QStringLiteral(":pnrideati"), nrideati);
+    q.exec();
+    const QList<QVariantMap> rows = q.rows();
+    return rows.isEmpty() ? QVariantMap() : rows.first();
+}
+
+void CamposBoletimPesquisa::mostraBoletim(const QSqlDatabase &db, const QVariantMap &b)
+{
+    const auto texto = [&](const char *c) { return db::trimmed(b.value(QString::fromLatin1(c))); };
+    selecionaDistrito(cbxCddisoco, b.value(QStringLiteral("nridedis")).toInt());
+    edtNrideaab->setText(texto("nrideaab"));
+    dleDsideaab->SearchByReturnField();
+    edtCdauxsan->setText(texto("cdauxsan"));
+    dleDsauxsan->SearchByReturnField();
+    edtNridetur->setText(texto("nridetur"));
+    edtCdsupati->setText(texto("cdsupati"));
+    dleDssupati->SearchByReturnField();
+    edtNridesep->setText(texto("nridesep"));
+    const QDate dia = db::toDate(b.value(QStringLiteral("dtreaati")));
+    mseDtreaati->setText(sys::formatDate(dia));
+    edtDsidesep->clear();
+    if (dia.isValid())
+        if (const auto semana = shell::SemanaDoNumero(db, edtNridesep->text().toInt(), dia.year()))
+            edtDsidesep->setText(semana->descricao);
+}
+
+void CamposBoletimPesquisa::mostraContexto()
+{
+    edtNrideati->setText(gBolNrideati);
+    cbxCddisoco->setCurrentIndex(gIdxDistrito < cbxCddisoco->count() ? gIdxDistrito : -1);
+    edtNrideaab->setText(gBolNrideaab);
+    dleDsideaab->setText(gBolDsideaab);
+    edtCdauxsan->setText(gBolCdauxsan);
+    dleDsauxsan->setText(gBolDsauxsan);
+    edtNridetur->setText(gBolNridetur);
+    edtCdsupati->setText(gBolCdsupati);
+    dleDssupati->setText(gBolDssupati);
+    edtNridesep->setText(gBolNridesep);
+    edtDsidesep->setText(gBolDsidesep);
+    mseDtreaati->setText(gBolDtreaati);
+}
+
+void CamposBoletimPesquisa::gravaContexto() const
+{
+    gBolNrideati = edtNrideati->text().trimmed();
+    gIdxDistrito = static_cast<short>(qMax(0, cbxCddisoco->currentIndex()));
+    gBolNrideaab = edtNrideaab->text().trimmed();
+    gBolDsideaab = dleDsideaab->text().trimmed();
+    gBolCdauxsan = edtCdauxsan->text().trimmed();
+    gBolDsauxsan = dleDsauxsan->text().trimmed();
+    gBolNridetur = edtNridetur->text().trimmed();
+    gBolCdsupati = edtCdsupati->text().trimmed();
+    gBolDssupati = dleDssupati->text().trimmed();
+    gBolNridesep = edtNridesep->text().trimmed();
+    gBolDsidesep = edtDsidesep->text().trimmed();
+    gBolDtreaati = mseDtreaati->text();
+}
+
+} // namespace murva::entomology

@@ -1,0 +1,143 @@
+#pragma once
+// What the larval survey and treatment bulletin screens share: the district
+// list and its guard, the bulletin header's district-bound lookups, the
+// completed-block record and the street lookup on the older register.
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+namespace murva::shell {
+class TDBLookUpEdit;
+}
+
+namespace murva::entomology {
+
+// ------------------------------------------------------------ districts
+
+// "0000 - NAVU CENTRAL" .. "9999 - OUTROS MUNICÍPIOS"; the item index is
+// the district's digit, 10 for another municipality.
+const QStringList &itensDistritoBoletim();
+QComboBox *listaDistritoBoletim(const QString &nome, QWidget *parent);
+// The district code of a list: the first four characters of its item, as a
+// number; -1 when no item is chosen.
+int codigoDistritoDaLista(const QComboBox *lista);
+// Selects the item whose code equals the district number.
+void selecionaDistrito(QComboBox *lista, int distrito);
+// Whether the logged user may work on a bulletin of this district: the
+// bulletin's district number is the user's ("0" of a central bulletin is
+// "0000" of the login), or the user is a supervisor ("SUP").
+bool boletimDoUsuario(int distrito);
+
+// ------------------------------------------------------------ header lookups
+
+// The coverage area, agent and supervisor lookups of a bulletin header,
+// bound to the district the caller names. By typed text the area lookup
+// lists every area of the district's thousand, the staff lookups the staff
+// of the district whose name begins with the text; by code each finds the
+// row of the district only (the screens that show a header without typing
+// it search by code alone).
+void configuraLookupArea(shell::TDBLookUpEdit *edit, const QString &conexao, const QString &campoCodigo,
+                         std::function<int()> distrito);
+void configuraLookupEquipe(shell::TDBLookUpEdit *edit, const QString &conexao, const QString &campoCodigo,
+                           std::function<int()> distrito);
+
+// ------------------------------------------------------------ completed blocks
+
+// A block of a coverage area covered to the end within a survey (module 1)
+// or a treatment (module 2). At most one row per block; writers run inside
+// the caller's transaction when it has one open.
+class QuarteiraoConcluido {
+public:
+    enum Modulo { Pesquisa = 1, Tratamento = 2 };
+    struct Chave {
+        int modulo = Pesquisa;
+        int serie = 0;      // survey or treatment number
+        int distrito = 0;
+        int area = 0;
+        QString quadra;     // block code, already formatted
+    };
+
+    explicit QuarteiraoConcluido(QSqlDatabase db) : m_db(std::move(db)) {}
+
+    bool existe(const Chave &chave) const;
+    // Records the block as completed on the day unless it already is; true
+    // when a row was written.
+    bool conclui(const Chave &chave, const QDate &dia) const;
+    // The block is open again.
+    void reabre(const Chave &chave) const;
+    // Whether the block is registered in the coverage area.
+    bool cadastrado(int area, const QString &quadra) const;
+
+private:
+    QSqlDatabase m_db;
+};
+
+// ------------------------------------------------------------ streets
+
+// The street lookup of the bulletin screens, on the older register
+// (MURva_ZSCI). By name it lists the streets beginning with the text with
+// their neighbourhood: one line per stretch with its first and last house
+// numbers (PorTrecho), or once per neighbourhood (PorBairro); with
+// *semBairro set, the next search reads the streets alone (streets without
+// a neighbourhood too) and clears the mark. An empty name is refused with
+// its message. By code it finds the street's name.
+class LookupLogradouro {
+public:
+    enum Lista { PorTrecho, PorBairro };
+    static void configura(shell::TDBLookUpEdit *edit, const QString &conexao, const QString &campoCodigo,
+                          Lista lista, bool *semBairro);
+    static QString msgNomeVazio();
+};
+
+} // namespace murva::entomology
+
+class QGroupBox;
+
+namespace murva::entomology {
+
+// The survey and bulletin groups of the survey bulletin screens: the
+// controls, the header shown from a bulletin row or from the bulletin
+// context, and the header written back to the context.
+class CamposBoletimPesquisa {
+public:
+    QLineEdit *edtNridepes = nullptr;
+    QLineEdit *edtDsidepes = nullptr;
+    QLineEdit *edtNrideati = nullptr;
+    QComboBox *cbxCddisoco = nullptr;
+    QLineEdit *edtNrideaab = nullptr;
+    shell::TDBLookUpEdit *dleDsideaab = nullptr;
+    QLineEdit *edtCdauxsan = nullptr;
+    shell::TDBLookUpEdit *dleDsauxsan = nullptr;
+    QLineEdit *edtNridetur = nullptr;
+    QLineEdit *edtCdsupati = nullptr;
+    shell::TDBLookUpEdit *dleDssupati = nullptr;
+    QLineEdit *edtNridesep = nullptr;
+    QLineEdit *edtDsidesep = nullptr;
+    QLineEdit *mseDtreaati = nullptr;
+
+protected:
+    QGroupBox *criaGrupoPesquisa(QWidget *parent);
+    QGroupBox *criaGrupoBoletim(QWidget *parent, const QString &conexao);
+    // The district code of the list, -1 without one.
+    int distritoBoletim() const;
+    // The bulletin of the current survey, empty when there is none.
+    static QVariantMap leBoletim(const QSqlDatabase &db, qint64 nrideati);
+    // The bulletin's header: district item, area, agent and supervisor with
+    // their names found by code, team, week and its description, day.
+    void mostraBoletim(const QSqlDatabase &db, const QVariantMap &boletim);
+    void mostraContexto();
+    // The header into the bulletin context (number, district, area, staff,
+    // week and day).
+    void gravaContexto() const;
+    // The header's fields that only show the bulletin.
+    QList<QWidget *> camposCabecalho() const;
+};
+
+} // namespace murva::entomology

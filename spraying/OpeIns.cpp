@@ -19,7 +19,7 @@ using shell::TDBLookUpEdit;
 namespace {
 QString S(const char *s) { return QString::fromUtf8(s); }
 
-shell::TfrmCadastroPadrao::Configuracao configuracao()
+shell::TfrmCadastroPadrao::Configuracao configuracaoOpeIns()
 {
     shell::TfrmCadastroPadrao::Configuracao c;
     c.mostraNumero = true;
@@ -54,7 +54,7 @@ TDBLookUpEdit *lookup(const QString &nome, QWidget *parent)
 }
 } // namespace
 
-TfrmOpeIns::TfrmOpeIns(QWidget *parent, QSqlDatabase db) : TfrmCadastroPadrao(configuracao(), parent, db)
+TfrmOpeIns::TfrmOpeIns(QWidget *parent, QSqlDatabase db) : TfrmCadastroPadrao(configuracaoOpeIns(), parent, db)
 {
     setObjectName(S("frmOpeIns"));
     setWindowTitle(S("QE701055   -   Operação de Inseticida"));

@@ -193,8 +193,6 @@ TfrmBorrifaCabecalho::TfrmBorrifaCabecalho(QWidget *parent, QSqlDatabase db)
     acoes->fillToolBar(tlbPrincipal, {A::Novo, A::Alterar, A::Excluir, A::Atualizar, A::Gravar, A::Cancelar,
                                       A::Primeiro, A::Anterior, A::Proximo, A::Ultimo, A::Imprimir, A::Pesquisar,
                                       A::Informacoes, A::Ajuda, A::Sair});
-    acoes->setButtonVisible(A::Informacoes, false);
-    acoes->setButtonVisible(A::Ajuda, false);
     acoes->setStateSource([this] {
         ui::DataSetView v;
         v.state = m_estado == Inativo    ? ui::DataState::Inactive
@@ -700,6 +698,14 @@ void TfrmBorrifaCabecalho::actItensboletimExecute()
     ui::execModal(itens);
     frmBorrifaItens = nullptr;
     recarregaItens();
+}
+
+void TfrmBorrifaCabecalho::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The tool bar lays its buttons out when shown: hide these after that.
+    acoes->setButtonVisible(ui::DataActionList::Informacoes, false);
+    acoes->setButtonVisible(ui::DataActionList::Ajuda, false);
 }
 
 bool TfrmBorrifaCabecalho::eventFilter(QObject *watched, QEvent *event)

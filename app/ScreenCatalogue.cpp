@@ -82,6 +82,8 @@ const QList<CatalogueEntry> &catalogue()
         {635, QStringLiteral("TfrmInformacaoPosResultado"), {}},
         {637, QStringLiteral("TfrmIntercorrencia"), {}},
         {638, QStringLiteral("TfrmSelRelBCMRI"), {}},
+        // Only on the second main menu, which the main form never shows.
+        {522, QStringLiteral("TfrmOpeIns"), {}},
         {640, QStringLiteral("TfrmRegistroColeira"), {}},
         {641, QStringLiteral("TfrmDistribuicaoColeiraEquipe"), {}},
         {642, QStringLiteral("TfrmCensitarioColeira"), {}},

@@ -1,0 +1,131 @@
+#include "spraying/BoletimBorrifacao.h"
+
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+#include "platform/system/Formats.h"
+#include "shell/Context.h"
+
+namespace murva::spraying {
+
+using namespace report;
+
+namespace {
+QString S(const char *s) { return QString::fromUtf8(s); }
+bool vazio(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+} // namespace
+
+TfrmBoletimBorrifacao::TfrmBoletimBorrifacao(FonteBoletins fonte, QSqlDatabase db)
+    : m_fonte(std::move(fonte)), m_db(std::move(db)), m_rel(S("frmBoletimBorrifacao"))
+{
+    Report &r = m_rel;
+    r.setTitle(S("Boletim Diário"));
+    r.setOrientation(QPageLayout::Landscape);
+    r.setMargins(QMarginsF(10, 10, 10, 10));
+    r.setPrintIfEmpty(true);
+    const double w = r.contentWidth();
+
+    Band &titulo = r.band(BandKind::Title, 26);
+    titulo.label({0, 0, 60, 5}, {}, S("qrlDataHora")).size(8);
+    titulo.label({0, 0, w, 6}, S("MURva - Sistema Murvino")).center().bold().size(12);
+    titulo.label({0, 6, w, 5}, S("CALDRINA")).center().size(9);
+    titulo.label({0, 12, w, 6}, S("Boletim Diário")).center().bold().size(11);
+    titulo.label({0, 19, w, 5}, {}, S("qrlPeriodo")).center().size(9);
+    titulo.beforePrint = [this](BandContext &c) {
+        QString agora;
+        try {
+            agora = sys::formatDateTime(db::serverNow(m_db));
+        } catch (const db::DbError &) {
+        }
+        c.setText(S("qrlDataHora"), agora);
+        c.setText(S("qrlPeriodo"),
+                  gDescOper_2 + S(" Período de") + gDtinicioOper + S(" a ") + gDtfimOper + S("."));
+    };
+
+    Band &det = r.band(BandKind::Detail, 14);
+    det.line({0, 0.5, w, 0});
+    det.label({0, 2, 25, 5}, S("Cód. Boletim:")).bold();
+    det.field({25, 2, 20, 5}, S("numbole"));
+    det.label({50, 2, 12, 5}, S("Área:")).bold();
+    det.label({62, 2, 80, 5}, {}, S("qrlArea"));
+    det.label({145, 2, 22, 5}, S("Ag. Sanit.:")).bold();
+    det.label({167, 2, w - 167, 5}, {}, S("qrlAgente"));
+    det.label({0, 8, 30, 5}, S("Data Borrifação:")).bold();
+    det.label({30, 8, 25, 5}, {}, S("qrlData"));
+    det.label({60, 8, 25, 5}, S("Seman. Epid.:")).bold();
+    det.field({85, 8, 50, 5}, S("semepid"));
+    det.label({145, 8, 20, 5}, S("Categoria:")).bold();
+    det.label({165, 8, 60, 5}, {}, S("qrlCategoria"));
+    det.beforePrint = [this](BandContext &c) {
+        c.setText(S("qrlArea"), textoArea(c.value(S("areabrg"))));
+        c.setText(S("qrlAgente"), textoAgente(c.row()));
+        c.setText(S("qrlData"), sys::formatDate(c.value(S("datborr")).toDate()));
+        c.setText(S("qrlCategoria"), categoriaImpressa(c.value(S("catbole")).toString()));
+    };
+
+    SubDetail &itens = r.subDetail(S("Itens"), 5, [this](const Row &cab) {
+        return m_fonte.itens ? m_fonte.itens(cab) : Rows();
+    });
+    itens.header.setHeight(6);
+    itens.header.label({0, 0.5, 25, 5}, S("Seguência:")).bold();
+    itens.header.label({25, 0.5, 70, 5}, S("Proprietário:")).bold();
+    itens.header.label({95, 0.5, 80, 5}, S(" Situação: ")).bold();
+    itens.header.label({175, 0.5, w - 175, 5}, S("Endereço:")).bold();
+    itens.band.field({0, 0, 25, 5}, S("seqbole"));
+    itens.band.field({25, 0, 70, 5}, S("nomprop"));
+    itens.band.label({95, 0, 80, 5}, {}, S("qrlSituacao"));
+    itens.band.label({175, 0, w - 175, 5}, {}, S("qrlEndereco"));
+    itens.band.beforePrint = [](BandContext &c) {
+        c.setText(S("qrlSituacao"), linhaSituacao(c.row()));
+        c.setText(S("qrlEndereco"), linhaEndereco(c.row()));
+    };
+
+    r.band(BandKind::PageFooter, 6).system(SystemKind::PageNumber, {w - 30, 0, 30, 5}, S("Pag.:"));
+    r.setData([this] { return m_fonte.cabecalhos ? m_fonte.cabecalhos() : Rows(); });
+}
+
+QString TfrmBoletimBorrifacao::textoArea(const QVariant &area) const
+{
+    if (vazio(area))
+        return S("--------");
+    QString desc;
+    try {
+        const db::Dialect d = db::Dialect::of(m_db);
+        desc = db::scalar(m_db,
+                          S("select Des_area_abrn from ") + d.otherTable(db::Dialect::padraoDatabase(), S("areaAbrang"))
+                              + S(" where cod_area_abrn = :a"),
+                          {{S("a"), area.toLongLong()}})
+                   .toString();
+    } catch (const db::DbError &) {
+    }
+    return area.toString().trimmed() + desc;
+}
+
+QString TfrmBoletimBorrifacao::nomeAgente(const QVariant &codigo, const QVariant &distrito) const
+{
+    try {
+        return db::scalar(m_db, S("select upper(nmauxsan) as nmauxsan from qe701006 where cdauxsan = :c and nridedis = :d"),
+                          {{S("c"), codigo.toLongLong()}, {S("d"), distrito.toLongLong()}})
+            .toString()
+            .trimmed();
+    } catch (const db::DbError &) {
+        return {};
+    }
+}
+
+QString TfrmBoletimBorrifacao::textoAgente(const Row &c) const
+{
+    QString t;
+    const QVariant ag = Rows::value(c, S("agesani"));
+    const QVariant dis = Rows::value(c, S("nridedis"));
+    if (!vazio(ag))
+        t = ag.toString() + S(" - ") + nomeAgente(ag, dis);
+    const QVariant sup = Rows::value(c, S("numsupe"));
+    if (!vazio(sup)) {
+        const QString nome = nomeAgente(sup, dis);
+        if (!nome.isEmpty())
+            t += S("  Encarreg.:") + sup.toString() + S(" - ") + nome;
+    }
+    return t;
+}
+
+} // namespace murva::spraying

@@ -1,0 +1,312 @@
+#include "spraying/Boletins.h"
+
+#include "platform/db/Keys.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+#include <QDateTime>
+#include <QHash>
+
+namespace murva::spraying {
+
+namespace {
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+bool vazio(const QVariant &v) { return v.isNull() || !v.isValid() || v.toString().trimmed().isEmpty(); }
+
+// The condition that finds a bulletin's own rows.
+const QString kDoBoletim = QStringLiteral("numbole = :numbole and num_idto_oper = :oper and nridedis = :nridedis");
+} // namespace
+
+QVariantMap ChaveBoletim::binds() const
+{
+    return {{S("numbole"), numbole}, {S("oper"), oper}, {S("nridedis"), nridedis}};
+}
+
+ChaveBoletim ChaveBoletim::de(const QVariantMap &linha)
+{
+    return {linha.value(S("numbole")).toLongLong(), linha.value(S("num_idto_oper")).toLongLong(),
+            linha.value(S("nridedis")).toLongLong()};
+}
+
+QString codigoItem(qint64 nridedis, QChar letra, qint64 numbole)
+{
+    return QString::number(nridedis).left(1) + letra + QString::number(numbole);
+}
+
+QChar letraDoCodigo(const QString &seqbole)
+{
+    const QString c = seqbole.trimmed();
+    return c.size() > 1 ? c.at(1) : QChar();
+}
+
+std::optional<QChar> proximaLetra(const QString &ultimoCodigo)
+{
+    const QChar l = letraDoCodigo(ultimoCodigo);
+    if (l.isNull())
+        return QChar(u'A');
+    const QChar prox(l.unicode() + 1);
+    if (prox.unicode() > u'A' + kMaxItensBoletim - 1)
+        return std::nullopt;
+    return prox;
+}
+
+const QStringList &produtosBorrifacao()
+{
+    static const QStringList p{S("DELTAMETRINA - SC"),   S("LAMBDACYALOTRINA - PM"), S("ALFACYPERMETRINA - SC"),
+                               S("CYPERMETRINA - PM"),   S("CYFLUTRINA - PM"),       S("BETACYFLUTRINA - SC")};
+    return p;
+}
+
+QString categoriaImpressa(const QString &catbole)
+{
+    static const QHash<QString, QString> t{
+        {S("AM"), S("AM - Amostral")},   {S("CA"), S("CA - Castração")}, {S("CE"), S("CE - Censitário")},
+        {S("CP"), S("CP - Contra Prova")}, {S("DE"), S("DE - Denúncia")},  {S("IN"), S("IN - Indeterminado")},
+        {S("MO"), S("MO - Monitorar")},  {S("RH"), S("RH - Raio Humano")}};
+    const QString c = catbole.trimmed();
+    return t.value(c, c);
+}
+
+QString linhaSituacao(const QVariantMap &i)
+{
+    QString s;
+    const QVariant sit = i.value(S("situacaoboletim"));
+    if (!vazio(sit)) {
+        if (sit.toInt() == 0)
+            s += S("Casa trabalhada");
+        else if (sit.toInt() == 1)
+            s += S("Casa não trabalhada");
+        s += S(", ");
+    }
+    const QVariant carga = i.value(S("quacarg"));
+    if (!vazio(carga))
+        s += S("Qt Carga:") + QString::number(carga.toDouble()) + S(", ");
+    const QString prod = i.value(S("proutil")).toString().trimmed();
+    if (!prod.isEmpty())
+        s += prod + S(", ");
+    const QVariant uni = i.value(S("uniborr"));
+    if (!vazio(uni)) {
+        static const QStringList u{S("Interna."), S("Externa."), S("Interna e externa.")};
+        s += u.value(uni.toInt());
+    }
+    const QVariant mot = i.value(S("motirec"));
+    if (!vazio(mot)) {
+        static const QStringList m{S("Fechada"), S("Recusada")};
+        s += m.value(mot.toInt());
+    }
+    return s;
+}
+
+QString linhaEndereco(const QVariantMap &i)
+{
+    QString s;
+    const QString tipo = i.value(S("tiplogr")).toString().trimmed();
+    const QString nome = i.value(S("deslogr")).toString().trimmed();
+    const QString num = i.value(S("numende")).toString().trimmed();
+    const QString apto = i.value(S("numapto")).toString().trimmed();
+    if (!tipo.isEmpty())
+        s += tipo + S(" ");
+    if (!nome.isEmpty())
+        s += nome + S(", ");
+    s += num;
+    if (!apto.isEmpty())
+        s += S(", ") + apto;
+    return s;
+}
+
+const QStringList &colunasCabecalho()
+{
+    static const QStringList c{S("numbole"),        S("num_idto_oper"),           S("nridedis"),
+                               S("areabrg"),        S("datborr"),                 S("agesani"),
+                               S("semepid"),        S("catbole"),                 S("numsupe"),
+                               S("numsitu"),        S("numdigi"),                 S("datdigi"),
+                               S("emirela"),        S("codcadastravel"),          S("modificadopor"),
+                               S("modificadiem"),   S("id_borrifacao_categoria"), S("codcadastravelinq"),
+                               S("id_intercorrencia"), S("outra_intercorrencia")};
+    return c;
+}
+
+const QStringList &colunasItem()
+{
+    static const QStringList c{S("seqbole"), S("numbole"), S("num_idto_oper"), S("nridedis"), S("codamp"),
+                               S("codampinq"), S("numquat"), S("nomprop"), S("codlogr"), S("seqlogr"),
+                               S("tiplogr"), S("deslogr"), S("numende"), S("numapto"), S("quacarg"),
+                               S("proutil"), S("uniborr"), S("motirec"), S("obsborr"), S("numdigi"),
+                               S("datdigi"), S("codcadastravel"), S("situacaoboletim"), S("nrsetctm")};
+    return c;
+}
+
+Boletins::Boletins(QSqlDatabase db) : m_db(std::move(db)) {}
+
+qint64 Boletins::proximoNumero(qint64 nridedis, qint64 oper) const
+{
+    return db::nextKey(m_db, S("qe701051"), S("numbole"), S("nridedis = :d and num_idto_oper = :o"),
+                       {{S("d"), nridedis}, {S("o"), oper}});
+}
+
+namespace {
+QString insertSql(const QString &tabela, const QStringList &colunas)
+{
+    QStringList params;
+    for (const QString &c : colunas)
+        params << QLatin1Char(':') + c;
+    return S("insert into ") + tabela + S(" (") + colunas.join(QLatin1Char(',')) + S(") values (")
+        + params.join(QLatin1Char(',')) + S(")");
+}
+
+QVariantMap soColunas(const QVariantMap &valores, const QStringList &colunas)
+{
+    QVariantMap m;
+    for (const QString &c : colunas) {
+        const QVariant v = valores.value(c);
+        m.insert(c, vazio(v) && v.typeId() != QMetaType::QString ? QVariant() : v);
+    }
+    return m;
+}
+} // namespace
+
+qint64 Boletins::insereCabecalho(QVariantMap valores)
+{
+    const qint64 d = valores.value(S("nridedis")).toLongLong();
+    const qint64 o = valores.value(S("num_idto_oper")).toLongLong();
+    db::Transaction t(m_db);
+    valores.insert(S("datdigi"), db::serverNow(m_db));
+    const QString sql = insertSql(S("qe701051"), colunasCabecalho());
+    const qint64 n = db::insertWithNextKey(m_db, S("qe701051"), S("numbole"), S("nridedis = :d and num_idto_oper = :o"),
+                                           {{S("d"), d}, {S("o"), o}}, [&](qint64 key) {
+                                               valores.insert(S("numbole"), key);
+                                               db::execute(m_db, sql, soColunas(valores, colunasCabecalho()));
+                                           });
+    t.commit();
+    return n;
+}
+
+void Boletins::alteraCabecalho(const QVariantMap &antigo, const QVariantMap &novo)
+{
+    static const QStringList chave{S("numbole"), S("num_idto_oper"), S("nridedis")};
+    QStringList sets, conds;
+    QVariantMap binds;
+    for (const QString &c : colunasCabecalho()) {
+        const QVariant velho = antigo.value(c);
+        if (chave.contains(c)) {
+            conds << c + S(" = :o_") + c;
+            binds.insert(S("o_") + c, velho);
+            continue;
+        }
+        sets << c + S(" = :n_") + c;
+        const QVariant v = novo.value(c);
+        binds.insert(S("n_") + c, vazio(v) && v.typeId() != QMetaType::QString ? QVariant() : v);
+        // An empty old value matches an empty column; the others must be
+        // unchanged since the row was read.
+        if (velho.isNull() || !velho.isValid()) {
+            conds << c + S(" is null");
+        } else {
+            conds << c + S(" = :o_") + c;
+            binds.insert(S("o_") + c, velho);
+        }
+    }
+    db::Transaction t(m_db);
+    db::Query q(m_db, S("update qe701051 set ") + sets.join(S(", ")) + S(" where ") + conds.join(S(" and ")));
+    q.bind(binds).exec();
+    if (q.numRowsAffected() != 1)
+        throw RegistroAlterado();
+    t.commit();
+}
+
+void Boletins::excluiBoletim(const ChaveBoletim &chave)
+{
+    db::Transaction t(m_db);
+    db::execute(m_db, S("delete from qe701052 where ") + kDoBoletim, chave.binds());
+    if (etapa)
+        etapa(S("itens excluídos"));
+    db::execute(m_db, S("delete from qe701051 where ") + kDoBoletim, chave.binds());
+    t.commit();
+}
+
+QVariantMap Boletins::cabecalho(const ChaveBoletim &chave) const
+{
+    db::Query q(m_db, S("select * from qe701051 where ") + kDoBoletim);
+    q.bind(chave.binds()).exec();
+    const auto rows = q.rows();
+    return rows.isEmpty() ? QVariantMap() : rows.first();
+}
+
+QList<QVariantMap> Boletins::itens(const ChaveBoletim &chave) const
+{
+    db::Query q(m_db, S("select * from qe701052 where ") + kDoBoletim + S(" order by seqbole"));
+    q.bind(chave.binds()).exec();
+    return q.rows();
+}
+
+QString Boletins::insereItem(const ChaveBoletim &chave, QVariantMap item)
+{
+    db::Transaction t(m_db);
+    item.insert(S("numbole"), chave.numbole);
+    item.insert(S("num_idto_oper"), chave.oper);
+    item.insert(S("nridedis"), chave.nridedis);
+    item.insert(S("datdigi"), db::serverNow(m_db));
+    if (vazio(item.value(S("numende"))))
+        item.insert(S("numende"), 0);
+    const QString sql = insertSql(S("qe701052"), colunasItem());
+    QString codigo;
+    db::insertWithNewKey(
+        m_db,
+        [&]() -> qint64 {
+            // The last code of the bulletin: the codes share digit and number,
+            // so their order is their letters' order.
+            const QString ultimo = db::scalar(m_db, S("select max(seqbole) from qe701052 where ") + kDoBoletim,
+                                              chave.binds())
+                                       .toString();
+            const auto l = proximaLetra(ultimo);
+            if (!l)
+                throw BoletimCompleto();
+            return l->unicode();
+        },
+        [&](qint64 letra) {
+            codigo = codigoItem(chave.nridedis, QChar(char16_t(letra)), chave.numbole);
+            item.insert(S("seqbole"), codigo);
+            db::execute(m_db, sql, soColunas(item, colunasItem()));
+        });
+    t.commit();
+    return codigo;
+}
+
+void Boletins::alteraItem(const ChaveBoletim &chave, const QString &seqbole, const QVariantMap &item, qint64 usuario)
+{
+    static const QStringList chaves{S("seqbole"), S("numbole"), S("num_idto_oper"), S("nridedis")};
+    QStringList sets;
+    QVariantMap binds = chave.binds();
+    binds.insert(S("seqbole"), seqbole);
+    QVariantMap valores = item;
+    if (vazio(valores.value(S("numende"))))
+        valores.insert(S("numende"), 0);
+    const QVariantMap limpos = soColunas(valores, colunasItem());
+    for (const QString &c : colunasItem()) {
+        if (chaves.contains(c) || c == QLatin1String("numdigi") || c == QLatin1String("datdigi"))
+            continue; // the item keeps its code, typist and typing time
+        sets << c + S(" = :n_") + c;
+        binds.insert(S("n_") + c, limpos.value(c));
+    }
+    db::Transaction t(m_db);
+    db::execute(m_db, S("update qe701052 set ") + sets.join(S(", ")) + S(" where seqbole = :seqbole and ") + kDoBoletim,
+                binds);
+    if (etapa)
+        etapa(S("item gravado"));
+    QVariantMap stamp = chave.binds();
+    stamp.insert(S("por"), usuario);
+    stamp.insert(S("em"), db::serverNow(m_db));
+    db::execute(m_db, S("update qe701051 set ModificadoPor = :por, ModificadiEm = :em where ") + kDoBoletim, stamp);
+    t.commit();
+}
+
+void Boletins::excluiItem(const ChaveBoletim &chave, const QString &seqbole)
+{
+    QVariantMap b = chave.binds();
+    b.insert(S("seqbole"), seqbole);
+    db::Transaction t(m_db);
+    db::execute(m_db, S("delete from qe701052 where seqbole = :seqbole and ") + kDoBoletim, b);
+    t.commit();
+}
+
+} // namespace murva::spraying

@@ -1,0 +1,54 @@
+#include "spraying/BoletimBorrifacao.h"
+#include "tests/spraying/Fixture.h"
+
+using namespace murva;
+using namespace murva::spraying;
+
+namespace {
+class Print : public test::SprayingFixture {};
+
+QStringList textos(const report::Document &d)
+{
+    QStringList t;
+    for (const report::Page &p : d.pages)
+        t << p.texts();
+    return t;
+}
+} // namespace
+
+TEST_F(Print, BulletinsWithTheirItemsOnALandscapePage)
+{
+    gDescOper_2 = "OPERACAO MAIO";
+    gDtinicioOper = "10/05/2023";
+    gDtfimOper = "20/05/2023";
+    execPadrao("INSERT INTO AreaAbrang (COD_AREA_ABRN, DES_AREA_ABRN) VALUES (1, ' - AREA UM')");
+    boletim(1);
+    boletim(2);
+    exec("UPDATE qe701051 SET areabrg = NULL, catbole = 'XY' WHERE numbole = 2");
+    exec("INSERT INTO qe701052 (seqbole, numbole, num_idto_oper, nridedis, nomprop, SituacaoBoletim, motirec, tiplogr, "
+         "deslogr, numende) VALUES ('4A1', 1, 1, 4000, 'ANA', 1, 0, 'RUA', 'DAS FLORES', 12)");
+    TfrmBorrifaCabecalho f(nullptr, db());
+    f.actRefreshExecute();
+    ASSERT_EQ(f.registros(), 2);
+    TfrmBoletimBorrifacao rel(f.fonte(), db());
+    const report::Document d = rel.run();
+    EXPECT_EQ(d.orientation, QPageLayout::Landscape);
+    const QStringList t = textos(d);
+    EXPECT_TRUE(t.contains("OPERACAO MAIO Período de10/05/2023 a 20/05/2023.")) << t.join("|").toStdString();
+    EXPECT_TRUE(t.contains("CA - Castração"));
+    EXPECT_TRUE(t.contains("XY")) << "as stored";
+    EXPECT_TRUE(t.contains("1 - AREA UM"));
+    EXPECT_TRUE(t.contains("--------")) << "no area";
+    EXPECT_TRUE(t.contains("77 - MARIA  Encarreg.:78 - JOAO"));
+    EXPECT_TRUE(t.contains("Casa não trabalhada, Fechada"));
+    EXPECT_TRUE(t.contains("RUA DAS FLORES, 12"));
+    EXPECT_EQ(t.count("Seguência:"), 2) << "the items header also for the bulletin without items";
+    EXPECT_TRUE(t.contains("Pag.:1"));
+}
+
+TEST_F(Print, PrintWithNoBulletinSaysSo)
+{
+    TfrmBorrifaCabecalho f(nullptr, db());
+    f.actPrintExecute();
+    EXPECT_EQ(dialogs->last(), "Não há registro!");
+}

@@ -1,0 +1,221 @@
+#include "platform/ui/DataActionList.h"
+#include "shell/Register.h"
+#include "spraying/BorrifaItens.h"
+#include "tests/spraying/Fixture.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+using namespace murva;
+using namespace murva::spraying;
+
+namespace {
+class Cabecalho : public test::SprayingFixture {
+protected:
+    QStringList abertos;
+    void registraModais()
+    {
+        onModal([this](QDialog &d) {
+            abertos << QString::fromLatin1(d.metaObject()->className());
+            return int(QDialog::Rejected);
+        });
+    }
+};
+} // namespace
+
+TEST_F(Cabecalho, TheSprayingDateMustLieInTheOperationAndHaveAWeek)
+{
+    TfrmBorrifaCabecalho f(nullptr, db());
+    f.actAppendExecute();
+    f.dbeDataColeta->setText("20/05/2023");
+    f.dbeDataColetaExit();
+    EXPECT_EQ(f.dbeDataColeta->text(), "20/05/2023") << "the last day belongs to the period";
+    EXPECT_EQ(f.dbeSemEpi->text(), "20/2023");
+    EXPECT_TRUE(dialogs->texts().isEmpty());
+    f.dbeDataColeta->setText("21/05/2023");
+    f.dbeDataColetaExit();
+    EXPECT_EQ(dialogs->last(), "A data da borrifação deve ficar na faixa de 10/05/2023 a 20/05/2023.");
+    EXPECT_EQ(f.dbeDataColeta->text().remove('/').remove('_').trimmed(), "");
+    f.dbeDataColeta->setText("09/05/2023");
+    f.dbeDataColetaExit();
+    EXPECT_EQ(dialogs->last(), "A data da borrifação deve ficar na faixa de 10/05/2023 a 20/05/2023.");
+
+    // An operation whose days have no epidemiological week.
+    gNumOper = "3";
+    dialogs->clear();
+    preenche(f, "15/01/2031");
+    EXPECT_EQ(dialogs->last(), "Verifique a data da operação de inseticida.\rSemana não encontrada!");
+    EXPECT_EQ(f.dbeSemEpi->text(), "");
+    EXPECT_FALSE(f.actPostExecute());
+    EXPECT_EQ(dialogs->last(), "Semana epidemiológica inválida!");
+    EXPECT_EQ(count("SELECT count(*) FROM qe701051"), 0);
+}
+
+TEST_F(Cabecalho, SaveChecksInOrderThenTheNewBulletinIsNumberedAndShown)
+{
+    boletim(1, 4000, 2); // another operation
+    boletim(4, 5000, 1); // another district
+    TfrmBorrifaCabecalho f(nullptr, db());
+    f.actAppendExecute();
+    EXPECT_EQ(f.dblIntercorrencia->currentText(), "NENHUMA") << "a new bulletin starts with incident 1";
+    struct Passo {
+        std::function<void()> falta;
+        QString mensagem;
+    };
+    const QList<Passo> passos{
+        {[] {}, "Falta preencher o código da área de abrangência."},
+        {[&] { f.dbeCodArea->setText("9"); }, "Selecione a área de abrangência."},
+        {[&] { f.dbeCodArea->setText("1"); }, "Digite o código do agente."},
+        {[&] { f.dbeAgSanitario->setText("12"); }, "Selecione o agente."},
+        {[&] { f.dbeAgSanitario->setText("77"); }, "Digite a data da coleta!"},
+        // The focus is on the date: the save runs the date's exit first, which finds the week.
+        {[&] { f.dbeDataColeta->setText("11/05/2023"); }, "Digite o código do encarregado!"},
+        {[&] { f.dbeCodSupervisor->setText("99"); }, "Selecione o supervisor!"},
+        {[&] {
+             f.dbeCodSupervisor->setText("78");
+             f.dblIntercorrencia->setCurrentIndex(1);
+         },
+         "Falta descrever a intervorrência."},
+    };
+    for (const Passo &p : passos) {
+        p.falta();
+        EXPECT_FALSE(f.actPostExecute());
+        EXPECT_EQ(dialogs->last(), p.mensagem);
+    }
+    EXPECT_FALSE(f.dbeOutrasIntercorrencias->isReadOnly()) << "OUTROS opens the description";
+    f.dbeOutrasIntercorrencias->setText("CHUVA");
+    f.dblCategoria->setCurrentIndex(0);
+    EXPECT_TRUE(f.actPostExecute());
+    EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso!");
+    EXPECT_EQ(f.estado(), TfrmBorrifaCabecalho::Navegando);
+    EXPECT_EQ(f.dbeCodBoletim->text(), "1") << "the first bulletin of 4000 in operation 1";
+    const QVariantMap r = f.cabecalhoAtual();
+    EXPECT_EQ(r.value("catbole").toString(), "CA");
+    EXPECT_EQ(r.value("semepid").toString().trimmed(), "19/2023");
+    EXPECT_EQ(r.value("numdigi").toInt(), 77);
+    EXPECT_EQ(r.value("numsitu").toInt(), 0);
+    EXPECT_EQ(r.value("id_intercorrencia").toInt(), 2);
+    EXPECT_EQ(r.value("outra_intercorrencia").toString(), "CHUVA");
+    EXPECT_TRUE(r.value("emirela").isNull());
+    EXPECT_FALSE(r.value("datdigi").isNull());
+}
+
+TEST_F(Cabecalho, ChangingABulletinStampsItAndFailsWhenAnotherUserChangedIt)
+{
+    boletim(3);
+    TfrmBorrifaCabecalho f(nullptr, db());
+    ASSERT_TRUE(f.localiza("3"));
+    f.actEditExecute();
+    f.dbeAgSanitario->setText("78");
+    f.dblCategoria->setCurrentIndex(0);
+    EXPECT_TRUE(f.actPostExecute()) << dialogs->texts().join("|").toStdString();
+    EXPECT_EQ(scalar("SELECT agesani FROM qe701051 WHERE numbole = 3").toInt(), 78);
+    EXPECT_EQ(scalar("SELECT ModificadoPor FROM qe701051 WHERE numbole = 3").toInt(), 77);
+    EXPECT_EQ(scalar("SELECT catbole FROM qe701051 WHERE numbole = 3").toString(), "CA") << "kept from the insert";
+
+    f.actEditExecute();
+    exec("UPDATE qe701051 SET numsupe = 77 WHERE numbole = 3");
+    f.dbeAgSanitario->setText("77");
+    EXPECT_FALSE(f.actPostExecute());
+    EXPECT_TRUE(dialogs->texts().contains("Erro ao gravar a alteração!\rOperação cancelada!"));
+    EXPECT_EQ(f.estado(), TfrmBorrifaCabecalho::Editando) << "the change stays on the screen";
+    EXPECT_EQ(scalar("SELECT agesani FROM qe701051 WHERE numbole = 3").toInt(), 78);
+}
+
+TEST_F(Cabecalho, SearchBindsTheTypedNumberAndRefreshPagesTheDistrictsBulletins)
+{
+    boletim(1);
+    boletim(2);
+    boletim(3);
+    boletim(1, 5000);
+    exec("INSERT INTO qe701052 (seqbole, numbole, num_idto_oper, nridedis, nomprop) VALUES "
+         "('4B2', 2, 1, 4000, 'B'), ('4A2', 2, 1, 4000, 'A')");
+    TfrmBorrifaCabecalho f(nullptr, db());
+    for (const QString &texto : {"abc", "1 or 1=1", "1'; delete from qe701051; --"}) {
+        dialogs->clear();
+        EXPECT_FALSE(f.localiza(texto));
+        EXPECT_EQ(dialogs->last(), "Registro não encontrado!");
+        EXPECT_EQ(f.registros(), 0);
+        EXPECT_EQ(f.qryItens->recordCount(), 0);
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM qe701051"), 4);
+    EXPECT_TRUE(f.localiza("2"));
+    ASSERT_EQ(f.qryItens->recordCount(), 2);
+    EXPECT_EQ(f.qryItens->rowValue(0, "seqbole").toString(), "4A2") << "items by their code";
+
+    f.actRefreshExecute();
+    EXPECT_EQ(f.registros(), 3) << "only the district's bulletins of the operation";
+    f.acoes->trigger(ui::DataActionList::Ultimo);
+    EXPECT_EQ(f.atual(), 2);
+    f.irPara(1);
+    EXPECT_EQ(f.dbeCodBoletim->text(), "2");
+    EXPECT_EQ(f.qryItens->recordCount(), 2);
+
+    // Ctrl+P searches: "Pesquisar" comes before "Imprimir..." in the list.
+    QStringList abertos;
+    onModal([&](QDialog &d) {
+        abertos << QString::fromLatin1(d.metaObject()->className());
+        return int(QDialog::Rejected);
+    });
+    f.acoes->runKey(QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_EQ(abertos, QStringList{"murva::spraying::TfrmBorrifaCabecalhoPesquisa"});
+}
+
+TEST_F(Cabecalho, DeletingABulletinAndItsItemsIsOneTransaction)
+{
+    boletim(6);
+    exec("INSERT INTO qe701052 (seqbole, numbole, num_idto_oper, nridedis) VALUES ('4A6', 6, 1, 4000)");
+    TfrmBorrifaCabecalho f(nullptr, db());
+    ASSERT_TRUE(f.localiza("6"));
+    Boletins::etapa = [](const QString &etapa) {
+        if (etapa == "itens excluídos")
+            throw db::DbError(QSqlError("falha", "falha injetada", QSqlError::StatementError), false);
+    };
+    dialogs->answer(ui::Yes);
+    f.actDeleteExecute();
+    EXPECT_EQ(dialogs->last(), "falha injetada");
+    EXPECT_EQ(count("SELECT count(*) FROM qe701052 WHERE numbole = 6"), 1) << "the items stay with their bulletin";
+    EXPECT_EQ(count("SELECT count(*) FROM qe701051 WHERE numbole = 6"), 1);
+    Boletins::etapa = {};
+    dialogs->answer(ui::Yes);
+    f.actDeleteExecute();
+    EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso!");
+    EXPECT_EQ(count("SELECT count(*) FROM qe701052"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM qe701051"), 0);
+    EXPECT_EQ(f.registros(), 0);
+}
+
+TEST_F(Cabecalho, ItemsButtonSavesANewHeaderSilentlyAndOpensTheEditor)
+{
+    registraModais();
+    TfrmBorrifaCabecalho f(nullptr, db());
+    f.actAppendExecute();
+    preenche(f);
+    dialogs->clear();
+    f.actItensboletimExecute();
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join("|").toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM qe701051"), 1);
+    EXPECT_EQ(abertos, QStringList{"murva::spraying::TfrmBorrifaItens"});
+    EXPECT_TRUE(f.mensagemSucesso) << "the success message is back on";
+}
+
+TEST_F(Cabecalho, ClosingWithAPendingHeaderAsks)
+{
+    TfrmBorrifaCabecalho f(nullptr, db());
+    f.actAppendExecute();
+    preenche(f);
+    dialogs->answer(ui::Yes);
+    QCloseEvent sim;
+    QCoreApplication::sendEvent(&f, &sim);
+    EXPECT_FALSE(sim.isAccepted()) << "Yes saves and keeps the form open";
+    EXPECT_EQ(dialogs->texts().first(), "A inclusão do registro não foi concluída.\rDeseja concluir a inclusão do registro?");
+    EXPECT_EQ(count("SELECT count(*) FROM qe701051"), 1);
+
+    f.actEditExecute();
+    dialogs->clear();
+    dialogs->answer(ui::No);
+    QCloseEvent nao;
+    QCoreApplication::sendEvent(&f, &nao);
+    EXPECT_TRUE(nao.isAccepted());
+    EXPECT_EQ(dialogs->last(), "A alteração que estava em andamento foi cancelada!");
+}

@@ -1,0 +1,249 @@
+#include "shell/Register.h"
+#include "spraying/BorrifaItens.h"
+#include "tests/spraying/Fixture.h"
+
+using namespace murva;
+using namespace murva::spraying;
+
+namespace {
+class Itens : public test::SprayingFixture {
+protected:
+    void SetUp() override
+    {
+        SprayingFixture::SetUp();
+        boletim(8);
+        exec("INSERT INTO qe701008 (nridedis, nrideaab, cdquactm, nrsetctm) VALUES (4000, 1, '00001', 5)");
+        onModal([this](QDialog &d) {
+            modais << QString::fromLatin1(d.metaObject()->className());
+            return int(QDialog::Rejected);
+        });
+        cab = std::make_unique<TfrmBorrifaCabecalho>(nullptr, db());
+        ASSERT_TRUE(cab->localiza("8"));
+        ed = std::make_unique<TfrmBorrifaItens>(cab.get());
+    }
+    void TearDown() override
+    {
+        ed.reset();
+        cab.reset();
+        SprayingFixture::TearDown();
+    }
+    // A closed house on block 00001, typed as a user would.
+    void fechada(const QString &quadra = "1")
+    {
+        ed->actAppendExecute();
+        ed->dbeQuarteirao->setText(quadra);
+        emit ed->dbeQuarteirao->textEdited(quadra);
+        ed->cbbSituacao->setCurrentIndex(1);
+        emit ed->cbbSituacao->activated(1);
+        ed->cbbMotivo->setCurrentIndex(0);
+        emit ed->cbbMotivo->activated(0);
+    }
+    void trabalhada(const QString &carga)
+    {
+        ed->actAppendExecute();
+        ed->dbeQuarteirao->setText("1");
+        emit ed->dbeQuarteirao->textEdited("1");
+        ed->cbbSituacao->setCurrentIndex(0);
+        emit ed->cbbSituacao->activated(0);
+        ed->dbeCarga->setText(carga);
+        emit ed->dbeCarga->textEdited(carga);
+        ed->dbcProdUtil->setCurrentIndex(0);
+        emit ed->dbcProdUtil->activated(0);
+        ed->cbbUnidadeBorrifada->setCurrentIndex(2);
+        emit ed->cbbUnidadeBorrifada->activated(2);
+    }
+    QStringList codigos() const
+    {
+        QStringList c;
+        for (int i = 0; i < cab->qryItens->recordCount(); ++i)
+            c << cab->qryItens->rowValue(i, "seqbole").toString().trimmed();
+        return c;
+    }
+    std::unique_ptr<TfrmBorrifaCabecalho> cab;
+    std::unique_ptr<TfrmBorrifaItens> ed;
+    QStringList modais;
+};
+} // namespace
+
+TEST_F(Itens, CodesRunDenseAndOnlyTheLastItemMayGo)
+{
+    for (int i = 0; i < 3; ++i) {
+        fechada();
+        dialogs->answer(ui::No);
+        ASSERT_TRUE(ed->actPostExecute()) << dialogs->texts().join("|").toStdString();
+    }
+    EXPECT_EQ(codigos(), (QStringList{"4A8", "4B8", "4C8"}));
+    EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso! \rdeseja continuar a inserção?");
+
+    cab->qryItens->setCurrentRow(1);
+    dialogs->answer(ui::Yes);
+    ed->actDeleteExecute();
+    EXPECT_EQ(dialogs->last(), "Somente é permitido excluir o ultimo registro!\rSelecione o ultimo registro para exclusão.");
+    EXPECT_EQ(count("SELECT count(*) FROM qe701052"), 3);
+
+    cab->qryItens->last();
+    dialogs->answer(ui::Yes);
+    ed->actDeleteExecute();
+    EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso!");
+    EXPECT_EQ(codigos(), (QStringList{"4A8", "4B8"}));
+    fechada();
+    dialogs->answer(ui::No);
+    ASSERT_TRUE(ed->actPostExecute());
+    EXPECT_EQ(codigos().last(), "4C8") << "the deleted code is given again";
+
+    for (int i = 3; i < 20; ++i)
+        exec("INSERT INTO qe701052 (seqbole, numbole, num_idto_oper, nridedis) VALUES (:s, 8, 1, 4000)",
+             {{"s", codigoItem(4000, QChar(u'A' + i), 8)}});
+    ed->actRefreshExecute();
+    ASSERT_EQ(cab->qryItens->recordCount(), 20);
+    ed->actAppendExecute();
+    EXPECT_EQ(dialogs->last(), "Já foi atingida a quantidade máxima de imóvel por boletim.\rOperação cancelada!");
+    EXPECT_FALSE(cab->qryItens->isEditing());
+}
+
+TEST_F(Itens, SaveChecks)
+{
+    trabalhada("");
+    EXPECT_FALSE(ed->actPostExecute());
+    EXPECT_EQ(dialogs->last(), "Digite a quantidade de carga!");
+
+    ed->actCancelExecute();
+    trabalhada("2");
+    ed->cbbMotivo->setCurrentIndex(1);
+    EXPECT_FALSE(ed->actPostExecute());
+    EXPECT_EQ(dialogs->last(), "Inconsistência de informação!\rCampos casa trabalhada e motivo.");
+
+    ed->actCancelExecute();
+    fechada("");
+    EXPECT_FALSE(ed->actPostExecute());
+    EXPECT_EQ(dialogs->last(), "Digite o nº do quarteirão!");
+    ed->cbbMotivo->setCurrentIndex(-1);
+    EXPECT_FALSE(ed->actPostExecute());
+    EXPECT_EQ(dialogs->last(), "Selecione o campo \"motivo\"!");
+    EXPECT_EQ(count("SELECT count(*) FROM qe701052"), 0);
+
+    // A house not worked keeps no charge, product or unit.
+    ed->actCancelExecute();
+    trabalhada("3");
+    ed->cbbSituacao->setCurrentIndex(1);
+    emit ed->cbbSituacao->activated(1);
+    EXPECT_FALSE(ed->dbeCarga->isEnabled());
+    ed->cbbMotivo->setCurrentIndex(1);
+    emit ed->cbbMotivo->activated(1);
+    dialogs->answer(ui::No);
+    ASSERT_TRUE(ed->actPostExecute()) << dialogs->texts().join("|").toStdString();
+    const QVariantMap r = Boletins(db()).itens({8, 1, 4000}).first();
+    EXPECT_TRUE(r.value("quacarg").isNull());
+    EXPECT_TRUE(r.value("proutil").isNull());
+    EXPECT_TRUE(r.value("uniborr").isNull());
+    EXPECT_EQ(r.value("motirec").toInt(), 1);
+    EXPECT_EQ(r.value("situacaoboletim").toInt(), 1);
+    EXPECT_EQ(r.value("numdigi").toInt(), 77);
+}
+
+TEST_F(Itens, ChargeLimitAndBlockRules)
+{
+    exec("INSERT INTO qe701008 (nridedis, nrideaab, cdquactm, nrsetctm) VALUES (4000, 2, '00456', 31), (4000, 1, '00777', 12)");
+    trabalhada("11");
+    ed->dbeCargaExit();
+    EXPECT_EQ(dialogs->last(),
+              "A quantidade máxima utilizada na borrifação de um imóvel não pode ultrapassar a (10)dez carga de inseticida.");
+    EXPECT_EQ(ed->dbeCarga->text(), "");
+    ed->dbeCarga->setText("10");
+    dialogs->clear();
+    ed->dbeCargaExit();
+    EXPECT_EQ(ed->dbeCarga->text(), "10");
+    EXPECT_TRUE(dialogs->texts().isEmpty());
+
+    // The bulletin's area is 1; block 456 lies in area 2.
+    ed->dbeQuarteirao->setText("4 56");
+    ed->dbeQuarteiraoExit();
+    EXPECT_EQ(ed->dbeQuarteirao->text(), "00456");
+    EXPECT_EQ(ed->dbeSetorCTM->text(), "31");
+    EXPECT_EQ(dialogs->last(), "Quadra localizada na área 2 e não na 1 como foi informado.");
+
+    // With the sector filled, a block of the area takes its own sector silently.
+    dialogs->clear();
+    ed->dbeQuarteirao->setText("777");
+    ed->dbeQuarteiraoExit();
+    EXPECT_EQ(ed->dbeSetorCTM->text(), "12");
+    EXPECT_TRUE(dialogs->texts().isEmpty());
+    EXPECT_EQ(cab->qryItens->value("nrsetctm").toInt(), 12);
+    EXPECT_EQ(cab->qryItens->value("numquat").toString(), "00777");
+}
+
+TEST_F(Itens, ChangingAnItemStampsTheBulletinInTheSameTransaction)
+{
+    fechada();
+    dialogs->answer(ui::No);
+    ASSERT_TRUE(ed->actPostExecute());
+    cab->qryItens->first();
+    ed->actEditExecute();
+    ed->dbeProprietario->setText("JOSE");
+    emit ed->dbeProprietario->textEdited("JOSE");
+    Boletins::etapa = [](const QString &etapa) {
+        if (etapa == "item gravado")
+            throw db::DbError(QSqlError("falha", "falha injetada", QSqlError::StatementError), false);
+    };
+    EXPECT_FALSE(ed->actPostExecute());
+    EXPECT_TRUE(dialogs->texts().contains("Erro ao gravar!\rOperação cancelada!"));
+    EXPECT_TRUE(scalar("SELECT nomprop FROM qe701052").isNull()) << "the item's change rolled back";
+    EXPECT_TRUE(scalar("SELECT ModificadoPor FROM qe701051").isNull());
+    EXPECT_TRUE(cab->qryItens->isEditing()) << "the change stays pending";
+
+    Boletins::etapa = {};
+    EXPECT_TRUE(ed->actPostExecute());
+    EXPECT_EQ(scalar("SELECT nomprop FROM qe701052").toString(), "JOSE");
+    EXPECT_EQ(scalar("SELECT ModificadoPor FROM qe701051").toInt(), 77);
+    EXPECT_FALSE(scalar("SELECT ModificadiEm FROM qe701051").isNull());
+    EXPECT_EQ(scalar("SELECT seqbole FROM qe701052").toString(), "4A8") << "the item keeps its code";
+}
+
+TEST_F(Itens, ContinuingCarriesTheStreetAndSituation)
+{
+    fechada();
+    ed->dbeDescLograd->setText("DAS FLORES");
+    emit ed->dbeDescLograd->textEdited("DAS FLORES");
+    ed->dbeProprietario->setText("ANA");
+    emit ed->dbeProprietario->textEdited("ANA");
+    dialogs->answer(ui::Yes);
+    ASSERT_TRUE(ed->actPostExecute());
+    EXPECT_EQ(cab->qryItens->state(), shell::CachedDataset::Insert);
+    EXPECT_EQ(ed->cbbSituacao->currentIndex(), 1);
+    EXPECT_EQ(ed->cbbMotivo->currentIndex(), 0);
+    EXPECT_EQ(ed->dbeDescLograd->text(), "DAS FLORES");
+    EXPECT_EQ(ed->dbeQuarteirao->text(), "00001");
+    EXPECT_EQ(ed->dbeProprietario->text(), "") << "the owner is not carried";
+    dialogs->answer(ui::No);
+    ASSERT_TRUE(ed->actPostExecute());
+    EXPECT_EQ(codigos(), (QStringList{"4A8", "4B8"}));
+}
+
+TEST_F(Itens, StreetsByNameAndCode)
+{
+    execPadrao("INSERT INTO pesquisalograd (NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR, NUM_BAIR, NOM_BAIR) VALUES "
+               "(10, 1, 'RUA', :a, 1, 'CENTRO'), (20, 1, 'AVE', 'BRASIL', 1, 'CENTRO'), (20, 2, 'AVE', 'BRASIL II', 2, 'SUL')",
+               {{"a", "D'AVILA"}});
+    QStringList &abertos = modais;
+    fechada();
+    ed->dbeCodLograd->setText("10");
+    ed->dbeCodLogradEnter();
+    EXPECT_EQ(ed->dbeDescLograd->text(), "D'AVILA");
+    EXPECT_EQ(ed->dbeTipoLograd->text(), "RUA");
+    EXPECT_EQ(cab->qryItens->value("codlogr").toInt(), 10);
+    ed->dbeCodLograd->setText("20");
+    ed->dbeCodLogradEnter();
+    EXPECT_EQ(abertos, QStringList{"murva::territory::TfrmRelacaoLograd"}) << "two streets of the code: the list";
+    ed->dbeCodLograd->setText("30");
+    ed->dbeCodLogradEnter();
+    EXPECT_EQ(dialogs->last(), "Numero de logradouro não encontrado!");
+
+    abertos.clear();
+    ed->dbeDescLograd->setText("D'AV");
+    ed->dbeDescLogradEnter();
+    EXPECT_EQ(abertos, QStringList{"murva::territory::TfrmPesquisaLograd2"}) << "the name is found, the search opens";
+    abertos.clear();
+    ed->dbeDescLograd->setText("NENHUMA");
+    ed->dbeDescLogradEnter();
+    EXPECT_EQ(abertos, QStringList{"murva::shell::TfrmMenssagem"});
+}

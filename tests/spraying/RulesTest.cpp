@@ -1,0 +1,121 @@
+#include "spraying/Boletins.h"
+#include "tests/spraying/Fixture.h"
+
+#include <atomic>
+#include <thread>
+
+using namespace murva;
+using namespace murva::spraying;
+
+TEST(SprayingRules, ItemCodesRunFromAToTWithoutGaps)
+{
+    EXPECT_EQ(codigoItem(1000, QChar(u'A'), 37), "1A37");
+    EXPECT_EQ(codigoItem(4000, QChar(u'T'), 8), "4T8");
+    EXPECT_EQ(codigoItem(0, QChar(u'B'), 2), "0B2");
+    EXPECT_EQ(proximaLetra({}), QChar(u'A'));
+    EXPECT_EQ(proximaLetra("1A37"), QChar(u'B'));
+    EXPECT_EQ(proximaLetra("1S37"), QChar(u'T'));
+    EXPECT_FALSE(proximaLetra("1T37").has_value()) << "20 items at most";
+}
+
+TEST(SprayingRules, PrintedCategoryAndItemLines)
+{
+    EXPECT_EQ(categoriaImpressa("CA"), "CA - Castração");
+    EXPECT_EQ(categoriaImpressa(" RH "), "RH - Raio Humano");
+    EXPECT_EQ(categoriaImpressa("XY"), "XY") << "an abbreviation outside the table prints as stored";
+    const QVariantMap trabalhada{{"situacaoboletim", 0}, {"quacarg", 2.5}, {"proutil", "DELTAMETRINA - SC"},
+                                 {"uniborr", 2}, {"tiplogr", "RUA "}, {"deslogr", "DAS FLORES"}, {"numende", 12},
+                                 {"numapto", "FUNDOS"}};
+    EXPECT_EQ(linhaSituacao(trabalhada), "Casa trabalhada, Qt Carga:2.5, DELTAMETRINA - SC, Interna e externa.");
+    EXPECT_EQ(linhaEndereco(trabalhada), "RUA DAS FLORES, 12, FUNDOS");
+    const QVariantMap fechada{{"situacaoboletim", 1}, {"motirec", 0}, {"deslogr", "X"}};
+    EXPECT_EQ(linhaSituacao(fechada), "Casa não trabalhada, Fechada");
+    EXPECT_EQ(linhaEndereco(fechada), "X, ");
+    EXPECT_EQ(linhaSituacao({}), "");
+}
+
+class Numbering : public test::SprayingFixture {};
+
+TEST_F(Numbering, BulletinsAreNumberedPerDistrictAndOperation)
+{
+    boletim(1);
+    boletim(2);
+    boletim(7, 5000);
+    Boletins b(db());
+    EXPECT_EQ(b.proximoNumero(4000, 1), 3);
+    EXPECT_EQ(b.proximoNumero(4000, 2), 1) << "the first bulletin of 4000 in operation 2";
+    EXPECT_EQ(b.proximoNumero(1000, 1), 1);
+    // A first-generation row (district in numdist) does not count for the current layout.
+    exec("INSERT INTO qe701051 (numbole, num_idto_oper, numdist) VALUES (40, 2, 4000)");
+    EXPECT_EQ(b.proximoNumero(4000, 2), 1);
+    QVariantMap v{{"num_idto_oper", 2}, {"nridedis", 4000}, {"numsitu", 0}, {"numdigi", 77}};
+    EXPECT_EQ(b.insereCabecalho(v), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM qe701051 WHERE numbole = 1 AND num_idto_oper = 2 AND nridedis = 4000"), 1);
+}
+
+TEST_F(Numbering, TwoConnectionsSavingAtOnceGetConsecutiveNumbers)
+{
+    boletim(1);
+    std::atomic<int> prontos{0};
+    qint64 numeros[2] = {0, 0};
+    QString erros[2];
+    const auto grava = [&](int i) {
+        db::Connection c(QStringLiteral("borrifa%1").arg(i));
+        c.setParams(m_dbs->mainConnection().params());
+        {
+            QSqlDatabase d = c.database();
+            ++prontos;
+            while (prontos < 2)
+                std::this_thread::yield();
+            try {
+                numeros[i] = Boletins(d).insereCabecalho(
+                    {{"num_idto_oper", 1}, {"nridedis", 4000}, {"numsitu", 0}, {"numdigi", 77}});
+            } catch (const std::exception &e) {
+                erros[i] = QString::fromUtf8(e.what());
+            }
+        }
+    };
+    std::thread a(grava, 0), b(grava, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(erros[0], "");
+    EXPECT_EQ(erros[1], "");
+    EXPECT_EQ(std::min(numeros[0], numeros[1]), 2);
+    EXPECT_EQ(std::max(numeros[0], numeros[1]), 3);
+}
+
+TEST_F(Numbering, HeaderChangeFindsItsRowWithEmptyValuesButNotOneChangedMeanwhile)
+{
+    boletim(5); // emirela, CodCadastravel, ModificadoPor... empty
+    Boletins b(db());
+    const ChaveBoletim k{5, 1, 4000};
+    QVariantMap antigo = b.cabecalho(k);
+    QVariantMap novo = antigo;
+    novo.insert("agesani", 78);
+    b.alteraCabecalho(antigo, novo);
+    EXPECT_EQ(scalar("SELECT agesani FROM qe701051 WHERE numbole = 5").toInt(), 78);
+
+    // Another user changes the row after it was read here.
+    antigo = b.cabecalho(k);
+    exec("UPDATE qe701051 SET numsupe = 77 WHERE numbole = 5");
+    novo = antigo;
+    novo.insert("agesani", 77);
+    EXPECT_THROW(b.alteraCabecalho(antigo, novo), RegistroAlterado);
+    EXPECT_EQ(scalar("SELECT agesani FROM qe701051 WHERE numbole = 5").toInt(), 78);
+}
+
+TEST_F(Numbering, ItemLettersFollowTheLastStoredCode)
+{
+    boletim(8);
+    Boletins b(db());
+    const ChaveBoletim k{8, 1, 4000};
+    EXPECT_EQ(b.insereItem(k, {{"situacaoboletim", 1}, {"motirec", 0}, {"numquat", "00001"}}), "4A8");
+    EXPECT_EQ(b.insereItem(k, {{"situacaoboletim", 1}, {"motirec", 1}}), "4B8");
+    // Another user's item came in meanwhile: the letter is read at the save.
+    exec("INSERT INTO qe701052 (seqbole, numbole, num_idto_oper, nridedis) VALUES ('4C8', 8, 1, 4000)");
+    EXPECT_EQ(b.insereItem(k, {{"situacaoboletim", 1}, {"motirec", 1}}), "4D8");
+    const auto itens = b.itens(k);
+    ASSERT_EQ(itens.size(), 4);
+    EXPECT_EQ(itens.last().value("seqbole").toString(), "4D8") << "items come back by their code";
+    EXPECT_EQ(itens.first().value("numende").toInt(), 0) << "an empty house number is stored as 0";
+}

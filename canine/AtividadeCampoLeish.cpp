@@ -3,7 +3,7 @@
 #include "canine/ColeiraUso.h"
 #include "canine/PesqAtividadeCampoLeish.h"
 #include "platform/db/Dialect.h"
-#include "shell/DataModule.h"
+#include "shell/ShellHooks.h"
 #include "territory/Registros.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
@@ -42,7 +42,7 @@ using Id = ui::DataActionList::Id;
 
 const QString kSucesso = QStringLiteral("Operação realizada com sucesso!");
 
-QSqlDatabase principal() { return shell::mainDb(); }
+QSqlDatabase principal() { return shell::shellDb(); }
 
 QDate dataDe(const QLineEdit *e)
 {
@@ -520,14 +520,18 @@ void TfrmAtividadeCampoLeish::carregarListas()
                                                  "WHERE b.numDistrito = :d");
         encher(dblMeterialColetado, db, materiais, d);
         encher(dblSegundaColeta, db, materiais, d);
-        encher(dblTipoLograd, db,
-               QStringLiteral("SELECT TIP_LOGR, DES_TIP_LOGR FROM ") + territory::tabelaPadrao(db, "tipoLogradouro")
-                   + QStringLiteral(" WHERE SIT_REGT = 'A'"),
-               {});
         encher(dblInformacaoPosResultado, db, QStringLiteral("SELECT Id_informacaoPosResultado, Nome FROM informacaoPosResultado"), {});
         encher(dblMotodo, db, QStringLiteral("SELECT id_tipo_metodo_exame, nome FROM tipo_metodo_exame"), {});
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
+    }
+    try {
+        // The street types live in the address database, which a desk may lack.
+        encher(dblTipoLograd, db,
+               QStringLiteral("SELECT TIP_LOGR, DES_TIP_LOGR FROM ") + territory::tabelaPadrao(db, "tipoLogradouro")
+                   + QStringLiteral(" WHERE SIT_REGT = 'A'"),
+               {});
+    } catch (const db::DbError &) {
     }
     cbbCategoria->clear();
     try {
@@ -1378,7 +1382,7 @@ bool TfrmAtividadeCampoLeish::gravarAmostra()
     return true;
 }
 
-void TfrmAtividadeCampoLeish::presetNovoBoletim(const QVariantMap &anterior)
+void TfrmAtividadeCampoLeish::presetNovoBoletim(QVariantMap anterior)
 {
     pgcPrincipal->setCurrentWidget(tabBoletim);
     novo();

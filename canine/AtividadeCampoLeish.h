@@ -154,7 +154,7 @@ private:
     QString categoria() const;
     bool checaSaidaDoFoco();
     void avisoColeiras();
-    void presetNovoBoletim(const QVariantMap &b);
+    void presetNovoBoletim(QVariantMap anterior);
 
     std::unique_ptr<AtividadeCampo> m_campo;
     db::PagedModel *m_lista = nullptr;

@@ -4,7 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "shell/Context.h"
-#include "shell/DataModule.h"
+#include "shell/ShellHooks.h"
 #include "shell/Login.h"
 #include "shell/Password.h"
 
@@ -127,7 +127,7 @@ QString LiberacoesBoletim::bloquear(const QString &senha, const QStringList &mar
 }
 
 TfrmLiberaAlteracao::TfrmLiberaAlteracao(QWidget *parent)
-    : QDialog(parent), m_liberacoes(shell::mainDb(), gNuminca.toInt(), gCdauxsanInt ? gCdauxsanInt : gCdauxsan.toInt())
+    : QDialog(parent), m_liberacoes(shell::shellDb(), gNuminca.toInt(), gCdauxsanInt ? gCdauxsanInt : gCdauxsan.toInt())
 {
     setObjectName(QStringLiteral("frmLiberaAlteracao"));
     setWindowTitle(QStringLiteral("336 - Liberar boletim para alteração."));
@@ -190,7 +190,7 @@ TfrmLiberaAlteracao::TfrmLiberaAlteracao(QWidget *parent)
     connect(btnLiberar, &QPushButton::clicked, this, &TfrmLiberaAlteracao::liberar);
     connect(btnBloquear, &QPushButton::clicked, this, &TfrmLiberaAlteracao::bloquear);
     try {
-        dtpDataLimite->setDate(db::serverNow(shell::mainDb()).date());
+        dtpDataLimite->setDate(db::serverNow(shell::shellDb()).date());
         preencherLista();
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);

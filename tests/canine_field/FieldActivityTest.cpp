@@ -136,7 +136,7 @@ TEST_F(FieldActivity, AFailureInTheMiddleLeavesTheBalanceAndRowsUnchanged)
     ASSERT_EQ(saldo(), "5,4,5");
     const int antes = movimentos();
     // The exam table is gone: the new sample, its collar and exam fail together.
-    exec("ALTER TABLE exame RENAME TO exame_fora");
+    db::executeDirect(db(), "ALTER TABLE exame RENAME TO exame_fora");
     QVariantMap nova = amostra("1B15", "G");
     QVariantMap ex{{"id_tipo_metodo_exame", 1}, {"id_lote_exame", 1}, {"id_tipo_resultado", 1}};
     EXPECT_THROW(c.gravarAmostra(b, nova, true, &ex), db::DbError);
@@ -153,7 +153,7 @@ TEST_F(FieldActivity, AFailureInTheMiddleLeavesTheBalanceAndRowsUnchanged)
     EXPECT_EQ(scalar("SELECT count(*) FROM tablog WHERE descricao = 'Erro ao tentar excluir amostra'").toInt(), 1);
     EXPECT_EQ(scalar("SELECT count(*) FROM tablog WHERE descricao = 'Erro ao tentar excluir boletim.'").toInt(), 1);
     // The retry books once and returns once.
-    exec("ALTER TABLE exame_fora RENAME TO exame");
+    db::executeDirect(db(), "ALTER TABLE exame_fora RENAME TO exame");
     c.gravarAmostra(b, nova, true, &ex);
     EXPECT_EQ(saldo(), "5,4,4");
     EXPECT_EQ(scalar("SELECT count(*) FROM exame WHERE Codamostra = '1B15'").toInt(), 1);

@@ -6,12 +6,18 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Context.h"
+#include "shell/ShellHooks.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDateTime>
+#include <QDialog>
 #include <gtest/gtest.h>
 #include <memory>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 namespace murva::test {
 
@@ -25,6 +31,7 @@ protected:
         shell::resetContext();
         collars::registrarUsoColeirasCanino();
         tdb.createSchema();
+        shell::setShellConnection(&tdb.connection());
         gCdauxsan = QStringLiteral("1");
         gCdauxsanInt = 1;
         gNridedis = QStringLiteral("1000");
@@ -41,13 +48,21 @@ protected:
         exec("INSERT INTO coleira_saldo (id_coleira_saldo, nridedis, cdauxsan, qt_coleira_pequena_pronta, "
              "qt_coleira_media_pronta, qt_coleira_grande_pronta, status_registro) VALUES (1, 1000, 20, 5, 5, 5, 'ATIVO')");
         exec("INSERT INTO Censitario (CodCen, numDistrito, numInca) VALUES (3, 1000, 7)");
+        exec("INSERT INTO Amostral (CodAmostral, numDistrito, numInca) VALUES (3, 1000, 7)");
+        exec("INSERT INTO qe701030 (nridedis, nrideaab, dsideaab) VALUES (1000, 1, 'AREA UM')");
+        exec("INSERT INTO tipo_amostra (id_tipo_amostra, nome) VALUES (1, 'SANGUE')");
+        exec("INSERT INTO tipo_amostra (id_tipo_amostra, nome) VALUES (2, 'NENHUMA')");
+        exec("INSERT INTO tipo_metodo_exame_tipo_amostra (id_tipo_metodo_exame, id_tipo_amostra, numDistrito) VALUES (1, 1, 1000)");
         dialogs = std::make_unique<FakeDialogs>();
         ui::setDialogService(dialogs.get());
+        // No test waits on a form: an unexpected one is closed at once.
+        ui::setModalHandler([](QDialog &) { return int(QDialog::Rejected); });
     }
     void TearDown() override
     {
         ui::setDialogService(nullptr);
         ui::setModalHandler({});
+        shell::setShellConnection(nullptr);
         shell::resetContext();
     }
 
@@ -76,7 +91,7 @@ protected:
     {
         QVariantMap b{{"numboletim", n}, {"nrideaab", 1}, {"dtcoleta", QDateTime(QDate(2026, 3, 2), QTime(0, 0))},
                       {"dtentrega", QDateTime(QDate(2026, 3, 5), QTime(0, 0))}, {"cdauxsan1", 11}, {"cdauxsan2", 12},
-                      {"catboletim", cat}, {"numsuperv", 20}, {"tipomat", 1}};
+                      {"catboletim", cat}, {"numsuperv", 20}, {"tipomat", 1}, {"raiocensitario", 3}};
         campo().gravarBoletim(b, true);
         return b;
     }

@@ -207,11 +207,12 @@ QString AtividadeCampo::checarSupervisor(int codigo) const
 
 bool AtividadeCampo::digitaResultado() const
 {
-    return !db::trimmed(db::scalar(m_db,
-                                   QStringLiteral("SELECT max(id_digita_result_distrito) FROM digita_result_distrito "
-                                                  "WHERE numDistrito = :d"),
-                                   {{QStringLiteral("d"), m_distrito}}))
-                .isEmpty();
+    return db::scalar(m_db,
+                      QStringLiteral("SELECT count(*) FROM digita_result_distrito WHERE numDistrito = :d "
+                                     "AND id_digita_result_distrito IS NOT NULL"),
+                      {{QStringLiteral("d"), m_distrito}})
+               .toInt()
+        > 0;
 }
 
 int AtividadeCampo::disponibilidade(const QDate &coleta) const

@@ -44,6 +44,10 @@ const QString kSucesso = QStringLiteral("Operação realizada com sucesso!");
 
 QSqlDatabase principal() { return shell::shellDb(); }
 
+// A column's text; a NULL of any type is empty (a server's NULL number
+// would read as "0").
+QString txt(const QVariant &v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+
 QDate dataDe(const QLineEdit *e)
 {
     const QString t = e->text();
@@ -84,7 +88,7 @@ void encher(QComboBox *c, const QSqlDatabase &db, const QString &sql, const QVar
     db::Query q(db, sql);
     q.bind(binds).exec();
     while (q.next())
-        c->addItem(db::trimmed(q.value(colTexto)), db::trimmed(q.value(colDado)));
+        c->addItem(txt(q.value(colTexto)), txt(q.value(colDado)));
     c->setCurrentIndex(-1);
 }
 
@@ -638,24 +642,24 @@ void TfrmAtividadeCampoLeish::limparBoletim()
 void TfrmAtividadeCampoLeish::mostrarBoletim(const QVariantMap &b)
 {
     limparBoletim();
-    dbeBoletim->setText(db::trimmed(b.value(QStringLiteral("numboletim"))));
-    dbeCodArea->setText(db::trimmed(b.value(QStringLiteral("nrideaab"))));
+    dbeBoletim->setText(txt(b.value(QStringLiteral("numboletim"))));
+    dbeCodArea->setText(txt(b.value(QStringLiteral("nrideaab"))));
     selecionaPorDado(dblDesc_area, b.value(QStringLiteral("nrideaab")));
-    const QString cat = db::trimmed(b.value(QStringLiteral("catboletim")));
+    const QString cat = txt(b.value(QStringLiteral("catboletim")));
     cbbCategoria->setCurrentIndex(-1);
     for (int i = 0; i < cbbCategoria->count(); ++i)
         if (cbbCategoria->itemText(i).left(2) == cat)
             cbbCategoria->setCurrentIndex(i);
-    dbeCodCategoria->setText(db::trimmed(b.value(QStringLiteral("raiocensitario"))));
+    dbeCodCategoria->setText(txt(b.value(QStringLiteral("raiocensitario"))));
     dbeDataColeta->setText(textoData(b.value(QStringLiteral("dtcoleta"))));
     dbeDataEntrega->setText(textoData(b.value(QStringLiteral("dtentrega"))));
-    dbeSemanaEpidemiologica->setText(db::trimmed(b.value(QStringLiteral("nridesep"))));
+    dbeSemanaEpidemiologica->setText(txt(b.value(QStringLiteral("nridesep"))));
     for (int i = 0; i < 3; ++i) {
         const QVariant c = b.value(QStringLiteral("cdauxsan%1").arg(i + 1));
-        dbeCodAgente[i]->setText(db::trimmed(c));
+        dbeCodAgente[i]->setText(txt(c));
         selecionaPorDado(dblAgente[i], c);
     }
-    dbeCod_Encarregado->setText(db::trimmed(b.value(QStringLiteral("numsuperv"))));
+    dbeCod_Encarregado->setText(txt(b.value(QStringLiteral("numsuperv"))));
     selecionaPorDado(dblNome_encarregado, b.value(QStringLiteral("numsuperv")));
     categoriaMudou();
     selecionaPorDado(dblMeterialColetado, b.value(QStringLiteral("tipomat")));
@@ -818,7 +822,7 @@ bool TfrmAtividadeCampoLeish::saiDataEntrega()
     if (m_boletim && m_estado == ui::DataState::Edit) {
         const auto salvo = m_campo->boletim(m_boletim->value(QStringLiteral("numboletim")).toInt());
         if (salvo && textoData(salvo->value(QStringLiteral("dtentrega"))) != (dataVazia(dbeDataEntrega) ? QString() : dbeDataEntrega->text())) {
-            const QString codlab = db::trimmed(salvo->value(QStringLiteral("codlab")));
+            const QString codlab = txt(salvo->value(QStringLiteral("codlab")));
             if (!codlab.isEmpty() && gNmauxsanSupervisor.trimmed().isEmpty()) {
                 ui::dialogs().information(campo::LabLock, {}, this);
                 dbeDataEntrega->setText(textoData(salvo->value(QStringLiteral("dtentrega"))));
@@ -979,8 +983,8 @@ void TfrmAtividadeCampoLeish::excluir()
     const QVariantMap b = *m_boletim;
     if (!b.value(QStringLiteral("numproto")).isNull()) {
         ui::dialogs().information(QStringLiteral("Boletim protocolado não pode ser excluído.\rProtocolo: ")
-                                      + db::trimmed(b.value(QStringLiteral("numproto"))) + QStringLiteral("  Boletim: ")
-                                      + db::trimmed(b.value(QStringLiteral("numboletim"))),
+                                      + txt(b.value(QStringLiteral("numproto"))) + QStringLiteral("  Boletim: ")
+                                      + txt(b.value(QStringLiteral("numboletim"))),
                                   {}, this);
         return;
     }
@@ -1042,9 +1046,9 @@ void TfrmAtividadeCampoLeish::carregarAmostras()
         const QStringList cols = {QStringLiteral("codamostra"), QStringLiteral("nompropri"), QStringLiteral("desclograd"),
                                   QStringLiteral("numendprop"), QStringLiteral("nomecao"), QStringLiteral("tamanhocoleira")};
         for (int c = 0; c < cols.size(); ++c)
-            grdAmostras->setItem(r, c, new QTableWidgetItem(db::trimmed(a.value(cols.at(c)))));
+            grdAmostras->setItem(r, c, new QTableWidgetItem(txt(a.value(cols.at(c)))));
     }
-    lblNumBoletim->setText(QStringLiteral("Nº boletim: ") + (m_boletim ? db::trimmed(m_boletim->value(QStringLiteral("numboletim"))) : QString()));
+    lblNumBoletim->setText(QStringLiteral("Nº boletim: ") + (m_boletim ? txt(m_boletim->value(QStringLiteral("numboletim"))) : QString()));
     setEstadoAmostra(ui::DataState::Browse);
     if (m_amostras.isEmpty())
         limparAmostra();
@@ -1070,7 +1074,7 @@ void TfrmAtividadeCampoLeish::mostrarAmostra(int i)
     m_amostra = i;
     const QVariantMap &a = m_amostras.at(i);
     limparAmostra();
-    auto t = [&a](const char *c) { return db::trimmed(a.value(QString::fromLatin1(c))); };
+    auto t = [&a](const char *c) { return txt(a.value(QString::fromLatin1(c))); };
     dbeCodAmostra->setText(t("codamostra"));
     dbeSetor->setText(t("num_setr"));
     dbeQuadra->setText(t("numquart"));
@@ -1215,7 +1219,7 @@ void TfrmAtividadeCampoLeish::saiQuadra()
         db::Query q(db, QStringLiteral("SELECT nrsetctm FROM qe701008 WHERE nridedis = :d AND nrideaab = :a AND cdquactm = :q"));
         const auto rows = q.bind(binds).exec().rows();
         if (rows.size() == 1) {
-            dbeSetor->setText(db::trimmed(rows.first().first()));
+            dbeSetor->setText(txt(rows.first().first()));
             return;
         }
         if (rows.isEmpty()) {
@@ -1224,9 +1228,9 @@ void TfrmAtividadeCampoLeish::saiQuadra()
             const auto todas = t.exec().rows();
             if (todas.size() == 1) {
                 const QVariantMap r = linhaMinuscula(todas.first());
-                dbeSetor->setText(db::trimmed(r.value(QStringLiteral("nrsetctm"))));
-                ui::dialogs().warning(QStringLiteral("Quadra localizada na área ") + db::trimmed(r.value(QStringLiteral("nrideaab")))
-                                          + QStringLiteral(" e não na ") + db::trimmed(m_boletim->value(QStringLiteral("nrideaab")))
+                dbeSetor->setText(txt(r.value(QStringLiteral("nrsetctm"))));
+                ui::dialogs().warning(QStringLiteral("Quadra localizada na área ") + txt(r.value(QStringLiteral("nrideaab")))
+                                          + QStringLiteral(" e não na ") + txt(m_boletim->value(QStringLiteral("nrideaab")))
                                           + QStringLiteral(" como foi informado."),
                                       {}, this);
                 return;
@@ -1354,7 +1358,7 @@ bool TfrmAtividadeCampoLeish::gravarAmostra()
     const QString codigo = a.value(QStringLiteral("codamostra")).toString();
     carregarAmostras();
     for (int i = 0; i < m_amostras.size(); ++i)
-        if (db::trimmed(m_amostras.at(i).value(QStringLiteral("codamostra"))) == codigo)
+        if (txt(m_amostras.at(i).value(QStringLiteral("codamostra"))) == codigo)
             mostrarAmostra(i);
     if (!nova) {
         ui::dialogs().information(kSucesso, {}, this);
@@ -1365,14 +1369,14 @@ bool TfrmAtividadeCampoLeish::gravarAmostra()
         && ui::dialogs().confirm(QStringLiteral("Operação realizada com sucesso.\rDeseja continuar cadastrando mais amostra?"))
             == ui::Button::Yes) {
         novaAmostra();
-        dbeSetor->setText(db::trimmed(a.value(QStringLiteral("num_setr"))));
-        dbeQuadra->setText(db::trimmed(a.value(QStringLiteral("numquart"))));
-        dbeProprietario->setText(db::trimmed(a.value(QStringLiteral("nompropri"))));
-        dbeCodLograd->setText(db::trimmed(a.value(QStringLiteral("codlograd"))));
-        dbeSeqLograd->setText(db::trimmed(a.value(QStringLiteral("seqlograd"))));
-        dbeDescLograd->setText(db::trimmed(a.value(QStringLiteral("desclograd"))));
+        dbeSetor->setText(txt(a.value(QStringLiteral("num_setr"))));
+        dbeQuadra->setText(txt(a.value(QStringLiteral("numquart"))));
+        dbeProprietario->setText(txt(a.value(QStringLiteral("nompropri"))));
+        dbeCodLograd->setText(txt(a.value(QStringLiteral("codlograd"))));
+        dbeSeqLograd->setText(txt(a.value(QStringLiteral("seqlograd"))));
+        dbeDescLograd->setText(txt(a.value(QStringLiteral("desclograd"))));
         selecionaPorDado(dblTipoLograd, a.value(QStringLiteral("tipolograd")));
-        dbeNumImovel->setText(db::trimmed(a.value(QStringLiteral("numendprop"))));
+        dbeNumImovel->setText(txt(a.value(QStringLiteral("numendprop"))));
         dbeNomeCao->setFocus();
         return true;
     }
@@ -1407,7 +1411,7 @@ void TfrmAtividadeCampoLeish::excluirAmostra()
         ui::dialogs().information(msg, {}, this);
         return;
     }
-    const QString codigo = db::trimmed(m_amostras.at(m_amostra).value(QStringLiteral("codamostra")));
+    const QString codigo = txt(m_amostras.at(m_amostra).value(QStringLiteral("codamostra")));
     if (m_campo->ultimaAmostra(n) != codigo) {
         ui::dialogs().information(campo::SoUltima, {}, this);
         return;

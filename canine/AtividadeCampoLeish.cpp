@@ -503,6 +503,7 @@ void TfrmAtividadeCampoLeish::montarAmostras()
     });
     dbeQuadra->installEventFilter(this);
     dbeCodLograd->installEventFilter(this);
+    dbeCodLograd->setProperty(ui::kKeepsEnter, true);
 }
 
 void TfrmAtividadeCampoLeish::carregarListas()
@@ -901,6 +902,19 @@ bool TfrmAtividadeCampoLeish::eventFilter(QObject *watched, QEvent *event)
             saiQuadra();
         else if (watched == dbeCodLograd)
             stbPrincipal->clearMessage();
+    } else if (event->type() == QEvent::KeyPress && watched == dbeCodLograd) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            procurarLogradouro();
+            dblTipoLograd->setFocus();
+            return true;
+        }
+        // Typing a new code clears the street it named.
+        if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete || !k->text().isEmpty()) {
+            dbeDescLograd->clear();
+            dbeSeqLograd->clear();
+            dblTipoLograd->setCurrentIndex(-1);
+        }
     } else if (event->type() == QEvent::FocusIn && watched == dbeCodLograd) {
         stbPrincipal->showMessage(
             QStringLiteral("Digite o código do lograd. e ENTER para localizar endereço ou TAB para sair do campo."));
@@ -1246,6 +1260,45 @@ void TfrmAtividadeCampoLeish::saiQuadra()
         dbeProprietario->setFocus();
     } catch (const db::DbError &) {
     }
+}
+
+void TfrmAtividadeCampoLeish::procurarLogradouro()
+{
+    if (!amostraEmEdicao() || dbeCodLograd->text().trimmed().isEmpty())
+        return;
+    bool ok = false;
+    const int codigo = dbeCodLograd->text().trimmed().toInt(&ok);
+    if (!ok)
+        return;
+    const QSqlDatabase db = m_campo->db();
+    QList<QVariantMap> rows;
+    try {
+        db::Query q(db, QStringLiteral("SELECT a.NUM_LOGR, a.NUM_SEQU_LOGR, a.TIP_LOGR, a.NOM_LOGR, b.NOM_BAIR FROM ")
+                            + territory::tabelaPadrao(db, "pesquisalograd") + QStringLiteral(" a LEFT JOIN ")
+                            + territory::tabelaPadrao(db, "bairro")
+                            + QStringLiteral(" b ON (a.NUM_BAIR = b.NUM_BAIR) WHERE a.NUM_LOGR = :c AND b.sit_regt = 'A' "
+                                             "AND b.tip_clss_bair = 'O'"));
+        q.bind(QStringLiteral("c"), codigo).exec();
+        for (const QVariantMap &r : q.rows())
+            rows << linhaMinuscula(r);
+    } catch (const db::DbError &) {
+        return; // the lookup gives way to a failing address database
+    }
+    if (rows.size() == 1) {
+        const QVariantMap &r = rows.first();
+        dbeCodLograd->setText(txt(r.value(QStringLiteral("num_logr"))));
+        dbeSeqLograd->setText(txt(r.value(QStringLiteral("num_sequ_logr"))));
+        selecionaPorDado(dblTipoLograd, r.value(QStringLiteral("tip_logr")));
+        dbeDescLograd->setText(txt(r.value(QStringLiteral("nom_logr"))));
+        return;
+    }
+    if (rows.isEmpty()) {
+        dbeSeqLograd->clear();
+        dblTipoLograd->setCurrentIndex(-1);
+        dbeDescLograd->clear();
+        ui::dialogs().information(QStringLiteral("Logradouro não localizado."), {}, this);
+    }
+    btnPesqLograd->click();
 }
 
 QVariantMap TfrmAtividadeCampoLeish::lerAmostraDosCampos() const

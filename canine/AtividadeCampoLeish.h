@@ -124,6 +124,8 @@ public:
     bool saiDataEntrega();
     bool saiCodCategoria();
     void saiQuadra();
+    // Enter on the street code: the street of the address database.
+    void procurarLogradouro();
     void categoriaMudou();
     void resultadoMudou();
 

@@ -1,5 +1,6 @@
 #include "app/ScreenCatalogue.h"
 #include "canine/CanineScreens.h"
+#include "collars/CanineCollarUse.h"
 #include "collars/CollarScreens.h"
 #include "entomology/EntomologyScreens.h"
 #include "laboratory/LaboratoryScreens.h"
@@ -109,6 +110,7 @@ void registerScreens()
     canine::registerCanineScreens();
     laboratory::registerLaboratoryScreens();
     collars::registerCollarScreens();
+    collars::registrarUsoColeirasCanino();
     spraying::registerSprayingScreens();
     statistics::registerChartScreens();
     statistics::registerReportScreens();

@@ -1,10 +1,12 @@
 #include "canine/CanineScreens.h"
 #include "canine/INQCAN.h"
 
+#include "canine/AtividadeCampoLeish.h"
 #include "canine/Boletins.h"
 #include "canine/ControleCota.h"
 #include "canine/DistritoProtocolo.h"
 #include "canine/Envelopes.h"
+#include "canine/LiberaAlteracao.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Screens.h"
 
@@ -31,6 +33,19 @@ void registerCanineScreens()
     shell::registerScreen(QStringLiteral("TfrmEnvelopes"), abrirModal<TfrmEnvelopes, frmEnvelopes>);
     shell::registerScreen(QStringLiteral("TfrmControleCota"), abrirModal<TfrmControleCota, frmControleCota>);
     shell::registerScreen(QStringLiteral("TfrmBoletins"), abrirModal<TfrmBoletins, frmBoletins>);
+    shell::registerScreen(QStringLiteral("TfrmAtividadeCampoLeish"),
+                          [](const shell::ScreenRequest &r) {
+                              TfrmAtividadeCampoLeish form(r.parent);
+                              frmAtividadeCampoLeish = &form;
+                              ui::execModal(form);
+                              frmAtividadeCampoLeish = nullptr;
+                          });
+    shell::registerScreen(QStringLiteral("TfrmLiberaAlteracao"), [](const shell::ScreenRequest &r) {
+        TfrmLiberaAlteracao form(r.parent);
+        frmLiberaAlteracao = &form;
+        ui::execModal(form);
+        frmLiberaAlteracao = nullptr;
+    });
 }
 
 } // namespace murva::canine

@@ -44,6 +44,9 @@ bool EnterAsTab::eventFilter(QObject *watched, QEvent *event)
     if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QTextEdit *>(w)
         || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QAbstractItemView *>(w))
         return false;
+    // A field whose Enter runs a search of its own (kKeepsEnter set on it).
+    if (w->property(kKeepsEnter).toBool())
+        return false;
     const int k = key->key();
     if (k == Qt::Key_Return || k == Qt::Key_Enter) {
         postTab(w, false);

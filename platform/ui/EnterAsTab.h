@@ -5,6 +5,10 @@ class QWidget;
 
 namespace murva::ui {
 
+// A widget with this property true keeps its Enter (a field whose Enter
+// runs a lookup of its own).
+inline constexpr char kKeepsEnter[] = "murvaKeepsEnter";
+
 // Data-entry forms swallow Enter and move to the next field as Tab would;
 // the older screens also move forward with Down and back with Up.
 class EnterAsTab : public QObject {

@@ -1,0 +1,509 @@
+#include "canine/AtividadeCampo.h"
+
+#include "canine/ColeiraUso.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Keys.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "shell/Context.h"
+#include "shell/SemanaEpidemiologica.h"
+
+#include <QDateTime>
+#include <limits>
+
+namespace murva::canine {
+
+namespace {
+const QString kBoletimColunas = QStringLiteral(
+    "numboletim,numdistrito,numinca,dtdigboletim,nrideaab,dtcoleta,dtentrega,cdauxsandig,cdauxsan1,cdauxsan2,"
+    "cdauxsan3,nridesep,catboletim,numsuperv,tipomat,sitboletim,numproto,codlab,emirelat,raiocensitario,id_catboletim");
+const QString kExameColunas = QStringLiteral(
+    "id_exame,codamostra,numboletim,numdistrito,numinca,id_tipo_resultado,dtresultamostra,id_lote_exame,"
+    "id_tipo_metodo_exame,id_tipo_amostra,inserido_por,inseriodo_em,modificado_por,modificado_em,"
+    "id_informacaoposresultado");
+
+QVariant nulo(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
+        return {};
+    return v;
+}
+
+QString chaves(const QStringList &cols)
+{
+    QStringList s;
+    for (const QString &c : cols)
+        s << QLatin1Char(':') + c;
+    return s.join(QLatin1Char(','));
+}
+
+void inserir(const QSqlDatabase &db, const QString &tabela, const QStringList &cols, const QVariantMap &row)
+{
+    db::Query q(db, QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + cols.join(QLatin1Char(','))
+                        + QStringLiteral(") VALUES (") + chaves(cols) + QLatin1Char(')'));
+    for (const QString &c : cols)
+        q.bind(c, nulo(row.value(c)));
+    q.exec();
+}
+
+QString letraDe(const QString &codamostra) { return codamostra.size() > 1 ? codamostra.mid(1, 1) : QString(); }
+} // namespace
+
+QStringList colunasAmostra()
+{
+    return QStringLiteral("codamostra,numboletim,numdistrito,numinca,cdauxdig,dtdigsequencia,num_setr,numquart,"
+                          "nompropri,codlograd,seqlograd,tipolograd,desclograd,numendprop,aptocomprop,nomecao,"
+                          "caosexo,tamanhocoleira,cczdistrito,cczcategoria")
+        .split(QLatin1Char(','));
+}
+
+QVariantMap linhaMinuscula(const QVariantMap &row)
+{
+    QVariantMap out;
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        out.insert(it.key().toLower(), it.value());
+    return out;
+}
+
+AtividadeCampo::AtividadeCampo(const QSqlDatabase &db, int distrito, int numinca, int usuario)
+    : m_db(db), m_distrito(distrito), m_numinca(numinca), m_usuario(usuario)
+{
+}
+
+AtividadeCampo AtividadeCampo::doContexto(const QSqlDatabase &db)
+{
+    return AtividadeCampo(db, gNridedis.toInt(), gNuminca.toInt(), gCdauxsanInt ? gCdauxsanInt : gCdauxsan.toInt());
+}
+
+// ------------------------------------------------------------ lists, checks
+
+QString AtividadeCampo::tipoInquerito() const
+{
+    return db::trimmed(db::scalar(m_db, QStringLiteral("SELECT tipoinca FROM qe701040 WHERE numinca = :i"),
+                                  {{QStringLiteral("i"), m_numinca}}));
+}
+
+QStringList AtividadeCampo::categorias(const QString &tipoinca) const
+{
+    if (tipoinca.trimmed() == QLatin1String("CL"))
+        return {QStringLiteral("TC - Troca de coleira")};
+    if (central())
+        return {QStringLiteral("AD - Adoção"), QStringLiteral("CA - Castração"),
+                QStringLiteral("CC - Censitário + Encoleiramento"), QStringLiteral("OC - Observação CCZ"),
+                QStringLiteral("RC - Resgate CCZ")};
+    return {QStringLiteral("AM - Amostral"),      QStringLiteral("CE - Censitário"),
+            QStringLiteral("CP - Contra prova"),  QStringLiteral("CC - Censitário + Coleira"),
+            QStringLiteral("CA - Castração"),     QStringLiteral("DE - Denúncia"),
+            QStringLiteral("IN - Indeterminado"), QStringLiteral("MO - Monitorar"),
+            QStringLiteral("RH - Raio humano")};
+}
+
+bool AtividadeCampo::temCodigo(const QString &categoria)
+{
+    static const QStringList com = {QStringLiteral("CE"), QStringLiteral("RH"), QStringLiteral("AM"),
+                                    QStringLiteral("CC"), QStringLiteral("TC")};
+    return com.contains(categoria.left(2));
+}
+
+bool AtividadeCampo::codigoValido(const QString &categoria, const QVariant &codigo) const
+{
+    static const QHash<QString, QPair<QString, QString>> registro = {
+        {QStringLiteral("AM"), {QStringLiteral("Amostral"), QStringLiteral("CodAmostral")}},
+        {QStringLiteral("CE"), {QStringLiteral("Censitario"), QStringLiteral("CodCen")}},
+        {QStringLiteral("RH"), {QStringLiteral("Raio"), QStringLiteral("CodRaio")}},
+        {QStringLiteral("CC"), {QStringLiteral("censitario_coleira"), QStringLiteral("id_censitario_coleira")}},
+        {QStringLiteral("TC"), {QStringLiteral("Troca_coleira"), QStringLiteral("id_Troca_coleira")}},
+    };
+    const auto it = registro.constFind(categoria.left(2));
+    bool ok = false;
+    const qlonglong n = codigo.toString().trimmed().toLongLong(&ok);
+    if (it == registro.cend() || !ok)
+        return false;
+    try {
+        return db::scalar(m_db,
+                          QStringLiteral("SELECT count(*) FROM ") + it->first
+                              + QStringLiteral(" WHERE numDistrito = :d AND numInca = :i AND ") + it->second
+                              + QStringLiteral(" = :c"),
+                          {{QStringLiteral("d"), m_distrito}, {QStringLiteral("i"), m_numinca}, {QStringLiteral("c"), n}})
+                   .toInt()
+            > 0;
+    } catch (const db::DbError &) {
+        return false;
+    }
+}
+
+bool AtividadeCampo::boletimExiste(const QVariant &numboletim) const
+{
+    bool ok = false;
+    const int n = numboletim.toString().trimmed().toInt(&ok);
+    if (!ok)
+        return false;
+    return boletim(n).has_value();
+}
+
+QString AtividadeCampo::semana(const QDate &dia) const
+{
+    if (!dia.isValid())
+        return {};
+    const auto s = shell::SemanaDaData(m_db, dia);
+    return s ? s->descricao : QString();
+}
+
+bool AtividadeCampo::dentroDoInquerito(const QDate &dia) const
+{
+    return db::scalar(m_db,
+                      QStringLiteral("SELECT count(*) FROM qe701040 WHERE numinca = :i AND :d BETWEEN dtinicioinca AND dtfiminca"),
+                      {{QStringLiteral("i"), m_numinca}, {QStringLiteral("d"), QDateTime(dia, QTime(0, 0))}})
+               .toInt()
+        > 0;
+}
+
+QString AtividadeCampo::regraEntrega(const QDate &coleta, const QDate &entrega)
+{
+    // An empty date counts as the earliest day.
+    const qint64 c = coleta.isValid() ? coleta.toJulianDay() : std::numeric_limits<qint64>::min() / 2;
+    const qint64 e = entrega.isValid() ? entrega.toJulianDay() : std::numeric_limits<qint64>::min() / 2;
+    if (e < c)
+        return campo::ColetaMaior;
+    if (e - c > 15)
+        return campo::Prazo15;
+    return {};
+}
+
+QString AtividadeCampo::liberacao(int numboletim, int numdistrito, const QDateTime &agora) const
+{
+    db::Query q(m_db, QStringLiteral("SELECT b.dtLimite, a.numproto FROM qe701041 a "
+                                     "LEFT JOIN LiberaAlteracaoBoletim b ON (a.numinca = b.numinca AND a.numboletim = b.numboletim "
+                                     "AND a.numdistrito = b.numdistrito) "
+                                     "WHERE a.numinca = :i AND a.numboletim = :b AND a.numdistrito = :d "
+                                     "ORDER BY b.dtLimite DESC"));
+    q.bind(QStringLiteral("i"), m_numinca).bind(QStringLiteral("b"), numboletim).bind(QStringLiteral("d"), numdistrito).exec();
+    if (!q.next() || q.value(1).isNull())
+        return {};
+    const QDateTime limite = q.value(0).toDateTime();
+    if (q.value(0).isNull() || !limite.isValid())
+        return campo::NaoAutorizado;
+    if (limite < agora)
+        return QStringLiteral("Boletim fora da data/hora de liberação. Data Limite: ")
+            + limite.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) + QStringLiteral("\rEntre em contato com laboratório.");
+    return {};
+}
+
+QString AtividadeCampo::checarSupervisor(int codigo) const
+{
+    db::Query q(m_db, QStringLiteral("SELECT nmauxsan, controle FROM qe701006 WHERE nridedis = :d AND cdauxsan = :c"));
+    q.bind(QStringLiteral("d"), m_distrito).bind(QStringLiteral("c"), codigo).exec();
+    const bool achou = q.next();
+    const QString nome = achou ? db::trimmed(q.value(0)) : QString();
+    if (achou && db::trimmed(q.value(1)) == QLatin1String("E"))
+        return QStringLiteral("O \"Encarreg./ACE II:\"(") + nome + QStringLiteral(") está cadastrado como inativo.")
+            + QStringLiteral("\r") + QStringLiteral("A operação não pode ser concluída.");
+    if (nome.isEmpty())
+        return QStringLiteral("O registro do \"Encarreg./ACE II:\" não foi encontrado. \rA operação não pode ser concluída.");
+    return {};
+}
+
+bool AtividadeCampo::digitaResultado() const
+{
+    return db::scalar(m_db,
+                      QStringLiteral("SELECT count(*) FROM digita_result_distrito WHERE numDistrito = :d "
+                                     "AND id_digita_result_distrito IS NOT NULL"),
+                      {{QStringLiteral("d"), m_distrito}})
+               .toInt()
+        > 0;
+}
+
+int AtividadeCampo::disponibilidade(const QDate &coleta) const
+{
+    try {
+        const QVariantMap b{{QStringLiteral("d"), m_distrito}, {QStringLiteral("dia"), QDateTime(coleta, QTime(0, 0))}};
+        const int plano = db::scalar(m_db,
+                                     QStringLiteral("SELECT coalesce(sum(coalesce(Qt_Coleira_Grande_Pronta,0) + "
+                                                    "coalesce(Qt_Coleira_Media_Pronta,0) + coalesce(Qt_Coleira_Pequena_Pronta,0)),0) "
+                                                    "FROM Coleira_Planejamento_Equipe WHERE nridedis = :d AND Data_Leberacao >= :dia "
+                                                    "AND Status_Registro = 'ATIVO'"),
+                                     b)
+                              .toInt();
+        const int usadas = db::scalar(m_db,
+                                      QStringLiteral("SELECT count(*) FROM qe701042 seg JOIN qe701041 bol ON (seg.numinca = bol.numinca "
+                                                     "AND seg.numdistrito = bol.numdistrito AND seg.numboletim = bol.numboletim) "
+                                                     "WHERE seg.numdistrito = :d AND seg.tamanhoColeira IS NOT NULL AND bol.dtcoleta >= :dia"),
+                                      b)
+                               .toInt();
+        return plano - usadas;
+    } catch (const db::DbError &) {
+        return 0;
+    }
+}
+
+// ------------------------------------------------------------------ reading
+
+std::optional<QVariantMap> AtividadeCampo::boletim(int numboletim) const
+{
+    db::Query q(m_db, QStringLiteral("SELECT * FROM qe701041 WHERE numboletim = :b AND numinca = :i AND numdistrito = :d"));
+    q.bind(QStringLiteral("b"), numboletim).bind(QStringLiteral("i"), m_numinca).bind(QStringLiteral("d"), m_distrito).exec();
+    const auto rows = q.rows();
+    if (rows.isEmpty())
+        return std::nullopt;
+    return linhaMinuscula(rows.first());
+}
+
+QList<QVariantMap> AtividadeCampo::amostras(int numboletim) const
+{
+    db::Query q(m_db, QStringLiteral("SELECT * FROM qe701042 WHERE numinca = :i AND numdistrito = :d AND numboletim = :b "
+                                     "ORDER BY codamostra"));
+    q.bind(QStringLiteral("i"), m_numinca).bind(QStringLiteral("d"), m_distrito).bind(QStringLiteral("b"), numboletim).exec();
+    QList<QVariantMap> out;
+    for (const QVariantMap &r : q.rows())
+        out << linhaMinuscula(r);
+    return out;
+}
+
+std::optional<QVariantMap> AtividadeCampo::exame(int numboletim, const QString &codamostra) const
+{
+    db::Query q(m_db, QStringLiteral("SELECT * FROM exame WHERE Numinca = :i AND Numboletim = :b AND Codamostra = :c "
+                                     "AND Numdistrito = :d ORDER BY Id_exame"));
+    q.bind(QStringLiteral("i"), m_numinca).bind(QStringLiteral("b"), numboletim).bind(QStringLiteral("c"), codamostra)
+        .bind(QStringLiteral("d"), m_distrito).exec();
+    const auto rows = q.rows();
+    if (rows.isEmpty())
+        return std::nullopt;
+    return linhaMinuscula(rows.first());
+}
+
+QString AtividadeCampo::ultimaAmostra(int numboletim) const
+{
+    return db::trimmed(db::scalar(m_db,
+                                  QStringLiteral("SELECT max(codamostra) FROM qe701042 WHERE numinca = :i AND numdistrito = :d "
+                                                 "AND numboletim = :b"),
+                                  {{QStringLiteral("i"), m_numinca}, {QStringLiteral("d"), m_distrito}, {QStringLiteral("b"), numboletim}}));
+}
+
+QString AtividadeCampo::proximoCodigo(int numboletim) const
+{
+    const QString ultima = ultimaAmostra(numboletim);
+    QChar letra = QLatin1Char('A');
+    if (!ultima.isEmpty()) {
+        const QChar l = letraDe(ultima).at(0);
+        if (l < QLatin1Char('A') || l >= QLatin1Char('O'))
+            return {};
+        letra = QChar(l.unicode() + 1);
+    }
+    return QString::number(m_distrito).left(1) + letra + QString::number(numboletim);
+}
+
+// ------------------------------------------------------------------ writing
+
+void AtividadeCampo::gravarBoletim(QVariantMap &b, bool novo)
+{
+    const QStringList cols = kBoletimColunas.split(QLatin1Char(','));
+    b.insert(QStringLiteral("sitboletim"), 0);
+    b.insert(QStringLiteral("catboletim"), b.value(QStringLiteral("catboletim")).toString().trimmed().left(2));
+    db::Transaction t(m_db);
+    if (novo) {
+        b.insert(QStringLiteral("dtdigboletim"), db::serverNow(m_db));
+        b.insert(QStringLiteral("numinca"), m_numinca);
+        b.insert(QStringLiteral("numdistrito"), m_distrito);
+        b.insert(QStringLiteral("cdauxsandig"), m_usuario);
+        inserir(m_db, QStringLiteral("qe701041"), cols, b);
+    } else {
+        QStringList sets;
+        for (const QString &c : cols.mid(3))
+            sets << c + QStringLiteral(" = :") + c;
+        db::Query q(m_db, QStringLiteral("UPDATE qe701041 SET ") + sets.join(QLatin1Char(','))
+                              + QStringLiteral(" WHERE numboletim = :numboletim AND numdistrito = :numdistrito AND numinca = :numinca"));
+        for (const QString &c : cols)
+            q.bind(c, nulo(b.value(c)));
+        q.exec();
+    }
+    t.commit();
+}
+
+void AtividadeCampo::retirarProtocolo(int numboletim)
+{
+    db::execute(m_db,
+                QStringLiteral("UPDATE qe701041 SET numproto = NULL WHERE numdistrito = :d AND numboletim = :b AND numinca = :i"),
+                {{QStringLiteral("d"), m_distrito}, {QStringLiteral("b"), numboletim}, {QStringLiteral("i"), m_numinca}});
+}
+
+void AtividadeCampo::excluirBoletim(const QVariantMap &b)
+{
+    const int n = b.value(QStringLiteral("numboletim")).toInt();
+    const int d = b.value(QStringLiteral("numdistrito")).toInt();
+    const int i = b.value(QStringLiteral("numinca")).toInt();
+    const QVariantMap chave{{QStringLiteral("i"), i}, {QStringLiteral("d"), d}, {QStringLiteral("b"), n}};
+    try {
+        db::Transaction t(m_db);
+        // The collars of the samples go back to the team of the stored bulletin.
+        db::Query q(m_db, QStringLiteral("SELECT amo.tamanhoColeira, bol.numsuperv FROM qe701042 amo "
+                                         "LEFT JOIN qe701041 bol ON (amo.numinca = bol.numinca AND amo.numdistrito = bol.numdistrito "
+                                         "AND amo.numboletim = bol.numboletim) "
+                                         "WHERE amo.numinca = :i AND amo.numdistrito = :d AND amo.numboletim = :b "
+                                         "AND amo.tamanhoColeira <> 'NENHUM'"));
+        q.bind(chave).exec();
+        ContagemColeiras c;
+        QVariant supervisor;
+        while (q.next()) {
+            const QString tam = db::trimmed(q.value(0));
+            supervisor = q.value(1);
+            if (tam == QLatin1String("P"))
+                ++c.p;
+            else if (tam == QLatin1String("M"))
+                ++c.m;
+            else if (tam == QLatin1String("G"))
+                ++c.g;
+        }
+        if (!c.vazia() && !supervisor.isNull())
+            usoColeiras(m_db, m_distrito, m_usuario)->devolveBoletim(supervisor.toInt(), n, c);
+        for (const QString &tabela : {QStringLiteral("Exame_Tipo_qualidade_amostra"), QStringLiteral("exame"),
+                                      QStringLiteral("qe701042"), QStringLiteral("qe701041")})
+            db::execute(m_db, QStringLiteral("DELETE FROM ") + tabela
+                                  + QStringLiteral(" WHERE numinca = :i AND numdistrito = :d AND numboletim = :b"),
+                        chave);
+        t.commit();
+    } catch (...) {
+        log(n, {}, campo::LogBoletimErro);
+        throw;
+    }
+    log(n, {}, campo::LogBoletimOk);
+}
+
+void AtividadeCampo::gravarAmostra(const QVariantMap &b, QVariantMap &a, bool nova, QVariantMap *exame)
+{
+    const int n = b.value(QStringLiteral("numboletim")).toInt();
+    const QVariant supervisor = b.value(QStringLiteral("numsuperv"));
+    const QString tamanho = a.value(QStringLiteral("tamanhocoleira")).toString().trimmed();
+    const QString codigo = a.value(QStringLiteral("codamostra")).toString().trimmed();
+    QVariantMap salvo = a;
+    db::Transaction t(m_db);
+    const QDateTime agora = db::serverNow(m_db);
+    auto coleiras = usoColeiras(m_db, m_distrito, m_usuario);
+    if (nova) {
+        salvo.insert(QStringLiteral("numboletim"), n);
+        salvo.insert(QStringLiteral("numinca"), m_numinca);
+        salvo.insert(QStringLiteral("numdistrito"), m_distrito);
+        salvo.insert(QStringLiteral("cdauxdig"), m_usuario);
+        salvo.insert(QStringLiteral("dtdigsequencia"), agora);
+        // The sample first: a code another user took meanwhile fails on the
+        // key before any collar is booked.
+        inserir(m_db, QStringLiteral("qe701042"), colunasAmostra(), salvo);
+        if (tamanho == QLatin1String("P") || tamanho == QLatin1String("M") || tamanho == QLatin1String("G")) {
+            // A collar is booked to a team: without one the save cannot go on.
+            if (supervisor.isNull() || supervisor.toString().trimmed().isEmpty())
+                throw ColeiraRecusada(campo::GravarErro);
+            coleiras->uso(supervisor.isNull() ? 0 : supervisor.toInt(), n, QString::number(m_numinca), tamanho);
+        }
+    } else {
+        const QString antigo = db::trimmed(db::scalar(
+            m_db,
+            QStringLiteral("SELECT tamanhoColeira FROM qe701042 WHERE numinca = :i AND numdistrito = :d AND numboletim = :b "
+                           "AND codamostra = :c"),
+            {{QStringLiteral("i"), m_numinca}, {QStringLiteral("d"), m_distrito}, {QStringLiteral("b"), n}, {QStringLiteral("c"), codigo}}));
+        if (antigo != tamanho)
+            coleiras->altera(supervisor.isNull() ? 0 : supervisor.toInt(), n, antigo, tamanho);
+        QStringList cols = colunasAmostra().mid(4);
+        cols.removeAll(QStringLiteral("cdauxdig"));
+        cols.removeAll(QStringLiteral("dtdigsequencia"));
+        QStringList sets;
+        for (const QString &c : cols)
+            sets << c + QStringLiteral(" = :") + c;
+        db::Query q(m_db, QStringLiteral("UPDATE qe701042 SET ") + sets.join(QLatin1Char(','))
+                              + QStringLiteral(" WHERE codamostra = :codamostra AND numboletim = :numboletim "
+                                               "AND numdistrito = :numdistrito AND numinca = :numinca"));
+        for (const QString &c : cols)
+            q.bind(c, nulo(salvo.value(c)));
+        q.bind(QStringLiteral("codamostra"), codigo).bind(QStringLiteral("numboletim"), n)
+            .bind(QStringLiteral("numdistrito"), m_distrito).bind(QStringLiteral("numinca"), m_numinca);
+        q.exec();
+    }
+    if (exame) {
+        QVariantMap e = *exame;
+        e.insert(QStringLiteral("codamostra"), codigo);
+        e.insert(QStringLiteral("numboletim"), n);
+        e.insert(QStringLiteral("numdistrito"), m_distrito);
+        e.insert(QStringLiteral("numinca"), m_numinca);
+        e.insert(QStringLiteral("modificado_por"), m_usuario);
+        e.insert(QStringLiteral("modificado_em"), agora);
+        const QStringList cols = kExameColunas.split(QLatin1Char(','));
+        if (e.value(QStringLiteral("id_exame")).isNull() || !e.value(QStringLiteral("id_exame")).isValid()) {
+            e.insert(QStringLiteral("inserido_por"), m_usuario);
+            e.insert(QStringLiteral("inseriodo_em"), agora);
+            const qint64 id = db::insertWithNextKey(m_db, QStringLiteral("exame"), QStringLiteral("Id_exame"), {}, {},
+                                                    [&](qint64 k) {
+                                                        e.insert(QStringLiteral("id_exame"), k);
+                                                        inserir(m_db, QStringLiteral("exame"), cols, e);
+                                                    });
+            e.insert(QStringLiteral("id_exame"), id);
+        } else {
+            QStringList sets;
+            for (const QString &c : cols.mid(5))
+                if (c != QLatin1String("inserido_por") && c != QLatin1String("inseriodo_em"))
+                    sets << c + QStringLiteral(" = :") + c;
+            db::Query q(m_db, QStringLiteral("UPDATE exame SET ") + sets.join(QLatin1Char(','))
+                                  + QStringLiteral(" WHERE Id_exame = :id_exame"));
+            for (const QString &c : cols.mid(5))
+                if (c != QLatin1String("inserido_por") && c != QLatin1String("inseriodo_em"))
+                    q.bind(c, nulo(e.value(c)));
+            q.bind(QStringLiteral("id_exame"), e.value(QStringLiteral("id_exame")));
+            q.exec();
+        }
+        t.commit();
+        *exame = e;
+    } else {
+        t.commit();
+    }
+    a = salvo;
+}
+
+void AtividadeCampo::excluirAmostra(const QVariantMap &b, const QString &codamostra)
+{
+    const int n = b.value(QStringLiteral("numboletim")).toInt();
+    const QVariantMap chave{{QStringLiteral("i"), m_numinca}, {QStringLiteral("d"), m_distrito}, {QStringLiteral("b"), n},
+                            {QStringLiteral("c"), codamostra}};
+    try {
+        db::Transaction t(m_db);
+        db::Query q(m_db, QStringLiteral("SELECT amo.tamanhoColeira, bol.numsuperv FROM qe701042 amo "
+                                         "LEFT JOIN qe701041 bol ON (amo.numinca = bol.numinca AND amo.numdistrito = bol.numdistrito "
+                                         "AND amo.numboletim = bol.numboletim) "
+                                         "WHERE amo.numinca = :i AND amo.numdistrito = :d AND amo.numboletim = :b "
+                                         "AND amo.tamanhoColeira <> 'NENHUM' AND amo.codamostra = :c"));
+        q.bind(chave).exec();
+        if (q.next() && !q.value(1).isNull())
+            usoColeiras(m_db, m_distrito, m_usuario)->devolveAmostra(q.value(1).toInt(), n, codamostra, db::trimmed(q.value(0)));
+        for (const QString &tabela :
+             {QStringLiteral("Exame_Tipo_qualidade_amostra"), QStringLiteral("exame"), QStringLiteral("qe701042")})
+            db::execute(m_db, QStringLiteral("DELETE FROM ") + tabela
+                                  + QStringLiteral(" WHERE numinca = :i AND numdistrito = :d AND numboletim = :b AND codamostra = :c"),
+                        chave);
+        t.commit();
+    } catch (...) {
+        log(n, codamostra, campo::LogAmostraErro);
+        throw;
+    }
+    log(n, codamostra, campo::LogAmostraOk);
+}
+
+void AtividadeCampo::log(int numboletim, const QString &codamostra, const QString &descricao) const
+{
+    try {
+        db::insertWithNextKey(m_db, QStringLiteral("tablog"), QStringLiteral("id_tablog"), {}, {}, [&](qint64 k) {
+            db::execute(m_db,
+                        QStringLiteral("INSERT INTO tablog (id_tablog, cdauxsan, nridedis, dtAtividade, numinca, numboletim, "
+                                       "codamostra, descricao) VALUES (:k, :u, :d, ")
+                            + db::Dialect::of(m_db).now() + QStringLiteral(", :i, :b, :c, :t)"),
+                        {{QStringLiteral("k"), k},
+                         {QStringLiteral("u"), m_usuario},
+                         {QStringLiteral("d"), m_distrito},
+                         {QStringLiteral("i"), m_numinca},
+                         {QStringLiteral("b"), numboletim},
+                         {QStringLiteral("c"), codamostra},
+                         {QStringLiteral("t"), descricao}});
+        });
+    } catch (const db::DbError &) {
+        // The log never hides the outcome it records.
+    }
+}
+
+} // namespace murva::canine

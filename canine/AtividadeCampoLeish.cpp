@@ -1,0 +1,1487 @@
+#include "canine/AtividadeCampoLeish.h"
+
+#include "canine/ColeiraUso.h"
+#include "canine/PesqAtividadeCampoLeish.h"
+#include "platform/db/Dialect.h"
+#include "shell/ShellHooks.h"
+#include "territory/Registros.h"
+#include "platform/db/PagedModel.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/EnterAsTab.h"
+#include "platform/ui/ModalRunner.h"
+#include "shell/Context.h"
+#include "territory/FormataQuadra.h"
+#include "territory/Pickers.h"
+#include "territory/StreetHandBack.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace murva::canine {
+
+namespace {
+using ui::DataActionList;
+using Id = ui::DataActionList::Id;
+
+const QString kSucesso = QStringLiteral("Operação realizada com sucesso!");
+
+QSqlDatabase principal() { return shell::shellDb(); }
+
+// A column's text; a NULL of any type is empty (a server's NULL number
+// would read as "0").
+QString txt(const QVariant &v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+
+QDate dataDe(const QLineEdit *e)
+{
+    const QString t = e->text();
+    QString soDigitos = t;
+    soDigitos.remove(QLatin1Char('/')).remove(QLatin1Char(' '));
+    if (soDigitos.isEmpty())
+        return {};
+    return QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+}
+bool dataVazia(const QLineEdit *e)
+{
+    QString t = e->text();
+    return t.remove(QLatin1Char('/')).remove(QLatin1Char(' ')).isEmpty();
+}
+QString textoData(const QVariant &v)
+{
+    const QDateTime d = v.toDateTime();
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+QVariant inteiroOuNulo(const QString &t)
+{
+    bool ok = false;
+    const qlonglong n = t.trimmed().toLongLong(&ok);
+    return ok ? QVariant(n) : QVariant();
+}
+void selecionaPorDado(QComboBox *c, const QVariant &v)
+{
+    c->setCurrentIndex(v.isNull() ? -1 : c->findData(v.toString().trimmed()));
+}
+QVariant dadoDe(const QComboBox *c)
+{
+    return c->currentIndex() < 0 ? QVariant() : c->currentData();
+}
+void encher(QComboBox *c, const QSqlDatabase &db, const QString &sql, const QVariantMap &binds, int colDado = 0,
+            int colTexto = 1)
+{
+    c->clear();
+    db::Query q(db, sql);
+    q.bind(binds).exec();
+    while (q.next())
+        c->addItem(txt(q.value(colTexto)), txt(q.value(colDado)));
+    c->setCurrentIndex(-1);
+}
+
+// The samples page's street receiver: the hand-back's field names map onto
+// the page's controls.
+class DestinoAmostra : public territory::StreetTarget {
+public:
+    explicit DestinoAmostra(TfrmAtividadeCampoLeish *f) : m_f(f) {}
+    bool emEdicao() const override
+    {
+        return m_f->estadoAmostra() == ui::DataState::Insert || m_f->estadoAmostra() == ui::DataState::Edit;
+    }
+    void escrever(const QString &campo, const QVariant &valor) override
+    {
+        const QString c = campo.toLower();
+        if (c == QLatin1String("codlograd") || c == QLatin1String("dbecodlograd"))
+            m_f->dbeCodLograd->setText(valor.toString());
+        else if (c == QLatin1String("seqlograd") || c == QLatin1String("dbeseqlograd"))
+            m_f->dbeSeqLograd->setText(valor.toString());
+        else if (c == QLatin1String("tipolograd"))
+            m_f->dblTipoLograd->setCurrentIndex(m_f->dblTipoLograd->findData(valor.toString().trimmed()));
+        else if (c == QLatin1String("desclograd"))
+            m_f->dbeDescLograd->setText(valor.toString().toUpper());
+        else if (c == QLatin1String("num_setr"))
+            m_f->dbeSetor->setText(valor.toString());
+        else if (c == QLatin1String("numquart"))
+            m_f->dbeQuadra->setText(valor.toString());
+    }
+    QString ler(const QString &campo) const override
+    {
+        if (auto *e = m_f->findChild<QLineEdit *>(campo))
+            return e->text();
+        return {};
+    }
+    void focar(const QString &controle) override
+    {
+        if (auto *w = m_f->findChild<QWidget *>(controle))
+            w->setFocus();
+    }
+    QVariant codigoTipo(const QString &tipo) const override { return tipo; }
+
+private:
+    TfrmAtividadeCampoLeish *m_f;
+};
+
+template <typename T> T *nomeado(T *w, const char *nome)
+{
+    w->setObjectName(QString::fromLatin1(nome));
+    return w;
+}
+QLineEdit *dataEdit(const char *nome)
+{
+    auto *e = nomeado(new QLineEdit, nome);
+    e->setInputMask(QStringLiteral("99/99/9999"));
+    return e;
+}
+} // namespace
+
+TfrmAtividadeCampoLeish::TfrmAtividadeCampoLeish(QWidget *parent)
+    : QDialog(parent), m_campo(std::make_unique<AtividadeCampo>(AtividadeCampo::doContexto(principal())))
+{
+    setObjectName(QStringLiteral("frmAtividadeCampoLeish"));
+    setWindowTitle(QStringLiteral("030 - Atividade de campo leishmaniose."));
+    resize(980, 700);
+    auto *raiz = new QVBoxLayout(this);
+    tlbPrincipal = nomeado(new QToolBar, "tlbPrincipal");
+    raiz->addWidget(tlbPrincipal);
+    pgcPrincipal = nomeado(new QTabWidget, "pgcPrincipal");
+    raiz->addWidget(pgcPrincipal, 1);
+    stbPrincipal = nomeado(new QStatusBar, "stbPrincipal");
+    raiz->addWidget(stbPrincipal);
+
+    // The bulletin's list first: its keys answer before the samples' do.
+    acoes = new DataActionList(this);
+    acoesAmostra = new DataActionList(this,
+                                      {DataActionList::Novo, DataActionList::Alterar, DataActionList::Excluir,
+                                       DataActionList::Gravar, DataActionList::Cancelar, DataActionList::Primeiro,
+                                       DataActionList::Anterior, DataActionList::Proximo, DataActionList::Ultimo},
+                                      QStringLiteral("Amostra"));
+    acoes->fillToolBar(tlbPrincipal, {DataActionList::Novo, DataActionList::Alterar, DataActionList::Excluir,
+                                      DataActionList::Atualizar, DataActionList::Gravar, DataActionList::Cancelar,
+                                      DataActionList::Primeiro, DataActionList::Anterior, DataActionList::Proximo,
+                                      DataActionList::Ultimo, DataActionList::Pesquisar, DataActionList::Sair});
+    montarBoletim();
+    montarAmostras();
+
+    acoes->setStateSource([this] {
+        return ui::DataSetView{m_estado, m_lista ? m_lista->rowCount() : 0, m_linha};
+    });
+    acoesAmostra->setStateSource([this] {
+        ui::DataSetView v{m_estadoAmostra, int(m_amostras.size()), m_amostra};
+        if (!m_boletim || emEdicao())
+            v.state = ui::DataState::Inactive;
+        return v;
+    });
+    acoes->on(DataActionList::Novo, [this] { novo(); });
+    acoes->on(DataActionList::Alterar, [this] { alterar(); });
+    acoes->on(DataActionList::Excluir, [this] { excluir(); });
+    acoes->on(DataActionList::Atualizar, [this] { atualizar(); });
+    acoes->on(DataActionList::Gravar, [this] { gravar(); });
+    acoes->on(DataActionList::Cancelar, [this] { cancelar(); });
+    acoes->on(DataActionList::Primeiro, [this] { irParaLinha(0); });
+    acoes->on(DataActionList::Anterior, [this] { irParaLinha(m_linha - 1); });
+    acoes->on(DataActionList::Proximo, [this] { irParaLinha(m_linha + 1); });
+    acoes->on(DataActionList::Ultimo, [this] { irParaLinha(m_lista->rowCount() - 1); });
+    acoes->on(DataActionList::Pesquisar, [this] { pesquisar(); });
+    acoes->on(DataActionList::Imprimir, [] {});
+    acoes->on(DataActionList::Sair, [this] { close(); });
+    acoesAmostra->on(DataActionList::Novo, [this] { novaAmostra(); });
+    acoesAmostra->on(DataActionList::Alterar, [this] { alterarAmostra(); });
+    acoesAmostra->on(DataActionList::Excluir, [this] { excluirAmostra(); });
+    acoesAmostra->on(DataActionList::Gravar, [this] { gravarAmostra(); });
+    acoesAmostra->on(DataActionList::Cancelar, [this] { cancelarAmostra(); });
+    acoesAmostra->on(DataActionList::Primeiro, [this] { mostrarAmostra(0); });
+    acoesAmostra->on(DataActionList::Anterior, [this] { mostrarAmostra(m_amostra - 1); });
+    acoesAmostra->on(DataActionList::Proximo, [this] { mostrarAmostra(m_amostra + 1); });
+    acoesAmostra->on(DataActionList::Ultimo, [this] { mostrarAmostra(int(m_amostras.size()) - 1); });
+
+    ui::EnterAsTab::install(this);
+    m_destino = std::make_unique<DestinoAmostra>(this);
+    territory::conectarDestinoLogradouro(QStringLiteral("TfrmAtividadeCampoLeish"), m_destino.get());
+    carregarListas();
+    setEstado(ui::DataState::Browse);
+    setEstadoAmostra(ui::DataState::Browse);
+}
+
+TfrmAtividadeCampoLeish::~TfrmAtividadeCampoLeish()
+{
+    territory::desconectarDestinoLogradouro(QStringLiteral("TfrmAtividadeCampoLeish"), m_destino.get());
+}
+
+void TfrmAtividadeCampoLeish::montarBoletim()
+{
+    tabBoletim = nomeado(new QWidget, "tabBoletim");
+    pgcPrincipal->addTab(tabBoletim, QStringLiteral("&Boletim diário"));
+    auto *v = new QVBoxLayout(tabBoletim);
+    auto *g = new QGridLayout;
+    v->addLayout(g);
+    int r = 0;
+    auto rotulo = [](const QString &t) { return new QLabel(t); };
+    dbeBoletim = nomeado(new QLineEdit, "dbeBoletim");
+    g->addWidget(rotulo(QStringLiteral("Boletim:")), r, 0);
+    g->addWidget(dbeBoletim, r, 1);
+    dbeCodArea = nomeado(new QLineEdit, "dbeCodArea");
+    dblDesc_area = nomeado(new QComboBox, "dblDesc_area");
+    g->addWidget(rotulo(QStringLiteral("Área abrang.:")), r, 2);
+    g->addWidget(dbeCodArea, r, 3);
+    g->addWidget(dblDesc_area, r, 4, 1, 2);
+    ++r;
+    cbbCategoria = nomeado(new QComboBox, "cbbCategoria");
+    lblCodigo = nomeado(new QLabel(QStringLiteral("Código:")), "lblCodigo");
+    dbeCodCategoria = nomeado(new QLineEdit, "dbeCodCategoria");
+    g->addWidget(rotulo(QStringLiteral("Categoria:")), r, 0);
+    g->addWidget(cbbCategoria, r, 1);
+    g->addWidget(lblCodigo, r, 2);
+    g->addWidget(dbeCodCategoria, r, 3);
+    dblMeterialColetado = nomeado(new QComboBox, "dblMeterialColetado");
+    g->addWidget(rotulo(QStringLiteral("1º Mat. biológico:")), r, 4);
+    g->addWidget(dblMeterialColetado, r, 5);
+    ++r;
+    lblDataColeta = nomeado(new QLabel(QStringLiteral("Data coleta:")), "lblDataColeta");
+    dbeDataColeta = dataEdit("dbeDataColeta");
+    dbeDataEntrega = dataEdit("dbeDataEntrega");
+    dbeSemanaEpidemiologica = nomeado(new QLineEdit, "dbeSemanaEpidemiologica");
+    dbeSemanaEpidemiologica->setReadOnly(true);
+    dbeSemanaEpidemiologica->setFocusPolicy(Qt::NoFocus);
+    dbeSemanaEpidemiologica->setStyleSheet(QStringLiteral("background: #d4d0c8"));
+    g->addWidget(lblDataColeta, r, 0);
+    g->addWidget(dbeDataColeta, r, 1);
+    g->addWidget(rotulo(QStringLiteral("Previsão de Entrega:")), r, 2);
+    g->addWidget(dbeDataEntrega, r, 3);
+    g->addWidget(rotulo(QStringLiteral("Sem. Epid.:")), r, 4);
+    g->addWidget(dbeSemanaEpidemiologica, r, 5);
+    ++r;
+    const char *codigos[3] = {"dbeCodAgente1", "dbeCodAgente2", "dbeCodAgente3"};
+    const char *nomes[3] = {"dblAgente1", "dblAgente2", "dblAgente3"};
+    for (int i = 0; i < 3; ++i) {
+        dbeCodAgente[i] = nomeado(new QLineEdit, codigos[i]);
+        dblAgente[i] = nomeado(new QComboBox, nomes[i]);
+        g->addWidget(rotulo(QStringLiteral("Agente %1:").arg(i + 1)), r, 0);
+        g->addWidget(dbeCodAgente[i], r, 1);
+        g->addWidget(dblAgente[i], r, 2, 1, 3);
+        connect(dblAgente[i], &QComboBox::activated, this,
+                [this, i] { dbeCodAgente[i]->setText(dblAgente[i]->currentData().toString()); });
+        connect(dbeCodAgente[i], &QLineEdit::editingFinished, this,
+                [this, i] { selecionaPorDado(dblAgente[i], inteiroOuNulo(dbeCodAgente[i]->text())); });
+        if (i == 2) {
+            btnLimpaACE3 = nomeado(new QPushButton(QStringLiteral("X")), "btnLimpaACE3");
+            btnLimpaACE3->setFlat(true);
+            btnLimpaACE3->setToolTip(QStringLiteral("Limpa os campo de código e nome do ACE 3."));
+            g->addWidget(btnLimpaACE3, r, 5, Qt::AlignLeft);
+            connect(btnLimpaACE3, &QPushButton::clicked, this, [this] {
+                if (!emEdicao()) {
+                    ui::dialogs().information(QStringLiteral("Para limpar o campo do terceiro ACE o registro deve estar no "
+                                                             "modo de inserção ou alteração."),
+                                              {}, this);
+                    return;
+                }
+                dbeCodAgente[2]->clear();
+                dblAgente[2]->setCurrentIndex(-1);
+            });
+        }
+        ++r;
+    }
+    dbeCod_Encarregado = nomeado(new QLineEdit, "dbeCod_Encarregado");
+    dblNome_encarregado = nomeado(new QComboBox, "dblNome_encarregado");
+    g->addWidget(rotulo(QStringLiteral("Encarreg./ACE II:")), r, 0);
+    g->addWidget(dbeCod_Encarregado, r, 1);
+    g->addWidget(dblNome_encarregado, r, 2, 1, 3);
+    connect(dblNome_encarregado, &QComboBox::activated, this,
+            [this] { dbeCod_Encarregado->setText(dblNome_encarregado->currentData().toString()); });
+    connect(dbeCod_Encarregado, &QLineEdit::editingFinished, this,
+            [this] { selecionaPorDado(dblNome_encarregado, inteiroOuNulo(dbeCod_Encarregado->text())); });
+    connect(dblDesc_area, &QComboBox::activated, this, [this] { dbeCodArea->setText(dblDesc_area->currentData().toString()); });
+    connect(dbeCodArea, &QLineEdit::editingFinished, this,
+            [this] { selecionaPorDado(dblDesc_area, inteiroOuNulo(dbeCodArea->text())); });
+    connect(cbbCategoria, &QComboBox::activated, this, [this] { categoriaMudou(); });
+    ++r;
+    btnGravarBoletim = nomeado(new QPushButton(QStringLiteral("Gravar")), "btnGravarBoletim");
+    g->addWidget(btnGravarBoletim, r, 5);
+    connect(btnGravarBoletim, &QPushButton::clicked, this, [this] { acoes->trigger(DataActionList::Gravar); });
+
+    grdBoletins = nomeado(new QTableView, "grdBoletins");
+    m_lista = new db::PagedModel(this);
+    m_lista->setColumns({{QStringLiteral("numboletim"), QStringLiteral("Boletim")},
+                         {QStringLiteral("catboletim"), QStringLiteral("Categoria")},
+                         {QString(), QStringLiteral("Data Coleta"),
+                          [](const QVariantMap &row) { return textoData(row.value(QStringLiteral("dtcoleta"))); }},
+                         {QStringLiteral("numsuperv"), QStringLiteral("Encarregado")},
+                         {QStringLiteral("numproto"), QStringLiteral("Protocolo")},
+                         {QStringLiteral("codlab"), QStringLiteral("Cód. lab.")}});
+    m_lista->setDefaultOrder({QStringLiteral("numboletim")});
+    grdBoletins->setModel(m_lista);
+    grdBoletins->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdBoletins->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdBoletins->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->addWidget(grdBoletins, 1);
+    connect(grdBoletins, &QTableView::clicked, this, [this](const QModelIndex &i) {
+        if (!emEdicao())
+            irParaLinha(i.row());
+    });
+
+    for (QLineEdit *e : {dbeBoletim, dbeDataColeta, dbeDataEntrega, dbeCodCategoria})
+        e->installEventFilter(this);
+}
+
+void TfrmAtividadeCampoLeish::montarAmostras()
+{
+    tabAtividade = nomeado(new QWidget, "tabAtividade");
+    pgcPrincipal->addTab(tabAtividade, QStringLiteral("&Atividade de campo"));
+    auto *v = new QVBoxLayout(tabAtividade);
+    tlbAmostra = nomeado(new QToolBar, "tlbAmostra");
+    acoesAmostra->fillToolBar(tlbAmostra, {DataActionList::Novo, DataActionList::Alterar, DataActionList::Excluir,
+                                           DataActionList::Gravar, DataActionList::Cancelar, DataActionList::Primeiro,
+                                           DataActionList::Anterior, DataActionList::Proximo, DataActionList::Ultimo});
+    lblNumBoletim = nomeado(new QLabel(QStringLiteral("Nº boletim: ")), "lblNumBoletim");
+    tlbAmostra->addWidget(lblNumBoletim);
+    v->addWidget(tlbAmostra);
+    auto *g = new QGridLayout;
+    v->addLayout(g);
+    auto cinza = [](QLineEdit *e) {
+        e->setReadOnly(true);
+        e->setStyleSheet(QStringLiteral("background: #d4d0c8"));
+    };
+    int r = 0;
+    dbeCodAmostra = nomeado(new QLineEdit, "dbeCodAmostra");
+    cinza(dbeCodAmostra);
+    dbeSetor = nomeado(new QLineEdit, "dbeSetor");
+    dbeQuadra = nomeado(new QLineEdit, "dbeQuadra");
+    dbeQuadra->setMaxLength(5);
+    g->addWidget(new QLabel(QStringLiteral("Cód. amostra:")), r, 0);
+    g->addWidget(dbeCodAmostra, r, 1);
+    g->addWidget(new QLabel(QStringLiteral("Setor/Quadra:")), r, 2);
+    g->addWidget(dbeSetor, r, 3);
+    g->addWidget(dbeQuadra, r, 4);
+    ++r;
+    dbeProprietario = nomeado(new QLineEdit, "dbeProprietario");
+    btnPesqLograd = nomeado(new QPushButton(QStringLiteral("...")), "btnPesqLograd");
+    g->addWidget(new QLabel(QStringLiteral("Propriet.:")), r, 0);
+    g->addWidget(dbeProprietario, r, 1, 1, 3);
+    g->addWidget(btnPesqLograd, r, 4, Qt::AlignLeft);
+    ++r;
+    dbeCodLograd = nomeado(new QLineEdit, "dbeCodLograd");
+    dbeSeqLograd = nomeado(new QLineEdit, "dbeSeqLograd");
+    cinza(dbeSeqLograd);
+    dbeSeqLograd->setFocusPolicy(Qt::NoFocus);
+    dblTipoLograd = nomeado(new QComboBox, "dblTipoLograd");
+    dbeDescLograd = nomeado(new QLineEdit, "dbeDescLograd");
+    g->addWidget(new QLabel(QStringLiteral("Cód. lograd.:")), r, 0);
+    g->addWidget(dbeCodLograd, r, 1);
+    g->addWidget(dbeSeqLograd, r, 2);
+    g->addWidget(dblTipoLograd, r, 3);
+    g->addWidget(dbeDescLograd, r, 4, 1, 2);
+    ++r;
+    dbeNumImovel = nomeado(new QLineEdit, "dbeNumImovel");
+    dbeComplemento = nomeado(new QLineEdit, "dbeComplemento");
+    g->addWidget(new QLabel(QStringLiteral("Nº Imovel:")), r, 0);
+    g->addWidget(dbeNumImovel, r, 1);
+    g->addWidget(new QLabel(QStringLiteral("Complemento:")), r, 2);
+    g->addWidget(dbeComplemento, r, 3, 1, 3);
+    ++r;
+    dbeNomeCao = nomeado(new QLineEdit, "dbeNomeCao");
+    dbcSexoCao = nomeado(new QComboBox, "dbcSexoCao");
+    dbcSexoCao->addItems({QStringLiteral("M"), QStringLiteral("F")});
+    dbcTamanhoColeira = nomeado(new QComboBox, "dbcTamanhoColeira");
+    dbcTamanhoColeira->addItems({QStringLiteral("NENHUM"), QStringLiteral("G"), QStringLiteral("M"), QStringLiteral("P")});
+    g->addWidget(new QLabel(QStringLiteral("Nome cão:")), r, 0);
+    g->addWidget(dbeNomeCao, r, 1);
+    g->addWidget(new QLabel(QStringLiteral("Sexo:")), r, 2);
+    g->addWidget(dbcSexoCao, r, 3);
+    g->addWidget(new QLabel(QStringLiteral("Coleira:")), r, 4);
+    g->addWidget(dbcTamanhoColeira, r, 5);
+    ++r;
+    for (QLineEdit *e : {dbeProprietario, dbeDescLograd, dbeNomeCao, dbeQuadra})
+        connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
+            const int pos = e->cursorPosition();
+            e->setText(t.toUpper());
+            e->setCursorPosition(pos);
+        });
+
+    grbCCZ = nomeado(new QGroupBox(QStringLiteral("De uso do CCZ")), "grbCCZ");
+    auto *fc = new QFormLayout(grbCCZ);
+    dblDistritoCCZ = nomeado(new QComboBox, "dblDistritoCCZ");
+    dbcCategoriaCCZ = nomeado(new QComboBox, "dbcCategoriaCCZ");
+    dbcCategoriaCCZ->addItems({QStringLiteral("CA - Castração"), QStringLiteral("OC - Observação CCZ"),
+                               QStringLiteral("RC - Resgate CCZ"), QStringLiteral("AD - Adoção")});
+    dbcCategoriaCCZ->setCurrentIndex(-1);
+    fc->addRow(QStringLiteral("Distrito:"), dblDistritoCCZ);
+    fc->addRow(QStringLiteral("Categoria:"), dbcCategoriaCCZ);
+    grbResultado = nomeado(new QGroupBox, "grbResultado");
+    auto *fr = new QGridLayout(grbResultado);
+    dblMotodo = nomeado(new QComboBox, "dblMotodo");
+    dblLote = nomeado(new QComboBox, "dblLote");
+    dblResultado = nomeado(new QComboBox, "dblResultado");
+    dbeDataResultado = nomeado(new QLineEdit, "dbeDataResultado");
+    dbeDataResultado->setInputMask(QStringLiteral("99/99/99"));
+    dblSegundaColeta = nomeado(new QComboBox, "dblSegundaColeta");
+    dblInformacaoPosResultado = nomeado(new QComboBox, "dblInformacaoPosResultado");
+    mkeResultFinal = nomeado(new QLineEdit, "mkeResultFinal");
+    cinza(mkeResultFinal);
+    fr->addWidget(new QLabel(QStringLiteral("Método exam.:")), 0, 0);
+    fr->addWidget(dblMotodo, 0, 1);
+    fr->addWidget(new QLabel(QStringLiteral("Lote:")), 0, 2);
+    fr->addWidget(dblLote, 0, 3);
+    fr->addWidget(new QLabel(QStringLiteral("Result.:")), 1, 0);
+    fr->addWidget(dblResultado, 1, 1);
+    fr->addWidget(new QLabel(QStringLiteral("Data:")), 1, 2);
+    fr->addWidget(dbeDataResultado, 1, 3);
+    fr->addWidget(new QLabel(QStringLiteral("2º Mat. biológ.:")), 2, 0);
+    fr->addWidget(dblSegundaColeta, 2, 1);
+    fr->addWidget(new QLabel(QStringLiteral("Pós-result:")), 2, 2);
+    fr->addWidget(dblInformacaoPosResultado, 2, 3);
+    fr->addWidget(new QLabel(QStringLiteral("Result. final:")), 3, 0);
+    fr->addWidget(mkeResultFinal, 3, 1);
+    auto *grupos = new QHBoxLayout;
+    grupos->addWidget(grbCCZ);
+    grupos->addWidget(grbResultado, 1);
+    v->addLayout(grupos);
+    btnGravarAmostra = nomeado(new QPushButton(QStringLiteral("Gravar")), "btnGravarAmostra");
+    auto *rod = new QHBoxLayout;
+    rod->addStretch();
+    rod->addWidget(btnGravarAmostra);
+    v->addLayout(rod);
+    grdAmostras = nomeado(new QTableWidget(0, 6), "grdAmostras");
+    grdAmostras->setHorizontalHeaderLabels({QStringLiteral("Cód. amostra"), QStringLiteral("Proprietário"),
+                                            QStringLiteral("Logradouro"), QStringLiteral("Nº"), QStringLiteral("Cão"),
+                                            QStringLiteral("Coleira")});
+    grdAmostras->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdAmostras->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdAmostras->horizontalHeader()->setStretchLastSection(true);
+    v->addWidget(grdAmostras, 1);
+
+    connect(btnGravarAmostra, &QPushButton::clicked, this, [this] { acoesAmostra->trigger(DataActionList::Gravar); });
+    connect(grdAmostras, &QTableWidget::cellClicked, this, [this](int row, int) {
+        if (!amostraEmEdicao())
+            mostrarAmostra(row);
+    });
+    connect(dblResultado, &QComboBox::activated, this, [this] { resultadoMudou(); });
+    connect(dblSegundaColeta, &QComboBox::activated, this, [this] {
+        if (amostraEmEdicao() && dblSegundaColeta->currentIndex() >= 0)
+            dblInformacaoPosResultado->setCurrentIndex(-1);
+    });
+    connect(dblInformacaoPosResultado, &QComboBox::activated, this, [this] {
+        if (amostraEmEdicao() && dblInformacaoPosResultado->currentIndex() >= 0)
+            dblSegundaColeta->setCurrentIndex(-1);
+    });
+    connect(dblMotodo, &QComboBox::activated, this, [this] {
+        encher(dblLote, m_campo->db(),
+               QStringLiteral("SELECT a.Id_lote_exame, a.Numero_lote FROM Lote_exame a "
+                              "LEFT JOIN lote_exame_distrito b ON (a.id_lote_exame = b.id_lote_exame) "
+                              "WHERE a.id_tipo_metodo_exame = :m AND b.NumDistrito = :d AND a.Data_validade >= ")
+                   + db::Dialect::of(m_campo->db()).now(),
+               {{QStringLiteral("m"), dadoDe(dblMotodo)}, {QStringLiteral("d"), m_campo->distrito()}});
+        encher(dblResultado, m_campo->db(),
+               QStringLiteral("SELECT a.id_Tipo_resultado, b.nome FROM Tipo_resultado_tipo_metodo_exame a "
+                              "LEFT JOIN Tipo_Resultado b ON (a.id_Tipo_resultado = b.Id_Tipo_resultado) "
+                              "WHERE a.id_tipo_metodo_exame = :m"),
+               {{QStringLiteral("m"), dadoDe(dblMotodo)}});
+    });
+    connect(btnPesqLograd, &QPushButton::clicked, this, [this] {
+        territory::TfrmPesquisaLograd2 p(this);
+        p.setTag(1);
+        if (!dbeSetor->text().isEmpty())
+            p.mkeSetor->setText(dbeSetor->text());
+        if (!dbeQuadra->text().isEmpty())
+            p.mkeQuadra->setText(dbeQuadra->text());
+        if (!dbeCodLograd->text().isEmpty())
+            p.mkeCodLograd->setText(dbeCodLograd->text());
+        if (!dbeDescLograd->text().isEmpty())
+            p.mkeLograd->setText(dbeDescLograd->text());
+        ui::execModal(p);
+    });
+    dbeQuadra->installEventFilter(this);
+    dbeCodLograd->installEventFilter(this);
+    dbeCodLograd->setProperty(ui::kKeepsEnter, true);
+}
+
+void TfrmAtividadeCampoLeish::carregarListas()
+{
+    const QSqlDatabase db = m_campo->db();
+    const QVariantMap d{{QStringLiteral("d"), m_campo->distrito()}};
+    const QString equipe = QStringLiteral("SELECT cdauxsan, UPPER(nmauxsan) FROM qe701006 WHERE nridedis = :d AND "
+                                          "(controle IS NULL OR controle <> 'E') ORDER BY nmauxsan");
+    try {
+        for (QComboBox *c : {dblAgente[0], dblAgente[1], dblAgente[2], dblNome_encarregado})
+            encher(c, db, equipe, d);
+        if (m_campo->central())
+            encher(dblDesc_area, db, QStringLiteral("SELECT nrideaab, dsideaab FROM qe701030 ORDER BY nridedis, nrideaab"), {});
+        else
+            encher(dblDesc_area, db,
+                   QStringLiteral("SELECT nrideaab, dsideaab FROM qe701030 WHERE nridedis = :d ORDER BY nridedis, nrideaab"), d);
+        const QString materiais = QStringLiteral("SELECT DISTINCT a.id_tipo_amostra, a.nome FROM tipo_amostra a "
+                                                 "LEFT JOIN tipo_metodo_exame_tipo_amostra b ON (a.id_tipo_amostra = b.id_tipo_amostra) "
+                                                 "WHERE b.numDistrito = :d");
+        encher(dblMeterialColetado, db, materiais, d);
+        encher(dblSegundaColeta, db, materiais, d);
+        encher(dblInformacaoPosResultado, db, QStringLiteral("SELECT Id_informacaoPosResultado, Nome FROM informacaoPosResultado"), {});
+        encher(dblMotodo, db, QStringLiteral("SELECT id_tipo_metodo_exame, nome FROM tipo_metodo_exame"), {});
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+    }
+    try {
+        // The street types live in the address database, which a desk may lack.
+        encher(dblTipoLograd, db,
+               QStringLiteral("SELECT TIP_LOGR, DES_TIP_LOGR FROM ") + territory::tabelaPadrao(db, "tipoLogradouro")
+                   + QStringLiteral(" WHERE SIT_REGT = 'A'"),
+               {});
+    } catch (const db::DbError &) {
+    }
+    cbbCategoria->clear();
+    try {
+        cbbCategoria->addItems(m_campo->categorias(m_campo->tipoInquerito()));
+    } catch (const db::DbError &) {
+        ui::dialogs().error(QStringLiteral("Erro ao carregar tipo de inquérito, entre em contato com o administrador."), {}, this);
+    }
+    cbbCategoria->setCurrentIndex(-1);
+    grbCCZ->setEnabled(m_campo->central());
+    if (m_campo->central())
+        encher(dblDistritoCCZ, db, QStringLiteral("SELECT codLMV, Descricao FROM distrito ORDER BY codLMV"), {});
+    try {
+        m_digitaResultado = m_campo->digitaResultado();
+    } catch (const db::DbError &) {
+        m_digitaResultado = false;
+    }
+    grbResultado->setEnabled(m_digitaResultado);
+    grbResultado->setTitle(m_digitaResultado ? QStringLiteral("Resultado - Digitação autorizada.")
+                                             : QStringLiteral("Resultado - Digitação não autorizada."));
+    m_lista->clear();
+    categoriaMudou();
+}
+
+// ------------------------------------------------------------------ state
+
+void TfrmAtividadeCampoLeish::setEstado(ui::DataState s)
+{
+    m_estado = s;
+    const bool ed = emEdicao();
+    dbeBoletim->setReadOnly(s != ui::DataState::Insert);
+    for (QWidget *w : std::initializer_list<QWidget *>{dbeCodArea, dblDesc_area, cbbCategoria, dbeCodCategoria,
+                                                       dblMeterialColetado, dbeDataColeta, dbeCod_Encarregado,
+                                                       dblNome_encarregado, dbeCodAgente[0], dbeCodAgente[1],
+                                                       dbeCodAgente[2], dblAgente[0], dblAgente[1], dblAgente[2]})
+        w->setEnabled(ed);
+    dbeDataEntrega->setEnabled(ed && categoria() != QLatin1String("TC"));
+    grdBoletins->setEnabled(!ed);
+    acoes->refresh();
+    acoesAmostra->refresh();
+}
+
+void TfrmAtividadeCampoLeish::setEstadoAmostra(ui::DataState s)
+{
+    m_estadoAmostra = s;
+    const bool ed = amostraEmEdicao();
+    for (QWidget *w : std::initializer_list<QWidget *>{dbeSetor, dbeQuadra, dbeProprietario, btnPesqLograd, dbeCodLograd,
+                                                       dblTipoLograd, dbeDescLograd, dbeNumImovel, dbeComplemento,
+                                                       dbeNomeCao, dbcSexoCao, dbcTamanhoColeira})
+        w->setEnabled(ed);
+    grbCCZ->setEnabled(ed && m_campo->central());
+    grbResultado->setEnabled(m_digitaResultado);
+    dblSegundaColeta->setEnabled(m_digitaResultado && dblSegundaColeta->isEnabled());
+    grdAmostras->setEnabled(!ed);
+    acoes->refresh();
+    acoesAmostra->refresh();
+}
+
+QString TfrmAtividadeCampoLeish::categoria() const { return cbbCategoria->currentText().trimmed().left(2); }
+
+void TfrmAtividadeCampoLeish::categoriaMudou()
+{
+    const QString cat = categoria();
+    const QVariant material = dadoDe(dblMeterialColetado);
+    try {
+        if (cat == QLatin1String("TC"))
+            encher(dblMeterialColetado, m_campo->db(), QStringLiteral("SELECT id_tipo_amostra, nome FROM tipo_amostra WHERE nome = 'NENHUMA'"), {});
+        else
+            encher(dblMeterialColetado, m_campo->db(),
+                   QStringLiteral("SELECT DISTINCT a.id_tipo_amostra, a.nome FROM tipo_amostra a "
+                                  "LEFT JOIN tipo_metodo_exame_tipo_amostra b ON (a.id_tipo_amostra = b.id_tipo_amostra) "
+                                  "WHERE b.numDistrito = :d"),
+                   {{QStringLiteral("d"), m_campo->distrito()}});
+    } catch (const db::DbError &) {
+    }
+    selecionaPorDado(dblMeterialColetado, material);
+    if (cat == QLatin1String("TC")) {
+        lblDataColeta->setText(QStringLiteral("Data:"));
+        dbeDataEntrega->setReadOnly(true);
+        dbeDataEntrega->setEnabled(false);
+        if (emEdicao())
+            dbeDataEntrega->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    } else {
+        lblDataColeta->setText(QStringLiteral("Data coleta:"));
+        dbeDataEntrega->setReadOnly(false);
+        dbeDataEntrega->setEnabled(emEdicao());
+    }
+    const bool codigo = AtividadeCampo::temCodigo(cat);
+    lblCodigo->setText(codigo ? QStringLiteral("Código:") : QString());
+    dbeCodCategoria->setVisible(codigo);
+}
+
+// ------------------------------------------------------------------ bulletin
+
+void TfrmAtividadeCampoLeish::limparBoletim()
+{
+    for (QLineEdit *e : {dbeBoletim, dbeCodArea, dbeCodCategoria, dbeDataColeta, dbeDataEntrega, dbeSemanaEpidemiologica,
+                         dbeCod_Encarregado, dbeCodAgente[0], dbeCodAgente[1], dbeCodAgente[2]})
+        e->clear();
+    for (QComboBox *c : {dblDesc_area, cbbCategoria, dblMeterialColetado, dblNome_encarregado, dblAgente[0], dblAgente[1],
+                         dblAgente[2]})
+        c->setCurrentIndex(-1);
+}
+
+void TfrmAtividadeCampoLeish::mostrarBoletim(const QVariantMap &b)
+{
+    limparBoletim();
+    dbeBoletim->setText(txt(b.value(QStringLiteral("numboletim"))));
+    dbeCodArea->setText(txt(b.value(QStringLiteral("nrideaab"))));
+    selecionaPorDado(dblDesc_area, b.value(QStringLiteral("nrideaab")));
+    const QString cat = txt(b.value(QStringLiteral("catboletim")));
+    cbbCategoria->setCurrentIndex(-1);
+    for (int i = 0; i < cbbCategoria->count(); ++i)
+        if (cbbCategoria->itemText(i).left(2) == cat)
+            cbbCategoria->setCurrentIndex(i);
+    dbeCodCategoria->setText(txt(b.value(QStringLiteral("raiocensitario"))));
+    dbeDataColeta->setText(textoData(b.value(QStringLiteral("dtcoleta"))));
+    dbeDataEntrega->setText(textoData(b.value(QStringLiteral("dtentrega"))));
+    dbeSemanaEpidemiologica->setText(txt(b.value(QStringLiteral("nridesep"))));
+    for (int i = 0; i < 3; ++i) {
+        const QVariant c = b.value(QStringLiteral("cdauxsan%1").arg(i + 1));
+        dbeCodAgente[i]->setText(txt(c));
+        selecionaPorDado(dblAgente[i], c);
+    }
+    dbeCod_Encarregado->setText(txt(b.value(QStringLiteral("numsuperv"))));
+    selecionaPorDado(dblNome_encarregado, b.value(QStringLiteral("numsuperv")));
+    categoriaMudou();
+    selecionaPorDado(dblMeterialColetado, b.value(QStringLiteral("tipomat")));
+    lblNumBoletim->setText(QStringLiteral("Nº boletim: ") + dbeBoletim->text());
+}
+
+QVariantMap TfrmAtividadeCampoLeish::lerBoletimDosCampos() const
+{
+    QVariantMap b = m_estado == ui::DataState::Edit && m_boletim ? *m_boletim : QVariantMap();
+    b.insert(QStringLiteral("numboletim"), inteiroOuNulo(dbeBoletim->text()));
+    b.insert(QStringLiteral("nrideaab"), dadoDe(dblDesc_area).isNull() ? inteiroOuNulo(dbeCodArea->text()) : dadoDe(dblDesc_area));
+    b.insert(QStringLiteral("catboletim"), categoria());
+    b.insert(QStringLiteral("raiocensitario"),
+             dbeCodCategoria->isVisible() || AtividadeCampo::temCodigo(categoria()) ? inteiroOuNulo(dbeCodCategoria->text()) : QVariant());
+    b.insert(QStringLiteral("tipomat"), dadoDe(dblMeterialColetado));
+    const QDate c = dataDe(dbeDataColeta), e = dataDe(dbeDataEntrega);
+    b.insert(QStringLiteral("dtcoleta"), c.isValid() ? QVariant(QDateTime(c, QTime(0, 0))) : QVariant());
+    b.insert(QStringLiteral("dtentrega"), e.isValid() ? QVariant(QDateTime(e, QTime(0, 0))) : QVariant());
+    b.insert(QStringLiteral("nridesep"), dbeSemanaEpidemiologica->text());
+    for (int i = 0; i < 3; ++i)
+        b.insert(QStringLiteral("cdauxsan%1").arg(i + 1), inteiroOuNulo(dbeCodAgente[i]->text()));
+    b.insert(QStringLiteral("numsuperv"), inteiroOuNulo(dbeCod_Encarregado->text()));
+    return b;
+}
+
+void TfrmAtividadeCampoLeish::irParaLinha(int row)
+{
+    if (!m_lista || row < 0 || row >= m_lista->rowCount())
+        return;
+    m_linha = row;
+    grdBoletins->selectRow(row);
+    m_boletim = linhaMinuscula(m_lista->rowValues(row));
+    mostrarBoletim(*m_boletim);
+    carregarAmostras();
+    acoes->refresh();
+    acoesAmostra->refresh();
+}
+
+void TfrmAtividadeCampoLeish::abrirBoletim(int numboletim, int numdistrito)
+{
+    m_lista->setQuery(m_campo->db(),
+                      QStringLiteral("SELECT * FROM qe701041 WHERE numboletim = :b AND numinca = :i AND numdistrito = :d"),
+                      {{QStringLiteral("b"), numboletim}, {QStringLiteral("i"), m_campo->numinca()}, {QStringLiteral("d"), numdistrito}},
+                      {QStringLiteral("numboletim"), QStringLiteral("numdistrito"), QStringLiteral("numinca")});
+    m_lista->refresh();
+    m_linha = -1;
+    m_boletim.reset();
+    if (m_lista->rowCount() > 0)
+        irParaLinha(0);
+    acoes->refresh();
+}
+
+void TfrmAtividadeCampoLeish::atualizar()
+{
+    try {
+        m_lista->setQuery(m_campo->db(), QStringLiteral("SELECT * FROM qe701041 WHERE numinca = :i AND numdistrito = :d"),
+                          {{QStringLiteral("i"), m_campo->numinca()}, {QStringLiteral("d"), m_campo->distrito()}},
+                          {QStringLiteral("numboletim"), QStringLiteral("numdistrito"), QStringLiteral("numinca")});
+        m_lista->refresh();
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+        return;
+    }
+    m_linha = -1;
+    m_boletim.reset();
+    if (m_lista->rowCount() > 0)
+        irParaLinha(0);
+    else {
+        limparBoletim();
+        carregarAmostras();
+    }
+    acoes->refresh();
+}
+
+void TfrmAtividadeCampoLeish::novo()
+{
+    m_boletim.reset();
+    m_amostras.clear();
+    m_amostra = -1;
+    carregarAmostras();
+    limparBoletim();
+    setEstado(ui::DataState::Insert);
+    categoriaMudou();
+    pgcPrincipal->setCurrentWidget(tabBoletim);
+    dbeBoletim->setFocus();
+}
+
+void TfrmAtividadeCampoLeish::alterar()
+{
+    if (!m_boletim) {
+        ui::dialogs().information(QStringLiteral("Localise a registro a ser alterado."), {}, this);
+        pesquisar();
+        return;
+    }
+    const QString msg = m_campo->liberacao(m_boletim->value(QStringLiteral("numboletim")).toInt(),
+                                           m_boletim->value(QStringLiteral("numdistrito")).toInt(), db::serverNow(m_campo->db()));
+    if (!msg.isEmpty()) {
+        ui::dialogs().information(msg, {}, this);
+        return;
+    }
+    m_dataEntregaGuardada = dbeDataEntrega->text();
+    setEstado(ui::DataState::Edit);
+    categoriaMudou();
+}
+
+void TfrmAtividadeCampoLeish::cancelar()
+{
+    setEstado(ui::DataState::Browse);
+    if (m_boletim)
+        mostrarBoletim(*m_boletim);
+    else
+        limparBoletim();
+    categoriaMudou();
+}
+
+bool TfrmAtividadeCampoLeish::saiBoletim()
+{
+    if (m_estado != ui::DataState::Insert || dbeBoletim->text().trimmed().isEmpty())
+        return true;
+    if (m_campo->boletimExiste(dbeBoletim->text())) {
+        ui::dialogs().information(campo::JaCadastrado, {}, this);
+        dbeBoletim->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool TfrmAtividadeCampoLeish::saiDataColeta()
+{
+    if (!emEdicao())
+        return true;
+    if (!dataVazia(dbeDataColeta) && !dataDe(dbeDataColeta).isValid()) {
+        ui::dialogs().information(QStringLiteral("Data invalida!"), {}, this);
+        dbeDataColeta->setFocus();
+        return false;
+    }
+    const QDate d = dataDe(dbeDataColeta);
+    try {
+        dbeSemanaEpidemiologica->setText(m_campo->semana(d));
+        if (d.isValid() && !m_campo->dentroDoInquerito(d)) {
+            ui::dialogs().information(campo::ForaDoCiclo, {}, this);
+            dbeDataColeta->setFocus();
+            return false;
+        }
+    } catch (const db::DbError &) {
+        // The week and period checks give way to a failing server.
+    }
+    return true;
+}
+
+bool TfrmAtividadeCampoLeish::saiDataEntrega()
+{
+    if (!emEdicao())
+        return true;
+    if (!dataVazia(dbeDataEntrega) && !dataDe(dbeDataEntrega).isValid()) {
+        ui::dialogs().information(QStringLiteral("Data invalida!"), {}, this);
+        dbeDataEntrega->setFocus();
+        return false;
+    }
+    if (m_boletim && m_estado == ui::DataState::Edit) {
+        const auto salvo = m_campo->boletim(m_boletim->value(QStringLiteral("numboletim")).toInt());
+        if (salvo && textoData(salvo->value(QStringLiteral("dtentrega"))) != (dataVazia(dbeDataEntrega) ? QString() : dbeDataEntrega->text())) {
+            const QString codlab = txt(salvo->value(QStringLiteral("codlab")));
+            if (!codlab.isEmpty() && gNmauxsanSupervisor.trimmed().isEmpty()) {
+                ui::dialogs().information(campo::LabLock, {}, this);
+                dbeDataEntrega->setText(textoData(salvo->value(QStringLiteral("dtentrega"))));
+                return true;
+            }
+            if (codlab.isEmpty() && !salvo->value(QStringLiteral("numproto")).isNull()) {
+                if (ui::dialogs().confirm(QStringLiteral("A data de entrega DEDER foi alterada, deseja excluir o protocolo para "
+                                                         "as amostras deste boletim?"))
+                    == ui::Button::Yes) {
+                    try {
+                        m_campo->retirarProtocolo(m_boletim->value(QStringLiteral("numboletim")).toInt());
+                        m_boletim->insert(QStringLiteral("numproto"), QVariant());
+                    } catch (const db::DbError &e) {
+                        ui::dialogs().error(e.message(), {}, this);
+                    }
+                    ui::dialogs().information(QStringLiteral("Protocolo excluído, clique em atualizar para efetivar a mudança "
+                                                             "na data de entrega DEDER"),
+                                              {}, this);
+                    return true;
+                }
+                dbeDataEntrega->setText(textoData(salvo->value(QStringLiteral("dtentrega"))));
+                return true;
+            }
+        }
+    }
+    const QString msg = AtividadeCampo::regraEntrega(dataDe(dbeDataColeta), dataDe(dbeDataEntrega));
+    if (!msg.isEmpty()) {
+        ui::dialogs().information(msg, {}, this);
+        dbeDataColeta->clear();
+        dbeDataEntrega->clear();
+        dbeSemanaEpidemiologica->clear();
+        dbeDataColeta->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool TfrmAtividadeCampoLeish::saiCodCategoria()
+{
+    if (!emEdicao() || dbeCodCategoria->text().trimmed().isEmpty())
+        return true;
+    if (!m_campo->codigoValido(categoria(), dbeCodCategoria->text())) {
+        ui::dialogs().information(campo::CodigoIncorreto, {}, this);
+        dbeCodCategoria->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool TfrmAtividadeCampoLeish::checaSaidaDoFoco()
+{
+    QWidget *f = focusWidget();
+    if (f == dbeBoletim)
+        return saiBoletim();
+    if (f == dbeDataColeta)
+        return saiDataColeta();
+    if (f == dbeDataEntrega)
+        return saiDataEntrega();
+    if (f == dbeCodCategoria)
+        return saiCodCategoria();
+    return true;
+}
+
+bool TfrmAtividadeCampoLeish::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == dbeBoletim)
+            saiBoletim();
+        else if (watched == dbeDataColeta)
+            saiDataColeta();
+        else if (watched == dbeDataEntrega)
+            saiDataEntrega();
+        else if (watched == dbeCodCategoria)
+            saiCodCategoria();
+        else if (watched == dbeQuadra)
+            saiQuadra();
+        else if (watched == dbeCodLograd)
+            stbPrincipal->clearMessage();
+    } else if (event->type() == QEvent::KeyPress && watched == dbeCodLograd) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            procurarLogradouro();
+            dblTipoLograd->setFocus();
+            return true;
+        }
+        // Typing a new code clears the street it named.
+        if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete || !k->text().isEmpty()) {
+            dbeDescLograd->clear();
+            dbeSeqLograd->clear();
+            dblTipoLograd->setCurrentIndex(-1);
+        }
+    } else if (event->type() == QEvent::FocusIn && watched == dbeCodLograd) {
+        stbPrincipal->showMessage(
+            QStringLiteral("Digite o código do lograd. e ENTER para localizar endereço ou TAB para sair do campo."));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TfrmAtividadeCampoLeish::gravar()
+{
+    // A save from a button runs the exit check of the field being left.
+    if (!checaSaidaDoFoco())
+        return false;
+    auto recusa = [this](const QString &msg, QWidget *foco) {
+        ui::dialogs().information(msg, {}, this);
+        if (foco)
+            foco->setFocus();
+        return false;
+    };
+    const bool central = m_campo->central();
+    if (dbeBoletim->text().trimmed().isEmpty() || inteiroOuNulo(dbeBoletim->text()).isNull())
+        return recusa(campo::SemNumero, dbeBoletim);
+    if (m_estado == ui::DataState::Insert && m_campo->boletimExiste(dbeBoletim->text()))
+        return recusa(campo::JaCadastrado, dbeBoletim);
+    if (!central && dblDesc_area->currentIndex() < 0)
+        return recusa(QStringLiteral("Falta preencher a área de abrangência."), dbeCodArea);
+    if (dataVazia(dbeDataColeta))
+        return recusa(QStringLiteral("Falta informar a data da coleta."), dbeDataColeta);
+    if (dbeDataEntrega->isEnabled() && dataVazia(dbeDataEntrega))
+        return recusa(QStringLiteral("Falta informar a data de entrega da amostra no laboratório."), dbeDataEntrega);
+    if (!central && dblAgente[0]->currentIndex() < 0)
+        return recusa(QStringLiteral("Falta informar o agente sanitário 1."), dbeCodAgente[0]);
+    if (!central && dblAgente[1]->currentIndex() < 0)
+        return recusa(QStringLiteral("Falta informar o agente sanitário 2."), dbeCodAgente[1]);
+    if (cbbCategoria->currentIndex() < 0)
+        return recusa(QStringLiteral("Falta selecionar a categoria do boletim."), cbbCategoria);
+    const bool comCodigo = AtividadeCampo::temCodigo(categoria());
+    if (comCodigo && dbeCodCategoria->text().trimmed().isEmpty())
+        return recusa(QStringLiteral("Falta informar o código da categoria do boletim."), dbeCodCategoria);
+    if (comCodigo && !m_campo->codigoValido(categoria(), dbeCodCategoria->text()))
+        return recusa(campo::CodigoIncorreto, dbeCodCategoria);
+    if (!comCodigo && dblNome_encarregado->currentIndex() < 0)
+        return recusa(QStringLiteral("Falta informar o encarregado."), dbeCod_Encarregado);
+    if (!comCodigo && dblMeterialColetado->currentIndex() < 0 && dblMeterialColetado->count() > 0)
+        return recusa(QStringLiteral("Falta selecionar o material biológico."), dblMeterialColetado);
+    if (dbeCod_Encarregado->text().trimmed().isEmpty()) {
+        if (ui::dialogs().confirm(QStringLiteral("O campo \"Encarreg./ACE II:\" não foi preenchido.\rDeseja continuar assim mesmo?"))
+            != ui::Button::Yes)
+            return false;
+    } else {
+        const QString msg = m_campo->checarSupervisor(inteiroOuNulo(dbeCod_Encarregado->text()).toInt());
+        if (!msg.isEmpty())
+            return recusa(msg, dbeCod_Encarregado);
+    }
+    const bool novoBoletim = m_estado == ui::DataState::Insert;
+    QVariantMap b = lerBoletimDosCampos();
+    try {
+        m_campo->gravarBoletim(b, novoBoletim);
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+        return false;
+    }
+    abrirBoletim(b.value(QStringLiteral("numboletim")).toInt(), m_campo->distrito());
+    setEstado(ui::DataState::Browse);
+    if (novoBoletim) {
+        ui::dialogs().information(QStringLiteral("Operação realizada com sucesso!\rA seguencia do boletim será iniciada."), {}, this);
+        pgcPrincipal->setCurrentWidget(tabAtividade);
+        novaAmostra();
+    } else {
+        ui::dialogs().information(kSucesso, {}, this);
+    }
+    return true;
+}
+
+void TfrmAtividadeCampoLeish::excluir()
+{
+    if (!m_boletim) {
+        ui::dialogs().information(QStringLiteral("Falta informação para a exclusão deste boletim.\rOperação cancelada."), {}, this);
+        return;
+    }
+    const QVariantMap b = *m_boletim;
+    if (!b.value(QStringLiteral("numproto")).isNull()) {
+        ui::dialogs().information(QStringLiteral("Boletim protocolado não pode ser excluído.\rProtocolo: ")
+                                      + txt(b.value(QStringLiteral("numproto"))) + QStringLiteral("  Boletim: ")
+                                      + txt(b.value(QStringLiteral("numboletim"))),
+                                  {}, this);
+        return;
+    }
+    if (ui::dialogs().confirm(QStringLiteral("O boletim será excluído definitivamente!\rDeseja continuar?")) != ui::Button::Yes)
+        return;
+    try {
+        m_campo->excluirBoletim(b);
+    } catch (const std::exception &) {
+        ui::dialogs().error(QStringLiteral("Um erro ocorreu durante a exclusão do boletim!"), {}, this);
+        return;
+    }
+    m_lista->refresh();
+    m_boletim.reset();
+    m_linha = -1;
+    limparBoletim();
+    carregarAmostras();
+    if (m_lista->rowCount() > 0)
+        irParaLinha(0);
+    ui::dialogs().information(kSucesso, {}, this);
+    acoes->refresh();
+}
+
+void TfrmAtividadeCampoLeish::pesquisar()
+{
+    TfrmPesq_AtividadeCampoLeish p(m_campo->db(), m_campo->distrito(), m_campo->numinca(), this);
+    ui::execModal(p);
+    if (p.escolhido())
+        abrirBoletim(p.escolhido()->first, p.escolhido()->second);
+}
+
+void TfrmAtividadeCampoLeish::closeEvent(QCloseEvent *event)
+{
+    if ((emEdicao() || amostraEmEdicao())
+        && ui::dialogs().confirm(QStringLiteral("O Registro não foi gravado. \rDeseja realmente sair e cancelar a operação?"),
+                                 ui::Button::Ok | ui::Button::Cancel, ui::Button::Ok)
+            != ui::Button::Ok) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+// ------------------------------------------------------------------ samples
+
+void TfrmAtividadeCampoLeish::carregarAmostras()
+{
+    m_amostras.clear();
+    m_amostra = -1;
+    if (m_boletim) {
+        try {
+            m_amostras = m_campo->amostras(m_boletim->value(QStringLiteral("numboletim")).toInt());
+        } catch (const db::DbError &e) {
+            ui::dialogs().error(e.message(), {}, this);
+        }
+    }
+    grdAmostras->setRowCount(int(m_amostras.size()));
+    for (int r = 0; r < m_amostras.size(); ++r) {
+        const QVariantMap &a = m_amostras.at(r);
+        const QStringList cols = {QStringLiteral("codamostra"), QStringLiteral("nompropri"), QStringLiteral("desclograd"),
+                                  QStringLiteral("numendprop"), QStringLiteral("nomecao"), QStringLiteral("tamanhocoleira")};
+        for (int c = 0; c < cols.size(); ++c)
+            grdAmostras->setItem(r, c, new QTableWidgetItem(txt(a.value(cols.at(c)))));
+    }
+    lblNumBoletim->setText(QStringLiteral("Nº boletim: ") + (m_boletim ? txt(m_boletim->value(QStringLiteral("numboletim"))) : QString()));
+    setEstadoAmostra(ui::DataState::Browse);
+    if (m_amostras.isEmpty())
+        limparAmostra();
+    else
+        mostrarAmostra(0);
+}
+
+void TfrmAtividadeCampoLeish::limparAmostra()
+{
+    for (QLineEdit *e : {dbeCodAmostra, dbeSetor, dbeQuadra, dbeProprietario, dbeCodLograd, dbeSeqLograd, dbeDescLograd,
+                         dbeNumImovel, dbeComplemento, dbeNomeCao, dbeDataResultado, mkeResultFinal})
+        e->clear();
+    for (QComboBox *c : {dblTipoLograd, dbcSexoCao, dbcTamanhoColeira, dblDistritoCCZ, dbcCategoriaCCZ, dblMotodo, dblLote,
+                         dblResultado, dblSegundaColeta, dblInformacaoPosResultado})
+        c->setCurrentIndex(-1);
+    m_exame.reset();
+}
+
+void TfrmAtividadeCampoLeish::mostrarAmostra(int i)
+{
+    if (i < 0 || i >= m_amostras.size())
+        return;
+    m_amostra = i;
+    const QVariantMap &a = m_amostras.at(i);
+    limparAmostra();
+    auto t = [&a](const char *c) { return txt(a.value(QString::fromLatin1(c))); };
+    dbeCodAmostra->setText(t("codamostra"));
+    dbeSetor->setText(t("num_setr"));
+    dbeQuadra->setText(t("numquart"));
+    dbeProprietario->setText(t("nompropri"));
+    dbeCodLograd->setText(t("codlograd"));
+    dbeSeqLograd->setText(t("seqlograd"));
+    selecionaPorDado(dblTipoLograd, t("tipolograd"));
+    dbeDescLograd->setText(t("desclograd"));
+    dbeNumImovel->setText(t("numendprop"));
+    dbeComplemento->setText(t("aptocomprop"));
+    dbeNomeCao->setText(t("nomecao"));
+    dbcSexoCao->setCurrentIndex(dbcSexoCao->findText(t("caosexo")));
+    dbcTamanhoColeira->setCurrentIndex(dbcTamanhoColeira->findText(t("tamanhocoleira")));
+    selecionaPorDado(dblDistritoCCZ, t("cczdistrito"));
+    dbcCategoriaCCZ->setCurrentIndex(dbcCategoriaCCZ->findText(t("cczcategoria")));
+    grdAmostras->selectRow(i);
+    if (m_boletim) {
+        try {
+            mostrarExame(m_campo->exame(m_boletim->value(QStringLiteral("numboletim")).toInt(), t("codamostra")));
+        } catch (const db::DbError &) {
+        }
+    }
+    acoesAmostra->refresh();
+}
+
+void TfrmAtividadeCampoLeish::mostrarExame(const std::optional<QVariantMap> &e)
+{
+    m_exame = e;
+    mkeResultFinal->clear();
+    if (!e)
+        return;
+    selecionaPorDado(dblMotodo, e->value(QStringLiteral("id_tipo_metodo_exame")));
+    encher(dblLote, m_campo->db(), QStringLiteral("SELECT Id_lote_exame, Numero_lote FROM Lote_exame WHERE Id_lote_exame = :l"),
+           {{QStringLiteral("l"), e->value(QStringLiteral("id_lote_exame"))}});
+    selecionaPorDado(dblLote, e->value(QStringLiteral("id_lote_exame")));
+    encher(dblResultado, m_campo->db(), QStringLiteral("SELECT Id_Tipo_resultado, nome FROM Tipo_Resultado"), {});
+    selecionaPorDado(dblResultado, e->value(QStringLiteral("id_tipo_resultado")));
+    const QDateTime d = e->value(QStringLiteral("dtresultamostra")).toDateTime();
+    dbeDataResultado->setText(d.isValid() ? d.toString(QStringLiteral("dd/MM/yy")) : QString());
+    selecionaPorDado(dblSegundaColeta, e->value(QStringLiteral("id_tipo_amostra")));
+    selecionaPorDado(dblInformacaoPosResultado, e->value(QStringLiteral("id_informacaoposresultado")));
+}
+
+void TfrmAtividadeCampoLeish::resultadoMudou()
+{
+    if (dblResultado->currentText().trimmed() == QLatin1String("NR")) {
+        dblSegundaColeta->setCurrentIndex(-1);
+        dblInformacaoPosResultado->setCurrentIndex(-1);
+        dblSegundaColeta->setEnabled(false);
+        dblInformacaoPosResultado->setEnabled(false);
+        mkeResultFinal->setText(QStringLiteral("NR"));
+    } else {
+        dblSegundaColeta->setEnabled(m_digitaResultado);
+        dblInformacaoPosResultado->setEnabled(m_digitaResultado);
+        mkeResultFinal->clear();
+    }
+}
+
+void TfrmAtividadeCampoLeish::avisoColeiras()
+{
+    const QDate coleta = m_boletim ? m_boletim->value(QStringLiteral("dtcoleta")).toDate() : QDate();
+    const int saldo = m_campo->disponibilidade(coleta.isValid() ? coleta : QDate::currentDate());
+    dbcTamanhoColeira->setToolTip({});
+    if (saldo >= 1)
+        return;
+    dbcTamanhoColeira->setCurrentIndex(dbcTamanhoColeira->findText(QStringLiteral("NENHUM")));
+    const QString nome = dblNome_encarregado->currentIndex() >= 0 ? dblNome_encarregado->currentText() : QString();
+    const QString aviso = nome.isEmpty()
+        ? QStringLiteral("ATENÇÃO: Não encontramos coleiras disponível, certifique caso o boletin tenha encoleiramento ou "
+                         "preecha \"nenhum\" no campo coleira.")
+        : QStringLiteral("Não hà coleiras disponível, certifique com o encarreg. ") + nome
+            + QStringLiteral(" ou preecha \"nenhum\" no campo coleira.");
+    stbPrincipal->showMessage(aviso);
+    dbcTamanhoColeira->setToolTip(aviso);
+}
+
+void TfrmAtividadeCampoLeish::novaAmostra()
+{
+    if (!m_boletim || m_boletim->value(QStringLiteral("numboletim")).isNull()) {
+        ui::dialogs().information(QStringLiteral("Boletim não encontrado. "), {}, this);
+        return;
+    }
+    QString codigo;
+    try {
+        codigo = m_campo->proximoCodigo(m_boletim->value(QStringLiteral("numboletim")).toInt());
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+        return;
+    }
+    if (codigo.isEmpty()) {
+        ui::dialogs().warning(campo::SequenciaCompleta, {}, this);
+        return;
+    }
+    pgcPrincipal->setCurrentWidget(tabAtividade);
+    limparAmostra();
+    avisoColeiras();
+    dbeCodAmostra->setText(codigo);
+    setEstadoAmostra(ui::DataState::Insert);
+    if (m_digitaResultado) {
+        const QDate c = m_boletim->value(QStringLiteral("dtcoleta")).toDate();
+        dbeDataResultado->setText(c.isValid() ? c.toString(QStringLiteral("dd/MM/yy")) : QString());
+    }
+    dbeQuadra->setFocus();
+}
+
+void TfrmAtividadeCampoLeish::alterarAmostra()
+{
+    if (!m_boletim || m_amostra < 0)
+        return;
+    const QString msg = m_campo->liberacao(m_boletim->value(QStringLiteral("numboletim")).toInt(),
+                                           m_boletim->value(QStringLiteral("numdistrito")).toInt(), db::serverNow(m_campo->db()));
+    if (!msg.isEmpty()) {
+        ui::dialogs().information(msg, {}, this);
+        return;
+    }
+    setEstadoAmostra(ui::DataState::Edit);
+    dbeSetor->setFocus();
+}
+
+void TfrmAtividadeCampoLeish::cancelarAmostra()
+{
+    carregarAmostras();
+}
+
+void TfrmAtividadeCampoLeish::saiQuadra()
+{
+    if (!amostraEmEdicao() || (dbeSetor->text().trimmed().isEmpty() && dbeQuadra->text().trimmed().isEmpty()))
+        return;
+    QString quadra = dbeQuadra->text();
+    quadra.remove(QLatin1Char(' '));
+    if (!quadra.isEmpty() && quadra.size() < 5)
+        quadra = quadra.rightJustified(5, QLatin1Char('0'));
+    dbeQuadra->setText(quadra);
+    // A typed sector stands; the sector is looked up only when it is empty.
+    if (!dbeSetor->text().trimmed().isEmpty() || !m_boletim || m_boletim->value(QStringLiteral("nrideaab")).isNull())
+        return;
+    const QSqlDatabase db = m_campo->db();
+    const QVariantMap binds{{QStringLiteral("d"), m_campo->distrito()},
+                            {QStringLiteral("a"), m_boletim->value(QStringLiteral("nrideaab"))},
+                            {QStringLiteral("q"), quadra}};
+    try {
+        db::Query q(db, QStringLiteral("SELECT nrsetctm FROM qe701008 WHERE nridedis = :d AND nrideaab = :a AND cdquactm = :q"));
+        const auto rows = q.bind(binds).exec().rows();
+        if (rows.size() == 1) {
+            dbeSetor->setText(txt(rows.first().first()));
+            return;
+        }
+        if (rows.isEmpty()) {
+            db::Query t(db, QStringLiteral("SELECT DISTINCT nrsetctm, nrideaab FROM qe701008 WHERE nridedis = :d AND cdquactm = :q"));
+            t.bind(QStringLiteral("d"), m_campo->distrito()).bind(QStringLiteral("q"), quadra);
+            const auto todas = t.exec().rows();
+            if (todas.size() == 1) {
+                const QVariantMap r = linhaMinuscula(todas.first());
+                dbeSetor->setText(txt(r.value(QStringLiteral("nrsetctm"))));
+                ui::dialogs().warning(QStringLiteral("Quadra localizada na área ") + txt(r.value(QStringLiteral("nrideaab")))
+                                          + QStringLiteral(" e não na ") + txt(m_boletim->value(QStringLiteral("nrideaab")))
+                                          + QStringLiteral(" como foi informado."),
+                                      {}, this);
+                return;
+            }
+            ui::dialogs().information(todas.isEmpty()
+                                          ? QStringLiteral("A quadra não encontrada no distrito.")
+                                          : QStringLiteral("A quadra foi localizada em mais de um setor dentro de sua regional."),
+                                      {}, this);
+        } else {
+            ui::dialogs().information(QStringLiteral("A quadra foi localizada em mais de uma área."), {}, this);
+        }
+        btnPesqLograd->click();
+        dbeProprietario->setFocus();
+    } catch (const db::DbError &) {
+    }
+}
+
+void TfrmAtividadeCampoLeish::procurarLogradouro()
+{
+    if (!amostraEmEdicao() || dbeCodLograd->text().trimmed().isEmpty())
+        return;
+    bool ok = false;
+    const int codigo = dbeCodLograd->text().trimmed().toInt(&ok);
+    if (!ok)
+        return;
+    const QSqlDatabase db = m_campo->db();
+    QList<QVariantMap> rows;
+    try {
+        db::Query q(db, QStringLiteral("SELECT a.NUM_LOGR, a.NUM_SEQU_LOGR, a.TIP_LOGR, a.NOM_LOGR, b.NOM_BAIR FROM ")
+                            + territory::tabelaPadrao(db, "pesquisalograd") + QStringLiteral(" a LEFT JOIN ")
+                            + territory::tabelaPadrao(db, "bairro")
+                            + QStringLiteral(" b ON (a.NUM_BAIR = b.NUM_BAIR) WHERE a.NUM_LOGR = :c AND b.sit_regt = 'A' "
+                                             "AND b.tip_clss_bair = 'O'"));
+        q.bind(QStringLiteral("c"), codigo).exec();
+        for (const QVariantMap &r : q.rows())
+            rows << linhaMinuscula(r);
+    } catch (const db::DbError &) {
+        return; // the lookup gives way to a failing address database
+    }
+    if (rows.size() == 1) {
+        const QVariantMap &r = rows.first();
+        dbeCodLograd->setText(txt(r.value(QStringLiteral("num_logr"))));
+        dbeSeqLograd->setText(txt(r.value(QStringLiteral("num_sequ_logr"))));
+        selecionaPorDado(dblTipoLograd, r.value(QStringLiteral("tip_logr")));
+        dbeDescLograd->setText(txt(r.value(QStringLiteral("nom_logr"))));
+        return;
+    }
+    if (rows.isEmpty()) {
+        dbeSeqLograd->clear();
+        dblTipoLograd->setCurrentIndex(-1);
+        dbeDescLograd->clear();
+        ui::dialogs().information(QStringLiteral("Logradouro não localizado."), {}, this);
+    }
+    btnPesqLograd->click();
+}
+
+QVariantMap TfrmAtividadeCampoLeish::lerAmostraDosCampos() const
+{
+    QVariantMap a = m_estadoAmostra == ui::DataState::Edit && m_amostra >= 0 ? m_amostras.at(m_amostra) : QVariantMap();
+    a.insert(QStringLiteral("codamostra"), dbeCodAmostra->text().trimmed());
+    a.insert(QStringLiteral("num_setr"), inteiroOuNulo(dbeSetor->text()));
+    a.insert(QStringLiteral("numquart"), dbeQuadra->text().trimmed());
+    a.insert(QStringLiteral("nompropri"), dbeProprietario->text().trimmed().toUpper());
+    a.insert(QStringLiteral("codlograd"), inteiroOuNulo(dbeCodLograd->text()));
+    a.insert(QStringLiteral("seqlograd"), inteiroOuNulo(dbeSeqLograd->text()));
+    a.insert(QStringLiteral("tipolograd"), dadoDe(dblTipoLograd));
+    a.insert(QStringLiteral("desclograd"), dbeDescLograd->text().trimmed().toUpper());
+    a.insert(QStringLiteral("numendprop"), inteiroOuNulo(dbeNumImovel->text()));
+    a.insert(QStringLiteral("aptocomprop"), dbeComplemento->text());
+    a.insert(QStringLiteral("nomecao"), dbeNomeCao->text().trimmed().toUpper());
+    a.insert(QStringLiteral("caosexo"), dbcSexoCao->currentText());
+    a.insert(QStringLiteral("tamanhocoleira"), dbcTamanhoColeira->currentText());
+    if (m_campo->central()) {
+        a.insert(QStringLiteral("cczdistrito"), dadoDe(dblDistritoCCZ));
+        a.insert(QStringLiteral("cczcategoria"), dbcCategoriaCCZ->currentText());
+    }
+    return a;
+}
+
+bool TfrmAtividadeCampoLeish::gravarAmostra()
+{
+    if (focusWidget() == dbeQuadra)
+        saiQuadra();
+    auto recusa = [this](const QString &msg, QWidget *foco) {
+        ui::dialogs().information(msg, {}, this);
+        if (foco)
+            foco->setFocus();
+        return false;
+    };
+    const bool central = m_campo->central();
+    if (dbeCodAmostra->text().trimmed().isEmpty())
+        return recusa(QStringLiteral("Falta informar o número do boletim."), dbeCodAmostra);
+    if (!central && dbeSetor->text().trimmed().isEmpty())
+        return recusa(QStringLiteral("Falta informar o número do setor."), dbeSetor);
+    if (!central && dbeQuadra->text().trimmed().isEmpty())
+        return recusa(QStringLiteral("Falta informar o número da quadra."), dbeQuadra);
+    if (dbeProprietario->text().trimmed().isEmpty())
+        return recusa(QStringLiteral("Falta informar o nome do proprietário."), dbeProprietario);
+    if (dbeCodLograd->text().trimmed().isEmpty())
+        return recusa(QStringLiteral("Falta informar o código do logradouro."), dbeCodLograd);
+    if (dbeSeqLograd->text().trimmed().isEmpty())
+        return recusa(QStringLiteral("Falta informar a seqüência do logradouro."), dbeSeqLograd);
+    if (dblTipoLograd->currentIndex() < 0)
+        return recusa(QStringLiteral("Falta selecionar o tipo do logradouro."), dblTipoLograd);
+    if (dbeDescLograd->text().trimmed().isEmpty())
+        return recusa(QStringLiteral("Falta informar o logradouro."), dbeDescLograd);
+    if (dbeNumImovel->text().trimmed().isEmpty())
+        return recusa(QStringLiteral("Falta informar o número do imóvel."), dbeNumImovel);
+    if (dbeNomeCao->text().trimmed().isEmpty())
+        return recusa(QStringLiteral("Falta informar o nome do animal."), dbeNomeCao);
+    if (dbcSexoCao->currentIndex() < 0)
+        return recusa(QStringLiteral("Falta informar o sexo do animal."), dbcSexoCao);
+    if (dbcTamanhoColeira->currentIndex() < 0)
+        return recusa(QStringLiteral("Selecione o campo coleira."), dbcTamanhoColeira);
+    if (central && dblDistritoCCZ->currentIndex() < 0)
+        return recusa(QStringLiteral("Falta informar o distrito."), dblDistritoCCZ);
+    if (central && dbcCategoriaCCZ->currentIndex() < 0)
+        return recusa(QStringLiteral("Falta informar a categoria."), dbcCategoriaCCZ);
+    if (m_digitaResultado) {
+        if (dblMotodo->currentIndex() < 0)
+            return recusa(QStringLiteral("Falta informar o método."), dblMotodo);
+        if (dblLote->currentIndex() < 0)
+            return recusa(QStringLiteral("Falta informar o lote."), dblLote);
+        if (dblResultado->currentIndex() < 0)
+            return recusa(QStringLiteral("Falta informar o resultado."), dblResultado);
+        if (QString(dbeDataResultado->text()).remove(QLatin1Char('/')).trimmed().isEmpty())
+            return recusa(QStringLiteral("Falta informar a data do exame."), dbeDataResultado);
+        if (dblSegundaColeta->isEnabled() && dblSegundaColeta->currentIndex() < 0
+            && dblInformacaoPosResultado->currentIndex() < 0)
+            return recusa(QStringLiteral("A segunda coleta ou o pós-resultado deve ser informado."), dblSegundaColeta);
+    }
+    const QString cat = categoria();
+    const QString coleira = dbcTamanhoColeira->currentText();
+    if (cat == QLatin1String("TC") && coleira == QLatin1String("NENHUM"))
+        return recusa(campo::ColeiraTC, dbcTamanhoColeira);
+    if ((cat == QLatin1String("CE") || cat == QLatin1String("DE")) && coleira != QLatin1String("NENHUM"))
+        return recusa(campo::ColeiraCEDE, dbcTamanhoColeira);
+
+    const bool nova = m_estadoAmostra == ui::DataState::Insert;
+    QVariantMap a = lerAmostraDosCampos();
+    std::optional<QVariantMap> exame;
+    if (m_digitaResultado) {
+        QVariantMap e = m_exame.value_or(QVariantMap());
+        e.insert(QStringLiteral("id_tipo_metodo_exame"), dadoDe(dblMotodo));
+        e.insert(QStringLiteral("id_lote_exame"), dadoDe(dblLote));
+        e.insert(QStringLiteral("id_tipo_resultado"), dadoDe(dblResultado));
+        const QDate d = QDate::fromString(dbeDataResultado->text(), QStringLiteral("dd/MM/yy"));
+        e.insert(QStringLiteral("dtresultamostra"), d.isValid() ? QVariant(QDateTime(d.addYears(d.year() < 1950 ? 100 : 0), QTime(0, 0))) : QVariant());
+        e.insert(QStringLiteral("id_tipo_amostra"), dadoDe(dblSegundaColeta));
+        e.insert(QStringLiteral("id_informacaoposresultado"), dadoDe(dblInformacaoPosResultado));
+        exame = e;
+    }
+    try {
+        m_campo->gravarAmostra(*m_boletim, a, nova, exame ? &*exame : nullptr);
+    } catch (const ColeiraRecusada &r) {
+        ui::dialogs().error(r.texto() == campo::GravarErro ? r.texto() : campo::GravarErro + QStringLiteral("\r") + r.texto(), {}, this);
+        return false;
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(campo::GravarErro + QStringLiteral("\r") + e.message(), {}, this);
+        return false;
+    }
+    stbPrincipal->clearMessage();
+    dbcTamanhoColeira->setToolTip({});
+    const QString codigo = a.value(QStringLiteral("codamostra")).toString();
+    carregarAmostras();
+    for (int i = 0; i < m_amostras.size(); ++i)
+        if (txt(m_amostras.at(i).value(QStringLiteral("codamostra"))) == codigo)
+            mostrarAmostra(i);
+    if (!nova) {
+        ui::dialogs().information(kSucesso, {}, this);
+        return true;
+    }
+    const bool ultima = codigo.mid(1, 1) == QLatin1String("O");
+    if (!ultima
+        && ui::dialogs().confirm(QStringLiteral("Operação realizada com sucesso.\rDeseja continuar cadastrando mais amostra?"))
+            == ui::Button::Yes) {
+        novaAmostra();
+        dbeSetor->setText(txt(a.value(QStringLiteral("num_setr"))));
+        dbeQuadra->setText(txt(a.value(QStringLiteral("numquart"))));
+        dbeProprietario->setText(txt(a.value(QStringLiteral("nompropri"))));
+        dbeCodLograd->setText(txt(a.value(QStringLiteral("codlograd"))));
+        dbeSeqLograd->setText(txt(a.value(QStringLiteral("seqlograd"))));
+        dbeDescLograd->setText(txt(a.value(QStringLiteral("desclograd"))));
+        selecionaPorDado(dblTipoLograd, a.value(QStringLiteral("tipolograd")));
+        dbeNumImovel->setText(txt(a.value(QStringLiteral("numendprop"))));
+        dbeNomeCao->setFocus();
+        return true;
+    }
+    if (ultima)
+        ui::dialogs().information(QStringLiteral("Operação realizada com sucesso!\rUltima amostra do boletim cadastrada."), {}, this);
+    presetNovoBoletim(*m_boletim);
+    return true;
+}
+
+void TfrmAtividadeCampoLeish::presetNovoBoletim(QVariantMap anterior)
+{
+    pgcPrincipal->setCurrentWidget(tabBoletim);
+    novo();
+    QVariantMap b = anterior;
+    b.remove(QStringLiteral("numboletim"));
+    mostrarBoletim(b);
+    dbeBoletim->clear();
+    setEstado(ui::DataState::Insert);
+    categoriaMudou();
+    dbeBoletim->setFocus();
+}
+
+void TfrmAtividadeCampoLeish::excluirAmostra()
+{
+    if (!m_boletim || m_amostra < 0) {
+        ui::dialogs().information(QStringLiteral("Falta informação para a exclusão desta amostra.\rOperação cancelada."), {}, this);
+        return;
+    }
+    const int n = m_boletim->value(QStringLiteral("numboletim")).toInt();
+    const QString msg = m_campo->liberacao(n, m_boletim->value(QStringLiteral("numdistrito")).toInt(), db::serverNow(m_campo->db()));
+    if (!msg.isEmpty()) {
+        ui::dialogs().information(msg, {}, this);
+        return;
+    }
+    const QString codigo = txt(m_amostras.at(m_amostra).value(QStringLiteral("codamostra")));
+    if (m_campo->ultimaAmostra(n) != codigo) {
+        ui::dialogs().information(campo::SoUltima, {}, this);
+        return;
+    }
+    if (ui::dialogs().confirm(QStringLiteral("A amostra ") + codigo + QStringLiteral(" será excluído definitivamente!")
+                                  + QStringLiteral("\r") + QStringLiteral("Deseja continuar?"),
+                              ui::Button::Yes | ui::Button::Cancel)
+        != ui::Button::Yes)
+        return;
+    try {
+        m_campo->excluirAmostra(*m_boletim, codigo);
+    } catch (const std::exception &) {
+        ui::dialogs().error(QStringLiteral("Um erro ocorreu durante a exclusão do boletim!"), {}, this);
+        return;
+    }
+    carregarAmostras();
+    ui::dialogs().information(kSucesso, {}, this);
+}
+
+} // namespace murva::canine

@@ -1,0 +1,177 @@
+#pragma once
+// The field-activity screen: the district's bulletins of the current
+// canine survey on the first page, the samples of the current bulletin (with
+// their collar and, for districts that type results, their exam) on the
+// second. Rules and writes live in AtividadeCampo.
+#include "canine/AtividadeCampo.h"
+#include "platform/ui/DataActionList.h"
+
+#include <QDialog>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+class QTableView;
+class QTableWidget;
+class QToolBar;
+
+namespace murva::db {
+class PagedModel;
+}
+namespace murva::territory {
+class StreetTarget;
+}
+
+namespace murva::canine {
+
+class TfrmAtividadeCampoLeish : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmAtividadeCampoLeish(QWidget *parent = nullptr);
+    ~TfrmAtividadeCampoLeish() override;
+
+    // Bulletin page
+    QToolBar *tlbPrincipal;
+    QTabWidget *pgcPrincipal;
+    QWidget *tabBoletim;
+    QWidget *tabAtividade;
+    QLineEdit *dbeBoletim;
+    QLineEdit *dbeCodArea;
+    QComboBox *dblDesc_area;
+    QComboBox *cbbCategoria;
+    QLabel *lblCodigo;
+    QLineEdit *dbeCodCategoria;
+    QComboBox *dblMeterialColetado;
+    QLabel *lblDataColeta;
+    QLineEdit *dbeDataColeta;
+    QLineEdit *dbeDataEntrega;
+    QLineEdit *dbeSemanaEpidemiologica;
+    QLineEdit *dbeCodAgente[3];
+    QComboBox *dblAgente[3];
+    QLineEdit *dbeCod_Encarregado;
+    QComboBox *dblNome_encarregado;
+    QPushButton *btnLimpaACE3;
+    QPushButton *btnGravarBoletim;
+    QTableView *grdBoletins;
+    QStatusBar *stbPrincipal;
+
+    // Samples page
+    QToolBar *tlbAmostra;
+    QLabel *lblNumBoletim;
+    QLineEdit *dbeCodAmostra;
+    QLineEdit *dbeSetor;
+    QLineEdit *dbeQuadra;
+    QLineEdit *dbeProprietario;
+    QPushButton *btnPesqLograd;
+    QLineEdit *dbeCodLograd;
+    QLineEdit *dbeSeqLograd;
+    QComboBox *dblTipoLograd;
+    QLineEdit *dbeDescLograd;
+    QLineEdit *dbeNumImovel;
+    QLineEdit *dbeComplemento;
+    QLineEdit *dbeNomeCao;
+    QComboBox *dbcSexoCao;
+    QComboBox *dbcTamanhoColeira;
+    QGroupBox *grbCCZ;
+    QComboBox *dblDistritoCCZ;
+    QComboBox *dbcCategoriaCCZ;
+    QGroupBox *grbResultado;
+    QComboBox *dblMotodo;
+    QComboBox *dblLote;
+    QComboBox *dblResultado;
+    QLineEdit *dbeDataResultado;
+    QComboBox *dblSegundaColeta;
+    QComboBox *dblInformacaoPosResultado;
+    QLineEdit *mkeResultFinal;
+    QPushButton *btnGravarAmostra;
+    QTableWidget *grdAmostras;
+
+    ui::DataActionList *acoes;        // the bulletin's
+    ui::DataActionList *acoesAmostra; // the samples'
+
+    ui::DataState estadoBoletim() const { return m_estado; }
+    ui::DataState estadoAmostra() const { return m_estadoAmostra; }
+    const std::optional<QVariantMap> &boletimAtual() const { return m_boletim; }
+    AtividadeCampo &campo() { return *m_campo; }
+    db::PagedModel *listaBoletins() const { return m_lista; }
+
+    // Makes a bulletin of the district current (the search window's hand-back).
+    void abrirBoletim(int numboletim, int numdistrito);
+
+    // The actions, as the buttons run them.
+    void novo();
+    void alterar();
+    void excluir();
+    void atualizar();
+    bool gravar();
+    void cancelar();
+    void pesquisar();
+    void novaAmostra();
+    void alterarAmostra();
+    void excluirAmostra();
+    bool gravarAmostra();
+    void cancelarAmostra();
+    // Field exits (run on leaving the field and before a save from a button).
+    bool saiBoletim();
+    bool saiDataColeta();
+    bool saiDataEntrega();
+    bool saiCodCategoria();
+    void saiQuadra();
+    // Enter on the street code: the street of the address database.
+    void procurarLogradouro();
+    void categoriaMudou();
+    void resultadoMudou();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void montarBoletim();
+    void montarAmostras();
+    void carregarListas();
+    void mostrarBoletim(const QVariantMap &b);
+    void limparBoletim();
+    QVariantMap lerBoletimDosCampos() const;
+    void irParaLinha(int row);
+    void carregarAmostras();
+    void mostrarAmostra(int indice);
+    void limparAmostra();
+    QVariantMap lerAmostraDosCampos() const;
+    void mostrarExame(const std::optional<QVariantMap> &e);
+    void setEstado(ui::DataState s);
+    void setEstadoAmostra(ui::DataState s);
+    bool emEdicao() const { return m_estado == ui::DataState::Edit || m_estado == ui::DataState::Insert; }
+    bool amostraEmEdicao() const
+    {
+        return m_estadoAmostra == ui::DataState::Edit || m_estadoAmostra == ui::DataState::Insert;
+    }
+    QString categoria() const;
+    bool checaSaidaDoFoco();
+    void avisoColeiras();
+    void presetNovoBoletim(QVariantMap anterior);
+
+    std::unique_ptr<AtividadeCampo> m_campo;
+    db::PagedModel *m_lista = nullptr;
+    int m_linha = -1;
+    std::optional<QVariantMap> m_boletim;
+    QList<QVariantMap> m_amostras;
+    int m_amostra = -1;
+    std::optional<QVariantMap> m_exame;
+    ui::DataState m_estado = ui::DataState::Inactive;
+    ui::DataState m_estadoAmostra = ui::DataState::Inactive;
+    bool m_digitaResultado = false;
+    QString m_dataEntregaGuardada;
+    std::unique_ptr<territory::StreetTarget> m_destino;
+};
+
+inline TfrmAtividadeCampoLeish *frmAtividadeCampoLeish = nullptr;
+
+} // namespace murva::canine

@@ -1,0 +1,196 @@
+// The field activity's rules and writes, without a window.
+#include "canine/ColeiraUso.h"
+#include "tests/canine_field/Fixture.h"
+
+using namespace murva;
+using namespace murva::test;
+using canine::AtividadeCampo;
+
+namespace {
+
+class FieldActivity : public FieldFixture {};
+
+TEST_F(FieldActivity, SampleCodesRunFromAToOAndFreeTheLastLetter)
+{
+    QVariantMap b = boletim(15);
+    auto c = campo();
+    EXPECT_EQ(c.proximoCodigo(15), "1A15");
+    for (char l = 'A'; l <= 'O'; ++l) {
+        QVariantMap a = amostra(QStringLiteral("1%1%2").arg(QChar(l)).arg(15), "NENHUM");
+        c.gravarAmostra(b, a, true);
+    }
+    EXPECT_EQ(c.proximoCodigo(15), QString()); // full: "Seguencia conpleta."
+    c.excluirAmostra(b, "1O15");
+    EXPECT_EQ(c.proximoCodigo(15), "1O15");
+    // A central bulletin's codes start with 0.
+    EXPECT_EQ(AtividadeCampo(db(), 0, 7, 1).proximoCodigo(3), "0A3");
+}
+
+TEST_F(FieldActivity, DeliveryRuleAndSurveyPeriod)
+{
+    const QDate c(2026, 3, 1);
+    EXPECT_EQ(AtividadeCampo::regraEntrega(c, c.addDays(15)), QString());
+    EXPECT_EQ(AtividadeCampo::regraEntrega(c, c.addDays(16)), canine::campo::Prazo15);
+    EXPECT_EQ(AtividadeCampo::regraEntrega(c, c.addDays(-1)), canine::campo::ColetaMaior);
+    EXPECT_EQ(AtividadeCampo::regraEntrega(c, QDate()), canine::campo::ColetaMaior);
+    EXPECT_TRUE(campo().dentroDoInquerito(QDate(2026, 12, 31)));
+    EXPECT_FALSE(campo().dentroDoInquerito(QDate(2027, 1, 1)));
+}
+
+TEST_F(FieldActivity, CategoriesByUserAndSurveyTypeAndTheirCodes)
+{
+    EXPECT_EQ(AtividadeCampo(db(), 1000, 8, 1).categorias(AtividadeCampo(db(), 1000, 8, 1).tipoInquerito()),
+              QStringList{"TC - Troca de coleira"});
+    EXPECT_EQ(campo().categorias(campo().tipoInquerito()).size(), 9);
+    EXPECT_EQ(AtividadeCampo(db(), 0, 7, 1).categorias("IC").at(2), "CC - Censitário + Encoleiramento");
+    EXPECT_TRUE(campo().codigoValido("CE", 3));
+    EXPECT_FALSE(campo().codigoValido("CE", 4));                        // not a tract of the district
+    EXPECT_FALSE(AtividadeCampo(db(), 2000, 7, 1).codigoValido("CE", 3)); // another district's
+    EXPECT_FALSE(campo().codigoValido("CE", "3; drop table qe701041"));
+    EXPECT_FALSE(campo().codigoValido("DE", 3));
+}
+
+TEST_F(FieldActivity, ChangeReleaseOfAProtocolledBulletin)
+{
+    boletim(15);
+    const QDateTime agora(QDate(2026, 1, 9), QTime(10, 0));
+    EXPECT_EQ(campo().liberacao(15, 1000, agora), QString()); // no protocol: free
+    exec("UPDATE qe701041 SET numproto = 4 WHERE numboletim = 15");
+    EXPECT_EQ(campo().liberacao(15, 1000, agora), canine::campo::NaoAutorizado);
+    exec("INSERT INTO LiberaAlteracaoBoletim (id_LiberaAlteracaoBoletim, numboletim, numdistrito, numinca, dtLimite) "
+         "VALUES (1, 15, 1000, 7, :l)",
+         {{"l", QDateTime(QDate(2026, 1, 10), QTime(18, 0))}});
+    EXPECT_EQ(campo().liberacao(15, 1000, agora), QString());
+    EXPECT_EQ(campo().liberacao(15, 1000, QDateTime(QDate(2026, 1, 10), QTime(18, 0))), QString());
+    EXPECT_EQ(campo().liberacao(15, 1000, QDateTime(QDate(2026, 1, 10), QTime(18, 1))),
+              "Boletim fora da data/hora de liberação. Data Limite: 10/01/2026 18:00:00\rEntre em contato com laboratório.");
+}
+
+TEST_F(FieldActivity, SupervisorMustBeActiveAndKnown)
+{
+    EXPECT_EQ(campo().checarSupervisor(20), QString());
+    EXPECT_EQ(campo().checarSupervisor(21),
+              "O \"Encarreg./ACE II:\"(DIEGO INATIVO) está cadastrado como inativo.\rA operação não pode ser concluída.");
+    EXPECT_TRUE(campo().checarSupervisor(99).startsWith("O registro do \"Encarreg./ACE II:\" não foi encontrado."));
+}
+
+TEST_F(FieldActivity, SavedBulletinCarriesDistrictSituationAndServerStamp)
+{
+    const QDateTime antes = db::serverNow(db()).addSecs(-2);
+    boletim(15);
+    db::Query q(db(), "SELECT numdistrito, numinca, sitboletim, cdauxsandig, dtdigboletim, catboletim FROM qe701041 WHERE numboletim = 15");
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1000);
+    EXPECT_EQ(q.value(1).toInt(), 7);
+    EXPECT_EQ(q.value(2).toInt(), 0);
+    EXPECT_EQ(q.value(3).toInt(), 1);
+    EXPECT_GE(q.value(4).toDateTime(), antes);
+    EXPECT_EQ(q.value(5).toString(), "AM");
+    // A second bulletin with the number fails on the key and writes nothing.
+    QVariantMap dup{{"numboletim", 15}, {"catboletim", "CE"}};
+    EXPECT_THROW(campo().gravarBoletim(dup, true), db::DbError);
+    EXPECT_EQ(scalar("SELECT count(*) FROM qe701041").toInt(), 1);
+}
+
+TEST_F(FieldActivity, CollarBalanceFollowsBookChangeAndDelete)
+{
+    QVariantMap b = boletim(15);
+    auto c = campo();
+    QVariantMap a1 = amostra("1A15", "G");
+    c.gravarAmostra(b, a1, true);
+    EXPECT_EQ(saldo(), "5,5,4");
+    EXPECT_EQ(scalar("SELECT operacao FROM coleira_transacoes").toString(), "UsoBoletim-15");
+    a1.insert("tamanhocoleira", "P");
+    c.gravarAmostra(b, a1, false);
+    EXPECT_EQ(saldo(), "4,5,5");
+    a1.insert("tamanhocoleira", "NENHUM");
+    c.gravarAmostra(b, a1, false);
+    EXPECT_EQ(saldo(), "5,5,5");
+    a1.insert("tamanhocoleira", "M");
+    c.gravarAmostra(b, a1, false);
+    QVariantMap a2 = amostra("1B15", "P");
+    c.gravarAmostra(b, a2, true);
+    QVariantMap a3 = amostra("1C15", "P");
+    c.gravarAmostra(b, a3, true);
+    EXPECT_EQ(saldo(), "3,4,5");
+    c.excluirAmostra(b, "1C15");
+    EXPECT_EQ(saldo(), "4,4,5");
+    EXPECT_EQ(scalar("SELECT descricao FROM tablog WHERE codamostra = '1C15'").toString(), "Exclusão de amostra bem sucedida!");
+    c.excluirBoletim(b);
+    EXPECT_EQ(saldo(), "5,5,5");
+    EXPECT_EQ(scalar("SELECT count(*) FROM qe701042").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM qe701041").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT qt_coleira_pequena_pronta FROM coleira_transacoes WHERE operacao = 'DeletaBoletim-15'").toInt(), 1);
+    // Deleting it again returns nothing more.
+    c.excluirBoletim(b);
+    EXPECT_EQ(saldo(), "5,5,5");
+}
+
+TEST_F(FieldActivity, AFailureInTheMiddleLeavesTheBalanceAndRowsUnchanged)
+{
+    QVariantMap b = boletim(15);
+    auto c = campo();
+    QVariantMap ok = amostra("1A15", "M");
+    c.gravarAmostra(b, ok, true);
+    ASSERT_EQ(saldo(), "5,4,5");
+    const int antes = movimentos();
+    // The exam table is gone: the new sample, its collar and exam fail together.
+    db::executeDirect(db(), "ALTER TABLE exame RENAME TO exame_fora");
+    QVariantMap nova = amostra("1B15", "G");
+    QVariantMap ex{{"id_tipo_metodo_exame", 1}, {"id_lote_exame", 1}, {"id_tipo_resultado", 1}};
+    EXPECT_THROW(c.gravarAmostra(b, nova, true, &ex), db::DbError);
+    QVariantMap muda = ok;
+    muda.insert("tamanhocoleira", "P");
+    QVariantMap ex2 = ex;
+    EXPECT_THROW(c.gravarAmostra(b, muda, false, &ex2), db::DbError);
+    EXPECT_THROW(c.excluirAmostra(b, "1A15"), db::DbError);
+    EXPECT_THROW(c.excluirBoletim(b), db::DbError);
+    EXPECT_EQ(saldo(), "5,4,5");
+    EXPECT_EQ(movimentos(), antes);
+    EXPECT_EQ(scalar("SELECT count(*) FROM qe701042").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT tamanhoColeira FROM qe701042").toString(), "M");
+    EXPECT_EQ(scalar("SELECT count(*) FROM tablog WHERE descricao = 'Erro ao tentar excluir amostra'").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM tablog WHERE descricao = 'Erro ao tentar excluir boletim.'").toInt(), 1);
+    // The retry books once and returns once.
+    db::executeDirect(db(), "ALTER TABLE exame_fora RENAME TO exame");
+    c.gravarAmostra(b, nova, true, &ex);
+    EXPECT_EQ(saldo(), "5,4,4");
+    EXPECT_EQ(scalar("SELECT count(*) FROM exame WHERE Codamostra = '1B15'").toInt(), 1);
+    c.excluirBoletim(b);
+    EXPECT_EQ(saldo(), "5,5,5");
+    EXPECT_EQ(scalar("SELECT count(*) FROM exame").toInt(), 0);
+}
+
+TEST_F(FieldActivity, TwoUsersAddingTheSameSampleBookOnce)
+{
+    QVariantMap b = boletim(15);
+    db::Connection outra(tdb.connectionName() + "_outra");
+    outra.setParams(tdb.params());
+    outra.open();
+    canine::AtividadeCampo segundo(outra.database(), 1000, 7, 12);
+    const QString codigo = campo().proximoCodigo(15);
+    EXPECT_EQ(segundo.proximoCodigo(15), codigo);
+    QVariantMap a1 = amostra(codigo, "P");
+    campo().gravarAmostra(b, a1, true);
+    QVariantMap a2 = amostra(codigo, "G");
+    try {
+        segundo.gravarAmostra(b, a2, true);
+        ADD_FAILURE() << "second save passed";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.isKeyViolation());
+    }
+    EXPECT_EQ(saldo(), "4,5,5");
+    EXPECT_EQ(movimentos(), 1);
+}
+
+TEST_F(FieldActivity, ACollarNeedsASupervisor)
+{
+    QVariantMap b{{"numboletim", 16}, {"catboletim", "AM"}};
+    campo().gravarBoletim(b, true);
+    QVariantMap a = amostra("1A16", "P");
+    EXPECT_THROW(campo().gravarAmostra(b, a, true), canine::ColeiraRecusada);
+    EXPECT_EQ(scalar("SELECT count(*) FROM qe701042").toInt(), 0);
+}
+
+} // namespace

@@ -1,0 +1,370 @@
+// The field-activity screen, the search window and the release screen,
+// driven as a user would.
+#include "canine/AtividadeCampoLeish.h"
+#include "canine/LiberaAlteracao.h"
+#include "canine/PesqAtividadeCampoLeish.h"
+#include "platform/db/PagedModel.h"
+#include "shell/Password.h"
+#include "tests/canine_field/Fixture.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableView>
+
+using namespace murva;
+using namespace murva::test;
+using canine::TfrmAtividadeCampoLeish;
+using Id = ui::DataActionList::Id;
+
+namespace {
+
+class FieldScreen : public FieldFixture {
+protected:
+    // A new bulletin typed in full on the screen.
+    void preencher(TfrmAtividadeCampoLeish &f, const QString &numero, const QString &cat, const QString &superv)
+    {
+        f.acoes->trigger(ui::DataActionList::Novo);
+        f.dbeBoletim->setText(numero);
+        f.dbeCodArea->setText("1");
+        emit f.dbeCodArea->editingFinished();
+        f.cbbCategoria->setCurrentIndex(f.cbbCategoria->findText(cat, Qt::MatchStartsWith));
+        f.categoriaMudou();
+        if (canine::AtividadeCampo::temCodigo(cat))
+            f.dbeCodCategoria->setText("3");
+        f.dbeDataColeta->setText("02/03/2026");
+        f.dbeDataEntrega->setText("05/03/2026");
+        for (int i = 0; i < 2; ++i) {
+            f.dbeCodAgente[i]->setText(QString::number(11 + i));
+            emit f.dbeCodAgente[i]->editingFinished();
+        }
+        f.dbeCod_Encarregado->setText(superv);
+        emit f.dbeCod_Encarregado->editingFinished();
+        if (f.dblNome_encarregado->currentIndex() < 0 && !superv.isEmpty()) // an inactive one is not listed
+            f.dblNome_encarregado->setCurrentIndex(0);
+        f.dblMeterialColetado->setCurrentIndex(0);
+    }
+    void preencherAmostra(TfrmAtividadeCampoLeish &f, const QString &coleira)
+    {
+        f.dbeSetor->setText("4");
+        f.dbeQuadra->setText("12 3");
+        f.dbeProprietario->setText("JOSE");
+        f.dbeCodLograd->setText("100");
+        f.dbeSeqLograd->setText("1");
+        if (f.dblTipoLograd->count() == 0)
+            f.dblTipoLograd->addItem("RUA", "R");
+        f.dblTipoLograd->setCurrentIndex(0);
+        f.dbeDescLograd->setText("DAS ACACIAS");
+        f.dbeNumImovel->setText("10");
+        f.dbeNomeCao->setText("TOTO");
+        f.dbcSexoCao->setCurrentIndex(0);
+        f.dbcTamanhoColeira->setCurrentIndex(f.dbcTamanhoColeira->findText(coleira));
+    }
+};
+
+TEST_F(FieldScreen, BulletinSaveChecksInOrderThenSaves)
+{
+    boletim(15);
+    TfrmAtividadeCampoLeish f;
+    f.acoes->trigger(ui::DataActionList::Novo);
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(dialogs->last(), canine::campo::SemNumero);
+    preencher(f, "15", "AM", "20");
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(dialogs->last(), canine::campo::JaCadastrado);
+    preencher(f, "16", "AM", "21");
+    f.dbeCod_Encarregado->setText("21");
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(dialogs->last(),
+              "O \"Encarreg./ACE II:\"(DIEGO INATIVO) está cadastrado como inativo.\rA operação não pode ser concluída.");
+    EXPECT_EQ(scalar("SELECT count(*) FROM qe701041").toInt(), 1);
+    f.dbeCod_Encarregado->setText("20");
+    emit f.dbeCod_Encarregado->editingFinished();
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso!\rA seguencia do boletim será iniciada.");
+    EXPECT_EQ(scalar("SELECT numdistrito FROM qe701041 WHERE numboletim = 16").toInt(), 1000);
+    // Straight to the first sample.
+    EXPECT_EQ(f.estadoAmostra(), ui::DataState::Insert);
+    EXPECT_EQ(f.dbeCodAmostra->text(), "1A16");
+}
+
+TEST_F(FieldScreen, ACollarExchangeSurveyOffersOnlyTCWithTodayLocked)
+{
+    gNuminca = "8";
+    TfrmAtividadeCampoLeish f;
+    ASSERT_EQ(f.cbbCategoria->count(), 1);
+    EXPECT_EQ(f.cbbCategoria->itemText(0), "TC - Troca de coleira");
+    f.acoes->trigger(ui::DataActionList::Novo);
+    f.cbbCategoria->setCurrentIndex(0);
+    f.categoriaMudou();
+    EXPECT_FALSE(f.dbeDataEntrega->isEnabled());
+    EXPECT_EQ(f.dbeDataEntrega->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(f.lblDataColeta->text(), "Data:");
+    EXPECT_EQ(f.dblMeterialColetado->count(), 1);
+    EXPECT_EQ(f.dblMeterialColetado->itemText(0), "NENHUMA");
+}
+
+TEST_F(FieldScreen, ACensusCodeOfAnotherTractIsRefused)
+{
+    TfrmAtividadeCampoLeish f;
+    preencher(f, "16", "CE", "20");
+    f.dbeCodCategoria->setText("9");
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(dialogs->last(), canine::campo::CodigoIncorreto);
+    EXPECT_EQ(scalar("SELECT count(*) FROM qe701041").toInt(), 0);
+}
+
+TEST_F(FieldScreen, DeliveryDateOfACodedBulletinAndOfAProtocolledOne)
+{
+    boletim(15);
+    exec("UPDATE qe701041 SET codlab = 'A010001' WHERE numboletim = 15");
+    TfrmAtividadeCampoLeish f;
+    f.abrirBoletim(15, 1000);
+    f.acoes->trigger(ui::DataActionList::Alterar);
+    ASSERT_EQ(f.estadoBoletim(), ui::DataState::Edit);
+    f.dbeDataEntrega->setText("06/03/2026");
+    f.saiDataEntrega();
+    EXPECT_EQ(dialogs->last(), canine::campo::LabLock);
+    EXPECT_EQ(f.dbeDataEntrega->text(), "05/03/2026");
+    // On behalf of the central supervisor the change goes through.
+    gNmauxsanSupervisor = "SUPERVISOR";
+    dialogs->clear();
+    f.dbeDataEntrega->setText("06/03/2026");
+    EXPECT_TRUE(f.saiDataEntrega());
+    EXPECT_TRUE(dialogs->shown().isEmpty());
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso!");
+    EXPECT_EQ(scalar("SELECT dtentrega FROM qe701041 WHERE numboletim = 15").toDateTime().date(), QDate(2026, 3, 6));
+
+    // A protocolled bulletin without laboratory code loses its protocol.
+    gNmauxsanSupervisor.clear();
+    exec("UPDATE qe701041 SET codlab = NULL, numproto = 9 WHERE numboletim = 15");
+    exec("INSERT INTO LiberaAlteracaoBoletim (id_LiberaAlteracaoBoletim, numboletim, numdistrito, numinca, dtLimite) "
+         "VALUES (1, 15, 1000, 7, :l)",
+         {{"l", QDateTime::currentDateTime().addDays(1)}});
+    f.abrirBoletim(15, 1000);
+    f.acoes->trigger(ui::DataActionList::Alterar);
+    ASSERT_EQ(f.estadoBoletim(), ui::DataState::Edit);
+    f.dbeDataEntrega->setText("07/03/2026");
+    dialogs->answer(ui::Yes);
+    f.saiDataEntrega();
+    EXPECT_TRUE(scalar("SELECT numproto FROM qe701041 WHERE numboletim = 15").isNull());
+    EXPECT_EQ(dialogs->last(), "Protocolo excluído, clique em atualizar para efetivar a mudança na data de entrega DEDER");
+}
+
+TEST_F(FieldScreen, SavingFromTheToolBarRunsTheDateFieldsExitCheck)
+{
+    TfrmAtividadeCampoLeish f;
+    f.show();
+    preencher(f, "16", "AM", "20");
+    f.dbeDataColeta->setText("02/03/2027"); // outside the survey
+    f.dbeDataColeta->setFocus();
+    ASSERT_EQ(f.focusWidget(), f.dbeDataColeta);
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(dialogs->last(), canine::campo::ForaDoCiclo);
+    EXPECT_EQ(scalar("SELECT count(*) FROM qe701041").toInt(), 0);
+}
+
+TEST_F(FieldScreen, SampleCollarRulesAndOnlyTheLastSampleDeletable)
+{
+    TfrmAtividadeCampoLeish f;
+    preencher(f, "16", "CE", "20");
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    ASSERT_EQ(f.estadoAmostra(), ui::DataState::Insert);
+    preencherAmostra(f, "G");
+    f.acoesAmostra->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(dialogs->last(), canine::campo::ColeiraCEDE);
+    EXPECT_EQ(saldo(), "5,5,5");
+    f.dbcTamanhoColeira->setCurrentIndex(f.dbcTamanhoColeira->findText("NENHUM"));
+    dialogs->answer(ui::Yes); // one more
+    f.acoesAmostra->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(scalar("SELECT numquart FROM qe701042 WHERE codamostra = '1A16'").toString(), "00123");
+    EXPECT_EQ(f.dbeCodAmostra->text(), "1B16");
+    EXPECT_EQ(f.dbeProprietario->text(), "JOSE"); // the address carried over
+    f.dbeNomeCao->setText("LULU");
+    f.dbcSexoCao->setCurrentIndex(1);
+    f.dbcTamanhoColeira->setCurrentIndex(f.dbcTamanhoColeira->findText("NENHUM"));
+    dialogs->answer(ui::No); // then a new bulletin preset from this one
+    f.acoesAmostra->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(f.estadoBoletim(), ui::DataState::Insert);
+    EXPECT_EQ(f.dbeBoletim->text(), QString());
+    EXPECT_EQ(f.dbeCod_Encarregado->text(), "20");
+    EXPECT_EQ(f.cbbCategoria->currentText().left(2), "CE");
+    f.acoes->trigger(ui::DataActionList::Cancelar);
+
+    f.abrirBoletim(16, 1000);
+    f.pgcPrincipal->setCurrentWidget(f.tabAtividade);
+    ASSERT_EQ(f.grdAmostras->rowCount(), 2);
+    f.acoesAmostra->trigger(ui::DataActionList::Primeiro);
+    f.acoesAmostra->trigger(ui::DataActionList::Excluir);
+    EXPECT_EQ(dialogs->last(), canine::campo::SoUltima);
+    f.acoesAmostra->trigger(ui::DataActionList::Ultimo);
+    dialogs->answer(ui::Yes);
+    f.acoesAmostra->trigger(ui::DataActionList::Excluir);
+    EXPECT_EQ(scalar("SELECT count(*) FROM qe701042").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT descricao FROM tablog").toString(), canine::campo::LogAmostraOk);
+
+    // A protocolled bulletin is not deleted, and says which.
+    exec("UPDATE qe701041 SET numproto = 9 WHERE numboletim = 16");
+    f.abrirBoletim(16, 1000);
+    f.acoes->trigger(ui::DataActionList::Excluir);
+    EXPECT_EQ(dialogs->last(), "Boletim protocolado não pode ser excluído.\rProtocolo: 9  Boletim: 16");
+    EXPECT_EQ(scalar("SELECT count(*) FROM qe701041").toInt(), 1);
+}
+
+TEST_F(FieldScreen, ACollarOnASampleMovesTheTeamBalance)
+{
+    TfrmAtividadeCampoLeish f;
+    preencher(f, "16", "AM", "20");
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    preencherAmostra(f, "M");
+    dialogs->answer(ui::No);
+    f.acoesAmostra->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(saldo(), "5,4,5");
+    f.acoes->trigger(ui::DataActionList::Cancelar);
+    f.abrirBoletim(16, 1000);
+    f.acoesAmostra->trigger(ui::DataActionList::Alterar);
+    f.dbcTamanhoColeira->setCurrentIndex(f.dbcTamanhoColeira->findText("P"));
+    f.acoesAmostra->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(saldo(), "4,5,5");
+    dialogs->answer(ui::Yes);
+    f.acoes->trigger(ui::DataActionList::Excluir);
+    EXPECT_EQ(saldo(), "5,5,5");
+    EXPECT_EQ(scalar("SELECT count(*) FROM qe701041").toInt(), 0);
+}
+
+TEST_F(FieldScreen, ResultTypingNRClearsAndOtherResultsNeedAFollowUp)
+{
+    exec("INSERT INTO digita_result_distrito (id_digita_result_distrito, numdistrito) VALUES (1, 1000)");
+    exec("INSERT INTO tipo_metodo_exame (id_tipo_metodo_exame, nome) VALUES (1, 'TR DPP')");
+    exec("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome) VALUES (1, 'NR')");
+    exec("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome) VALUES (2, 'RE')");
+    exec("INSERT INTO Tipo_resultado_tipo_metodo_exame (Id_Tipo_resultado, id_tipo_metodo_exame) VALUES (1, 1)");
+    exec("INSERT INTO Tipo_resultado_tipo_metodo_exame (Id_Tipo_resultado, id_tipo_metodo_exame) VALUES (2, 1)");
+    exec("INSERT INTO lote_exame (Id_lote_exame, Numero_lote, Data_validade, id_tipo_metodo_exame) VALUES (5, 'L5', :v, 1)",
+         {{"v", QDateTime::currentDateTime().addDays(30)}});
+    exec("INSERT INTO lote_exame_distrito (id_lote_exame, NumDistrito) VALUES (5, 1000)");
+    TfrmAtividadeCampoLeish f;
+    EXPECT_EQ(f.grbResultado->title(), "Resultado - Digitação autorizada.");
+    preencher(f, "16", "AM", "20");
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(f.dbeDataResultado->text(), "02/03/26");
+    preencherAmostra(f, "NENHUM");
+    f.dblMotodo->setCurrentIndex(0);
+    emit f.dblMotodo->activated(0);
+    ASSERT_EQ(f.dblLote->count(), 1);
+    f.dblLote->setCurrentIndex(0);
+    f.dblResultado->setCurrentIndex(f.dblResultado->findText("RE"));
+    f.resultadoMudou();
+    f.acoesAmostra->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(dialogs->last(), "A segunda coleta ou o pós-resultado deve ser informado.");
+    f.dblResultado->setCurrentIndex(f.dblResultado->findText("NR"));
+    f.resultadoMudou();
+    EXPECT_FALSE(f.dblSegundaColeta->isEnabled());
+    EXPECT_FALSE(f.dblInformacaoPosResultado->isEnabled());
+    EXPECT_EQ(f.mkeResultFinal->text(), "NR");
+    dialogs->answer(ui::Yes);
+    f.acoesAmostra->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(scalar("SELECT Id_Tipo_resultado FROM exame WHERE Codamostra = '1A16'").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT Inserido_por FROM exame WHERE Codamostra = '1A16'").toInt(), 1);
+}
+
+TEST_F(FieldScreen, CtrlPSearchesAndNeverPrints)
+{
+    boletim(15);
+    bool abriuPesquisa = false;
+    ui::setModalHandler([&](QDialog &d) {
+        if (auto *p = qobject_cast<canine::TfrmPesq_AtividadeCampoLeish *>(&d)) {
+            abriuPesquisa = true;
+            p->cbbSelecao->setCurrentIndex(p->cbbSelecao->findText("Nº Boletim"));
+            p->edtTexto->setText("15");
+            p->pesquisar();
+            p->ok();
+        }
+        return int(QDialog::Accepted);
+    });
+    TfrmAtividadeCampoLeish f;
+    EXPECT_TRUE(f.acoes->runKey(QKeySequence("Ctrl+P")));
+    EXPECT_TRUE(abriuPesquisa);
+    ASSERT_TRUE(f.boletimAtual().has_value());
+    EXPECT_EQ(f.dbeBoletim->text(), "15");
+}
+
+TEST_F(FieldScreen, SearchWindowFindsByAgentNameAndRefusesATextCode)
+{
+    QVariantMap b = boletim(15);
+    canine::TfrmPesq_AtividadeCampoLeish p(db(), 1000, 7);
+    p.cbbSelecao->setCurrentIndex(p.cbbSelecao->findText("Cód. agente"));
+    p.edtTexto->setText("1 or 1=1");
+    p.pesquisar();
+    EXPECT_EQ(dialogs->last(), "O código deve ser um número.");
+    EXPECT_EQ(p.windowTitle(), "Pesquisa");
+    p.cbbSelecao->setCurrentIndex(p.cbbSelecao->findText("Nome agente"));
+    p.edtTexto->setText("sil");
+    p.pesquisar();
+    EXPECT_EQ(p.windowTitle(), "1 Registros encontrados.");
+    EXPECT_EQ(p.modelo()->value(0, "nomeace1").toString(), "ANA SILVA");
+    EXPECT_EQ(p.modelo()->value(0, "nomeace2").toString(), "BRUNO COSTA");
+    p.cbbSelecao->setCurrentIndex(p.cbbSelecao->count() - 1); // empty: every bulletin
+    p.pesquisar();
+    EXPECT_EQ(p.modelo()->rowCount(), 1);
+}
+
+TEST_F(FieldScreen, RefreshReadsOnePageOfALargeSurvey)
+{
+    exec("INSERT INTO qe701041 (numboletim, numdistrito, numinca) "
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) SELECT i, 1000, 7 FROM n");
+    TfrmAtividadeCampoLeish f;
+    f.acoes->trigger(ui::DataActionList::Atualizar);
+    db::PagedModel *m = f.listaBoletins();
+    EXPECT_EQ(m->rowCount(), 100000);
+    EXPECT_EQ(m->countQueries(), 1);
+    EXPECT_EQ(m->pageQueries(), 1);
+    EXPECT_EQ(f.dbeBoletim->text(), "1");
+    f.acoes->trigger(ui::DataActionList::Ultimo);
+    EXPECT_EQ(f.dbeBoletim->text(), "100000");
+    EXPECT_EQ(m->pageQueries(), 2);
+    f.acoes->trigger(ui::DataActionList::Primeiro);
+    EXPECT_EQ(m->pageQueries(), 2); // each page once
+}
+
+TEST_F(FieldScreen, ChangeReleaseNeedsTheSpecialPassword)
+{
+    exec("INSERT INTO qe701006 (cdauxsan, nridedis, nmauxsan, cdsensan) VALUES (6258, 0, 'SUPERVISOR', :s)",
+         {{"s", shell::hashPassword("MURVA")}});
+    boletim(15);
+    exec("INSERT INTO qe701042 (codamostra, numboletim, numdistrito, numinca) VALUES ('1A15', 15, 1000, 7)");
+    canine::TfrmLiberaAlteracao f;
+    f.cbbDistrito->setCurrentIndex(1);
+    f.edtBoletim->setText("15");
+    f.btnLiberar->click();
+    EXPECT_EQ(dialogs->last(), "Falta digitar a senha especial!");
+    f.edtSenha->setText("ERRADA");
+    f.btnLiberar->click();
+    EXPECT_EQ(dialogs->last(), "Senha não confere");
+    f.edtSenha->setText("MURVA");
+    f.edtBoletim->setText("16");
+    f.btnLiberar->click();
+    EXPECT_EQ(dialogs->last(), "Boletim não encontrado!");
+    f.edtBoletim->setText("15");
+    dialogs->clear();
+    f.btnLiberar->click();
+    EXPECT_TRUE(dialogs->shown().isEmpty());
+    ASSERT_EQ(f.clbBoletins->count(), 1);
+    EXPECT_TRUE(f.clbBoletins->item(0)->text().endsWith(" Distrito: 1000"));
+    f.btnLiberar->click();
+    EXPECT_EQ(dialogs->last(), "Este boletim já foi incluído!");
+    f.btnBloquear->click();
+    EXPECT_EQ(dialogs->last(), "Nenhum boletim selecionado!");
+    f.clbBoletins->item(0)->setCheckState(Qt::Checked);
+    f.btnBloquear->click();
+    EXPECT_EQ(f.clbBoletins->count(), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM LiberaAlteracaoBoletim").toInt(), 0);
+}
+
+} // namespace

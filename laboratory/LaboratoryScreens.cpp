@@ -3,6 +3,8 @@
 #include "laboratory/CodDeder.h"
 #include "laboratory/GerenciamentoResultado.h"
 #include "laboratory/InformacaoPosResultado.h"
+#include "laboratory/LabLiberaResultado.h"
+#include "laboratory/ResultadoKRve.h"
 #include "laboratory/LoteExame.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Screens.h"
@@ -32,6 +34,10 @@ void registerLaboratoryScreens()
                           [](const shell::ScreenRequest &r) { modal(frmLoteExame, r.parent); });
     shell::registerScreen(QStringLiteral("TfrmInformacaoPosResultado"),
                           [](const shell::ScreenRequest &r) { modal(frmInformacaoPosResultado, r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmResultadoKRve"),
+                          [](const shell::ScreenRequest &r) { modal(frmResultadoKRve, r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmLabLiberaResultado"),
+                          [](const shell::ScreenRequest &r) { modal(frmLabLiberaResultado, r.parent); });
 }
 
 } // namespace murva::laboratory

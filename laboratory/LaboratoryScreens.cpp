@@ -5,10 +5,13 @@
 #include "laboratory/InformacaoPosResultado.h"
 #include "laboratory/LabLiberaResultado.h"
 #include "laboratory/ResultadoKRve.h"
+#include "laboratory/SelRelLabProtocolo.h"
 #include "laboratory/LoteExame.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Screens.h"
 
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QScopedValueRollback>
 
 namespace murva::laboratory {
@@ -38,6 +41,14 @@ void registerLaboratoryScreens()
                           [](const shell::ScreenRequest &r) { modal(frmResultadoKRve, r.parent); });
     shell::registerScreen(QStringLiteral("TfrmLabLiberaResultado"),
                           [](const shell::ScreenRequest &r) { modal(frmLabLiberaResultado, r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmSelRelLabProtocolo"), [](const shell::ScreenRequest &r) {
+        TfrmSelRelLabProtocolo form(r.parent);
+        if (r.values.value(QStringLiteral("rdbConferencia")).toBool())
+            form.rdbConferencia->setChecked(true);
+        form.mkeCodLab->setText(r.values.value(QStringLiteral("mkeCodLab")).toString());
+        const QScopedValueRollback<TfrmSelRelLabProtocolo *> keep(frmSelRelLabProtocolo, &form);
+        ui::execModal(form);
+    });
 }
 
 } // namespace murva::laboratory

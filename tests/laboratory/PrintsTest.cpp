@@ -1,14 +1,17 @@
 // "044 - Imprimir.": the conference form and the protocol sheet, and the
 // reception's "&Verificar" that opens it.
+#include "canine/InputBox.h"
 #include "canine/Visualizar.h"
 #include "laboratory/CodDeder.h"
 #include "laboratory/Conferencia.h"
 #include "laboratory/LaboratoryScreens.h"
 #include "laboratory/SelRelLabProtocolo.h"
 #include "platform/report/PageModel.h"
+#include "shell/Screens.h"
 #include "tests/laboratory/LabFixture.h"
 
 #include <QLineEdit>
+#include <QDialog>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -141,6 +144,33 @@ TEST_F(PrintsTest, ProtocolSheetOfTheSurveyAndTheReceptionVerify)
     reception.BitBtn1->click();
     EXPECT_TRUE(conferencia);
     EXPECT_EQ(codigo, "1JA1");
+}
+
+TEST_F(PrintsTest, MainFormConferenceAsksTheCode)
+{
+    boletim(10, 1000, 5, QDateTime(QDate(2026, 3, 1), QTime()), "1JA1");
+    amostra("1A10", 10, 1000);
+    registerLaboratoryScreens();
+    QString prompt;
+    QString code = "1JA1";
+    onModal([&](QDialog &d) {
+        if (auto *box = qobject_cast<canine::TInputBox *>(&d)) {
+            prompt = box->windowTitle();
+            EXPECT_EQ(box->edtValor->text(), "8DO7");
+            box->edtValor->setText(code);
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    });
+    shell::ScreenRequest request;
+    request.screen = "TfrmRelConferencia";
+    ASSERT_TRUE(shell::openScreen(request));
+    EXPECT_EQ(prompt, "MURva");
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed.first().contains("1A10 - "));
+    code = "9ZZ9";
+    shell::openScreen(request);
+    EXPECT_EQ(dialogs->texts(), QStringList({"Não há registro com a código informado."}));
 }
 
 } // namespace

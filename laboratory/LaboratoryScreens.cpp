@@ -1,12 +1,23 @@
 #include "laboratory/LaboratoryScreens.h"
 
+#include "canine/InputBox.h"
+#include "canine/Visualizar.h"
 #include "laboratory/CodDeder.h"
+#include "laboratory/Conferencia.h"
 #include "laboratory/GerenciamentoResultado.h"
 #include "laboratory/InformacaoPosResultado.h"
+#include "laboratory/LabLiberaResultado.h"
+#include "laboratory/ResultadoKRve.h"
+#include "laboratory/SelRelLabProtocolo.h"
 #include "laboratory/LoteExame.h"
 #include "platform/ui/ModalRunner.h"
+#include "shell/Context.h"
 #include "shell/Screens.h"
+#include "shell/ShellHooks.h"
+#include "platform/ui/DialogService.h"
 
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QScopedValueRollback>
 
 namespace murva::laboratory {
@@ -32,6 +43,30 @@ void registerLaboratoryScreens()
                           [](const shell::ScreenRequest &r) { modal(frmLoteExame, r.parent); });
     shell::registerScreen(QStringLiteral("TfrmInformacaoPosResultado"),
                           [](const shell::ScreenRequest &r) { modal(frmInformacaoPosResultado, r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmResultadoKRve"),
+                          [](const shell::ScreenRequest &r) { modal(frmResultadoKRve, r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmLabLiberaResultado"),
+                          [](const shell::ScreenRequest &r) { modal(frmLabLiberaResultado, r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmSelRelLabProtocolo"), [](const shell::ScreenRequest &r) {
+        TfrmSelRelLabProtocolo form(r.parent);
+        if (r.values.value(QStringLiteral("rdbConferencia")).toBool())
+            form.rdbConferencia->setChecked(true);
+        form.mkeCodLab->setText(r.values.value(QStringLiteral("mkeCodLab")).toString());
+        const QScopedValueRollback<TfrmSelRelLabProtocolo *> keep(frmSelRelLabProtocolo, &form);
+        ui::execModal(form);
+    });
+    // The main form's hidden button: the conference of one laboratory code.
+    shell::registerScreen(QStringLiteral("TfrmRelConferencia"), [](const shell::ScreenRequest &r) {
+        const QString codigo = canine::inputBox(QStringLiteral("MURva"), QStringLiteral("Digite o código do laboratório:"),
+                                                QStringLiteral("8DO7"), r.parent);
+        const DadosConferencia dados = Conferencia::carregar(shell::shellDb(), gNuminca.toInt(), {}, codigo);
+        if (dados.linhas.isEmpty()) {
+            ui::dialogs().warning(QStringLiteral("Não há registro com a código informado."), {}, r.parent);
+            return;
+        }
+        auto rep = Conferencia::relatorio(shell::shellDb(), dados);
+        canine::visualizar(*rep, r.parent);
+    });
 }
 
 } // namespace murva::laboratory

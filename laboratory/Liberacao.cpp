@@ -1,0 +1,219 @@
+#include "laboratory/Liberacao.h"
+
+#include "laboratory/LabRules.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/files/Workbook.h"
+
+namespace murva::laboratory {
+
+namespace {
+QString texto(const QVariant &v) { return db::trimmed(v); }
+QVariant numero(const QString &s)
+{
+    bool ok = false;
+    const int n = s.trimmed().toInt(&ok);
+    return ok ? QVariant(n) : QVariant();
+}
+} // namespace
+
+QStringList LinhaLiberacao::colunas() const
+{
+    return {codamostra, codlab, nomecao, metodo1, resultado1, metodo2, resultado2, resultadoFinal, confirmacao,
+            responsavel, dataConfirmacao.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")),
+            dataResultado.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")), protocolo, devolvida,
+            semAmostra};
+}
+
+QList<ProtocoloLiberacao> Liberacao::protocolos(int distrito, const QString &opcao, const QString &numero) const
+{
+    const QString op = opcao.left(2);
+    const QString num = numero.trimmed();
+    QString cond;
+    QVariantMap v{{QStringLiteral("inca"), m_numinca}, {QStringLiteral("dis"), distrito}};
+    const QString codificado = QStringLiteral(" AND codlab IS NOT NULL AND TRIM(codlab) <> ''");
+    if (op == QLatin1String("01")) {
+        cond = QStringLiteral(" AND codlab = :num AND numproto IS NOT NULL") + codificado;
+        v.insert(QStringLiteral("num"), num);
+    } else if (op == QLatin1String("02")) {
+        const QVariant n = laboratory::numero(num);
+        if (n.isNull())
+            return {};
+        cond = QStringLiteral(" AND numproto = :num") + codificado;
+        v.insert(QStringLiteral("num"), n);
+    } else if (op == QLatin1String("03")) {
+        cond = QStringLiteral(" AND numproto IS NOT NULL") + codificado;
+    } else if (op.trimmed().isEmpty() && num.isEmpty()) {
+        cond = codificado;
+    } else {
+        return {};
+    }
+    db::Query q(m_db, QStringLiteral("SELECT numproto, codlab, numinca FROM qe701041 WHERE numinca = :inca"
+                                     " AND numdistrito = :dis") + cond
+                          + QStringLiteral(" GROUP BY numproto, codlab, numinca ORDER BY numproto, codlab"));
+    q.bind(v).exec();
+    QList<ProtocoloLiberacao> out;
+    while (q.next())
+        out.append({q.value(0), texto(q.value(1)), q.value(2).toInt()});
+    return out;
+}
+
+QList<int> Liberacao::boletins(const QVariant &numproto) const
+{
+    db::Query q(m_db, QStringLiteral("SELECT DISTINCT numboletim FROM qe701041 WHERE numinca = :inca AND numproto = :p"
+                                     " AND codlab IS NOT NULL AND TRIM(codlab) <> '' ORDER BY numboletim"));
+    q.bind(QStringLiteral("inca"), m_numinca).bind(QStringLiteral("p"), numproto).exec();
+    QList<int> out;
+    while (q.next())
+        out.append(q.value(0).toInt());
+    return out;
+}
+
+QList<QPair<QString, QString>> Liberacao::amostras(int distrito, int boletim) const
+{
+    db::Query q(m_db, QStringLiteral("SELECT codamostra, nomecao FROM qe701042 WHERE numinca = :inca"
+                                     " AND numdistrito = :dis AND numboletim = :bol ORDER BY codamostra, nomecao"));
+    q.bind(QStringLiteral("inca"), m_numinca).bind(QStringLiteral("dis"), distrito);
+    q.bind(QStringLiteral("bol"), boletim).exec();
+    QList<QPair<QString, QString>> out;
+    while (q.next())
+        out.append({texto(q.value(0)), texto(q.value(1))});
+    return out;
+}
+
+QList<LinhaLiberacao> Liberacao::linhas(No no, const QString &chave, int distrito) const
+{
+    QString cond;
+    QVariantMap v{{QStringLiteral("inca"), m_numinca}};
+    switch (no) {
+    case No::Protocolo: {
+        const QVariant p = numero(chave);
+        if (p.isNull())
+            return {};
+        cond = QStringLiteral(" AND b.numproto = :p");
+        v.insert(QStringLiteral("p"), p);
+        break;
+    }
+    case No::Boletim: {
+        const QVariant b = numero(chave);
+        if (b.isNull())
+            return {};
+        cond = QStringLiteral(" AND a.numboletim = :b AND a.numdistrito = :dis");
+        v.insert(QStringLiteral("b"), b);
+        v.insert(QStringLiteral("dis"), distrito);
+        break;
+    }
+    case No::Amostra:
+        cond = QStringLiteral(" AND a.codamostra = :c AND a.numboletim = :b AND a.numdistrito = :dis");
+        v.insert(QStringLiteral("c"), chave.trimmed());
+        v.insert(QStringLiteral("b"), LabRules::sampleBulletin(chave.trimmed()));
+        v.insert(QStringLiteral("dis"), distrito);
+        break;
+    }
+    db::Query q(m_db, QStringLiteral(
+        "SELECT a.codamostra, b.codlab, a.nomecao, a.resultamostra, a.confamostra, c.nmauxsan, a.dtconfamostra,"
+        " a.dtresultamostra, b.numproto, a.LabAmostraDevolvida, a.LabSemComAmostra, a.numdistrito, a.numboletim"
+        " FROM qe701042 a JOIN qe701041 b ON b.numinca = a.numinca AND b.numdistrito = a.numdistrito"
+        " AND b.numboletim = a.numboletim"
+        " LEFT JOIN qe701006 c ON c.nridedis = 0 AND c.cdauxsan = a.respconfamostra"
+        " WHERE a.numinca = :inca") + cond + QStringLiteral(" ORDER BY b.codlab, a.numboletim, a.codamostra"));
+    q.bind(v).exec();
+    QList<LinhaLiberacao> out;
+    db::Query e(m_db, QStringLiteral(
+        "SELECT m.nome, r.nome FROM exame x LEFT JOIN tipo_metodo_exame m ON m.id_tipo_metodo_exame = x.Id_tipo_metodo_exame"
+        " LEFT JOIN Tipo_Resultado r ON r.Id_Tipo_resultado = x.Id_Tipo_resultado"
+        " WHERE x.Numinca = :inca AND x.Numdistrito = :dis AND x.Numboletim = :bol AND x.Codamostra = :cod"
+        " ORDER BY x.Id_exame"));
+    while (q.next()) {
+        LinhaLiberacao l;
+        l.codamostra = texto(q.value(0));
+        l.codlab = texto(q.value(1));
+        l.nomecao = texto(q.value(2));
+        l.resultadoFinal = texto(q.value(3));
+        l.confirmacao = texto(q.value(4));
+        l.responsavel = texto(q.value(5));
+        l.dataConfirmacao = q.value(6);
+        l.dataResultado = q.value(7);
+        l.protocolo = texto(q.value(8));
+        l.devolvida = texto(q.value(9)) == QLatin1String("1") ? QStringLiteral("Devolvida") : QStringLiteral("Aceita");
+        // "0" is a tube without sample, as the result entry writes it.
+        l.semAmostra = texto(q.value(10)) == QLatin1String("0") ? QStringLiteral("Sem amostra.")
+                                                                : QStringLiteral("Com amostra.");
+        l.marcada = l.confirmacao == QLatin1String("OK");
+        // Exams are keyed by the sample's own district digit.
+        e.bind(QStringLiteral("inca"), m_numinca).bind(QStringLiteral("dis"), std::max(0, LabRules::sampleDistrict(l.codamostra)));
+        e.bind(QStringLiteral("bol"), q.value(12)).bind(QStringLiteral("cod"), l.codamostra).exec();
+        int n = 0;
+        while (e.next() && n < 2) {
+            (n == 0 ? l.metodo1 : l.metodo2) = texto(e.value(0));
+            (n == 0 ? l.resultado1 : l.resultado2) = texto(e.value(1));
+            ++n;
+        }
+        out.append(l);
+    }
+    return out;
+}
+
+QString Liberacao::verificar(const QList<LinhaLiberacao> &linhas)
+{
+    for (const auto &l : linhas)
+        if (l.marcada && l.resultadoFinal.trimmed().isEmpty())
+            return QStringLiteral("A amostra ") + l.codamostra
+                + QStringLiteral(" não pode ser confirmada por não ter resultado final!\rDesmarque está amostra e tente novamente.");
+    return {};
+}
+
+void Liberacao::gravar(const QList<LinhaLiberacao> &linhas, int usuario) const
+{
+    db::Transaction tx(m_db);
+    const QDateTime agora = db::serverNow(m_db);
+    for (const auto &l : linhas) {
+        QVariantMap v{{QStringLiteral("inca"), m_numinca},
+                      {QStringLiteral("cod"), l.codamostra},
+                      {QStringLiteral("bol"), LabRules::sampleBulletin(l.codamostra)},
+                      {QStringLiteral("dis"), std::max(0, LabRules::sampleDistrict(l.codamostra))}};
+        if (l.marcada) {
+            v.insert(QStringLiteral("agora"), agora);
+            v.insert(QStringLiteral("user"), usuario);
+            db::execute(m_db, QStringLiteral(
+                "UPDATE qe701042 SET confamostra = 'OK', dtconfamostra = :agora, respconfamostra = :user"
+                " WHERE numinca = :inca AND codamostra = :cod AND numboletim = :bol AND numdistrito = :dis"), v);
+        } else {
+            db::execute(m_db, QStringLiteral(
+                "UPDATE qe701042 SET confamostra = NULL, dtconfamostra = NULL, respconfamostra = NULL"
+                " WHERE numinca = :inca AND codamostra = :cod AND numboletim = :bol AND numdistrito = :dis"), v);
+        }
+    }
+    tx.commit();
+}
+
+void Liberacao::planilha(const QList<ProtocoloLiberacao> &protocolos, int distrito, files::Workbook &book,
+                         const QDateTime &agora) const
+{
+    book.cell(2, 7, agora);
+    int row = 3;
+    db::Query q(m_db, QStringLiteral(
+        "SELECT b.codlab, a.codamostra, a.resultamostra, a.dtresultamostra, a.dtdiglaudo, a.confamostra, c.nmauxsan,"
+        " a.resultrifi, a.resultelisa FROM qe701042 a JOIN qe701041 b ON b.numinca = a.numinca"
+        " AND b.numdistrito = a.numdistrito AND b.numboletim = a.numboletim"
+        " LEFT JOIN qe701006 c ON c.nridedis = 0 AND c.cdauxsan = a.respconfamostra"
+        " WHERE a.numinca = :inca AND a.numdistrito = :dis AND a.numboletim = :bol ORDER BY a.numboletim, a.codamostra"));
+    for (const auto &p : protocolos) {
+        for (int boletim : boletins(p.numproto)) {
+            q.bind(QStringLiteral("inca"), m_numinca).bind(QStringLiteral("dis"), distrito);
+            q.bind(QStringLiteral("bol"), boletim).exec();
+            while (q.next()) {
+                QVariantList values;
+                for (int c = 0; c < 9; ++c) {
+                    QVariant v = q.value(c);
+                    if (v.typeId() == QMetaType::QString && !v.isNull())
+                        v = v.toString().trimmed();
+                    values.append(v);
+                }
+                book.row(row++, 1, values);
+            }
+        }
+    }
+}
+
+} // namespace murva::laboratory

@@ -1,0 +1,421 @@
+// Result entry, its save with the final result, and the release of results.
+#include "laboratory/GravaResultado.h"
+#include "laboratory/LabLiberaResultado.h"
+#include "laboratory/ResultadoKRve.h"
+#include "platform/files/Workbook.h"
+#include "tests/laboratory/LabFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+using namespace murva;
+using namespace murva::laboratory;
+
+namespace {
+
+// Chooses the entry holding the key as a user would.
+void escolher(QComboBox *combo, const QVariant &key)
+{
+    const int at = combo->findData(key);
+    ASSERT_GE(at, 0) << combo->objectName().toStdString() << " has no " << key.toString().toStdString();
+    combo->setCurrentIndex(at);
+    emit combo->activated(at);
+}
+
+QTreeWidgetItem *no(QTreeWidget *tree, const QString &key)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole + 1).toString() == key)
+            return *it;
+    return nullptr;
+}
+
+class ResultsTest : public test::LabFixture {
+protected:
+    void SetUp() override
+    {
+        LabFixture::SetUp();
+        exec("INSERT INTO tipo_amostra (id_tipo_amostra, nome) VALUES (0, 'PAPEL FILTRO')");
+        exec("INSERT INTO tipo_amostra (id_tipo_amostra, nome) VALUES (1, 'SORO')");
+        exec("INSERT INTO tipo_metodo_exame (id_tipo_metodo_exame, nome) VALUES (1, 'RIFI')");
+        exec("INSERT INTO tipo_metodo_exame (id_tipo_metodo_exame, nome) VALUES (2, 'ELISA')");
+        for (int m : {1, 2})
+            for (int t : {0, 1})
+                exec("INSERT INTO tipo_metodo_exame_tipo_amostra (id_tipo_metodo_exame, id_tipo_amostra, numDistrito)"
+                     " VALUES (:m, :t, 0)", {{"m", m}, {"t", t}});
+        const QStringList codes{"RE", "NR", "TR", "IN"};
+        for (int i = 0; i < codes.size(); ++i) {
+            exec("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome, descricao, ind_inativo) VALUES (:i, :n, :d, 'NAO')",
+                 {{"i", i + 1}, {"n", codes[i]}, {"d", "desc " + codes[i]}});
+            for (int m : {1, 2})
+                exec("INSERT INTO Tipo_resultado_tipo_metodo_exame (Id_Tipo_resultado, id_tipo_metodo_exame) VALUES (:i, :m)",
+                     {{"i", i + 1}, {"m", m}});
+        }
+        exec("INSERT INTO resultado_exame (id_resultado_exame, id_tipo_metodo_exame_1, resultado_1, id_tipo_metodo_exame_2,"
+             " resultado_2, resultado_final) VALUES (1, 1, 'RE', 2, 'RE', 'PO')");
+        exec("INSERT INTO resultado_exame (id_resultado_exame, id_tipo_metodo_exame_1, resultado_1, id_tipo_metodo_exame_2,"
+             " resultado_2, resultado_final) VALUES (2, 1, 'NR', 2, 'NR', 'NA')");
+        exec("INSERT INTO Tipo_qualidade_amostra (Id_tipo_qualidade_amostra, Nome, ind_ativacao) VALUES (1, 'NDN', 'NAO')");
+        exec("INSERT INTO Tipo_qualidade_amostra (Id_tipo_qualidade_amostra, Nome, ind_ativacao) VALUES (2, 'HEMOLISADA', 'NAO')");
+        exec("INSERT INTO Tipo_qualidade_amostra (Id_tipo_qualidade_amostra, Nome, ind_ativacao) VALUES (3, 'LIPEMICA', 'NAO')");
+    }
+
+    // A coded bulletin (protocol, code, paper filter) with its samples.
+    void codificado(int bol, int dis, int proto, const QString &codlab, const QStringList &samples,
+                    const QString &cat = "RO")
+    {
+        boletim(bol, dis, proto, QDateTime(QDate(2026, 3, 1), QTime()), codlab);
+        exec("UPDATE qe701041 SET tipomat = 0, catboletim = :c WHERE numboletim = :b AND numdistrito = :d",
+             {{"c", cat}, {"b", bol}, {"d", dis}});
+        for (const QString &s : samples)
+            amostra(s, bol, dis);
+    }
+
+    AmostraTela tela(const QString &code)
+    {
+        auto a = Resultados(db(), 1).carregar(code);
+        EXPECT_TRUE(a.has_value());
+        return a.value_or(AmostraTela());
+    }
+    static void tipar(ExameTela &x, int metodo, int resultado)
+    {
+        x.metodo = metodo;
+        x.resultado = resultado;
+        x.material = 0;
+    }
+    Gravacao gravar(AmostraTela &a) { return Resultados(db(), 1).gravar(a, "77"); }
+    QVariant amostraCol(const QString &col, const QString &code)
+    {
+        return scalar("SELECT " + col + " FROM qe701042 WHERE numinca = 1 AND codamostra = :c", {{"c", code}});
+    }
+};
+
+TEST_F(ResultsTest, PendingTreeListsCodedUnconfirmedSamples)
+{
+    codificado(10, 1000, 5, "1JA1", {"1A10", "1B10"});
+    codificado(11, 1000, 5, "1JA1", {"1A11"});
+    boletim(12, 1000, 5); // protocol without laboratory code
+    amostra("1A12", 12, 1000);
+    codificado(20, 2000, 6, "2JA1", {"2A20"});
+    exec("UPDATE qe701042 SET confamostra = 'OK' WHERE codamostra = '2A20'");
+    TfrmResultadoKRve form;
+    form.carregarTela();
+    QTreeWidget *t = form.trvAmostraDisponivel;
+    ASSERT_EQ(t->topLevelItemCount(), 1);
+    EXPECT_EQ(t->topLevelItem(0)->text(0), "Distrito: D. S. QUINELO");
+    QTreeWidgetItem *cod = t->topLevelItem(0)->child(0);
+    EXPECT_EQ(cod->text(0), "Cód. laboratório: 1JA1");
+    EXPECT_EQ(cod->data(0, TfrmResultadoKRve::KindRole).toInt(), TfrmResultadoKRve::NoCodLab);
+    ASSERT_EQ(cod->childCount(), 2);
+    EXPECT_EQ(cod->child(0)->text(0), "Boletim:10");
+    EXPECT_EQ(cod->child(0)->child(1)->data(0, TfrmResultadoKRve::KeyRole).toString(), "1B10");
+    EXPECT_EQ(form.ltvQualidadeAmostra->item(0)->text(), "NDN");
+
+    // A bulletin search finds the first pending sample and loads it.
+    form.mkeBoletim->setText("11");
+    form.buscar(form.mkeBoletim);
+    EXPECT_EQ(form.mkeCodAmostra->text(), "1A11");
+    EXPECT_EQ(form.mkeCodLab->text(), "1JA1");
+    EXPECT_EQ(form.dblMaterialBiologico1->currentData().toInt(), 0);
+    form.mkeCodAmostra->setText("9Z99");
+    form.pesquisar();
+    EXPECT_EQ(dialogs->texts().last(), "Amostra 9Z99 não localizada!");
+}
+
+TEST_F(ResultsTest, OneTypedExamSavedThenSavingAgainWritesNothing)
+{
+    codificado(10, 1000, 5, "1JA1", {"1A10"});
+    {
+        TfrmResultadoKRve form;
+        form.carregarTela();
+        form.trvAmostraDisponivel->setCurrentItem(no(form.trvAmostraDisponivel, "1A10"));
+        EXPECT_TRUE(form.dblMetodo_2->currentData().isNull()) << "nothing shown is null, not the first row";
+        escolher(form.dblMetodo_1, 1);
+        escolher(form.dblReslt_1, 1);
+        form.dbeDataDigitacao_1->setText("05/03/26");
+        form.ltvQualidadeAmostra->item(1)->setCheckState(Qt::Checked);
+        form.btnGravar->click();
+        EXPECT_EQ(dialogs->texts(), QStringList({"A amostra \"1A10\" é a ultima do boletim \"10\" Insira a próxima amostra. "}));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM exame"), 1);
+        EXPECT_EQ(scalar("SELECT Numdistrito FROM exame").toInt(), 1000);
+        EXPECT_EQ(scalar("SELECT Dtresultamostra FROM exame").toDate(), QDate(2026, 3, 5));
+        EXPECT_TRUE(amostraCol("resultamostra", "1A10").isNull());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Exame_Tipo_qualidade_amostra WHERE Id_tipo_qualidade_amostra = 2"), 1);
+        EXPECT_EQ(amostraCol("VOREN_resultado_final", "1A10").toString().trimmed(), "4");
+
+        // Saving again without a change writes no exam, stamp or marks.
+        exec("UPDATE qe701042 SET dtresultamostra = NULL, cddigkrven = NULL");
+        exec("DELETE FROM Exame_Tipo_qualidade_amostra");
+        dialogs->clear();
+        form.btnGravar->click();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM exame"), 1);
+        EXPECT_TRUE(scalar("SELECT Modificado_em FROM exame").isNull());
+        EXPECT_TRUE(amostraCol("dtresultamostra", "1A10").isNull());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Exame_Tipo_qualidade_amostra"), 0);
+        // Touching the marks writes them again, with the exam.
+        form.ltvQualidadeAmostra->item(1)->setCheckState(Qt::Unchecked);
+        form.ltvQualidadeAmostra->item(1)->setCheckState(Qt::Checked);
+        form.btnGravar->click();
+    }
+    TfrmResultadoKRve again;
+    again.carregarTela();
+    again.trvAmostraDisponivel->setCurrentItem(no(again.trvAmostraDisponivel, "1A10"));
+    EXPECT_EQ(again.ltvQualidadeAmostra->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(again.ltvQualidadeAmostra->item(2)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(again.dblReslt_1->currentText(), "RE");
+    EXPECT_EQ(again.dbeDataDigitacao_1->text(), "05/03/26");
+}
+
+TEST_F(ResultsTest, FinalResultFromTheDecisionTable)
+{
+    struct Case {
+        int m1, r1, m2, r2;
+        QVariant esperado;
+        QString linha;
+    };
+    const QList<Case> cases{
+        {1, 1, 2, 1, "PO", "RE + RE : PO"},
+        {1, 2, 2, 2, "NA", "NR + NR : NA"},
+        {1, 1, 2, 2, QVariant(), "RE + NR : Resultado não previsto."},
+    };
+    int bol = 10;
+    for (const Case &c : cases) {
+        const QString code = "1A" + QString::number(bol);
+        codificado(bol++, 1000, 5, "1JA1", {code});
+        AmostraTela a = tela(code);
+        tipar(a.exame1, c.m1, c.r1);
+        tipar(a.exame2, c.m2, c.r2);
+        const Gravacao g = gravar(a);
+        EXPECT_EQ(g.linhaFinal, c.linha);
+        EXPECT_EQ(amostraCol("resultamostra", code).toString().trimmed(), c.esperado.toString());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM exame WHERE Codamostra = :c", {{"c", code}}), 2);
+    }
+    // Loaded again: both exams, lower Id_exame first, and the final line.
+    AmostraTela a = tela("1A10");
+    EXPECT_LT(a.exame1.idExame.toLongLong(), a.exame2.idExame.toLongLong());
+    EXPECT_EQ(Resultados::linhaCarregada(a, true), "1A10:  RE + RE = PO");
+    EXPECT_EQ(ResultadoFinal::consultar(db(), 2, "RE", 1, "RE"), std::nullopt);
+}
+
+TEST_F(ResultsTest, ChecksAndExamDistrict)
+{
+    codificado(40, 1000, 5, "1JA1", {"1A40"}, "CP");
+    AmostraTela a = tela("1A40");
+    EXPECT_EQ(a.voren.toInt(), 4) << "a counter-proof without reference result shows 4";
+    a.voren = QVariant();
+    tipar(a.exame1, 1, 1);
+    EXPECT_EQ(gravar(a).mensagem, "Falta a informar o resultao da VOREN.");
+    a.voren = 2;
+    a.codlab.clear();
+    EXPECT_EQ(gravar(a).mensagem, "Falta a informação do código do laboratório.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM exame"), 0);
+    a.codlab = "1JA1";
+    gravar(a);
+    EXPECT_EQ(amostraCol("VOREN_resultado_final", "1A40").toString().trimmed(), "2");
+
+    // A central-level code: exam district 0.
+    codificado(9, 0, 7, "0JA1", {"0C9"});
+    AmostraTela c = tela("0C9");
+    tipar(c.exame1, 1, 1);
+    gravar(c);
+    EXPECT_EQ(scalar("SELECT Numdistrito FROM exame WHERE Codamostra = '0C9'").toInt(), 0);
+}
+
+TEST_F(ResultsTest, FailedFinalResultLeavesEverythingAsItWas)
+{
+    codificado(10, 1000, 5, "1JA1", {"1A10"});
+    AmostraTela a = tela("1A10");
+    tipar(a.exame1, 1, 1);
+    tipar(a.exame2, 2, 1);
+    a.qualidade = {2};
+    if (test::onPostgres()) {
+        ddl("CREATE OR REPLACE FUNCTION murva_falha() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION"
+            " 'falha injetada'; END $$ LANGUAGE plpgsql");
+        ddl("CREATE TRIGGER falha_final BEFORE UPDATE OF resultamostra ON qe701042 FOR EACH ROW EXECUTE FUNCTION murva_falha()");
+    } else {
+        ddl("CREATE TRIGGER falha_final BEFORE UPDATE OF resultamostra ON qe701042 BEGIN SELECT RAISE(ABORT, 'falha injetada'); END");
+    }
+    const AmostraTela antes = a;
+    EXPECT_THROW(gravar(a), db::DbError);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM exame"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Exame_Tipo_qualidade_amostra"), 0);
+    EXPECT_TRUE(amostraCol("dtresultamostra", "1A10").isNull());
+    EXPECT_TRUE(a.exame1.novo()) << "the screen keeps its rows as they were";
+
+    // Through the screen: "Erro ao gravar!".
+    TfrmResultadoKRve form;
+    form.carregarTela();
+    form.trvAmostraDisponivel->setCurrentItem(no(form.trvAmostraDisponivel, "1A10"));
+    escolher(form.dblMetodo_1, 1);
+    escolher(form.dblReslt_1, 1);
+    escolher(form.dblMaterialBiologico2, 0);
+    escolher(form.dblMetodo_2, 2);
+    escolher(form.dblReslt_2, 1);
+    form.btnGravar->click();
+    EXPECT_EQ(dialogs->texts(), QStringList({"Erro ao gravar!"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM exame"), 0);
+}
+
+TEST_F(ResultsTest, TwoConnectionsTakeDifferentExamKeys)
+{
+    codificado(10, 1000, 5, "1JA1", {"1A10", "1B10"});
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(db(), "resultados_outra");
+    ASSERT_TRUE(other.open());
+    {
+        AmostraTela a = tela("1A10");
+        tipar(a.exame1, 1, 1);
+        auto b = Resultados(other, 1).carregar("1B10");
+        ASSERT_TRUE(b.has_value());
+        tipar(b->exame1, 1, 2);
+        // Both screens loaded before either saved.
+        Resultados(other, 1).gravar(*b, "78");
+        gravar(a);
+        EXPECT_NE(a.exame1.idExame, b->exame1.idExame);
+        EXPECT_EQ(count("SELECT COUNT(DISTINCT Id_exame) FROM exame"), 2);
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("resultados_outra");
+}
+
+TEST_F(ResultsTest, NoSampleMarkAndReleaseShowsIt)
+{
+    codificado(10, 1000, 5, "1JA1", {"1A10", "1B10"});
+    TfrmResultadoKRve form;
+    form.carregarTela();
+    form.trvAmostraDisponivel->setCurrentItem(no(form.trvAmostraDisponivel, "1A10"));
+    form.ccbSemAmostra->click();
+    // Without a result both exams take "TR", the first method, today and "000:00".
+    EXPECT_EQ(form.dblReslt_1->currentText(), "TR");
+    EXPECT_EQ(form.dblReslt_2->currentText(), "TR");
+    EXPECT_EQ(form.dbeDiluicao_2->text(), "000:00");
+    EXPECT_TRUE(TfrmResultadoKRve::lerData(form.dbeDataDigitacao_1->text()).isValid());
+    dialogs->answer(ui::No);
+    form.btnGravar->click();
+    EXPECT_EQ(amostraCol("LabSemComAmostra", "1A10").toString(), "0");
+    EXPECT_EQ(amostraCol("LabAmostraDevolvida", "1A10").toString(), "0");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM exame"), 2);
+
+    TfrmLabLiberaResultado rel;
+    rel.cbxDistrito->setCurrentIndex(1);
+    rel.localizar();
+    ASSERT_EQ(rel.trvProtocolo->topLevelItemCount(), 1);
+    rel.trvProtocolo->setCurrentItem(rel.trvProtocolo->topLevelItem(0));
+    ASSERT_EQ(rel.lvwAmostra->topLevelItemCount(), 2);
+    EXPECT_EQ(rel.lvwAmostra->topLevelItem(0)->text(14), "Sem amostra.");
+    EXPECT_EQ(rel.lvwAmostra->topLevelItem(0)->text(4), "TR");
+    EXPECT_EQ(rel.lvwAmostra->topLevelItem(1)->text(14), "Com amostra.");
+}
+
+TEST_F(ResultsTest, ReleaseOptionsAndOneTransaction)
+{
+    codificado(10, 1000, 5, "1JA1", {"1A10", "1B10", "1C10"});
+    codificado(11, 1000, 6, "1JA2", {"1A11"});
+    codificado(12, 2000, 6, "2JA2", {"2A12"});
+    boletim(13, 1000, 8); // no laboratory code
+    exec("UPDATE qe701042 SET resultamostra = 'NA'");
+    const Liberacao l(db(), 1);
+    EXPECT_EQ(l.protocolos(1000, "03", "").size(), 2);
+    EXPECT_TRUE(l.protocolos(1000, "", "5").isEmpty());
+    EXPECT_EQ(l.protocolos(1000, "", "").size(), 2);
+    ASSERT_EQ(l.protocolos(1000, "01 - Protocolo Laboratório", "1JA2").size(), 1);
+    EXPECT_EQ(l.protocolos(1000, "02 - Protocolo Distrito", "5").value(0).codlab, "1JA1");
+    // A protocol node lists every district; a bulletin node only the chosen one.
+    EXPECT_EQ(l.linhas(Liberacao::No::Protocolo, "6", 1000).size(), 2);
+    EXPECT_EQ(l.linhas(Liberacao::No::Boletim, "12", 1000).size(), 0);
+
+    TfrmLabLiberaResultado form;
+    form.cbxOpcoes->setEditText("03");
+    form.cbxDistrito->setCurrentIndex(1);
+    form.localizar();
+    ASSERT_EQ(form.trvProtocolo->topLevelItemCount(), 2);
+    EXPECT_EQ(form.trvProtocolo->topLevelItem(0)->text(0), "1JA1 = Protocolo nº:5. ");
+    EXPECT_EQ(form.trvProtocolo->topLevelItem(0)->child(0)->child(2)->text(0), "Amostra nº:1C10. - ");
+    form.trvProtocolo->setCurrentItem(form.trvProtocolo->topLevelItem(0));
+    form.ckbSelecionarTudo->click();
+    if (test::onPostgres()) {
+        ddl("CREATE OR REPLACE FUNCTION murva_falha() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION"
+            " 'falha injetada'; END $$ LANGUAGE plpgsql");
+        ddl("CREATE TRIGGER falha_terceira BEFORE UPDATE ON qe701042 FOR EACH ROW WHEN (OLD.codamostra = '1C10')"
+            " EXECUTE FUNCTION murva_falha()");
+    } else {
+        ddl("CREATE TRIGGER falha_terceira BEFORE UPDATE ON qe701042 WHEN OLD.codamostra = '1C10'"
+            " BEGIN SELECT RAISE(ABORT, 'falha injetada'); END");
+    }
+    form.btnGravar->click();
+    EXPECT_EQ(dialogs->texts().last(), "Falha ao gravar!");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM qe701042 WHERE confamostra = 'OK'"), 0);
+    ddl("DROP TRIGGER falha_terceira" + QString(test::onPostgres() ? " ON qe701042" : ""));
+
+    form.btnGravar->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM qe701042 WHERE confamostra = 'OK' AND respconfamostra = 77"), 3);
+    EXPECT_EQ(dialogs->texts().last(), "Operação realizada com sucesso!");
+    // Unchecking one removes its confirmation; one without final result is refused.
+    form.lvwAmostra->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    exec("UPDATE qe701042 SET resultamostra = NULL WHERE codamostra = '1C10'");
+    form.trvProtocolo->setCurrentItem(form.trvProtocolo->topLevelItem(0)->child(0));
+    form.lvwAmostra->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    form.btnGravar->click();
+    EXPECT_EQ(dialogs->texts().last(), ui::messageText("A amostra 1C10 não pode ser confirmada por não ter resultado final!"
+                                                        "\rDesmarque está amostra e tente novamente."));
+    form.lvwAmostra->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
+    form.btnGravar->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM qe701042 WHERE confamostra = 'OK'"), 1);
+    EXPECT_TRUE(amostraCol("dtconfamostra", "1A10").isNull());
+}
+
+TEST_F(ResultsTest, ScratchWorkbookOfTheRelease)
+{
+    codificado(10, 1000, 5, "1JA1", {"1A10", "1B10"});
+    exec("UPDATE qe701042 SET resultamostra = 'NA', confamostra = 'OK', respconfamostra = 5, resultrifi = 'NR'"
+         " WHERE codamostra = '1A10'");
+    exec("INSERT INTO qe701006 (cdauxsan, nridedis, nmauxsan) VALUES (5, 0, 'ANA')");
+    QTemporaryDir dir;
+    QStringList opened;
+    files::setDesktopOpener([&](const QString &p) { opened << p; });
+    files::RecordingSink recorded;
+    files::RecordingSink *sink = &recorded;
+    files::setWorkbookSinkFactory(files::recordInto(recorded));
+    TfrmLabLiberaResultado form;
+    form.pastaTemporaria = dir.path();
+    form.actImprimirExcel->trigger();
+    EXPECT_EQ(dialogs->texts(), QStringList({"Selecione os dados para impressão!"}));
+    form.cbxDistrito->setCurrentIndex(1);
+    form.localizar();
+    form.actImprimirExcel->trigger();
+    files::setWorkbookSinkFactory({});
+    EXPECT_EQ(sink->cell(2, 7).typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(sink->cell(3, 1).toString(), "1JA1");
+    EXPECT_EQ(sink->cell(3, 2).toString(), "1A10");
+    EXPECT_EQ(sink->cell(3, 3).toString(), "NA");
+    EXPECT_EQ(sink->cell(3, 6).toString(), "OK");
+    EXPECT_EQ(sink->cell(3, 7).toString(), "ANA");
+    EXPECT_EQ(sink->cell(3, 8).toString(), "NR");
+    EXPECT_EQ(sink->cell(4, 2).toString(), "1B10");
+    EXPECT_FALSE(sink->cell(4, 7).isValid()) << "no confirming user leaves the cell untouched";
+    EXPECT_EQ(sink->lastRow(), 4);
+    EXPECT_TRUE(sink->closed);
+    EXPECT_EQ(opened, QStringList({QDir(dir.path()).filePath("rascunho.xlsx")}));
+
+    // Real files: the second run keeps the first as "rascunho2.xlsx".
+    form.actImprimirExcel->trigger();
+    QFile first(QDir(dir.path()).filePath("rascunho.xlsx"));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QByteArray firstBytes = first.readAll();
+    first.close();
+    EXPECT_TRUE(firstBytes.startsWith("PK")) << "an xlsx is a zip";
+    form.actImprimirExcel->trigger();
+    QFile kept(QDir(dir.path()).filePath("rascunho2.xlsx"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), firstBytes);
+    files::setDesktopOpener({});
+}
+
+} // namespace

@@ -29,9 +29,23 @@ void PagedModel::setDefaultOrder(const QStringList &order)
 
 void PagedModel::refresh()
 {
-    const int rows = scalar(m_db, QStringLiteral("SELECT count(*) FROM (") + m_select + QStringLiteral(") paged_count"),
-                            m_values).toInt();
+    QVariantMap counted;
+    if (m_countSql.isEmpty()) {
+        counted.insert(QStringLiteral("count"),
+                       scalar(m_db, QStringLiteral("SELECT count(*) FROM (") + m_select + QStringLiteral(") paged_count"),
+                              m_values));
+    } else {
+        Query q(m_db, m_countSql);
+        q.bind(m_values).exec();
+        const QList<QVariantMap> r = q.rows();
+        counted = r.value(0);
+        if (!r.isEmpty())
+            counted.insert(QStringLiteral("count"), q.record().count() ? r.first().value(q.record().fieldName(0).toLower())
+                                                                       : QVariant());
+    }
+    const int rows = counted.value(QStringLiteral("count")).toInt();
     ++m_countQueries;
+    m_countRow = counted;
     beginResetModel();
     m_rows = rows;
     m_pages.clear();
@@ -43,6 +57,7 @@ void PagedModel::clear()
     beginResetModel();
     m_rows = 0;
     m_pages.clear();
+    m_countRow.clear();
     endResetModel();
 }
 
@@ -67,12 +82,33 @@ const QList<QVariantMap> &PagedModel::page(int index) const
     auto it = m_pages.constFind(index);
     if (it != m_pages.constEnd())
         return *it;
-    Query q(m_db, m_select + orderBy() + QStringLiteral(" LIMIT :paged_limit OFFSET :paged_offset"));
-    q.bind(m_values).bind(QStringLiteral(":paged_limit"), m_pageSize).bind(QStringLiteral(":paged_offset"),
-                                                                          index * m_pageSize);
-    q.exec();
     ++m_pageQueries;
-    return *m_pages.insert(index, q.rows());
+    return *m_pages.insert(index, fetch(index * m_pageSize, m_pageSize));
+}
+
+QList<QVariantMap> PagedModel::fetch(int offset, int rows) const
+{
+    Query q(m_db, m_select + orderBy() + QStringLiteral(" LIMIT :paged_limit OFFSET :paged_offset"));
+    q.bind(m_values).bind(QStringLiteral(":paged_limit"), rows).bind(QStringLiteral(":paged_offset"), offset);
+    q.exec();
+    QList<QVariantMap> fetched = q.rows();
+    if (m_pageHook && !fetched.isEmpty())
+        m_pageHook(fetched);
+    return fetched;
+}
+
+void PagedModel::walk(const std::function<bool(const QVariantMap &row)> &visit) const
+{
+    if (m_select.isEmpty())
+        return;
+    for (int offset = 0;; offset += m_pageSize) {
+        const QList<QVariantMap> rows = fetch(offset, m_pageSize);
+        for (const QVariantMap &r : rows)
+            if (!visit(r))
+                return;
+        if (rows.size() < m_pageSize)
+            return;
+    }
 }
 
 QVariantMap PagedModel::rowValues(int row) const
@@ -138,8 +174,12 @@ QVariant PagedModel::headerData(int section, Qt::Orientation orientation, int ro
 
 void PagedModel::sort(int column, Qt::SortOrder order)
 {
-    if (column < 0 || column >= m_columns.size() || m_columns.at(column).field.isEmpty())
+    if (column < 0 || column >= m_columns.size())
         return;
+    if (m_columns.at(column).field.isEmpty()) {
+        emit sortRefused(column);
+        return;
+    }
     // Column names come from the code's column list, never from the user.
     m_order = {m_columns.at(column).field + (order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString())};
     beginResetModel();

@@ -108,12 +108,12 @@ TEST_F(Certificates, ChecksRefuseTheWholePrintingAtTheFirstFailingRow)
 TEST_F(Certificates, AFailingAuditRowWritesNoneAndShowsTheMessage)
 {
     if (test::onPostgres()) {
-        exec("CREATE FUNCTION falha_auditoria() RETURNS trigger AS $$ BEGIN IF NEW.codamostra = 'P003' THEN "
+        db::executeDirect(db(), "CREATE FUNCTION falha_auditoria() RETURNS trigger AS $$ BEGIN IF NEW.codamostra = 'P003' THEN "
              "RAISE EXCEPTION 'falha'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
-        exec("CREATE TRIGGER falha_auditoria BEFORE INSERT ON monitoracao FOR EACH ROW EXECUTE FUNCTION "
+        db::executeDirect(db(), "CREATE TRIGGER falha_auditoria BEFORE INSERT ON monitoracao FOR EACH ROW EXECUTE FUNCTION "
              "falha_auditoria()");
     } else {
-        exec("CREATE TRIGGER falha_auditoria BEFORE INSERT ON monitoracao WHEN NEW.codAmostra = 'P003' "
+        db::executeDirect(db(), "CREATE TRIGGER falha_auditoria BEFORE INSERT ON monitoracao WHEN NEW.codAmostra = 'P003' "
              "BEGIN SELECT RAISE(ABORT, 'falha'); END");
     }
     bulletin(1000, 1);

@@ -114,7 +114,7 @@ TEST_F(Export, AFailureLeavesTheEarlierFileAndNoPartOfTheNewOne)
 
     auto &g = open();
     search();
-    exec("DROP TABLE qe701008");
+    db::executeDirect(db(), "DROP TABLE qe701008");
     saveAs(dir.filePath("saida"));
     g.ToolButton1->click();
     EXPECT_EQ(dialogs.last(), QString::fromUtf8("Erro ao exportar dados.\rAmostra: E1"));

@@ -258,7 +258,8 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
         v.insert(QStringLiteral("entregaFim"), dia.addDays(1).startOfDay());
     }
     // The period always applies, its last day whole.
-    w += QStringLiteral(" and (b.dtcoleta >= :inicio and b.dtcoleta < :fimMaisUm)");
+    const QString periodo = QStringLiteral(" and (b.dtcoleta >= :inicio and b.dtcoleta < :fimMaisUm)");
+    w += periodo;
     v.insert(QStringLiteral("inicio"), f.inicio.startOfDay());
     v.insert(QStringLiteral("fimMaisUm"), f.fim.addDays(1).startOfDay());
     if (!f.codUsuario.trimmed().isEmpty()) {
@@ -295,7 +296,14 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
     }
 
     const QString from = fromCompleto(d);
-    p.select = QString::fromLatin1(kSelect) + from + QLatin1Char(' ') + w;
+    // The page reads the samples in the grid's order from their index and
+    // stops at the page's end; a plain comparison on the collection day would
+    // let the engine start from the bulletins' day index and sort the whole
+    // district before the first page. The same rows either way.
+    QString wPagina = w;
+    wPagina.replace(periodo, QStringLiteral(" and (coalesce(b.dtcoleta, b.dtcoleta) >= :inicio"
+                                            " and coalesce(b.dtcoleta, b.dtcoleta) < :fimMaisUm)"));
+    p.select = QString::fromLatin1(kSelect) + from + QLatin1Char(' ') + wPagina;
     const QString fromConta = fromContagem(d, usaResultado);
     p.contagem = QStringLiteral("SELECT count(*) AS total, count(DISTINCT b.dtcoleta) AS dias,"
                                 " count(DISTINCT b.nridesep) AS semana")
@@ -702,8 +710,13 @@ private:
         const QString quart = t("numquart");
         const QString area = t("nrideaab");
         if (!quart.isEmpty() && !area.isEmpty()) {
-            db::Query q(m_db, QStringLiteral("select coo_x, coo_y from qe701008 a where cdquactm = :q and nrideaab = :a"));
-            q.bind(QStringLiteral("q"), formataQuadra(quart)).bind(QStringLiteral("a"), area.toLongLong()).exec();
+            // The block's own district too: the register's key, so one row is read.
+            db::Query q(m_db, QStringLiteral("select coo_x, coo_y from qe701008 a where cdquactm = :q and nrideaab = :a"
+                                             " and nridedis = :d"));
+            q.bind(QStringLiteral("q"), formataQuadra(quart))
+                .bind(QStringLiteral("a"), area.toLongLong())
+                .bind(QStringLiteral("d"), r.value(QStringLiteral("numdistrito")).toLongLong())
+                .exec();
             if (q.next() && !q.value(0).isNull()) {
                 xq = texto(q.value(0));
                 yq = texto(q.value(1));

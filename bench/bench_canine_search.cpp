@@ -112,9 +112,14 @@ void BM_PageQueryBareSql(benchmark::State &state)
     for (auto _ : state) {
         db::Query q(db, p.select + QStringLiteral(" ORDER BY numdistrito, numboletim, codamostra, numinca LIMIT 100"));
         q.bind(p.values).exec();
+        // Every value of every row, as a grid needs them.
+        const int columns = q.record().count();
         int n = 0;
-        while (q.next())
+        while (q.next()) {
+            for (int c = 0; c < columns; ++c)
+                benchmark::DoNotOptimize(q.value(c));
             ++n;
+        }
         benchmark::DoNotOptimize(n);
     }
 }

@@ -688,6 +688,31 @@ public:
         : m_db(db), m_rows(rows), m_visao(v), m_atual(atual), m_fields(camposExportacao())
     {
         m_opcoes.table = db::Dialect::of(db).otherTable(db::Dialect::padraoDatabase(), QStringLiteral("LogradouroImovel"));
+        if (m_atual && !rows.isEmpty())
+            *m_atual = db::trimmed(rows.first().value(QStringLiteral("codamostra")));
+        // The addresses and the blocks of all rows are read before the first
+        // row is written, a few statements in all rather than two per row.
+        QList<QPair<int, int>> enderecos;
+        QList<QVariant> areas;
+        for (const QVariantMap &r : rows) {
+            const QString logr = texto(r.value(QStringLiteral("codlograd"))).trimmed();
+            const QString num = texto(r.value(QStringLiteral("numendprop"))).trimmed();
+            enderecos.append({logr.toInt(), !logr.isEmpty() && !num.isEmpty() ? num.toInt() : -1});
+            const QVariant area = r.value(QStringLiteral("nrideaab"));
+            if (!area.isNull() && !areas.contains(area.toLongLong()))
+                areas.append(area.toLongLong());
+        }
+        m_xy = territory::pesquisaXY(db, enderecos, m_opcoes);
+        for (qsizetype from = 0; from < areas.size(); from += 300) {
+            QVariantMap b;
+            db::Query q(db, QStringLiteral("select nridedis, nrideaab, cdquactm, coo_x, coo_y from qe701008 where nrideaab in ")
+                                + emLista(QStringLiteral("a"), areas.mid(from, 300), b));
+            q.bind(b).exec();
+            while (q.next())
+                m_quadras.insert(QStringLiteral("%1|%2|%3").arg(q.value(0).toLongLong()).arg(q.value(1).toLongLong())
+                                     .arg(db::trimmed(q.value(2))),
+                                 {q.value(3), q.value(4)});
+        }
     }
     QList<files::DbfField> fields() const override { return m_fields; }
     qint64 count() const override { return m_rows.size(); }
@@ -710,23 +735,20 @@ private:
         const QString quart = t("numquart");
         const QString area = t("nrideaab");
         if (!quart.isEmpty() && !area.isEmpty()) {
-            // The block's own district too: the register's key, so one row is read.
-            db::Query q(m_db, QStringLiteral("select coo_x, coo_y from qe701008 a where cdquactm = :q and nrideaab = :a"
-                                             " and nridedis = :d"));
-            q.bind(QStringLiteral("q"), formataQuadra(quart))
-                .bind(QStringLiteral("a"), area.toLongLong())
-                .bind(QStringLiteral("d"), r.value(QStringLiteral("numdistrito")).toLongLong())
-                .exec();
-            if (q.next() && !q.value(0).isNull()) {
-                xq = texto(q.value(0));
-                yq = texto(q.value(1));
+            // The block of the sample's own district.
+            const auto it = m_quadras.constFind(QStringLiteral("%1|%2|%3")
+                                                    .arg(r.value(QStringLiteral("numdistrito")).toLongLong())
+                                                    .arg(area.toLongLong())
+                                                    .arg(formataQuadra(quart)));
+            if (it != m_quadras.constEnd() && !it->first.isNull()) {
+                xq = texto(it->first);
+                yq = texto(it->second);
             }
         }
         const QString logr = t("codlograd");
         const QString num = t("numendprop");
         if (!logr.isEmpty() && !num.isEmpty()) {
-            const territory::ResultadoPesquisaXY xy =
-                territory::pesquisaXY(m_db, logr.toInt(), num.toInt(), m_opcoes);
+            const territory::ResultadoPesquisaXY &xy = m_xy.at(m_at);
             xe = texto(xy.valCoodX);
             ye = texto(xy.valCoodY);
             const QString aprx = texto(xy.numImovLogrAprx);
@@ -762,6 +784,8 @@ private:
     QString *m_atual;
     QList<files::DbfField> m_fields;
     territory::PesquisaXYOptions m_opcoes;
+    QList<territory::ResultadoPesquisaXY> m_xy;
+    QHash<QString, QPair<QVariant, QVariant>> m_quadras;
     QVariantList m_valores;
     qsizetype m_at = -1;
 };

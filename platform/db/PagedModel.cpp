@@ -101,8 +101,14 @@ void PagedModel::walk(const std::function<bool(const QVariantMap &row)> &visit) 
 {
     if (m_select.isEmpty())
         return;
-    for (int offset = 0;; offset += m_pageSize) {
-        const QList<QVariantMap> rows = fetch(offset, m_pageSize);
+    // One statement in the grid's order, read a page's worth at a time: an
+    // offset per page would make the server order the result again for each.
+    Query q(m_db, m_select + orderBy());
+    q.bind(m_values).exec();
+    for (;;) {
+        QList<QVariantMap> rows = q.rows(m_pageSize);
+        if (m_pageHook && !rows.isEmpty())
+            m_pageHook(rows);
         for (const QVariantMap &r : rows)
             if (!visit(r))
                 return;

@@ -50,13 +50,13 @@ Query &Query::exec()
     return *this;
 }
 
-QList<QVariantMap> Query::rows()
+QList<QVariantMap> Query::rows(qsizetype max)
 {
     QList<QVariantMap> out;
     // The column names once, in key order, so that each row's map is built
     // by appending (a record per row costs more than its values).
     QList<QPair<QString, int>> columns;
-    while (m_query.next()) {
+    while ((max < 0 || out.size() < max) && m_query.next()) {
         if (columns.isEmpty()) {
             const QSqlRecord rec = m_query.record();
             for (int i = 0; i < rec.count(); ++i)

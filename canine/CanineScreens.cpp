@@ -8,6 +8,7 @@
 #include "canine/Envelopes.h"
 #include "canine/LiberaAlteracao.h"
 #include "platform/ui/ModalRunner.h"
+#include "canine/PesquisaGeral4.h"
 #include "shell/Screens.h"
 
 namespace murva::canine {
@@ -46,6 +47,8 @@ void registerCanineScreens()
         ui::execModal(form);
         frmLiberaAlteracao = nullptr;
     });
+    shell::registerScreen(QStringLiteral("TfrmPesquisaGeral_4"),
+                          [](const shell::ScreenRequest &r) { abrirPesquisaGeral4(r.parent); });
 }
 
 } // namespace murva::canine

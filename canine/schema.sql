@@ -100,6 +100,9 @@ CREATE TABLE IF NOT EXISTS qe701042 (
 );
 -- A bulletin's samples are read by its key
 CREATE INDEX IF NOT EXISTS qe701042_boletim ON qe701042 (numinca, numdistrito, numboletim);
+-- The general search's collar count reads the sizes of a district's samples
+-- from the index alone.
+CREATE INDEX IF NOT EXISTS qe701042_coleira ON qe701042 (numinca, numdistrito, numboletim, tamanhoColeira);
 CREATE INDEX IF NOT EXISTS qe701042_amostra ON qe701042 (numinca, codamostra);
 
 -- Deletion log of the field-activity screen

@@ -1,4 +1,6 @@
 #include "territory/PesquisaXY.h"
+
+#include <QHash>
 #include "platform/db/Query.h"
 
 #include <cstdlib>
@@ -28,28 +30,25 @@ QString numImovTexto(int numero)
     return QStringLiteral("%1").arg(numero, 5, 10, QLatin1Char('0'));
 }
 
-ResultadoPesquisaXY pesquisaXY(const QSqlDatabase &padrao, int numLogr, int numImovLogr,
-                               const PesquisaXYOptions &options)
+namespace {
+
+// A geocoded house number of the street, as the table holds it.
+struct Imovel {
+    QString texto;
+    QVariant x, y;
+};
+
+// The window of house numbers read for a number: its text bounds.
+QPair<QString, QString> janela(int numImovLogr, int distance)
 {
-    ResultadoPesquisaXY out;
-    if (numImovLogr < 0)
-        return out;
-    const int distance = qMax(0, options.maxDistance);
     const int low = qMax(0, numImovLogr - distance);
     const int high = numImovLogr + distance;
+    return {numImovTexto(low), high >= 99999 ? QStringLiteral("A") : numImovTexto(high + 1)};
+}
 
-    // Only the stretch of the street inside the window is read: the
-    // zero-padded text sorts as its number, so the key's index finds it.
-    db::Query q(padrao, QStringLiteral("SELECT Num_Imov, Val_Cood_X, Val_Cood_Y FROM %1 "
-                                       "WHERE Num_Logr = :logr AND Num_Imov >= :de AND Num_Imov < :ate "
-                                       "AND Val_Cood_X IS NOT NULL AND Val_Cood_Y IS NOT NULL "
-                                       "ORDER BY Num_Imov")
-                            .arg(options.table));
-    q.bind(QStringLiteral("logr"), numLogr)
-        .bind(QStringLiteral("de"), numImovTexto(low))
-        .bind(QStringLiteral("ate"), high >= 99999 ? QStringLiteral("A") : numImovTexto(high + 1))
-        .exec();
-
+// The rule itself, over the street's numbers inside the window in rising order.
+ResultadoPesquisaXY escolhe(const QList<Imovel> &imoveis, int numImovLogr, int distance)
+{
     struct Candidate {
         int number;
         QVariant x, y;
@@ -57,13 +56,13 @@ ResultadoPesquisaXY pesquisaXY(const QSqlDatabase &padrao, int numLogr, int numI
     };
     std::optional<Candidate> exact;
     std::optional<Candidate> near;
-    while (q.next()) {
-        const QString text = q.value(0).toString().trimmed();
+    for (const Imovel &i : imoveis) {
+        const QString text = i.texto.trimmed();
         bool ok = false;
         const int number = text.left(5).toInt(&ok);
         if (!ok)
             continue;
-        const Candidate c{number, q.value(1), q.value(2), text.size() <= 5};
+        const Candidate c{number, i.x, i.y, text.size() <= 5};
         if (number == numImovLogr) {
             if (!exact || (c.plain && !exact->plain))
                 exact = c;
@@ -79,6 +78,7 @@ ResultadoPesquisaXY pesquisaXY(const QSqlDatabase &padrao, int numLogr, int numI
             near = c;
     }
 
+    ResultadoPesquisaXY out;
     if (exact) {
         out.valCoodX = exact->x.toDouble();
         out.valCoodY = exact->y.toDouble();
@@ -88,6 +88,74 @@ ResultadoPesquisaXY pesquisaXY(const QSqlDatabase &padrao, int numLogr, int numI
         out.valCoodY = near->y.toDouble();
         out.numImovLogrAprx = near->number;
         out.valAprx = std::abs(near->number - numImovLogr);
+    }
+    return out;
+}
+
+} // namespace
+
+ResultadoPesquisaXY pesquisaXY(const QSqlDatabase &padrao, int numLogr, int numImovLogr,
+                               const PesquisaXYOptions &options)
+{
+    if (numImovLogr < 0)
+        return {};
+    const int distance = qMax(0, options.maxDistance);
+    const auto [de, ate] = janela(numImovLogr, distance);
+
+    // Only the stretch of the street inside the window is read: the
+    // zero-padded text sorts as its number, so the key's index finds it.
+    db::Query q(padrao, QStringLiteral("SELECT Num_Imov, Val_Cood_X, Val_Cood_Y FROM %1 "
+                                       "WHERE Num_Logr = :logr AND Num_Imov >= :de AND Num_Imov < :ate "
+                                       "AND Val_Cood_X IS NOT NULL AND Val_Cood_Y IS NOT NULL "
+                                       "ORDER BY Num_Imov")
+                            .arg(options.table));
+    q.bind(QStringLiteral("logr"), numLogr).bind(QStringLiteral("de"), de).bind(QStringLiteral("ate"), ate).exec();
+    QList<Imovel> imoveis;
+    while (q.next())
+        imoveis.append({q.value(0).toString(), q.value(1), q.value(2)});
+    return escolhe(imoveis, numImovLogr, distance);
+}
+
+QList<ResultadoPesquisaXY> pesquisaXY(const QSqlDatabase &padrao, const QList<QPair<int, int>> &enderecos,
+                                      const PesquisaXYOptions &options)
+{
+    const int distance = qMax(0, options.maxDistance);
+    // The streets asked for, read whole a few hundred at a time.
+    QList<int> ruas;
+    for (const auto &e : enderecos)
+        if (e.second >= 0 && !ruas.contains(e.first))
+            ruas.append(e.first);
+    QHash<int, QList<Imovel>> porRua;
+    for (qsizetype from = 0; from < ruas.size(); from += 300) {
+        QStringList nomes;
+        QVariantMap values;
+        for (qsizetype i = from; i < qMin(ruas.size(), from + 300); ++i) {
+            const QString n = QStringLiteral("r%1").arg(i - from);
+            nomes << QLatin1Char(':') + n;
+            values.insert(n, ruas.at(i));
+        }
+        db::Query q(padrao, QStringLiteral("SELECT Num_Logr, Num_Imov, Val_Cood_X, Val_Cood_Y FROM %1 "
+                                           "WHERE Num_Logr IN (%2) "
+                                           "AND Val_Cood_X IS NOT NULL AND Val_Cood_Y IS NOT NULL "
+                                           "ORDER BY Num_Logr, Num_Imov")
+                                .arg(options.table, nomes.join(QStringLiteral(", "))));
+        q.bind(values).exec();
+        while (q.next())
+            porRua[q.value(0).toInt()].append({q.value(1).toString(), q.value(2), q.value(3)});
+    }
+    QList<ResultadoPesquisaXY> out;
+    out.reserve(enderecos.size());
+    for (const auto &e : enderecos) {
+        if (e.second < 0) {
+            out.append(ResultadoPesquisaXY{});
+            continue;
+        }
+        const auto [de, ate] = janela(e.second, distance);
+        QList<Imovel> dentro;
+        for (const Imovel &i : porRua.value(e.first))
+            if (i.texto >= de && i.texto < ate)
+                dentro.append(i);
+        out.append(escolhe(dentro, e.second, distance));
     }
     return out;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <QList>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -44,5 +46,9 @@ QString numImovTexto(int numero);
 // Throws db::DbError when the address database cannot be read.
 ResultadoPesquisaXY pesquisaXY(const QSqlDatabase &padrao, int numLogr, int numImovLogr,
                                const PesquisaXYOptions &options = {});
+// The same for many addresses (street code, house number) at once, in their
+// order: the streets are read a few hundred at a time, for exports of many rows.
+QList<ResultadoPesquisaXY> pesquisaXY(const QSqlDatabase &padrao, const QList<QPair<int, int>> &enderecos,
+                                      const PesquisaXYOptions &options = {});
 
 } // namespace murva::territory

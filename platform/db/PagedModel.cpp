@@ -37,9 +37,23 @@ void PagedModel::refresh()
     QStringList fields;
     for (int i = 0; i < rec.count(); ++i)
         fields << rec.fieldName(i);
-    const int rows = scalar(m_db, QStringLiteral("SELECT count(*) FROM (") + m_select + QStringLiteral(") paged_count"),
-                            m_values).toInt();
+    QVariantMap counted;
+    if (m_countSql.isEmpty()) {
+        counted.insert(QStringLiteral("count"),
+                       scalar(m_db, QStringLiteral("SELECT count(*) FROM (") + m_select + QStringLiteral(") paged_count"),
+                              m_values));
+    } else {
+        Query q(m_db, m_countSql);
+        q.bind(m_values).exec();
+        const QList<QVariantMap> r = q.rows();
+        counted = r.value(0);
+        if (!r.isEmpty())
+            counted.insert(QStringLiteral("count"), q.record().count() ? r.first().value(q.record().fieldName(0).toLower())
+                                                                       : QVariant());
+    }
+    const int rows = counted.value(QStringLiteral("count")).toInt();
     ++m_countQueries;
+    m_countRow = counted;
     beginResetModel();
     m_fields = fields;
     m_rows = rows;
@@ -64,6 +78,7 @@ void PagedModel::clear()
     beginResetModel();
     m_rows = 0;
     m_pages.clear();
+    m_countRow.clear();
     endResetModel();
 }
 
@@ -93,12 +108,39 @@ const QList<QVariantMap> &PagedModel::page(int index) const
     auto it = m_pages.constFind(index);
     if (it != m_pages.constEnd())
         return *it;
-    Query q(m_db, m_select + orderBy() + QStringLiteral(" LIMIT :paged_limit OFFSET :paged_offset"));
-    q.bind(m_values).bind(QStringLiteral(":paged_limit"), m_pageSize).bind(QStringLiteral(":paged_offset"),
-                                                                          index * m_pageSize);
-    q.exec();
     ++m_pageQueries;
-    return *m_pages.insert(index, q.rows());
+    return *m_pages.insert(index, fetch(index * m_pageSize, m_pageSize));
+}
+
+QList<QVariantMap> PagedModel::fetch(int offset, int rows) const
+{
+    Query q(m_db, m_select + orderBy() + QStringLiteral(" LIMIT :paged_limit OFFSET :paged_offset"));
+    q.bind(m_values).bind(QStringLiteral(":paged_limit"), rows).bind(QStringLiteral(":paged_offset"), offset);
+    q.exec();
+    QList<QVariantMap> fetched = q.rows();
+    if (m_pageHook && !fetched.isEmpty())
+        m_pageHook(fetched);
+    return fetched;
+}
+
+void PagedModel::walk(const std::function<bool(const QVariantMap &row)> &visit) const
+{
+    if (m_select.isEmpty())
+        return;
+    // One statement in the grid's order, read a page's worth at a time: an
+    // offset per page would make the server order the result again for each.
+    Query q(m_db, m_select + orderBy());
+    q.bind(m_values).exec();
+    for (;;) {
+        QList<QVariantMap> rows = q.rows(m_pageSize);
+        if (m_pageHook && !rows.isEmpty())
+            m_pageHook(rows);
+        for (const QVariantMap &r : rows)
+            if (!visit(r))
+                return;
+        if (rows.size() < m_pageSize)
+            return;
+    }
 }
 
 QVariantMap PagedModel::rowValues(int row) const
@@ -164,8 +206,12 @@ QVariant PagedModel::headerData(int section, Qt::Orientation orientation, int ro
 
 void PagedModel::sort(int column, Qt::SortOrder order)
 {
-    if (column < 0 || column >= m_columns.size() || m_columns.at(column).field.isEmpty())
+    if (column < 0 || column >= m_columns.size())
         return;
+    if (m_columns.at(column).field.isEmpty()) {
+        emit sortRefused(column);
+        return;
+    }
     // Column names come from the code's column list, never from the user.
     m_order = {m_columns.at(column).field + (order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString())};
     beginResetModel();

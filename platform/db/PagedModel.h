@@ -38,6 +38,20 @@ public:
     // The order before any click on a header: statement columns, each with
     // " DESC" when wanted.
     void setDefaultOrder(const QStringList &order);
+    // A statement of its own for the count, run with the same values, whose
+    // first column is the number of rows; its other columns (days, weeks of
+    // a search) are kept for a status bar (countRow()). Empty: the count
+    // wraps the select. A count need not repeat joins that never change how
+    // many rows there are.
+    void setCountQuery(const QString &sql) { m_countSql = sql; }
+    QVariantMap countRow() const { return m_countRow; }
+    // Runs on every page as it is fetched, before any of its rows is shown:
+    // looks up the values of the calculated columns for the page at once
+    // (one statement per page, not per row) and stores them in the rows.
+    using PageHook = std::function<void(QList<QVariantMap> &rows)>;
+    void setPageHook(PageHook hook) { m_pageHook = std::move(hook); }
+    // The order in use: statement columns, each with " DESC" when wanted.
+    QStringList order() const { return m_order; }
 
     // Counts again and forgets every fetched page. Throws DbError on failure.
     void refresh();
@@ -55,6 +69,10 @@ public:
     // The first row whose key columns equal `key`, among the rows fetched so
     // far or -1; for finding a row after a refresh without reading every page.
     int findFetched(const QVariantMap &key) const;
+    // Every row of the result in the grid's order, a page at a time, with the
+    // page hook's values, without keeping them (exports, printing). Stops when
+    // `visit` returns false. Throws DbError.
+    void walk(const std::function<bool(const QVariantMap &row)> &visit) const;
 
     // How often the model read the database (tests check paging with these).
     int countQueries() const { return m_countQueries; }
@@ -64,11 +82,16 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    // Only statement columns sort, on the server; a calculated column ignores it.
+    // Only statement columns sort, on the server; a calculated column keeps
+    // the order in use and says so through sortRefused().
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+signals:
+    void sortRefused(int column);
 
 private:
     const QList<QVariantMap> &page(int index) const;
+    QList<QVariantMap> fetch(int offset, int rows) const;
     QString orderBy() const;
 
     QSqlDatabase m_db;
@@ -80,6 +103,9 @@ private:
     QStringList m_fields;
     QList<Column> m_columns;
     RoleProvider m_roles;
+    PageHook m_pageHook;
+    QString m_countSql;
+    QVariantMap m_countRow;
     int m_pageSize = 200;
     int m_rows = 0;
     mutable QHash<int, QList<QVariantMap>> m_pages;

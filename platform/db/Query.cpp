@@ -1,5 +1,7 @@
 #include "platform/db/Query.h"
 
+#include <algorithm>
+
 namespace murva::db {
 
 DbError::DbError(const QSqlError &error, bool keyViolation, const QString &sql)
@@ -59,14 +61,28 @@ Query &Query::exec()
     return *this;
 }
 
-QList<QVariantMap> Query::rows()
+QList<QVariantMap> Query::rows(qsizetype max)
 {
     QList<QVariantMap> out;
-    while (m_query.next()) {
-        const QSqlRecord rec = m_query.record();
+    // The column names once, in key order, so that each row's map is built
+    // by appending (a record per row costs more than its values).
+    QList<QPair<QString, int>> columns;
+    while ((max < 0 || out.size() < max) && m_query.next()) {
+        if (columns.isEmpty()) {
+            const QSqlRecord rec = m_query.record();
+            for (int i = 0; i < rec.count(); ++i)
+                columns.append({rec.fieldName(i).toLower(), i});
+            // A name given twice keeps its last column, as inserting in order would.
+            std::stable_sort(columns.begin(), columns.end(),
+                             [](const auto &a, const auto &b) { return a.first < b.first; });
+        }
         QVariantMap row;
-        for (int i = 0; i < rec.count(); ++i)
-            row.insert(rec.fieldName(i).toLower(), m_query.value(i));
+        for (const auto &c : columns) {
+            if (!row.isEmpty() && row.lastKey() == c.first)
+                row.last() = m_query.value(c.second);
+            else
+                row.insert(row.cend(), c.first, m_query.value(c.second));
+        }
         out.append(row);
     }
     return out;

@@ -48,7 +48,8 @@ public:
     QSqlRecord record() const { return m_query.record(); }
     // The remaining rows as maps keyed by the column names in lower case
     // (PostgreSQL hands them back in lower case, SQLite as written).
-    QList<QVariantMap> rows();
+    // At most `max` rows when given, so that a long result is read in parts.
+    QList<QVariantMap> rows(qsizetype max = -1);
     int numRowsAffected() const { return m_query.numRowsAffected(); }
     QSqlError lastError() const { return m_query.lastError(); }
     QSqlQuery &raw() { return m_query; }

@@ -99,4 +99,44 @@ TEST_F(Paged, WithoutKeysEveryColumnEndsTheOrderAndOnlyReturnedNamesSort)
     EXPECT_FALSE(m.orderBy("k; DROP TABLE p"));
     EXPECT_TRUE(m.orderBy("K", true));
     EXPECT_EQ(m.value(0, "k").toInt(), 30);
+TEST_F(Paged, CountStatementHookAndWalk)
+{
+    db::PagedModel m;
+    m.setQuery(tdb->db(), "SELECT k, grp FROM p WHERE k <= :max", {{"max", 250}}, {"k"});
+    m.setCountQuery("SELECT count(*) AS total, count(DISTINCT grp) AS grupos FROM p WHERE k <= :max");
+    m.setColumns({{"k", "Código"}, {"", "Marca", [](const QVariantMap &r) { return r.value("marca"); }}});
+    m.setPageSize(100);
+    int hooked = 0;
+    m.setPageHook([&hooked](QList<QVariantMap> &rows) {
+        ++hooked;
+        for (QVariantMap &r : rows)
+            r.insert("marca", r.value("k").toInt() % 2 ? "I" : "P");
+    });
+    QList<int> refused;
+    QObject::connect(&m, &db::PagedModel::sortRefused, [&refused](int c) { refused << c; });
+    m.refresh();
+    EXPECT_EQ(m.rowCount(), 250);
+    EXPECT_EQ(m.countRow().value("grupos").toInt(), 7);
+    EXPECT_EQ(m.data(m.index(0, 1)).toString(), "I");
+    EXPECT_EQ(hooked, 1);
+
+    // A calculated column: refused, the order in use stays.
+    m.sort(0, Qt::DescendingOrder);
+    m.sort(1);
+    EXPECT_EQ(refused, QList<int>{1});
+    EXPECT_EQ(m.order(), QStringList{"k DESC"});
+
+    // The whole result in the grid's order, page by page, with the hook's values.
+    QList<int> keys;
+    m.walk([&keys](const QVariantMap &r) {
+        EXPECT_FALSE(r.value("marca").toString().isEmpty());
+        keys << r.value("k").toInt();
+        return true;
+    });
+    ASSERT_EQ(keys.size(), 250);
+    EXPECT_EQ(keys.first(), 250);
+    EXPECT_EQ(keys.last(), 1);
+    int seen = 0;
+    m.walk([&seen](const QVariantMap &) { return ++seen < 10; });
+    EXPECT_EQ(seen, 10);
 }

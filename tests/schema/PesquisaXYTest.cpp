@@ -55,9 +55,22 @@ TEST_F(PesquisaXY, TellsExactNearAndTooFarApart)
         {"a street with no properties", 20, 100, {}, {}, "DISTANCIA EXCESSIVA"},
         {"another street's number", 30, 122, 120, 9.0, "APROXIMADO"},
     };
+    // The batch form answers every address as the single one does.
+    QList<QPair<int, int>> enderecos;
+    for (const Case &c : cases)
+        enderecos.append({c.logr, c.numero});
+    const QList<ResultadoPesquisaXY> lote = territory::pesquisaXY(dbs->padrao(), enderecos);
+    ASSERT_EQ(lote.size(), qsizetype(std::size(cases)));
+    int at = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const ResultadoPesquisaXY r = territory::pesquisaXY(dbs->padrao(), c.logr, c.numero);
+        const ResultadoPesquisaXY single = territory::pesquisaXY(dbs->padrao(), c.logr, c.numero);
+        const ResultadoPesquisaXY &batch = lote.at(at++);
+        EXPECT_EQ(batch.rotulo(), single.rotulo());
+        EXPECT_EQ(batch.numImovLogrAprx, single.numImovLogrAprx);
+        EXPECT_EQ(batch.valCoodX, single.valCoodX);
+        EXPECT_EQ(batch.valAprx, single.valAprx);
+        const ResultadoPesquisaXY &r = single;
         EXPECT_EQ(r.rotulo(), c.rotulo);
         EXPECT_EQ(r.numImovLogrAprx.isNull(), c.aprx.isNull());
         if (!c.aprx.isNull()) {

@@ -1,0 +1,964 @@
+#include "canine/PesquisaGeral.h"
+
+#include "platform/db/Keys.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/files/ExportText.h"
+#include "territory/PesquisaXY.h"
+
+#include <QColor>
+#include <QFont>
+#include <QLocale>
+#include <QSet>
+#include <algorithm>
+
+namespace murva::canine {
+
+namespace {
+
+const QString kFrom = QStringLiteral(
+    " from qe701042 a"
+    " left join qe701041 b on (b.numinca = a.numinca and b.numdistrito = a.numdistrito and b.numboletim = a.numboletim)");
+
+QString fromCompleto(const db::Dialect &d)
+{
+    return kFrom
+           + QStringLiteral(
+               " left join qe701040 c on (c.numinca = a.numinca)"
+               " left join qe701006 sup on (sup.cdauxsan = b.numsuperv and sup.nridedis = a.numdistrito)"
+               " left join qe701006 ace1 on (ace1.cdauxsan = b.cdauxsan1 and ace1.nridedis = a.numdistrito)"
+               " left join qe701006 ace2 on (ace2.cdauxsan = b.cdauxsan2 and ace2.nridedis = a.numdistrito)"
+               " left join qe701006 ace3 on (ace3.cdauxsan = b.cdauxsan3 and ace3.nridedis = a.numdistrito)"
+               " left join qe701006 dig on (dig.cdauxsan = a.cdauxdig and dig.nridedis = a.numdistrito)")
+           + QStringLiteral(" left join Tipo_Resultado t_result on (a.VOREN_resultado_final = ")
+           + d.toText(QStringLiteral("t_result.Id_Tipo_resultado")) + QStringLiteral(")");
+}
+
+QString fromContagem(const db::Dialect &d, bool comResultado)
+{
+    // The staff and result-type joins meet one row at most, so the count needs
+    // them only when a condition reads them.
+    if (!comResultado)
+        return kFrom;
+    return kFrom + QStringLiteral(" left join Tipo_Resultado t_result on (a.VOREN_resultado_final = ")
+           + d.toText(QStringLiteral("t_result.Id_Tipo_resultado")) + QStringLiteral(")");
+}
+
+const char *const kSelect =
+    "SELECT t_result.nome || '-' || t_result.descricao AS R_voren, a.numinca AS numinca, a.numdistrito AS numdistrito,"
+    " b.numproto AS numproto, a.numboletim AS numboletim, a.codamostra AS codamostra, a.nomecao AS nomecao,"
+    " b.nrideaab AS nrideaab, a.numquart AS numquart, a.nompropri AS nompropri, a.codlograd AS codlograd,"
+    " a.descLograd AS descLograd, a.numendprop AS numendprop, a.aptocomprop AS aptocomprop, b.dtcoleta AS dtcoleta,"
+    " b.dtentrega AS dtentrega, b.codlab AS codlab, b.catboletim AS catboletim, b.RaioCensitario AS RaioCensitario,"
+    " a.LabAmostraDevolvida AS LabAmostraDevolvida, b.numsuperv AS numsuperv, a.dtconfamostra AS dtconfamostra,"
+    " ace1.cdauxsan AS cdauxsan1, ace1.nmauxsan AS nmauxsan1, ace2.cdauxsan AS cdauxsan2, ace2.nmauxsan AS nmauxsan2,"
+    " ace3.cdauxsan AS cdauxsan3, ace3.nmauxsan AS nmauxsan3, a.resultamostra AS resultamostra,"
+    " a.confamostra AS confamostra, a.VOREN_resultado_final AS VOREN_resultado_final,"
+    " a.tamanhoColeira AS tamanhoColeira";
+
+qint64 numero(const QString &text, const QString &campo)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw FiltroInvalido(QStringLiteral("Valor inválido em \"%1\".").arg(campo));
+    return n;
+}
+
+// "(:p0, :p1, ...)" with the values added.
+QString emLista(const QString &prefixo, const QList<QVariant> &valores, QVariantMap &binds)
+{
+    QStringList nomes;
+    for (int i = 0; i < valores.size(); ++i) {
+        const QString nome = prefixo + QString::number(i);
+        nomes << QLatin1Char(':') + nome;
+        binds.insert(nome, valores.at(i));
+    }
+    return QLatin1Char('(') + nomes.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString chaveAmostra(const QVariant &numinca, const QVariant &codamostra)
+{
+    return QString::number(numinca.toLongLong()) + QLatin1Char('|') + db::trimmed(codamostra);
+}
+
+QDate diaConfirmacao(const QVariantMap &row)
+{
+    return db::toDateTime(row.value(QStringLiteral("dtconfamostra"))).date();
+}
+
+QString texto(const QVariant &v)
+{
+    return files::exportText(v);
+}
+
+} // namespace
+
+QString formataQuadra(const QString &quadra)
+{
+    QString q = quadra;
+    q.remove(QLatin1Char(' '));
+    if (q.isEmpty())
+        return q;
+    return q.rightJustified(5, QLatin1Char('0'));
+}
+
+QStringList colunasPesquisa()
+{
+    return {QStringLiteral("numinca"),     QStringLiteral("numdistrito"),  QStringLiteral("numproto"),
+            QStringLiteral("numboletim"),  QStringLiteral("codamostra"),   QStringLiteral("nomecao"),
+            QStringLiteral("nrideaab"),    QStringLiteral("numquart"),     QStringLiteral("nompropri"),
+            QStringLiteral("codlograd"),   QStringLiteral("descLograd"),   QStringLiteral("numendprop"),
+            QStringLiteral("aptocomprop"), QStringLiteral("dtcoleta"),     QStringLiteral("dtentrega"),
+            QStringLiteral("codlab"),      QStringLiteral("catboletim"),   QStringLiteral("RaioCensitario"),
+            QStringLiteral("LabAmostraDevolvida"), QStringLiteral("numsuperv"), QStringLiteral("dtconfamostra"),
+            QStringLiteral("cdauxsan1"),   QStringLiteral("nmauxsan1"),    QStringLiteral("cdauxsan2"),
+            QStringLiteral("nmauxsan2"),   QStringLiteral("cdauxsan3"),    QStringLiteral("nmauxsan3"),
+            QStringLiteral("resultamostra")};
+}
+
+QStringList ordemPadrao()
+{
+    return {QStringLiteral("numdistrito"), QStringLiteral("numboletim"), QStringLiteral("codamostra")};
+}
+
+QStringList chavesPesquisa()
+{
+    return {QStringLiteral("numinca"), QStringLiteral("numdistrito"), QStringLiteral("numboletim"),
+            QStringLiteral("codamostra")};
+}
+
+PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, int numinca)
+{
+    const db::Dialect d = db::Dialect::of(db);
+    PesquisaMontada p;
+    QVariantMap v;
+    QString inquerito;   // the current-survey condition, left out of the used-collar count
+    QString w = QStringLiteral("where 1=1 ");
+
+    const bool multiplas = f.codCategoria.trimmed() == kVarios && !f.categorias.isEmpty();
+    if (multiplas) {
+        // One alternative per picked record; no category-table joins, so
+        // records of several categories are all found.
+        QStringList alt;
+        for (int i = 0; i < f.categorias.size(); ++i) {
+            const CategoriaEscolhida &c = f.categorias.at(i);
+            const QString n = QString::number(i);
+            alt << QStringLiteral("(b.RaioCensitario = :mc%1 and b.numinca = :mi%1 and b.numdistrito = :md%1"
+                                  " and b.catboletim = :mk%1)").arg(n);
+            v.insert(QStringLiteral("mc") + n, c.codigo);
+            v.insert(QStringLiteral("mi") + n, c.numinca);
+            v.insert(QStringLiteral("md") + n, c.numdistrito);
+            v.insert(QStringLiteral("mk") + n, c.categoria.left(2));
+        }
+        w += QStringLiteral(" and (") + alt.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    } else {
+        inquerito = QStringLiteral(" and a.numinca = :numinca");
+        w += inquerito;
+        v.insert(QStringLiteral("numinca"), numinca);
+        const QString dist = f.distrito.trimmed().left(4);
+        if (!dist.isEmpty()) {
+            bool ok = false;
+            const int n = dist.toInt(&ok);
+            w += QStringLiteral(" and a.numdistrito = :distrito");
+            v.insert(QStringLiteral("distrito"), ok ? n : -1);
+        }
+    }
+    if (!f.protocolo.trimmed().isEmpty()) {
+        w += QStringLiteral(" and b.numproto = :protocolo");
+        v.insert(QStringLiteral("protocolo"), numero(f.protocolo, QStringLiteral("Protocolo:")));
+    }
+    if (!f.codLab.trimmed().isEmpty()) {
+        w += QStringLiteral(" and b.codlab = :codlab");
+        v.insert(QStringLiteral("codlab"), f.codLab.trimmed());
+    }
+    if (!f.boletim.trimmed().isEmpty()) {
+        w += QStringLiteral(" and a.numboletim = :boletim");
+        v.insert(QStringLiteral("boletim"), numero(f.boletim, QStringLiteral("Boletim:")));
+    }
+    if (!f.material.trimmed().isEmpty()) {
+        // The material of a bulletin is its tipomat.
+        w += QStringLiteral(" and b.tipomat = :material");
+        v.insert(QStringLiteral("material"),
+                 numero(f.material.section(QStringLiteral(" - "), 0, 0), QStringLiteral("Mat. Coleta:")));
+    }
+    if (!f.categoria.trimmed().isEmpty()) {
+        w += QStringLiteral(" and b.catboletim = :categoria");
+        v.insert(QStringLiteral("categoria"), f.categoria.trimmed().left(2));
+    }
+    bool usaResultado = false;
+    const QString res = f.resultado.trimmed();
+    if (!res.isEmpty()) {
+        const QString code = res.left(2);
+        QString col;
+        if (res.contains(QLatin1String(" - LMV")))
+            col = QStringLiteral("a.resultamostra");
+        else if (res.contains(QLatin1String(" - VOREN")))
+            col = QStringLiteral("t_result.nome");
+        // The separator and "Divergentes LMV/VOREN" add nothing.
+        if (!col.isEmpty()) {
+            usaResultado = col.startsWith(QLatin1String("t_"));
+            if (code == QLatin1String("PO")) {
+                w += QStringLiteral(" and ((%1 = 'PO') or (%1 = 'RE'))").arg(col);
+            } else {
+                w += QStringLiteral(" and %1 = :resultado").arg(col);
+                v.insert(QStringLiteral("resultado"), code);
+            }
+            w += QStringLiteral(" and a.confamostra = 'OK'");
+        }
+    }
+    if (!f.codAmostra.trimmed().isEmpty()) {
+        w += QStringLiteral(" and a.codamostra = :codamostra");
+        v.insert(QStringLiteral("codamostra"), f.codAmostra.trimmed());
+    }
+    if (!multiplas && !f.codCategoria.trimmed().isEmpty() && f.codCategoria.trimmed() != kVarios) {
+        w += QStringLiteral(" and b.RaioCensitario = :raio");
+        v.insert(QStringLiteral("raio"), numero(f.codCategoria, QStringLiteral("Cód. Categoria:")));
+    }
+    if (!f.area.trimmed().isEmpty()) {
+        w += QStringLiteral(" and b.nrideaab = :area");
+        v.insert(QStringLiteral("area"), numero(f.area, QStringLiteral("Área Abrang.:")));
+    }
+    if (!f.quarteirao.trimmed().isEmpty()) {
+        // Blocks are kept as padded text: "306" is "00306".
+        w += QStringLiteral(" and a.numquart = :quarteirao");
+        v.insert(QStringLiteral("quarteirao"), formataQuadra(f.quarteirao.trimmed()));
+    }
+    const auto parte = [&](const QString &text, const QString &col, const QString &name) {
+        if (text.trimmed().isEmpty())
+            return;
+        w += QStringLiteral(" and ") + d.fold(col) + QStringLiteral(" like ") + d.fold(QLatin1Char(':') + name);
+        v.insert(name, QLatin1Char('%') + text.trimmed() + QLatin1Char('%'));
+    };
+    parte(f.proprietario, QStringLiteral("a.nompropri"), QStringLiteral("proprietario"));
+    parte(f.logradouro, QStringLiteral("a.descLograd"), QStringLiteral("logradouro"));
+    if (!f.numero.trimmed().isEmpty()) {
+        w += QStringLiteral(" and a.numendprop = :numero");
+        v.insert(QStringLiteral("numero"), numero(f.numero, QStringLiteral("Número")));
+    }
+    parte(f.cao, QStringLiteral("a.nomecao"), QStringLiteral("cao"));
+    if (!f.codLogradouro.trimmed().isEmpty()) {
+        w += QStringLiteral(" and a.codlograd = :codlograd");
+        v.insert(QStringLiteral("codlograd"), numero(f.codLogradouro, QStringLiteral("Cod. Lograd.")));
+    }
+    const QString entrega = f.prevEntrada.trimmed();
+    if (!entrega.isEmpty() && entrega != QLatin1String("/  /")) {
+        const QString txt = f.prevEntrada;
+        QDate dia;
+        const QStringList partes = txt.split(QLatin1Char('/'));
+        if (partes.size() == 3 && partes.at(2).trimmed().size() == 2 && partes.at(0).trimmed().size() == 2
+            && partes.at(1).trimmed().size() == 2) {
+            const int ano = partes.at(2).toInt();
+            dia = QDate(ano < 50 ? 2000 + ano : 1900 + ano, partes.at(1).toInt(), partes.at(0).toInt());
+        }
+        if (!dia.isValid())
+            throw FiltroInvalido(QStringLiteral("Data de \"Prev. Entrad. Lab.\" inválida."));
+        w += QStringLiteral(" and b.dtentrega >= :entrega and b.dtentrega < :entregaFim");
+        v.insert(QStringLiteral("entrega"), dia.startOfDay());
+        v.insert(QStringLiteral("entregaFim"), dia.addDays(1).startOfDay());
+    }
+    // The period always applies, its last day whole.
+    const QString periodo = QStringLiteral(" and (b.dtcoleta >= :inicio and b.dtcoleta < :fimMaisUm)");
+    w += periodo;
+    v.insert(QStringLiteral("inicio"), f.inicio.startOfDay());
+    v.insert(QStringLiteral("fimMaisUm"), f.fim.addDays(1).startOfDay());
+    if (!f.codUsuario.trimmed().isEmpty()) {
+        v.insert(QStringLiteral("colaborador"), numero(f.codUsuario, QStringLiteral("Cód.")));
+        static const QList<QPair<QString, QString>> papeis = {
+            {QStringLiteral("1º ACE I"), QStringLiteral("b.cdauxsan1")},
+            {QStringLiteral("2º ACE I"), QStringLiteral("b.cdauxsan2")},
+            {QStringLiteral("3º ACE I"), QStringLiteral("b.cdauxsan3")},
+            {QStringLiteral("ACE II supervisor"), QStringLiteral("b.numsuperv")},
+            {QStringLiteral("Digitador distrito"), QStringLiteral("b.cdauxsandig")},
+            {QStringLiteral("Digitador laboratório"), QStringLiteral("a.cddigkrven")},
+        };
+        QString col;
+        for (const auto &pp : papeis)
+            if (pp.first == f.colaborador.trimmed())
+                col = pp.second;
+        if (!col.isEmpty()) {
+            w += QStringLiteral(" and (%1 = :colaborador)").arg(col);
+        } else {
+            QStringList alt;
+            for (const char *c : {"b.cdauxsandig", "b.cdauxsan1", "b.cdauxsan2", "b.cdauxsan3", "a.cddigkrven",
+                                  "b.numsuperv"})
+                alt << QStringLiteral("(%1 = :colaborador)").arg(QLatin1String(c));
+            w += QStringLiteral(" and (") + alt.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        }
+    }
+    if (f.lote.trimmed().length()) {
+        // Samples with an exam of that kit batch.
+        w += QStringLiteral(" and exists (select 1 from exame ex join lote_exame le on (le.Id_lote_exame = ex.Id_lote_exame)"
+                            " where ex.Numinca = a.numinca and ex.Numdistrito = a.numdistrito"
+                            " and ex.Numboletim = a.numboletim and ex.Codamostra = a.codamostra"
+                            " and le.Numero_lote = :lote)");
+        v.insert(QStringLiteral("lote"), f.lote.trimmed());
+    }
+
+    const QString from = fromCompleto(d);
+    // The page reads the samples in the grid's order from their index and
+    // stops at the page's end; a plain comparison on the collection day would
+    // let the engine start from the bulletins' day index and sort the whole
+    // district before the first page. The same rows either way.
+    QString wPagina = w;
+    wPagina.replace(periodo, QStringLiteral(" and (coalesce(b.dtcoleta, b.dtcoleta) >= :inicio"
+                                            " and coalesce(b.dtcoleta, b.dtcoleta) < :fimMaisUm)"));
+    p.select = QString::fromLatin1(kSelect) + from + QLatin1Char(' ') + wPagina;
+    const QString fromConta = fromContagem(d, usaResultado);
+    p.contagem = QStringLiteral("SELECT count(*) AS total, count(DISTINCT b.dtcoleta) AS dias,"
+                                " count(DISTINCT b.nridesep) AS semana")
+                 + fromConta + QLatin1Char(' ') + w;
+    QString semInquerito = w;
+    semInquerito.remove(inquerito);
+    p.coleirasUsadas = QStringLiteral("SELECT a.tamanhoColeira AS tamanho, count(*) AS valor") + fromConta
+                       + QLatin1Char(' ') + semInquerito
+                       + QStringLiteral(" and a.tamanhoColeira <> 'NENHUM' group by a.tamanhoColeira");
+    p.values = v;
+    p.valuesColeiras = v;
+    if (!inquerito.isEmpty())
+        p.valuesColeiras.remove(QStringLiteral("numinca"));
+    p.filtro.from = from;
+    p.filtro.where = w;
+    p.filtro.values = v;
+    p.filtro.primeiroDia = f.inicio;
+    p.filtro.ultimoDia = f.fim;
+    return p;
+}
+
+Visao visaoDoUsuario(const QSqlDatabase &db, const QString &nridedis, const QString &cdauxsan)
+{
+    Visao v;
+    bool ok = false;
+    const int dist = nridedis.trimmed().toInt(&ok);
+    v.central = ok && dist == 0;
+    const qint64 cod = cdauxsan.trimmed().toLongLong(&ok);
+    if (ok)
+        v.laboratorio = db::scalar(db,
+                                   QStringLiteral("select cdauxsan from qe701006 where nridedis = :d and Distrito = 10"
+                                                  " and cdauxsan = :c"),
+                                   {{QStringLiteral("d"), dist}, {QStringLiteral("c"), cod}})
+                            .isValid();
+    v.dataServidor = db::serverNow(db);
+    return v;
+}
+
+void calculaColunas(const QSqlDatabase &db, const Visao &v, QList<QVariantMap> &rows)
+{
+    static const QStringList datas = {QStringLiteral("dtcoleta"), QStringLiteral("dtentrega"),
+                                      QStringLiteral("dtconfamostra")};
+    QList<QVariant> incas, codigos, distritos, boletins;
+    QSet<QString> vistos;
+    QHash<QString, QList<int>> linhas;
+    for (int i = 0; i < rows.size(); ++i) {
+        QVariantMap &r = rows[i];
+        // Dates come back as text from SQLite: the grid shows and compares dates.
+        for (const QString &c : datas) {
+            const QDateTime dt = db::toDateTime(r.value(c));
+            r.insert(c, dt.isValid() ? QVariant(dt) : QVariant());
+        }
+        const QString cod = db::trimmed(r.value(QStringLiteral("codamostra")));
+        const QString k = chaveAmostra(r.value(QStringLiteral("numinca")), cod);
+        linhas[k] << i;
+        const auto add = [](QList<QVariant> &list, const QVariant &val) {
+            if (!list.contains(val))
+                list << val;
+        };
+        add(incas, r.value(QStringLiteral("numinca")).toLongLong());
+        add(codigos, cod);
+        add(distritos, r.value(QStringLiteral("numdistrito")).toLongLong());
+        add(boletins, r.value(QStringLiteral("numboletim")).toLongLong());
+        vistos.insert(k);
+    }
+
+    // History: the three latest occurrences of each sample.
+    {
+        QVariantMap b;
+        const QString sql =
+            QStringLiteral("select a.numinca AS numinca, a.codamostra AS codamostra, t.Nome AS nome,"
+                           " a.dtresultlaudo AS dtresultlaudo from qe701043 a"
+                           " left join TipoHistorico t on (a.CodTipoHistorico = t.CodTipoHistorico)"
+                           " where a.numinca in ")
+            + emLista(QStringLiteral("hi"), incas, b) + QStringLiteral(" and a.codamostra in ")
+            + emLista(QStringLiteral("hc"), codigos, b)
+            + QStringLiteral(" order by a.numinca, a.codamostra, (a.dtresultlaudo is null), a.dtresultlaudo desc,"
+                             " a.CodHistorico desc");
+        db::Query q(db, sql);
+        q.bind(b).exec();
+        QHash<QString, int> vezes;
+        while (q.next()) {
+            const QString k = chaveAmostra(q.value(0), q.value(1));
+            const int n = ++vezes[k];
+            if (n > 3)
+                continue;
+            const QString s = QString::number(n);
+            const QDateTime dt = db::toDateTime(q.value(3));
+            for (int i : linhas.value(k)) {
+                rows[i].insert(QStringLiteral("calnome_ultimo_hist") + s, q.value(2).toString());
+                rows[i].insert(QStringLiteral("caldtresult_hist") + s, dt.isValid() ? QVariant(dt) : QVariant());
+            }
+        }
+    }
+
+    // Exams: the first two of each sample.
+    QHash<QString, QList<QVariantMap>> exames;
+    {
+        QVariantMap b;
+        const QString sql =
+            QStringLiteral("select ex.Numinca AS numinca, ex.Codamostra AS codamostra, b.nome AS nome_tipo_amostra,"
+                           " c.nome AS nome_tipo_metodo_exame, d.nome AS nome_tipo_resultado,"
+                           " e.Data_validade AS data_validade, e.Numero_lote AS numero_lote from exame ex"
+                           " left join tipo_amostra b on (b.id_tipo_amostra = ex.Id_tipo_amostra)"
+                           " left join tipo_metodo_exame c on (c.id_tipo_metodo_exame = ex.Id_tipo_metodo_exame)"
+                           " left join Tipo_Resultado d on (d.Id_Tipo_resultado = ex.Id_Tipo_resultado)"
+                           " left join lote_exame e on (e.Id_lote_exame = ex.Id_lote_exame)"
+                           " where ex.Numinca in ")
+            + emLista(QStringLiteral("ei"), incas, b) + QStringLiteral(" and ex.Numdistrito in ")
+            + emLista(QStringLiteral("ed"), distritos, b) + QStringLiteral(" and ex.Numboletim in ")
+            + emLista(QStringLiteral("eb"), boletins, b) + QStringLiteral(" and ex.Codamostra in ")
+            + emLista(QStringLiteral("ec"), codigos, b)
+            + QStringLiteral(" order by ex.Numinca, ex.Codamostra, ex.Id_exame");
+        db::Query q(db, sql);
+        q.bind(b).exec();
+        for (const QVariantMap &e : q.rows()) {
+            const QString k = chaveAmostra(e.value(QStringLiteral("numinca")), e.value(QStringLiteral("codamostra")));
+            if (exames[k].size() < 2)
+                exames[k] << e;
+        }
+    }
+
+    // Certificates printed: the latest audit of each sample, whoever printed it.
+    QHash<QString, QDateTime> impressos;
+    {
+        QVariantMap b;
+        const QString sql = QStringLiteral("select numinca, codAmostra, max(dataOcorencia) AS d from monitoracao"
+                                           " where numinca in ")
+                            + emLista(QStringLiteral("mi"), incas, b) + QStringLiteral(" and codAmostra in ")
+                            + emLista(QStringLiteral("mc"), codigos, b) + QStringLiteral(" group by numinca, codAmostra");
+        db::Query q(db, sql);
+        q.bind(b).exec();
+        while (q.next())
+            impressos.insert(chaveAmostra(q.value(0), q.value(1)), db::toDateTime(q.value(2)));
+    }
+
+    for (QVariantMap &r : rows) {
+        const QString cod = db::trimmed(r.value(QStringLiteral("codamostra")));
+        if (cod.isEmpty())
+            continue;
+        const QString k = chaveAmostra(r.value(QStringLiteral("numinca")), cod);
+        const QList<QVariantMap> ex = exames.value(k);
+        for (int n = 0; n < ex.size(); ++n) {
+            const QVariantMap &e = ex.at(n);
+            if (db::trimmed(e.value(QStringLiteral("nome_tipo_amostra"))).isEmpty())
+                continue;
+            const QString s = QString::number(n + 1);
+            r.insert(QStringLiteral("calnome_tipo_amostra") + s, e.value(QStringLiteral("nome_tipo_amostra")));
+            r.insert(QStringLiteral("calnome_tipo_metodo_exame") + s, e.value(QStringLiteral("nome_tipo_metodo_exame")));
+            r.insert(QStringLiteral("calnome_tipo_resultado") + s, e.value(QStringLiteral("nome_tipo_resultado")));
+            r.insert(QStringLiteral("callote_exame") + s, e.value(QStringLiteral("numero_lote")));
+            const QDateTime val = db::toDateTime(e.value(QStringLiteral("data_validade")));
+            r.insert(QStringLiteral("caldt_validade_lote") + s, val.isValid() ? QVariant(val) : QVariant());
+        }
+        const QString resultado = db::trimmed(r.value(QStringLiteral("resultamostra")));
+        const QString conf = db::trimmed(r.value(QStringLiteral("confamostra")));
+        if (!resultado.isEmpty() && !conf.isEmpty()) {
+            const QDateTime dt = impressos.value(k);
+            if (dt.isValid())
+                r.insert(QStringLiteral("calimplaudo"), dt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+        }
+        QString final;
+        if (!v.central && !r.value(QStringLiteral("dtconfamostra")).isValid())
+            final.clear();
+        else if (conf == QLatin1String("OK"))
+            final = resultado;
+        else if (v.laboratorio)
+            final = resultado;
+        r.insert(QStringLiteral("calresultfinal"), final);
+        if (final.isEmpty()) {
+            // Exam results never show where the final result is hidden.
+            r.remove(QStringLiteral("calnome_tipo_resultado1"));
+            r.remove(QStringLiteral("calnome_tipo_resultado2"));
+        }
+    }
+}
+
+bool resultadoLiberado(const QVariantMap &row, const Visao &v)
+{
+    if (v.central)
+        return true;
+    if (db::trimmed(row.value(QStringLiteral("confamostra"))) != QLatin1String("OK"))
+        return false;
+    const QDate dia = diaConfirmacao(row);
+    return dia.isValid() && dia.startOfDay() <= v.dataServidor.addDays(-2);
+}
+
+QVariant papelLinha(const QVariantMap &row, int role, const Visao &v)
+{
+    const bool ok = db::trimmed(row.value(QStringLiteral("confamostra"))) == QLatin1String("OK");
+    if (role == Qt::BackgroundRole) {
+        if (!db::trimmed(row.value(QStringLiteral("calimplaudo"))).isEmpty())
+            return QColor(QString::fromLatin1(kCorCinza));
+        const QDate dia = diaConfirmacao(row);
+        if (dia.isValid() && dia.startOfDay() >= v.dataServidor.addDays(-2))
+            return QColor(QString::fromLatin1(kCorAmarela));
+        return {};
+    }
+    if (role != Qt::ForegroundRole && role != Qt::FontRole)
+        return {};
+    if (!ok || !resultadoLiberado(row, v))
+        return {};
+    const QString lab = db::trimmed(row.value(QStringLiteral("resultamostra")));
+    const QString voren = db::trimmed(row.value(QStringLiteral("r_voren"))).left(2);
+    QColor cor;
+    QFont fonte;
+    bool mudouFonte = false;
+    if (lab == QLatin1String("PO") || lab == QLatin1String("RE"))
+        cor = Qt::red;
+    else if (lab == QLatin1String("IN") || lab == QLatin1String("MO"))
+        cor = Qt::darkGreen;
+    else if (lab == QLatin1String("NR"))
+        cor = Qt::blue;
+    if (voren == QLatin1String("IN") || voren == QLatin1String("MO")) {
+        cor = Qt::darkGreen;
+        fonte.setItalic(true);
+        mudouFonte = true;
+    } else if (voren == QLatin1String("PO") || voren == QLatin1String("RE")) {
+        cor = Qt::red;
+        fonte.setItalic(true);
+        fonte.setBold(true);
+        mudouFonte = true;
+    } else if (voren == QLatin1String("NR")) {
+        cor = Qt::blue;
+        fonte.setItalic(true);
+        fonte.setBold(true);
+        mudouFonte = true;
+    }
+    if (role == Qt::ForegroundRole)
+        return cor.isValid() ? QVariant(cor) : QVariant();
+    return mudouFonte ? QVariant(fonte) : QVariant();
+}
+
+QString produtividade(qint64 linhas, qint64 dias, qint64 semanas)
+{
+    if (linhas <= 0 || dias <= 0 || semanas <= 0)
+        return QStringLiteral("Produtividade:");
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    return QStringLiteral("Produtividade: Diario ") + br.toString(double(linhas) / double(dias), 'f', 2)
+           + QStringLiteral(" Semanal ") + br.toString(double(linhas) / double(semanas), 'f', 2);
+}
+
+QStringList paineisColeira(const QSqlDatabase &db, const PesquisaMontada &p, const FiltrosPesquisa &f)
+{
+    QStringList paineis;
+    const auto soma = [&](const QString &operacao, const QString &rotulo) {
+        QString sql = QStringLiteral(
+            "select sum(qt_coleira_pequena_pronta) AS p, sum(qt_coleira_media_pronta) AS m,"
+            " sum(qt_coleira_grande_pronta) AS g from Coleira_transacoes where 1=1 and operacao = :op"
+            " and status_registro = 'ATIVO'");
+        QVariantMap b{{QStringLiteral("op"), operacao}};
+        const QString dist = f.distrito.trimmed().left(4);
+        if (!dist.isEmpty()) {
+            sql += QStringLiteral(" and nridedis = :dist");
+            b.insert(QStringLiteral("dist"), dist.toInt());
+        }
+        if (!f.codUsuario.trimmed().isEmpty()) {
+            sql += QStringLiteral(" and cdauxsan = :cod");
+            b.insert(QStringLiteral("cod"), f.codUsuario.trimmed().toLongLong());
+        }
+        sql += QStringLiteral(" and dataOperacao >= :ini and dataOperacao < :fim");
+        b.insert(QStringLiteral("ini"), f.inicio.startOfDay());
+        b.insert(QStringLiteral("fim"), f.fim.addDays(1).startOfDay());
+        db::Query q(db, sql);
+        q.bind(b).exec();
+        q.next();
+        const auto parte = [&](int i, const char *letra, bool ultima) {
+            const QVariant val = q.value(i);
+            if (val.isNull() || val.toString().isEmpty())
+                return QStringLiteral(" %1:0%2").arg(QLatin1String(letra), ultima ? QString() : QStringLiteral(", "));
+            return QStringLiteral(" %1:%2").arg(QLatin1String(letra)).arg(val.toLongLong());
+        };
+        return rotulo + parte(0, "P", false) + parte(1, "M", false) + parte(2, "G", true);
+    };
+    paineis << soma(QStringLiteral("LiberaParaEquipe"), QStringLiteral("Entregue "));
+    paineis << soma(QStringLiteral("Perda"), QStringLiteral("Perda: "));
+    paineis << soma(QStringLiteral("Devolucao"), QStringLiteral("Devolvida: "));
+    qint64 pp = 0, mm = 0, gg = 0;
+    {
+        db::Query q(db, p.coleirasUsadas);
+        q.bind(p.valuesColeiras).exec();
+        while (q.next()) {
+            const QString t = db::trimmed(q.value(0));
+            const qint64 n = qAbs(q.value(1).toLongLong());
+            if (t == QLatin1String("P"))
+                pp = n;
+            else if (t == QLatin1String("M"))
+                mm = n;
+            else if (t == QLatin1String("G"))
+                gg = n;
+        }
+    }
+    paineis << QStringLiteral("Usadas: P%1 M:%2 G:%3").arg(pp).arg(mm).arg(gg);
+    paineis << soma(QStringLiteral("Ajuste"), QStringLiteral("Ajuste: "));
+    paineis << QStringLiteral("Reman.: Aguardando definição");
+    return paineis;
+}
+
+QString verificaLaudos(const QList<QVariantMap> &rows, const QDateTime &agora, bool central)
+{
+    if (rows.size() > 56 && !central)
+        return QStringLiteral("A quantidade pesquisada excede a quantidade de impressão para o laudo, que é de no "
+                              "máximo de 56 laudos.\rFaça uma nova pesquisa com um quantitativo menor de amostra.");
+    if (rows.isEmpty())
+        return QStringLiteral("Pesquisa sem resultado.");
+    for (const QVariantMap &r : rows) {
+        const QString cod = db::trimmed(r.value(QStringLiteral("codamostra")));
+        const QDate dia = diaConfirmacao(r);
+        if (dia.isValid() && dia.startOfDay() >= agora.addDays(-2) && !central)
+            return QStringLiteral("O laudo referente a amostra ") + cod
+                   + QStringLiteral(", só poderá ser impresso apartir do dia ")
+                   + dia.addDays(2).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(".\rOperação cancelada!");
+        if (db::trimmed(r.value(QStringLiteral("resultamostra"))).isEmpty())
+            return QStringLiteral("Não pode haver amostras sem resultado para impressão de laudo ou amostra NR, refaça "
+                                  "a consulta!\rOperação cancelada!");
+        if (db::trimmed(r.value(QStringLiteral("confamostra"))) != QLatin1String("OK"))
+            return QStringLiteral("Amostra ") + cod
+                   + QStringLiteral(" sem confirmação do laboratório.\rO laudo não pode ser impresso!");
+    }
+    return {};
+}
+
+QDateTime gravaAuditoria(const QSqlDatabase &db, const QList<QVariantMap> &rows, int cdauxsan, int nridedis)
+{
+    db::Transaction t(db);
+    const QDateTime quando = db::serverNow(db);
+    for (const QVariantMap &r : rows) {
+        db::insertWithNextKey(db, QStringLiteral("monitoracao"), QStringLiteral("CodMonitoracao"), {}, {},
+                              [&](qint64 key) {
+                                  db::execute(db,
+                                              QStringLiteral("insert into monitoracao (CodMonitoracao, CodTipoOcorMonit,"
+                                                             " cdauxsan, nridedis, dataOcorencia, codAmostra, numinca)"
+                                                             " values (:k, 2, :u, :d, :data, :c, :i)"),
+                                              {{QStringLiteral("k"), key},
+                                               {QStringLiteral("u"), cdauxsan},
+                                               {QStringLiteral("d"), nridedis},
+                                               {QStringLiteral("data"), quando},
+                                               {QStringLiteral("c"), db::trimmed(r.value(QStringLiteral("codamostra")))},
+                                               {QStringLiteral("i"), r.value(QStringLiteral("numinca")).toLongLong()}});
+                              });
+    }
+    t.commit();
+    return quando;
+}
+
+QList<AmostraLaudo> amostrasDasLinhas(const QList<QVariantMap> &rows)
+{
+    QList<AmostraLaudo> out;
+    for (const QVariantMap &r : rows)
+        out << AmostraLaudo{r.value(QStringLiteral("numinca")).toInt(), r.value(QStringLiteral("numdistrito")).toInt(),
+                            db::trimmed(r.value(QStringLiteral("codamostra")))};
+    return out;
+}
+
+QList<files::DbfField> camposExportacao()
+{
+    const QList<QPair<const char *, int>> campos = {
+        {"numinca", 10},   {"numdist", 10},   {"numproto", 10},  {"numboletim", 10}, {"codamostra", 10},
+        {"numquart", 10},  {"nompropri", 100}, {"codlograd", 10}, {"descLograd", 100}, {"numendprop", 10},
+        {"Comp_end", 100}, {"nomecao", 100},  {"nrideaab", 10},  {"dtcoleta", 20},   {"dtentrega", 20},
+        {"codlab", 10},    {"catboletim", 10}, {"RaioCen", 10},  {"AmostDev", 10},   {"numsuperv", 10},
+        {"cdauxsan1", 10}, {"nmauxsan1", 100}, {"cdauxsan2", 10}, {"nmauxsan2", 100}, {"cdauxsan3", 10},
+        {"nmauxsan3", 100}, {"resultFim", 10}, {"dtOcor", 20},    {"confAmost", 10},  {"dtconf", 20},
+        {"x_end", 20},     {"y_end", 20},     {"obs_end", 100},  {"x_quadra", 20},   {"y_quadra", 20},
+        {"t_amost1", 100}, {"t_metodo1", 100}, {"t_result1", 10}, {"lote1", 20},     {"val_lote1", 20},
+        {"t_amost2", 100}, {"t_metodo2", 100}, {"t_result2", 10}, {"lote2", 20},     {"val_lote2", 20},
+        {"hist1", 100},    {"dt_hist1", 20},  {"hist2", 100},    {"dt_hist2", 20},   {"hist3", 100},
+        {"dt_hist3", 20},  {"RN_Voren", 20},  {"R_Voren", 50},   {"TColeira", 20},
+    };
+    QList<files::DbfField> out;
+    for (const auto &c : campos)
+        out << files::DbfField{QString::fromLatin1(c.first), 'C', c.second, 0};
+    return out;
+}
+
+namespace {
+
+// The rows of the search, geocoded as the writer asks for each one.
+class LinhasExportadas : public files::RowSource {
+public:
+    LinhasExportadas(const QSqlDatabase &db, const QList<QVariantMap> &rows, const Visao &v, QString *atual)
+        : m_db(db), m_rows(rows), m_visao(v), m_atual(atual), m_fields(camposExportacao())
+    {
+        m_opcoes.table = db::Dialect::of(db).otherTable(db::Dialect::padraoDatabase(), QStringLiteral("LogradouroImovel"));
+        if (m_atual && !rows.isEmpty())
+            *m_atual = db::trimmed(rows.first().value(QStringLiteral("codamostra")));
+        // The addresses and the blocks of all rows are read before the first
+        // row is written, a few statements in all rather than two per row.
+        QList<QPair<int, int>> enderecos;
+        QList<QVariant> areas;
+        for (const QVariantMap &r : rows) {
+            const QString logr = texto(r.value(QStringLiteral("codlograd"))).trimmed();
+            const QString num = texto(r.value(QStringLiteral("numendprop"))).trimmed();
+            enderecos.append({logr.toInt(), !logr.isEmpty() && !num.isEmpty() ? num.toInt() : -1});
+            const QVariant area = r.value(QStringLiteral("nrideaab"));
+            if (!area.isNull() && !areas.contains(area.toLongLong()))
+                areas.append(area.toLongLong());
+        }
+        m_xy = territory::pesquisaXY(db, enderecos, m_opcoes);
+        for (qsizetype from = 0; from < areas.size(); from += 300) {
+            QVariantMap b;
+            db::Query q(db, QStringLiteral("select nridedis, nrideaab, cdquactm, coo_x, coo_y from qe701008 where nrideaab in ")
+                                + emLista(QStringLiteral("a"), areas.mid(from, 300), b));
+            q.bind(b).exec();
+            while (q.next())
+                m_quadras.insert(QStringLiteral("%1|%2|%3").arg(q.value(0).toLongLong()).arg(q.value(1).toLongLong())
+                                     .arg(db::trimmed(q.value(2))),
+                                 {q.value(3), q.value(4)});
+        }
+    }
+    QList<files::DbfField> fields() const override { return m_fields; }
+    qint64 count() const override { return m_rows.size(); }
+    QVariant value(int column) const override { return m_valores.value(column); }
+    bool next() override
+    {
+        if (++m_at >= m_rows.size())
+            return false;
+        monta(m_rows.at(m_at));
+        return true;
+    }
+
+private:
+    void monta(const QVariantMap &r)
+    {
+        const auto t = [&](const char *k) { return texto(r.value(QString::fromLatin1(k))).trimmed(); };
+        if (m_atual)
+            *m_atual = t("codamostra");
+        QString xq, yq, xe, ye, obs;
+        const QString quart = t("numquart");
+        const QString area = t("nrideaab");
+        if (!quart.isEmpty() && !area.isEmpty()) {
+            // The block of the sample's own district.
+            const auto it = m_quadras.constFind(QStringLiteral("%1|%2|%3")
+                                                    .arg(r.value(QStringLiteral("numdistrito")).toLongLong())
+                                                    .arg(area.toLongLong())
+                                                    .arg(formataQuadra(quart)));
+            if (it != m_quadras.constEnd() && !it->first.isNull()) {
+                xq = texto(it->first);
+                yq = texto(it->second);
+            }
+        }
+        const QString logr = t("codlograd");
+        const QString num = t("numendprop");
+        if (!logr.isEmpty() && !num.isEmpty()) {
+            const territory::ResultadoPesquisaXY &xy = m_xy.at(m_at);
+            xe = texto(xy.valCoodX);
+            ye = texto(xy.valCoodY);
+            const QString aprx = texto(xy.numImovLogrAprx);
+            if (!ye.isEmpty() && !aprx.isEmpty())
+                obs = QStringLiteral("APROXIMADO");
+            else if (!ye.isEmpty())
+                obs = QStringLiteral("EXATO");
+            else if (aprx.isEmpty())
+                obs = QStringLiteral("DISTANCIA EXCESSIVA");
+        } else if (logr.isEmpty() && num.isEmpty()) {
+            obs = QStringLiteral("ENDERECO INCOMPLETO");
+        }
+        const bool lib = resultadoLiberado(r, m_visao);
+        const auto res = [&](const char *k) { return lib ? t(k) : QString(); };
+        m_valores = {t("numinca"),  t("numdistrito"), t("numproto"),  t("numboletim"), t("codamostra"), t("numquart"),
+                     t("nompropri"), t("codlograd"),  t("desclograd"), t("numendprop"), t("aptocomprop"), t("nomecao"),
+                     t("nrideaab"), t("dtcoleta"),    t("dtentrega"), t("codlab"),     t("catboletim"), t("raiocensitario"),
+                     t("labamostradevolvida"), t("numsuperv"), t("cdauxsan1"), t("nmauxsan1"), t("cdauxsan2"),
+                     t("nmauxsan2"), t("cdauxsan3"), t("nmauxsan3"), res("resultamostra"), t("calimplaudo"),
+                     res("confamostra"), res("dtconfamostra"), xe, ye, obs, xq, yq,
+                     t("calnome_tipo_amostra1"), t("calnome_tipo_metodo_exame1"), res("calnome_tipo_resultado1"),
+                     t("callote_exame1"), t("caldt_validade_lote1"),
+                     t("calnome_tipo_amostra2"), t("calnome_tipo_metodo_exame2"), res("calnome_tipo_resultado2"),
+                     t("callote_exame2"), t("caldt_validade_lote2"),
+                     t("calnome_ultimo_hist1"), t("caldtresult_hist1"), t("calnome_ultimo_hist2"),
+                     t("caldtresult_hist2"), t("calnome_ultimo_hist3"), t("caldtresult_hist3"),
+                     res("voren_resultado_final"), res("r_voren"), t("tamanhocoleira")};
+    }
+
+    QSqlDatabase m_db;
+    const QList<QVariantMap> &m_rows;
+    Visao m_visao;
+    QString *m_atual;
+    QList<files::DbfField> m_fields;
+    territory::PesquisaXYOptions m_opcoes;
+    QList<territory::ResultadoPesquisaXY> m_xy;
+    QHash<QString, QPair<QVariant, QVariant>> m_quadras;
+    QVariantList m_valores;
+    qsizetype m_at = -1;
+};
+
+} // namespace
+
+void exportaPesquisa(const QSqlDatabase &db, const QList<QVariantMap> &rows, const QString &path, const Visao &v,
+                     const files::DbfProgress &progress, QString *atual)
+{
+    LinhasExportadas fonte(db, rows, v, atual);
+    files::writeDbf(path, fonte, progress);
+}
+
+ResumoPesquisa pesquisaInqueritoCanino(const QSqlDatabase &db, const PesquisaMontada &p)
+{
+    db::Query q(db, p.contagem);
+    q.bind(p.values).exec();
+    ResumoPesquisa r;
+    if (q.next()) {
+        r.linhas = q.value(0).toLongLong();
+        r.dias = q.value(1).toLongLong();
+        r.semanas = q.value(2).toLongLong();
+    }
+    return r;
+}
+
+QList<AgenteBCMRI> agentesDaPesquisa(const QSqlDatabase &db, const FiltroPesquisa &f)
+{
+    const db::Dialect d = db::Dialect::of(db);
+    QList<AgenteBCMRI> out;
+    QSet<QString> vistos;
+    for (const char *alias : {"sup", "ace1", "ace2", "ace3", "dig"}) {
+        const QString a = QString::fromLatin1(alias);
+        const QString sql = QStringLiteral("select distinct a.numdistrito AS numdistrito, %1.cdauxsan AS cdauxsan,"
+                                           " upper(%1.nmauxsan) AS nmauxsan, dd.Descricao AS descricao")
+                                .arg(a)
+                            + f.from + QStringLiteral(" left join distrito dd on (dd.codLMV = ")
+                            + d.toText(QStringLiteral("a.numdistrito")) + QStringLiteral(") ") + f.where
+                            + QStringLiteral(" and %1.cdauxsan is not null").arg(a);
+        db::Query q(db, sql);
+        q.bind(f.values).exec();
+        while (q.next()) {
+            AgenteBCMRI ag{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString()};
+            const QString k = QStringLiteral("%1|%2|%3").arg(ag.numdistrito).arg(ag.cdauxsan).arg(ag.nmauxsan);
+            if (!vistos.contains(k)) {
+                vistos.insert(k);
+                out << ag;
+            }
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const AgenteBCMRI &x, const AgenteBCMRI &y) {
+        if (x.numdistrito != y.numdistrito)
+            return x.numdistrito < y.numdistrito;
+        if (x.cdauxsan != y.cdauxsan)
+            return x.cdauxsan < y.cdauxsan;
+        return x.nmauxsan < y.nmauxsan;
+    });
+    return out;
+}
+
+std::optional<QPair<QDate, QDate>> periodoDosInqueritos(const QSqlDatabase &db, const QList<int> &numincas)
+{
+    if (numincas.isEmpty())
+        return std::nullopt;
+    QVariantMap b;
+    QList<QVariant> l;
+    for (int n : numincas)
+        l << n;
+    db::Query q(db, QStringLiteral("select min(dtinicioinca), max(dtfiminca) from qe701040 where numinca in ")
+                        + emLista(QStringLiteral("n"), l, b));
+    q.bind(b).exec();
+    if (!q.next())
+        return std::nullopt;
+    const QDate ini = db::toDate(q.value(0));
+    const QDate fim = db::toDate(q.value(1));
+    if (!ini.isValid() || !fim.isValid())
+        return std::nullopt;
+    return QPair<QDate, QDate>{ini, fim};
+}
+
+QList<QVariantMap> registrosDeCategoria(const QSqlDatabase &db, int numinca, int numdistrito)
+{
+    struct Fonte {
+        const char *rotulo, *tabela, *id, *descricao;
+    };
+    static const Fonte fontes[] = {
+        {"CE - Censitário", "Censitario", "CodCen", "Descricao"},
+        {"AM - Amostral", "Amostral", "CodAmostral", "obs"},
+        {"CC - Censitário + Coleira", "censitario_coleira", "Id_censitario_coleira", "Descricao"},
+        {"TC - Troca de coleira", "Troca_coleira", "id_Troca_coleira", "Descricao"},
+    };
+    QStringList partes;
+    QVariantMap b;
+    for (int i = 0; i < 4; ++i) {
+        const Fonte &f = fontes[i];
+        const QString n = QString::number(i);
+        // The labels are the code's own constants.
+        partes << QStringLiteral("select %1 AS ordem, '%6' AS tabela, NumInca AS numinca, NumDistrito AS numdistrito,"
+                                 " %3 AS id, upper(Nome) AS nome, %4 AS descricao from %5"
+                                 " where NumInca = :i%2 and NumDistrito = :d%2")
+                      .arg(n, n, QString::fromLatin1(f.id), QString::fromLatin1(f.descricao),
+                           QString::fromLatin1(f.tabela), QString::fromUtf8(f.rotulo));
+        b.insert(QStringLiteral("i") + n, numinca);
+        b.insert(QStringLiteral("d") + n, numdistrito);
+    }
+    db::Query q(db, partes.join(QStringLiteral(" union all ")) + QStringLiteral(" order by 1, 5"));
+    q.bind(b).exec();
+    return q.rows();
+}
+
+// Hand-over helpers.
+
+QVariant toVariant(const QList<AmostraLaudo> &rows)
+{
+    QVariantList l;
+    for (const AmostraLaudo &a : rows)
+        l << QVariantMap{{QStringLiteral("numinca"), a.numinca},
+                         {QStringLiteral("numdistrito"), a.numdistrito},
+                         {QStringLiteral("codamostra"), a.codamostra}};
+    return l;
+}
+
+QList<AmostraLaudo> amostrasLaudo(const QVariantMap &values)
+{
+    QList<AmostraLaudo> out;
+    for (const QVariant &v : values.value(kAmostrasLaudo).toList()) {
+        const QVariantMap m = v.toMap();
+        out << AmostraLaudo{m.value(QStringLiteral("numinca")).toInt(), m.value(QStringLiteral("numdistrito")).toInt(),
+                            m.value(QStringLiteral("codamostra")).toString()};
+    }
+    return out;
+}
+
+QVariant toVariant(const QList<AgenteBCMRI> &rows)
+{
+    QVariantList l;
+    for (const AgenteBCMRI &a : rows)
+        l << QVariantMap{{QStringLiteral("numdistrito"), a.numdistrito},
+                         {QStringLiteral("cdauxsan"), a.cdauxsan},
+                         {QStringLiteral("nmauxsan"), a.nmauxsan},
+                         {QStringLiteral("descricao"), a.descricao}};
+    return l;
+}
+
+QList<AgenteBCMRI> agentesBCMRI(const QVariantMap &values)
+{
+    QList<AgenteBCMRI> out;
+    for (const QVariant &v : values.value(kAgentes).toList()) {
+        const QVariantMap m = v.toMap();
+        out << AgenteBCMRI{m.value(QStringLiteral("numdistrito")).toInt(), m.value(QStringLiteral("cdauxsan")).toInt(),
+                           m.value(QStringLiteral("nmauxsan")).toString(), m.value(QStringLiteral("descricao")).toString()};
+    }
+    return out;
+}
+
+FiltroPesquisa filtroPesquisa(const QVariantMap &values)
+{
+    return values.value(kFiltroPesquisa).value<FiltroPesquisa>();
+}
+
+QString condicaoAmostras(const QList<AmostraLaudo> &rows, QVariantMap &values)
+{
+    QStringList alt;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString n = QString::number(i);
+        alt << QStringLiteral("(a.numdistrito = :ld%1 and a.codamostra = :lc%1 and a.numinca = :li%1)").arg(n);
+        values.insert(QStringLiteral("ld") + n, rows.at(i).numdistrito);
+        values.insert(QStringLiteral("lc") + n, rows.at(i).codamostra);
+        values.insert(QStringLiteral("li") + n, rows.at(i).numinca);
+    }
+    if (alt.isEmpty())
+        return QStringLiteral(" where 1=0");
+    return QStringLiteral(" where (") + alt.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+} // namespace murva::canine

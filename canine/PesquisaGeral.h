@@ -1,0 +1,134 @@
+#pragma once
+// The general canine search without its window: the statement built from
+// the filters (every typed value bound), the calculated columns of a page of
+// results, the row colours, the status-bar panels, the certificate checks
+// and their audit, the dBase export with geocoding, and the older tools.
+#include "canine/PesquisaHandover.h"
+#include "platform/files/DbfWriter.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+#include <stdexcept>
+
+namespace murva::canine {
+
+// A block code as the registers keep it: blanks removed, "0" put in front up
+// to five characters; an empty text stays empty.
+QString formataQuadra(const QString &quadra);
+
+// A category record picked in the multiple category-code picker.
+struct CategoriaEscolhida {
+    QString categoria;  // "CE", "AM", "CC", "TC"
+    int codigo = 0;     // the record's id, compared with the bulletin's RaioCensitario
+    int numinca = 0;
+    int numdistrito = 0;
+};
+
+// The filter controls' texts, as typed (trimmed here).
+struct FiltrosPesquisa {
+    QString protocolo, codLab, boletim, resultado, codAmostra, categoria, codCategoria, material;
+    QString prevEntrada;  // the masked text "dd/mm/yy", blanks where nothing was typed
+    QString area, quarteirao, distrito, proprietario, cao, codLogradouro, logradouro, numero, lote;
+    QString colaborador, codUsuario;
+    QDate inicio, fim;
+    // The picker's records; applies while the category code reads "VÁRIOS".
+    QList<CategoriaEscolhida> categorias;
+};
+
+inline const QString kVarios = QStringLiteral("VÁRIOS");
+
+// A filter the search refuses before reading anything (a half-typed date).
+class FiltroInvalido : public std::runtime_error {
+public:
+    explicit FiltroInvalido(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+struct PesquisaMontada {
+    QString select;       // "SELECT ... FROM ... where ..." without order
+    QString contagem;     // rows, collection days and weeks, over the same conditions
+    QString coleirasUsadas;  // collar sizes used, every survey (no survey condition)
+    QVariantMap values;
+    QVariantMap valuesColeiras;
+    FiltroPesquisa filtro;
+};
+
+// Builds the search; `numinca` is the current survey. Throws FiltroInvalido.
+PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, int numinca);
+
+// The statement columns in grid order, then the order before any title click.
+QStringList colunasPesquisa();
+QStringList ordemPadrao();
+QStringList chavesPesquisa();
+
+// Who is looking: what the calculated result and the colours depend on.
+struct Visao {
+    bool central = false;       // the user's district is "0"
+    bool laboratorio = false;   // a laboratory staff member among the central users
+    QDateTime dataServidor;     // read when the form was shown
+};
+Visao visaoDoUsuario(const QSqlDatabase &db, const QString &nridedis, const QString &cdauxsan);
+
+// Fills the calculated columns (keys "cal...", lower case) of a page of rows
+// with one statement per kind for the whole page.
+void calculaColunas(const QSqlDatabase &db, const Visao &v, QList<QVariantMap> &rows);
+
+// Whether the result may be shown in colour or exported: confirmed ("OK") and
+// the confirmation day two days or more behind the server's time, or always
+// for a central user.
+bool resultadoLiberado(const QVariantMap &row, const Visao &v);
+// Colours and fonts of a row (Qt::ForegroundRole, Qt::FontRole, Qt::BackgroundRole).
+QVariant papelLinha(const QVariantMap &row, int role, const Visao &v);
+inline const char *kCorAmarela = "#ffffe1";
+inline const char *kCorCinza = "#d4d0c8";
+
+// "Produtividade: Diario 12,50 Semanal 25,00"; "Produtividade:" when it
+// cannot be computed.
+QString produtividade(qint64 linhas, qint64 dias, qint64 semanas);
+
+// The six panels of the collar status bar.
+QStringList paineisColeira(const QSqlDatabase &db, const PesquisaMontada &p, const FiltrosPesquisa &f);
+
+// The certificate checks over the rows in grid order: the first refusal's
+// message, or empty when every row may be printed.
+QString verificaLaudos(const QList<QVariantMap> &rows, const QDateTime &agora, bool central);
+// One audit row per sample, all in one transaction with the key retry; throws
+// db::DbError and then writes none. Returns the audit time.
+QDateTime gravaAuditoria(const QSqlDatabase &db, const QList<QVariantMap> &rows, int cdauxsan, int nridedis);
+QList<AmostraLaudo> amostrasDasLinhas(const QList<QVariantMap> &rows);
+
+// The 54 fields of the export, in order.
+QList<files::DbfField> camposExportacao();
+// Writes the rows (with their calculated columns) geocoded into a dBase table
+// at `path` (".dbf" already settled). The file appears only when complete.
+// `atual` names the sample being written when a failure is thrown
+// (files::FileError or db::DbError).
+void exportaPesquisa(const QSqlDatabase &db, const QList<QVariantMap> &rows, const QString &path, const Visao &v,
+                     const files::DbfProgress &progress, QString *atual = nullptr);
+
+// The older search's figures, read on the live search's conditions.
+struct ResumoPesquisa {
+    qint64 linhas = 0;
+    qint64 dias = 0;
+    qint64 semanas = 0;
+};
+ResumoPesquisa pesquisaInqueritoCanino(const QSqlDatabase &db, const PesquisaMontada &p);
+
+// Distinct supervisors, agents and typists of the samples that the filter
+// selects, by district, code and name.
+QList<AgenteBCMRI> agentesDaPesquisa(const QSqlDatabase &db, const FiltroPesquisa &f);
+
+// The first and last day of the given surveys, when they exist.
+std::optional<QPair<QDate, QDate>> periodoDosInqueritos(const QSqlDatabase &db, const QList<int> &numincas);
+
+// The picker's records of one survey and district: keys tabela, id, nome,
+// descricao, numdistrito, numinca.
+QList<QVariantMap> registrosDeCategoria(const QSqlDatabase &db, int numinca, int numdistrito);
+
+} // namespace murva::canine

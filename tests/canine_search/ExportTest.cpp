@@ -1,0 +1,140 @@
+#include "platform/files/DbfReader.h"
+#include "territory/PesquisaXY.h"
+#include "tests/canine_search/Fixture.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QProgressBar>
+#include <QToolButton>
+
+using namespace murva;
+
+namespace {
+
+class Export : public test::SearchFixture {
+protected:
+    Export() : SearchFixture(true) {}
+    void SetUp() override
+    {
+        SearchFixture::SetUp();
+        Bulletin b;
+        bulletin(b);
+        exec("UPDATE qe701041 SET nrideaab = 3001, codlab = 'AB1'");
+        exec("INSERT INTO qe701008 (nridedis, nrideaab, cdquactm, coo_x, coo_y) VALUES (1000, 3001, '00012', 1.5, 2.25)");
+        db::execute(sys->padrao(), "INSERT INTO LogradouroImovel (Num_Logr, Num_Imov, Val_Cood_X, Val_Cood_Y) VALUES "
+                                   "(10, :a, 100.5, 200.25), (10, :b, 101.5, 201.25)",
+                    {{"a", territory::numImovTexto(100)}, {"b", territory::numImovTexto(102)}});
+        const QDateTime now = db::serverNow(db());
+        const auto add = [&](const QString &code, const QVariant &street, const QVariant &number, const QDateTime &conf) {
+            Sample s;
+            s.code = code;
+            s.owner = QString::fromUtf8("JOSÉ DA CONCEIÇÃO");
+            s.block = "12";
+            s.street = street;
+            s.number = number;
+            s.result = "NR";
+            s.conf = "OK";
+            s.confirmed = conf;
+            s.collar = "P";
+            sample(s);
+        };
+        add("E1", 10, 100, now);               // confirmed today, exact address
+        add("E2", QVariant(), 100, now.addDays(-5));  // no street code
+        add("E3", 10, 104, now.addDays(-5));   // the nearest number stands in
+        add("E4", QVariant(), QVariant(), now.addDays(-5));
+        distrito(1000);
+    }
+    void saveAs(const QString &path)
+    {
+        onModal = [path](QDialog &d) {
+            auto &save = dynamic_cast<QFileDialog &>(d);
+            save.selectFile(path);
+            return int(QDialog::Accepted);
+        };
+    }
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(Export, EveryRowIsWrittenWithItsGeocodingUnderTheResultRule)
+{
+    auto &f = open();
+    search();
+    saveAs(dir.filePath("saida.dbf"));
+    f.ToolButton1->click();
+    EXPECT_EQ(dialogs.last(), QString::fromUtf8("Operação realizada com sucesso!"));
+    EXPECT_FALSE(f.isVisible());  // the form closes
+    EXPECT_EQ(files(), QStringList{"saida.dbf"});  // ".dbf" not doubled
+
+    const files::DbfTable t = files::readDbf(dir.filePath("saida.dbf"));
+    const QList<files::DbfField> expected = canine::camposExportacao();
+    ASSERT_EQ(t.fields.size(), 54);
+    for (int i = 0; i < 54; ++i) {
+        EXPECT_EQ(t.fields.at(i).name.toLower(), expected.at(i).name.toLower()) << i;
+        EXPECT_EQ(t.fields.at(i).width, expected.at(i).width) << i;
+        EXPECT_EQ(t.fields.at(i).type, 'C') << i;
+    }
+    EXPECT_EQ(t.fields.at(8).name.toLower(), "desclograd");
+    ASSERT_EQ(t.rows.size(), 4);
+    const auto v = [&](int row, const char *field) { return t.value(row, field).toString(); };
+    EXPECT_EQ(v(0, "codamostra"), "E1");
+    EXPECT_EQ(v(0, "nompropri"), QString::fromUtf8("JOSÉ DA CONCEIÇÃO"));
+    EXPECT_EQ(v(0, "numdist"), "1000");
+    EXPECT_EQ(v(0, "dtcoleta"), "10/03/2026");
+    EXPECT_EQ(v(0, "TColeira"), "P");
+    // Confirmed today: a district user gets no result fields.
+    EXPECT_EQ(v(0, "resultFim"), "");
+    EXPECT_EQ(v(0, "confAmost"), "");
+    EXPECT_EQ(v(0, "x_end"), "100,5");
+    EXPECT_EQ(v(0, "y_end"), "200,25");
+    EXPECT_EQ(v(0, "obs_end"), "EXATO");
+    EXPECT_EQ(v(0, "x_quadra"), "1,5");
+    EXPECT_EQ(v(0, "y_quadra"), "2,25");
+    // A house number without street code: no coordinates and no note.
+    EXPECT_EQ(v(1, "x_end"), "");
+    EXPECT_EQ(v(1, "obs_end"), "");
+    EXPECT_EQ(v(1, "resultFim"), "NR");
+    EXPECT_EQ(v(1, "confAmost"), "OK");
+    EXPECT_EQ(v(2, "obs_end"), "APROXIMADO");
+    EXPECT_EQ(v(2, "x_end"), "101,5");
+    EXPECT_EQ(v(3, "obs_end"), "ENDERECO INCOMPLETO");
+}
+
+TEST_F(Export, AFailureLeavesTheEarlierFileAndNoPartOfTheNewOne)
+{
+    auto &f = open();
+    search();
+    saveAs(dir.filePath("saida"));
+    f.ToolButton1->click();
+    ASSERT_EQ(files(), QStringList{"saida.dbf"});
+
+    auto &g = open();
+    search();
+    db::executeDirect(db(), "DROP TABLE qe701008");
+    saveAs(dir.filePath("saida"));
+    g.ToolButton1->click();
+    EXPECT_EQ(dialogs.last(), QString::fromUtf8("Erro ao exportar dados.\rAmostra: E1"));
+    EXPECT_TRUE(g.isVisible());
+    EXPECT_FALSE(g.Gauge->isVisible());
+    EXPECT_EQ(files(), QStringList{"saida.dbf"});
+    EXPECT_EQ(files::readDbf(dir.filePath("saida.dbf")).rows.size(), 4);
+}
+
+TEST_F(Export, WithoutASearchTheQuestionIsAskedAndYesWritesAnEmptyTable)
+{
+    auto &f = open();
+    dialogs.answer(ui::No);
+    f.ToolButton1->click();
+    EXPECT_EQ(dialogs.last(), QString::fromUtf8("Não há registro para ser exportado.\rDeseja continuar a operação? "));
+    EXPECT_TRUE(files().isEmpty());
+    dialogs.answer(ui::Yes);
+    saveAs(dir.filePath("vazio"));
+    f.ToolButton1->click();
+    const files::DbfTable t = files::readDbf(dir.filePath("vazio.dbf"));
+    EXPECT_EQ(t.fields.size(), 54);
+    EXPECT_TRUE(t.rows.isEmpty());
+}

@@ -1,0 +1,190 @@
+#include "tests/canine_search/Fixture.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHeaderView>
+#include <QTableView>
+
+using namespace murva;
+
+namespace {
+
+class Results : public test::SearchFixture {};
+
+QVariant role(canine::TfrmPesquisaGeral_4 &f, int row, int r)
+{
+    return f.qryPesquisa()->data(f.qryPesquisa()->index(row, 0), r);
+}
+
+} // namespace
+
+TEST_F(Results, ALargeResultIsReadAPageAtATimeAndSortsOnTheServer)
+{
+    bulletin(1000, 1);
+    exec("WITH RECURSIVE s(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM s WHERE k < 100000) "
+         "INSERT INTO qe701042 (numinca, numdistrito, numboletim, codamostra, nomecao) "
+         "SELECT 1, 1000, 1, 'A' || (100000 + k), 'CAO' || (k % 1000) FROM s");
+    distrito(1000);
+    auto &f = open();
+    f.bmpPesquisa->click();
+    auto *m = f.qryPesquisa();
+    EXPECT_EQ(m->rowCount(), 100000);
+    EXPECT_EQ(m->countQueries(), 1);
+    EXPECT_EQ(m->pageQueries(), 1);  // the first page only
+    EXPECT_EQ(f.painel(0), "Qt. registro encontrado: 100000");
+    m->data(m->index(99, column("Amostra")));
+    m->data(m->index(0, column("1º Amostra ")));
+    EXPECT_EQ(m->pageQueries(), 1);
+    EXPECT_EQ(m->data(m->index(99999, column("Amostra"))).toString(), "A200000");
+    m->data(m->index(99950, column("Amostra")));
+    EXPECT_EQ(m->pageQueries(), 2);
+
+    // A title click sorts on the server and keeps the sort for later searches.
+    f.dbgGeralTitleClick(column("Nome cão"));
+    EXPECT_EQ(f.OrdemPesquisa, "nomecao");
+    EXPECT_EQ(m->value(0, "nomecao").toString(), "CAO0");
+    EXPECT_EQ(m->value(99, "nomecao").toString(), "CAO0");
+    EXPECT_EQ(m->value(100, "nomecao").toString(), "CAO1");
+    EXPECT_EQ(m->countQueries(), 2);
+    EXPECT_EQ(m->pageQueries(), 4);  // pages 0 and 1 of the new order, once each
+    f.bmpPesquisa->click();
+    EXPECT_EQ(m->value(0, "nomecao").toString(), "CAO0");
+
+    // A calculated column cannot be sorted by the server: the sort stays.
+    f.dbgGeralTitleClick(column("Data imp. laudo"));
+    EXPECT_EQ(dialogs.last(), QString::fromUtf8("Este campo não pode ser ordenado."));
+    EXPECT_EQ(f.OrdemPesquisa, "nomecao");
+    EXPECT_EQ(m->order(), QStringList{"nomecao"});
+}
+
+TEST_F(Results, StatusPanelsShowProductivityAndCollars)
+{
+    // 25 samples over two collection days of one week.
+    for (int b = 1; b <= 2; ++b)
+        bulletin(1000, b, QDateTime(QDate(2026, 3, 9 + b), QTime()));
+    for (int i = 0; i < 25; ++i) {
+        Sample s;
+        s.code = QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0'));
+        s.bol = i < 12 ? 1 : 2;
+        s.collar = i < 3 ? "P" : (i < 4 ? "G" : "NENHUM");
+        sample(s);
+    }
+    // Collars used in another survey count too.
+    survey(2, QDate(2025, 1, 1), QDate(2026, 12, 31));
+    Bulletin other;
+    other.numinca = 2;
+    other.num = 1;
+    bulletin(other);
+    Sample o;
+    o.code = "OUT";
+    o.numinca = 2;
+    o.collar = "P";
+    sample(o);
+    exec("INSERT INTO coleira_transacoes (id_coleira_transacoes, nridedis, cdauxsan, qt_coleira_pequena_pronta, "
+         "qt_coleira_media_pronta, qt_coleira_grande_pronta, operacao, status_registro, dataOperacao) VALUES "
+         "(1, 1000, 5, 3, 0, 0, 'Devolucao', 'ATIVO', :d), (2, 1000, 5, 9, 9, 9, 'Devolucao', 'INATIVO', :d), "
+         "(3, 2000, 5, 9, 9, 9, 'Devolucao', 'ATIVO', :d), (4, 1000, 5, 1, 2, 3, 'Perda', 'ATIVO', :late)",
+         {{"d", QDateTime(QDate(2026, 12, 31), QTime(23, 30))}, {"late", QDateTime(QDate(2027, 1, 1), QTime())}});
+    distrito(1000);
+    auto &f = open();
+    search();
+    EXPECT_EQ(f.painel(0), "Qt. registro encontrado: 25");
+    EXPECT_EQ(f.painel(1), "Qt.Dias: 2");
+    EXPECT_EQ(f.painel(2), "Qt.Semana: 1");
+    EXPECT_EQ(f.painel(3), "Produtividade: Diario 12,50 Semanal 25,00");
+    EXPECT_EQ(f.painelColeira(0), "Entregue  P:0,  M:0,  G:0");
+    EXPECT_EQ(f.painelColeira(1), "Perda:  P:0,  M:0,  G:0");
+    EXPECT_EQ(f.painelColeira(2), "Devolvida:  P:3 M:0 G:0");
+    EXPECT_EQ(f.painelColeira(3), "Usadas: P4 M:0 G:1");
+    EXPECT_EQ(f.painelColeira(5), QString::fromUtf8("Reman.: Aguardando definição"));
+
+    EXPECT_EQ(canine::produtividade(2500, 1, 1), "Produtividade: Diario 2.500,00 Semanal 2.500,00");
+    EXPECT_EQ(canine::produtividade(0, 0, 0), "Produtividade:");
+}
+
+TEST_F(Results, RowsAreColouredByResultAndByTheAgeOfTheConfirmation)
+{
+    exec("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome, descricao) VALUES (3, 'NR', 'NAO REAGENTE')");
+    exec("INSERT INTO tipo_amostra (id_tipo_amostra, nome) VALUES (1, 'SANGUE')");
+    exec("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome, descricao) VALUES (4, 'PO', 'POSITIVO')");
+    bulletin(1000, 1);
+    const QDateTime now = db::serverNow(db());
+    const auto add = [&](const QString &code, const QVariant &res, const QVariant &conf, const QVariant &when,
+                         const QVariant &voren = {}) {
+        Sample s;
+        s.code = code;
+        s.result = res;
+        s.conf = conf;
+        s.confirmed = when;
+        s.voren = voren;
+        sample(s);
+        exec("INSERT INTO exame (Id_exame, Codamostra, Numboletim, Numdistrito, Numinca, Id_tipo_amostra, "
+             "Id_Tipo_resultado) VALUES ((SELECT coalesce(max(Id_exame), 0) + 1 FROM exame), :c, 1, 1000, 1, 1, 4)",
+             {{"c", code}});
+    };
+    add("A1", "IN", "OK", now.addDays(-3));
+    add("A2", "PO", "OK", now.addDays(-3), "3");
+    add("A3", "NR", "OK", now.addDays(-1));
+    add("A4", "PO", QVariant(), QVariant());
+
+    distrito(1000);
+    auto &f = open();
+    ASSERT_EQ(search(), (QStringList{"A1", "A2", "A3", "A4"}));
+    EXPECT_EQ(role(f, 0, Qt::ForegroundRole).value<QColor>(), QColor(Qt::darkGreen));
+    EXPECT_FALSE(role(f, 0, Qt::BackgroundRole).isValid());
+    // The reference laboratory's NR: blue, bold and italic.
+    EXPECT_EQ(role(f, 1, Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+    const QFont font = role(f, 1, Qt::FontRole).value<QFont>();
+    EXPECT_TRUE(font.bold() && font.italic());
+    // Confirmed yesterday: yellow and, for a district user, no colour yet,
+    // while the result text shows.
+    EXPECT_EQ(role(f, 2, Qt::BackgroundRole).value<QColor>(), QColor(canine::kCorAmarela));
+    EXPECT_FALSE(role(f, 2, Qt::ForegroundRole).isValid());
+    EXPECT_EQ(f.qryPesquisa()->value(2, "calresultfinal").toString(), "NR");
+    // Unconfirmed: no result and no exam result for a district user.
+    EXPECT_EQ(f.qryPesquisa()->value(3, "calresultfinal").toString(), "");
+    EXPECT_EQ(f.qryPesquisa()->value(3, "calnome_tipo_resultado1").toString(), "");
+    EXPECT_EQ(f.qryPesquisa()->value(3, "calnome_tipo_amostra1").toString(), "SANGUE");
+    EXPECT_EQ(f.qryPesquisa()->value(0, "calnome_tipo_resultado1").toString(), "PO");
+
+    // A central user printed A3: grey for everyone.
+    exec("INSERT INTO monitoracao (CodMonitoracao, CodTipoOcorMonit, cdauxsan, nridedis, dataOcorencia, codAmostra, "
+         "numinca) VALUES (1, 2, 1, 0, :d, 'A3', 1)",
+         {{"d", now}});
+    search();
+    EXPECT_EQ(role(f, 2, Qt::BackgroundRole).value<QColor>(), QColor(canine::kCorCinza));
+    EXPECT_EQ(f.qryPesquisa()->value(2, "calimplaudo").toString(), now.toString("dd/MM/yyyy hh:mm:ss"));
+
+    // A central user sees the colour at once.
+    central();
+    auto &g = open();
+    g.cbbDistrito->setCurrentText("1000 - D.S.Quinelo");
+    search();
+    EXPECT_EQ(role(g, 2, Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+    EXPECT_FALSE(role(g, 3, Qt::ForegroundRole).isValid());
+}
+
+TEST_F(Results, HistoryColumnsShowTheThreeLatestOccurrences)
+{
+    exec("INSERT INTO TipoHistorico (CodTipoHistorico, Nome) VALUES (1, 'VISITA'), (2, 'EUTANASIA'), (3, 'RECOLHIDO')");
+    bulletin(1000, 1);
+    sample("H1");
+    const auto hist = [&](int id, int type, const QVariant &when) {
+        exec("INSERT INTO qe701043 (CodHistorico, codamostra, numboletim, numdistrito, numinca, dtresultlaudo, "
+             "CodTipoHistorico) VALUES (:h, 'H1', 1, 1000, 1, :w, :t)",
+             {{"h", id}, {"w", when}, {"t", type}});
+    };
+    hist(1, 1, QDateTime(QDate(2026, 3, 1), QTime()));
+    hist(2, 2, QDateTime(QDate(2026, 3, 5), QTime()));
+    hist(3, 3, QDateTime(QDate(2026, 3, 3), QTime()));
+    hist(4, 1, QVariant());
+    hist(5, 3, QDateTime(QDate(2026, 3, 2), QTime()));
+    distrito(1000);
+    auto &f = open();
+    search();
+    auto *m = f.qryPesquisa();
+    EXPECT_EQ(m->value(0, "calnome_ultimo_hist1").toString(), "EUTANASIA");
+    EXPECT_EQ(m->value(0, "calnome_ultimo_hist2").toString(), "RECOLHIDO");
+    EXPECT_EQ(m->value(0, "calnome_ultimo_hist3").toString(), "RECOLHIDO");
+    EXPECT_EQ(m->data(m->index(0, column("Data 1º ocorrência"))).toString(), "05/03/2026");
+}

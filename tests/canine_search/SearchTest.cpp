@@ -1,0 +1,206 @@
+#include "tests/canine_search/Fixture.h"
+
+using namespace murva;
+
+namespace {
+
+class Search : public test::SearchFixture {
+protected:
+    void SetUp() override
+    {
+        SearchFixture::SetUp();
+        exec("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome, descricao) VALUES (1, 'PO', 'POSITIVO'), "
+             "(2, 'RE', 'REAGENTE'), (3, 'NR', 'NAO REAGENTE')");
+        exec("INSERT INTO tipo_amostra (id_tipo_amostra, nome) VALUES (1, 'SANGUE'), (2, 'SORO')");
+        Bulletin b;
+        b.dist = 0;
+        b.num = 1;
+        b.tipomat = 1;
+        bulletin(b);  // central level
+        b.dist = 1000;
+        bulletin(b);
+        b.num = 2;
+        b.tipomat = 2;
+        bulletin(b);
+        b.num = 3;
+        b.coleta = QDateTime(QDate(2027, 1, 5), QTime());  // outside the survey's period
+        bulletin(b);
+        sample("C1", 0, 1);
+        Sample s;
+        s.code = "Q1";
+        s.result = "RE";
+        s.conf = "OK";
+        s.owner = "MARIA D'ÁVILA";
+        s.block = "00306";
+        sample(s);
+        s.code = "Q2";
+        s.conf = QVariant();  // not confirmed
+        s.owner = "JOSE";
+        s.block = "0012A";
+        sample(s);
+        s.code = "Q3";
+        s.bol = 2;
+        s.result = "PO";
+        s.conf = "OK";
+        s.voren = "3";
+        s.block = "00012";
+        sample(s);
+        sample("Q9", 1000, 3);
+    }
+};
+
+} // namespace
+
+TEST_F(Search, FiltersOfTheFormFindTheirSamplesWithEveryValueBound)
+{
+    auto &f = open();
+    EXPECT_EQ(f.cbbDistrito->currentText(), "0000 - CCZ");
+    EXPECT_TRUE(f.cbbDistrito->isEnabled());
+    EXPECT_EQ(search(), QStringList{"C1"});
+    EXPECT_EQ(f.painel(0), "Qt. registro encontrado: 1");
+
+    f.cbbDistrito->setCurrentText("1000 - D.S.Quinelo");
+    EXPECT_EQ(search(), (QStringList{"Q1", "Q2", "Q3"}));  // the bulletin outside the period is not found
+
+    struct Case {
+        const char *name;
+        std::function<void(canine::TfrmPesquisaGeral_4 &)> set;
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        {"RE - LMV: confirmed RE only", [](auto &f) { f.cbbResultado->setCurrentText("RE - LMV"); }, {"Q1"}},
+        {"PO - LMV: confirmed PO or RE", [](auto &f) { f.cbbResultado->setCurrentText("PO - LMV"); }, {"Q1", "Q3"}},
+        {"NR - VOREN", [](auto &f) { f.cbbResultado->setCurrentText("NR - VOREN"); }, {"Q3"}},
+        {"Divergentes adds nothing", [](auto &f) { f.cbbResultado->setCurrentText("Divergentes LMV/VOREN"); },
+         {"Q1", "Q2", "Q3"}},
+        {"owner with a quote and an accent", [](auto &f) { f.edtNomeProprietario->setText("D'ÁVILA"); }, {"Q1"}},
+        {"owner without the accent", [](auto &f) { f.edtNomeProprietario->setText("d'avila"); }, {"Q1"}},
+        {"block 306 is 00306", [](auto &f) { f.edtQuarteirao->setText("306"); }, {"Q1"}},
+        {"block 12A compares as text", [](auto &f) { f.edtQuarteirao->setText("12A"); }, {"Q2"}},
+        {"material 1: its bulletins", [](auto &f) { f.cbbMatColetado->setCurrentText("1 - SANGUE"); }, {"Q1", "Q2"}},
+        {"material 2", [](auto &f) { f.cbbMatColetado->setCurrentText("2 - SORO"); }, {"Q3"}},
+        {"bulletin", [](auto &f) { f.edtBoletim->setText("2"); }, {"Q3"}},
+        {"sample code", [](auto &f) { f.edtCodAmostra->setText("Q2"); }, {"Q2"}},
+    };
+    for (const Case &c : cases) {
+        auto &g = open();
+        g.cbbDistrito->setCurrentText("1000 - D.S.Quinelo");
+        c.set(g);
+        EXPECT_EQ(search(), c.expected) << c.name;
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << c.name << ": " << dialogs.last().toStdString();
+    }
+}
+
+TEST_F(Search, ADistrictUserSearchesHisDistrictAndAnEmptyDistrictFindsAll)
+{
+    distrito(1000);
+    auto &f = open();
+    EXPECT_EQ(f.cbbDistrito->currentText(), "1000 - D.S.Quinelo");
+    EXPECT_FALSE(f.cbbDistrito->isEnabled());
+    EXPECT_EQ(f.dttDataInicio->date(), QDate(2026, 1, 1));
+    EXPECT_EQ(f.dttDataFim->date(), QDate(2026, 12, 31));
+    EXPECT_EQ(search(), (QStringList{"Q1", "Q2", "Q3"}));
+
+    central();
+    auto &g = open();
+    g.cbbDistrito->setCurrentText("");
+    EXPECT_EQ(search(), (QStringList{"C1", "Q1", "Q2", "Q3"}));
+}
+
+TEST_F(Search, APartlyTypedDeliveryDateIsRefusedBeforeAnyQuery)
+{
+    auto &f = open();
+    f.mkeDataPrevEntradaLab->setText("12/0");
+    search();
+    EXPECT_EQ(dialogs.last(), QString::fromUtf8("Data de \"Prev. Entrad. Lab.\" inválida."));
+    EXPECT_EQ(f.qryPesquisa()->countQueries(), 0);
+
+    exec("UPDATE qe701041 SET dtentrega = :d WHERE numdistrito = 0", {{"d", QDateTime(QDate(2026, 3, 12), QTime(15, 0))}});
+    f.mkeDataPrevEntradaLab->setText("12/03/26");
+    EXPECT_EQ(search(), QStringList{"C1"});
+}
+
+TEST_F(Search, ExamBatchKeepsSamplesWithAnExamOfThatBatch)
+{
+    exec("INSERT INTO lote_exame (Id_lote_exame, Numero_lote) VALUES (1, 'L-77'), (2, 'L-78')");
+    exec("INSERT INTO exame (Id_exame, Codamostra, Numboletim, Numdistrito, Numinca, Id_lote_exame) VALUES "
+         "(1, 'Q2', 1, 1000, 1, 1), (2, 'Q3', 2, 1000, 1, 2)");
+    auto &f = open();
+    f.cbbDistrito->setCurrentText("1000 - D.S.Quinelo");
+    f.edtLote->setText("L-77");
+    EXPECT_EQ(search(), QStringList{"Q2"});
+}
+
+TEST_F(Search, StaffCodeWithABlankRoleMatchesAnyOfTheSixColumns)
+{
+    exec("UPDATE qe701041 SET cdauxsan2 = 57 WHERE numdistrito = 1000 AND numboletim = 2");
+    exec("INSERT INTO qe701006 (cdauxsan, nridedis, nmauxsan) VALUES (57, 1000, 'ANA')");
+    distrito(1000);
+    auto &f = open();
+    f.mkeCodUsuario->setText("57");
+    emit f.mkeCodUsuario->editingFinished();
+    EXPECT_EQ(f.edtNomeUsuario->text(), "ANA");
+    EXPECT_EQ(search(), QStringList{"Q3"});
+    f.cbbColaborador->setCurrentText("1º ACE I");
+    EXPECT_EQ(search(), QStringList{});
+    f.cbbColaborador->setCurrentText("2º ACE I");
+    EXPECT_EQ(search(), QStringList{"Q3"});
+}
+
+TEST_F(Search, TwoPickedCategoriesOfOneDistrictFindBothBulletins)
+{
+    survey(2, QDate(2025, 1, 1), QDate(2025, 12, 31));
+    exec("INSERT INTO censitario_coleira (NumInca, NumDistrito, Id_censitario_coleira, Nome) VALUES (1, 1000, 5, 'AREA C')");
+    exec("INSERT INTO troca_coleira (NumInca, NumDistrito, Id_troca_coleira, Nome) VALUES (2, 1000, 8, 'TROCA T')");
+    Bulletin b;
+    b.num = 10;
+    b.cat = "CC";
+    b.raio = 5;
+    bulletin(b);
+    b.num = 11;
+    b.cat = "TC";
+    b.raio = 8;
+    b.numinca = 2;
+    b.coleta = QDateTime(QDate(2025, 6, 1), QTime());
+    bulletin(b);
+    b.num = 12;
+    b.cat = "CC";
+    b.raio = 8;  // the code of the other category
+    b.numinca = 1;
+    b.coleta = QDateTime(QDate(2026, 6, 1), QTime());
+    bulletin(b);
+    sample("CC1", 1000, 10);
+    Sample s;
+    s.code = "TC1";
+    s.numinca = 2;
+    s.bol = 11;
+    sample(s);
+    sample("XX1", 1000, 12);
+
+    auto &f = open();
+    onModal = [](QDialog &d) {
+        auto &p = dynamic_cast<canine::TfrmMultiplosCodigoCategoria &>(d);
+        for (int inq = 0; inq < p.dblInquerito->count(); ++inq) {
+            p.dblInquerito->setCurrentRow(inq);
+            p.dblDistrito->setCurrentRow(0);
+            p.bmpPesquisar->click();
+            for (int i = 0; i < p.ltvOrigem->topLevelItemCount(); ++i)
+                p.ltvOrigem->topLevelItem(i)->setCheckState(0, Qt::Checked);
+            p.BitBtn3->click();
+        }
+        p.bmpOk->click();
+        return p.result();
+    };
+    f.bmpMultiCodigo->click();
+    EXPECT_EQ(f.edtCodCategoria->text(), canine::kVarios);
+    EXPECT_EQ(f.listaCensitario->topLevelItemCount(), 2);
+    // The period runs from the earlier survey's first day to the later one's last.
+    EXPECT_EQ(f.dttDataInicio->date(), QDate(2025, 1, 1));
+    EXPECT_EQ(f.dttDataFim->date(), QDate(2026, 12, 31));
+    f.cbbDistrito->setCurrentText("");
+    EXPECT_EQ(search(), (QStringList{"CC1", "TC1"}));
+
+    // A number in place of "VÁRIOS" searches that code in the current survey.
+    f.edtCodCategoria->setText("8");
+    EXPECT_EQ(search(), QStringList{"XX1"});
+}

@@ -1,6 +1,10 @@
 #include "collars/CollarScreens.h"
 
+#include "collars/ColeirasRecebeDistrito.h"
 #include "collars/DistribuicaoColeiraEquipe.h"
+#include "collars/DoarParaOutroDistrito.h"
+#include "collars/FracionarColeirasGrande.h"
+#include "collars/RegistroColeira.h"
 #include "shell/Screens.h"
 
 namespace murva::collars {
@@ -8,6 +12,11 @@ namespace murva::collars {
 void registerCollarScreens()
 {
     shell::registerScreen(QStringLiteral("TfrmDistribuicaoColeiraEquipe"), abrirDistribuicaoColeiraEquipe);
+    shell::registerScreen(QStringLiteral("TfrmRegistroColeira"), abrirRegistroColeira);
+    shell::registerScreen(QStringLiteral("TfrmColeirasRecebeDistrito"), abrirColeirasRecebeDistrito);
+    shell::registerScreen(QStringLiteral("TfrmDoarParaOutroDistrito"), abrirDoarParaOutroDistrito);
+    shell::registerScreen(QStringLiteral("TfrmFracionarColeirasGrande"), abrirFracionarColeirasGrande);
+    shell::registerScreen(QStringLiteral("TfrmColeiraIndices"), abrirColeiraIndices);
 }
 
 } // namespace murva::collars

@@ -1,5 +1,6 @@
 #include "collars/CollarScreens.h"
 
+#include "collars/CensitarioColeira.h"
 #include "collars/ColeirasRecebeDistrito.h"
 #include "collars/DistribuicaoColeiraEquipe.h"
 #include "collars/DoarParaOutroDistrito.h"
@@ -17,6 +18,8 @@ void registerCollarScreens()
     shell::registerScreen(QStringLiteral("TfrmDoarParaOutroDistrito"), abrirDoarParaOutroDistrito);
     shell::registerScreen(QStringLiteral("TfrmFracionarColeirasGrande"), abrirFracionarColeirasGrande);
     shell::registerScreen(QStringLiteral("TfrmColeiraIndices"), abrirColeiraIndices);
+    shell::registerScreen(QStringLiteral("TfrmCensitarioColeira"), abrirCensitarioColeira);
+    shell::registerScreen(QStringLiteral("TfrmTrocaColeira"), abrirTrocaColeira);
 }
 
 } // namespace murva::collars

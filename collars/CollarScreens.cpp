@@ -6,6 +6,7 @@
 #include "collars/DoarParaOutroDistrito.h"
 #include "collars/FracionarColeirasGrande.h"
 #include "collars/RegistroColeira.h"
+#include "collars/SelAgenteBCMRIEncoleiramento.h"
 #include "shell/Screens.h"
 
 namespace murva::collars {
@@ -20,6 +21,9 @@ void registerCollarScreens()
     shell::registerScreen(QStringLiteral("TfrmColeiraIndices"), abrirColeiraIndices);
     shell::registerScreen(QStringLiteral("TfrmCensitarioColeira"), abrirCensitarioColeira);
     shell::registerScreen(QStringLiteral("TfrmTrocaColeira"), abrirTrocaColeira);
+    // Reached only from the canine search, which hands over "qryAuxiliar"
+    // (its agent rows) and "FiltroPesquisa" (its filter object).
+    shell::registerScreen(QStringLiteral("TfrmSelAgenteBCMRIEncoleiramento"), abrirSelAgenteBCMRIEncoleiramento);
 }
 
 } // namespace murva::collars

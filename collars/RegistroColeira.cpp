@@ -87,6 +87,7 @@ TfrmRegistroColeira::TfrmRegistroColeira(QWidget *parent, QSqlDatabase db)
     acoes->on(A::Proximo, [this] { irPara(m_atual + 1); });
     acoes->on(A::Ultimo, [this] { irPara(int(m_lotes.size()) - 1); });
     acoes->on(A::Pesquisar, [this] { Pesquisar(); });
+    acoes->on(A::Imprimir, [this] { ImprimirClick(); });
     acoes->on(A::Sair, [this] { Sair(); });
 
     pgcPrincipal = new QTabWidget(this);
@@ -521,12 +522,90 @@ void TfrmRegistroColeira::FiltrarClick()
 
 void TfrmRegistroColeira::RelatorioClick()
 {
-    shell::ScreenRequest r;
-    r.screen = QStringLiteral("TfrmRelColeiraDistribuicaoDistrito");
-    r.caption = QStringLiteral("Distribuição de coleiras por distrito");
-    r.preview = true;
-    r.parent = this;
-    shell::openScreenOrSay(r);
+    try {
+        TfrmRelColeiraDistribuicaoDistrito::montar(m_db)->preview(this);
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+    }
+}
+
+void TfrmRegistroColeira::ImprimirClick()
+{
+    try {
+        TfrmRegistroColeiraRelSES::montar(m_db)->preview(this);
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+    }
+}
+
+std::unique_ptr<report::Report> TfrmRelColeiraDistribuicaoDistrito::montar(const QSqlDatabase &db)
+{
+    using namespace report;
+    auto rep = std::make_unique<Report>(QStringLiteral("frmRelColeiraDistribuicaoDistrito"));
+    rep->setTitle(QStringLiteral("Distribuição de coleiras por distrito"));
+    rep->setNow(db::serverNow(db));
+    Band &titulo = rep->band(BandKind::Title, 14);
+    titulo.label({0, 0, 120, 6}, QStringLiteral("Sistema Murva  - MURva")).bold();
+    titulo.system(SystemKind::DateTime, {140, 0, 50, 5}).right();
+    titulo.label({0, 7, 40, 5}, QStringLiteral("Rel.:???"));
+    Band &cab = rep->band(BandKind::ColumnHeader, 6);
+    cab.label({0, 0, 40, 5}, QStringLiteral("Nº Lote:")).bold();
+    cab.label({42, 0, 70, 5}, QStringLiteral("Fabricante")).bold();
+    cab.label({114, 0, 40, 5}, QStringLiteral("Data dispensação")).bold();
+    cab.label({156, 0, 30, 5}, QStringLiteral("Quantidade")).bold().right();
+    Group &g = rep->group(QStringLiteral("grpDistrito"), QStringLiteral("Descricao"));
+    g.header.setHeight(7);
+    g.header.field({0, 1, 120, 5}, QStringLiteral("Descricao")).bold();
+    Band &det = rep->band(BandKind::Detail, 5);
+    det.field({0, 0, 40, 5}, QStringLiteral("Numero_Lote"));
+    det.field({42, 0, 70, 5}, QStringLiteral("Fabricante"));
+    det.field({114, 0, 40, 5}, QStringLiteral("Data_Disponivel"));
+    det.field({156, 0, 30, 5}, QStringLiteral("Quantidade_Coleira")).right();
+    rep->band(BandKind::PageFooter, 6).system(SystemKind::PageNumber, {160, 0, 30, 5}, QStringLiteral("Pag.:")).right();
+    const QSqlDatabase conexao = db;
+    rep->setData([conexao] {
+        db::Query q(conexao, QStringLiteral("SELECT d.Descricao, l.Numero_Lote, l.Fabricante, cd.Data_Disponivel, "
+                                            "cd.Quantidade_Coleira FROM Coleira_Distrito cd "
+                                            "JOIN Coleira_Lote_Coleira_Distrito x ON x.Id_Coleira_Distrito = cd.Id_Coleira_Distrito "
+                                            "JOIN coleira_lote l ON l.Id_Coleira_Lote = x.id_coleira_lote "
+                                            "JOIN distrito d ON CAST(d.codLMV AS INTEGER) = cd.CodDistrito "
+                                            "WHERE cd.Status_Registro = :ativo AND cd.CodDistrito <> 10 "
+                                            "ORDER BY cd.CodDistrito, cd.Data_Disponivel"));
+        q.bind(QStringLiteral("ativo"), kAtivo).exec();
+        return Rows::fromQuery(q.raw());
+    });
+    return rep;
+}
+
+std::unique_ptr<report::Report> TfrmRegistroColeiraRelSES::montar(const QSqlDatabase &db)
+{
+    using namespace report;
+    auto rep = std::make_unique<Report>(QStringLiteral("REL641"));
+    rep->setTitle(QStringLiteral("Lotes de coleiras recebida pela SES"));
+    rep->setNow(db::serverNow(db));
+    rep->setPrintIfEmpty(true);
+    Band &titulo = rep->band(BandKind::Title, 20);
+    titulo.label({0, 0, 120, 6}, QStringLiteral("Sistema Murva - Madulo Leishmaniose")).bold();
+    titulo.label({0, 7, 120, 6}, QStringLiteral("Lotes de coleiras recebida pela SES")).bold();
+    titulo.label({150, 0, 40, 5}, QStringLiteral("REL641")).right();
+    titulo.system(SystemKind::DateTime, {140, 7, 50, 5}).right();
+    const QStringList cabecas = {QStringLiteral("Nº do Lote:"), QStringLiteral("Fabricante:"), QStringLiteral("Data validade:"),
+                                 QStringLiteral("Data recebida:"), QStringLiteral("Qt. coleiras:")};
+    for (int i = 0; i < cabecas.size(); ++i)
+        titulo.label({i * 38.0, 14, 38, 5}, cabecas.at(i)).bold();
+    // The detail is not bound to the rows: it prints once, with the first batch.
+    db::Query q(db, QStringLiteral("SELECT Numero_Lote, Fabricante, Data_Validade, Data_Recebimento, Qt_Coleira_recebida "
+                                   "FROM coleira_lote ORDER BY Id_Coleira_Lote"));
+    q.exec();
+    Band &det = rep->band(BandKind::Summary, 6);
+    if (q.next()) {
+        det.label({0, 0, 38, 5}, q.value(0).toString().trimmed());
+        det.label({38, 0, 38, 5}, q.value(1).toString().trimmed());
+        det.label({76, 0, 38, 5}, textoData(db::toDateTime(q.value(2))));
+        det.label({114, 0, 38, 5}, textoData(db::toDateTime(q.value(3))));
+        det.label({152, 0, 38, 5}, q.value(4).toString());
+    }
+    return rep;
 }
 
 // --- Search window ---------------------------------------------------------------

@@ -2,10 +2,12 @@
 // "640 - Registro de coleiras": the central level's batch register and the
 // distribution of batches to the districts; with its batch search window.
 #include "collars/RegistroLotes.h"
+#include "platform/report/Report.h"
 #include "shell/Screens.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
+#include <memory>
 
 class QComboBox;
 class QDateTimeEdit;
@@ -73,6 +75,7 @@ public:
     void DesfazerClick();
     void FiltrarClick();
     void RelatorioClick();
+    void ImprimirClick();
     void carregarLotesDisponiveis();
     void carregarDistribuicoes(int codDistrito);
 
@@ -110,6 +113,18 @@ private:
     TfrmRegistroColeira *m_registro;
     RegistroLotes m_registroLotes;
     QList<Lote> m_achados;
+};
+
+// The distributions of every district, grouped by district.
+class TfrmRelColeiraDistribuicaoDistrito {
+public:
+    static std::unique_ptr<report::Report> montar(const QSqlDatabase &db);
+};
+
+// "REL641": the batches received; its detail prints once, with the first batch.
+class TfrmRegistroColeiraRelSES {
+public:
+    static std::unique_ptr<report::Report> montar(const QSqlDatabase &db);
 };
 
 void abrirRegistroColeira(const shell::ScreenRequest &request);

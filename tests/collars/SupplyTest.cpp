@@ -5,6 +5,7 @@
 #include "collars/DoarParaOutroDistrito.h"
 #include "collars/FracionarColeirasGrande.h"
 #include "collars/RegistroColeira.h"
+#include "platform/report/PageModel.h"
 #include "tests/collars/Fixture.h"
 
 #include <QComboBox>
@@ -410,6 +411,32 @@ TEST_F(Supply, IndicesSumExactlyAndAreCreatedWhenMissing)
     EXPECT_EQ(i.p, 200);
     EXPECT_EQ(i.m, 700);
     EXPECT_EQ(i.g, 100);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Supply, DistributionReportGroupsByDistrictAndBatchReportPrintsTheFirstBatch)
+{
+    const qint64 l = lote(100);
+    lote(50);
+    distribuicao(l, 2000, 10);
+    const qint64 desfeita = distribuicao(l, 1000, 5);
+    distribuicao(l, 1000, 7);
+    RegistroLotes(db()).desfazerDistribuicao(desfeita);
+    const report::Document doc = TfrmRelColeiraDistribuicaoDistrito::montar(db())->run();
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QStringList t = doc.pages.at(0).texts();
+    const int quinelo = int(t.indexOf("D. S. QUINELO"));
+    const int valdorel = int(t.indexOf("D. S. VALDOREL"));
+    ASSERT_GE(quinelo, 0);
+    EXPECT_GT(valdorel, quinelo);
+    EXPECT_TRUE(t.contains("7"));
+    EXPECT_FALSE(t.contains("5")); // undone
+    const QStringList rel = TfrmRegistroColeiraRelSES::montar(db())->run().pages.at(0).texts();
+    EXPECT_TRUE(rel.contains("L1"));
+    EXPECT_FALSE(rel.contains("L2"));
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
 
+#include <QHash>
+#include <QPair>
+
 namespace murva::collars {
 
 FiltroPesquisa FiltroPesquisa::deVariant(const QVariant &v)
@@ -59,11 +62,23 @@ const char *const kJuncoes =
     "LEFT JOIN qe701006 dig ON dig.cdauxsan = a.cdauxdig AND dig.nridedis = a.numdistrito "
     "LEFT JOIN Tipo_Resultado t_result ON t_result.nome = a.VOREN_resultado_final ";
 
-// The agent as the bulletin's supervisor, one of its agents or the typist.
-const char *const kAgente =
-    " AND ((sup.cdauxsan = :murva_ag AND sup.nridedis = :murva_di) OR (ace1.cdauxsan = :murva_ag AND ace1.nridedis = "
-    ":murva_di) OR (ace2.cdauxsan = :murva_ag AND ace2.nridedis = :murva_di) OR (ace3.cdauxsan = :murva_ag AND "
-    "ace3.nridedis = :murva_di) OR (dig.cdauxsan = :murva_ag AND dig.nridedis = :murva_di))";
+// Each sample of the filter once per staff member in one of its roles
+// (supervisor, agent 1 to 3, typist), with what the counts read of it.
+QString papeis(const QString &onde)
+{
+    static const char *const papel[] = {"sup", "ace1", "ace2", "ace3", "dig"};
+    QString partes;
+    for (const char *p : papel) {
+        if (!partes.isEmpty())
+            partes += QStringLiteral(" UNION ");
+        partes += QStringLiteral("SELECT %1.cdauxsan AS ag, %1.nridedis AS di, a.codamostra, a.numboletim, a.numdistrito, "
+                                 "a.numinca, b.dtcoleta, b.codlab, a.tamanhoColeira, a.codlograd, a.seqlograd, "
+                                 "a.tipolograd, a.desclograd, a.numendprop, a.aptocomprop")
+                      .arg(QLatin1String(p))
+            + QString::fromLatin1(kJuncoes) + onde + QStringLiteral(" AND %1.cdauxsan IS NOT NULL").arg(QLatin1String(p));
+    }
+    return partes;
+}
 
 QString ondeDoFiltro(const FiltroPesquisa &f)
 {
@@ -79,13 +94,42 @@ Encoleiramento calcularEncoleiramento(const QSqlDatabase &db, const FiltroPesqui
                                       const QList<AgenteBCMRI> &agentes)
 {
     Encoleiramento r;
-    const QString onde = ondeDoFiltro(filtro) + QString::fromLatin1(kAgente);
-    const QString juncoes = QString::fromLatin1(kJuncoes);
+    if (agentes.isEmpty())
+        return r;
+    // Two passes over the filter for every agent at once, rather than
+    // four per agent.
+    const QString rol = papeis(ondeDoFiltro(filtro));
+    struct Contagem {
+        int dias = 0, coletados = 0, imoveis = 0;
+        Coleiras usadas;
+    };
+    QHash<QPair<int, int>, Contagem> porAgente;
+    {
+        db::Query q(db, QStringLiteral("SELECT ag, di, count(DISTINCT dtcoleta), "
+                                       "sum(CASE WHEN codlab IS NOT NULL THEN 1 ELSE 0 END), "
+                                       "sum(CASE WHEN tamanhoColeira = 'P' THEN 1 ELSE 0 END), "
+                                       "sum(CASE WHEN tamanhoColeira = 'M' THEN 1 ELSE 0 END), "
+                                       "sum(CASE WHEN tamanhoColeira = 'G' THEN 1 ELSE 0 END) FROM (")
+                            + rol + QStringLiteral(") papeis GROUP BY ag, di"));
+        q.bind(filtro.valores).exec();
+        while (q.next()) {
+            Contagem &c = porAgente[{q.value(0).toInt(), q.value(1).toInt()}];
+            c.dias = q.value(2).toInt();
+            c.coletados = q.value(3).toInt();
+            c.usadas = {q.value(4).toInt(), q.value(5).toInt(), q.value(6).toInt()};
+        }
+    }
+    {
+        db::Query q(db, QStringLiteral("SELECT ag, di, count(*) FROM (SELECT DISTINCT ag, di, codlograd, seqlograd, "
+                                       "tipolograd, desclograd, numendprop, aptocomprop FROM (")
+                            + rol + QStringLiteral(") papeis) imoveis GROUP BY ag, di"));
+        q.bind(filtro.valores).exec();
+        while (q.next())
+            porAgente[{q.value(0).toInt(), q.value(1).toInt()}].imoveis = q.value(2).toInt();
+    }
     double coletasEquipe = 0, diasEquipe = 0, encoleiradosEquipe = 0;
     for (const AgenteBCMRI &ag : agentes) {
-        QVariantMap v = filtro.valores;
-        v.insert(QStringLiteral("murva_ag"), ag.cdauxsan);
-        v.insert(QStringLiteral("murva_di"), ag.numdistrito);
+        const Contagem c = porAgente.value({ag.cdauxsan, ag.numdistrito});
         LinhaEncoleiramento l;
         const QString bm = db::scalar(db, QStringLiteral("SELECT BM FROM qe701006 WHERE cdauxsan = :c AND nridedis = :d"),
                                       {{QStringLiteral("c"), ag.cdauxsan}, {QStringLiteral("d"), ag.numdistrito}})
@@ -93,32 +137,17 @@ Encoleiramento calcularEncoleiramento(const QSqlDatabase &db, const FiltroPesqui
                                .trimmed();
         l.agente = (bm.isEmpty() ? QStringLiteral("00000-0") : bm) + QStringLiteral(" /") + QString::number(ag.cdauxsan)
             + QLatin1Char('/') + ag.nmauxsan.trimmed();
-        db::Query q(db, QStringLiteral("SELECT count(DISTINCT b.dtcoleta), "
-                                       "sum(CASE WHEN b.codlab IS NOT NULL THEN 1 ELSE 0 END), "
-                                       "sum(CASE WHEN a.tamanhoColeira = 'P' THEN 1 ELSE 0 END), "
-                                       "sum(CASE WHEN a.tamanhoColeira = 'M' THEN 1 ELSE 0 END), "
-                                       "sum(CASE WHEN a.tamanhoColeira = 'G' THEN 1 ELSE 0 END)")
-                            + juncoes + onde);
-        q.bind(v).exec();
-        Coleiras usadas;
-        if (q.next()) {
-            l.dias = q.value(0).toInt();
-            l.coletados = q.value(1).toInt();
-            usadas = {q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt()};
-        }
-        l.encoleirados = usadas.p + usadas.m + usadas.g;
-        l.imoveis = db::scalar(db, QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT a.codlograd, a.seqlograd, "
-                                                  "a.tipolograd, a.desclograd, a.numendprop, a.aptocomprop")
-                                       + juncoes + onde + QStringLiteral(") imoveis"),
-                               v)
-                        .toInt();
+        l.dias = c.dias;
+        l.coletados = c.coletados;
+        l.imoveis = c.imoveis;
+        l.encoleirados = c.usadas.p + c.usadas.m + c.usadas.g;
         l.mediaColeta = l.dias ? mediaTexto(double(l.coletados) / l.dias) : QStringLiteral("0");
         l.mediaEncoleiramento = l.dias ? mediaTexto(double(l.encoleirados) / l.dias) : QStringLiteral("0");
         coletasEquipe += l.coletados;
         diasEquipe += l.dias;
         encoleiradosEquipe += l.encoleirados;
         r.linhas.append(l);
-        r.utilizadas = usadas; // the team lines follow the last agent
+        r.utilizadas = c.usadas; // the team lines follow the last agent
     }
     if (diasEquipe > 0) {
         r.mediaColetaEquipe = mediaTexto(coletasEquipe / diasEquipe);

@@ -10,6 +10,7 @@
 #include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -63,10 +64,9 @@ TfrmRegistroColeira::TfrmRegistroColeira(QWidget *parent, QSqlDatabase db)
     using A = ui::DataActionList;
     acoes = new A(this, {A::Novo, A::Alterar, A::Excluir, A::Atualizar, A::Gravar, A::Cancelar, A::Primeiro, A::Anterior,
                          A::Proximo, A::Ultimo, A::Pesquisar, A::Imprimir, A::Sair});
+    // The batch report has no button; its key is the search's, listed first.
     acoes->fillToolBar(tlbPrincipal, {A::Novo, A::Alterar, A::Excluir, A::Atualizar, A::Gravar, A::Cancelar, A::Primeiro,
-                                      A::Anterior, A::Proximo, A::Ultimo, A::Pesquisar, A::Imprimir, A::Sair});
-    // The batch report's button is not shown; its key is the search's.
-    acoes->setButtonVisible(A::Imprimir, false);
+                                      A::Anterior, A::Proximo, A::Ultimo, A::Pesquisar, A::Sair});
     acoes->setStateSource([this] {
         ui::DataSetView v;
         v.state = m_estado == Estado::Inclusao  ? ui::DataState::Insert
@@ -162,6 +162,8 @@ TfrmRegistroColeira::TfrmRegistroColeira(QWidget *parent, QSqlDatabase db)
                                  QStringLiteral("Id_Coleira_Distrito")});
     dbgDistribuicao->setColumnHidden(5, true);
     dbgDistribuicao->setColumnWidth(2, 140);
+    // Newest first until the user sorts by a column.
+    dbgDistribuicao->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     dbgDistribuicao->setSortingEnabled(true);
     auto *dist = new QFormLayout;
     dist->addRow(QStringLiteral("Lote:"), cbbLoteQuantidade);
@@ -429,6 +431,8 @@ void TfrmRegistroColeira::carregarLotesDisponiveis()
 
 void TfrmRegistroColeira::carregarDistribuicoes(int codDistrito)
 {
+    const int coluna = dbgDistribuicao->horizontalHeader()->sortIndicatorSection();
+    const Qt::SortOrder ordem = dbgDistribuicao->horizontalHeader()->sortIndicatorOrder();
     dbgDistribuicao->setSortingEnabled(false);
     dbgDistribuicao->setRowCount(0);
     try {
@@ -445,6 +449,7 @@ void TfrmRegistroColeira::carregarDistribuicoes(int codDistrito)
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
     }
+    dbgDistribuicao->horizontalHeader()->setSortIndicator(coluna, ordem);
     dbgDistribuicao->setSortingEnabled(true);
 }
 

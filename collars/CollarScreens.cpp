@@ -1,6 +1,12 @@
 #include "collars/CollarScreens.h"
 
+#include "collars/CensitarioColeira.h"
+#include "collars/ColeirasRecebeDistrito.h"
 #include "collars/DistribuicaoColeiraEquipe.h"
+#include "collars/DoarParaOutroDistrito.h"
+#include "collars/FracionarColeirasGrande.h"
+#include "collars/RegistroColeira.h"
+#include "collars/SelAgenteBCMRIEncoleiramento.h"
 #include "shell/Screens.h"
 
 namespace murva::collars {
@@ -8,6 +14,16 @@ namespace murva::collars {
 void registerCollarScreens()
 {
     shell::registerScreen(QStringLiteral("TfrmDistribuicaoColeiraEquipe"), abrirDistribuicaoColeiraEquipe);
+    shell::registerScreen(QStringLiteral("TfrmRegistroColeira"), abrirRegistroColeira);
+    shell::registerScreen(QStringLiteral("TfrmColeirasRecebeDistrito"), abrirColeirasRecebeDistrito);
+    shell::registerScreen(QStringLiteral("TfrmDoarParaOutroDistrito"), abrirDoarParaOutroDistrito);
+    shell::registerScreen(QStringLiteral("TfrmFracionarColeirasGrande"), abrirFracionarColeirasGrande);
+    shell::registerScreen(QStringLiteral("TfrmColeiraIndices"), abrirColeiraIndices);
+    shell::registerScreen(QStringLiteral("TfrmCensitarioColeira"), abrirCensitarioColeira);
+    shell::registerScreen(QStringLiteral("TfrmTrocaColeira"), abrirTrocaColeira);
+    // Reached only from the canine search, which hands over "qryAuxiliar"
+    // (its agent rows) and "FiltroPesquisa" (its filter object).
+    shell::registerScreen(QStringLiteral("TfrmSelAgenteBCMRIEncoleiramento"), abrirSelAgenteBCMRIEncoleiramento);
 }
 
 } // namespace murva::collars

@@ -1,0 +1,171 @@
+#include "collars/SelAgenteBCMRIEncoleiramento.h"
+
+#include "collars/CollarForms.h"
+#include "platform/db/Query.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace murva::collars {
+
+TfrmSelAgenteBCMRIEncoleiramento::TfrmSelAgenteBCMRIEncoleiramento(QList<AgenteBCMRI> agentes, FiltroPesquisa filtro,
+                                                                   QWidget *parent, QSqlDatabase db)
+    : QDialog(parent), m_agentes(std::move(agentes)), m_filtro(std::move(filtro)), m_db(bancoDasTelas(db))
+{
+    setObjectName(QStringLiteral("frmSelAgenteBCMRIEncoleiramento"));
+    setWindowTitle(QStringLiteral("ACEs para cálculo BCMRI e dados de encoleiramento."));
+    clbPrincipal = new QListWidget(this);
+    clbPrincipal->setObjectName(QStringLiteral("clbPrincipal"));
+    // The agent's code and district travel with the item, whatever its text.
+    for (int i = 0; i < m_agentes.size(); ++i) {
+        auto *item = new QListWidgetItem(m_agentes.at(i).texto(), clbPrincipal);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        item->setData(Qt::UserRole, i);
+    }
+    ckbSelecao = new QCheckBox(QStringLiteral("Selecionar tudo."), this);
+    ckbSelecao->setObjectName(QStringLiteral("ckbSelecao"));
+    bmpOk = novoBotao(this, QStringLiteral("bmpOk"), QStringLiteral("&Gerar relatório..."));
+    bmpCancelar = novoBotao(this, QStringLiteral("bmpCancelar"), QStringLiteral("&Cancelar"));
+    auto *botoes = new QHBoxLayout;
+    botoes->addWidget(ckbSelecao);
+    botoes->addStretch();
+    botoes->addWidget(bmpOk);
+    botoes->addWidget(bmpCancelar);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(clbPrincipal, 1);
+    layout->addLayout(botoes);
+    resize(520, 420);
+    connect(ckbSelecao, &QCheckBox::toggled, this, [this](bool on) {
+        for (int i = 0; i < clbPrincipal->count(); ++i)
+            clbPrincipal->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    });
+    connect(bmpOk, &QPushButton::clicked, this, &TfrmSelAgenteBCMRIEncoleiramento::GerarClick);
+    connect(bmpCancelar, &QPushButton::clicked, this, &QDialog::close);
+}
+
+QList<AgenteBCMRI> TfrmSelAgenteBCMRIEncoleiramento::marcados() const
+{
+    QList<AgenteBCMRI> r;
+    for (int i = 0; i < clbPrincipal->count(); ++i)
+        if (clbPrincipal->item(i)->checkState() == Qt::Checked)
+            r.append(m_agentes.at(clbPrincipal->item(i)->data(Qt::UserRole).toInt()));
+    return r;
+}
+
+void TfrmSelAgenteBCMRIEncoleiramento::GerarClick()
+{
+    const QList<AgenteBCMRI> agentes = marcados();
+    if (agentes.isEmpty()) {
+        ui::dialogs().information(QStringLiteral("Selecione pelo menos um colaborador."), {}, this);
+        return;
+    }
+    try {
+        const Encoleiramento dados = calcularEncoleiramento(m_db, m_filtro, agentes);
+        m_relatorio = TfrmRelEncoleiramentoBCMRI::montar(dados, db::serverNow(m_db));
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+        return;
+    }
+    m_relatorio->preview(this); // the picker stays open
+}
+
+std::unique_ptr<report::Report> TfrmRelEncoleiramentoBCMRI::montar(const Encoleiramento &dados, const QDateTime &agora)
+{
+    using namespace report;
+    auto rep = std::make_unique<Report>(QStringLiteral("frmRelEncoleiramentoBCMRI"));
+    rep->setTitle(QStringLiteral("BCMRI - Bonificação por Cumprimento de Metas Resultados e Indicadores"));
+    rep->setNow(agora);
+    rep->setPrintIfEmpty(true);
+
+    Band &titulo = rep->band(BandKind::Title, 18);
+    titulo.label({0, 0, 100, 6}, QStringLiteral("MURva - Sistema Murva")).bold();
+    titulo.system(SystemKind::DateTime, {140, 0, 50, 5}).right();
+    titulo.label({0, 8, 190, 6}, QStringLiteral("BCMRI - Bonificação por Cumprimento de Metas Resultados e Indicadores"))
+        .bold()
+        .size(11);
+
+    Band &cab = rep->band(BandKind::ColumnHeader, 11);
+    cab.label({0, 0, 80, 5}, QStringLiteral("BM/Cód. ACE/Nome ACE")).bold();
+    const struct {
+        double x;
+        const char *a, *b;
+    } cols[] = {{82, "Dias", "Trabalhados"}, {102, "Imóveis", "Trabalhados"}, {124, "Nº de Cães", "Coletado, encoleirado"},
+                {160, "Média diária", "Coletado, encoleirado"}};
+    for (const auto &c : cols) {
+        cab.label({c.x, 0, 36, 5}, QString::fromUtf8(c.a)).bold();
+        cab.label({c.x, 5, 36, 5}, QString::fromUtf8(c.b)).size(7);
+    }
+
+    Band &det = rep->band(BandKind::Detail, 5);
+    det.field({0, 0, 80, 5}, QStringLiteral("agente"));
+    det.field({82, 0, 18, 5}, QStringLiteral("dias")).right();
+    det.field({102, 0, 20, 5}, QStringLiteral("imoveis")).right();
+    det.field({124, 0, 16, 5}, QStringLiteral("coletados")).right();
+    det.field({142, 0, 16, 5}, QStringLiteral("encoleirados")).right();
+    det.field({160, 0, 14, 5}, QStringLiteral("mediaColeta")).right();
+    det.field({176, 0, 14, 5}, QStringLiteral("mediaEncoleiramento")).right();
+
+    Band &resumo = rep->band(BandKind::Summary, 100);
+    resumo.label({0, 2, 80, 5}, QStringLiteral("MÉDIA DE COLETA DA EQUIPE:")).bold();
+    resumo.label({82, 2, 30, 5}, dados.mediaColetaEquipe, QStringLiteral("qrlMediaColeta"));
+    resumo.label({0, 8, 80, 5}, QStringLiteral("MÉDIA DE ENCOLEIRAMENTO DA EQUIPE:")).bold();
+    resumo.label({82, 8, 30, 5}, dados.mediaEncoleiramentoEquipe, QStringLiteral("qrlMediaEncoleiramento"));
+    const QStringList legenda = {
+        QStringLiteral("Campos:"),
+        QStringLiteral("Cód. ACE: Código do ACE no MURVA."),
+        QStringLiteral("Dias Trabalhados: Total de dias trabalhados na atividade de controle do reservatório canino."),
+        QStringLiteral("Imóveis trabalhados: Imóveis em que foram realizadas as atividades de coleta sanguínea e/ou "
+                       "encoleiramento do cão."),
+        QStringLiteral("Nº de cães coletados: Quantidade de cães com sangue coletado para diagnóstico de L.V.C."),
+        QStringLiteral("Nº de cães encoleirados: Quantidade de cães que receberam ou trocaram a coleira."),
+        QStringLiteral("Média diária de coleta: Nº cães coletados/Dias trabalhados."),
+        QStringLiteral("Média diária de encoleiramento: Nº de cães encoleirados/Dias trabalhados."),
+        QStringLiteral("Média de coleta da equipe: Total de coletas realizadas pela equipe/total de dias trabalhados da "
+                       "equipe."),
+        QStringLiteral("Média de encoleiramento da equipe: Total de cães encoleirados/total de dias trabalhados da "
+                       "equipe.")};
+    for (int i = 0; i < legenda.size(); ++i)
+        resumo.label({0, 16.0 + i * 4.5, 190, 4.5}, legenda.at(i)).size(7);
+    const auto linha = [&](double y, const QString &titulo, const QString &nome, const Coleiras &q, const QString &sep) {
+        resumo.label({0, y, 130, 5}, titulo).bold();
+        resumo.label({130, y, 20, 5}, QStringLiteral("P:") + sep + QString::number(q.p), nome + QStringLiteral("P"));
+        resumo.label({150, y, 20, 5}, QStringLiteral("M:") + sep + QString::number(q.m), nome + QStringLiteral("M"));
+        resumo.label({170, y, 20, 5}, QStringLiteral("G:") + sep + QString::number(q.g), nome + QStringLiteral("G"));
+    };
+    linha(64, QStringLiteral("QUANTIDADE DE COLEIRAS FORNECIDAS PARA EQUIPE: "), QStringLiteral("qrlFornecida"),
+          dados.fornecidas, {});
+    linha(70, QStringLiteral("QUANTIDADE DE COLEIRAS UTILIZADAS PELA EQUIPE:"), QStringLiteral("qrlUtilizada"),
+          dados.utilizadas, {});
+    linha(76, QStringLiteral("QUANTIDADE DE COLEIRAS QUE PERMANECE COM A EQUIPE:"), QStringLiteral("qrlPermanece"),
+          dados.permanece(), QStringLiteral(" "));
+
+    rep->band(BandKind::PageFooter, 6).system(SystemKind::PageNumber, {160, 0, 30, 5}, QStringLiteral("Pag.:")).right();
+
+    Rows rows;
+    for (const LinhaEncoleiramento &l : dados.linhas)
+        rows.append({{QStringLiteral("agente"), l.agente},
+                     {QStringLiteral("dias"), l.dias},
+                     {QStringLiteral("imoveis"), l.imoveis},
+                     {QStringLiteral("coletados"), l.coletados},
+                     {QStringLiteral("encoleirados"), l.encoleirados},
+                     {QStringLiteral("mediacoleta"), l.mediaColeta},
+                     {QStringLiteral("mediaencoleiramento"), l.mediaEncoleiramento}});
+    rep->setRows(rows);
+    return rep;
+}
+
+void abrirSelAgenteBCMRIEncoleiramento(const shell::ScreenRequest &request)
+{
+    auto *form = new TfrmSelAgenteBCMRIEncoleiramento(AgenteBCMRI::deVariant(request.values.value(QStringLiteral("qryAuxiliar"))),
+                                                      FiltroPesquisa::deVariant(request.values.value(QStringLiteral("FiltroPesquisa"))),
+                                                      request.parent);
+    ui::execModal(*form);
+    delete form;
+}
+
+} // namespace murva::collars

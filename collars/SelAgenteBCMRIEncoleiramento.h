@@ -1,0 +1,51 @@
+#pragma once
+// "ACEs para cálculo BCMRI e dados de encoleiramento.": the agents of the
+// canine search's last result, to pick for the collaring report; and the
+// report itself, A4 portrait in print preview.
+#include "collars/Encoleiramento.h"
+#include "platform/report/Report.h"
+#include "shell/Screens.h"
+
+#include <QDialog>
+#include <QSqlDatabase>
+#include <memory>
+
+class QCheckBox;
+class QListWidget;
+class QPushButton;
+
+namespace murva::collars {
+
+class TfrmSelAgenteBCMRIEncoleiramento : public QDialog {
+    Q_OBJECT
+public:
+    TfrmSelAgenteBCMRIEncoleiramento(QList<AgenteBCMRI> agentes, FiltroPesquisa filtro, QWidget *parent = nullptr,
+                                     QSqlDatabase db = {});
+
+    QListWidget *clbPrincipal; // item data: the agent's row in the list
+    QCheckBox *ckbSelecao;
+    QPushButton *bmpOk;
+    QPushButton *bmpCancelar;
+
+    // The checked agents, in list order.
+    QList<AgenteBCMRI> marcados() const;
+    void GerarClick();
+    // The last report made (for the tests), null before any.
+    report::Report *ultimoRelatorio() const { return m_relatorio.get(); }
+
+private:
+    QList<AgenteBCMRI> m_agentes;
+    FiltroPesquisa m_filtro;
+    QSqlDatabase m_db;
+    std::unique_ptr<report::Report> m_relatorio;
+};
+
+// The report "BCMRI - Bonificação por Cumprimento de Metas Resultados e Indicadores".
+class TfrmRelEncoleiramentoBCMRI {
+public:
+    static std::unique_ptr<report::Report> montar(const Encoleiramento &dados, const QDateTime &agora);
+};
+
+void abrirSelAgenteBCMRIEncoleiramento(const shell::ScreenRequest &request);
+
+} // namespace murva::collars

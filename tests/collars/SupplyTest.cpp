@@ -1,0 +1,442 @@
+// Collar supply: the central batches and their distribution, the district's
+// receipt and donation, fractioning and the size indices, driven as a user
+// would.
+#include "collars/ColeirasRecebeDistrito.h"
+#include "collars/DoarParaOutroDistrito.h"
+#include "collars/FracionarColeirasGrande.h"
+#include "collars/RegistroColeira.h"
+#include "platform/report/PageModel.h"
+#include "tests/collars/Fixture.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include "platform/ui/DataActionList.h"
+#include <QTableWidget>
+
+using namespace murva;
+using namespace murva::collars;
+
+namespace {
+
+class Supply : public test::CollarFixture {
+protected:
+    void SetUp() override
+    {
+        CollarFixture::SetUp();
+        usuario(31, 3000, QStringLiteral("SUPERVISOR LESTE"));
+    }
+    void logar(int distrito)
+    {
+        gNridedis = QString::number(distrito);
+    }
+    qint64 lote(int recebida, int dispencada = 0)
+    {
+        const qint64 id = scalar("SELECT coalesce(max(Id_Coleira_Lote), 0) + 1 FROM coleira_lote").toLongLong();
+        exec("INSERT INTO coleira_lote (Id_Coleira_Lote, Numero_Lote, Fabricante, Data_Recebimento, Data_Validade, "
+             "Qt_Coleira_recebida, Qt_Coleira_dispencada, Status_Registro) VALUES (:id, :n, 'ACME', :r, :v, :q, :d, 'ATIVO')",
+             {{"id", id}, {"n", QStringLiteral("L%1").arg(id)}, {"r", QDateTime(QDate(2026, 1, 1), QTime(0, 0))},
+              {"v", QDateTime(QDate(2030, 1, 1), QTime(0, 0))}, {"q", recebida}, {"d", dispencada}});
+        return id;
+    }
+    int dispencada(qint64 idLote)
+    {
+        return scalar("SELECT Qt_Coleira_dispencada FROM coleira_lote WHERE Id_Coleira_Lote = :id", {{"id", idLote}}).toInt();
+    }
+    std::unique_ptr<TfrmRegistroColeira> registro()
+    {
+        auto f = std::make_unique<TfrmRegistroColeira>(nullptr, db());
+        f->FormShow();
+        return f;
+    }
+    // Distributes through the form's distribution tab.
+    void distribuir(TfrmRegistroColeira &f, qint64 idLote, int distrito, const QString &quantidade)
+    {
+        f.pgcPrincipal->setCurrentWidget(f.tbsDistribuicao);
+        f.carregarLotesDisponiveis();
+        f.cbbLoteQuantidade->setCurrentIndex(f.cbbLoteQuantidade->findData(idLote));
+        f.cbbDistrito->setCurrentIndex(f.cbbDistrito->findText(QString::number(distrito), Qt::MatchStartsWith));
+        f.edtQuantidade->setText(quantidade);
+        f.bmpGravar->click();
+    }
+    qint64 distribuicao(qint64 idLote, int distrito, int quantidade)
+    {
+        return RegistroLotes(db()).distribuir(idLote, distrito, QString::number(quantidade));
+    }
+    void novoLote(TfrmRegistroColeira &f, const QString &n, const QDateTime &validade, const QDateTime &recebimento,
+                  const QString &quantidade)
+    {
+        f.acoes->trigger(ui::DataActionList::Novo);
+        f.dbeLote->setText(n);
+        f.dbeFabricante->setText(QStringLiteral("ACME"));
+        f.dtpDataValidade->setDateTime(validade);
+        f.dtpDataRecebimento->setDateTime(recebimento);
+        f.bdeQuantidadeColeiraSES->setText(quantidade);
+        f.acoes->trigger(ui::DataActionList::Gravar);
+    }
+};
+
+TEST_F(Supply, BatchSaveChecksInOrderAndNumbersFromOne)
+{
+    auto f = registro();
+    const QDateTime agora = QDateTime::currentDateTime();
+    // A validity already past is refused on the current date, before the
+    // receipt date (later still) is looked at.
+    novoLote(*f, "A1", agora.addDays(-1), agora.addDays(5), "10");
+    EXPECT_EQ(dialogs.last(), "A data de validade não pode ser menor ou igual que a data atual.");
+    EXPECT_EQ(f->estado(), TfrmRegistroColeira::Estado::Inclusao);
+    f->dtpDataValidade->setDateTime(agora.addDays(3));
+    f->acoes->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(dialogs.last(), "A data de validade não pode ser menor que a data de recebimento da coleira.");
+    f->dtpDataRecebimento->setDateTime(agora);
+    f->acoes->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso!");
+    EXPECT_EQ(scalar("SELECT count(*) FROM coleira_lote").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT Id_Coleira_Lote FROM coleira_lote").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT Qt_Coleira_dispencada FROM coleira_lote").toInt(), 0);
+    EXPECT_EQ(db::toDateTime(scalar("SELECT Data_Validade FROM coleira_lote")).time(), QTime(0, 0));
+}
+
+TEST_F(Supply, BatchReceivedBelowDistributedIsRefusedWithTheCount)
+{
+    lote(100, 25);
+    auto f = registro();
+    ASSERT_EQ(f->listados().size(), 1);
+    f->acoes->trigger(ui::DataActionList::Alterar);
+    f->bdeQuantidadeColeiraSES->setText("20");
+    f->acoes->trigger(ui::DataActionList::Gravar);
+    EXPECT_TRUE(dialogs.last().startsWith("Você tem 25 coleiras sendo utilizada.")) << dialogs.last().toStdString();
+    EXPECT_EQ(scalar("SELECT Qt_Coleira_recebida FROM coleira_lote").toInt(), 100);
+    f->bdeQuantidadeColeiraSES->setText("25");
+    f->acoes->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(scalar("SELECT Qt_Coleira_recebida FROM coleira_lote").toInt(), 25);
+}
+
+TEST_F(Supply, BatchSaveFailureRollsBackAndKeepsTheForm)
+{
+    if (test::onPostgres()) {
+        db::executeDirect(db(), "CREATE FUNCTION falha_lote() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'falha injetada'; "
+                                "END $$ LANGUAGE plpgsql");
+        db::executeDirect(db(), "CREATE TRIGGER falha_lote BEFORE INSERT ON coleira_lote FOR EACH ROW EXECUTE FUNCTION "
+                                "falha_lote()");
+    } else {
+        db::executeDirect(db(), "CREATE TRIGGER falha_lote BEFORE INSERT ON coleira_lote BEGIN SELECT RAISE(ABORT, "
+                                "'falha injetada'); END");
+    }
+    auto f = registro();
+    novoLote(*f, "A1", QDateTime::currentDateTime().addDays(30), QDateTime::currentDateTime(), "10");
+    EXPECT_TRUE(dialogs.last().contains("falha injetada"));
+    EXPECT_EQ(f->estado(), TfrmRegistroColeira::Estado::Inclusao);
+    EXPECT_EQ(f->dbeLote->text(), "A1");
+    EXPECT_EQ(scalar("SELECT count(*) FROM coleira_lote").toInt(), 0);
+}
+
+TEST_F(Supply, BatchSearchFoldsCaseAndAccents)
+{
+    lote(10);
+    exec("UPDATE coleira_lote SET Fabricante = 'FÁBRICA ÚNICA'");
+    lote(20);
+    auto f = registro();
+    TfrmRegistroColeiraPesquisa p(f.get(), db());
+    p.bmpPesquisar->click();
+    EXPECT_EQ(dialogs.last(), "Selecione um campo de pesquisa.");
+    p.cbbCampo->setCurrentIndex(1);
+    p.edtParametro->setText("unica");
+    p.bmpPesquisar->click();
+    ASSERT_EQ(p.dbgResultado->rowCount(), 1);
+    p.bmpOK->click();
+    ASSERT_EQ(f->listados().size(), 1);
+    EXPECT_EQ(f->listados().at(0).id, 1);
+}
+
+TEST_F(Supply, DistributionRefusesNothingAndWhatTheBatchLacks)
+{
+    const qint64 l = lote(100, 60);
+    auto f = registro();
+    for (const QString &q : {QStringLiteral("0"), QStringLiteral("-5"), QString()}) {
+        f->edtQuantidade->clear();
+        distribuir(*f, l, 2000, q);
+        EXPECT_EQ(dialogs.last(), "Informe a quantidade!") << q.toStdString();
+    }
+    distribuir(*f, l, 2000, "41");
+    EXPECT_TRUE(dialogs.last().startsWith("A quantidade de coleiras disponível neste lote não é suficiente."));
+    EXPECT_EQ(dispencada(l), 60);
+    distribuir(*f, l, 2000, "40");
+    EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso!");
+    EXPECT_EQ(dispencada(l), 100);
+    EXPECT_EQ(f->cbbLoteQuantidade->count(), 0); // nothing left to distribute
+    ASSERT_EQ(f->dbgDistribuicao->rowCount(), 1);
+    EXPECT_EQ(f->dbgDistribuicao->item(0, 4)->text(), "D. S. VALDOREL");
+    // Sortable text of the server's moment.
+    EXPECT_TRUE(QDateTime::fromString(f->dbgDistribuicao->item(0, 2)->text(), "yyyy-MM-dd HH:mm:ss").isValid());
+    EXPECT_EQ(scalar("SELECT count(*) FROM Coleira_Distrito WHERE confirma_recebimento_distrito IS NULL").toInt(), 1);
+}
+
+TEST_F(Supply, DistributionFailingAfterTheBatchUpdateChangesNothing)
+{
+    const qint64 l = lote(100);
+    if (test::onPostgres()) {
+        db::executeDirect(db(), "CREATE FUNCTION falha_dist() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'falha injetada'; "
+                                "END $$ LANGUAGE plpgsql");
+        db::executeDirect(db(), "CREATE TRIGGER falha_dist BEFORE INSERT ON Coleira_Lote_Coleira_Distrito FOR EACH ROW "
+                                "EXECUTE FUNCTION falha_dist()");
+    } else {
+        db::executeDirect(db(), "CREATE TRIGGER falha_dist BEFORE INSERT ON Coleira_Lote_Coleira_Distrito BEGIN "
+                                "SELECT RAISE(ABORT, 'falha injetada'); END");
+    }
+    auto f = registro();
+    distribuir(*f, l, 2000, "30");
+    EXPECT_TRUE(dialogs.last().contains("falha injetada"));
+    EXPECT_EQ(dispencada(l), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM Coleira_Distrito").toInt(), 0);
+}
+
+TEST_F(Supply, UndoGivesBackOnceAndNeverAConfirmedDistribution)
+{
+    const qint64 l = lote(100);
+    const qint64 a = distribuicao(l, 1000, 30);
+    const qint64 b = distribuicao(l, 2000, 20);
+    EXPECT_EQ(dispencada(l), 50);
+    auto f = registro();
+    // The batch cannot be deleted while distributed.
+    f->acoes->trigger(ui::DataActionList::Excluir);
+    EXPECT_TRUE(dialogs.last().startsWith("Este lote não pode ser excluído porque está sendo utilizado pela regional D. S. "));
+    EXPECT_EQ(scalar("SELECT Status_Registro FROM coleira_lote").toString(), "ATIVO");
+
+    CollarLedger(db(), 1000, 1).receberLote(a);
+    RegistroLotes r(db());
+    EXPECT_EQ(r.impedimentoDesfazer(a),
+              "Este registro não pode ser excluído porque está sendo utilizado pela regional D. S. QUINELO");
+    EXPECT_THROW(r.desfazerDistribuicao(a), Recusa);
+    EXPECT_EQ(dispencada(l), 50);
+
+    f->cbbDistritoFiltro->setCurrentIndex(0); // "Todos distritos"
+    f->bmpFiltrar->click();
+    ASSERT_EQ(f->dbgDistribuicao->rowCount(), 2);
+    f->dbgDistribuicao->selectRow(f->dbgDistribuicao->findItems(QString::number(b), Qt::MatchExactly).at(0)->row());
+    dialogs.answer(ui::Ok);
+    f->bmpExcluir->click();
+    EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso!");
+    EXPECT_EQ(dispencada(l), 30);
+    // A second desktop's stale grid undoes nothing more.
+    try {
+        r.desfazerDistribuicao(b);
+        ADD_FAILURE();
+    } catch (const Recusa &e) {
+        EXPECT_EQ(e.texto(), mensagem::RegistroNaoEncontrado);
+    }
+    EXPECT_EQ(dispencada(l), 30);
+}
+
+TEST_F(Supply, ReceiptBooksTheWholeDistributionOnce)
+{
+    const qint64 l = lote(100);
+    const qint64 d = distribuicao(l, 1000, 70);
+    exec("UPDATE Coleira_Distrito SET Qt_Coleira_despencada_equipe = 15 WHERE Id_Coleira_Distrito = :d", {{"d", d}});
+    TfrmColeirasRecebeDistrito um(nullptr, db()), outro(nullptr, db());
+    um.FormShow();
+    outro.FormShow();
+    ASSERT_EQ(um.dbgNivelCentral->rowCount(), 1);
+    EXPECT_TRUE(um.dbgNivelCentral->item(0, 4)->text().startsWith("QT.:55, LOTE:L1")) << um.dbgNivelCentral->item(0, 4)->text().toStdString();
+    dialogs.answer(ui::Yes);
+    um.bmpConfirmar->click();
+    EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso.");
+    EXPECT_EQ(saldoDe(1000, 0), (Coleiras{0, 0, 70}));
+    EXPECT_EQ(um.dbgNivelCentral->rowCount(), 0);
+    dialogs.answer(ui::Yes);
+    outro.bmpConfirmar->click();
+    EXPECT_EQ(dialogs.last(), mensagem::RegistroNaoEncontrado);
+    EXPECT_EQ(saldoDe(1000, 0), (Coleiras{0, 0, 70}));
+    EXPECT_EQ(linhas("operacao = 'RecebimentoLote'"), 1);
+    um.bmpConfirmar->click();
+    EXPECT_EQ(dialogs.last(), mensagem::RegistroNaoEncontrado); // empty list
+}
+
+TEST_F(Supply, DonationSentAndConfirmedByADistrictWithoutStock)
+{
+    saldo(3000, 0, {0, 10, 0});
+    logar(3000);
+    TfrmDoarParaOutroDistrito f(nullptr, db());
+    f.FormShow();
+    f.cbbDistrito->setCurrentIndex(f.cbbDistrito->findText("3000", Qt::MatchStartsWith));
+    f.bmpEnviar->click();
+    EXPECT_EQ(dialogs.last(), "O distrito de origem não pode ser o mesmo de destino.");
+    f.cbbDistrito->setCurrentIndex(f.cbbDistrito->findText("5000", Qt::MatchStartsWith));
+    f.mkeMedia->setText("11");
+    f.bmpEnviar->click();
+    EXPECT_EQ(dialogs.last(), "A quantidade de coleiras média não pode ultrapassar a quantidade disponível.");
+    f.mkeMedia->clear();
+    f.bmpEnviar->click();
+    EXPECT_EQ(dialogs.last(), "Informe a quantidade de coleiras com um número inteiro.");
+    f.mkeMedia->setText("6");
+    dialogs.answer(ui::Yes);
+    f.bmpEnviar->click();
+    EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso.");
+    EXPECT_EQ(saldoDe(3000, 0), (Coleiras{0, 4, 0}));
+    EXPECT_EQ(scalar("SELECT qt_coleira_media_pronta FROM coleira_transacoes WHERE operacao = 'TranferenciaDistrito'").toInt(), -6);
+
+    logar(5000);
+    TfrmColeirasRecebeDistrito r(nullptr, db());
+    r.FormShow();
+    r.cbbOrigem->setCurrentText("Doação de distrito");
+    ASSERT_EQ(r.dbgDistrito->rowCount(), 1);
+    EXPECT_EQ(r.dbgDistrito->item(0, 2)->text(), "6");
+    EXPECT_EQ(r.dbgDistrito->item(0, 4)->text(), "D. S. LESTE");
+    r.bmpConfirmar->click();
+    EXPECT_EQ(saldoDe(5000, 0), (Coleiras{0, 6, 0}));
+    EXPECT_EQ(r.dbgDistrito->rowCount(), 0);
+    r.bmpConfirmar->click();
+    EXPECT_EQ(dialogs.last(), mensagem::RegistroNaoEncontrado);
+    EXPECT_EQ(saldoDe(5000, 0), (Coleiras{0, 6, 0}));
+}
+
+TEST(Fractioning, SplitByIndicesAndByHand)
+{
+    struct Caso {
+        int n, p, m, g;
+        Coleiras tomadas, produzidas;
+    } casos[] = {
+        {51, 400, 400, 200, {15, 20, 16}, {30, 30, 16}},
+        {100, 500, 300, 200, {38, 30, 32}, {76, 45, 32}},
+    };
+    for (const Caso &c : casos) {
+        const auto d = divisaoAutomatica(c.n, c.p, c.m, c.g);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->tomadas, c.tomadas) << c.n;
+        EXPECT_EQ(d->produzidas, c.produzidas) << c.n;
+        EXPECT_EQ(d->total(), c.n);
+    }
+    EXPECT_FALSE(divisaoAutomatica(10, 0, 0, 0));
+    const Reverso r = divisaoPorProduzidas(20, 15, 5);
+    EXPECT_TRUE(r.mensagem.isEmpty());
+    EXPECT_EQ(r.divisao.total(), 25);
+    EXPECT_EQ(divisaoPorProduzidas(0, 10, 0).mensagem, "Valor de coleiras \"Média\" deve ser multiplo de 3.");
+    EXPECT_EQ(divisaoPorProduzidas(61, 0, 0).mensagem, "Valor de coleiras \"Pequena\" deve ser multiplo de 2.");
+    EXPECT_EQ(milesimos("0,4"), 400);
+    EXPECT_EQ(milesimos("0.25"), 250);
+    EXPECT_FALSE(milesimos("abc"));
+    EXPECT_EQ(textoIndice(1000), "1");
+    EXPECT_EQ(textoIndice(200), "0,2");
+}
+
+TEST_F(Supply, FractioningFormBooksAndItsUndoRefusesReleasedCollars)
+{
+    saldo(1000, 0, {0, 0, 100});
+    exec("INSERT INTO parametro VALUES ('indiceColeiraPequena1000', '0,4'), ('indiceColeiraMedia1000', '0,4'), "
+         "('indiceColeiraGrande1000', '0,2')");
+    TfrmFracionarColeirasGrande f(nullptr, db());
+    f.edtQtColeira->setText("51");
+    f.QtColeiraKeyUp();
+    EXPECT_EQ(f.edtQtColeiraPequena->text(), "15");
+    EXPECT_EQ(f.edtQtColeiraMedia->text(), "20");
+    EXPECT_EQ(f.edtQtColeiraGrande->text(), "16");
+    EXPECT_EQ(f.edtQtColeiraPequenaPronta->text(), "30");
+    EXPECT_EQ(f.edtQtColeiraMediaPronta->text(), "30");
+    EXPECT_EQ(f.edtQtColeiraGrandePronta->text(), "16");
+
+    f.edtQtColeiraPequenaPronta->setText("20");
+    f.edtQtColeiraMediaPronta->setText("10");
+    f.edtQtColeiraGrandePronta->setText("5");
+    f.ProduzidaKeyUp(f.edtQtColeiraMediaPronta);
+    EXPECT_EQ(f.StatusBar1->currentMessage(), "Valor de coleiras \"Média\" deve ser multiplo de 3.");
+    f.edtQtColeiraMediaPronta->setText("15");
+    f.ProduzidaKeyUp(f.edtQtColeiraMediaPronta);
+    EXPECT_EQ(f.edtQtColeira->text(), "25");
+    dialogs.answer(ui::Yes);
+    f.bmpFracionar->click();
+    EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso.");
+    EXPECT_EQ(saldoDe(1000, 0), (Coleiras{20, 15, 80}));
+
+    // Undo restores while the district still holds what was produced...
+    TfrmExcluirFracionamento u(nullptr, db());
+    u.listar();
+    ASSERT_EQ(u.dbgPrincipal->rowCount(), 1);
+    dialogs.answer(ui::Yes);
+    u.bmpExcluir->click();
+    EXPECT_EQ(dialogs.last(), "Registro excluído com sucesso.");
+    EXPECT_EQ(saldoDe(1000, 0), (Coleiras{0, 0, 100}));
+    EXPECT_EQ(u.dbgPrincipal->rowCount(), 0);
+
+    // ...and not once small collars went to a team.
+    dialogs.answer(ui::Yes);
+    f.bmpFracionar->click();
+    razao().liberar(11, {5, 0, 0}, QDate::currentDate());
+    u.listar();
+    dialogs.answer(ui::Yes);
+    u.bmpExcluir->click();
+    EXPECT_EQ(dialogs.last(), "Quantidade de coleiras pequenas insuficiente para desfazer o fracionamento.");
+    EXPECT_EQ(saldoDe(1000, 0), (Coleiras{15, 15, 80}));
+    EXPECT_EQ(linhas("operacao = 'Fracionou' AND status_registro = 'ATIVO'"), 1);
+}
+
+TEST_F(Supply, FractioningRefusesMoreLargeThanTheStock)
+{
+    saldo(1000, 0, {0, 0, 80});
+    TfrmFracionarColeirasGrande f(nullptr, db());
+    f.edtQtColeiraPequenaPronta->setText("100");
+    f.edtQtColeiraMediaPronta->setText("30");
+    f.edtQtColeiraGrandePronta->setText("20");
+    f.ProduzidaKeyUp(f.edtQtColeiraGrandePronta);
+    EXPECT_EQ(f.edtQtColeira->text(), "90");
+    f.bmpFracionar->click();
+    EXPECT_EQ(dialogs.last(), "Não tem coleiras grande suficiente.");
+    EXPECT_EQ(linhas(), 0);
+}
+
+TEST_F(Supply, IndicesSumExactlyAndAreCreatedWhenMissing)
+{
+    TfrmColeiraIndices f(nullptr, db());
+    f.FormShow();
+    EXPECT_EQ(f.mkePequena->text(), "0");
+    f.mkePequena->setText("0,4");
+    f.mkeMedia->setText("0,4");
+    f.mkeGrande->setText("0,3");
+    EXPECT_EQ(f.mkeTotal->text(), "1,1");
+    f.bmpAlterar->click();
+    EXPECT_EQ(dialogs.last(), "O índice da total deve ser igual a 1.");
+    f.mkeMedia->setText("x");
+    f.bmpAlterar->click();
+    EXPECT_EQ(dialogs.last(), "O índice informado não é um número válido.");
+    f.mkePequena->setText("0,2");
+    f.mkeMedia->setText("0,7");
+    f.mkeGrande->setText("0,1");
+    EXPECT_EQ(f.mkeTotal->text(), "1");
+    dialogs.answer(ui::Yes);
+    f.bmpAlterar->click();
+    EXPECT_EQ(dialogs.last(), mensagem::SucessoOperacao);
+    const Indices i = IndicesColeira(db(), 1000).ler();
+    EXPECT_TRUE(i.existem);
+    EXPECT_EQ(i.p, 200);
+    EXPECT_EQ(i.m, 700);
+    EXPECT_EQ(i.g, 100);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Supply, DistributionReportGroupsByDistrictAndBatchReportPrintsTheFirstBatch)
+{
+    const qint64 l = lote(100);
+    lote(50);
+    distribuicao(l, 2000, 10);
+    const qint64 desfeita = distribuicao(l, 1000, 5);
+    distribuicao(l, 1000, 7);
+    RegistroLotes(db()).desfazerDistribuicao(desfeita);
+    const report::Document doc = TfrmRelColeiraDistribuicaoDistrito::montar(db())->run();
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QStringList t = doc.pages.at(0).texts();
+    const int quinelo = int(t.indexOf("D. S. QUINELO"));
+    const int valdorel = int(t.indexOf("D. S. VALDOREL"));
+    ASSERT_GE(quinelo, 0);
+    EXPECT_GT(valdorel, quinelo);
+    EXPECT_TRUE(t.contains("7"));
+    EXPECT_FALSE(t.contains("5")); // undone
+    const QStringList rel = TfrmRegistroColeiraRelSES::montar(db())->run().pages.at(0).texts();
+    EXPECT_TRUE(rel.contains("L1"));
+    EXPECT_FALSE(rel.contains("L2"));
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "canine/CanineScreens.h"
 #include "canine/INQCAN.h"
 
+#include "canine/Boletim.h"
 #include "canine/Boletins.h"
 #include "canine/ControleCota.h"
 #include "canine/DistritoProtocolo.h"
@@ -31,6 +32,7 @@ void registerCanineScreens()
     shell::registerScreen(QStringLiteral("TfrmEnvelopes"), abrirModal<TfrmEnvelopes, frmEnvelopes>);
     shell::registerScreen(QStringLiteral("TfrmControleCota"), abrirModal<TfrmControleCota, frmControleCota>);
     shell::registerScreen(QStringLiteral("TfrmBoletins"), abrirModal<TfrmBoletins, frmBoletins>);
+    shell::registerScreen(QStringLiteral("TfrmBoletim"), abrirModal<TfrmBoletim, frmBoletim>);
 }
 
 } // namespace murva::canine

@@ -6,6 +6,7 @@
 #include "canine/ControleCota.h"
 #include "canine/DistritoProtocolo.h"
 #include "canine/Envelopes.h"
+#include "canine/ProtocoloAntigo.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Screens.h"
 
@@ -33,6 +34,8 @@ void registerCanineScreens()
     shell::registerScreen(QStringLiteral("TfrmControleCota"), abrirModal<TfrmControleCota, frmControleCota>);
     shell::registerScreen(QStringLiteral("TfrmBoletins"), abrirModal<TfrmBoletins, frmBoletins>);
     shell::registerScreen(QStringLiteral("TfrmBoletim"), abrirModal<TfrmBoletim, frmBoletim>);
+    shell::registerScreen(QStringLiteral("TfrmDistritoProtocolo"),
+                          abrirModal<TfrmDistritoProtocolo, frmDistritoProtocolo>);
 }
 
 } // namespace murva::canine

@@ -30,16 +30,16 @@ protected:
     // A bulletin row of survey 5 (or another) and its samples "7A<n>", "7B<n>"...
     void boletim(int numero, int amostras = 0, const QVariantMap &extra = {}, int numinca = 5)
     {
-        QString cols = "numboletim, numdistrito, numinca, nrideaab, dtcoleta, cdauxsan1, cdauxsan2, nridesep, "
-                       "catboletim, numsuperv, tipomat, sitboletim";
-        QString vals = ":b, 7000, :i, 71, :c, 11, 12, '10/2025', 'AM', 501, 1, 0";
-        QVariantMap v{{"b", numero}, {"i", numinca}, {"c", QDateTime(QDate(2025, 3, 10), QTime(0, 0))}};
-        for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
-            cols += ", " + it.key();
-            vals += ", :x_" + it.key();
-            v.insert("x_" + it.key(), it.value());
-        }
-        exec("INSERT INTO qe701041 (" + cols + ") VALUES (" + vals + ")", v);
+        QVariantMap v{{"numboletim", numero}, {"numdistrito", 7000}, {"numinca", numinca}, {"nrideaab", 71},
+                      {"dtcoleta", QDateTime(QDate(2025, 3, 10), QTime(0, 0))}, {"cdauxsan1", 11}, {"cdauxsan2", 12},
+                      {"nridesep", "10/2025"}, {"catboletim", "AM"}, {"numsuperv", 501}, {"tipomat", 1},
+                      {"sitboletim", 0}};
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+            v.insert(it.key(), it.value());
+        QStringList cols, marks;
+        for (auto it = v.cbegin(); it != v.cend(); ++it)
+            cols << it.key(), marks << ":" + it.key();
+        exec("INSERT INTO qe701041 (" + cols.join(", ") + ") VALUES (" + marks.join(", ") + ")", v);
         for (int i = 0; i < amostras; ++i)
             amostra(numero, QStringLiteral("7") + QChar('A' + i) + QString::number(numero), {}, numinca);
     }

@@ -4,6 +4,7 @@
 #include "canine/Boletim.h"
 #include "canine/Boletins.h"
 #include "canine/ControleCota.h"
+#include "canine/Cotas.h"
 #include "canine/DistritoProtocolo.h"
 #include "canine/Envelopes.h"
 #include "canine/ProtocoloAntigo.h"
@@ -36,6 +37,8 @@ void registerCanineScreens()
     shell::registerScreen(QStringLiteral("TfrmBoletim"), abrirModal<TfrmBoletim, frmBoletim>);
     shell::registerScreen(QStringLiteral("TfrmDistritoProtocolo"),
                           abrirModal<TfrmDistritoProtocolo, frmDistritoProtocolo>);
+    // Reached by class name only: no menu item or visible button opens it.
+    shell::registerScreen(QStringLiteral("TfrmCotas"), abrirModal<TfrmCotas, frmCotas>);
 }
 
 } // namespace murva::canine

@@ -286,7 +286,7 @@ void TfrmBoletim::preencherCategorias()
 void TfrmBoletim::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    StatusBar1->showMessage(QStringLiteral("Inquérito Canino Nº") + gNumIdtoInqrCani + QStringLiteral(":") + gDesInqrCani
+    StatusBar1->showMessage(QStringLiteral("Inquérito Canino Nº") + gNumIdtoInqrCani + QStringLiteral(":") + (gDesInqrCani.isEmpty() ? gDescinca : gDesInqrCani)
                             + QStringLiteral("    ") + gDsidedis);
     preencherCategorias();
     try {

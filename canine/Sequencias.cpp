@@ -305,7 +305,7 @@ void TfrmSequencias::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (areaBoletim.isEmpty() && frmBoletim)
         areaBoletim = frmBoletim->txtArea->text().trimmed();
-    StatusBar1->showMessage(QStringLiteral("Inquérito Canino Nº") + gNumIdtoInqrCani + QStringLiteral(":") + gDesInqrCani
+    StatusBar1->showMessage(QStringLiteral("Inquérito Canino Nº") + gNumIdtoInqrCani + QStringLiteral(":") + (gDesInqrCani.isEmpty() ? gDescinca : gDesInqrCani)
                             + QStringLiteral("    ") + gDsidedis);
     txtBoletim->setText(gNumbole);
     txtCodAmostra->setMaxLength(gNumbole.size() + 2);

@@ -101,6 +101,9 @@ CREATE TABLE IF NOT EXISTS qe701042 (
 -- A bulletin's samples are read by its key
 CREATE INDEX IF NOT EXISTS qe701042_boletim ON qe701042 (numinca, numdistrito, numboletim);
 CREATE INDEX IF NOT EXISTS qe701042_amostra ON qe701042 (numinca, codamostra);
+-- The older bulletin screen asks, over every survey, whether a district's
+-- bulletin has any sample
+CREATE INDEX IF NOT EXISTS qe701042_distrito_boletim ON qe701042 (numdistrito, numboletim);
 
 -- Deletion log of the field-activity screen
 CREATE TABLE IF NOT EXISTS tablog (

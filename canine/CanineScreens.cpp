@@ -2,11 +2,14 @@
 #include "canine/INQCAN.h"
 
 #include "canine/AtividadeCampoLeish.h"
+#include "canine/Boletim.h"
 #include "canine/Boletins.h"
 #include "canine/ControleCota.h"
+#include "canine/Cotas.h"
 #include "canine/DistritoProtocolo.h"
 #include "canine/Envelopes.h"
 #include "canine/LiberaAlteracao.h"
+#include "canine/ProtocoloAntigo.h"
 #include "platform/ui/ModalRunner.h"
 #include "canine/PesquisaGeral4.h"
 #include "shell/Screens.h"
@@ -49,6 +52,11 @@ void registerCanineScreens()
     });
     shell::registerScreen(QStringLiteral("TfrmPesquisaGeral_4"),
                           [](const shell::ScreenRequest &r) { abrirPesquisaGeral4(r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmBoletim"), abrirModal<TfrmBoletim, frmBoletim>);
+    shell::registerScreen(QStringLiteral("TfrmDistritoProtocolo"),
+                          abrirModal<TfrmDistritoProtocolo, frmDistritoProtocolo>);
+    // Reached by class name only: no menu item or visible button opens it.
+    shell::registerScreen(QStringLiteral("TfrmCotas"), abrirModal<TfrmCotas, frmCotas>);
 }
 
 } // namespace murva::canine

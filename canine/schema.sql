@@ -104,6 +104,9 @@ CREATE INDEX IF NOT EXISTS qe701042_boletim ON qe701042 (numinca, numdistrito, n
 -- from the index alone.
 CREATE INDEX IF NOT EXISTS qe701042_coleira ON qe701042 (numinca, numdistrito, numboletim, tamanhoColeira);
 CREATE INDEX IF NOT EXISTS qe701042_amostra ON qe701042 (numinca, codamostra);
+-- The older bulletin screen asks, over every survey, whether a district's
+-- bulletin has any sample
+CREATE INDEX IF NOT EXISTS qe701042_distrito_boletim ON qe701042 (numdistrito, numboletim);
 
 -- Deletion log of the field-activity screen
 CREATE TABLE IF NOT EXISTS tablog (

@@ -499,6 +499,25 @@ void TfrmIdentUsu::bitOkClick()
         accept();
 }
 
+// The form's own keys reach it only when no control has the focus: Esc
+// ends the program, Alt and F4 do nothing.
+void TfrmIdentUsu::keyPressEvent(QKeyEvent *event)
+{
+    const QWidget *foco = focusWidget();
+    if (!foco || foco == this) {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            terminateApplication();
+            reject();
+            return;
+        }
+        if (event->key() == Qt::Key_Alt || event->key() == Qt::Key_F4) {
+            event->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TfrmIdentUsu::bitSairClick()
 {
     gLoginCancelado = 1;

@@ -59,6 +59,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void dleNmauxsanSendQuery(const QString &method, QStringList &lines, QString &strParam, QVariantMap &binds);

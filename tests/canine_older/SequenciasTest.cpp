@@ -1,0 +1,280 @@
+// The older sample entry "030": the letter proposal, sector and block
+// rules, the locks, the stored address and coordinates, one survey for every
+// statement, and the result group with its batch picker.
+#include "tests/canine_older/Fixture.h"
+
+#include "canine/SequenciaColeta.h"
+#include "canine/Sequencias.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace murva;
+using namespace murva::canine;
+
+namespace {
+
+class SequenciasTest : public test::OlderCanineFixture {
+protected:
+    void SetUp() override
+    {
+        OlderCanineFixture::SetUp();
+        gNumbole = QStringLiteral("15");
+        gCatbole = QStringLiteral("AM");
+        gNumsitu = QStringLiteral("0");
+        gTipomat = QStringLiteral("1");
+    }
+    std::unique_ptr<TfrmSequencias> abrir()
+    {
+        auto f = std::make_unique<TfrmSequencias>(db());
+        f->areaBoletim = QStringLiteral("71");
+        f->show();
+        return f;
+    }
+    static void endereco(TfrmSequencias &f, const QString &numero)
+    {
+        f.txtsetor->setText("07");
+        f.txtQuart->setText("4 7");
+        f.txtProprietario->setText("JOSE");
+        f.txtCodLograd->setText("10");
+        f.txtseqlograd->setText("1");
+        f.txttipolograd->setText("RUA");
+        f.txtdesclograd->setText("DAS FLORES");
+        f.txtNum->setText(numero);
+        f.txtNomeCao->setText("TOTO");
+        f.cbbSexo->setCurrentIndex(1);
+    }
+    std::optional<QChar> letra(int numboletim) { return SequenciaColeta(db(), 5, 7000).proximaLetra(numboletim); }
+};
+
+TEST_F(SequenciasTest, TheProposalRunsFromAToNAndRefusesAFullBulletin)
+{
+    boletim(15);
+    EXPECT_EQ(letra(15), QChar('A'));
+    for (char c = 'A'; c <= 'F'; ++c)
+        amostra(15, QStringLiteral("7") + QChar(c) + "15");
+    EXPECT_EQ(letra(15), QChar('G'));
+    for (char c = 'G'; c <= 'N'; ++c)
+        amostra(15, QStringLiteral("7") + QChar(c) + "15");
+    EXPECT_FALSE(letra(15));
+    auto f = abrir();
+    f->Incluir();
+    EXPECT_EQ(dialogs->last(), "Amostras para o boletim completas");
+    EXPECT_TRUE(f->modo().isNull());
+}
+
+TEST_F(SequenciasTest, EveryStatementKeepsToTheCurrentSurvey)
+{
+    // The hand-over survey numbers of the old screen may differ: the
+    // current survey rules the proposal, the load and the writes.
+    gNuminca_2 = QStringLiteral("6");
+    boletim(15, 2);
+    boletim(15, 5, {}, 6);
+    EXPECT_EQ(letra(15), QChar('C'));
+    auto f = abrir();
+    dialogs->answer(ui::Yes);
+    f->Incluir();
+    EXPECT_EQ(f->txtCodAmostra->text(), "7C15");
+    endereco(*f, "5");
+    dialogs->answer(ui::No);
+    f->Ok();
+    EXPECT_EQ(count("SELECT count(*) FROM qe701042 WHERE codamostra = '7C15' AND numinca = 5"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM qe701042 WHERE codamostra = '7C15' AND numinca = 6"), 1);
+}
+
+TEST_F(SequenciasTest, InsertStoresTheBlockPaddedAndCoordinatesOnlyWithAHouseNumber)
+{
+    execPadrao("INSERT INTO LogradouroImovel (Num_Logr, Num_Imov, Val_Cood_X, Val_Cood_Y) VALUES (10, '00100', 7.5, -3.5)");
+    boletim(15);
+    auto f = abrir();
+    dialogs->answer(ui::Yes);
+    f->Incluir();
+    endereco(*f, "100");
+    f->QuadraSaida();
+    EXPECT_EQ(f->txtQuart->text(), "00047");
+    dialogs->answer(ui::Yes); // continue with the next dog of the house
+    f->Ok();
+    EXPECT_EQ(f->txtCodAmostra->text(), "7B15");
+    EXPECT_EQ(f->txtQuart->text(), "00047");
+    EXPECT_TRUE(f->txtNomeCao->text().isEmpty());
+    // The central unit may leave the number out; then no coordinates.
+    gDsidedis = kDistritoCentral;
+    f->txtNum->clear();
+    f->txtNomeCao->setText("MEL");
+    f->cbbSexo->setCurrentIndex(0);
+    dialogs->answer(ui::No);
+    f->Ok();
+    const auto a = SequenciaColeta(db(), 5, 7000).ler("7A15");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->value("numquart").toString(), "00047");
+    EXPECT_EQ(a->value("num_setr").toInt(), 7);
+    EXPECT_DOUBLE_EQ(a->value("cood_x").toDouble(), 7.5);
+    EXPECT_EQ(a->value("situacao").toString(), "A");
+    const auto b = SequenciaColeta(db(), 5, 7000).ler("7B15");
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(b->value("cood_x").isNull());
+    EXPECT_TRUE(b->value("numendprop").isNull());
+    EXPECT_EQ(b->value("caosexo").toString(), "M");
+    EXPECT_TRUE(gNumbole.isEmpty());
+}
+
+TEST_F(SequenciasTest, SectorAndBlockChecksOnTheBlockRegister)
+{
+    exec("INSERT INTO qe701008_Status (id_qe701008_Status, nome) VALUES (1, 'ATIVO'), (2, 'INATIVO')");
+    exec("INSERT INTO qe701008 (nridedis, nrideaab, cdquactm, nrsetctm, id_qe701008_Status) VALUES "
+         "(7000, 71, '00010', 7, 1), (7000, 71, '00011', 7, 2), (7000, 71, '00012', 8, 1), (7000, 72, '00013', 7, 1)");
+    const SequenciaColeta s(db(), 5, 7000);
+    struct Caso {
+        const char *setor, *quadra, *mensagem;
+    };
+    for (const Caso &c : {Caso{"07", "00010", ""}, Caso{"07", "00011", "Quadra inativa!"},
+                          Caso{"07", "00012", "Quadra em outro setor!"}, Caso{"07", "00013", "Quadra em outro área!"},
+                          Caso{"07", "00099", "Quadra não cadastrada!!"}})
+        EXPECT_EQ(s.conferirQuadra(71, c.setor, c.quadra), c.mensagem) << c.quadra;
+    auto f = abrir();
+    f->txtsetor->setText("7");
+    f->SetorSaida();
+    EXPECT_EQ(f->txtsetor->text(), "07");
+    f->txtsetor->setText("9");
+    f->SetorSaida();
+    EXPECT_EQ(dialogs->last(), "Setor não cadastrado!");
+    f->areaBoletim = "72";
+    f->txtsetor->setText("8");
+    f->SetorSaida();
+    EXPECT_EQ(dialogs->last(), "Setor não cadastrado na área 72 !");
+    EXPECT_TRUE(f->txtsetor->text().isEmpty());
+}
+
+TEST_F(SequenciasTest, AConfirmedResultLocksTheSampleBelowSup)
+{
+    boletim(15);
+    amostra(15, "7A15", {{"confamostra", "OK"}, {"nrsetctm", 3}, {"num_setr", 9}});
+    for (const char *nivel : {"ADM", "SUP"}) {
+        gCdatisan_2 = QString::fromLatin1(nivel);
+        auto f = abrir();
+        f->Modo('a');
+        f->txtCodAmostra->setText("7A15");
+        dialogs->clear();
+        f->CodigoSaida();
+        const bool travado = gCdatisan_2 == "ADM";
+        EXPECT_EQ(dialogs->texts().contains(
+                      "Resultado da Amostra Confirmada - Não será possível excluir ou alterar o registro"),
+                  travado);
+        EXPECT_EQ(f->btnOk->isEnabled(), !travado) << nivel;
+        EXPECT_EQ(f->txtsetor->text(), "03"); // shown from the register's sector
+    }
+}
+
+TEST_F(SequenciasTest, ASampleOfACodedBulletinIsDeletedOnlyOnBehalfAndTakesItsExams)
+{
+    boletim(15, 2, {{"codlab", "7JN0001"}});
+    exame(1, 15, "7A15");
+    exame(2, 15, "7B15");
+    auto f = abrir();
+    f->Modo('e');
+    f->txtCodAmostra->setText("7A15");
+    f->CodigoSaida();
+    EXPECT_EQ(dialogs->last(), "Este registro não pode ser excluído!");
+    EXPECT_FALSE(f->btnOk->isEnabled());
+
+    gNmauxsanSupervisor = QStringLiteral("SUPERVISOR");
+    f->LimparCampos();
+    f->Modo('e');
+    f->txtCodAmostra->setText("7A15");
+    f->CodigoSaida();
+    ASSERT_TRUE(f->btnOk->isEnabled());
+    f->txtseqlograd->setText("1");
+    f->txtCodLograd->setText("10");
+    f->txtQuart->setText("1");
+    f->txttipolograd->setText("RUA");
+    f->txtdesclograd->setText("A");
+    f->txtNum->setText("1");
+    f->txtProprietario->setText("P");
+    dialogs->answer(ui::Yes);
+    f->Ok();
+    EXPECT_EQ(count("SELECT count(*) FROM qe701042 WHERE numboletim = 15"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM exame WHERE Codamostra = '7A15'"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM Exame_Tipo_qualidade_amostra WHERE Codamostra = '7A15'"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM exame WHERE Codamostra = '7B15'"), 1);
+}
+
+TEST_F(SequenciasTest, ACodeOutOfConformityIsRefused)
+{
+    boletim(15);
+    auto f = abrir();
+    f->Modo('a');
+    for (const char *codigo : {"7P15", "8A15", "7A16"}) {
+        f->txtCodAmostra->setEnabled(true);
+        f->txtCodAmostra->setText(codigo);
+        f->CodigoSaida();
+        EXPECT_EQ(dialogs->last(), "Código de amostra fora de conformidade") << codigo;
+    }
+    EXPECT_TRUE(codigoConforme("7A150", "7000", "15")); // only the bulletin's length is compared
+    EXPECT_EQ(validarAmostra(DadosAmostra{"7A150", "15"}, false, "0", "AM", "7000", "X").mensagem, "Amostra inválida.");
+}
+
+class GrupoResultadoTest : public SequenciasTest {
+protected:
+    void SetUp() override
+    {
+        SequenciasTest::SetUp();
+        exec("INSERT INTO digita_result_distrito (id_digita_result_distrito, numdistrito) VALUES (1, 7000)");
+        exec("INSERT INTO tipo_metodo_exame (id_tipo_metodo_exame, nome) VALUES (12, 'ELISA'), (3, 'DPP')");
+        exec("INSERT INTO tipo_metodo_exame_tipo_amostra (id_tipo_metodo_exame, id_tipo_amostra, numDistrito) VALUES "
+             "(12, 1, 7000), (3, 1, 7000)");
+        exec("INSERT INTO lote_exame (Id_lote_exame, Numero_lote, id_tipo_metodo_exame) VALUES "
+             "(1, 'L-A', 12), (2, 'L-B', 12), (3, 'L-C', 1)");
+        exec("INSERT INTO lote_exame_distrito (id_lote_exame, NumDistrito) VALUES (1, 7000), (2, 7000), (3, 7000)");
+        exec("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome) VALUES (1, 'RE'), (2, 'NR')");
+        exec("INSERT INTO Tipo_resultado_tipo_metodo_exame (Id_Tipo_resultado, id_tipo_metodo_exame) VALUES (1, 12), (2, 12)");
+        boletim(15, 1);
+    }
+};
+
+TEST_F(GrupoResultadoTest, MethodTwelveListsItsBatchesAndTwoOpenThePicker)
+{
+    // The method's id is read up to its first blank: 12, not 1.
+    EXPECT_EQ(GrupoResultado::idMetodo("12 - ELISA"), 12);
+    EXPECT_EQ(GrupoResultado(db()).lotes(12, 7000), (QStringList{"L-A", "L-B"}));
+    auto f = abrir();
+    EXPECT_TRUE(f->grbResultdo->isVisibleTo(f.get()));
+    f->Modo('a');
+    f->txtCodAmostra->setText("7A15");
+    f->CodigoSaida();
+    ASSERT_EQ(f->cbbMetodo->count(), 2);
+    EXPECT_EQ(f->cbbMetodo->itemText(1), "12 - ELISA");
+    EXPECT_EQ(f->cbbSegundaColeta->count(), 2);
+    f->cbbMetodo->setCurrentIndex(1);
+    QStringList vistos;
+    onModal([&](QDialog &d) {
+        auto &p = dynamic_cast<TfrmNumeroLote &>(d);
+        for (int i = 0; i < p.DBGrid1->rowCount(); ++i)
+            vistos << p.DBGrid1->item(i, 0)->text();
+        p.DBGrid1->setCurrentCell(1, 0);
+        p.btnOK->click();
+        return int(QDialog::Accepted);
+    });
+    f->MetodoSaida();
+    EXPECT_EQ(vistos, (QStringList{"L-A", "L-B"}));
+    EXPECT_EQ(f->mkeLote->text(), "L-B");
+    EXPECT_EQ(f->cbbResultado->count(), 2);
+    // A method without batches for the district says so in two lines.
+    f->mkeLote->clear();
+    f->cbbMetodo->setCurrentIndex(0);
+    f->MetodoSaida();
+    EXPECT_EQ(dialogs->last(), GrupoResultado::mensagemSemLote());
+    EXPECT_TRUE(dialogs->last().contains('\r'));
+    EXPECT_TRUE(f->mkeLote->text().isEmpty());
+}
+
+TEST_F(GrupoResultadoTest, ADistrictThatTypesNoResultsNeverSeesTheGroup)
+{
+    exec("DELETE FROM digita_result_distrito");
+    auto f = abrir();
+    EXPECT_FALSE(f->grbResultdo->isVisibleTo(f.get()));
+}
+
+} // namespace

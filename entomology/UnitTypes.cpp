@@ -281,7 +281,7 @@ public:
         for (const QString &level : {QStringLiteral("AA"), QStringLiteral("DS"), QStringLiteral("GE")}) {
             Band &f = m_report.freeBand(QStringLiteral("banTot") + level, 7);
             f.line({0, 0.2, w, 0.2});
-            f.field({0, 0.7, x - 1, 4.5}, QStringLiteral("caption"), {}, QStringLiteral("qrlTot") + level).bold();
+            f.field({0, 0.7, x - 1, 4.5}, QStringLiteral("caption"), {}, QStringLiteral("qrlCap") + level).bold();
             cells(f, x, 0.7, 15, columns(), level);
             m_footers << &f;
         }

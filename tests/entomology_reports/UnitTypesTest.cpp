@@ -59,3 +59,51 @@ TEST_F(Positivity, QuantitiesOfPropertiesSamplesTubesAndLarvae)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Positivity, ContainerLinesDistrictSectionsAndTheGeneralOneForAllDistricts)
+{
+    for (int i = 1; i <= 31; ++i) // more container types than the old fixed matrices held
+        exec("INSERT INTO qe701020 (nridedep, dsidedep) VALUES (:n, :d)", {{"n", i}, {"d", QString("TIPO %1").arg(i)}});
+    bulletin(1, 1000, 1001, "05/03/2011"); // no period applies
+    property(1, 1, "00001", "R");
+    tube(1, 1, 1, 31, 2);
+    tube(1, 1, 2, 31, 0, 5); // not aegypti
+    property(1, 2, "00001", "PR");
+    tube(1, 2, 1, 31, 1);
+    bulletin(2, 3000, 3001);
+    property(2, 1, "00001", "PE");
+    tube(2, 1, 1, 1, 1);
+    const auto lineOf = [](const report::Page &p, const QString &suffix, int row) {
+        QStringList cells;
+        for (const char *c : {"qrlR", "qrlPE", "qrlTot"})
+            cells << texts(p, QString(c) + suffix).value(row);
+        return cells.join('|');
+    };
+    auto rep = make(surveyParams(366));
+    for (int run = 0; run < 2; ++run) {
+        const report::Document doc = rep->run();
+        ASSERT_EQ(doc.pageCount(), 5);
+        EXPECT_EQ(texts(doc.pages[0], "dsidedep").size(), 31);
+        EXPECT_EQ(lineOf(doc.pages[0], "", 0), "0|0|0");
+        EXPECT_EQ(lineOf(doc.pages[0], "", 30), "1|1|2");
+        EXPECT_EQ(lineOf(doc.pages[0], "AA", 0), "1|1|2");
+        EXPECT_EQ(texts(doc.pages[1], "qrlSecao"), QStringList{"Total no Distrito Sanitário:"});
+        EXPECT_EQ(lineOf(doc.pages[1], "M", 30), "1|1|2");
+        EXPECT_EQ(texts(doc.pages[4], "qrlSecao"), QStringList{"Total Geral:"});
+        EXPECT_EQ(lineOf(doc.pages[4], "M", 0), "0|1|1");
+        EXPECT_EQ(lineOf(doc.pages[4], "M", 30), "1|1|2");
+        EXPECT_EQ(lineOf(doc.pages[4], "GE", 0), "1|2|3");
+    }
+    const QStringList lines = exportLines(366);
+    ASSERT_EQ(lines.size(), 62);
+    EXPECT_EQ(lines.at(30), "7;1000;1001;31;TIPO 31;1;0;0;1;0;0;2");
+
+    auto one = make(surveyParams(366, "1000 - D. S. QUINELO"));
+    const report::Document d1 = one->run();
+    EXPECT_EQ(d1.pageCount(), 2);
+    EXPECT_FALSE(texts(d1, "qrlSecao").contains("Total Geral:"));
+}
+
+} // namespace

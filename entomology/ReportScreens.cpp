@@ -1,9 +1,11 @@
 #include "entomology/ReportScreens.h"
 
 #include "entomology/BlockStatus.h"
+#include "entomology/PositiveBlocks.h"
 #include "entomology/RegisterLists.h"
 #include "entomology/ReportDialogs.h"
 #include "entomology/RescueSheets.h"
+#include "entomology/UnitTypes.h"
 #include "shell/Context.h"
 #include "shell/Screens.h"
 
@@ -14,6 +16,8 @@ void registerNumberedReportScreens()
     registerRegisterListReports();
     registerBlockStatusReports();
     registerRescueSheetReports();
+    registerPositiveBlockReports();
+    registerUnitTypeReports();
     shell::registerScreen(QStringLiteral("TfrmParam342"), abrirParam342);
     shell::registerScreen(QStringLiteral("TfrmParam391"), abrirParam391);
     // The lists that their menu items preview at once.

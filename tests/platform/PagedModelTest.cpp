@@ -99,6 +99,8 @@ TEST_F(Paged, WithoutKeysEveryColumnEndsTheOrderAndOnlyReturnedNamesSort)
     EXPECT_FALSE(m.orderBy("k; DROP TABLE p"));
     EXPECT_TRUE(m.orderBy("K", true));
     EXPECT_EQ(m.value(0, "k").toInt(), 30);
+}
+
 TEST_F(Paged, CountStatementHookAndWalk)
 {
     db::PagedModel m;

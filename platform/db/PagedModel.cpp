@@ -14,6 +14,7 @@ void PagedModel::setQuery(const QSqlDatabase &db, const QString &select, const Q
     m_select = select;
     m_values = values;
     m_keys = keyColumns;
+    m_fieldsKnown = false;
 }
 
 void PagedModel::setColumns(const QList<Column> &columns)
@@ -29,14 +30,24 @@ void PagedModel::setDefaultOrder(const QStringList &order)
     m_order = order;
 }
 
+const QStringList &PagedModel::fieldNames() const
+{
+    // Read once per statement and only when asked: most refreshes never need
+    // the names, and a refresh should cost its count and nothing more.
+    if (!m_fieldsKnown && !m_select.isEmpty()) {
+        Query probe(m_db, m_select + QStringLiteral(" LIMIT 0"));
+        probe.bind(m_values).exec();
+        const QSqlRecord rec = probe.record();
+        m_fields.clear();
+        for (int i = 0; i < rec.count(); ++i)
+            m_fields << rec.fieldName(i);
+        m_fieldsKnown = true;
+    }
+    return m_fields;
+}
+
 void PagedModel::refresh()
 {
-    Query probe(m_db, m_select + QStringLiteral(" LIMIT 0"));
-    probe.bind(m_values).exec();
-    const QSqlRecord rec = probe.record();
-    QStringList fields;
-    for (int i = 0; i < rec.count(); ++i)
-        fields << rec.fieldName(i);
     QVariantMap counted;
     if (m_countSql.isEmpty()) {
         counted.insert(QStringLiteral("count"),
@@ -55,7 +66,6 @@ void PagedModel::refresh()
     ++m_countQueries;
     m_countRow = counted;
     beginResetModel();
-    m_fields = fields;
     m_rows = rows;
     m_pages.clear();
     endResetModel();
@@ -64,7 +74,7 @@ void PagedModel::refresh()
 bool PagedModel::orderBy(const QString &field, bool descending)
 {
     // Only a name the statement returns ever reaches the ORDER BY.
-    if (!m_fields.contains(field, Qt::CaseInsensitive))
+    if (!fieldNames().contains(field, Qt::CaseInsensitive))
         return false;
     m_order = {field + (descending ? QStringLiteral(" DESC") : QString())};
     beginResetModel();
@@ -88,7 +98,7 @@ QString PagedModel::orderBy() const
     // The keys end every order, so that equal sort values keep one sequence
     // from page to page.
     if (m_keys.isEmpty()) {
-        for (int i = 1; i <= m_fields.size(); ++i)
+        for (int i = 1; i <= fieldNames().size(); ++i)
             parts << QString::number(i);
         return parts.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
     }

@@ -58,8 +58,9 @@ public:
     // Orders by one column of the statement (a title click, a sort button);
     // false, and nothing changes, for a name the statement does not return.
     bool orderBy(const QString &field, bool descending = false);
-    // The statement's columns as it names them, known after refresh().
-    const QStringList &fieldNames() const { return m_fields; }
+    // The statement's columns as it names them (read from the server the
+    // first time they are asked for). Throws DbError.
+    const QStringList &fieldNames() const;
     // Empties the grid without reading (a filter not yet chosen).
     void clear();
 
@@ -100,7 +101,8 @@ private:
     QStringList m_keys;
     QStringList m_defaultOrder;
     QStringList m_order;
-    QStringList m_fields;
+    mutable QStringList m_fields;
+    mutable bool m_fieldsKnown = false;
     QList<Column> m_columns;
     RoleProvider m_roles;
     PageHook m_pageHook;

@@ -1,8 +1,8 @@
 // The chart screens' updates on a large city's year (MURVA_BENCH_ENGINE,
 // MURVA_BENCH_SCALE; see BenchDatabase.h). Goals:
-//  - the sample-quality update (its four grouped queries, rows spread over
+//  - the sample-quality update (its four tallies in one grouped query, rows spread over
 //    the units) under 500 ms on SQLite and 300 ms on PostgreSQL, within 1.5x
-//    of the same four statements run bare (BM_QualityBareSql);
+//    of the same statement run bare (BM_QualityBareSql);
 //  - the district performance update (quota row, typed and sent counts)
 //    under 300 ms on both.
 #include "bench/BenchDatabase.h"
@@ -50,7 +50,7 @@ void BM_QualityUpdate(benchmark::State &state)
 }
 BENCHMARK(BM_QualityUpdate)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same four statements, prepared, bound and read through Qt SQL alone.
+// The same statement, prepared, bound and read through Qt SQL alone.
 void BM_QualityBareSql(benchmark::State &state)
 {
     const QSqlDatabase db = filled();

@@ -44,28 +44,22 @@ QString qualityFigure(int n, int total)
 
 QStringList qualityStatements(const QSqlDatabase &db)
 {
-    const QStringList sql{
-        QStringLiteral("SELECT qe701042.numdistrito, qe701042.labqualiamostra, count(qe701042.codamostra) AS total")
-            + kSurveyMonth
-            + QStringLiteral(" AND qe701042.nomecao NOT LIKE '%S/%' AND qe701042.labsemcomamostra = '1'"
-                             " AND qe701042.labamostradevolvida = '0'"
-                             " GROUP BY qe701042.numdistrito, qe701042.labqualiamostra"
-                             " ORDER BY qe701042.numdistrito, qe701042.labqualiamostra"),
-        QStringLiteral("SELECT qe701042.numdistrito, count(qe701042.codamostra) AS valor") + kSurveyMonth
-            + QStringLiteral(" AND qe701042.nomecao NOT LIKE '%S/%' AND ltrim(qe701042.labamostradevolvida) = '1'"
-                             " GROUP BY qe701042.numdistrito ORDER BY qe701042.numdistrito"),
-        QStringLiteral("SELECT qe701041.numdistrito, count(qe701042.codamostra) AS total") + kSurveyMonth
-            + QStringLiteral(" AND qe701042.labsemcomamostra = '1' AND qe701042.labamostradevolvida = '0'"
-                             " GROUP BY qe701041.numdistrito ORDER BY qe701041.numdistrito"),
-        QStringLiteral("SELECT qe701042.numdistrito, count(qe701042.codamostra) AS valor") + kSurveyMonth
-            + QStringLiteral(" AND qe701042.nomecao NOT LIKE '%S/%' AND qe701042.labsemcomamostra = '0'"
-                             " GROUP BY qe701042.numdistrito ORDER BY qe701042.numdistrito"),
-    };
-    const db::Dialect d = db::Dialect::of(db);
-    QStringList out;
-    for (const QString &s : sql)
-        out << d.insensitiveLike(s);
-    return out;
+    // The four tallies in one pass over the month's samples: each is a count
+    // under its own condition, so the join is read once, not four times.
+    const QString sql =
+        QStringLiteral("SELECT qe701042.numdistrito, qe701042.labqualiamostra,"
+                       " count(CASE WHEN qe701042.nomecao NOT LIKE '%S/%' AND qe701042.labsemcomamostra = '1'"
+                       " AND qe701042.labamostradevolvida = '0' THEN qe701042.codamostra END) AS qualidade,"
+                       " count(CASE WHEN qe701042.nomecao NOT LIKE '%S/%' AND ltrim(qe701042.labamostradevolvida) = '1'"
+                       " THEN qe701042.codamostra END) AS devolvidas,"
+                       " count(CASE WHEN qe701042.labsemcomamostra = '1' AND qe701042.labamostradevolvida = '0'"
+                       " THEN qe701042.codamostra END) AS total,"
+                       " count(CASE WHEN qe701042.nomecao NOT LIKE '%S/%' AND qe701042.labsemcomamostra = '0'"
+                       " THEN qe701042.codamostra END) AS semamostra")
+        + kSurveyMonth
+        + QStringLiteral(" GROUP BY qe701042.numdistrito, qe701042.labqualiamostra"
+                         " ORDER BY qe701042.numdistrito, qe701042.labqualiamostra");
+    return {db::Dialect::of(db).insensitiveLike(sql)};
 }
 
 QualityTally qualityTally(const QSqlDatabase &db, int numinca, int month, const QString &monthText,
@@ -76,36 +70,29 @@ QualityTally qualityTally(const QSqlDatabase &db, int numinca, int month, const 
     t.monthCode = monthCode(month);
     t.monthText = monthText;
     const QVariantMap binds{{QStringLiteral("inca"), numinca}, {QStringLiteral("code"), t.monthCode}};
-    const auto unit = [&](const QVariant &district) -> UnitQuality * {
-        const int i = unitIndex(district.toInt());
-        return i < 0 ? nullptr : &t.units[size_t(i)];
-    };
-    // What each query's rows add to a unit.
-    const std::function<void(UnitQuality &, const db::Query &)> take[] = {
-        [](UnitQuality &u, const db::Query &q) {
-            // A text of several letters counts for each of them.
-            const QString letters = q.value(1).toString();
-            const int n = q.value(2).toInt();
-            if (letters.contains(QLatin1Char('H')))
-                u.heterogeneous += n;
-            if (letters.contains(QLatin1Char('C')))
-                u.corrected += n;
-            if (letters.contains(QLatin1Char('M')))
-                u.mouldy += n;
-        },
-        [](UnitQuality &u, const db::Query &q) { u.returned += q.value(1).toInt(); },
-        [](UnitQuality &u, const db::Query &q) { u.total = q.value(1).toInt(); },
-        [](UnitQuality &u, const db::Query &q) { u.withoutSample = q.value(1).toInt(); },
-    };
-    const QStringList statements = qualityStatements(db);
-    for (int i = 0; i < statements.size(); ++i) {
-        if (progress)
-            progress(i * 25);
-        db::Query q(db, statements.at(i));
-        q.bind(binds).exec();
-        while (q.next())
-            if (UnitQuality *u = unit(q.value(0)))
-                take[i](*u, q);
+    if (progress)
+        progress(0);
+    db::Query q(db, qualityStatements(db).first());
+    q.bind(binds).exec();
+    if (progress)
+        progress(50);
+    while (q.next()) {
+        const int i = unitIndex(q.value(0).toInt());
+        if (i < 0)
+            continue;
+        UnitQuality &u = t.units[size_t(i)];
+        // A text of several letters counts for each of them.
+        const QString letters = q.value(1).toString();
+        const int n = q.value(2).toInt();
+        if (letters.contains(QLatin1Char('H')))
+            u.heterogeneous += n;
+        if (letters.contains(QLatin1Char('C')))
+            u.corrected += n;
+        if (letters.contains(QLatin1Char('M')))
+            u.mouldy += n;
+        u.returned += q.value(3).toInt();
+        u.total += q.value(4).toInt();
+        u.withoutSample += q.value(5).toInt();
     }
     for (UnitQuality &u : t.units)
         if (u.total == 0)

@@ -44,7 +44,7 @@ QTableView *grid(const QString &name, QAbstractItemModel *model, QWidget *parent
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->hide();
     g->verticalHeader()->setDefaultSectionSize(20);
-    g->horizontalHeader()->setStretchLastSection(true);
+    g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     return g;
 }
 
@@ -62,20 +62,49 @@ QGroupBox *boxed(const QString &title, QWidget *content, QWidget *parent)
 
 namespace consbol {
 
+QList<Column> bulletinColumns(int module)
+{
+    if (module == 2)
+        return {{QStringLiteral("nrideatt"), QStringLiteral("Nº Boletim")},
+                {QStringLiteral("tpidetra"), QStringLiteral("Tipo")},
+                {QStringLiteral("cdauxsan"), QStringLiteral("Ag. San.")},
+                {QStringLiteral("cdsupatt"), QStringLiteral("Superv.")},
+                {QStringLiteral("nridesep"), QStringLiteral("Sem. Epid.")},
+                dateColumn(QStringLiteral("dtreaatt"), QStringLiteral("Realizado em")),
+                {QStringLiteral("cddigatt"), QStringLiteral("Digitador")},
+                dateColumn(QStringLiteral("dtdigatt"), QStringLiteral("Digitado em"))};
+    return {{QStringLiteral("nrideati"), QStringLiteral("Nº Boletim")},
+            {QStringLiteral("cdauxsan"), QStringLiteral("Ag. San.")},
+            {QStringLiteral("cdsupati"), QStringLiteral("Superv.")},
+            {QStringLiteral("nridesep"), QStringLiteral("Sem. Epid.")},
+            dateColumn(QStringLiteral("dtreaati"), QStringLiteral("Realizado em")),
+            {QStringLiteral("cddigati"), QStringLiteral("Digitador")},
+            dateColumn(QStringLiteral("dtdigati"), QStringLiteral("Digitado em"))};
+}
+
+QList<Column> activityColumns(int module)
+{
+    if (module == 2)
+        return {{QStringLiteral("nrideloc"), QStringLiteral("Seq.")},
+                {QStringLiteral("cdquactm"), QStringLiteral("Nº Quart.")},
+                {QStringLiteral("tpuniloc"), QStringLiteral("T. Unid.")},
+                {QStringLiteral("qtlarloc"), QStringLiteral("Qte. Larv.")},
+                {QStringLiteral("qtaduloc"), QStringLiteral("Qte. Adult.")},
+                {QStringLiteral("cdpenloc"), QStringLiteral("Pend.")}};
+    return {{QStringLiteral("nrideamo"), QStringLiteral("Seq.")},
+            {QStringLiteral("cdquactm"), QStringLiteral("Quadra")},
+            {QStringLiteral("tpuniamo"), QStringLiteral("Unid.")},
+            {QStringLiteral("tpexiamo"), QStringLiteral("Amostra")}};
+}
+
 void bindBulletins(db::PagedModel &model, const QSqlDatabase &db, int module, int number, int area, const QString &block)
 {
     QVariantMap values{{QStringLiteral("numero"), number}, {QStringLiteral("area"), area}};
     if (!block.isEmpty())
         values.insert(QStringLiteral("quadra"), block);
     const QString inBlock = block.isEmpty() ? QString() : QStringLiteral(" and b.cdquactm = :quadra");
+    model.setColumns(bulletinColumns(module));
     if (module == 1) {
-        model.setColumns({{QStringLiteral("nrideati"), QStringLiteral("Nº Boletim")},
-                          {QStringLiteral("cdauxsan"), QStringLiteral("Ag. San.")},
-                          {QStringLiteral("cdsupati"), QStringLiteral("Superv.")},
-                          {QStringLiteral("nridesep"), QStringLiteral("Sem. Epid.")},
-                          dateColumn(QStringLiteral("dtreaati"), QStringLiteral("Realizado em")),
-                          {QStringLiteral("cddigati"), QStringLiteral("Digitador")},
-                          dateColumn(QStringLiteral("dtdigati"), QStringLiteral("Digitado em"))});
         model.setQuery(db,
                        QStringLiteral("select a.nrideati, a.cdauxsan, a.cdsupati, a.nridesep, a.dtreaati, a.cddigati, a.dtdigati"
                                       " from qe701002 a where a.nridepes = :numero and a.nrideaab = :area"
@@ -85,14 +114,6 @@ void bindBulletins(db::PagedModel &model, const QSqlDatabase &db, int module, in
                        values, {QStringLiteral("nrideati")});
         model.setDefaultOrder({QStringLiteral("nrideati")});
     } else {
-        model.setColumns({{QStringLiteral("nrideatt"), QStringLiteral("Nº Boletim")},
-                          {QStringLiteral("tpidetra"), QStringLiteral("Tipo")},
-                          {QStringLiteral("cdauxsan"), QStringLiteral("Ag. San.")},
-                          {QStringLiteral("cdsupatt"), QStringLiteral("Superv.")},
-                          {QStringLiteral("nridesep"), QStringLiteral("Sem. Epid.")},
-                          dateColumn(QStringLiteral("dtreaatt"), QStringLiteral("Realizado em")),
-                          {QStringLiteral("cddigatt"), QStringLiteral("Digitador")},
-                          dateColumn(QStringLiteral("dtdigatt"), QStringLiteral("Digitado em"))});
         model.setQuery(db,
                        QStringLiteral("select a.nrideatt, a.tpidetra, a.cdauxsan, a.cdsupatt, a.nridesep, a.dtreaatt,"
                                       " a.cddigatt, a.dtdigatt from qe701011 a where a.nridetra = :numero and a.nrideaab = :area"
@@ -108,23 +129,14 @@ void bindBulletins(db::PagedModel &model, const QSqlDatabase &db, int module, in
 void bindActivities(db::PagedModel &model, const QSqlDatabase &db, int module, int number, int bulletin)
 {
     const QVariantMap values{{QStringLiteral("numero"), number}, {QStringLiteral("boletim"), bulletin}};
+    model.setColumns(activityColumns(module));
     if (module == 1) {
-        model.setColumns({{QStringLiteral("nrideamo"), QStringLiteral("Seq.")},
-                          {QStringLiteral("cdquactm"), QStringLiteral("Quadra")},
-                          {QStringLiteral("tpuniamo"), QStringLiteral("Unid.")},
-                          {QStringLiteral("tpexiamo"), QStringLiteral("Amostra")}});
         model.setQuery(db,
                        QStringLiteral("select nrideamo, cdquactm, tpuniamo, tpexiamo from qe701003"
                                       " where nridepes = :numero and nrideati = :boletim"),
                        values, {QStringLiteral("nrideamo")});
         model.setDefaultOrder({QStringLiteral("nrideamo")});
     } else {
-        model.setColumns({{QStringLiteral("nrideloc"), QStringLiteral("Seq.")},
-                          {QStringLiteral("cdquactm"), QStringLiteral("Nº Quart.")},
-                          {QStringLiteral("tpuniloc"), QStringLiteral("T. Unid.")},
-                          {QStringLiteral("qtlarloc"), QStringLiteral("Qte. Larv.")},
-                          {QStringLiteral("qtaduloc"), QStringLiteral("Qte. Adult.")},
-                          {QStringLiteral("cdpenloc"), QStringLiteral("Pend.")}});
         model.setQuery(db,
                        QStringLiteral("select nrideloc, cdquactm, tpuniloc, qtlarloc, qtaduloc, cdpenloc from qe701012"
                                       " where nridetra = :numero and nrideatt = :boletim"),
@@ -205,7 +217,7 @@ TfrmConsBolBase::TfrmConsBolBase(bool byBlock, QWidget *parent, QSqlDatabase db)
     bitCancelar->setObjectName(QStringLiteral("bitCancelar"));
     buttons->addWidget(bitCancelar);
     main->addLayout(buttons);
-    resize(760, 640);
+    resize(860, 640);
 
     connect(bitCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(cbxDsidedis, &QComboBox::activated, this, [this] { cbxDsidedisChange(); });
@@ -219,6 +231,8 @@ TfrmConsBolBase::TfrmConsBolBase(bool byBlock, QWidget *parent, QSqlDatabase db)
 void TfrmConsBolBase::FormShow()
 {
     m_module = gModulo == 1 || gModulo == 2 ? gModulo : 0;
+    queBol->setColumns(consbol::bulletinColumns(m_module));
+    queAti->setColumns(consbol::activityColumns(m_module));
     if (m_module) {
         const QString &number = m_module == 1 ? gNridepes : gNridetra;
         grbPesTra->setTitle(m_module == 1 ? QStringLiteral("Pesquisa Larvária") : QStringLiteral("Tratamento Antivetorial"));

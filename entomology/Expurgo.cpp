@@ -53,6 +53,7 @@ QTableView *listGrid(db::PagedModel *model, QWidget *parent)
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->hide();
     g->verticalHeader()->setDefaultSectionSize(20);
+    g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     g->horizontalHeader()->setStretchLastSection(true);
     return g;
 }
@@ -72,6 +73,15 @@ void openList(db::PagedModel *model, QTableView *grid, const QString &table, con
     if (model->rowCount() > 0)
         grid->selectionModel()->setCurrentIndex(model->index(0, 0),
                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// Room for a step's caption with both of its times.
+int stepWidth(const QWidget *box)
+{
+    return box->fontMetrics().horizontalAdvance(
+               QStringLiteral("Tabela: QE701001   Início: 00/00/0000 00:00:00  Fim: 00/00/0000 00:00:00"))
+               * 6 / 5
+           + 30;
 }
 
 QString agora()
@@ -132,18 +142,21 @@ TfrmExpurgoBase::TfrmExpurgoBase(bool survey, QWidget *parent) : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     auto *main = new QVBoxLayout(this);
-    auto *groups = new QHBoxLayout;
+    auto *groups = new QVBoxLayout;
     GroupBox1 = new QGroupBox(QStringLiteral("Inserindo Registros no Banco de Dados de Pesquisa"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox2 = new QGroupBox(QStringLiteral("Excluindo Registros no Banco de Dados de Processamento"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     auto *l1 = new QVBoxLayout(GroupBox1);
     auto *l2 = new QVBoxLayout(GroupBox2);
+    l1->setSpacing(2);
+    l2->setSpacing(2);
     const QList<PassoExpurgo> &steps = survey ? passosPesquisa() : passosTratamento();
     for (int i = 0; i < steps.size(); ++i) {
         QGroupBox *box = steps.at(i).insercao ? GroupBox1 : GroupBox2;
         auto *c = new QCheckBox(box);
         c->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
+        c->setMinimumWidth(stepWidth(c));
         (steps.at(i).insercao ? l1 : l2)->addWidget(c);
         passos << c;
     }
@@ -160,8 +173,8 @@ TfrmExpurgoBase::TfrmExpurgoBase(bool survey, QWidget *parent) : QDialog(parent)
     // Progress only: the boxes are not for the user to tick.
     GroupBox1->setEnabled(false);
     GroupBox2->setEnabled(false);
-    groups->addWidget(GroupBox1, 1);
-    groups->addWidget(GroupBox2, 1);
+    groups->addWidget(GroupBox1);
+    groups->addWidget(GroupBox2);
     main->addLayout(groups);
 
     GroupBox3 = new QGroupBox(this);

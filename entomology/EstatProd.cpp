@@ -228,13 +228,18 @@ void TfrmESTAT_PROD::BitOkClick()
         QFile::remove(estatistPath(m_folder));
         for (int n = 1; n <= 7; ++n) {
             counts << contagemProducao(m_db, n, c);
-            gravaEstatist(m_folder, c, counts);
             edits.at(n - 1)->setText(QString::number(counts.last()));
             if (n < 7)
                 edits.at(n)->setText(QStringLiteral("Calculando..."));
             repaint();
         }
+        gravaEstatist(m_folder, c, counts);
     } catch (const db::DbError &e) {
+        // The table keeps the counts made before the failure.
+        try {
+            gravaEstatist(m_folder, c, counts);
+        } catch (const files::FileError &) {
+        }
         ui::dialogs().error(e.message(), {}, this);
         return;
     } catch (const files::FileError &e) {

@@ -9,6 +9,7 @@
 // - an area's bulletins, first page, under 100 ms (SQLite) / 200 ms (PostgreSQL);
 // - the treatment purged into the research database under 60 s.
 #include "bench/BenchDatabase.h"
+#include "bench/LarvalSeries.h"
 #include "entomology/ConsBol.h"
 #include "entomology/EstatProd.h"
 #include "entomology/ExpTab.h"
@@ -30,21 +31,9 @@ namespace {
 std::unique_ptr<bench::BenchDatabases> g_dbs;
 std::unique_ptr<QTemporaryDir> g_dir;
 
-QString numbers(int count)
-{
-    return QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM s WHERE n < %1) ")
-        .arg(count - 1);
-}
-
-QString blockCode(const QString &expr)
-{
-    const QString t = QStringLiteral("('00000' || (%1))").arg(expr);
-    return QStringLiteral("substr(%1, length(%1) - 4, 5)").arg(t);
-}
-
 void run(QSqlDatabase db, const QString &insert, int count, const QString &select)
 {
-    db::executeDirect(db, insert + QLatin1Char(' ') + numbers(count) + select);
+    db::executeDirect(db, insert + QLatin1Char(' ') + bench::serie(count) + select);
 }
 
 void fill(QSqlDatabase db)
@@ -56,7 +45,7 @@ void fill(QSqlDatabase db)
         QStringLiteral("SELECT (n / 40 + 1) * 1000, (n / 40 + 1) * 1000 + n % 40, 'AREA ' || n FROM s"));
     run(db, QStringLiteral("INSERT INTO qe701008 (nridedis, nrideaab, cdquactm, nrsetctm, cdzonctm, nrsetcen)"), 27000,
         QStringLiteral("SELECT (n / 3000 + 1) * 1000, (n / 3000 + 1) * 1000 + (n % 3000) / 75, ")
-            + blockCode(QStringLiteral("n % 3000")) + QStringLiteral(", 1, 'Z', '31' FROM s"));
+            + bench::quadra(QStringLiteral("n % 3000")) + QStringLiteral(", 1, 'Z', '31' FROM s"));
     db::executeDirect(db, QStringLiteral("INSERT INTO qe701001 (nridepes, dsidepes, tpidepes) VALUES (1, 'LIRAA', 'LI')"));
     run(db, QStringLiteral("INSERT INTO qe701002 (nridepes, nrideati, nridedis, nrideaab, cdauxsan, nridesep, dtreaati, cddigati)"),
         20000,
@@ -65,7 +54,7 @@ void fill(QSqlDatabase db)
     // Five properties a bulletin, in blocks of the bulletin's area.
     run(db, QStringLiteral("INSERT INTO qe701003 (nridepes, nrideati, nrideamo, cdquactm, tpuniamo, tpexiamo)"), 100000,
         QStringLiteral("SELECT 1, n / 5 + 1, n % 5 + 1, ")
-            + blockCode(QStringLiteral("(((n / 5) / 9) % 40) * 75 + n % 75"))
+            + bench::quadra(QStringLiteral("(((n / 5) / 9) % 40) * 75 + n % 75"))
             + QStringLiteral(", CASE WHEN n % 7 = 0 THEN 'PE' ELSE 'R' END, 'Sim' FROM s"));
     run(db, QStringLiteral("INSERT INTO qe701004 (nridepes, nrideati, nrideamo, nrideexa, nridedep)"), 25000,
         QStringLiteral("SELECT 1, (n * 4) / 5 + 1, (n * 4) % 5 + 1, n, 1 FROM s"));
@@ -78,14 +67,14 @@ void fill(QSqlDatabase db)
             + QStringLiteral(" FROM s"));
     run(db, QStringLiteral("INSERT INTO qe701012 (nridetra, nrideatt, nrideloc, cdquactm, tpuniloc, qtlarloc, qtaduloc, cdpenloc)"),
         250000,
-        QStringLiteral("SELECT 1, n / 5 + 1, n % 5 + 1, ") + blockCode(QStringLiteral("n % 75"))
+        QStringLiteral("SELECT 1, n / 5 + 1, n % 5 + 1, ") + bench::quadra(QStringLiteral("n % 75"))
             + QStringLiteral(", CASE WHEN n % 7 = 0 THEN 'PE' ELSE 'R' END, 1, 0, '' FROM s"));
     run(db, QStringLiteral("INSERT INTO qe701013 (nridetra, nrideatt, nrideloc, nrendent, tpsitent)"), 25000,
         QStringLiteral("SELECT 1, n * 2 + 1, 1, n, 'F' FROM s"));
     for (int module : {1, 2})
         run(db, QStringLiteral("INSERT INTO qe701009 (tpidemod, nrideser, nridedis, nrideaab, cdquactm, dtfimqua)"), 5000,
             QStringLiteral("SELECT %1, 1, (n % 9 + 1) * 1000, (n % 9 + 1) * 1000 + (n / 9) % 40, ").arg(module)
-                + blockCode(QStringLiteral("n / 360")) + QStringLiteral(", ") + day + QStringLiteral(" FROM s"));
+                + bench::quadra(QStringLiteral("n / 360")) + QStringLiteral(", ") + day + QStringLiteral(" FROM s"));
     t.commit();
     db::executeDirect(db, QStringLiteral("ANALYZE"));
 }
@@ -140,27 +129,18 @@ void BM_ProductionCountsWithTable(benchmark::State &state)
 }
 BENCHMARK(BM_ProductionCountsWithTable)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-// The seven statements alone, as a bare client would run them.
+// The seven statements alone, as a bare client would run them; argument 1
+// for strategic points only.
 void BM_ProductionCountsBare(benchmark::State &state)
 {
     const QSqlDatabase db = filled();
-    const CriterioProducao c = period();
-    for (auto _ : state)
-        for (int n = 1; n <= 7; ++n)
-            benchmark::DoNotOptimize(contagemProducao(db, n, c));
-}
-BENCHMARK(BM_ProductionCountsBare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-
-void BM_ProductionCountsStrategicPoints(benchmark::State &state)
-{
-    const QSqlDatabase db = filled();
     CriterioProducao c = period();
-    c.somentePE = true;
+    c.somentePE = state.range(0) == 1;
     for (auto _ : state)
         for (int n = 1; n <= 7; ++n)
             benchmark::DoNotOptimize(contagemProducao(db, n, c));
 }
-BENCHMARK(BM_ProductionCountsStrategicPoints)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_ProductionCountsBare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 void BM_AreaBulletinsFirstPage(benchmark::State &state)
 {

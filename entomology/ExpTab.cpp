@@ -175,7 +175,7 @@ ExportStatement exportStatement(int code, int module, const QString &survey, con
 }
 
 QString exportaTabela(const QSqlDatabase &db, int code, int module, const QString &survey, const QString &treatment,
-                      int district, const QString &folder)
+                      int district, const QString &folder, const files::DbfProgress &progress)
 {
     const TabelaExportacao *t = tabelaExportacao(code);
     if (!t)
@@ -194,7 +194,7 @@ QString exportaTabela(const QSqlDatabase &db, int code, int module, const QStrin
         q.bind(st.values).exec();
         files::QueryRowSource rows(q.raw());
         rows.useTableFields(declared);
-        files::writeDbf(path, rows);
+        files::writeDbf(path, rows, progress);
         q.raw().finish();
     } catch (const db::DbError &e) {
         throw ExportError(e.message());
@@ -210,7 +210,10 @@ void gravaErroExportacao(const QString &folder, const QString &message)
     QFile f(QDir(folder).filePath(QStringLiteral("ERRO_EXPORT.txt")));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw files::FileError(QStringLiteral("Não foi possível gravar %1.").arg(QDir::toNativeSeparators(f.fileName())));
-    f.write(files::toWindows1252(message));
+    // One line, whatever line breaks the database's message holds.
+    QString line = message;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    f.write(files::toWindows1252(line.trimmed()));
     f.write("\r\n");
 }
 
@@ -310,11 +313,14 @@ void TfrmExpTab::bitAtualizarClick()
         wait.setWindowModality(Qt::WindowModal);
         wait.setMinimumDuration(500);
         wait.setCancelButton(nullptr);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Restore {
-            ~Restore() { QApplication::restoreOverrideCursor(); }
-        } restore;
-        exportaTabela(m_db, gNumTabelaExportacao, gModulo, gNridepes, gNridetra, district, m_folder);
+        exportaTabela(m_db, gNumTabelaExportacao, gModulo, gNridepes, gNridetra, district, m_folder,
+                      [&wait](qint64 done, qint64 total) {
+                          if (total > 0 && wait.maximum() != total)
+                              wait.setMaximum(int(total));
+                          // A busy bar while the number of rows is unknown.
+                          if (done % 500 == 0)
+                              wait.setValue(total > 0 ? int(std::min(done, total)) : int(done % 100));
+                      });
     } catch (const ExportError &e) {
         try {
             gravaErroExportacao(m_folder, e.message());

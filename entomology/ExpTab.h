@@ -2,6 +2,8 @@
 // The production table export of the larval module: one table of the
 // module (whole, or the current survey's or treatment's rows, optionally of
 // one district) copied into a dBase file of the export folder.
+#include "platform/files/DbfWriter.h"
+
 #include <QDialog>
 #include <QSqlDatabase>
 #include <QString>
@@ -56,7 +58,8 @@ ExportStatement exportStatement(int code, int module, const QString &survey, con
 // replaces a file of the same name only once complete. Returns the file's
 // path; throws ExportError.
 QString exportaTabela(const QSqlDatabase &db, int code, int module, const QString &survey,
-                      const QString &treatment, int district, const QString &folder);
+                      const QString &treatment, int district, const QString &folder,
+                      const files::DbfProgress &progress = {});
 
 // Rewrites "ERRO_EXPORT.txt" of the folder with one line: the message and CR LF.
 void gravaErroExportacao(const QString &folder, const QString &message);

@@ -6,6 +6,7 @@
 // survey-wide block check) and saving one (with its completed block), each
 // under 20 ms on SQLite and 50 ms on PostgreSQL.
 #include "bench/BenchDatabase.h"
+#include "bench/LarvalSeries.h"
 #include "entomology/Atvcmppsc.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -20,19 +21,8 @@ namespace {
 
 std::unique_ptr<bench::BenchDatabases> g_dbs;
 
-// Numbers 0 .. count-1 as the rows of "s(n)".
-QString serie(int count)
-{
-    return QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM s WHERE n < %1) ")
-        .arg(count - 1);
-}
-
-// A block code of five digits from a number expression.
-QString quadra(const QString &expr)
-{
-    const QString t = QStringLiteral("('00000' || (%1))").arg(expr);
-    return QStringLiteral("substr(%1, length(%1) - 4, 5)").arg(t);
-}
+using bench::quadra;
+using bench::serie;
 
 void fillLarval(QSqlDatabase db)
 {

@@ -1,6 +1,10 @@
 #include "entomology/EntomologyScreens.h"
 #include "entomology/Atvcmppsc.h"
 #include "entomology/CadastroCodigo.h"
+#include "entomology/ConsBol.h"
+#include "entomology/EstatProd.h"
+#include "entomology/ExpTab.h"
+#include "entomology/Expurgo.h"
 #include "entomology/Dadospesq.h"
 #include "entomology/INQENTO.h"
 #include "entomology/PESQ.h"
@@ -9,6 +13,7 @@
 #include "entomology/Tratamento.h"
 
 #include "entomology/ReportScreens.h"
+#include "shell/Context.h"
 #include "shell/Screens.h"
 
 namespace murva::entomology {
@@ -29,6 +34,19 @@ void registerEntomologyScreens()
     add(QStringLiteral("TfrmDadospesq"), abrirDadospesq);
     add(QStringLiteral("TfrmAtvcmppsc"), abrirAtvcmppsc);
     add(QStringLiteral("TfrmPsqexm"), abrirPsqexm);
+    add(QStringLiteral("TfrmConsBol400"), abrirConsBol400);
+    add(QStringLiteral("TfrmConsBol401"), abrirConsBol401);
+    add(QStringLiteral("TfrmESTAT_PROD"), abrirESTAT_PROD);
+    add(QStringLiteral("TFormExp"), abrirFormExp);
+    add(QStringLiteral("TForm1"), abrirForm1);
+    add(QStringLiteral("TfrmExpurgo3"), abrirExpurgo3);
+    // The export items set the table code before they ask for the screen;
+    // a request by class name may carry it as its "tabela" value.
+    shell::registerScreen(QStringLiteral("TfrmExpTab"), [](const shell::ScreenRequest &r) {
+        if (r.values.contains(QStringLiteral("tabela")))
+            gNumTabelaExportacao = r.values.value(QStringLiteral("tabela")).toInt();
+        abrirExpTab(r.parent);
+    });
     registerNumberedReportScreens();
 }
 

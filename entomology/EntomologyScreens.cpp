@@ -3,6 +3,9 @@
 #include "entomology/CadastroCodigo.h"
 #include "entomology/Dadospesq.h"
 #include "entomology/INQENTO.h"
+#include "entomology/IdentTrat.h"
+#include "entomology/Atvcmptra.h"
+#include "entomology/QuartConcl.h"
 #include "entomology/PESQ.h"
 #include "entomology/Psqexm.h"
 #include "entomology/SemEpid.h"
@@ -29,6 +32,9 @@ void registerEntomologyScreens()
     add(QStringLiteral("TfrmDadospesq"), abrirDadospesq);
     add(QStringLiteral("TfrmAtvcmppsc"), abrirAtvcmppsc);
     add(QStringLiteral("TfrmPsqexm"), abrirPsqexm);
+    add(QStringLiteral("TfrmIdentTrat"), abrirIdentTrat);
+    add(QStringLiteral("TfrmAtvcmptra"), abrirAtvcmptra);
+    add(QStringLiteral("TfrmQuartConcl"), abrirQuartConcl);
     registerNumberedReportScreens();
 }
 

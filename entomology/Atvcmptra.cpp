@@ -66,7 +66,7 @@ void AtividadeCampoTratamento::gravaEndereco(const ImovelTratamento &i,
                                              const std::optional<EnderecoPendencia> &endereco) const
 {
     QVariantMap v = chaveImovel(i.tratamento, i.boletim, i.sequencia);
-    if (!endereco) {
+    if (!endereco || i.pendencia.isEmpty()) {
         // Without a pendency the open address goes; a rescued one stays on record.
         if (i.pendencia.isEmpty())
             db::execute(m_db,
@@ -353,7 +353,9 @@ void TfrmAtvcmptra::limpaCampos()
     limpa({cbbTpuniloc, cbxCdpenloc, cbbConcluiu, edtBolResg, edtSeqResg});
     for (QLineEdit *e : {edtQtLarLoc, edtQtAduLoc})
         e->setText(QStringLiteral("0"));
+    // Without a pendency chosen there is no address to type.
     m_endereco.limpa();
+    m_endereco.habilita(false);
 }
 
 int TfrmAtvcmptra::tratamento() const
@@ -488,9 +490,9 @@ void TfrmAtvcmptra::edtNridelocExit()
     }
     cbbConcluiu->setCurrentIndex(concluido ? 0 : 1);
     const QChar modo = ModoCadastro();
+    // The address opens only for a pending property being changed.
+    m_endereco.habilita(cbxCdpenloc->currentIndex() > 0 && modo == QLatin1Char('a'));
     if (cbxCdpenloc->currentIndex() > 0) {
-        if (modo == QLatin1Char('a'))
-            m_endereco.habilita(true);
         if (!endereco.isEmpty()) {
             edtNridelog->setText(db::trimmed(endereco.value(QStringLiteral("nridelog"))));
             edtDscoment->setText(db::trimmed(endereco.value(QStringLiteral("dscoment"))));

@@ -390,7 +390,8 @@ QGroupBox *CamposEndereco::cria(QWidget *parent, const QString &zsci, const QStr
     l2->setContentsMargins(0, 0, 0, 0);
     l2->addWidget(numero);
     l2->addWidget(new QLabel(QStringLiteral("Complemento:"), linha2));
-    l2->addWidget(complemento, 1);
+    l2->addWidget(complemento);
+    l2->addStretch();
     auto *f = new QFormLayout(g);
     f->addRow(QStringLiteral("Logradouro:"), linha1);
     f->addRow(QStringLiteral("Número:"), linha2);

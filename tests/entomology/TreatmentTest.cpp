@@ -481,6 +481,7 @@ TEST_F(Treatment, ChangingAPendingPropertyKeepsTheRescueAndDropsOnlyOpenAddresse
     property(1, 1, "Fec", "S"); // rescued already
     property(1, 2, "Rec", "R"); // still open
     property(1, 3, "Rec", "S");
+    property(1, 4);
     auto f = activity('a', 1);
     const auto load = [&](int seq) {
         f->edtNrideloc->setEnabled(true);
@@ -496,6 +497,11 @@ TEST_F(Treatment, ChangingAPendingPropertyKeepsTheRescueAndDropsOnlyOpenAddresse
     EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->last().toStdString();
     EXPECT_EQ(situation(1, 1), "S") << "a rescued pendency stays rescued";
     EXPECT_EQ(scalar("SELECT dscoment FROM qe701013 WHERE nrideloc = 1").toString().trimmed(), "ESQUINA");
+    // A property without a pendency next: no address to type or save.
+    load(4);
+    EXPECT_FALSE(f->edtNridelog->isEnabled());
+    f->bitAtualizar->click();
+    EXPECT_EQ(count("SELECT count(*) FROM qe701013 WHERE nrideloc = 4"), 0);
     for (int seq : {2, 3}) {
         load(seq);
         f->cbxCdpenloc->setCurrentIndex(0);

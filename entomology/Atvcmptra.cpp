@@ -170,25 +170,6 @@ shell::TfrmCadastroPadrao::Configuracao configuracaoAtvcmptra()
     return c;
 }
 
-QComboBox *lista(const QString &nome, const QStringList &itens, QWidget *parent)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(nome);
-    c->addItems(itens);
-    c->setCurrentIndex(-1);
-    c->setEnabled(false);
-    return c;
-}
-
-QLineEdit *edit(const QString &nome, QWidget *parent, int largura = 80)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(nome);
-    e->setMaximumWidth(largura);
-    e->setEnabled(false);
-    return e;
-}
-
 bool inteiro(const QString &texto)
 {
     bool ok = false;
@@ -201,7 +182,10 @@ const QString kMsgGuardaDistrito = QStringLiteral(
 } // namespace
 
 TfrmAtvcmptra::TfrmAtvcmptra(QWidget *parent, QSqlDatabase db, const QString &zsci)
-    : TfrmCadastroPadrao(configuracaoAtvcmptra(), parent, db)
+    : TfrmAtividadeCampo(configuracaoAtvcmptra(),
+                         {QStringLiteral("Número de Quarteirão não Informado."),
+                          QStringLiteral("Atenção! Quarteirão Concluído. Excluir do arquivo de Concluídos?")},
+                         parent, db)
 {
     setObjectName(QStringLiteral("frmAtvcmptra"));
     setWindowTitle(QStringLiteral("QE701125   -   Atividade de Campo Tratamento"));
@@ -219,21 +203,21 @@ TfrmAtvcmptra::TfrmAtvcmptra(QWidget *parent, QSqlDatabase db, const QString &zs
         w->setEnabled(false);
 
     auto *g = new QGroupBox(QStringLiteral("Atividade de campo "), this);
-    edtNrideloc = edit(QStringLiteral("edtNrideloc"), g);
-    edtCdquactm = edit(QStringLiteral("edtCdquactm"), g);
+    edtNrideloc = campoBoletim(QStringLiteral("edtNrideloc"), g);
+    edtCdquactm = campoBoletim(QStringLiteral("edtCdquactm"), g);
     edtCdquactm->setMaxLength(6);
-    cbbTpuniloc = lista(QStringLiteral("cbbTpuniloc"),
+    cbbTpuniloc = listaBoletim(QStringLiteral("cbbTpuniloc"),
                         {QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("TB"), QStringLiteral("PE"),
                          QStringLiteral("Out"), QStringLiteral(".")},
                         g);
-    edtQtLarLoc = edit(QStringLiteral("edtQtLarLoc"), g, 60);
-    edtQtAduLoc = edit(QStringLiteral("edtQtAduLoc"), g, 60);
-    cbxCdpenloc = lista(QStringLiteral("cbxCdpenloc"), {kNenhuma, QStringLiteral("Recusa"), QStringLiteral("Fechado")}, g);
-    cbbConcluiu = lista(QStringLiteral("cbbConcluiu"), {kSim, QStringLiteral("Não")}, g);
+    edtQtLarLoc = campoBoletim(QStringLiteral("edtQtLarLoc"), g, 60);
+    edtQtAduLoc = campoBoletim(QStringLiteral("edtQtAduLoc"), g, 60);
+    cbxCdpenloc = listaBoletim(QStringLiteral("cbxCdpenloc"), {kNenhuma, QStringLiteral("Recusa"), QStringLiteral("Fechado")}, g);
+    cbbConcluiu = listaBoletim(QStringLiteral("cbbConcluiu"), {kSim, QStringLiteral("Não")}, g);
     lblBolSeq = new QLabel(QStringLiteral("Bol./Seq. Origem:"), g);
     lblBolSeq->setObjectName(QStringLiteral("lblBolSeq"));
-    edtBolResg = edit(QStringLiteral("edtBolResg"), g);
-    edtSeqResg = edit(QStringLiteral("edtSeqResg"), g, 60);
+    edtBolResg = campoBoletim(QStringLiteral("edtBolResg"), g);
+    edtSeqResg = campoBoletim(QStringLiteral("edtSeqResg"), g, 60);
     auto *origem = new QWidget(g);
     auto *lo = new QHBoxLayout(origem);
     lo->setContentsMargins(0, 0, 0, 0);
@@ -275,6 +259,8 @@ TfrmAtvcmptra::TfrmAtvcmptra(QWidget *parent, QSqlDatabase db, const QString &zs
 
     for (QLineEdit *e : {edtQtLarLoc, edtQtAduLoc})
         e->setText(QStringLiteral("0"));
+    for (QWidget *w : camposDesabilitados())
+        w->setEnabled(false);
     edtNrideatt->setEnabled(true);
     mostraResgate();
 
@@ -282,12 +268,11 @@ TfrmAtvcmptra::TfrmAtvcmptra(QWidget *parent, QSqlDatabase db, const QString &zs
                cbbConcluiu, edtBolResg, edtSeqResg, edtNridelog, edtNrendent, edtDscoment});
     aoSair(edtNrideatt, [this] { edtNrideattExit(); });
     aoSair(edtNrideloc, [this] { edtNridelocExit(); });
-    aoSair(edtCdquactm, [this] { edtCdquactmExit(); });
     aoSair(edtQtLarLoc, [this] { numeroExit(edtQtLarLoc); });
     aoSair(edtQtAduLoc, [this] { numeroExit(edtQtAduLoc); });
     aoSair(edtNrendent, [this] { numeroExit(edtNrendent); });
     aoSair(cbxCdpenloc, [this] { cbxCdpenlocExit(); });
-    aoSair(cbbConcluiu, [this] { cbbConcluiuExit(); });
+    campos(edtNrideatt, edtCdquactm, cbbConcluiu);
     aoSair(edtBolResg, [this] { edtBolResgExit(); });
     aoSair(edtSeqResg, [this] { edtSeqResgExit(); });
     aoSair(edtNridelog, [this] {
@@ -296,16 +281,9 @@ TfrmAtvcmptra::TfrmAtvcmptra(QWidget *parent, QSqlDatabase db, const QString &zs
     });
     connect(bitLograd, &QPushButton::clicked, this, [this] { m_endereco.outroLogradouro(); });
 
-    // OK runs this screen's own steps; the mode buttons arm the remembered
-    // bulletin and block as they enable the fields.
+    // OK runs this screen's own steps.
     disconnect(bitAtualizar, &QPushButton::clicked, this, &TfrmCadastroPadrao::bitAtualizarClick);
     connect(bitAtualizar, &QPushButton::clicked, this, &TfrmAtvcmptra::okClick);
-    for (QPushButton *b : {bitIncluir, bitAlterar, bitExcluir, bitConsultar})
-        connect(b, &QPushButton::clicked, this, [this] {
-            if (!m_quarteiraoInvalido)
-                m_ultimoQuarteirao = edtCdquactm->text();
-            m_ultimoBoletim = edtNrideatt->text();
-        });
 
     // The bulletin last handed on, shown as it was, without checks.
     if (!gBolNrideatt.isEmpty())
@@ -333,14 +311,6 @@ QList<QWidget *> TfrmAtvcmptra::camposDesabilitados() const
 {
     return {edtNrideloc, edtCdquactm, cbbTpuniloc, edtQtLarLoc, edtQtAduLoc, cbxCdpenloc, cbbConcluiu,
             edtBolResg, edtSeqResg};
-}
-
-void TfrmAtvcmptra::habilita()
-{
-    if (!m_quarteiraoInvalido)
-        m_ultimoQuarteirao = edtCdquactm->text();
-    m_ultimoBoletim = edtNrideatt->text();
-    HabilitaCampos();
 }
 
 void TfrmAtvcmptra::limpaCampos()
@@ -402,47 +372,20 @@ void TfrmAtvcmptra::proximaSequencia()
         edtNrideloc->setText(QString::number(proxima));
 }
 
+QVariantMap TfrmAtvcmptra::leBoletimAtividade(qint64 numero)
+{
+    return leBoletim(db(), numero);
+}
+
+void TfrmAtvcmptra::mostraBoletimAtividade(const QVariantMap &boletim)
+{
+    mostraBoletim(db(), boletim, QStringLiteral("*** Não Encontrada"));
+}
+
 void TfrmAtvcmptra::edtNrideattExit()
 {
-    if (saidaIsenta())
+    if (saidaIsenta() || !boletimAceito())
         return;
-    const QString texto = edtNrideatt->text().trimmed();
-    if (texto.isEmpty()) {
-        edtNrideatt->setFocus();
-        ui::dialogs().information(QStringLiteral("Número do Boletim Inválido"), {}, this);
-        return;
-    }
-    if (texto != m_ultimoBoletim.trimmed()) {
-        m_ultimoQuarteirao.clear();
-        qint64 numero = 0;
-        if (!chaveInteira(texto, &numero)) {
-            edtNrideatt->setFocus();
-            return;
-        }
-        QVariantMap boletim;
-        if (!executa([&] { boletim = leBoletim(db(), numero); })) {
-            edtNrideatt->setFocus();
-            return;
-        }
-        if (boletim.isEmpty()) {
-            edtNrideatt->setFocus();
-            ui::dialogs().information(QStringLiteral("Número do Boletim não Cadastrado"), {}, this);
-            return;
-        }
-        // District numbers compared, as on the header.
-        if (!boletimDoUsuario(boletim.value(QStringLiteral("nridedis")).toInt())) {
-            bitAtualizar->setEnabled(false);
-            ui::dialogs().information(QStringLiteral("Boletim não Pertence ao Distrito Sanitário"), {}, this);
-            edtNrideatt->setFocus();
-            edtNrideatt->clear();
-            return;
-        }
-        if (!executa([&] { mostraBoletim(db(), boletim, QStringLiteral("*** Não Encontrada")); }))
-            return;
-        m_ultimoBoletim = texto;
-        if (!ModoCadastro().isNull())
-            bitAtualizar->setEnabled(true);
-    }
     aplicaTipo();
     if (ModoCadastro() == QLatin1Char('i')) {
         proximaSequencia();
@@ -517,46 +460,6 @@ void TfrmAtvcmptra::edtNridelocExit()
     }
 }
 
-void TfrmAtvcmptra::edtCdquactmExit()
-{
-    if (saidaIsenta())
-        return;
-    if (edtCdquactm->text().trimmed().isEmpty()) {
-        ui::dialogs().information(QStringLiteral("Número de Quarteirão não Informado."), {}, this);
-        edtCdquactm->setFocus();
-        return;
-    }
-    edtCdquactm->setText(territory::FormataQuadra(edtCdquactm->text()));
-    if (edtCdquactm->text() == m_ultimoQuarteirao)
-        return;
-    const QuarteiraoConcluido quarteiroes(db());
-    const QuarteiraoConcluido::Chave chave = chaveQuarteirao();
-    bool concluido = false;
-    bool cadastrado = false;
-    if (!executa([&] {
-            concluido = quarteiroes.existe(chave);
-            if (!concluido)
-                cadastrado = quarteiroes.cadastrado(chave.area, chave.quadra);
-        }))
-        return;
-    if (!concluido) {
-        m_quarteiraoInvalido = !cadastrado;
-        if (!cadastrado) {
-            ui::dialogs().information(QStringLiteral("Nº do Quarteirão não Cadastrado nesta Área de Abrangência"), {},
-                                      this);
-            edtCdquactm->setFocus();
-            m_ultimoQuarteirao.clear();
-        }
-        return;
-    }
-    if (ui::dialogs().confirm(QStringLiteral("Atenção! Quarteirão Concluído. Excluir do arquivo de Concluídos?"),
-                              ui::Yes | ui::No, ui::Yes, {}, this)
-        == ui::Yes)
-        executa([&] { quarteiroes.reabre(chave); });
-    else
-        edtCdquactm->setFocus();
-}
-
 void TfrmAtvcmptra::numeroExit(QLineEdit *campo)
 {
     if (saidaIsenta())
@@ -599,15 +502,6 @@ void TfrmAtvcmptra::cbxCdpenlocExit()
         return;
     }
     m_endereco.habilita(true);
-}
-
-void TfrmAtvcmptra::cbbConcluiuExit()
-{
-    if (cbbConcluiu->currentIndex() < 0) {
-        ui::dialogs().information(QStringLiteral("Selecione uma opção para o campo \"Concluiu Quarteirão\"."), {},
-                                  this);
-        cbbConcluiu->setFocus();
-    }
 }
 
 void TfrmAtvcmptra::edtBolResgExit()
@@ -810,17 +704,9 @@ void TfrmAtvcmptra::okClick()
     default:
         return;
     }
-    const bool digitou = modo == QLatin1Char('i') || modo == QLatin1Char('a');
-    // A block completed with this property: the next one starts a new block
-    // (the completion itself was saved with the property).
-    if (digitou && cbbConcluiu->currentText() == kSim) {
-        edtCdquactm->clear();
-        m_ultimoQuarteirao.clear();
-    }
-    if (digitou) {
-        m_ultimoBoletim = edtNrideatt->text();
-        m_ultimoQuarteirao = edtCdquactm->text();
-    }
+    // A block completed with this property (saved with it): the next
+    // property starts a new block.
+    lembraAposGravar((modo == QLatin1Char('i') || modo == QLatin1Char('a')) && cbbConcluiu->currentText() == kSim);
     if (modo == QLatin1Char('i'))
         proximaSequencia();
     // Only a property that was saved or shown hands its bulletin on.

@@ -3,8 +3,8 @@
 // treated property, the larvicide and adulticide applied, the properties
 // left pending (refused or closed) with their address, the rescue of such a
 // property on a rescue bulletin ("FR"), and the blocks covered to the end.
+#include "entomology/AtividadeCampo.h"
 #include "entomology/BoletimTratamento.h"
-#include "shell/CadastroPadrao.h"
 
 #include <optional>
 
@@ -67,7 +67,7 @@ private:
     QSqlDatabase m_db;
 };
 
-class TfrmAtvcmptra : public shell::TfrmCadastroPadrao, public CamposBoletimTratamento {
+class TfrmAtvcmptra : public TfrmAtividadeCampo, public CamposBoletimTratamento {
     Q_OBJECT
 public:
     // zsci: the connection of the street register.
@@ -94,16 +94,13 @@ public:
     bool ValidaCampos() override;
     void edtNrideattExit();
     void edtNridelocExit();
-    void edtCdquactmExit();
+    void edtCdquactmExit() { quadraExit(); }
     void numeroExit(QLineEdit *campo);
     void cbxCdpenlocExit();
-    void cbbConcluiuExit();
     void edtBolResgExit();
     void edtSeqResgExit();
     void okClick();
     void ConsultaRegistro() override;
-
-    bool quarteiraoInvalido() const { return m_quarteiraoInvalido; }
 
 protected:
     QList<QWidget *> camposDoModo(QChar modo) const override;
@@ -114,13 +111,14 @@ protected:
     qint64 insereRegistro() override;
     void alteraRegistro(qint64 chave) override;
     void excluiRegistro(qint64 chave) override;
+    QVariantMap leBoletimAtividade(qint64 numero) override;
+    void mostraBoletimAtividade(const QVariantMap &boletim) override;
+    QuarteiraoConcluido::Chave chaveQuarteirao() const override;
 
 private:
-    void habilita();
     void aplicaTipo();
     void mostraResgate();
     int tratamento() const;
-    QuarteiraoConcluido::Chave chaveQuarteirao() const;
     ImovelTratamento imovel() const;
     std::optional<EnderecoPendencia> endereco() const;
     std::optional<QuarteiraoConcluido::Chave> concluido() const;
@@ -133,9 +131,6 @@ private:
     bool excluiImovel();
 
     CamposEndereco m_endereco;
-    QString m_ultimoBoletim;
-    QString m_ultimoQuarteirao;
-    bool m_quarteiraoInvalido = false;
 };
 
 void abrirAtvcmptra(QWidget *parent = nullptr);

@@ -33,14 +33,19 @@ const QStringList &itensDistritoBoletim()
     return itens;
 }
 
-QComboBox *listaDistritoBoletim(const QString &nome, QWidget *parent)
+QComboBox *listaBoletim(const QString &nome, const QStringList &itens, QWidget *parent)
 {
     auto *c = new QComboBox(parent);
     c->setObjectName(nome);
-    c->addItems(itensDistritoBoletim());
+    c->addItems(itens);
     c->setCurrentIndex(-1);
     c->setEnabled(false);
     return c;
+}
+
+QComboBox *listaDistritoBoletim(const QString &nome, QWidget *parent)
+{
+    return listaBoletim(nome, itensDistritoBoletim(), parent);
 }
 
 int codigoDistritoDaLista(const QComboBox *lista)
@@ -266,13 +271,18 @@ void LookupLogradouro::configura(TDBLookUpEdit *edit, const QString &conexao, co
 
 namespace murva::entomology {
 
-namespace {
-QLineEdit *campo(const QString &nome, QWidget *parent, int largura = 80)
+QLineEdit *campoBoletim(const QString &nome, QWidget *parent, int largura)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(nome);
     e->setMaximumWidth(largura);
     return e;
+}
+
+namespace {
+QLineEdit *campo(const QString &nome, QWidget *parent, int largura = 80)
+{
+    return campoBoletim(nome, parent, largura);
 }
 
 TDBLookUpEdit *lookup(const QString &nome, QWidget *parent)
@@ -301,10 +311,7 @@ QGroupBox *CabecalhoBoletim::cria(QWidget *parent, const QString &conexao, const
 {
     auto *g = new QGroupBox(QStringLiteral("Boletim Diário"), parent);
     numero = campo(nomes.numero, g);
-    distrito = listaDistritoBoletim(nomes.distrito, g);
-    distrito->clear();
-    distrito->addItems(nomes.distritos);
-    distrito->setCurrentIndex(-1);
+    distrito = listaBoletim(nomes.distrito, nomes.distritos, g);
     area = campo(QStringLiteral("edtNrideaab"), g);
     dsArea = lookup(QStringLiteral("dleDsideaab"), g);
     agente = campo(QStringLiteral("edtCdauxsan"), g);
@@ -363,6 +370,34 @@ void CabecalhoBoletim::mostra(const QSqlDatabase &db, const QVariantMap &b, cons
     if (d.isValid())
         if (const auto s = shell::SemanaDoNumero(db, semana->text().toInt(), d.year()))
             dsSemana->setText(s->descricao);
+}
+
+bool CabecalhoBoletim::verificaDia(const QSqlDatabase &db, const QString &inicio, const QString &fim,
+                                   const MensagensDia &m, QWidget *parent) const
+{
+    const QDate d = sys::parseDate(dia->text().trimmed());
+    const QDate de = sys::parseDate(inicio.trimmed());
+    const QDate ate = sys::parseDate(fim.trimmed());
+    const auto recusa = [&](const QString &mensagem) {
+        ui::dialogs().information(mensagem, {}, parent);
+        dia->setFocus();
+        return false;
+    };
+    if (!d.isValid() || !de.isValid() || !ate.isValid())
+        return recusa(m.invalida);
+    if (d < de || d > ate)
+        return recusa(m.foraDoPeriodo);
+    std::optional<shell::SemanaEpidemiologica> s;
+    try {
+        s = shell::SemanaDaData(db, d);
+    } catch (const db::DbError &) {
+        return recusa(m.invalida);
+    }
+    if (!s)
+        return recusa(m.semSemana);
+    semana->setText(QString::number(s->numero));
+    dsSemana->setText(s->descricao);
+    return true;
 }
 
 QGroupBox *CamposEndereco::cria(QWidget *parent, const QString &zsci, const QString &nomeNumero,

@@ -26,6 +26,10 @@ namespace murva::entomology {
 // the district's digit, 10 for another municipality.
 const QStringList &itensDistritoBoletim();
 QComboBox *listaDistritoBoletim(const QString &nome, QWidget *parent);
+// An edit of the bulletin screens, at most `largura` wide.
+QLineEdit *campoBoletim(const QString &nome, QWidget *parent, int largura = 80);
+// A drop-down list of the bulletin screens: disabled, nothing chosen.
+QComboBox *listaBoletim(const QString &nome, const QStringList &itens, QWidget *parent);
 // The district code of a list: the first four characters of its item, as a
 // number; -1 when no item is chosen.
 int codigoDistritoDaLista(const QComboBox *lista);
@@ -149,6 +153,16 @@ struct CabecalhoBoletim {
                 const QString &colunaDia, const QString &semanaAusente = {}) const;
     // Every field but the number.
     QList<QWidget *> campos() const;
+
+    // Leaving the day: a date within the period (both ends belong to it)
+    // whose epidemiological week is registered fills the week fields. The
+    // first failure shows its message, focuses the day and answers false;
+    // without a period every day is invalid.
+    struct MensagensDia {
+        QString invalida, foraDoPeriodo, semSemana;
+    };
+    bool verificaDia(const QSqlDatabase &db, const QString &inicio, const QString &fim, const MensagensDia &mensagens,
+                     QWidget *parent) const;
 };
 
 // The address of a property on the bulletin screens: street code and name

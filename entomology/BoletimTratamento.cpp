@@ -62,11 +62,7 @@ QGroupBox *CamposBoletimTratamento::criaGrupoTratamento(QWidget *parent)
 QGroupBox *CamposBoletimTratamento::criaGrupoBoletim(QWidget *parent, const QString &conexao,
                                                      const CabecalhoBoletim::Nomes &nomes, ListaAreas areas)
 {
-    auto *tipo = new QComboBox(parent);
-    tipo->setObjectName(QStringLiteral("cbbTpidetra"));
-    tipo->addItems(itensTipoTratamento());
-    tipo->setCurrentIndex(-1);
-    tipo->setEnabled(false);
+    QComboBox *tipo = listaBoletim(QStringLiteral("cbbTpidetra"), itensTipoTratamento(), parent);
     QGroupBox *g = m_cabecalho.cria(parent, conexao, nomes, {{QStringLiteral("Tipo:"), tipo}}, areas);
     tipo->setParent(g);
     cbbTpidetra = tipo;

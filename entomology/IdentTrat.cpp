@@ -196,25 +196,10 @@ void TfrmIdentTrat::mseDtreaattExit()
 {
     if (saidaIsenta())
         return;
-    const QDate dia = sys::parseDate(mseDtreaatt->text().trimmed());
-    const QDate inicio = sys::parseDate(gDtinitra.trimmed());
-    const QDate fim = sys::parseDate(gDtfintra.trimmed());
-    const auto recusaDia = [this](const QString &mensagem) {
-        ui::dialogs().information(mensagem, {}, this);
-        mseDtreaatt->setFocus();
-    };
-    // Without a current treatment there is no period: every day is refused.
-    if (!dia.isValid() || !inicio.isValid() || !fim.isValid())
-        return recusaDia(QStringLiteral("Data inválida."));
-    if (dia < inicio || dia > fim)
-        return recusaDia(QStringLiteral("Data fora do intervalo de data do Tratamento."));
-    std::optional<shell::SemanaEpidemiologica> semana;
-    if (!executa([&] { semana = shell::SemanaDaData(db(), dia); }))
-        return;
-    if (!semana)
-        return recusaDia(QStringLiteral("Semana Epidemiológica não cadastrada para data informada."));
-    edtNridesep->setText(QString::number(semana->numero));
-    edtDsidesep->setText(semana->descricao);
+    m_cabecalho.verificaDia(db(), gDtinitra, gDtfintra,
+                            {QStringLiteral("Data inválida."), QStringLiteral("Data fora do intervalo de data do Tratamento."),
+                             QStringLiteral("Semana Epidemiológica não cadastrada para data informada.")},
+                            this);
 }
 
 bool TfrmIdentTrat::ValidaCampos()

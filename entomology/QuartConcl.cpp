@@ -30,15 +30,6 @@ shell::TfrmCadastroPadrao::Configuracao configuracaoQuartConcl()
     return c;
 }
 
-QLineEdit *edit(const QString &nome, QWidget *parent, int largura = 80)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(nome);
-    e->setMaximumWidth(largura);
-    e->setEnabled(false);
-    return e;
-}
-
 const QStringList &itensDistritoQuarteirao()
 {
     static const QStringList itens = [] {
@@ -59,8 +50,8 @@ TfrmQuartConcl::TfrmQuartConcl(QWidget *parent, QSqlDatabase db) : TfrmCadastroP
     gbPesq = new QGroupBox(QStringLiteral("Pesquisa Larvária"), this);
     gbPesq->setObjectName(QStringLiteral("gbPesq"));
     gbPesq->setEnabled(false);
-    edtNridepes = edit(QStringLiteral("edtNridepes"), gbPesq);
-    edtDsidepes = edit(QStringLiteral("edtDsidepes"), gbPesq, 400);
+    edtNridepes = campoBoletim(QStringLiteral("edtNridepes"), gbPesq);
+    edtDsidepes = campoBoletim(QStringLiteral("edtDsidepes"), gbPesq, 400);
     auto *lp = new QHBoxLayout(gbPesq);
     lp->addWidget(new QLabel(QStringLiteral("Nº:"), gbPesq));
     lp->addWidget(edtNridepes);
@@ -68,19 +59,14 @@ TfrmQuartConcl::TfrmQuartConcl(QWidget *parent, QSqlDatabase db) : TfrmCadastroP
     lp->addWidget(edtDsidepes, 1);
 
     auto *g = new QGroupBox(this);
-    cbxDsidedis = listaDistritoBoletim(QStringLiteral("cbxDsidedis"), g);
-    cbxDsidedis->clear();
-    cbxDsidedis->addItems(itensDistritoQuarteirao());
-    cbxDsidedis->setCurrentIndex(-1);
-    edtNrideaab = edit(QStringLiteral("edtNrideaab"), g);
+    cbxDsidedis = listaBoletim(QStringLiteral("cbxDsidedis"), itensDistritoQuarteirao(), g);
+    edtNrideaab = campoBoletim(QStringLiteral("edtNrideaab"), g);
     dleDsideaab = new TDBLookUpEdit(g);
     dleDsideaab->setObjectName(QStringLiteral("dleDsideaab"));
     dleDsideaab->setMinimumWidth(280);
-    dleDsideaab->setEnabled(false);
-    edtCdquactm = edit(QStringLiteral("edtCdquactm"), g);
+    edtCdquactm = campoBoletim(QStringLiteral("edtCdquactm"), g);
     edtCdquactm->setMaxLength(6);
     mseDtfimqua = campoDia(QStringLiteral("mseDtfimqua"), g);
-    mseDtfimqua->setEnabled(false);
     auto *area = new QWidget(g);
     auto *la = new QHBoxLayout(area);
     la->setContentsMargins(0, 0, 0, 0);
@@ -93,6 +79,8 @@ TfrmQuartConcl::TfrmQuartConcl(QWidget *parent, QSqlDatabase db) : TfrmCadastroP
     f->addRow(QStringLiteral("Conclusão:"), mseDtfimqua);
     layCampos->addWidget(gbPesq);
     layCampos->addWidget(g);
+    for (QWidget *w : camposDesabilitados())
+        w->setEnabled(false);
 
     configuraLookupArea(dleDsideaab, this->db().connectionName(), QStringLiteral("edtNrideaab"),
                         [this] { return codigoDistritoDaLista(cbxDsidedis); });

@@ -2,12 +2,15 @@
 // bulletins (20 surveys of 10,000), 1,000,000 inspected properties, a
 // quarter of them sampled with a tube, half of those with an address, and a
 // treatment of 200,000 bulletins with 1,000,000 treated properties, their
-// pendencies and completed blocks. Goal: deleting a property (with the
-// survey-wide block check) and saving one (with its completed block), each
-// under 20 ms on SQLite and 50 ms on PostgreSQL.
+// pendencies and completed blocks. Goals, each under 20 ms on SQLite and
+// 50 ms on PostgreSQL: deleting a survey property (with the survey-wide block
+// check) and saving one (with its completed block); proposing a treated
+// property's sequence, and saving one (with its pendency address, its
+// completed block and the rescued origin closed).
 #include "bench/BenchDatabase.h"
 #include "bench/LarvalSeries.h"
 #include "entomology/Atvcmppsc.h"
+#include "entomology/Atvcmptra.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -135,5 +138,31 @@ void BM_SurveyPropertyDelete(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SurveyPropertyDelete)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+// Treated properties saved on one bulletin of the generated treatment.
+int g_proximaTratada = 100;
+
+void BM_TreatmentSequence(benchmark::State &state)
+{
+    const AtividadeCampoTratamento a(filled());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(a.proximaSequencia(1, 5000));
+}
+BENCHMARK(BM_TreatmentSequence)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void BM_TreatmentPropertySave(benchmark::State &state)
+{
+    const AtividadeCampoTratamento a(filled());
+    for (auto _ : state) {
+        const int seq = qMax(a.proximaSequencia(1, 5000), g_proximaTratada++);
+        // A closed property that rescues one of the generated pendencies.
+        const ImovelTratamento i{1, 5000, seq, QStringLiteral("0") + QString::number(1000 + seq % 3000), "R", 0, 0,
+                                 "Fec"};
+        a.inclui(i, EnderecoPendencia{seq % 5000, seq % 900, QStringLiteral("CASA")},
+                 QuarteiraoConcluido::Chave{QuarteiraoConcluido::Tratamento, 1, 5000, 5010, i.quadra},
+                 QDate(2024, 2, 5), OrigemResgate{2 * (seq % 50000) + 1, 1});
+    }
+}
+BENCHMARK(BM_TreatmentPropertySave)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 } // namespace

@@ -108,19 +108,13 @@ shell::TfrmCadastroPadrao::Configuracao configuracaoAtvcmppsc()
     c.sairNoModo = true;
     return c;
 }
-
-QComboBox *lista(const QString &nome, const QStringList &itens, QWidget *parent)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(nome);
-    c->addItems(itens);
-    c->setCurrentIndex(-1);
-    c->setEnabled(false);
-    return c;
-}
 } // namespace
 
-TfrmAtvcmppsc::TfrmAtvcmppsc(QWidget *parent, QSqlDatabase db) : TfrmCadastroPadrao(configuracaoAtvcmppsc(), parent, db)
+TfrmAtvcmppsc::TfrmAtvcmppsc(QWidget *parent, QSqlDatabase db)
+    : TfrmAtividadeCampo(configuracaoAtvcmppsc(),
+                         {QStringLiteral("Número de Quarteirão Inválido"),
+                          QStringLiteral("Quarteirão Concluído. Excluir do arquivo de Concluído?")},
+                         parent, db)
 {
     setObjectName(QStringLiteral("frmAtvcmppsc"));
     setWindowTitle(QStringLiteral("QE701105   -   Pesquisa - Atividade de Campo "));
@@ -139,12 +133,12 @@ TfrmAtvcmppsc::TfrmAtvcmppsc(QWidget *parent, QSqlDatabase db) : TfrmCadastroPad
     edtNridequa->setObjectName(QStringLiteral("edtNridequa"));
     edtNridequa->setMaxLength(6);
     edtNridequa->setMaximumWidth(80);
-    cbbTpuniamo = lista(QStringLiteral("cbbTpuniamo"),
+    cbbTpuniamo = listaBoletim(QStringLiteral("cbbTpuniamo"),
                         {QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("TB"), QStringLiteral("PE"),
                          QStringLiteral("Out"), QStringLiteral("."), QStringLiteral("PC"), QStringLiteral("PR")},
                         g);
-    cbbtpexiamo = lista(QStringLiteral("cbbtpexiamo"), {kSim, QStringLiteral("Não")}, g);
-    cbbConcluiu = lista(QStringLiteral("cbbConcluiu"), {kSim, QStringLiteral("Não")}, g);
+    cbbtpexiamo = listaBoletim(QStringLiteral("cbbtpexiamo"), {kSim, QStringLiteral("Não")}, g);
+    cbbConcluiu = listaBoletim(QStringLiteral("cbbConcluiu"), {kSim, QStringLiteral("Não")}, g);
     bitLaborat = new QPushButton(QStringLiteral("Laboratório"), g);
     bitLaborat->setObjectName(QStringLiteral("bitLaborat"));
     bitLaborat->setAutoDefault(false);
@@ -167,19 +161,11 @@ TfrmAtvcmppsc::TfrmAtvcmppsc(QWidget *parent, QSqlDatabase db) : TfrmCadastroPad
                cbbConcluiu});
     aoSair(edtNrideati, [this] { edtNrideatiExit(); });
     aoSair(edtNrideamo, [this] { edtNrideamoExit(); });
-    aoSair(edtNridequa, [this] { edtNridequaExit(); });
-    aoSair(cbbConcluiu, [this] { cbbConcluiuExit(); });
+    campos(edtNrideati, edtNridequa, cbbConcluiu);
 
-    // OK runs this screen's own sequence of steps; the mode buttons arm the
-    // screen's remembered bulletin and block as they enable the fields.
+    // OK runs this screen's own sequence of steps.
     disconnect(bitAtualizar, &QPushButton::clicked, this, &TfrmCadastroPadrao::bitAtualizarClick);
     connect(bitAtualizar, &QPushButton::clicked, this, &TfrmAtvcmppsc::okClick);
-    for (QPushButton *b : {bitIncluir, bitAlterar, bitExcluir, bitConsultar})
-        connect(b, &QPushButton::clicked, this, [this] {
-            if (!m_quarteiraoInvalido)
-                m_ultimoQuarteirao = edtNridequa->text();
-            m_ultimoBoletim = edtNrideati->text();
-        });
 
     mostraContexto();
 }
@@ -203,14 +189,6 @@ QList<QWidget *> TfrmAtvcmppsc::camposDoModo(QChar modo) const
 QList<QWidget *> TfrmAtvcmppsc::camposDesabilitados() const
 {
     return {edtNrideamo, edtNridequa, cbbTpuniamo, cbbtpexiamo, cbbConcluiu};
-}
-
-void TfrmAtvcmppsc::habilita()
-{
-    if (!m_quarteiraoInvalido)
-        m_ultimoQuarteirao = edtNridequa->text();
-    m_ultimoBoletim = edtNrideati->text();
-    HabilitaCampos();
 }
 
 void TfrmAtvcmppsc::limpaCampos()
@@ -238,46 +216,25 @@ void TfrmAtvcmppsc::proximaSequencia()
         edtNrideamo->setText(QString::number(proxima));
 }
 
+QVariantMap TfrmAtvcmppsc::leBoletimAtividade(qint64 numero)
+{
+    return leBoletim(db(), numero);
+}
+
+void TfrmAtvcmppsc::mostraBoletimAtividade(const QVariantMap &boletim)
+{
+    mostraBoletim(db(), boletim);
+}
+
+QWidget *TfrmAtvcmppsc::focoQuarteiraoMantido() const
+{
+    return cbbTpuniamo;
+}
+
 void TfrmAtvcmppsc::edtNrideatiExit()
 {
-    if (saidaIsenta())
+    if (saidaIsenta() || !boletimAceito())
         return;
-    const QString texto = edtNrideati->text().trimmed();
-    if (texto.isEmpty()) {
-        edtNrideati->setFocus();
-        ui::dialogs().information(QStringLiteral("Número do Boletim Inválido"), {}, this);
-        return;
-    }
-    if (texto != m_ultimoBoletim.trimmed()) {
-        m_ultimoQuarteirao.clear();
-        qint64 numero = 0;
-        if (!chaveInteira(texto, &numero)) {
-            edtNrideati->setFocus();
-            return;
-        }
-        QVariantMap boletim;
-        if (!executa([&] { boletim = leBoletim(db(), numero); })) {
-            edtNrideati->setFocus();
-            return;
-        }
-        if (boletim.isEmpty()) {
-            edtNrideati->setFocus();
-            ui::dialogs().information(QStringLiteral("Número do Boletim não Cadastrado"), {}, this);
-            return;
-        }
-        if (!boletimDoUsuario(boletim.value(QStringLiteral("nridedis")).toInt())) {
-            bitAtualizar->setEnabled(false);
-            ui::dialogs().information(QStringLiteral("Boletim não Pertence ao Distrito Sanitário"), {}, this);
-            edtNrideati->setFocus();
-            edtNrideati->clear();
-            return;
-        }
-        if (!executa([&] { mostraBoletim(db(), boletim); }))
-            return;
-        m_ultimoBoletim = texto;
-        if (!ModoCadastro().isNull())
-            bitAtualizar->setEnabled(true);
-    }
     if (ModoCadastro() == QLatin1Char('i')) {
         proximaSequencia();
         edtNridequa->setFocus();
@@ -322,55 +279,6 @@ void TfrmAtvcmppsc::edtNrideamoExit()
     if (ModoCadastro() == QLatin1Char('e') || ModoCadastro() == QLatin1Char('c')) {
         edtNrideati->setEnabled(false);
         bitAtualizar->setFocus();
-    }
-}
-
-void TfrmAtvcmppsc::edtNridequaExit()
-{
-    if (saidaIsenta())
-        return;
-    if (edtNridequa->text().trimmed().isEmpty()) {
-        ui::dialogs().information(QStringLiteral("Número de Quarteirão Inválido"), {}, this);
-        edtNridequa->setFocus();
-        return;
-    }
-    edtNridequa->setText(territory::FormataQuadra(edtNridequa->text()));
-    if (edtNridequa->text() == m_ultimoQuarteirao)
-        return;
-    const QuarteiraoConcluido quarteiroes(db());
-    const QuarteiraoConcluido::Chave chave = chaveQuarteirao();
-    bool concluido = false;
-    bool cadastrado = false;
-    if (!executa([&] {
-            concluido = quarteiroes.existe(chave);
-            if (!concluido)
-                cadastrado = quarteiroes.cadastrado(chave.area, chave.quadra);
-        }))
-        return;
-    if (!concluido) {
-        m_quarteiraoInvalido = !cadastrado;
-        if (!cadastrado) {
-            ui::dialogs().information(QStringLiteral("Nº do Quarteirão não Cadastrado nesta Área de Abrangência"), {},
-                                      this);
-            edtNridequa->setFocus();
-        }
-        return;
-    }
-    if (ui::dialogs().confirm(QStringLiteral("Quarteirão Concluído. Excluir do arquivo de Concluído?"), ui::Yes | ui::No,
-                              ui::Yes, {}, this)
-        == ui::Yes)
-        executa([&] { quarteiroes.reabre(chave); });
-    else
-        cbbTpuniamo->setFocus();
-}
-
-void TfrmAtvcmppsc::cbbConcluiuExit()
-{
-    // Asked whatever control takes the focus, Cancelar and Finalizar too.
-    if (cbbConcluiu->currentIndex() < 0) {
-        ui::dialogs().information(QStringLiteral("Selecione uma opção para o campo \"Concluiu Quarteirão\"."), {},
-                                  this);
-        cbbConcluiu->setFocus();
     }
 }
 
@@ -502,18 +410,13 @@ void TfrmAtvcmppsc::okClick()
         return;
     // A block completed with this property: the next one starts a new block
     // (the completion itself was saved with the property).
-    if ((modo == QLatin1Char('i') || modo == QLatin1Char('a')) && cbbConcluiu->currentText() == kSim) {
-        edtNridequa->clear();
-        m_ultimoQuarteirao.clear();
-    }
+    lembraAposGravar((modo == QLatin1Char('i') || modo == QLatin1Char('a')) && cbbConcluiu->currentText() == kSim);
     if (modo == QLatin1Char('i'))
         proximaSequencia();
     gravaContexto();
     gBolNrideamo = edtNrideamo->text().trimmed();
     gBolQuarteirao = edtNridequa->text().trimmed();
     gBolTpuniamo = cbbTpuniamo->currentText();
-    m_ultimoBoletim = edtNrideati->text();
-    m_ultimoQuarteirao = edtNridequa->text();
     LimpaCampos();
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // The field activity of a survey bulletin (QE701105): the inspected
 // properties, numbered within the bulletin, and the blocks covered to the end.
-#include "entomology/BoletimLarvario.h"
-#include "shell/CadastroPadrao.h"
+#include "entomology/AtividadeCampo.h"
 
 #include <optional>
 
@@ -44,7 +43,7 @@ private:
     QSqlDatabase m_db;
 };
 
-class TfrmAtvcmppsc : public shell::TfrmCadastroPadrao, public CamposBoletimPesquisa {
+class TfrmAtvcmppsc : public TfrmAtividadeCampo, public CamposBoletimPesquisa {
     Q_OBJECT
 public:
     explicit TfrmAtvcmppsc(QWidget *parent = nullptr, QSqlDatabase db = {});
@@ -60,12 +59,9 @@ public:
     bool ValidaCampos() override;
     void edtNrideatiExit();
     void edtNrideamoExit();
-    void edtNridequaExit();
-    void cbbConcluiuExit();
+    void edtNridequaExit() { quadraExit(); }
     void okClick();
     void ConsultaRegistro() override;
-
-    bool quarteiraoInvalido() const { return m_quarteiraoInvalido; }
 
 protected:
     QList<QWidget *> camposDoModo(QChar modo) const override;
@@ -76,10 +72,12 @@ protected:
     qint64 insereRegistro() override;
     void alteraRegistro(qint64 chave) override;
     void excluiRegistro(qint64 chave) override;
+    QVariantMap leBoletimAtividade(qint64 numero) override;
+    void mostraBoletimAtividade(const QVariantMap &boletim) override;
+    QuarteiraoConcluido::Chave chaveQuarteirao() const override;
+    QWidget *focoQuarteiraoMantido() const override;
 
 private:
-    void habilita();
-    QuarteiraoConcluido::Chave chaveQuarteirao() const;
     ImovelPesquisa imovel() const;
     std::optional<QuarteiraoConcluido::Chave> concluido() const;
     void proximaSequencia();
@@ -87,9 +85,6 @@ private:
     bool alteraImovel();
     bool excluiImovel();
 
-    QString m_ultimoBoletim;
-    QString m_ultimoQuarteirao;
-    bool m_quarteiraoInvalido = false;
     bool m_acaoConcluida = false;
 };
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 
 #include <QComboBox>
+#include <QPushButton>
 
 namespace murva::entomology {
 
@@ -32,14 +33,19 @@ const QStringList &itensDistritoBoletim()
     return itens;
 }
 
-QComboBox *listaDistritoBoletim(const QString &nome, QWidget *parent)
+QComboBox *listaBoletim(const QString &nome, const QStringList &itens, QWidget *parent)
 {
     auto *c = new QComboBox(parent);
     c->setObjectName(nome);
-    c->addItems(itensDistritoBoletim());
+    c->addItems(itens);
     c->setCurrentIndex(-1);
     c->setEnabled(false);
     return c;
+}
+
+QComboBox *listaDistritoBoletim(const QString &nome, QWidget *parent)
+{
+    return listaBoletim(nome, itensDistritoBoletim(), parent);
 }
 
 int codigoDistritoDaLista(const QComboBox *lista)
@@ -90,15 +96,19 @@ void base(TDBLookUpEdit *edit, const QString &conexao, const QString &tabela, co
 } // namespace
 
 void configuraLookupArea(TDBLookUpEdit *edit, const QString &conexao, const QString &campoCodigo,
-                         std::function<int()> distrito)
+                         std::function<int()> distrito, ListaAreas lista)
 {
     base(edit, conexao, QStringLiteral("qe701030"), QStringLiteral("dsideaab"),
          {QStringLiteral("dsideaab"), QStringLiteral("nrideaab")}, QStringLiteral("nrideaab"), campoCodigo);
-    edit->OnSendQuery = [distrito](TDBLookUpEdit *, const QString &metodo, QStringList &linhas, QString &,
-                                   QVariantMap &binds) {
+    edit->OnSendQuery = [distrito, lista](TDBLookUpEdit *, const QString &metodo, QStringList &linhas, QString &,
+                                          QVariantMap &binds) {
         const int d = distrito();
         linhas = {QStringLiteral("select nrideaab,dsideaab,nrantaab from qe701030")};
-        if (metodo == QLatin1String("DoLookUp")) {
+        if (metodo == QLatin1String("DoLookUp") && lista == ListaAreas::AreasDoDistrito) {
+            // Every area of the district, whatever was typed.
+            binds.insert(QStringLiteral(":pNridedis"), d);
+            linhas << QStringLiteral("where  nridedis = :pNridedis") << QStringLiteral("order by dsideaab");
+        } else if (metodo == QLatin1String("DoLookUp")) {
             // Every area numbered in the district's thousand, whatever was typed.
             const int digito = d < 0 ? -1 : (d == 9999 ? 9 : d / 1000);
             binds.insert(QStringLiteral(":pDe"), d);
@@ -153,17 +163,38 @@ bool QuarteiraoConcluido::existe(const Chave &chave) const
         > 0;
 }
 
+std::optional<QDate> QuarteiraoConcluido::conclusao(const Chave &chave) const
+{
+    db::Query q(m_db, QStringLiteral("select dtfimqua from QE701009") + kCondicao);
+    q.bind(valoresDa(chave)).exec();
+    if (!q.next())
+        return std::nullopt;
+    return db::toDate(q.value(0));
+}
+
 bool QuarteiraoConcluido::conclui(const Chave &chave, const QDate &dia) const
 {
     if (existe(chave))
         return false;
+    registra(chave, dia);
+    return true;
+}
+
+void QuarteiraoConcluido::registra(const Chave &chave, const QDate &dia) const
+{
     QVariantMap v = valoresDa(chave);
     v.insert(QStringLiteral("pdtfimqua"), dia.startOfDay());
     db::execute(m_db,
                 QStringLiteral("insert into QE701009 (tpidemod,nrideser,nridedis,nrideaab,cdquactm,dtfimqua) "
                                "values (:ptpidemod,:pnrideser,:pnridedis,:pnrideaab,:pcdquactm,:pdtfimqua)"),
                 v);
-    return true;
+}
+
+void QuarteiraoConcluido::alteraConclusao(const Chave &chave, const QDate &dia) const
+{
+    QVariantMap v = valoresDa(chave);
+    v.insert(QStringLiteral("pdtfimqua"), dia.startOfDay());
+    db::execute(m_db, QStringLiteral("update QE701009 set dtfimqua = :pdtfimqua") + kCondicao, v);
 }
 
 void QuarteiraoConcluido::reabre(const Chave &chave) const
@@ -240,13 +271,18 @@ void LookupLogradouro::configura(TDBLookUpEdit *edit, const QString &conexao, co
 
 namespace murva::entomology {
 
-namespace {
-QLineEdit *campo(const QString &nome, QWidget *parent, int largura = 80)
+QLineEdit *campoBoletim(const QString &nome, QWidget *parent, int largura)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(nome);
     e->setMaximumWidth(largura);
     return e;
+}
+
+namespace {
+QLineEdit *campo(const QString &nome, QWidget *parent, int largura = 80)
+{
+    return campoBoletim(nome, parent, largura);
 }
 
 TDBLookUpEdit *lookup(const QString &nome, QWidget *parent)
@@ -268,6 +304,161 @@ QWidget *par(QWidget *a, QWidget *b, QWidget *parent)
 }
 } // namespace
 
+// ------------------------------------------------------------ bulletin header
+
+QGroupBox *CabecalhoBoletim::cria(QWidget *parent, const QString &conexao, const Nomes &nomes,
+                                  const QList<QPair<QString, QWidget *>> &depoisDoNumero, ListaAreas areas)
+{
+    auto *g = new QGroupBox(QStringLiteral("Boletim Diário"), parent);
+    numero = campo(nomes.numero, g);
+    distrito = listaBoletim(nomes.distrito, nomes.distritos, g);
+    area = campo(QStringLiteral("edtNrideaab"), g);
+    dsArea = lookup(QStringLiteral("dleDsideaab"), g);
+    agente = campo(QStringLiteral("edtCdauxsan"), g);
+    dsAgente = lookup(QStringLiteral("dleDsauxsan"), g);
+    turma = campo(QStringLiteral("edtNridetur"), g, 50);
+    turma->setMaxLength(3);
+    supervisor = campo(nomes.supervisor, g);
+    dsSupervisor = lookup(nomes.dsSupervisor, g);
+    semana = campo(QStringLiteral("edtNridesep"), g, 50);
+    dsSemana = campo(QStringLiteral("edtDsidesep"), g, 300);
+    for (QLineEdit *e : {semana, dsSemana}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::ClickFocus);
+    }
+    dia = campoDia(nomes.dia, g);
+    auto *f = new QFormLayout(g);
+    f->addRow(QStringLiteral("Nº do Boletim:"), numero);
+    for (const auto &[rotulo, w] : depoisDoNumero)
+        f->addRow(rotulo, w);
+    f->addRow(QStringLiteral("Nº do Distrito:"), distrito);
+    f->addRow(QStringLiteral("Nº Área Abrang:"), par(area, dsArea, g));
+    f->addRow(QStringLiteral("Agente Sanitário:"), par(agente, dsAgente, g));
+    f->addRow(QStringLiteral("Nº  da Turma:"), turma);
+    f->addRow(QStringLiteral("Supervisor:"), par(supervisor, dsSupervisor, g));
+    f->addRow(QStringLiteral("Nº  Sem. Epidem:"), par(semana, dsSemana, g));
+    f->addRow(QStringLiteral("Realização :"), dia);
+
+    const auto codigo = [this] { return codigoDistrito(); };
+    configuraLookupArea(dsArea, conexao, area->objectName(), codigo, areas);
+    configuraLookupEquipe(dsAgente, conexao, agente->objectName(), codigo);
+    configuraLookupEquipe(dsSupervisor, conexao, supervisor->objectName(), codigo);
+    return g;
+}
+
+QList<QWidget *> CabecalhoBoletim::campos() const
+{
+    return {distrito, area, dsArea, agente, dsAgente, turma, supervisor, dsSupervisor, semana, dsSemana, dia};
+}
+
+void CabecalhoBoletim::mostra(const QSqlDatabase &db, const QVariantMap &b, const QString &colunaSupervisor,
+                              const QString &colunaDia, const QString &semanaAusente) const
+{
+    const auto texto = [&](const QString &c) { return db::trimmed(b.value(c)); };
+    selecionaDistrito(distrito, b.value(QStringLiteral("nridedis")).toInt());
+    area->setText(texto(QStringLiteral("nrideaab")));
+    dsArea->SearchByReturnField();
+    agente->setText(texto(QStringLiteral("cdauxsan")));
+    dsAgente->SearchByReturnField();
+    turma->setText(texto(QStringLiteral("nridetur")));
+    supervisor->setText(texto(colunaSupervisor));
+    dsSupervisor->SearchByReturnField();
+    semana->setText(texto(QStringLiteral("nridesep")));
+    const QDate d = db::toDate(b.value(colunaDia));
+    dia->setText(sys::formatDate(d));
+    dsSemana->setText(semanaAusente);
+    if (d.isValid())
+        if (const auto s = shell::SemanaDoNumero(db, semana->text().toInt(), d.year()))
+            dsSemana->setText(s->descricao);
+}
+
+bool CabecalhoBoletim::verificaDia(const QSqlDatabase &db, const QString &inicio, const QString &fim,
+                                   const MensagensDia &m, QWidget *parent) const
+{
+    const QDate d = sys::parseDate(dia->text().trimmed());
+    const QDate de = sys::parseDate(inicio.trimmed());
+    const QDate ate = sys::parseDate(fim.trimmed());
+    const auto recusa = [&](const QString &mensagem) {
+        ui::dialogs().information(mensagem, {}, parent);
+        dia->setFocus();
+        return false;
+    };
+    if (!d.isValid() || !de.isValid() || !ate.isValid())
+        return recusa(m.invalida);
+    if (d < de || d > ate)
+        return recusa(m.foraDoPeriodo);
+    std::optional<shell::SemanaEpidemiologica> s;
+    try {
+        s = shell::SemanaDaData(db, d);
+    } catch (const db::DbError &) {
+        return recusa(m.invalida);
+    }
+    if (!s)
+        return recusa(m.semSemana);
+    semana->setText(QString::number(s->numero));
+    dsSemana->setText(s->descricao);
+    return true;
+}
+
+QGroupBox *CamposEndereco::cria(QWidget *parent, const QString &zsci, const QString &nomeNumero,
+                                const QString &nomeComplemento, LookupLogradouro::Lista lista)
+{
+    auto *g = new QGroupBox(QStringLiteral("Endereço do Imóvel"), parent);
+    logradouro = campo(QStringLiteral("edtNridelog"), g);
+    dsLogradouro = lookup(QStringLiteral("dleDsIdelog"), g);
+    dsLogradouro->setMinimumWidth(300);
+    numero = campo(nomeNumero, g);
+    complemento = campo(nomeComplemento, g, 160);
+    // The column holds 15 characters.
+    complemento->setMaxLength(15);
+    outro = new QPushButton(QStringLiteral("Outro Lograd."), g);
+    outro->setObjectName(QStringLiteral("bitLograd"));
+    outro->setAutoDefault(false);
+    auto *linha1 = new QWidget(g);
+    auto *l1 = new QHBoxLayout(linha1);
+    l1->setContentsMargins(0, 0, 0, 0);
+    l1->addWidget(logradouro);
+    l1->addWidget(dsLogradouro, 1);
+    l1->addWidget(outro);
+    auto *linha2 = new QWidget(g);
+    auto *l2 = new QHBoxLayout(linha2);
+    l2->setContentsMargins(0, 0, 0, 0);
+    l2->addWidget(numero);
+    l2->addWidget(new QLabel(QStringLiteral("Complemento:"), linha2));
+    l2->addWidget(complemento);
+    l2->addStretch();
+    auto *f = new QFormLayout(g);
+    f->addRow(QStringLiteral("Logradouro:"), linha1);
+    f->addRow(QStringLiteral("Número:"), linha2);
+    LookupLogradouro::configura(dsLogradouro, zsci, logradouro->objectName(), lista, &buscaSemBairro);
+    habilita(false);
+    return g;
+}
+
+void CamposEndereco::outroLogradouro()
+{
+    dsLogradouro->setFocus();
+    buscaSemBairro = true;
+    dsLogradouro->ShowLookUpWindow();
+}
+
+QList<QWidget *> CamposEndereco::campos() const
+{
+    return {logradouro, dsLogradouro, numero, complemento, outro};
+}
+
+void CamposEndereco::habilita(bool sim) const
+{
+    for (QWidget *w : campos())
+        w->setEnabled(sim);
+}
+
+void CamposEndereco::limpa() const
+{
+    for (QLineEdit *e : {logradouro, static_cast<QLineEdit *>(dsLogradouro), numero, complemento})
+        e->clear();
+}
+
 QGroupBox *CamposBoletimPesquisa::criaGrupoPesquisa(QWidget *parent)
 {
     auto *g = new QGroupBox(QStringLiteral("Pesquisa Larvária"), parent);
@@ -287,38 +478,25 @@ QGroupBox *CamposBoletimPesquisa::criaGrupoPesquisa(QWidget *parent)
 
 QGroupBox *CamposBoletimPesquisa::criaGrupoBoletim(QWidget *parent, const QString &conexao)
 {
-    auto *g = new QGroupBox(QStringLiteral("Boletim Diário"), parent);
-    edtNrideati = campo(QStringLiteral("edtNrideati"), g);
-    cbxCddisoco = listaDistritoBoletim(QStringLiteral("cbxCddisoco"), g);
-    edtNrideaab = campo(QStringLiteral("edtNrideaab"), g);
-    dleDsideaab = lookup(QStringLiteral("dleDsideaab"), g);
-    edtCdauxsan = campo(QStringLiteral("edtCdauxsan"), g);
-    dleDsauxsan = lookup(QStringLiteral("dleDsauxsan"), g);
-    edtNridetur = campo(QStringLiteral("edtNridetur"), g, 50);
-    edtNridetur->setMaxLength(3);
-    edtCdsupati = campo(QStringLiteral("edtCdsupati"), g);
-    dleDssupati = lookup(QStringLiteral("dleDssupati"), g);
-    edtNridesep = campo(QStringLiteral("edtNridesep"), g, 50);
-    edtDsidesep = campo(QStringLiteral("edtDsidesep"), g, 300);
-    for (QLineEdit *e : {edtNridesep, edtDsidesep}) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::ClickFocus);
-    }
-    mseDtreaati = campoDia(QStringLiteral("mseDtreaati"), g);
-    auto *f = new QFormLayout(g);
-    f->addRow(QStringLiteral("Nº do Boletim:"), edtNrideati);
-    f->addRow(QStringLiteral("Nº do Distrito:"), cbxCddisoco);
-    f->addRow(QStringLiteral("Nº Área Abrang:"), par(edtNrideaab, dleDsideaab, g));
-    f->addRow(QStringLiteral("Agente Sanitário:"), par(edtCdauxsan, dleDsauxsan, g));
-    f->addRow(QStringLiteral("Nº  da Turma:"), edtNridetur);
-    f->addRow(QStringLiteral("Supervisor:"), par(edtCdsupati, dleDssupati, g));
-    f->addRow(QStringLiteral("Nº  Sem. Epidem:"), par(edtNridesep, edtDsidesep, g));
-    f->addRow(QStringLiteral("Realização :"), mseDtreaati);
-
-    const auto distrito = [this] { return distritoBoletim(); };
-    configuraLookupArea(dleDsideaab, conexao, QStringLiteral("edtNrideaab"), distrito);
-    configuraLookupEquipe(dleDsauxsan, conexao, QStringLiteral("edtCdauxsan"), distrito);
-    configuraLookupEquipe(dleDssupati, conexao, QStringLiteral("edtCdsupati"), distrito);
+    CabecalhoBoletim::Nomes nomes;
+    nomes.numero = QStringLiteral("edtNrideati");
+    nomes.distrito = QStringLiteral("cbxCddisoco");
+    nomes.supervisor = QStringLiteral("edtCdsupati");
+    nomes.dsSupervisor = QStringLiteral("dleDssupati");
+    nomes.dia = QStringLiteral("mseDtreaati");
+    QGroupBox *g = m_cabecalho.cria(parent, conexao, nomes);
+    edtNrideati = m_cabecalho.numero;
+    cbxCddisoco = m_cabecalho.distrito;
+    edtNrideaab = m_cabecalho.area;
+    dleDsideaab = m_cabecalho.dsArea;
+    edtCdauxsan = m_cabecalho.agente;
+    dleDsauxsan = m_cabecalho.dsAgente;
+    edtNridetur = m_cabecalho.turma;
+    edtCdsupati = m_cabecalho.supervisor;
+    dleDssupati = m_cabecalho.dsSupervisor;
+    edtNridesep = m_cabecalho.semana;
+    edtDsidesep = m_cabecalho.dsSemana;
+    mseDtreaati = m_cabecalho.dia;
     return g;
 }
 
@@ -329,8 +507,7 @@ int CamposBoletimPesquisa::distritoBoletim() const
 
 QList<QWidget *> CamposBoletimPesquisa::camposCabecalho() const
 {
-    return {cbxCddisoco, edtNrideaab, dleDsideaab, edtCdauxsan, dleDsauxsan, edtNridetur,
-            edtCdsupati, dleDssupati, edtNridesep, edtDsidesep, mseDtreaati};
+    return m_cabecalho.campos();
 }
 
 QVariantMap CamposBoletimPesquisa::leBoletim(const QSqlDatabase &db, qint64 nrideati)
@@ -345,22 +522,7 @@ QVariantMap CamposBoletimPesquisa::leBoletim(const QSqlDatabase &db, qint64 nrid
 
 void CamposBoletimPesquisa::mostraBoletim(const QSqlDatabase &db, const QVariantMap &b)
 {
-    const auto texto = [&](const char *c) { return db::trimmed(b.value(QString::fromLatin1(c))); };
-    selecionaDistrito(cbxCddisoco, b.value(QStringLiteral("nridedis")).toInt());
-    edtNrideaab->setText(texto("nrideaab"));
-    dleDsideaab->SearchByReturnField();
-    edtCdauxsan->setText(texto("cdauxsan"));
-    dleDsauxsan->SearchByReturnField();
-    edtNridetur->setText(texto("nridetur"));
-    edtCdsupati->setText(texto("cdsupati"));
-    dleDssupati->SearchByReturnField();
-    edtNridesep->setText(texto("nridesep"));
-    const QDate dia = db::toDate(b.value(QStringLiteral("dtreaati")));
-    mseDtreaati->setText(sys::formatDate(dia));
-    edtDsidesep->clear();
-    if (dia.isValid())
-        if (const auto semana = shell::SemanaDoNumero(db, edtNridesep->text().toInt(), dia.year()))
-            edtDsidesep->setText(semana->descricao);
+    m_cabecalho.mostra(db, b, QStringLiteral("cdsupati"), QStringLiteral("dtreaati"));
 }
 
 void CamposBoletimPesquisa::mostraContexto()

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -25,6 +26,10 @@ namespace murva::entomology {
 // the district's digit, 10 for another municipality.
 const QStringList &itensDistritoBoletim();
 QComboBox *listaDistritoBoletim(const QString &nome, QWidget *parent);
+// An edit of the bulletin screens, at most `largura` wide.
+QLineEdit *campoBoletim(const QString &nome, QWidget *parent, int largura = 80);
+// A drop-down list of the bulletin screens: disabled, nothing chosen.
+QComboBox *listaBoletim(const QString &nome, const QStringList &itens, QWidget *parent);
 // The district code of a list: the first four characters of its item, as a
 // number; -1 when no item is chosen.
 int codigoDistritoDaLista(const QComboBox *lista);
@@ -43,8 +48,12 @@ bool boletimDoUsuario(int distrito);
 // of the district whose name begins with the text; by code each finds the
 // row of the district only (the screens that show a header without typing
 // it search by code alone).
+// The treatment header lists by name the areas whose district is the
+// bulletin's (AreasDoDistrito) where the survey screens list the district's
+// thousand of area numbers (MilharDoDistrito).
+enum class ListaAreas { MilharDoDistrito, AreasDoDistrito };
 void configuraLookupArea(shell::TDBLookUpEdit *edit, const QString &conexao, const QString &campoCodigo,
-                         std::function<int()> distrito);
+                         std::function<int()> distrito, ListaAreas lista = ListaAreas::MilharDoDistrito);
 void configuraLookupEquipe(shell::TDBLookUpEdit *edit, const QString &conexao, const QString &campoCodigo,
                            std::function<int()> distrito);
 
@@ -67,9 +76,15 @@ public:
     explicit QuarteiraoConcluido(QSqlDatabase db) : m_db(std::move(db)) {}
 
     bool existe(const Chave &chave) const;
+    // The day the block was completed; empty when it is not.
+    std::optional<QDate> conclusao(const Chave &chave) const;
     // Records the block as completed on the day unless it already is; true
     // when a row was written.
     bool conclui(const Chave &chave, const QDate &dia) const;
+    // Records it without looking first (the key refuses a second row).
+    void registra(const Chave &chave, const QDate &dia) const;
+    // Changes only the day of an existing record.
+    void alteraConclusao(const Chave &chave, const QDate &dia) const;
     // The block is open again.
     void reabre(const Chave &chave) const;
     // Whether the block is registered in the coverage area.
@@ -99,8 +114,79 @@ public:
 } // namespace murva::entomology
 
 class QGroupBox;
+class QPushButton;
 
 namespace murva::entomology {
+
+// The fields of a daily bulletin's header, survey or treatment alike:
+// number, district, coverage area, agent, team, supervisor, week and day.
+// The screens name the number, district, supervisor and day controls apart.
+struct CabecalhoBoletim {
+    struct Nomes {
+        QString numero, distrito, supervisor, dsSupervisor, dia;
+        QStringList distritos = itensDistritoBoletim();
+    };
+
+    QLineEdit *numero = nullptr;
+    QComboBox *distrito = nullptr;
+    QLineEdit *area = nullptr;
+    shell::TDBLookUpEdit *dsArea = nullptr;
+    QLineEdit *agente = nullptr;
+    shell::TDBLookUpEdit *dsAgente = nullptr;
+    QLineEdit *turma = nullptr;
+    QLineEdit *supervisor = nullptr;
+    shell::TDBLookUpEdit *dsSupervisor = nullptr;
+    QLineEdit *semana = nullptr;
+    QLineEdit *dsSemana = nullptr;
+    QLineEdit *dia = nullptr;
+
+    // The "Boletim Diário" group; `depoisDoNumero` rows follow the number.
+    // The lookups are bound to the district of the list.
+    QGroupBox *cria(QWidget *parent, const QString &conexao, const Nomes &nomes,
+                    const QList<QPair<QString, QWidget *>> &depoisDoNumero = {},
+                    ListaAreas areas = ListaAreas::MilharDoDistrito);
+    int codigoDistrito() const { return codigoDistritoDaLista(distrito); }
+    // The bulletin row into the fields: district item, area, agent and
+    // supervisor with their names found by code, team, week with its
+    // description (or `semanaAusente` without a week row) and day.
+    void mostra(const QSqlDatabase &db, const QVariantMap &boletim, const QString &colunaSupervisor,
+                const QString &colunaDia, const QString &semanaAusente = {}) const;
+    // Every field but the number.
+    QList<QWidget *> campos() const;
+
+    // Leaving the day: a date within the period (both ends belong to it)
+    // whose epidemiological week is registered fills the week fields. The
+    // first failure shows its message, focuses the day and answers false;
+    // without a period every day is invalid.
+    struct MensagensDia {
+        QString invalida, foraDoPeriodo, semSemana;
+    };
+    bool verificaDia(const QSqlDatabase &db, const QString &inicio, const QString &fim, const MensagensDia &mensagens,
+                     QWidget *parent) const;
+};
+
+// The address of a property on the bulletin screens: street code and name
+// (lookup on the older street register), house number, complement (the
+// column's 15 characters) and "Outro Lograd.", which opens the street
+// search without neighbourhoods. The screens name the number and the
+// complement apart.
+struct CamposEndereco {
+    QLineEdit *logradouro = nullptr;
+    shell::TDBLookUpEdit *dsLogradouro = nullptr;
+    QLineEdit *numero = nullptr;
+    QLineEdit *complemento = nullptr;
+    QPushButton *outro = nullptr;
+    bool buscaSemBairro = false;
+
+    QGroupBox *cria(QWidget *parent, const QString &zsci, const QString &nomeNumero, const QString &nomeComplemento,
+                    LookupLogradouro::Lista lista);
+    // "Outro Lograd.": the next search reads the streets alone.
+    void outroLogradouro();
+    void habilita(bool sim) const;
+    void limpa() const;
+    QList<QWidget *> campos() const;
+};
+
 
 // The survey and bulletin groups of the survey bulletin screens: the
 // controls, the header shown from a bulletin row or from the bulletin
@@ -138,6 +224,8 @@ protected:
     void gravaContexto() const;
     // The header's fields that only show the bulletin.
     QList<QWidget *> camposCabecalho() const;
+
+    CabecalhoBoletim m_cabecalho;
 };
 
 } // namespace murva::entomology

@@ -158,27 +158,10 @@ void TfrmDadospesq::mseDtreaatiExit()
 {
     if (saidaIsenta())
         return;
-    const QDate dia = sys::parseDate(mseDtreaati->text().trimmed());
-    const QDate inicio = sys::parseDate(gDtinipes.trimmed());
-    const QDate fim = sys::parseDate(gDtfimpes.trimmed());
-    const auto recusaDia = [this](const QString &mensagem) {
-        ui::dialogs().information(mensagem, {}, this);
-        mseDtreaati->setFocus();
-    };
-    if (!dia.isValid() || !inicio.isValid() || !fim.isValid())
-        return recusaDia(QStringLiteral("Data Inválida"));
-    if (dia < inicio || dia > fim)
-        return recusaDia(QStringLiteral("Data fora do intervalo de data da Pesquisa"));
-    std::optional<shell::SemanaEpidemiologica> semana;
-    try {
-        semana = shell::SemanaDaData(db(), dia);
-    } catch (const db::DbError &) {
-        return recusaDia(QStringLiteral("Data Inválida"));
-    }
-    if (!semana)
-        return recusaDia(QStringLiteral("Semana Epidemiológica não Cadastrada para Data Informada"));
-    edtNridesep->setText(QString::number(semana->numero));
-    edtDsidesep->setText(semana->descricao);
+    m_cabecalho.verificaDia(db(), gDtinipes, gDtfimpes,
+                            {QStringLiteral("Data Inválida"), QStringLiteral("Data fora do intervalo de data da Pesquisa"),
+                             QStringLiteral("Semana Epidemiológica não Cadastrada para Data Informada")},
+                            this);
 }
 
 bool TfrmDadospesq::ValidaCampos()

@@ -7,6 +7,9 @@
 #include "entomology/Expurgo.h"
 #include "entomology/Dadospesq.h"
 #include "entomology/INQENTO.h"
+#include "entomology/IdentTrat.h"
+#include "entomology/Atvcmptra.h"
+#include "entomology/QuartConcl.h"
 #include "entomology/PESQ.h"
 #include "entomology/Psqexm.h"
 #include "entomology/SemEpid.h"
@@ -47,6 +50,9 @@ void registerEntomologyScreens()
             gNumTabelaExportacao = r.values.value(QStringLiteral("tabela")).toInt();
         abrirExpTab(r.parent);
     });
+    add(QStringLiteral("TfrmIdentTrat"), abrirIdentTrat);
+    add(QStringLiteral("TfrmAtvcmptra"), abrirAtvcmptra);
+    add(QStringLiteral("TfrmQuartConcl"), abrirQuartConcl);
     registerNumberedReportScreens();
 }
 

@@ -19,7 +19,7 @@ public:
                                               : QStringLiteral("Imóveis Pesquisados por Agente Sanitário"))
     {
         const double w = m_report.contentWidth();
-        const double cw = 22, x = w - 4 * cw;
+        const double cw = 26, x = w - 4 * cw;
         const QStringList heads{QStringLiteral("Dias Trabalhados"), QStringLiteral("Imóveis"), QStringLiteral("PE (Qte)"),
                                 QStringLiteral("Rend. Homem/Dia ")};
         m_districtBand->beforePrint = [](BandContext &c) { c.newPage(); };
@@ -42,15 +42,16 @@ public:
             Band &f = m_report.freeBand(QStringLiteral("banTot") + levels.at(i), general ? 18 : 7);
             f.line({0, 0.2, w, 0.2});
             const double y = general ? 11.7 : 0.7;
-            f.label({0, 0.7, x - 45, 4.5}, captions.at(i), QStringLiteral("qrlCap") + levels.at(i)).bold();
+            f.label({0, 0.7, x - cw - 25, 4.5}, captions.at(i), QStringLiteral("qrlCap") + levels.at(i)).bold();
             if (general) {
                 f.label({x - cw, 6, cw - 1, 5},
                         treated ? QStringLiteral("Nº de Agentes Sanitários") : QStringLiteral("Nº de Agentes")).right().bold();
                 bandHeads(f, x, 6, cw, heads);
             } else {
-                f.label({x - 45, y, 44 - cw, 4.5}, QStringLiteral("Nº de Agentes")).right();
+                f.label({x - cw - 25, y, 30, 4.5}, QStringLiteral("Nº de Agentes")).right();
             }
-            f.field({x - cw, y, cw - 1, 4.5}, QStringLiteral("agentes"), {}, QStringLiteral("qrlAgentes") + levels.at(i)).right();
+            f.field({x - cw + 6, y, cw - 8, 4.5}, QStringLiteral("agentes"), {}, QStringLiteral("qrlAgentes") + levels.at(i))
+                .right();
             bandCells(f, x, y, cw, columns(), levels.at(i));
             m_footers << &f;
         }
@@ -204,7 +205,7 @@ public:
         : SurveyReport(p, db, QStringLiteral("Produção por Distrito Sanitário / Digitador"))
     {
         const double w = m_report.contentWidth();
-        const double cw = 18, x = w - 6 * cw;
+        const double cw = 22, x = w - 6 * cw;
         m_districtBand->setHeight(17);
         m_districtBand->beforePrint = [](BandContext &c) { c.newPage(); };
         m_districtBand->label({0, 10, 14, 5}, QStringLiteral("Código")).right().bold();
@@ -224,9 +225,12 @@ public:
             f.label({0, 0.7, x - 1, 4.5},
                     level == QLatin1String("GE") ? QStringLiteral("Total Geral:") : QStringLiteral("Total do Distrito Sanitário"))
                 .bold();
-            if (level == QLatin1String("GE"))
-                bandHeads(f, x, 0.7, 2 * cw, {QStringLiteral("Qte Boletins"), QStringLiteral("Qte Ítens")});
-            bandCells(f, x, y, 2 * cw, {QStringLiteral("COLUMN5"), QStringLiteral("COLUMN1")}, level);
+            if (level == QLatin1String("GE")) {
+                bandHeads(f, x, 0.7, cw, {QStringLiteral("Qte Boletins")});
+                bandHeads(f, x + 2 * cw, 0.7, cw, {QStringLiteral("Qte Ítens")});
+            }
+            bandCells(f, x, y, cw, {QStringLiteral("COLUMN5")}, level);
+            bandCells(f, x + 2 * cw, y, cw, {QStringLiteral("COLUMN1")}, level);
             m_footers << &f;
         }
         m_report.setFeed([this](Feed &feed) { lay(feed); });

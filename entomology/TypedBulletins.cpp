@@ -20,7 +20,8 @@ public:
         const double w = m_report.contentWidth();
         const double cw = 11;
         const QStringList extras = extraColumns();
-        const double x = w - (7 + extras.size()) * cw - extras.size() * 3;
+        const double ew = treatment() ? cw + 5 : 18; // the figures after the unit types
+        const double x = w - 7 * cw - extras.size() * ew;
         // bulletin, date, team, agent, supervisor, typist
         const double nameW = (x - 12 - 18 - 10 - 14) / 2;
         const QList<double> widths{12, 18, 10, nameW, nameW, 14};
@@ -42,18 +43,18 @@ public:
         bandHeads(*m_areaBand, x, 13, cw, unitTypeHeads(false) << QStringLiteral("Total"));
         const double ex = x + 7 * cw;
         if (treatment()) {
-            m_areaBand->label({ex, 8, 2 * (cw + 3), 5}, QStringLiteral("Pendências")).center().bold();
-            m_areaBand->label({ex + 2 * (cw + 3), 8, 2 * (cw + 3), 5}, QStringLiteral("Consumo")).center().bold();
-            bandHeads(*m_areaBand, ex, 13, cw + 3,
+            m_areaBand->label({ex, 8, 2 * ew, 5}, QStringLiteral("Pendências")).center().bold();
+            m_areaBand->label({ex + 2 * ew, 8, 2 * ew, 5}, QStringLiteral("Consumo")).center().bold();
+            bandHeads(*m_areaBand, ex, 13, ew,
                       {QStringLiteral("Rec"), QStringLiteral("Fech"), QStringLiteral("Larvicida"), QStringLiteral("Adulticida")});
         } else {
-            m_areaBand->label({ex, 8, cw + 2, 5}, QStringLiteral("Amostras")).right().bold();
-            m_areaBand->label({ex, 13, cw + 2, 5}, QStringLiteral("Coletadas")).right().bold();
+            m_areaBand->label({ex, 8, ew - 1, 5}, QStringLiteral("Amostras")).right().bold();
+            m_areaBand->label({ex, 13, ew - 1, 5}, QStringLiteral("Coletadas")).right().bold();
         }
         m_areaBand->line({0, 18.5, w, 0.2});
         const auto figures = [&](Band &band, double y, const QString &suffix) {
             bandCells(band, x, y, cw, columns().mid(0, 7), suffix);
-            bandCells(band, ex, y, cw + 3, extras, suffix);
+            bandCells(band, ex, y, ew, extras, suffix);
         };
         figures(*m_line, 0, {});
         const QStringList captions{QStringLiteral("Total na Área de Abrangência:"), QStringLiteral("Total no Distrito Sanitário:"),

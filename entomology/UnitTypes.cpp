@@ -42,7 +42,7 @@ public:
             sum.label({0, 1, w, 5}, QStringLiteral("Total Geral")).bold().size(10);
             sum.label({x, 6, cols.size() * 17.0, 5}, QStringLiteral("Tipo de Unidade Inspecionada: ")).center().bold();
             bandHeads(sum, x, 11, 17, texts);
-            sum.label({0, y, x - 1, 4.5}, QStringLiteral("Total:")).bold();
+            sum.label({0, y + 5, x - 1, 4.5}, QStringLiteral("Total:")).bold();
         } else {
             sum.label({0, y, x - 1, 4.5}, QStringLiteral("Total Geral")).bold();
         }

@@ -216,7 +216,6 @@ public:
     }
 
 protected:
-    QString periodPrefix() const override { return QStringLiteral(" Período "); }
     static QStringList cellNames()
     {
         QStringList names;
@@ -454,6 +453,7 @@ protected:
     {
         readWork();
         m_districts.clear();
+        m_areas.clear();
         m_types.clear();
         m_agents.clear();
         m_districtAgents.clear();

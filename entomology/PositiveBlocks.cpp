@@ -80,8 +80,7 @@ private:
         for (int d : m_districts) {
             printDistrict(feed, d);
             for (const auto &[area, description] : m_areas.value(d)) {
-                feed.print(*m_areaBand, {{QStringLiteral("caption"), QStringLiteral("Área de Abrangência:  ")
-                                                                         + QString::number(area) + QLatin1Char(' ') + description}});
+                feed.print(*m_areaBand, {{QStringLiteral("caption"), areaHeading(area, description)}});
                 const QStringList blocks = m_blocks.value(key(d, area));
                 for (const QString &b : blocks) {
                     feed.print(*m_line, {{QStringLiteral("cdquactm"), b}});
@@ -242,7 +241,7 @@ private:
             for (const auto &[area, description] : m_areas.value(d)) {
                 const IndicePredial &i = m_rows[key(d, area)];
                 Row r = indexRow(i, QStringLiteral("0,00"));
-                r.insert(QStringLiteral("caption"), QString::number(area) + QStringLiteral(" - ") + description);
+                r.insert(QStringLiteral("caption"), areaCaption(area, description));
                 feed.print(*m_line, r);
                 exportLine({d, area, i.surveyed, i.surveyedPE, i.positive, i.positivePE, r.value(QStringLiteral("qrlIPB")),
                             r.value(QStringLiteral("qrlIPS")), r.value(QStringLiteral("qrlIPC"))});
@@ -336,8 +335,7 @@ private:
                 // each area on a page of its own, under its district
                 feed.newPage();
                 printDistrict(feed, d);
-                feed.print(*m_areaBand, {{QStringLiteral("caption"), QStringLiteral("Área de Abrangência:  ")
-                                                                         + QString::number(area) + QLatin1Char(' ') + description}});
+                feed.print(*m_areaBand, {{QStringLiteral("caption"), areaHeading(area, description)}});
                 int count = 0;
                 QStringList previous;
                 for (const QStringList &r : m_rows.value(key(d, area))) {

@@ -4,7 +4,10 @@
 #include "entomology/PositiveBlocks.h"
 #include "entomology/RegisterLists.h"
 #include "entomology/ReportDialogs.h"
+#include "entomology/Production.h"
 #include "entomology/RescueSheets.h"
+#include "entomology/TreatmentReports.h"
+#include "entomology/TypedBulletins.h"
 #include "entomology/UnitTypes.h"
 #include "shell/Context.h"
 #include "shell/Screens.h"
@@ -18,6 +21,9 @@ void registerNumberedReportScreens()
     registerRescueSheetReports();
     registerPositiveBlockReports();
     registerUnitTypeReports();
+    registerProductionReports();
+    registerTypedBulletinReports();
+    registerTreatmentReports();
     shell::registerScreen(QStringLiteral("TfrmParam342"), abrirParam342);
     shell::registerScreen(QStringLiteral("TfrmParam391"), abrirParam391);
     // The lists that their menu items preview at once.

@@ -1,56 +1,52 @@
 #include "entomology/UnitTypes.h"
 
 #include "entomology/SurveyReport.h"
+#include "entomology/TreatmentReports.h"
 
 namespace murva::entomology {
 
 namespace {
 
-// A band's cells, right-aligned from x, named by `names` + suffix.
-// The summary's cells are labels its beforePrint sets ("GE").
-void cells(Band &band, double x, double y, double width, const QStringList &names, const QString &suffix = {})
-{
-    for (const QString &n : names) {
-        if (suffix == QLatin1String("GE") && band.kind() == BandKind::Summary)
-            band.label({x, y, width - 1, 4.5}, {}, n + suffix).right();
-        else
-            band.field({x, y, width - 1, 4.5}, n, {}, n + suffix).right();
-        x += width;
-    }
-}
-void heads(Band &band, double x, double y, double width, const QStringList &texts)
-{
-    for (const QString &t : texts) {
-        band.label({x, y, width - 1, 5}, t).right().bold();
-        x += width;
-    }
-}
-
-// 363: one line per area with its properties in the unit-type columns.
+// 363 (survey) and 373 (treated properties without pendency): one line per
+// area with its properties in the unit-type columns.
 class UnitTypeReport : public SurveyReport {
 public:
     UnitTypeReport(const ReportParams &p, const QSqlDatabase &db)
-        : SurveyReport(p, db, QStringLiteral("Relação de Imóveis Pesquisados por Tipo de Unidade"))
+        : SurveyReport(p, db, p.number == 373 ? QStringLiteral("Relação de Imóveis Tratados por Tipo de Unidade")
+                                              : QStringLiteral("Relação de Imóveis Pesquisados por Tipo de Unidade"))
     {
         const double w = m_report.contentWidth();
-        const double x = w - 8 * 17;
+        const QStringList cols = columns();
+        const double x = w - cols.size() * 17;
+        QStringList texts = unitTypeHeads(true);
+        if (!treatment())
+            texts << QStringLiteral("Total sem PE");
+        texts << QStringLiteral("Total");
         m_districtBand->setHeight(16);
-        m_districtBand->beforePrint = [](BandContext &c) { c.newPage(); };
+        if (!treatment())
+            m_districtBand->beforePrint = [](BandContext &c) { c.newPage(); };
         m_districtBand->label({0, 9, x, 5}, QStringLiteral("Área de Abrangência")).bold();
-        heads(*m_districtBand, x, 9, 17,
-              unitTypeHeads(true) + QStringList{QStringLiteral("Total sem PE"), QStringLiteral("Total")});
+        bandHeads(*m_districtBand, x, 9, 17, texts);
         m_districtBand->line({0, 15, w, 0.2});
         m_line = &m_report.freeBand(QStringLiteral("banArea"), 5);
         m_line->field({0, 0.5, x - 1, 4.5}, QStringLiteral("caption"), {}, QStringLiteral("qrlArea"));
-        cells(*m_line, x, 0.5, 17, columns());
+        bandCells(*m_line, x, 0.5, 17, cols);
         m_districtFooter = &m_report.freeBand(QStringLiteral("banTotDistrito"), 7);
         m_districtFooter->line({0, 0.2, w, 0.2});
         m_districtFooter->label({0, 0.7, x - 1, 4.5}, QStringLiteral("Total do Distrito Sanitário:")).bold();
-        cells(*m_districtFooter, x, 0.7, 17, columns(), QStringLiteral("DS"));
-        Band &sum = m_report.band(BandKind::Summary, 7);
-        sum.newPageBefore = true;
-        sum.label({0, 0.7, x - 1, 4.5}, QStringLiteral("Total Geral")).bold();
-        cells(sum, x, 0.7, 17, columns(), QStringLiteral("GE"));
+        bandCells(*m_districtFooter, x, 0.7, 17, cols, QStringLiteral("DS"));
+        Band &sum = m_report.band(BandKind::Summary, treatment() ? 18 : 7);
+        sum.newPageBefore = !treatment();
+        const double y = treatment() ? 11.7 : 0.7;
+        if (treatment()) {
+            sum.label({0, 1, w, 5}, QStringLiteral("Total Geral")).bold().size(10);
+            sum.label({x, 6, cols.size() * 17.0, 5}, QStringLiteral("Tipo de Unidade Inspecionada: ")).center().bold();
+            bandHeads(sum, x, 11, 17, texts);
+            sum.label({0, y + 5, x - 1, 4.5}, QStringLiteral("Total:")).bold();
+        } else {
+            sum.label({0, y, x - 1, 4.5}, QStringLiteral("Total Geral")).bold();
+        }
+        bandCells(sum, x, treatment() ? y + 5 : y, 17, cols, QStringLiteral("GE"));
         sum.beforePrint = [this](BandContext &c) {
             const Row r = row(m_total);
             for (auto it = r.begin(); it != r.end(); ++it)
@@ -61,46 +57,57 @@ public:
     }
 
 protected:
-    static QStringList columns()
+    QString periodPrefix() const override
     {
-        return {QStringLiteral("qrlRes"), QStringLiteral("qrlCom"), QStringLiteral("qrlTB"), QStringLiteral("qrlPE"),
-                QStringLiteral("qrlOut"), QStringLiteral("qrlP"), QStringLiteral("qrlTotSemPE"), QStringLiteral("qrlTot")};
+        return treatment() ? QStringLiteral("Período Selecionado: ") : SurveyReport::periodPrefix();
     }
-    static Row row(const UnitTypeCounts &c)
+    QStringList columns() const
+    {
+        QStringList c{QStringLiteral("qrlRes"), QStringLiteral("qrlCom"), QStringLiteral("qrlTB"), QStringLiteral("qrlPE"),
+                      QStringLiteral("qrlOut"), QStringLiteral("qrlP")};
+        if (!treatment())
+            c << QStringLiteral("qrlTotSemPE");
+        return c << QStringLiteral("qrlTot");
+    }
+    Row row(const UnitTypeCounts &c) const
     {
         Row r;
         const QStringList cols = columns();
         for (int i = 0; i < unitTypeColumnCount; ++i)
             r.insert(cols.at(i), c.cells[i]);
-        r.insert(cols.at(6), c.withoutPE);
-        r.insert(cols.at(7), c.total);
+        if (!treatment())
+            r.insert(QStringLiteral("qrlTotSemPE"), c.withoutPE);
+        r.insert(QStringLiteral("qrlTot"), c.total);
         return r;
+    }
+    void addArea(int d, int a, const QString &description, const QString &unitType, long long count)
+    {
+        QList<QPair<int, QString>> &areas = m_areas[d];
+        if (areas.isEmpty() || areas.last().first != a)
+            areas.append({a, description});
+        m_counts[key(d, a)].add(unitType, count);
     }
     void load() override
     {
         readWork();
-        m_districts.clear();
+        readDistricts();
         m_areas.clear();
         m_counts.clear();
-        {
-            db::Query q(m_db, QStringLiteral("select distinct b.nridedis from qe701002 b") + bulletinWhere()
-                                  + QStringLiteral(" order by 1"));
+        if (treatment()) {
+            // the areas with treated properties without pendency, in area order
+            for (const TreatedCount &t : readTreatedCounts(m_db, bulletinWhere(), m_binds))
+                if (t.registered && t.pendency == Pendency::None)
+                    addArea(t.district, t.area, t.description, t.unitType, t.count);
+        } else {
+            db::Query q(m_db, QStringLiteral("select b.nridedis, b.nrideaab, a.dsideaab, p.tpuniamo, count(*) from qe701002 b"
+                                             " join qe701003 p on p.nridepes = b.nridepes and p.nrideati = b.nrideati"
+                                             " join qe701030 a on a.nridedis = b.nridedis and a.nrideaab = b.nrideaab")
+                                  + bulletinWhere()
+                                  + QStringLiteral(" group by b.nridedis, b.nrideaab, a.dsideaab, p.tpuniamo order by 1, 2, 4"));
             q.bind(m_binds).exec();
             while (q.next())
-                m_districts << q.value(0).toInt();
-        }
-        db::Query q(m_db, QStringLiteral("select b.nridedis, b.nrideaab, a.dsideaab, p.tpuniamo, count(*) from qe701002 b"
-                                         " join qe701003 p on p.nridepes = b.nridepes and p.nrideati = b.nrideati"
-                                         " join qe701030 a on a.nridedis = b.nridedis and a.nrideaab = b.nrideaab")
-                              + bulletinWhere()
-                              + QStringLiteral(" group by b.nridedis, b.nrideaab, a.dsideaab, p.tpuniamo order by 1, 2, 4"));
-        q.bind(m_binds).exec();
-        while (q.next()) {
-            const int d = q.value(0).toInt(), a = q.value(1).toInt();
-            QList<QPair<int, QString>> &areas = m_areas[d];
-            if (areas.isEmpty() || areas.last().first != a)
-                areas.append({a, db::trimmed(q.value(2))});
-            m_counts[key(d, a)].add(q.value(3).toString(), q.value(4).toLongLong());
+                addArea(q.value(0).toInt(), q.value(1).toInt(), db::trimmed(q.value(2)), q.value(3).toString(),
+                        q.value(4).toLongLong());
         }
         openExport();
     }
@@ -115,7 +122,7 @@ private:
             for (const auto &[area, description] : m_areas.value(d)) {
                 const UnitTypeCounts &c = m_counts[key(d, area)];
                 Row r = row(c);
-                r.insert(QStringLiteral("caption"), QString::number(area) + QStringLiteral(" - ") + description);
+                r.insert(QStringLiteral("caption"), areaCaption(area, description));
                 feed.print(*m_line, r);
                 QVariantList line{d, area};
                 for (int i = 0; i < unitTypeColumnCount; ++i)
@@ -158,15 +165,15 @@ public:
         m_districtBand->line({0, 25.5, w, 0.2});
         m_line = &m_report.freeBand(QStringLiteral("banArea"), 5);
         m_line->field({0, 0.5, x - 1, 4.5}, QStringLiteral("caption"), {}, QStringLiteral("qrlArea"));
-        cells(*m_line, x, 0.5, 18, columns());
+        bandCells(*m_line, x, 0.5, 18, columns());
         m_districtFooter = &m_report.freeBand(QStringLiteral("banTotDistrito"), 7);
         m_districtFooter->line({0, 0.2, w, 0.2});
         m_districtFooter->label({0, 0.7, x - 1, 4.5}, QStringLiteral("Total do Distrito Sanitário:")).bold();
-        cells(*m_districtFooter, x, 0.7, 18, columns(), QStringLiteral("DS"));
+        bandCells(*m_districtFooter, x, 0.7, 18, columns(), QStringLiteral("DS"));
         Band &sum = m_report.band(BandKind::Summary, 7);
         sum.newPageBefore = true;
         sum.label({0, 0.7, x - 1, 4.5}, QStringLiteral("Total Geral:")).bold();
-        cells(sum, x, 0.7, 18, columns(), QStringLiteral("GE"));
+        bandCells(sum, x, 0.7, 18, columns(), QStringLiteral("GE"));
         sum.beforePrint = [this](BandContext &c) {
             const Row r = row(m_total);
             for (auto it = r.begin(); it != r.end(); ++it)
@@ -192,7 +199,7 @@ protected:
     void load() override
     {
         readWork();
-        readAreas(QStringLiteral("select 1 from qe701002 x where x.nridepes = b.nridepes and x.nrideati = b.nrideati"));
+        readAreas();
         m_figures.clear();
         {
             db::Query q(m_db, QStringLiteral("select b.nridedis, b.nrideaab, count(*),"
@@ -229,7 +236,7 @@ private:
             for (const auto &[area, description] : m_areas.value(d)) {
                 const Figures f = m_figures.value(key(d, area));
                 Row r = row(f);
-                r.insert(QStringLiteral("caption"), QString::number(area) + QStringLiteral(" - ") + description);
+                r.insert(QStringLiteral("caption"), areaCaption(area, description));
                 feed.print(*m_line, r);
                 QVariantList line{d, area, description};
                 for (long long v : f)
@@ -266,7 +273,7 @@ public:
             b.field({0, 1, w, 5}, QStringLiteral("caption"), {}, QStringLiteral("qrl") + name.mid(3)).bold();
             b.label({0, 11, x - 1, 5}, caption).bold();
             b.label({x, 6, 7 * 15, 5}, QStringLiteral("Tipo de Unidade Inspecionada")).center().bold();
-            heads(b, x, 11, 15, unitTypeHeads(false) + QStringList{QStringLiteral("Total")});
+            bandHeads(b, x, 11, 15, unitTypeHeads(false) + QStringList{QStringLiteral("Total")});
             b.line({0, 16.5, w, 0.2});
             return &b;
         };
@@ -274,15 +281,15 @@ public:
         m_sectionBand = heading(QStringLiteral("banSecao"), QStringLiteral("Recipiente"));
         m_line = &m_report.freeBand(QStringLiteral("banRecipiente"), 4.5);
         m_line->field({0, 0, x - 1, 4.5}, QStringLiteral("dsidedep"), {}, QStringLiteral("dsidedep"));
-        cells(*m_line, x, 0, 15, columns());
+        bandCells(*m_line, x, 0, 15, columns());
         m_matrixLine = &m_report.freeBand(QStringLiteral("banMatriz"), 4.5);
         m_matrixLine->field({0, 0, x - 1, 4.5}, QStringLiteral("dsidedep"), {}, QStringLiteral("dsidedepM"));
-        cells(*m_matrixLine, x, 0, 15, columns(), QStringLiteral("M"));
+        bandCells(*m_matrixLine, x, 0, 15, columns(), QStringLiteral("M"));
         for (const QString &level : {QStringLiteral("AA"), QStringLiteral("DS"), QStringLiteral("GE")}) {
             Band &f = m_report.freeBand(QStringLiteral("banTot") + level, 7);
             f.line({0, 0.2, w, 0.2});
             f.field({0, 0.7, x - 1, 4.5}, QStringLiteral("caption"), {}, QStringLiteral("qrlCap") + level).bold();
-            cells(f, x, 0.7, 15, columns(), level);
+            bandCells(f, x, 0.7, 15, columns(), level);
             m_footers << &f;
         }
         m_report.setFeed([this](Feed &feed) { lay(feed); });
@@ -306,7 +313,7 @@ protected:
     void load() override
     {
         readWork();
-        readAreas(QStringLiteral("select 1 from qe701002 x where x.nridepes = b.nridepes and x.nrideati = b.nrideati"));
+        readAreas();
         m_containers.clear();
         m_counts.clear();
         {
@@ -352,8 +359,7 @@ private:
             QList<UnitTypeCounts> district(n);
             for (const auto &[area, description] : m_areas.value(d)) {
                 printDistrict(feed, d);
-                feed.print(*m_areaBand, {{QStringLiteral("caption"), QStringLiteral("Área de Abrangência:  ")
-                                                                         + QString::number(area) + QLatin1Char(' ') + description}});
+                feed.print(*m_areaBand, {{QStringLiteral("caption"), areaHeading(area, description)}});
                 UnitTypeCounts areaTotal;
                 for (int i = 0; i < n; ++i) {
                     const auto &[code, name] = m_containers.at(i);
@@ -395,7 +401,8 @@ private:
 
 void registerUnitTypeReports()
 {
-    registerReportFactory(363, [](const ReportParams &p, const QSqlDatabase &db) { return std::make_unique<UnitTypeReport>(p, db); });
+    for (int n : {363, 373})
+        registerReportFactory(n, [](const ReportParams &p, const QSqlDatabase &db) { return std::make_unique<UnitTypeReport>(p, db); });
     registerReportFactory(366, [](const ReportParams &p, const QSqlDatabase &db) { return std::make_unique<ContainersReport>(p, db); });
     registerReportFactory(364, [](const ReportParams &p, const QSqlDatabase &db) { return std::make_unique<QuantitiesReport>(p, db); });
 }

@@ -1,4 +1,5 @@
 #include "collars/CollarForms.h"
+#include "shell/ShellHooks.h"
 
 #include "collars/DistribuicaoColeiraEquipe.h"
 #include "shell/Context.h"
@@ -14,7 +15,8 @@ namespace murva::collars {
 
 QSqlDatabase bancoDasTelas(const QSqlDatabase &db)
 {
-    return db.isValid() ? db : shell::mainDb();
+    // The data module's connection, or the one a caller put in its place.
+    return db.isValid() ? db : shell::shellDb();
 }
 
 int distritoLogado()

@@ -21,8 +21,8 @@ void registerCollarScreens()
     shell::registerScreen(QStringLiteral("TfrmColeiraIndices"), abrirColeiraIndices);
     shell::registerScreen(QStringLiteral("TfrmCensitarioColeira"), abrirCensitarioColeira);
     shell::registerScreen(QStringLiteral("TfrmTrocaColeira"), abrirTrocaColeira);
-    // Reached only from the canine search, which hands over "qryAuxiliar"
-    // (its agent rows) and "FiltroPesquisa" (its filter object).
+    // Reached only from the canine search, which hands over its agent rows
+    // and its filter object under the keys of canine/PesquisaHandover.h.
     shell::registerScreen(QStringLiteral("TfrmSelAgenteBCMRIEncoleiramento"), abrirSelAgenteBCMRIEncoleiramento);
 }
 

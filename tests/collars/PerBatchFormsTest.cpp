@@ -1,5 +1,7 @@
 // The older per-batch team forms: return, loss and the plan filter.
+#include "collars/AbaPlanejamento.h"
 #include "collars/ColeirasPorLote.h"
+#include "collars/DistribuicaoColeiraEquipe.h"
 #include "platform/db/Query.h"
 #include "shell/Screens.h"
 #include "shell/ShellHooks.h"
@@ -11,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
 
 using namespace murva;
 using namespace murva::collars;
@@ -193,6 +197,92 @@ TEST_F(PerBatchForms, TheCatalogueOpensTheThreeForms)
     }
     shell::setShellConnection(nullptr);
     EXPECT_EQ(abertos, (QStringList{"Devolução de coleiras", "Registro de perdas de coleiras", "Filtro"}));
+}
+
+TEST_F(PerBatchForms, TheOlderSplitRoundsHalvesToEvenAndKeepsMediumEven)
+{
+    EXPECT_EQ(PlanejamentoLote::dividir(100), (DivisaoLote{5, 38, 57, 5, 57, 114}));
+    EXPECT_EQ(PlanejamentoLote::dividir(50), (DivisaoLote{2, 18, 30, 2, 27, 60})); // 2,5 -> 2
+    EXPECT_EQ(PlanejamentoLote::dividir(0), DivisaoLote{});
+}
+
+TEST_F(PerBatchForms, TheHiddenPlanTabHandsABatchToATeamAndUndoesItOnce)
+{
+    exec("UPDATE Coleira_Distrito SET Qt_Coleira_despencada_equipe = 20 WHERE Id_Coleira_Distrito = 3");
+    TfrmDistribuicaoColeiraEquipe hub(nullptr, db());
+    EXPECT_FALSE(hub.PageControl1->isTabVisible(0));
+    EXPECT_FALSE(hub.PageControl1->isTabVisible(1));
+    AbaPlanejamento &aba = *hub.planejamento;
+    aba.AtualizarClick();
+    ASSERT_EQ(aba.dblLote->count(), 1); // the inactive batch's distribution is not offered
+    EXPECT_EQ(aba.dblLote->itemText(0), "QT.:80, LOTE:L-7, FABRIC.:FAB");
+
+    aba.GravarClick();
+    EXPECT_EQ(dialogs.last(), "Selecione o lote!");
+    aba.dblLote->setCurrentIndex(0);
+    aba.GravarClick();
+    EXPECT_EQ(dialogs.last(), "Falta informar a quantidade de coleira que será utilizado!");
+    aba.edtQtColeira->setText("90");
+    aba.quantidadeMudou();
+    hub.mkeCodACE->setText("99");
+    aba.GravarClick();
+    EXPECT_EQ(dialogs.last(), "Código da equipe ou agente não encontrado.");
+    hub.mkeCodACE->setText("11");
+    aba.GravarClick();
+    EXPECT_EQ(dialogs.last(), "A quantidade de coleira não pode ser maior que a quantidade do lote.");
+    aba.edtQtColeira->setText("50");
+    aba.quantidadeMudou();
+    EXPECT_EQ(aba.edtQtColeiraMediaPronta->text(), "27");
+    aba.GravarClick();
+    EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso!");
+    db::Query q(db(), "SELECT Qt_Coleira, Qt_Coleiro_Grande, Qt_Coleira_Media, Qt_Coleira_Pequena, Qt_Coleira_Pequena_Pronta, "
+                      "Operacao, Id_Coleira_Distrito, Id_Coleira_Lote, cdauxsan FROM coleira_planejamento_equipe");
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 50);
+    EXPECT_EQ(q.value(1).toInt(), 2);
+    EXPECT_EQ(q.value(2).toInt(), 18);
+    EXPECT_EQ(q.value(3).toInt(), 30);
+    EXPECT_EQ(q.value(4).toInt(), 60);
+    EXPECT_EQ(q.value(5).toString(), "Recebida");
+    EXPECT_EQ(q.value(6).toInt(), 3);
+    EXPECT_EQ(q.value(7).toInt(), 7);
+    EXPECT_EQ(q.value(8).toInt(), 11);
+    EXPECT_EQ(scalar("SELECT Qt_Coleira_despencada_equipe FROM Coleira_Distrito WHERE Id_Coleira_Distrito = 3").toInt(), 70);
+    ASSERT_EQ(aba.dbgPrincipal->rowCount(), 1);
+    EXPECT_TRUE(aba.memPrincipal->toPlainText().contains("* Equipe: 11 - "));
+
+    aba.dbgPrincipal->setCurrentCell(0, 0);
+    dialogs.answer(ui::Yes);
+    aba.ExcluirClick();
+    EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso.");
+    EXPECT_EQ(scalar("SELECT Qt_Coleira_despencada_equipe FROM Coleira_Distrito WHERE Id_Coleira_Distrito = 3").toInt(), 20);
+    PlanejamentoLote(db(), 1000, 1).excluir(1); // a second undo gives nothing back
+    EXPECT_EQ(scalar("SELECT Qt_Coleira_despencada_equipe FROM Coleira_Distrito WHERE Id_Coleira_Distrito = 3").toInt(), 20);
+    EXPECT_EQ(aba.dbgPrincipal->rowCount(), 0);
+}
+
+TEST_F(PerBatchForms, TheHiddenReturnButtonHandsTheTeamsLatestDistribution)
+{
+    TfrmDistribuicaoColeiraEquipe hub(nullptr, db());
+    AbaPlanejamento &aba = *hub.planejamento;
+    aba.DevolucaoClick();
+    EXPECT_EQ(dialogs.last(), "Selecione uma equipe para devolução das coleiras.");
+    hub.mkeCodACE->setText("11");
+    aba.DevolucaoClick();
+    EXPECT_EQ(dialogs.last(), "Não foi encontrado coleiras para esta equipe.");
+    planos();
+    QStringList lotes;
+    ui::setModalHandler([&](QDialog &d) {
+        if (auto *f = qobject_cast<TfrmColeirasDevolucao *>(&d))
+            for (int i = 0; i < f->dblLote->count(); ++i)
+                lotes << f->dblLote->itemText(i);
+        return int(QDialog::Rejected);
+    });
+    aba.DevolucaoClick();
+    EXPECT_EQ(lotes, QStringList{"L-7"});
+    EXPECT_EQ(gEquipeLote.idColeiraDistrito.toInt(), 4); // the latest plan row's
+    EXPECT_EQ(gEquipeLote.restante, (QtdLote{13, 15, 19}));
 }
 
 } // namespace

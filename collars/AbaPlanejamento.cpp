@@ -3,6 +3,8 @@
 #include "collars/CollarForms.h"
 #include "collars/DistColeiraEquipePesq.h"
 #include "collars/DistribuicaoColeiraEquipe.h"
+#include "collars/PerdaDevolucao.h"
+#include "collars/RegistroLotes.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -19,6 +21,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -455,6 +459,180 @@ void AbaPlanejamento::FiltrarClick()
     frmFiltro = nullptr;
     if (filtrou)
         carregarPlano(f.consulta());
+}
+
+// ------------------------------------------------------------------ the bank tab
+
+void transferirBanco(const QSqlDatabase &db, int origem, int destino, const QtdLote &q, const QDate &liberacao, int usuario)
+{
+    db::Transaction t(db);
+    const QDateTime agora = db::serverNow(db);
+    const QString insert = QStringLiteral(
+        "INSERT INTO coleira_banco (id_coleira_banco, nridedis, Qt_Coleira, Qt_Coleiro_Grande, Qt_Coleira_Media, "
+        "Qt_Coleira_Pequena, Qt_Coleira_Grande_Pronta, Qt_Coleira_Media_Pronta, Qt_Coleira_Pequena_Pronta, Status_Registro, "
+        "Data_Leberacao, Operacao, InseridoPor, InseridoEm, CodDistritoAtrual, CodDistritoAnterior) VALUES "
+        "(:k, :d, 0, 0, 0, 0, :g, :m, :p, 'ATIVO', :lib, :op, :por, :em, :atual, :anterior)");
+    const auto linha = [&](int distrito, int sinal, const char *operacao) {
+        db::insertWithNextKey(db, QStringLiteral("coleira_banco"), QStringLiteral("id_coleira_banco"), {}, {}, [&](qint64 k) {
+            db::execute(db, insert,
+                        {{QStringLiteral("k"), k},
+                         {QStringLiteral("d"), distrito},
+                         {QStringLiteral("g"), sinal * q.g},
+                         {QStringLiteral("m"), sinal * q.m},
+                         {QStringLiteral("p"), sinal * q.p},
+                         {QStringLiteral("lib"), QDateTime(liberacao, QTime(0, 0))},
+                         {QStringLiteral("op"), QString::fromLatin1(operacao)},
+                         {QStringLiteral("por"), usuario},
+                         {QStringLiteral("em"), agora},
+                         {QStringLiteral("atual"), distrito},
+                         {QStringLiteral("anterior"), origem}});
+        });
+    };
+    linha(origem, -1, "Trans. distrito debito");
+    linha(destino, 1, "Trans. distrito credito");
+    t.commit();
+}
+
+AbaBanco::AbaBanco(TfrmDistribuicaoColeiraEquipe *hub, QSqlDatabase db) : QObject(hub), m_hub(hub), m_db(db)
+{
+    QWidget *tab = hub->TabSheet2;
+    dbgBanco = novaGrade(tab, QStringLiteral("dbgBanco"), {QStringLiteral("Lote"), QStringLiteral("G"), QStringLiteral("M"),
+                                                           QStringLiteral("P")});
+    dbgBanco->setVisible(false);
+    stgTotais = novaGrade(tab, QStringLiteral("stgTotais"), {QString(), QStringLiteral("Pequena"), QStringLiteral("Média"),
+                                                             QStringLiteral("Grande")});
+    auto *selecione = new QGroupBox(QStringLiteral("Selecione"), tab);
+    rbDistrito = new QRadioButton(QStringLiteral("Enviar para outro distrito."), selecione);
+    rbDistrito->setObjectName(QStringLiteral("rbDistrito"));
+    rbEquipe = new QRadioButton(QStringLiteral("Enviar para equipe:"), selecione);
+    rbEquipe->setObjectName(QStringLiteral("rbEquipe"));
+    cbbDistrito = new QComboBox(selecione);
+    cbbDistrito->setObjectName(QStringLiteral("cbbDistritoBanco"));
+    try {
+        cbbDistrito->addItems(itensDistritos(db));
+    } catch (const db::DbError &) {
+    }
+    cbbDistrito->setCurrentIndex(-1);
+    bmpBancoLocalizar = novoBotao(selecione, QStringLiteral("bmpBancoLocalizar"), QStringLiteral("Localizar..."));
+    auto spin = [tab](const char *nome) {
+        auto *s = new QSpinBox(tab);
+        s->setObjectName(QString::fromLatin1(nome));
+        s->setRange(0, 999999);
+        return s;
+    };
+    edtBancoFracinadaP = spin("edtBancoFracinadaP");
+    edtBancoFracinadaM = spin("edtBancoFracinadaM");
+    edtBancoFracinadaG = spin("edtBancoFracinadaG");
+    dtpBancoLiberacao = novoSeletorData(tab, QStringLiteral("dtpBancoLiberacao"));
+    bmpBancoGravar = novoBotao(tab, QStringLiteral("bmpBancoGravar"), QStringLiteral("Gravar"));
+    bmpBancoCancelar = novoBotao(tab, QStringLiteral("bmpBancoCancelar"), QStringLiteral("&Cancelar"));
+    bmpBancoSair = novoBotao(tab, QStringLiteral("bmpBancoSair"), QStringLiteral("&Sair"));
+    bmpFracionarGrande = novoBotao(tab, QStringLiteral("bmpFracionarGrande"), QStringLiteral("Fracionar grande..."));
+    bmpBancoPerdaDevolucao = novoBotao(tab, QStringLiteral("bmpBancoPerdaDevolucao"), QStringLiteral("Perda/Devolução"));
+
+    auto *sl = new QGridLayout(selecione);
+    sl->addWidget(rbDistrito, 0, 0);
+    sl->addWidget(cbbDistrito, 0, 1, 1, 3);
+    sl->addWidget(rbEquipe, 1, 0);
+    sl->addWidget(hub->mkeBancoIdEquipe, 1, 1);
+    sl->addWidget(bmpBancoLocalizar, 1, 2);
+    sl->addWidget(hub->mkeBancoNomeEquipe, 1, 3);
+    auto *qt = new QGroupBox(QStringLiteral("Coleiras para transfeerência:"), tab);
+    auto *ql = new QHBoxLayout(qt);
+    for (auto [rotulo, s] : {std::pair{"P", edtBancoFracinadaP}, std::pair{"M", edtBancoFracinadaM},
+                             std::pair{"G", edtBancoFracinadaG}}) {
+        ql->addWidget(new QLabel(QString::fromLatin1(rotulo), qt));
+        ql->addWidget(s);
+    }
+    ql->addWidget(new QLabel(QStringLiteral("Dt. de liberação:"), qt));
+    ql->addWidget(dtpBancoLiberacao);
+    auto *botoes = new QHBoxLayout;
+    for (QPushButton *b : {bmpBancoGravar, bmpBancoCancelar, bmpFracionarGrande, bmpBancoPerdaDevolucao})
+        botoes->addWidget(b);
+    botoes->addStretch();
+    botoes->addWidget(bmpBancoSair);
+    auto *v = new QVBoxLayout(tab);
+    v->addWidget(stgTotais, 1);
+    v->addWidget(selecione);
+    v->addWidget(qt);
+    v->addLayout(botoes);
+
+    connect(rbDistrito, &QRadioButton::toggled, this, &AbaBanco::destinoMudou);
+    connect(rbEquipe, &QRadioButton::toggled, this, &AbaBanco::destinoMudou);
+    connect(cbbDistrito, &QComboBox::activated, this, [this] { destacar(cbbDistrito, false); });
+    connect(bmpBancoGravar, &QPushButton::clicked, this, &AbaBanco::GravarClick);
+    connect(bmpBancoCancelar, &QPushButton::clicked, this, &AbaBanco::CancelarClick);
+    connect(bmpBancoSair, &QPushButton::clicked, hub, &QDialog::reject);
+    connect(bmpFracionarGrande, &QPushButton::clicked, hub, &TfrmDistribuicaoColeiraEquipe::FracionarColeirasClick);
+    connect(bmpBancoPerdaDevolucao, &QPushButton::clicked, this, [this] {
+        // This tab's caller id, and nothing handed over.
+        TfrmPerdaDevolucao form(m_hub, m_db);
+        form.Tag = 2;
+        form.FormShow();
+        ui::execModal(form);
+    });
+    connect(bmpBancoLocalizar, &QPushButton::clicked, this, [this] {
+        m_hub->Tag = 2;
+        TfrmDistColeiraEquipePesq picker(m_hub, m_db);
+        ui::execModal(picker);
+    });
+}
+
+void AbaBanco::destinoMudou()
+{
+    const bool equipe = rbEquipe->isChecked();
+    m_hub->mkeBancoIdEquipe->setEnabled(equipe);
+    m_hub->mkeBancoNomeEquipe->setEnabled(equipe);
+    bmpBancoLocalizar->setEnabled(equipe);
+    if (equipe)
+        cbbDistrito->setCurrentIndex(cbbDistrito->findText(QString::number(distritoLogado()), Qt::MatchStartsWith));
+}
+
+void AbaBanco::CancelarClick()
+{
+    // The bank row in view (none is loaded: the tab shows nothing) puts its
+    // figures back.
+    const int row = dbgBanco->currentRow();
+    const auto celula = [this, row](int col) {
+        return row >= 0 && dbgBanco->item(row, col) ? dbgBanco->item(row, col)->text().toInt() : 0;
+    };
+    edtBancoFracinadaG->setValue(celula(1));
+    edtBancoFracinadaM->setValue(celula(2));
+    edtBancoFracinadaP->setValue(celula(3));
+}
+
+void AbaBanco::GravarClick()
+{
+    if (!rbDistrito->isChecked() && !rbEquipe->isChecked()) {
+        ui::dialogs().information(QStringLiteral("Falta informar para onde vai ser destinado as coleiras."), {}, m_hub);
+        return;
+    }
+    if (rbDistrito->isChecked() && cbbDistrito->currentIndex() < 0) {
+        destacar(cbbDistrito, true);
+        ui::dialogs().information(QStringLiteral("Selecione o distrito de destino."), {}, m_hub);
+        return;
+    }
+    if (ui::dialogs().confirm(QStringLiteral("Deseja realmente fazer a transferência?")) != ui::Button::Yes)
+        return;
+    if (rbEquipe->isChecked()) {
+        ui::dialogs().information(QStringLiteral("Em construção..."), {}, m_hub);
+        return;
+    }
+    try {
+        transferirBanco(m_db, distritoLogado(), cbbDistrito->currentText().left(4).toInt(),
+                        {edtBancoFracinadaG->value(), edtBancoFracinadaM->value(), edtBancoFracinadaP->value()},
+                        dtpBancoLiberacao->date(), gCdauxsan.trimmed().toInt());
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, m_hub);
+        return;
+    }
+    for (QSpinBox *s : {edtBancoFracinadaP, edtBancoFracinadaM, edtBancoFracinadaG})
+        s->setValue(0);
+    cbbDistrito->setCurrentIndex(-1);
+    rbDistrito->setAutoExclusive(false);
+    rbDistrito->setChecked(false);
+    rbEquipe->setChecked(false);
+    rbDistrito->setAutoExclusive(true);
 }
 
 } // namespace murva::collars

@@ -9,6 +9,8 @@
 #include <QSqlDatabase>
 
 class QComboBox;
+class QRadioButton;
+class QSpinBox;
 class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
@@ -111,5 +113,43 @@ private:
     PlanejamentoLote m_plano;
     QList<DistribuicaoLivre> m_livres;
 };
+
+// The hub's hidden "Banco" tab (TabSheet2): collars of the bank sent to
+// another district (a debit and a credit row of coleira_banco). Sending to a
+// team was never finished.
+class AbaBanco : public QObject {
+    Q_OBJECT
+public:
+    explicit AbaBanco(TfrmDistribuicaoColeiraEquipe *hub, QSqlDatabase db);
+
+    QTableWidget *dbgBanco; // hidden
+    QTableWidget *stgTotais;
+    QRadioButton *rbDistrito;
+    QRadioButton *rbEquipe;
+    QComboBox *cbbDistrito;
+    QPushButton *bmpBancoLocalizar;
+    QSpinBox *edtBancoFracinadaP;
+    QSpinBox *edtBancoFracinadaM;
+    QSpinBox *edtBancoFracinadaG;
+    QDateEdit *dtpBancoLiberacao;
+    QPushButton *bmpBancoGravar;
+    QPushButton *bmpBancoCancelar;
+    QPushButton *bmpBancoSair;
+    QPushButton *bmpFracionarGrande;
+    QPushButton *bmpBancoPerdaDevolucao;
+
+    void GravarClick();
+    void CancelarClick();
+    void destinoMudou();
+
+private:
+    TfrmDistribuicaoColeiraEquipe *m_hub;
+    QSqlDatabase m_db;
+};
+
+// The transfer of bank collars to another district: the debit row of the
+// own district and the credit row of the destination under consecutive new
+// keys, in one transaction. Throws DbError.
+void transferirBanco(const QSqlDatabase &db, int origem, int destino, const QtdLote &q, const QDate &liberacao, int usuario);
 
 } // namespace murva::collars

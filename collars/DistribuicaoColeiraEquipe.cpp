@@ -67,6 +67,7 @@ TfrmDistribuicaoColeiraEquipe::TfrmDistribuicaoColeiraEquipe(QWidget *parent, QS
     mkeBancoNomeEquipe = new QLineEdit(TabSheet2);
     mkeBancoNomeEquipe->setObjectName(QStringLiteral("mkeBancoNomeEquipe"));
     planejamento = new AbaPlanejamento(this, m_db);
+    banco = new AbaBanco(this, m_db);
     PageControl1->setTabVisible(0, false);
     PageControl1->setTabVisible(1, false);
     PageControl1->setCurrentWidget(TabSheet3);

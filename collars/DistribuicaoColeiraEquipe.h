@@ -17,6 +17,7 @@ class QTableWidget;
 
 namespace murva::collars {
 
+class AbaBanco;
 class AbaPlanejamento;
 
 class TfrmDistribuicaoColeiraEquipe : public QDialog {
@@ -34,6 +35,7 @@ public:
     QWidget *TabSheet2;
     QWidget *TabSheet3; // "Atividade"
     AbaPlanejamento *planejamento; // what TabSheet1 holds
+    AbaBanco *banco;               // what TabSheet2 holds
     QLineEdit *mkeCodACE;
     QLineEdit *mkeDescriaoACE;
     QLineEdit *mkeBancoIdEquipe;

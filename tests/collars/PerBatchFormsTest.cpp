@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -283,6 +284,48 @@ TEST_F(PerBatchForms, TheHiddenReturnButtonHandsTheTeamsLatestDistribution)
     EXPECT_EQ(lotes, QStringList{"L-7"});
     EXPECT_EQ(gEquipeLote.idColeiraDistrito.toInt(), 4); // the latest plan row's
     EXPECT_EQ(gEquipeLote.restante, (QtdLote{13, 15, 19}));
+}
+
+TEST_F(PerBatchForms, TheHiddenBankTabSendsCollarsToAnotherDistrict)
+{
+    TfrmDistribuicaoColeiraEquipe hub(nullptr, db());
+    AbaBanco &aba = *hub.banco;
+    aba.GravarClick();
+    EXPECT_EQ(dialogs.last(), "Falta informar para onde vai ser destinado as coleiras.");
+    aba.rbDistrito->setChecked(true);
+    aba.GravarClick();
+    EXPECT_EQ(dialogs.last(), "Selecione o distrito de destino.");
+    ASSERT_GT(aba.cbbDistrito->count(), 1);
+    aba.cbbDistrito->setCurrentIndex(aba.cbbDistrito->findText("2000", Qt::MatchStartsWith));
+    aba.edtBancoFracinadaP->setValue(6);
+    aba.edtBancoFracinadaG->setValue(1);
+    dialogs.answer(ui::Yes);
+    aba.GravarClick();
+    EXPECT_EQ(dialogs.last(), "Deseja realmente fazer a transferência?");
+    db::Query q(db(), "SELECT id_coleira_banco, nridedis, Qt_Coleira_Pequena_Pronta, Qt_Coleira_Grande_Pronta, Operacao, "
+                      "CodDistritoAtrual, CodDistritoAnterior FROM coleira_banco ORDER BY id_coleira_banco");
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_EQ(q.value(2).toInt(), -6);
+    EXPECT_EQ(q.value(3).toInt(), -1);
+    EXPECT_EQ(q.value(4).toString(), "Trans. distrito debito");
+    EXPECT_EQ(q.value(5).toInt(), 1000);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
+    EXPECT_EQ(q.value(2).toInt(), 6);
+    EXPECT_EQ(q.value(4).toString(), "Trans. distrito credito");
+    EXPECT_EQ(q.value(5).toInt(), 2000);
+    EXPECT_EQ(q.value(6).toInt(), 1000);
+    EXPECT_EQ(aba.edtBancoFracinadaP->value(), 0); // the tab is cleared
+
+    // To a team: the choice preselects the own district and writes nothing.
+    aba.rbEquipe->setChecked(true);
+    EXPECT_TRUE(aba.cbbDistrito->currentText().startsWith("1000"));
+    dialogs.answer(ui::Yes);
+    aba.GravarClick();
+    EXPECT_EQ(dialogs.last(), "Em construção...");
+    EXPECT_EQ(scalar("SELECT count(*) FROM coleira_banco").toInt(), 2);
 }
 
 } // namespace

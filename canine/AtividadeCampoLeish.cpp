@@ -2,6 +2,9 @@
 
 #include "canine/ColeiraUso.h"
 #include "canine/PesqAtividadeCampoLeish.h"
+#include "platform/files/ExportText.h"
+#include "shell/StreetNotFound.h"
+#include "territory/CadLograd.h"
 #include "platform/db/Dialect.h"
 #include "shell/ShellHooks.h"
 #include "territory/Registros.h"
@@ -18,6 +21,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -91,6 +95,23 @@ void encher(QComboBox *c, const QSqlDatabase &db, const QString &sql, const QVar
         c->addItem(txt(q.value(colTexto)), txt(q.value(colDado)));
     c->setCurrentIndex(-1);
 }
+// Refills a list and keeps its choice when the new items hold it.
+void reencher(QComboBox *c, const QSqlDatabase &db, const QString &sql, const QVariantMap &binds)
+{
+    const QVariant escolha = dadoDe(c);
+    encher(c, db, sql, binds);
+    selecionaPorDado(c, escolha);
+}
+// The keys that retype a street code or name (Backspace, Delete and the
+// printable characters from "." on), which void the street they named.
+bool teclaRedigita(const QKeyEvent *k)
+{
+    if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete)
+        return true;
+    const QString t = k->text();
+    return t.size() == 1 && t.at(0).unicode() >= 46 && t.at(0).unicode() <= 122;
+}
+const QString kTodosMetodos = QStringLiteral("SELECT id_tipo_metodo_exame, nome FROM tipo_metodo_exame");
 
 // The samples page's street receiver: the hand-back's field names map onto
 // the page's controls.
@@ -171,7 +192,16 @@ TfrmAtividadeCampoLeish::TfrmAtividadeCampoLeish(QWidget *parent)
     acoes->fillToolBar(tlbPrincipal, {DataActionList::Novo, DataActionList::Alterar, DataActionList::Excluir,
                                       DataActionList::Atualizar, DataActionList::Gravar, DataActionList::Cancelar,
                                       DataActionList::Primeiro, DataActionList::Anterior, DataActionList::Proximo,
-                                      DataActionList::Ultimo, DataActionList::Pesquisar, DataActionList::Sair});
+                                      DataActionList::Ultimo});
+    actExportar = tlbPrincipal->addAction(QStringLiteral("&Exportar dados..."));
+    actExportar->setObjectName(QStringLiteral("actExportar"));
+    actExportar->setToolTip(QStringLiteral("Exportar dados do boletim."));
+    connect(actExportar, &QAction::triggered, this, [this] { exportar(); });
+    escolherArquivo = [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Exportar dados do boletim."), {},
+                                            QStringLiteral("Texto (*.txt);;Todos (*.*)"));
+    };
+    acoes->fillToolBar(tlbPrincipal, {DataActionList::Pesquisar, DataActionList::Sair});
     montarBoletim();
     montarAmostras();
 
@@ -466,6 +496,16 @@ void TfrmAtividadeCampoLeish::montarAmostras()
         if (!amostraEmEdicao())
             mostrarAmostra(row);
     });
+    connect(dbeProprietario, &QLineEdit::textEdited, this, [this](const QString &t) {
+        // Erasing the owner erases the address and the dog typed for it.
+        if (!t.isEmpty() || !amostraEmEdicao())
+            return;
+        for (QLineEdit *e : {dbeSetor, dbeQuadra, dbeCodLograd, dbeSeqLograd, dbeDescLograd, dbeNumImovel, dbeComplemento,
+                             dbeNomeCao})
+            e->clear();
+        dblTipoLograd->setCurrentIndex(-1);
+        dbcSexoCao->setCurrentIndex(-1);
+    });
     connect(dblResultado, &QComboBox::activated, this, [this] { resultadoMudou(); });
     connect(dblSegundaColeta, &QComboBox::activated, this, [this] {
         if (amostraEmEdicao() && dblSegundaColeta->currentIndex() >= 0)
@@ -475,35 +515,12 @@ void TfrmAtividadeCampoLeish::montarAmostras()
         if (amostraEmEdicao() && dblInformacaoPosResultado->currentIndex() >= 0)
             dblSegundaColeta->setCurrentIndex(-1);
     });
-    connect(dblMotodo, &QComboBox::activated, this, [this] {
-        encher(dblLote, m_campo->db(),
-               QStringLiteral("SELECT a.Id_lote_exame, a.Numero_lote FROM Lote_exame a "
-                              "LEFT JOIN lote_exame_distrito b ON (a.id_lote_exame = b.id_lote_exame) "
-                              "WHERE a.id_tipo_metodo_exame = :m AND b.NumDistrito = :d AND a.Data_validade >= ")
-                   + db::Dialect::of(m_campo->db()).now(),
-               {{QStringLiteral("m"), dadoDe(dblMotodo)}, {QStringLiteral("d"), m_campo->distrito()}});
-        encher(dblResultado, m_campo->db(),
-               QStringLiteral("SELECT a.id_Tipo_resultado, b.nome FROM Tipo_resultado_tipo_metodo_exame a "
-                              "LEFT JOIN Tipo_Resultado b ON (a.id_Tipo_resultado = b.Id_Tipo_resultado) "
-                              "WHERE a.id_tipo_metodo_exame = :m"),
-               {{QStringLiteral("m"), dadoDe(dblMotodo)}});
-    });
-    connect(btnPesqLograd, &QPushButton::clicked, this, [this] {
-        territory::TfrmPesquisaLograd2 p(this);
-        p.setTag(1);
-        if (!dbeSetor->text().isEmpty())
-            p.mkeSetor->setText(dbeSetor->text());
-        if (!dbeQuadra->text().isEmpty())
-            p.mkeQuadra->setText(dbeQuadra->text());
-        if (!dbeCodLograd->text().isEmpty())
-            p.mkeCodLograd->setText(dbeCodLograd->text());
-        if (!dbeDescLograd->text().isEmpty())
-            p.mkeLograd->setText(dbeDescLograd->text());
-        ui::execModal(p);
-    });
-    dbeQuadra->installEventFilter(this);
-    dbeCodLograd->installEventFilter(this);
+    connect(btnPesqLograd, &QPushButton::clicked, this, [this] { abrirPesquisaLogradouro(); });
+    for (QWidget *w : std::initializer_list<QWidget *>{dbeQuadra, dbeCodLograd, dbeDescLograd, dblMotodo, dblLote,
+                                                       dblResultado, dblInformacaoPosResultado})
+        w->installEventFilter(this);
     dbeCodLograd->setProperty(ui::kKeepsEnter, true);
+    dbeDescLograd->setProperty(ui::kKeepsEnter, true);
 }
 
 void TfrmAtividadeCampoLeish::carregarListas()
@@ -525,8 +542,15 @@ void TfrmAtividadeCampoLeish::carregarListas()
                                                  "WHERE b.numDistrito = :d");
         encher(dblMeterialColetado, db, materiais, d);
         encher(dblSegundaColeta, db, materiais, d);
-        encher(dblInformacaoPosResultado, db, QStringLiteral("SELECT Id_informacaoPosResultado, Nome FROM informacaoPosResultado"), {});
-        encher(dblMotodo, db, QStringLiteral("SELECT id_tipo_metodo_exame, nome FROM tipo_metodo_exame"), {});
+        dblInformacaoPosResultado->clear();
+        db::Query pos(db, QStringLiteral("SELECT Id_informacaoPosResultado, Nome, Descricao FROM informacaoPosResultado"));
+        pos.exec();
+        while (pos.next()) {
+            dblInformacaoPosResultado->addItem(txt(pos.value(1)), txt(pos.value(0)));
+            dblInformacaoPosResultado->setItemData(dblInformacaoPosResultado->count() - 1, txt(pos.value(2)), Qt::ToolTipRole);
+        }
+        dblInformacaoPosResultado->setCurrentIndex(-1);
+        encher(dblMotodo, db, kTodosMetodos, {});
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
     }
@@ -910,14 +934,35 @@ bool TfrmAtividadeCampoLeish::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         // Typing a new code clears the street it named.
-        if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete || !k->text().isEmpty()) {
+        if (teclaRedigita(k)) {
             dbeDescLograd->clear();
             dbeSeqLograd->clear();
             dblTipoLograd->setCurrentIndex(-1);
         }
-    } else if (event->type() == QEvent::FocusIn && watched == dbeCodLograd) {
-        stbPrincipal->showMessage(
-            QStringLiteral("Digite o código do lograd. e ENTER para localizar endereço ou TAB para sair do campo."));
+    } else if (event->type() == QEvent::KeyPress && watched == dbeDescLograd) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            procurarLogradouroPorNome();
+            return true;
+        }
+        // A new name no longer names the coded street.
+        if (teclaRedigita(k)) {
+            dbeCodLograd->clear();
+            dbeSeqLograd->clear();
+            dblTipoLograd->setCurrentIndex(-1);
+        }
+    } else if (event->type() == QEvent::FocusIn) {
+        if (watched == dbeCodLograd)
+            stbPrincipal->showMessage(
+                QStringLiteral("Digite o código do lograd. e ENTER para localizar endereço ou TAB para sair do campo."));
+        else if (watched == dblMotodo)
+            entrarMetodo();
+        else if (watched == dblLote)
+            entrarLote();
+        else if (watched == dblResultado)
+            entrarResultado();
+        else if (watched == dblInformacaoPosResultado)
+            entrarPosResultado();
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -1118,9 +1163,15 @@ void TfrmAtividadeCampoLeish::mostrarExame(const std::optional<QVariantMap> &e)
 {
     m_exame = e;
     mkeResultFinal->clear();
-    if (!e)
+    if (!e) {
+        dblLote->clear(); // a sample without exam offers no batch until the list is entered
         return;
-    selecionaPorDado(dblMotodo, e->value(QStringLiteral("id_tipo_metodo_exame")));
+    }
+    const QVariant metodo = e->value(QStringLiteral("id_tipo_metodo_exame"));
+    // A list narrowed to a material may lack this exam's method: all methods again.
+    if (!metodo.isNull() && dblMotodo->findData(metodo.toString().trimmed()) < 0)
+        encher(dblMotodo, m_campo->db(), kTodosMetodos, {});
+    selecionaPorDado(dblMotodo, metodo);
     encher(dblLote, m_campo->db(), QStringLiteral("SELECT Id_lote_exame, Numero_lote FROM Lote_exame WHERE Id_lote_exame = :l"),
            {{QStringLiteral("l"), e->value(QStringLiteral("id_lote_exame"))}});
     selecionaPorDado(dblLote, e->value(QStringLiteral("id_lote_exame")));
@@ -1450,6 +1501,129 @@ void TfrmAtividadeCampoLeish::presetNovoBoletim(QVariantMap anterior)
     setEstado(ui::DataState::Insert);
     categoriaMudou();
     dbeBoletim->setFocus();
+}
+
+void TfrmAtividadeCampoLeish::entrarMetodo()
+{
+    if (!amostraEmEdicao() || !m_boletim)
+        return;
+    try {
+        reencher(dblMotodo, m_campo->db(),
+                 QStringLiteral("SELECT DISTINCT a.id_tipo_metodo_exame, a.nome FROM tipo_metodo_exame a "
+                                "LEFT JOIN tipo_metodo_exame_tipo_amostra b ON (a.id_tipo_metodo_exame = b.id_tipo_metodo_exame) "
+                                "LEFT JOIN tipo_amostra c ON (b.id_tipo_amostra = c.id_tipo_amostra) "
+                                "WHERE c.id_tipo_amostra = :m AND b.numDistrito = :d"),
+                 {{QStringLiteral("m"), m_boletim->value(QStringLiteral("tipomat"))}, {QStringLiteral("d"), m_campo->distrito()}});
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+    }
+}
+
+void TfrmAtividadeCampoLeish::entrarLote()
+{
+    const QVariant metodo = dadoDe(dblMotodo);
+    const QString base = QStringLiteral("SELECT a.Id_lote_exame, a.Numero_lote FROM Lote_exame a "
+                                        "LEFT JOIN lote_exame_distrito b ON (a.id_lote_exame = b.id_lote_exame) ");
+    try {
+        if (!amostraEmEdicao())
+            reencher(dblLote, m_campo->db(), base + QStringLiteral("WHERE b.NumDistrito = :d"),
+                     {{QStringLiteral("d"), m_campo->distrito()}});
+        else if (!metodo.isNull())
+            reencher(dblLote, m_campo->db(),
+                     base + QStringLiteral("WHERE a.id_tipo_metodo_exame = :m AND b.NumDistrito = :d AND a.Data_validade >= ")
+                         + db::Dialect::of(m_campo->db()).now(),
+                     {{QStringLiteral("m"), metodo}, {QStringLiteral("d"), m_campo->distrito()}});
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+    }
+}
+
+void TfrmAtividadeCampoLeish::entrarResultado()
+{
+    const QVariant metodo = dadoDe(dblMotodo);
+    if (metodo.isNull())
+        return;
+    try {
+        reencher(dblResultado, m_campo->db(),
+                 QStringLiteral("SELECT a.id_Tipo_resultado, b.nome FROM Tipo_resultado_tipo_metodo_exame a "
+                                "LEFT JOIN Tipo_Resultado b ON (a.id_Tipo_resultado = b.Id_Tipo_resultado) "
+                                "WHERE a.id_tipo_metodo_exame = :m"),
+                 {{QStringLiteral("m"), metodo}});
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+    }
+}
+
+void TfrmAtividadeCampoLeish::entrarPosResultado()
+{
+    const int i = dblInformacaoPosResultado->currentIndex();
+    const QString descricao = i < 0 ? QString() : dblInformacaoPosResultado->itemData(i, Qt::ToolTipRole).toString();
+    dblInformacaoPosResultado->setToolTip(descricao);
+    stbPrincipal->showMessage(descricao);
+}
+
+void TfrmAtividadeCampoLeish::abrirPesquisaLogradouro()
+{
+    territory::TfrmPesquisaLograd2 p(this);
+    p.setTag(1);
+    if (!dbeSetor->text().isEmpty())
+        p.mkeSetor->setText(dbeSetor->text());
+    if (!dbeQuadra->text().isEmpty())
+        p.mkeQuadra->setText(dbeQuadra->text());
+    if (!dbeCodLograd->text().isEmpty())
+        p.mkeCodLograd->setText(dbeCodLograd->text());
+    if (!dbeDescLograd->text().isEmpty())
+        p.mkeLograd->setText(dbeDescLograd->text());
+    ui::execModal(p);
+}
+
+void TfrmAtividadeCampoLeish::procurarLogradouroPorNome()
+{
+    const QString nome = dbeDescLograd->text().trimmed();
+    if (!amostraEmEdicao() || nome.isEmpty())
+        return;
+    const QSqlDatabase db = m_campo->db();
+    qlonglong achados = 0;
+    try {
+        achados = db::scalar(db,
+                             QStringLiteral("SELECT count(*) FROM ") + territory::tabelaPadrao(db, "pesquisalograd")
+                                 + QStringLiteral(" WHERE NOM_LOGR LIKE :n"),
+                             {{QStringLiteral("n"), nome + QLatin1Char('%')}})
+                      .toLongLong();
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+        return;
+    }
+    if (achados > 0) {
+        abrirPesquisaLogradouro();
+        return;
+    }
+    if (shell::perguntaBaseAuxiliar(this)) {
+        territory::TfrmCadLograd cad(this);
+        cad.setTag(7);
+        ui::execModal(cad);
+    }
+}
+
+void TfrmAtividadeCampoLeish::exportar()
+{
+    if (!m_boletim || m_boletim->value(QStringLiteral("numboletim")).isNull()) {
+        ui::dialogs().information(QStringLiteral("Boletim não encontrado. "), {}, this);
+        return;
+    }
+    const QString caminho = escolherArquivo ? escolherArquivo() : QString();
+    if (caminho.isEmpty())
+        return;
+    try {
+        m_campo->exportar(m_boletim->value(QStringLiteral("numboletim")).toInt(), caminho);
+    } catch (const files::FileError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+        return;
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+        return;
+    }
+    ui::dialogs().information(kSucesso, {}, this);
 }
 
 void TfrmAtividadeCampoLeish::excluirAmostra()

@@ -8,9 +8,11 @@
 
 #include <QDialog>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 
+class QAction;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -39,6 +41,7 @@ public:
 
     // Bulletin page
     QToolBar *tlbPrincipal;
+    QAction *actExportar; // "&Exportar dados..."
     QTabWidget *pgcPrincipal;
     QWidget *tabBoletim;
     QWidget *tabAtividade;
@@ -93,6 +96,9 @@ public:
     QPushButton *btnGravarAmostra;
     QTableWidget *grdAmostras;
 
+    // Asks where the export goes (a file-save dialog); empty: nothing written.
+    std::function<QString()> escolherArquivo;
+
     ui::DataActionList *acoes;        // the bulletin's
     ui::DataActionList *acoesAmostra; // the samples'
 
@@ -113,6 +119,7 @@ public:
     bool gravar();
     void cancelar();
     void pesquisar();
+    void exportar();
     void novaAmostra();
     void alterarAmostra();
     void excluirAmostra();
@@ -126,6 +133,15 @@ public:
     void saiQuadra();
     // Enter on the street code: the street of the address database.
     void procurarLogradouro();
+    // Enter on the street name: the streets whose name starts so.
+    void procurarLogradouroPorNome();
+    // The street picker with the sample's sector, block, code and name.
+    void abrirPesquisaLogradouro();
+    // The exam lists, refilled as their list is entered.
+    void entrarMetodo();
+    void entrarLote();
+    void entrarResultado();
+    void entrarPosResultado();
     void categoriaMudou();
     void resultadoMudou();
 

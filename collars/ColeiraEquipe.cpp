@@ -39,31 +39,17 @@ TfrmColeiraEquipe::TfrmColeiraEquipe(QWidget *parent, QSqlDatabase db) : QDialog
     setWindowTitle(QStringLiteral("Libera coleiras para equipes."));
     frmColeiraEquipe = this;
 
-    mkeCodACE = new QLineEdit(this);
-    mkeCodACE->setObjectName(QStringLiteral("mkeCodACE"));
-    mkeCodACE->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), mkeCodACE));
-    mkeCodACE->setMaximumWidth(90);
-    mkeDescriaoACE = new QLineEdit(this);
-    mkeDescriaoACE->setObjectName(QStringLiteral("mkeDescriaoACE"));
-    mkeDescriaoACE->setReadOnly(true);
-    bmpLocalizar = novoBotao(this, QStringLiteral("bmpLocalizar"), QStringLiteral("&Localizar..."));
-    auto *equipe = new QHBoxLayout;
-    equipe->addWidget(new QLabel(QStringLiteral("Código:"), this));
-    equipe->addWidget(mkeCodACE);
-    equipe->addWidget(new QLabel(QStringLiteral("nome:"), this));
-    equipe->addWidget(mkeDescriaoACE, 1);
-    equipe->addWidget(bmpLocalizar);
-
-    dtpInicial = novoSeletorData(this, QStringLiteral("dtpInicial"));
-    dtpFinal = novoSeletorData(this, QStringLiteral("dtpFinal"));
-    bmpFiltraPorData = novoBotao(this, QStringLiteral("bmpFiltraPorData"), QStringLiteral("Filtrar por data"));
-    auto *periodo = new QHBoxLayout;
-    periodo->addWidget(new QLabel(QStringLiteral("Data inicial:"), this));
-    periodo->addWidget(dtpInicial);
-    periodo->addWidget(new QLabel(QStringLiteral("Data final:"), this));
-    periodo->addWidget(dtpFinal);
-    periodo->addWidget(bmpFiltraPorData);
-    periodo->addStretch();
+    EquipePeriodo linhas{QStringLiteral("Código:"), QStringLiteral("nome:"), QStringLiteral("bmpLocalizar"),
+                         QStringLiteral("\\d{0,9}"), QStringLiteral("Data inicial:"), QStringLiteral("Filtrar por data")};
+    linhas.montar(this);
+    mkeCodACE = linhas.codigo;
+    mkeDescriaoACE = linhas.nome;
+    bmpLocalizar = linhas.localizar;
+    dtpInicial = linhas.inicial;
+    dtpFinal = linhas.final;
+    bmpFiltraPorData = linhas.filtrar;
+    QHBoxLayout *equipe = linhas.linhaEquipe;
+    QHBoxLayout *periodo = linhas.linhaPeriodo;
 
     stgPrincipal = new QTableWidget(7, 4, this);
     stgPrincipal->setObjectName(QStringLiteral("stgPrincipal"));

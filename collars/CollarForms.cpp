@@ -1,11 +1,15 @@
 #include "collars/CollarForms.h"
+#include "shell/ShellHooks.h"
 
 #include "collars/DistribuicaoColeiraEquipe.h"
 #include "shell/Context.h"
 #include "shell/DataModule.h"
 #include "shell/Screens.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QRegularExpressionValidator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -14,7 +18,8 @@ namespace murva::collars {
 
 QSqlDatabase bancoDasTelas(const QSqlDatabase &db)
 {
-    return db.isValid() ? db : shell::mainDb();
+    // The data module's connection, or the one a caller put in its place.
+    return db.isValid() ? db : shell::shellDb();
 }
 
 int distritoLogado()
@@ -72,6 +77,35 @@ QPushButton *novoBotao(QWidget *parent, const QString &nome, const QString &text
     b->setObjectName(nome);
     b->setAutoDefault(false);
     return b;
+}
+
+void EquipePeriodo::montar(QWidget *form)
+{
+    codigo = new QLineEdit(form);
+    codigo->setObjectName(QStringLiteral("mkeCodACE"));
+    codigo->setValidator(new QRegularExpressionValidator(QRegularExpression(codigoValido), codigo));
+    codigo->setMaximumWidth(90);
+    nome = new QLineEdit(form);
+    nome->setObjectName(QStringLiteral("mkeDescriaoACE"));
+    nome->setReadOnly(true);
+    localizar = novoBotao(form, nomeLocalizar, QStringLiteral("&Localizar..."));
+    linhaEquipe = new QHBoxLayout;
+    linhaEquipe->addWidget(new QLabel(rotuloCodigo, form));
+    linhaEquipe->addWidget(codigo);
+    linhaEquipe->addWidget(new QLabel(rotuloNome, form));
+    linhaEquipe->addWidget(nome, 1);
+    linhaEquipe->addWidget(localizar);
+
+    inicial = novoSeletorData(form, QStringLiteral("dtpInicial"));
+    final = novoSeletorData(form, QStringLiteral("dtpFinal"));
+    filtrar = novoBotao(form, QStringLiteral("bmpFiltraPorData"), textoFiltrar);
+    linhaPeriodo = new QHBoxLayout;
+    linhaPeriodo->addWidget(new QLabel(rotuloInicial, form));
+    linhaPeriodo->addWidget(inicial);
+    linhaPeriodo->addWidget(new QLabel(QStringLiteral("Data final:"), form));
+    linhaPeriodo->addWidget(final);
+    linhaPeriodo->addWidget(filtrar);
+    linhaPeriodo->addStretch();
 }
 
 void destacar(QWidget *controle, bool amarelo)

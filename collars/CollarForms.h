@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QStringList>
 
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -36,6 +37,30 @@ QDateEdit *novoSeletorData(QWidget *parent, const QString &nome, const QDate &da
 QTableWidget *novaGrade(QWidget *parent, const QString &nome, const QStringList &titulos);
 // A button with the given caption and objectName.
 QPushButton *novoBotao(QWidget *parent, const QString &nome, const QString &texto);
+
+// The team row (code, name, picker button) and the period row (initial and
+// final date, filter button) that the team forms open with. The controls are
+// made on `form` with the objectNames their forms use; the captions differ
+// from form to form.
+struct EquipePeriodo {
+    QString rotuloCodigo;   // "Código:"
+    QString rotuloNome;     // "nome:"
+    QString nomeLocalizar;  // the picker button's objectName
+    QString codigoValido;   // the code field's pattern
+    QString rotuloInicial;  // "Data inicial:"
+    QString textoFiltrar;   // the filter button's caption
+
+    QLineEdit *codigo = nullptr;   // mkeCodACE
+    QLineEdit *nome = nullptr;     // mkeDescriaoACE, read-only
+    QPushButton *localizar = nullptr;
+    QDateEdit *inicial = nullptr;  // dtpInicial
+    QDateEdit *final = nullptr;    // dtpFinal
+    QPushButton *filtrar = nullptr; // bmpFiltraPorData
+    QHBoxLayout *linhaEquipe = nullptr;
+    QHBoxLayout *linhaPeriodo = nullptr;
+
+    void montar(QWidget *form);
+};
 
 // Paints a control yellow (true) or back to normal.
 void destacar(QWidget *controle, bool amarelo);

@@ -1,6 +1,7 @@
 #include "collars/CollarScreens.h"
 
 #include "collars/CensitarioColeira.h"
+#include "collars/ColeirasPorLote.h"
 #include "collars/ColeirasRecebeDistrito.h"
 #include "collars/DistribuicaoColeiraEquipe.h"
 #include "collars/DoarParaOutroDistrito.h"
@@ -21,8 +22,12 @@ void registerCollarScreens()
     shell::registerScreen(QStringLiteral("TfrmColeiraIndices"), abrirColeiraIndices);
     shell::registerScreen(QStringLiteral("TfrmCensitarioColeira"), abrirCensitarioColeira);
     shell::registerScreen(QStringLiteral("TfrmTrocaColeira"), abrirTrocaColeira);
-    // Reached only from the canine search, which hands over "qryAuxiliar"
-    // (its agent rows) and "FiltroPesquisa" (its filter object).
+    // The older per-batch team forms, reached only from the hub's hidden tabs.
+    shell::registerScreen(QStringLiteral("TfrmColeirasDevolucao"), abrirColeirasDevolucao);
+    shell::registerScreen(QStringLiteral("TfrmColeirasPerdas"), abrirColeirasPerdas);
+    shell::registerScreen(QStringLiteral("TfrmFiltro"), abrirFiltro);
+    // Reached only from the canine search, which hands over its agent rows
+    // and its filter object under the keys of canine/PesquisaHandover.h.
     shell::registerScreen(QStringLiteral("TfrmSelAgenteBCMRIEncoleiramento"), abrirSelAgenteBCMRIEncoleiramento);
 }
 

@@ -1,5 +1,6 @@
 #include "collars/DistribuicaoColeiraEquipe.h"
 
+#include "collars/AbaPlanejamento.h"
 #include "collars/CollarForms.h"
 #include "collars/CollarReadings.h"
 #include "collars/ColeiraEquipe.h"
@@ -55,8 +56,8 @@ TfrmDistribuicaoColeiraEquipe::TfrmDistribuicaoColeiraEquipe(QWidget *parent, QS
     PageControl1->addTab(TabSheet1, QStringLiteral("Planejamento"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Banco"));
     PageControl1->addTab(TabSheet3, QStringLiteral("Atividade"));
-    // The older per-batch tabs stay out of sight; only their team fields
-    // exist, for the picker's callers 1 and 2.
+    // The older per-batch tabs stay out of sight; the team picker's callers
+    // 1 and 2 write their team fields.
     mkeCodACE = new QLineEdit(TabSheet1);
     mkeCodACE->setObjectName(QStringLiteral("mkeCodACE"));
     mkeDescriaoACE = new QLineEdit(TabSheet1);
@@ -65,6 +66,8 @@ TfrmDistribuicaoColeiraEquipe::TfrmDistribuicaoColeiraEquipe(QWidget *parent, QS
     mkeBancoIdEquipe->setObjectName(QStringLiteral("mkeBancoIdEquipe"));
     mkeBancoNomeEquipe = new QLineEdit(TabSheet2);
     mkeBancoNomeEquipe->setObjectName(QStringLiteral("mkeBancoNomeEquipe"));
+    planejamento = new AbaPlanejamento(this, m_db);
+    banco = new AbaBanco(this, m_db);
     PageControl1->setTabVisible(0, false);
     PageControl1->setTabVisible(1, false);
     PageControl1->setCurrentWidget(TabSheet3);

@@ -17,6 +17,9 @@ class QTableWidget;
 
 namespace murva::collars {
 
+class AbaBanco;
+class AbaPlanejamento;
+
 class TfrmDistribuicaoColeiraEquipe : public QDialog {
     Q_OBJECT
 public:
@@ -31,6 +34,8 @@ public:
     QWidget *TabSheet1; // the older per-batch tabs, hidden
     QWidget *TabSheet2;
     QWidget *TabSheet3; // "Atividade"
+    AbaPlanejamento *planejamento; // what TabSheet1 holds
+    AbaBanco *banco;               // what TabSheet2 holds
     QLineEdit *mkeCodACE;
     QLineEdit *mkeDescriaoACE;
     QLineEdit *mkeBancoIdEquipe;

@@ -8,40 +8,10 @@
 
 namespace murva::collars {
 
-FiltroPesquisa FiltroPesquisa::deVariant(const QVariant &v)
-{
-    const QVariantMap m = v.toMap();
-    FiltroPesquisa f;
-    f.where = m.value(QStringLiteral("where")).toString();
-    f.valores = m.value(QStringLiteral("valores")).toMap();
-    f.primeiroDia = m.value(QStringLiteral("primeiroDia")).toDate();
-    f.ultimoDia = m.value(QStringLiteral("ultimoDia")).toDate();
-    return f;
-}
-
-QVariant FiltroPesquisa::paraVariant() const
-{
-    return QVariantMap{{QStringLiteral("where"), where},
-                       {QStringLiteral("valores"), valores},
-                       {QStringLiteral("primeiroDia"), primeiroDia},
-                       {QStringLiteral("ultimoDia"), ultimoDia}};
-}
-
 QString AgenteBCMRI::texto() const
 {
     return QString::number(cdauxsan) + QStringLiteral(" - ") + nmauxsan.trimmed() + QStringLiteral(" (")
         + descricao.trimmed() + QLatin1Char(')');
-}
-
-QList<AgenteBCMRI> AgenteBCMRI::deVariant(const QVariant &v)
-{
-    QList<AgenteBCMRI> r;
-    for (const QVariant &i : v.toList()) {
-        const QVariantMap m = i.toMap();
-        r.append({m.value(QStringLiteral("numdistrito")).toInt(), m.value(QStringLiteral("cdauxsan")).toInt(),
-                  m.value(QStringLiteral("nmauxsan")).toString(), m.value(QStringLiteral("Descricao")).toString()});
-    }
-    return r;
 }
 
 QString mediaTexto(double valor)

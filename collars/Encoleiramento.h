@@ -23,22 +23,15 @@ struct FiltroPesquisa {
     QVariantMap valores;
     QDate primeiroDia;
     QDate ultimoDia; // the whole day counts
-
-    // The catalogue request value "FiltroPesquisa": a map with "where",
-    // "valores", "primeiroDia" and "ultimoDia".
-    static FiltroPesquisa deVariant(const QVariant &v);
-    QVariant paraVariant() const;
 };
 
-// A row of the search's agent list (catalogue value "qryAuxiliar": a list of
-// maps with "numdistrito", "cdauxsan", "nmauxsan", "Descricao").
+// A row of the search's agent list.
 struct AgenteBCMRI {
     int numdistrito = 0;
     int cdauxsan = 0;
     QString nmauxsan;
     QString descricao;
     QString texto() const; // the picker's item
-    static QList<AgenteBCMRI> deVariant(const QVariant &v);
 };
 
 struct LinhaEncoleiramento {

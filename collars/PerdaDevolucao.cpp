@@ -41,31 +41,18 @@ TfrmPerdaDevolucao::TfrmPerdaDevolucao(QWidget *parent, QSqlDatabase db) : QDial
     setWindowTitle(QStringLiteral("Perda e Devolução"));
     frmPerdaDevolucao = this;
 
-    mkeCodACE = new QLineEdit(this);
-    mkeCodACE->setObjectName(QStringLiteral("mkeCodACE"));
-    mkeCodACE->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^A-Za-z]*")), mkeCodACE));
-    mkeCodACE->setMaximumWidth(90);
-    mkeDescriaoACE = new QLineEdit(this);
-    mkeDescriaoACE->setObjectName(QStringLiteral("mkeDescriaoACE"));
-    mkeDescriaoACE->setReadOnly(true);
-    bmpLocalizarEquipe = novoBotao(this, QStringLiteral("bmpLocalizarEquipe"), QStringLiteral("&Localizar..."));
-    auto *equipe = new QHBoxLayout;
-    equipe->addWidget(new QLabel(QStringLiteral("Cód. equipe:"), this));
-    equipe->addWidget(mkeCodACE);
-    equipe->addWidget(new QLabel(QStringLiteral("Descrição equipe:"), this));
-    equipe->addWidget(mkeDescriaoACE, 1);
-    equipe->addWidget(bmpLocalizarEquipe);
-
-    dtpInicial = novoSeletorData(this, QStringLiteral("dtpInicial"));
-    dtpFinal = novoSeletorData(this, QStringLiteral("dtpFinal"));
-    bmpFiltraPorData = novoBotao(this, QStringLiteral("bmpFiltraPorData"), QStringLiteral("Filtrar por &data"));
-    auto *periodo = new QHBoxLayout;
-    periodo->addWidget(new QLabel(QStringLiteral("Data inicial: "), this));
-    periodo->addWidget(dtpInicial);
-    periodo->addWidget(new QLabel(QStringLiteral("Data final:"), this));
-    periodo->addWidget(dtpFinal);
-    periodo->addWidget(bmpFiltraPorData);
-    periodo->addStretch();
+    EquipePeriodo linhas{QStringLiteral("Cód. equipe:"), QStringLiteral("Descrição equipe:"),
+                         QStringLiteral("bmpLocalizarEquipe"), QStringLiteral("[^A-Za-z]*"), QStringLiteral("Data inicial: "),
+                         QStringLiteral("Filtrar por &data")};
+    linhas.montar(this);
+    mkeCodACE = linhas.codigo;
+    mkeDescriaoACE = linhas.nome;
+    bmpLocalizarEquipe = linhas.localizar;
+    dtpInicial = linhas.inicial;
+    dtpFinal = linhas.final;
+    bmpFiltraPorData = linhas.filtrar;
+    QHBoxLayout *equipe = linhas.linhaEquipe;
+    QHBoxLayout *periodo = linhas.linhaPeriodo;
 
     auto *perda = new QGroupBox(QStringLiteral("Perda"), this);
     edtColeiraPerdidaP = quantidade(perda, QStringLiteral("edtColeiraPerdidaP"));

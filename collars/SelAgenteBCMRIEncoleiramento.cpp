@@ -159,10 +159,24 @@ std::unique_ptr<report::Report> TfrmRelEncoleiramentoBCMRI::montar(const Encolei
     return rep;
 }
 
+QList<AgenteBCMRI> agentesDaPesquisa(const QVariantMap &values)
+{
+    QList<AgenteBCMRI> r;
+    for (const canine::AgenteBCMRI &a : canine::agentesBCMRI(values))
+        r.append({a.numdistrito, a.cdauxsan, a.nmauxsan, a.descricao});
+    return r;
+}
+
+FiltroPesquisa filtroDaPesquisa(const QVariantMap &values)
+{
+    // The search's joins are the report's own: only the condition travels on.
+    const canine::FiltroPesquisa f = canine::filtroPesquisa(values);
+    return {f.where, f.values, f.primeiroDia, f.ultimoDia};
+}
+
 void abrirSelAgenteBCMRIEncoleiramento(const shell::ScreenRequest &request)
 {
-    auto *form = new TfrmSelAgenteBCMRIEncoleiramento(AgenteBCMRI::deVariant(request.values.value(QStringLiteral("qryAuxiliar"))),
-                                                      FiltroPesquisa::deVariant(request.values.value(QStringLiteral("FiltroPesquisa"))),
+    auto *form = new TfrmSelAgenteBCMRIEncoleiramento(agentesDaPesquisa(request.values), filtroDaPesquisa(request.values),
                                                       request.parent);
     ui::execModal(*form);
     delete form;

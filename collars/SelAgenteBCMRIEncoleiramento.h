@@ -2,6 +2,7 @@
 // "ACEs para cálculo BCMRI e dados de encoleiramento.": the agents of the
 // canine search's last result, to pick for the collaring report; and the
 // report itself, A4 portrait in print preview.
+#include "canine/PesquisaHandover.h"
 #include "collars/Encoleiramento.h"
 #include "platform/report/Report.h"
 #include "shell/Screens.h"
@@ -45,6 +46,11 @@ class TfrmRelEncoleiramentoBCMRI {
 public:
     static std::unique_ptr<report::Report> montar(const Encoleiramento &dados, const QDateTime &agora);
 };
+
+// What the canine search hands over (canine/PesquisaHandover.h): its agent
+// rows and its filter object.
+QList<AgenteBCMRI> agentesDaPesquisa(const QVariantMap &values);
+FiltroPesquisa filtroDaPesquisa(const QVariantMap &values);
 
 void abrirSelAgenteBCMRIEncoleiramento(const shell::ScreenRequest &request);
 

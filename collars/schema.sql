@@ -109,6 +109,7 @@ CREATE INDEX IF NOT EXISTS coleira_planejamento_equipe_distrito ON coleira_plane
 
 CREATE TABLE IF NOT EXISTS coleira_banco (
   id_coleira_banco INTEGER NOT NULL PRIMARY KEY,
+  Id_Coleira_Planejamento_Equipe INTEGER,
   Id_Coleira_Distrito INTEGER,
   Id_Coleira_Lote INTEGER,
   cdauxsan INTEGER,

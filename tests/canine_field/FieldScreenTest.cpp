@@ -257,8 +257,10 @@ TEST_F(FieldScreen, ResultTypingNRClearsAndOtherResultsNeedAFollowUp)
     preencherAmostra(f, "NENHUM");
     f.dblMotodo->setCurrentIndex(0);
     emit f.dblMotodo->activated(0);
+    f.entrarLote();
     ASSERT_EQ(f.dblLote->count(), 1);
     f.dblLote->setCurrentIndex(0);
+    f.entrarResultado();
     f.dblResultado->setCurrentIndex(f.dblResultado->findText("RE"));
     f.resultadoMudou();
     f.acoesAmostra->trigger(ui::DataActionList::Gravar);

@@ -2,6 +2,7 @@
 #include "canine/AtividadeCampo.h"
 #include "collars/CanineCollarUse.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Schema.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
@@ -12,6 +13,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -30,6 +32,22 @@ protected:
     {
         shell::resetContext();
         collars::registrarUsoColeirasCanino();
+        if (comEnderecos()) {
+            // The address databases beside the central one, for the street lookups.
+            m_zsci = std::make_unique<db::Connection>(tdb.connectionName() + QStringLiteral("_zsci"));
+            m_padrao = std::make_unique<db::Connection>(tdb.connectionName() + QStringLiteral("_padrao"));
+            db::ConnectionParams own = tdb.params();
+            if (own.engine == db::Engine::Sqlite) {
+                own.database = m_dir.filePath(QStringLiteral("MURva_ZSCI.sqlite"));
+                m_zsci->setParams(own);
+                own.database = m_dir.filePath(QStringLiteral("DadosPadrao.sqlite"));
+                m_padrao->setParams(own);
+            }
+            ASSERT_TRUE(db::linkOtherDatabases(tdb.connection(), *m_zsci, *m_padrao));
+            ASSERT_TRUE(m_zsci->open() && m_padrao->open() && tdb.connection().open());
+            db::ensureSchema(m_zsci->database(), db::SchemaTarget::Zsci);
+            db::ensureSchema(m_padrao->database(), db::SchemaTarget::Padrao);
+        }
         tdb.createSchema();
         shell::setShellConnection(&tdb.connection());
         gCdauxsan = QStringLiteral("1");
@@ -58,6 +76,8 @@ protected:
         // No test waits on a form: an unexpected one is closed at once.
         ui::setModalHandler([](QDialog &) { return int(QDialog::Rejected); });
     }
+    // A fixture that needs the address reference database says so.
+    virtual bool comEnderecos() const { return false; }
     void TearDown() override
     {
         ui::setDialogService(nullptr);
@@ -102,7 +122,10 @@ protected:
                 {"nomecao", "REX"}, {"caosexo", "M"}, {"tamanhocoleira", coleira}};
     }
 
+    QTemporaryDir m_dir;
     TestDatabase tdb;
+    std::unique_ptr<db::Connection> m_zsci;
+    std::unique_ptr<db::Connection> m_padrao;
     std::unique_ptr<FakeDialogs> dialogs;
 };
 

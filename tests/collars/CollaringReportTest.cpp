@@ -1,5 +1,9 @@
 // The collaring report of the agents picked from the canine search.
+#include "canine/PesquisaHandover.h"
+#include "collars/CollarScreens.h"
 #include "collars/SelAgenteBCMRIEncoleiramento.h"
+#include "shell/Screens.h"
+#include "shell/ShellHooks.h"
 #include "platform/report/PageModel.h"
 #include "tests/collars/Fixture.h"
 
@@ -104,6 +108,50 @@ TEST_F(CollaringReport, PickerTakesTheAgentsFromItsItemsNotTheirText)
     EXPECT_TRUE(textos.contains("00000-0 /5/AGENTE CENTRAL"));
     EXPECT_TRUE(textos.contains("2,00")) << textos.join('|').toStdString();
     EXPECT_TRUE(textos.contains("P: 0")) << textos.join('|').toStdString(); // nothing supplied, 2 sampled without collar
+}
+
+TEST_F(CollaringReport, TheSearchsHandOverReachesThePickerWithAgentsOfTwoDistricts)
+{
+    // One code in two districts: only the ticked district's samples count.
+    usuario(11, 2000, QStringLiteral("EQUIPE OUTRA"));
+    amostras(1, 11, 1000, QDate(2026, 3, 2), 4, 4, 2);
+    amostras(2, 11, 2000, QDate(2026, 3, 3), 3, 3, 1);
+    shell::setShellConnection(&tdb.connection());
+    collars::registerCollarScreens();
+
+    // The request as the canine search builds it.
+    canine::FiltroPesquisa f;
+    f.from = QStringLiteral(" from qe701042 a");
+    f.where = filtro.where;
+    f.values = filtro.valores;
+    f.primeiroDia = filtro.primeiroDia;
+    f.ultimoDia = filtro.ultimoDia;
+    shell::ScreenRequest r;
+    r.screen = QStringLiteral("TfrmSelAgenteBCMRIEncoleiramento");
+    r.values.insert(canine::kAgentes, canine::toVariant(QList<canine::AgenteBCMRI>{
+                                          {1000, 11, "EQUIPE ÁLVARO", "D. S. QUINELO"},
+                                          {2000, 11, "EQUIPE OUTRA", "D. S. VALDOREL"}}));
+    r.values.insert(canine::kFiltroPesquisa, QVariant::fromValue(f));
+
+    QStringList itens, textos;
+    ui::setModalHandler([&](QDialog &d) {
+        if (auto *p = qobject_cast<TfrmSelAgenteBCMRIEncoleiramento *>(&d)) {
+            for (int i = 0; i < p->clbPrincipal->count(); ++i)
+                itens << p->clbPrincipal->item(i)->text();
+            p->clbPrincipal->item(1)->setCheckState(Qt::Checked);
+            p->bmpOk->click();
+            if (p->ultimoRelatorio())
+                textos = p->ultimoRelatorio()->run().pages.at(0).texts();
+        }
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(shell::openScreen(r));
+    shell::setShellConnection(nullptr);
+    EXPECT_EQ(itens, (QStringList{"11 - EQUIPE ÁLVARO (D. S. QUINELO)", "11 - EQUIPE OUTRA (D. S. VALDOREL)"}));
+    ASSERT_FALSE(textos.isEmpty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_TRUE(textos.contains("00000-0 /11/EQUIPE OUTRA")) << textos.join('|').toStdString();
+    EXPECT_FALSE(textos.join('|').contains("ÁLVARO"));
+    EXPECT_TRUE(textos.contains("3,00")) << textos.join('|').toStdString(); // 3 sampled on 1 day
 }
 
 } // namespace

@@ -1,0 +1,222 @@
+// The samples page's address typing, its exam lists and the bulletin
+// export, driven on the screen.
+#include "canine/AtividadeCampoLeish.h"
+#include "shell/StreetNotFound.h"
+#include "territory/CadLograd.h"
+#include "territory/Pickers.h"
+#include "tests/canine_field/Fixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace murva;
+using namespace murva::test;
+using canine::TfrmAtividadeCampoLeish;
+using Id = ui::DataActionList::Id;
+
+namespace {
+
+class FieldAddress : public FieldFixture {
+protected:
+    bool comEnderecos() const override { return true; }
+    void SetUp() override
+    {
+        FieldFixture::SetUp();
+        ui::setModalHandler([this](QDialog &d) {
+            abertos << QString::fromLatin1(d.metaObject()->className()).section(QStringLiteral("::"), -1);
+            tags << d.property("Tag").toInt();
+            if (auto *m = qobject_cast<shell::TfrmMenssagem *>(&d)) {
+                if (responderSim)
+                    m->btnSimClick();
+                else
+                    m->btnNaoClick();
+            }
+            return int(QDialog::Rejected);
+        });
+    }
+    void execPadrao(const QString &sql) { db::execute(m_padrao->database(), sql); }
+    // The screen on bulletin 15, a new sample started.
+    std::unique_ptr<TfrmAtividadeCampoLeish> novaAmostra()
+    {
+        boletim(15);
+        auto f = std::make_unique<TfrmAtividadeCampoLeish>();
+        f->abrirBoletim(15, 1000);
+        f->acoesAmostra->trigger(ui::DataActionList::Novo);
+        EXPECT_EQ(f->estadoAmostra(), ui::DataState::Insert);
+        return f;
+    }
+
+    QStringList abertos;
+    QList<int> tags;
+    bool responderSim = false;
+};
+
+TEST_F(FieldAddress, EnterOnTheStreetNameCountsTheMatchesThenPicksOrAsks)
+{
+    execPadrao("INSERT INTO pesquisalograd (NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR, NUM_BAIR, NOM_BAIR) VALUES "
+               "(10, 1, 'R', 'DAS FLORES', 1, 'CENTRO')");
+    auto f = novaAmostra();
+    f->dbeDescLograd->setText("DAS FL");
+    QTest::keyClick(f->dbeDescLograd, Qt::Key_Return);
+    EXPECT_EQ(abertos, QStringList{"TfrmPesquisaLograd2"});
+    EXPECT_EQ(tags.value(0), 1);
+
+    // Nothing found: the question; "Não" goes no further, "Sim" opens the
+    // auxiliary register as this screen's caller.
+    abertos.clear();
+    tags.clear();
+    f->dbeDescLograd->setText("NENHUMA RUA");
+    QTest::keyClick(f->dbeDescLograd, Qt::Key_Return);
+    EXPECT_EQ(abertos, QStringList{"TfrmMenssagem"});
+    abertos.clear();
+    tags.clear();
+    responderSim = true;
+    QTest::keyClick(f->dbeDescLograd, Qt::Key_Enter);
+    EXPECT_EQ(abertos, (QStringList{"TfrmMenssagem", "TfrmCadLograd"}));
+    EXPECT_EQ(tags.value(1), 7);
+
+    // An empty name, or a sample not being edited, looks nothing up.
+    abertos.clear();
+    f->dbeDescLograd->clear();
+    QTest::keyClick(f->dbeDescLograd, Qt::Key_Return);
+    EXPECT_TRUE(abertos.isEmpty());
+}
+
+TEST_F(FieldAddress, RetypingTheNameVoidsTheCodedStreetAndRetypingTheCodeTheName)
+{
+    auto f = novaAmostra();
+    auto rua = [&] {
+        f->dbeCodLograd->setText("10");
+        f->dbeSeqLograd->setText("1");
+        if (f->dblTipoLograd->count() == 0)
+            f->dblTipoLograd->addItem("RUA", "R");
+        f->dblTipoLograd->setCurrentIndex(0);
+        f->dbeDescLograd->setText("DAS FLORES");
+    };
+    rua();
+    QTest::keyClick(f->dbeDescLograd, Qt::Key_Tab); // leaving changes nothing
+    EXPECT_EQ(f->dbeCodLograd->text(), "10");
+    QTest::keyClick(f->dbeDescLograd, Qt::Key_S);
+    EXPECT_EQ(f->dbeCodLograd->text(), "");
+    EXPECT_EQ(f->dbeSeqLograd->text(), "");
+    EXPECT_EQ(f->dblTipoLograd->currentIndex(), -1);
+    EXPECT_TRUE(f->dbeDescLograd->text().startsWith("DAS FLORES"));
+    rua();
+    QTest::keyClick(f->dbeCodLograd, Qt::Key_Backspace);
+    EXPECT_EQ(f->dbeDescLograd->text(), "");
+    EXPECT_EQ(f->dbeSeqLograd->text(), "");
+}
+
+TEST_F(FieldAddress, ErasingTheOwnerErasesTheAddressAndTheDog)
+{
+    auto f = novaAmostra();
+    f->dbeSetor->setText("4");
+    f->dbeQuadra->setText("00012");
+    f->dbeCodLograd->setText("10");
+    f->dbeSeqLograd->setText("1");
+    f->dbeDescLograd->setText("DAS FLORES");
+    f->dbeNumImovel->setText("5");
+    f->dbeComplemento->setText("FUNDOS");
+    f->dbeNomeCao->setText("REX");
+    f->dbcSexoCao->setCurrentIndex(0);
+    f->dbcTamanhoColeira->setCurrentIndex(f->dbcTamanhoColeira->findText("P"));
+    f->dbeProprietario->setText("JO");
+    f->dbeProprietario->end(false);
+    QTest::keyClick(f->dbeProprietario, Qt::Key_Backspace);
+    EXPECT_EQ(f->dbeSetor->text(), "4"); // one letter left: nothing cleared
+    QTest::keyClick(f->dbeProprietario, Qt::Key_Backspace);
+    for (QLineEdit *e : {f->dbeSetor, f->dbeQuadra, f->dbeCodLograd, f->dbeSeqLograd, f->dbeDescLograd, f->dbeNumImovel,
+                         f->dbeComplemento, f->dbeNomeCao})
+        EXPECT_EQ(e->text(), "") << e->objectName().toStdString();
+    EXPECT_EQ(f->dbcSexoCao->currentIndex(), -1);
+    EXPECT_EQ(f->dbcTamanhoColeira->currentText(), "P"); // the collar is not part of the address
+}
+
+TEST_F(FieldAddress, ExamListsAreRefilledAsTheyAreEntered)
+{
+    exec("INSERT INTO digita_result_distrito (id_digita_result_distrito, numdistrito) VALUES (1, 1000)");
+    exec("INSERT INTO tipo_metodo_exame (id_tipo_metodo_exame, nome) VALUES (1, 'TR DPP')");
+    exec("INSERT INTO tipo_metodo_exame (id_tipo_metodo_exame, nome) VALUES (2, 'ELISA')");
+    exec("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome) VALUES (1, 'NR')");
+    exec("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome) VALUES (2, 'RE')");
+    exec("INSERT INTO Tipo_resultado_tipo_metodo_exame (Id_Tipo_resultado, id_tipo_metodo_exame) VALUES (1, 1)");
+    exec("INSERT INTO Tipo_resultado_tipo_metodo_exame (Id_Tipo_resultado, id_tipo_metodo_exame) VALUES (2, 2)");
+    const QDateTime futuro = QDateTime::currentDateTime().addDays(30), passado = QDateTime::currentDateTime().addDays(-3);
+    exec("INSERT INTO lote_exame (Id_lote_exame, Numero_lote, Data_validade, id_tipo_metodo_exame) VALUES "
+         "(5, 'L5', :f, 1), (6, 'L6', :p, 1), (7, 'L7', :f, 2), (8, 'L8', :f, 1)",
+         {{"f", futuro}, {"p", passado}});
+    exec("INSERT INTO lote_exame_distrito (id_lote_exame, NumDistrito) VALUES (5, 1000), (6, 1000), (7, 1000), (8, 2000)");
+    exec("INSERT INTO informacaoPosResultado (Id_informacaoPosResultado, Nome, Descricao) VALUES (1, 'OBITO', 'Animal morreu')");
+    QVariantMap b = boletim(16);
+    QVariantMap a = amostra("1A16", "NENHUM");
+    campo().gravarAmostra(b, a, true);
+    TfrmAtividadeCampoLeish f;
+    f.abrirBoletim(16, 1000);
+    // A current sample without exam offers no batch; entering the list while
+    // browsing offers every batch given to the district.
+    EXPECT_EQ(f.dblLote->count(), 0);
+    f.entrarLote();
+    EXPECT_EQ(f.dblLote->count(), 3);
+
+    f.acoesAmostra->trigger(ui::DataActionList::Alterar);
+    ASSERT_EQ(f.estadoAmostra(), ui::DataState::Edit);
+    EXPECT_EQ(f.dblMotodo->count(), 2);
+    f.entrarMetodo(); // the methods of the bulletin's material in the district
+    ASSERT_EQ(f.dblMotodo->count(), 1);
+    EXPECT_EQ(f.dblMotodo->itemText(0), "TR DPP");
+    f.dblMotodo->setCurrentIndex(0);
+    f.dblLote->setCurrentIndex(f.dblLote->findText("L6"));
+    f.entrarLote(); // the method's batches still valid
+    ASSERT_EQ(f.dblLote->count(), 1);
+    EXPECT_EQ(f.dblLote->itemText(0), "L5");
+    EXPECT_EQ(f.dblLote->currentIndex(), -1); // the expired choice went with its item
+    f.entrarResultado();
+    ASSERT_EQ(f.dblResultado->count(), 1);
+    EXPECT_EQ(f.dblResultado->itemText(0), "NR");
+    f.dblInformacaoPosResultado->setCurrentIndex(0);
+    f.entrarPosResultado();
+    EXPECT_EQ(f.dblInformacaoPosResultado->toolTip(), "Animal morreu");
+}
+
+TEST_F(FieldAddress, ExportWritesTheBulletinWithItsSamples)
+{
+    QVariantMap b = boletim(15);
+    for (const char *c : {"1A15", "1B15"}) {
+        QVariantMap a = amostra(c, "NENHUM");
+        campo().gravarAmostra(b, a, true);
+    }
+    TfrmAtividadeCampoLeish f;
+    QString destino;
+    f.escolherArquivo = [&] { return destino; };
+    f.actExportar->trigger();
+    EXPECT_EQ(dialogs->last(), "Boletim não encontrado. ");
+
+    f.abrirBoletim(15, 1000);
+    dialogs->clear();
+    f.actExportar->trigger(); // the save dialog cancelled: nothing written, nothing said
+    EXPECT_TRUE(dialogs->shown().isEmpty());
+
+    destino = m_dir.filePath("boletim15.txt");
+    f.actExportar->trigger();
+    EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso!");
+    QFile arq(destino);
+    ASSERT_TRUE(arq.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromLatin1(arq.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 2);
+    EXPECT_TRUE(linhas.at(0).startsWith("15;1000;7;1;AM;3;1;02/03/2026;05/03/2026;")) << linhas.at(0).toStdString();
+    EXPECT_TRUE(linhas.at(0).contains(";1A15;")) << linhas.at(0).toStdString();
+    EXPECT_TRUE(linhas.at(1).contains(";1B15;"));
+    EXPECT_TRUE(linhas.at(1).contains(";JOAO;10;1;R;DAS FLORES;5;")) << linhas.at(1).toStdString();
+
+    // A folder that is not there: the file's error, no success.
+    destino = m_dir.filePath("falta/boletim.txt");
+    f.actExportar->trigger();
+    ASSERT_FALSE(dialogs->shown().isEmpty());
+    EXPECT_EQ(dialogs->shown().last().kind, ui::Kind::Error);
+}
+
+} // namespace

@@ -1,0 +1,331 @@
+// The older per-batch team forms: return, loss and the plan filter.
+#include "collars/AbaPlanejamento.h"
+#include "collars/ColeirasPorLote.h"
+#include "collars/DistribuicaoColeiraEquipe.h"
+#include "platform/db/Query.h"
+#include "shell/Screens.h"
+#include "shell/ShellHooks.h"
+#include "collars/CollarScreens.h"
+#include "tests/collars/Fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+
+using namespace murva;
+using namespace murva::collars;
+
+namespace {
+
+// Batch 7 ("L-7") distributed to district 1000 (distribution 3), handed to
+// team 11 in two plan rows: 10 small, 6 medium and 4 large ready collars.
+class PerBatchForms : public test::CollarFixture {
+protected:
+    void SetUp() override
+    {
+        CollarFixture::SetUp();
+        gNuminca = QStringLiteral("1");
+        exec("INSERT INTO qe701040 (numinca, descinca, tipoinca) VALUES (1, 'INQUERITO 2026', 'LV')");
+        exec("INSERT INTO coleira_lote (Id_Coleira_Lote, Numero_Lote, Fabricante, Status_Registro) VALUES "
+             "(7, 'L-7', 'FAB', 'ATIVO'), (8, 'L-8', 'FAB', 'INATIVO')");
+        exec("INSERT INTO Coleira_Distrito (Id_Coleira_Distrito, CodDistrito, Quantidade_Coleira, Status_Registro) VALUES "
+             "(3, 1000, 100, 'ATIVO'), (4, 1000, 50, 'ATIVO')");
+        exec("INSERT INTO Coleira_Lote_Coleira_Distrito (Id_Coleira_Distrito, id_coleira_lote) VALUES (3, 7), (4, 8)");
+        equipe = {};
+        equipe.codigo = 11;
+        equipe.nome = QStringLiteral("Equipe Álvaro");
+        equipe.idColeiraDistrito = 3;
+        equipe.restante = {4, 6, 10};
+        equipe.resumo = QStringLiteral("* Equipe: 11 - Equipe Álvaro");
+        gEquipeLote = equipe;
+    }
+    void TearDown() override
+    {
+        gEquipeLote = {};
+        CollarFixture::TearDown();
+    }
+    void planos()
+    {
+        exec("INSERT INTO coleira_planejamento_equipe (Id_Coleira_Planejamento_Equipe, Id_Coleira_Distrito, Id_Coleira_Lote, "
+             "cdauxsan, nridedis, Qt_Coleira_Grande_Pronta, Qt_Coleira_Media_Pronta, Qt_Coleira_Pequena_Pronta, "
+             "Status_Registro, Operacao, Data_Leberacao) VALUES "
+             "(5, 3, 7, 11, 1000, 3, 6, 4, 'ATIVO', 'Recebida', :d1), (6, 3, 7, 11, 1000, 1, 0, 6, 'ATIVO', 'Recebida', :d2), "
+             "(9, 4, 8, 11, 1000, 9, 9, 9, 'ATIVO', 'Recebida', :d2)",
+             {{"d1", QDateTime(QDate(2026, 3, 2), QTime(0, 0))}, {"d2", QDateTime(QDate(2026, 3, 31), QTime(18, 0))}});
+    }
+    void quantidades(TfrmColeirasLoteBase &f, int g, int m, int p)
+    {
+        f.speGrande->setValue(g);
+        f.speMedia->setValue(m);
+        f.spePequena->setValue(p);
+    }
+    EquipeLote equipe;
+};
+
+TEST_F(PerBatchForms, AReturnChecksInOrderThenWritesThePlanAndTheBankRow)
+{
+    planos();
+    TfrmColeirasDevolucao f(nullptr, db());
+    ASSERT_EQ(f.dblLote->count(), 1); // the inactive batch is not offered
+    EXPECT_EQ(f.dblLote->itemText(0), "L-7");
+    EXPECT_EQ(f.memInformacao->toPlainText(), "* Equipe: 11 - Equipe Álvaro");
+    f.bmpGravar->click();
+    EXPECT_EQ(dialogs.last(), lote::FaltaLote);
+    f.dblLote->setCurrentIndex(0);
+    f.bmpGravar->click();
+    EXPECT_EQ(dialogs.last(), lote::Zero);
+    quantidades(f, -1, 0, 0);
+    f.bmpGravar->click();
+    EXPECT_EQ(dialogs.last(), lote::Negativo);
+    quantidades(f, 2, 7, 0);
+    f.bmpGravar->click();
+    EXPECT_EQ(dialogs.last(), lote::acimaDoRestante("M"));
+    quantidades(f, 2, 0, 0);
+    dialogs.answer(ui::No);
+    f.bmpGravar->click();
+    EXPECT_EQ(dialogs.last(), "Confirma a devolução das coleiras relacionadas abaixo?\r Grande.: 2\r Médio..: 0\r Pequena: 0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM coleira_banco").toInt(), 0);
+
+    dialogs.answer(ui::Yes);
+    f.bmpGravar->click();
+    EXPECT_EQ(dialogs.last(), lote::Sucesso);
+    EXPECT_EQ(scalar("SELECT Qt_Coleira_Grande_Pronta FROM coleira_planejamento_equipe WHERE Id_Coleira_Planejamento_Equipe = 10")
+                  .toInt(),
+              -2);
+    EXPECT_EQ(scalar("SELECT Operacao FROM coleira_planejamento_equipe WHERE Id_Coleira_Planejamento_Equipe = 10").toString(),
+              "Devolucao");
+    db::Query banco(db(), "SELECT id_coleira_banco, Id_Coleira_Planejamento_Equipe, Id_Coleira_Distrito, Qt_Coleira_Grande_Pronta, "
+                          "Operacao, CodDistritoAtrual, Id_Coleira_Lote FROM coleira_banco");
+    banco.exec();
+    ASSERT_TRUE(banco.next());
+    EXPECT_EQ(banco.value(0).toInt(), 1);
+    EXPECT_EQ(banco.value(1).toInt(), 10);
+    EXPECT_EQ(banco.value(2).toInt(), 3);
+    EXPECT_EQ(banco.value(3).toInt(), 2);
+    EXPECT_EQ(banco.value(4).toString(), "Devolucao");
+    EXPECT_EQ(banco.value(5).toInt(), 1000);
+    EXPECT_EQ(banco.value(6).toInt(), 7);
+    // The summary read again: 4 large delivered, 2 returned.
+    EXPECT_EQ(gEquipeLote.restante.g, 4 + 9 - 2);
+    EXPECT_TRUE(f.memInformacao->toPlainText().contains("* Quant. de coleiras devolvidas:\nPequena..: 0\nMédia....: 0\nGrande....: 2"))
+        << f.memInformacao->toPlainText().toStdString();
+}
+
+TEST_F(PerBatchForms, LossKeysRunTwoPastTheLargestAndNegativesAreRefused)
+{
+    gEquipeLote.codigo = 0;
+    TfrmColeirasPerdas vazia(nullptr, db());
+    vazia.FormShow();
+    EXPECT_EQ(dialogs.last(), "Equipe não localizada.");
+    EXPECT_EQ(vazia.dblLote->count(), 0);
+    gEquipeLote = equipe;
+
+    // First loss on an empty plan table: key 2; a return after it: 3.
+    LotesEquipe regras(db(), 1000, 1);
+    EXPECT_EQ(regras.registrarPerda(equipe, 7, {0, 0, 1}), 2);
+    EXPECT_EQ(regras.devolver(equipe, 7, {1, 0, 0}), 3);
+
+    planos(); // keys up to 9
+    TfrmColeirasPerdas f(nullptr, db());
+    f.FormShow();
+    ASSERT_EQ(f.dblLote->count(), 1);
+    f.dblLote->setCurrentIndex(0);
+    quantidades(f, -1, 0, 0);
+    f.bmpGravar->click();
+    EXPECT_EQ(dialogs.last(), lote::Negativo);
+    quantidades(f, 50, 0, 0); // a loss is not held to the remainder
+    dialogs.answer(ui::Yes);
+    f.bmpGravar->click();
+    const QStringList textos = dialogs.texts();
+    ASSERT_GE(textos.size(), 2);
+    EXPECT_EQ(textos.at(textos.size() - 2), "Deseja realmente devolver?\r Grande.: 50\r Médio..: 0\r Pequena: 0");
+    EXPECT_EQ(dialogs.last(), lote::Sucesso);
+    EXPECT_EQ(scalar("SELECT Qt_Coleira_Grande_Pronta FROM coleira_planejamento_equipe WHERE Id_Coleira_Planejamento_Equipe = 11")
+                  .toInt(),
+              -50);
+    EXPECT_EQ(scalar("SELECT count(*) FROM coleira_banco").toInt(), 1); // the return's only
+}
+
+TEST_F(PerBatchForms, FilterByTeamAndPeriodTakesTheWholeLastDay)
+{
+    planos();
+    exec("INSERT INTO coleira_planejamento_equipe (Id_Coleira_Planejamento_Equipe, cdauxsan, nridedis, Status_Registro, "
+         "Data_Leberacao) VALUES (20, 12, 1000, 'ATIVO', :d), (21, 11, 2000, 'ATIVO', :d)",
+         {{"d", QDateTime(QDate(2026, 3, 2), QTime(0, 0))}});
+    auto chaves = [&](const ConsultaPlanejamento &c) {
+        db::Query q(db(), c.sql);
+        q.bind(c.binds).exec();
+        QList<int> r;
+        while (q.next())
+            r << q.value(0).toInt();
+        return r;
+    };
+    TfrmFiltro f(nullptr, db());
+    f.mkeDataFinal->setText("31/03/2026");
+    f.FiltrarClick();
+    EXPECT_EQ(chaves(f.consulta()), (QList<int>{5, 6, 9, 20}));
+    f.mkeDataInicial->setText("03/03/2026");
+    f.mkeEquipe->setText("11");
+    f.FiltrarClick();
+    EXPECT_EQ(chaves(f.consulta()), (QList<int>{6, 9}));
+    db::Query nome(db(), f.consulta().sql);
+    nome.bind(f.consulta().binds).exec();
+    ASSERT_TRUE(nome.next());
+    EXPECT_EQ(db::trimmed(nome.value(nome.record().count() - 1)), "L-7");
+    f.mkeDataInicial->setText("31/02/2026");
+    EXPECT_FALSE(f.saiData(f.mkeDataInicial));
+    EXPECT_EQ(dialogs.last(), "Data inicial invalida.");
+}
+
+TEST_F(PerBatchForms, TheCatalogueOpensTheThreeForms)
+{
+    shell::setShellConnection(&tdb.connection());
+    registerCollarScreens();
+    QStringList abertos;
+    ui::setModalHandler([&](QDialog &d) {
+        abertos << d.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    for (const char *tela : {"TfrmColeirasDevolucao", "TfrmColeirasPerdas", "TfrmFiltro"}) {
+        shell::ScreenRequest r;
+        r.screen = QString::fromLatin1(tela);
+        EXPECT_TRUE(shell::openScreen(r)) << tela;
+    }
+    shell::setShellConnection(nullptr);
+    EXPECT_EQ(abertos, (QStringList{"Devolução de coleiras", "Registro de perdas de coleiras", "Filtro"}));
+}
+
+TEST_F(PerBatchForms, TheOlderSplitRoundsHalvesToEvenAndKeepsMediumEven)
+{
+    EXPECT_EQ(PlanejamentoLote::dividir(100), (DivisaoLote{5, 38, 57, 5, 57, 114}));
+    EXPECT_EQ(PlanejamentoLote::dividir(50), (DivisaoLote{2, 18, 30, 2, 27, 60})); // 2,5 -> 2
+    EXPECT_EQ(PlanejamentoLote::dividir(0), DivisaoLote{});
+}
+
+TEST_F(PerBatchForms, TheHiddenPlanTabHandsABatchToATeamAndUndoesItOnce)
+{
+    exec("UPDATE Coleira_Distrito SET Qt_Coleira_despencada_equipe = 20 WHERE Id_Coleira_Distrito = 3");
+    TfrmDistribuicaoColeiraEquipe hub(nullptr, db());
+    EXPECT_FALSE(hub.PageControl1->isTabVisible(0));
+    EXPECT_FALSE(hub.PageControl1->isTabVisible(1));
+    AbaPlanejamento &aba = *hub.planejamento;
+    aba.AtualizarClick();
+    ASSERT_EQ(aba.dblLote->count(), 1); // the inactive batch's distribution is not offered
+    EXPECT_EQ(aba.dblLote->itemText(0), "QT.:80, LOTE:L-7, FABRIC.:FAB");
+
+    aba.GravarClick();
+    EXPECT_EQ(dialogs.last(), "Selecione o lote!");
+    aba.dblLote->setCurrentIndex(0);
+    aba.GravarClick();
+    EXPECT_EQ(dialogs.last(), "Falta informar a quantidade de coleira que será utilizado!");
+    aba.edtQtColeira->setText("90");
+    aba.quantidadeMudou();
+    hub.mkeCodACE->setText("99");
+    aba.GravarClick();
+    EXPECT_EQ(dialogs.last(), "Código da equipe ou agente não encontrado.");
+    hub.mkeCodACE->setText("11");
+    aba.GravarClick();
+    EXPECT_EQ(dialogs.last(), "A quantidade de coleira não pode ser maior que a quantidade do lote.");
+    aba.edtQtColeira->setText("50");
+    aba.quantidadeMudou();
+    EXPECT_EQ(aba.edtQtColeiraMediaPronta->text(), "27");
+    aba.GravarClick();
+    EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso!");
+    db::Query q(db(), "SELECT Qt_Coleira, Qt_Coleiro_Grande, Qt_Coleira_Media, Qt_Coleira_Pequena, Qt_Coleira_Pequena_Pronta, "
+                      "Operacao, Id_Coleira_Distrito, Id_Coleira_Lote, cdauxsan FROM coleira_planejamento_equipe");
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 50);
+    EXPECT_EQ(q.value(1).toInt(), 2);
+    EXPECT_EQ(q.value(2).toInt(), 18);
+    EXPECT_EQ(q.value(3).toInt(), 30);
+    EXPECT_EQ(q.value(4).toInt(), 60);
+    EXPECT_EQ(q.value(5).toString(), "Recebida");
+    EXPECT_EQ(q.value(6).toInt(), 3);
+    EXPECT_EQ(q.value(7).toInt(), 7);
+    EXPECT_EQ(q.value(8).toInt(), 11);
+    EXPECT_EQ(scalar("SELECT Qt_Coleira_despencada_equipe FROM Coleira_Distrito WHERE Id_Coleira_Distrito = 3").toInt(), 70);
+    ASSERT_EQ(aba.dbgPrincipal->rowCount(), 1);
+    EXPECT_TRUE(aba.memPrincipal->toPlainText().contains("* Equipe: 11 - "));
+
+    aba.dbgPrincipal->setCurrentCell(0, 0);
+    dialogs.answer(ui::Yes);
+    aba.ExcluirClick();
+    EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso.");
+    EXPECT_EQ(scalar("SELECT Qt_Coleira_despencada_equipe FROM Coleira_Distrito WHERE Id_Coleira_Distrito = 3").toInt(), 20);
+    PlanejamentoLote(db(), 1000, 1).excluir(1); // a second undo gives nothing back
+    EXPECT_EQ(scalar("SELECT Qt_Coleira_despencada_equipe FROM Coleira_Distrito WHERE Id_Coleira_Distrito = 3").toInt(), 20);
+    EXPECT_EQ(aba.dbgPrincipal->rowCount(), 0);
+}
+
+TEST_F(PerBatchForms, TheHiddenReturnButtonHandsTheTeamsLatestDistribution)
+{
+    TfrmDistribuicaoColeiraEquipe hub(nullptr, db());
+    AbaPlanejamento &aba = *hub.planejamento;
+    aba.DevolucaoClick();
+    EXPECT_EQ(dialogs.last(), "Selecione uma equipe para devolução das coleiras.");
+    hub.mkeCodACE->setText("11");
+    aba.DevolucaoClick();
+    EXPECT_EQ(dialogs.last(), "Não foi encontrado coleiras para esta equipe.");
+    planos();
+    QStringList lotes;
+    ui::setModalHandler([&](QDialog &d) {
+        if (auto *f = qobject_cast<TfrmColeirasDevolucao *>(&d))
+            for (int i = 0; i < f->dblLote->count(); ++i)
+                lotes << f->dblLote->itemText(i);
+        return int(QDialog::Rejected);
+    });
+    aba.DevolucaoClick();
+    EXPECT_EQ(lotes, QStringList{"L-7"});
+    EXPECT_EQ(gEquipeLote.idColeiraDistrito.toInt(), 4); // the latest plan row's
+    EXPECT_EQ(gEquipeLote.restante, (QtdLote{13, 15, 19}));
+}
+
+TEST_F(PerBatchForms, TheHiddenBankTabSendsCollarsToAnotherDistrict)
+{
+    TfrmDistribuicaoColeiraEquipe hub(nullptr, db());
+    AbaBanco &aba = *hub.banco;
+    aba.GravarClick();
+    EXPECT_EQ(dialogs.last(), "Falta informar para onde vai ser destinado as coleiras.");
+    aba.rbDistrito->setChecked(true);
+    aba.GravarClick();
+    EXPECT_EQ(dialogs.last(), "Selecione o distrito de destino.");
+    ASSERT_GT(aba.cbbDistrito->count(), 1);
+    aba.cbbDistrito->setCurrentIndex(aba.cbbDistrito->findText("2000", Qt::MatchStartsWith));
+    aba.edtBancoFracinadaP->setValue(6);
+    aba.edtBancoFracinadaG->setValue(1);
+    dialogs.answer(ui::Yes);
+    aba.GravarClick();
+    EXPECT_EQ(dialogs.last(), "Deseja realmente fazer a transferência?");
+    db::Query q(db(), "SELECT id_coleira_banco, nridedis, Qt_Coleira_Pequena_Pronta, Qt_Coleira_Grande_Pronta, Operacao, "
+                      "CodDistritoAtrual, CodDistritoAnterior FROM coleira_banco ORDER BY id_coleira_banco");
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_EQ(q.value(2).toInt(), -6);
+    EXPECT_EQ(q.value(3).toInt(), -1);
+    EXPECT_EQ(q.value(4).toString(), "Trans. distrito debito");
+    EXPECT_EQ(q.value(5).toInt(), 1000);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
+    EXPECT_EQ(q.value(2).toInt(), 6);
+    EXPECT_EQ(q.value(4).toString(), "Trans. distrito credito");
+    EXPECT_EQ(q.value(5).toInt(), 2000);
+    EXPECT_EQ(q.value(6).toInt(), 1000);
+    EXPECT_EQ(aba.edtBancoFracinadaP->value(), 0); // the tab is cleared
+
+    // To a team: the choice preselects the own district and writes nothing.
+    aba.rbEquipe->setChecked(true);
+    EXPECT_TRUE(aba.cbbDistrito->currentText().startsWith("1000"));
+    dialogs.answer(ui::Yes);
+    aba.GravarClick();
+    EXPECT_EQ(dialogs.last(), "Em construção...");
+    EXPECT_EQ(scalar("SELECT count(*) FROM coleira_banco").toInt(), 2);
+}
+
+} // namespace

@@ -1,0 +1,41 @@
+// The animal follow-up screens in the screen registry.
+#include "laboratory/HistoricoAnimal.h"
+#include "laboratory/LaudoPositivo.h"
+#include "laboratory/TipoHistorico.h"
+#include "platform/ui/ModalRunner.h"
+#include "shell/Screens.h"
+
+#include <QLineEdit>
+#include <QScopedValueRollback>
+
+namespace murva::laboratory {
+
+namespace {
+template <typename Form>
+void modalForm(Form *&global, QWidget *parent)
+{
+    Form form(parent);
+    const QScopedValueRollback<Form *> keep(global, &form);
+    ui::execModal(form);
+}
+} // namespace
+
+void registerAnimalFollowUpScreens()
+{
+    shell::registerScreen(QStringLiteral("TfrmTipoHistorico"),
+                          [](const shell::ScreenRequest &r) { modalForm(frmTipoHistorico, r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmHistoricoAnimal"),
+                          [](const shell::ScreenRequest &r) { modalForm(frmHistoricoAnimal, r.parent); });
+    // Hidden: the sample control screen opens it in insert mode for a sample.
+    shell::registerScreen(QStringLiteral("TfrmLaudoPositivo"), [](const shell::ScreenRequest &r) {
+        TfrmLaudoPositivo form(r.parent);
+        const QScopedValueRollback<TfrmLaudoPositivo *> keep(frmLaudoPositivo, &form);
+        if (r.values.contains(QStringLiteral("txtcodamostra"))) {
+            form.btnatualizarClick();
+            form.txtcodamostra->setText(r.values.value(QStringLiteral("txtcodamostra")).toString());
+        }
+        ui::execModal(form);
+    });
+}
+
+} // namespace murva::laboratory

@@ -1,5 +1,6 @@
 // The animal follow-up screens in the screen registry.
 #include "laboratory/HistoricoAnimal.h"
+#include "laboratory/LabMovimentacaoAmostra.h"
 #include "laboratory/LaudoPositivo.h"
 #include "laboratory/TipoHistorico.h"
 #include "platform/ui/ModalRunner.h"
@@ -26,6 +27,8 @@ void registerAnimalFollowUpScreens()
                           [](const shell::ScreenRequest &r) { modalForm(frmTipoHistorico, r.parent); });
     shell::registerScreen(QStringLiteral("TfrmHistoricoAnimal"),
                           [](const shell::ScreenRequest &r) { modalForm(frmHistoricoAnimal, r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmLabMovimentacaoAmostra"),
+                          [](const shell::ScreenRequest &r) { modalForm(frmLabMovimentacaoAmostra, r.parent); });
     // Hidden: the sample control screen opens it in insert mode for a sample.
     shell::registerScreen(QStringLiteral("TfrmLaudoPositivo"), [](const shell::ScreenRequest &r) {
         TfrmLaudoPositivo form(r.parent);

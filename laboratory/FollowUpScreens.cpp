@@ -1,4 +1,5 @@
 // The animal follow-up screens in the screen registry.
+#include "laboratory/AnimalOriundoCCZ.h"
 #include "laboratory/HistoricoAnimal.h"
 #include "laboratory/LabMovimentacaoAmostra.h"
 #include "laboratory/LaudoPositivo.h"
@@ -29,6 +30,12 @@ void registerAnimalFollowUpScreens()
                           [](const shell::ScreenRequest &r) { modalForm(frmHistoricoAnimal, r.parent); });
     shell::registerScreen(QStringLiteral("TfrmLabMovimentacaoAmostra"),
                           [](const shell::ScreenRequest &r) { modalForm(frmLabMovimentacaoAmostra, r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmAnimalOriundoCCZ_2"), [](const shell::ScreenRequest &r) {
+        TfrmAnimalOriundoCCZ_2 form(r.parent);
+        const QScopedValueRollback<TfrmAnimalOriundoCCZ_2 *> keep(frmAnimalOriundoCCZ_2, &form);
+        form.setWindowState(Qt::WindowMaximized);
+        ui::execModal(form);
+    });
     // Hidden: the sample control screen opens it in insert mode for a sample.
     shell::registerScreen(QStringLiteral("TfrmLaudoPositivo"), [](const shell::ScreenRequest &r) {
         TfrmLaudoPositivo form(r.parent);

@@ -58,6 +58,22 @@ void BM_FlowTrees(benchmark::State &state)
 }
 BENCHMARK(BM_FlowTrees)->Unit(benchmark::kMillisecond);
 
+// Each tree alone.
+void BM_FlowTree(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const laboratory::Tramite t(f.dbs.main(), 1);
+    qsizetype nodes = 0;
+    for (auto _ : state) {
+        const laboratory::NoTramite n = state.range(0) == 0   ? t.arvoreDistrito(3000, std::nullopt)
+                                        : state.range(0) == 1 ? t.arvoreLaboratorio(3000, std::nullopt)
+                                                              : t.arvoreDevolvida(3000, std::nullopt);
+        nodes = n.todos(laboratory::NoTramite::Boletim).size();
+    }
+    state.counters["bulletins"] = double(nodes);
+}
+BENCHMARK(BM_FlowTree)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 // The screen's "&OK": the same trees into its three tree views.
 void BM_FlowScreen(benchmark::State &state)
 {

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -45,7 +46,7 @@ QColor corDaImagem(int imagem)
     }
 }
 
-QIcon icone(int imagem)
+QIcon desenharIcone(int imagem)
 {
     const QColor c = corDaImagem(imagem);
     if (!c.isValid())
@@ -61,6 +62,16 @@ QIcon icone(int imagem)
     else
         pt.drawEllipse(1, 1, 11, 11);
     return QIcon(p);
+}
+
+// Drawn once each: a tree holds many thousands of nodes.
+QIcon icone(int imagem)
+{
+    static QHash<int, QIcon> cache;
+    auto it = cache.find(imagem);
+    if (it == cache.end())
+        it = cache.insert(imagem, desenharIcone(imagem));
+    return *it;
 }
 
 QTreeWidget *arvore(QWidget *parent, const char *name)
@@ -198,17 +209,23 @@ void TfrmLabMovimentacaoAmostra::escolherDistrito()
 void TfrmLabMovimentacaoAmostra::preencher(QTreeWidget *tree, const NoTramite &raiz)
 {
     tree->clear();
-    std::function<void(QTreeWidgetItem *, const NoTramite &)> add = [&](QTreeWidgetItem *item, const NoTramite &n) {
-        item->setText(0, n.texto);
+    // Built apart from the view and handed to it whole: one insertion
+    // instead of one per node.
+    std::function<QTreeWidgetItem *(const NoTramite &)> criar = [&](const NoTramite &n) {
+        auto *item = new QTreeWidgetItem(QStringList(n.texto));
         item->setData(0, KindRole, int(n.tipo));
         item->setData(0, KeyRole, n.chave);
         item->setData(0, ImageRole, n.imagem);
         item->setIcon(0, icone(n.imagem));
+        QList<QTreeWidgetItem *> filhos;
+        filhos.reserve(n.filhos.size());
         for (const NoTramite &f : n.filhos)
-            add(new QTreeWidgetItem(item), f);
+            filhos.append(criar(f));
+        item->addChildren(filhos);
+        return item;
     };
-    auto *top = new QTreeWidgetItem(tree);
-    add(top, raiz);
+    QTreeWidgetItem *top = criar(raiz);
+    tree->addTopLevelItem(top);
     top->setExpanded(true);
 }
 

@@ -58,8 +58,8 @@ void agrupar(NoTramite &raiz, db::Query &q, const Amostra &amostra)
             continue;
         NoTramite a = no(NoTramite::Amostra, db::trimmed(q.value(3)),
                          S("Amost.: ") + db::trimmed(q.value(3)) + S(" - ") + db::trimmed(q.value(4)), 2, numdistrito);
-        amostra(a, q);
-        bol->filhos.append(a);
+        if (amostra(a, q))
+            bol->filhos.append(a);
     }
 }
 } // namespace
@@ -131,7 +131,7 @@ NoTramite Tramite::arvoreDistrito(int distrito, const std::optional<PeriodoColet
                           + vazio(S("p.codlab")) + filtroPeriodo(p, S("p"), &binds)
                           + S(") ORDER BY b.numproto, b.numboletim, b.numdistrito, a.codamostra"));
     q.bind(binds).exec();
-    agrupar(r, q, [](NoTramite &, db::Query &) {});
+    agrupar(r, q, [](NoTramite &, db::Query &) { return true; });
     return r;
 }
 
@@ -154,7 +154,7 @@ NoTramite Tramite::arvoreLaboratorio(int distrito, const std::optional<PeriodoCo
                           + filtroPeriodo(p, S("p"), &binds)
                           + S(") ORDER BY b.numproto, b.numboletim, b.numdistrito, a.codamostra"));
     q.bind(binds).exec();
-    agrupar(r, q, [](NoTramite &, db::Query &) {});
+    agrupar(r, q, [](NoTramite &, db::Query &) { return true; });
     return r;
 }
 
@@ -176,12 +176,13 @@ NoTramite Tramite::arvoreDevolvida(int distrito, const std::optional<PeriodoCole
             " AND coalesce(h.tpocorlaudo, '') NOT IN ('5', '6', '12'))")
         + filtroPeriodo(p, S("p"), &binds);
     db::Query q(m_db, S("SELECT b.numproto, b.numboletim, b.numdistrito, a.codamostra, a.nomecao, a.resultamostra"
-                        " FROM qe701041 b LEFT JOIN qe701042 a ON a.numinca = b.numinca AND a.numboletim = b.numboletim"
-                        " AND a.numdistrito = b.numdistrito AND ")
+                        ", CASE WHEN ")
                           + cheio(S("a.confamostra"))
-                          + S(" WHERE EXISTS (SELECT 1 FROM qe701042 x WHERE x.numinca = b.numinca"
-                              " AND x.numboletim = b.numboletim AND x.numdistrito = b.numdistrito)"
-                              " AND b.numinca = :i AND b.numproto IS NOT NULL AND ")
+                          + S(" THEN 1 ELSE 0 END AS confirmada"
+                              // Every bulletin with samples; only the confirmed ones become nodes.
+                              " FROM qe701041 b JOIN qe701042 a ON a.numinca = b.numinca AND a.numboletim = b.numboletim"
+                              " AND a.numdistrito = b.numdistrito"
+                              " WHERE b.numinca = :i AND b.numproto IS NOT NULL AND ")
                           + cheio(S("b.codlab")) + per + S(" AND b.numproto IN (") + protocolos
                           + S(") ORDER BY b.numproto, b.numboletim, b.numdistrito, a.codamostra"));
     q.bind(binds).exec();
@@ -198,6 +199,8 @@ NoTramite Tramite::arvoreDevolvida(int distrito, const std::optional<PeriodoCole
                           db::trimmed(m.value(3)));
     }
     agrupar(r, q, [&mortes](NoTramite &a, db::Query &row) {
+        if (row.value(6).toInt() != 1)
+            return false;
         const QString morte = mortes.value(row.value(1).toString() + QLatin1Char('|') + row.value(2).toString()
                                            + QLatin1Char('|') + a.chave.toString());
         if (morte == S("5"))
@@ -211,6 +214,7 @@ NoTramite Tramite::arvoreDevolvida(int distrito, const std::optional<PeriodoCole
                    : resultado == S("IN") || resultado == S("MO") ? 14
                    : resultado == S("NR")                        ? 11
                                                                  : 15;
+        return true;
     });
     if (progresso) {
         const int total = int(r.filhos.size());

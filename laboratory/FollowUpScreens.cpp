@@ -1,5 +1,6 @@
 // The animal follow-up screens in the screen registry.
 #include "laboratory/AnimalOriundoCCZ.h"
+#include "laboratory/DesempenhoDistrito.h"
 #include "laboratory/HistoricoAnimal.h"
 #include "laboratory/LabMovimentacaoAmostra.h"
 #include "laboratory/LaudoPositivo.h"
@@ -36,6 +37,9 @@ void registerAnimalFollowUpScreens()
         form.setWindowState(Qt::WindowMaximized);
         ui::execModal(form);
     });
+    // No visible command reaches it.
+    shell::registerScreen(QStringLiteral("TfrmDesempenhoDistrito"),
+                          [](const shell::ScreenRequest &r) { modalForm(frmDesempenhoDistrito, r.parent); });
     // Hidden: the sample control screen opens it in insert mode for a sample.
     shell::registerScreen(QStringLiteral("TfrmLaudoPositivo"), [](const shell::ScreenRequest &r) {
         TfrmLaudoPositivo form(r.parent);

@@ -8,10 +8,12 @@ namespace murva::laboratory {
 
 namespace {
 QString S(const char *s) { return QString::fromUtf8(s); }
+} // namespace
 
-// Null or the empty text.
 QString vazio(const QString &col) { return S("(") + col + S(" IS NULL OR ") + col + S(" = '')"); }
 QString cheio(const QString &col) { return S("(") + col + S(" IS NOT NULL AND ") + col + S(" <> '')"); }
+
+namespace {
 
 QString filtroPeriodo(const std::optional<PeriodoColeta> &p, const QString &alias, QVariantMap *binds)
 {
@@ -33,36 +35,42 @@ NoTramite no(NoTramite::Tipo t, const QVariant &chave, const QString &texto, int
     return n;
 }
 
+} // namespace
+
 // Rows of (numproto, numboletim, numdistrito, codamostra, nomecao, ...) in
-// order, grouped into protocol, bulletin and sample nodes under the root.
-template <typename Amostra>
-void agrupar(NoTramite &raiz, db::Query &q, const Amostra &amostra)
+// order, grouped into protocol, bulletin and sample nodes under the root; a
+// sample the callback refuses is left out (its bulletin stays).
+void agruparTramite(NoTramite &raiz, db::Query &q, const RotulosTramite &rotulos,
+                    const std::function<bool(NoTramite &, db::Query &)> &amostra, int coluna)
 {
     NoTramite *prot = nullptr;
     NoTramite *bol = nullptr;
+    QVariant inca;
     while (q.next()) {
-        const int numproto = q.value(0).toInt();
-        const int numboletim = q.value(1).toInt();
-        const int numdistrito = q.value(2).toInt();
-        if (!prot || prot->chave.toInt() != numproto) {
-            raiz.filhos.append(no(NoTramite::Protocolo, numproto, S("Prot.: ") + QString::number(numproto), -1));
+        const QVariant numinca = coluna > 0 ? q.value(0) : QVariant();
+        const int numproto = q.value(coluna).toInt();
+        const int numboletim = q.value(coluna + 1).toInt();
+        const int numdistrito = q.value(coluna + 2).toInt();
+        if (!prot || prot->chave.toInt() != numproto || inca != numinca) {
+            raiz.filhos.append(no(NoTramite::Protocolo, numproto, rotulos.protocolo + QString::number(numproto), -1));
             prot = &raiz.filhos.last();
+            inca = numinca;
             bol = nullptr;
         }
         if (!bol || bol->chave.toInt() != numboletim || bol->distrito != numdistrito) {
-            prot->filhos.append(no(NoTramite::Boletim, numboletim, S("Bolet.: ") + QString::number(numboletim), 1,
+            prot->filhos.append(no(NoTramite::Boletim, numboletim, rotulos.boletim + QString::number(numboletim), 1,
                                    numdistrito));
             bol = &prot->filhos.last();
         }
-        if (q.value(3).isNull())
+        if (q.value(coluna + 3).isNull())
             continue;
-        NoTramite a = no(NoTramite::Amostra, db::trimmed(q.value(3)),
-                         S("Amost.: ") + db::trimmed(q.value(3)) + S(" - ") + db::trimmed(q.value(4)), 2, numdistrito);
-        if (amostra(a, q))
+        NoTramite a = no(NoTramite::Amostra, db::trimmed(q.value(coluna + 3)),
+                         rotulos.amostra + db::trimmed(q.value(coluna + 3)) + S(" - ") + db::trimmed(q.value(coluna + 4)),
+                         2, numdistrito);
+        if (!amostra || amostra(a, q))
             bol->filhos.append(a);
     }
 }
-} // namespace
 
 QList<const NoTramite *> NoTramite::todos(Tipo t) const
 {
@@ -131,7 +139,7 @@ NoTramite Tramite::arvoreDistrito(int distrito, const std::optional<PeriodoColet
                           + vazio(S("p.codlab")) + filtroPeriodo(p, S("p"), &binds)
                           + S(") ORDER BY b.numproto, b.numboletim, b.numdistrito, a.codamostra"));
     q.bind(binds).exec();
-    agrupar(r, q, [](NoTramite &, db::Query &) { return true; });
+    agruparTramite(r, q, RotulosTramite(), {});
     return r;
 }
 
@@ -154,7 +162,7 @@ NoTramite Tramite::arvoreLaboratorio(int distrito, const std::optional<PeriodoCo
                           + filtroPeriodo(p, S("p"), &binds)
                           + S(") ORDER BY b.numproto, b.numboletim, b.numdistrito, a.codamostra"));
     q.bind(binds).exec();
-    agrupar(r, q, [](NoTramite &, db::Query &) { return true; });
+    agruparTramite(r, q, RotulosTramite(), {});
     return r;
 }
 
@@ -198,7 +206,7 @@ NoTramite Tramite::arvoreDevolvida(int distrito, const std::optional<PeriodoCole
                               + db::trimmed(m.value(2)),
                           db::trimmed(m.value(3)));
     }
-    agrupar(r, q, [&mortes](NoTramite &a, db::Query &row) {
+    agruparTramite(r, q, RotulosTramite(), [&mortes](NoTramite &a, db::Query &row) {
         if (row.value(6).toInt() != 1)
             return false;
         const QString morte = mortes.value(row.value(1).toString() + QLatin1Char('|') + row.value(2).toString()

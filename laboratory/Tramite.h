@@ -32,6 +32,17 @@ struct PeriodoColeta {
     QDateTime fim;
 };
 
+// The captions of a tree's levels.
+struct RotulosTramite {
+    QString protocolo = QStringLiteral("Prot.: ");
+    QString boletim = QStringLiteral("Bolet.: ");
+    QString amostra = QStringLiteral("Amost.: ");
+};
+
+// Null or the empty text, and its opposite, for a column.
+QString vazio(const QString &column);
+QString cheio(const QString &column);
+
 class Tramite {
 public:
     Tramite(QSqlDatabase db, int numinca) : m_db(std::move(db)), m_numinca(numinca) {}
@@ -57,4 +68,16 @@ private:
     int m_numinca;
 };
 
+} // namespace murva::laboratory
+
+namespace murva::db {
+class Query;
+}
+
+namespace murva::laboratory {
+// Groups ordered rows (numproto, numboletim, numdistrito, codamostra, nomecao,
+// ...; from column `coluna` on, with the survey in column 0 when `coluna` is
+// 1) into protocol, bulletin and sample nodes under the root.
+void agruparTramite(NoTramite &raiz, db::Query &q, const RotulosTramite &rotulos,
+                    const std::function<bool(NoTramite &, db::Query &)> &amostra, int coluna = 0);
 } // namespace murva::laboratory

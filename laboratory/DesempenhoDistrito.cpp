@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -239,7 +240,9 @@ void TfrmDesempenhoDistrito::showEvent(QShowEvent *event)
     pgcPrincipal->setTabVisible(pgcPrincipal->indexOf(tabMovimentacao), false);
     pgcPrincipal->setTabVisible(pgcPrincipal->indexOf(tabCaesCCZ), false);
     pgcPrincipal->setCurrentWidget(tabLaboratorio);
-    montarGraficos();
+    // Filled once the page is laid out: a chart drawn before it has its
+    // size loses its axes and legend.
+    QTimer::singleShot(0, this, &TfrmDesempenhoDistrito::montarGraficos);
 }
 
 void TfrmDesempenhoDistrito::montarGraficos()

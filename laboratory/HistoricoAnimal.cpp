@@ -127,7 +127,7 @@ TfrmHistoricoAnimal::TfrmHistoricoAnimal(QWidget *parent) : QDialog(parent)
     dbgPrincipal->verticalHeader()->hide();
     dbgPrincipal->horizontalHeader()->setStretchLastSection(true);
     dbgPrincipal->setColumnWidth(0, 220);
-    dbgPrincipal->setColumnWidth(1, 120);
+    dbgPrincipal->setColumnWidth(1, 140);
     connect(dbgPrincipal, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (row >= 0 && m_estado == Navegando)
             mostrarAtual();

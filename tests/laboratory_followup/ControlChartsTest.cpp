@@ -5,6 +5,7 @@
 #include "laboratory/LaudoPositivo.h"
 #include "tests/laboratory_followup/FollowUpFixture.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -75,6 +76,7 @@ TEST_F(ControlChartsTest, ScreenShowsTheLaboratoryPageWithInertControls)
 {
     TfrmDesempenhoDistrito f;
     f.show();
+    QCoreApplication::processEvents();
     EXPECT_EQ(f.windowTitle(), S("Controle de Amostras - Usuário Logado: MARIA "));
     EXPECT_FALSE(f.pgcPrincipal->isTabVisible(f.pgcPrincipal->indexOf(f.tabMovimentacao)));
     EXPECT_FALSE(f.pgcPrincipal->isTabVisible(f.pgcPrincipal->indexOf(f.tabCaesCCZ)));
@@ -109,6 +111,7 @@ TEST_F(ControlChartsTest, HiddenPagesTreesAndTheDestinationPopup)
     entregue(3, 2000, QDate(2024, 1, 10), 1, 7, {});
     TfrmDesempenhoDistrito f;
     f.show();
+    QCoreApplication::processEvents();
     f.actDistrito->trigger();
     ASSERT_EQ(f.tvwDistrito->topLevelItemCount(), 1);
     EXPECT_EQ(f.tvwDistrito->topLevelItem(0)->text(0), S("Protocolo: nº: 5"));

@@ -22,6 +22,8 @@
 
 namespace murva::laboratory {
 
+void registerAnimalFollowUpScreens();
+
 namespace {
 // A screen created, shown modally and freed on close, through its global.
 template <typename Form>
@@ -35,6 +37,7 @@ void modal(Form *&global, QWidget *parent)
 
 void registerLaboratoryScreens()
 {
+    registerAnimalFollowUpScreens();
     shell::registerScreen(QStringLiteral("TfrmcodDeder"),
                           [](const shell::ScreenRequest &r) { modal(frmcodDeder, r.parent); });
     shell::registerScreen(QStringLiteral("TfrmGerenciamentoResultado"),

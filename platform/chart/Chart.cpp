@@ -5,6 +5,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QHorizontalBarSeries>
 #include <QChart>
 #include <QDir>
 #include <QFileInfo>
@@ -148,7 +149,8 @@ void Chart::rebuild()
     c->setDropShadowEnabled(m_data.view3D);
 
     const QStringList categories = m_data.categories();
-    auto *bars = new QBarSeries();
+    QAbstractBarSeries *bars = m_data.horizontalBars ? static_cast<QAbstractBarSeries *>(new QHorizontalBarSeries())
+                                                     : static_cast<QAbstractBarSeries *>(new QBarSeries());
     bars->setLabelsVisible(m_data.marksVisible);
     bars->setLabelsFormat(QStringLiteral("@value"));
     QList<QAbstractSeries *> xy;
@@ -224,8 +226,9 @@ void Chart::rebuild()
         axisY->setLabelFormat(printfFormat(m_data.leftAxisFormat));
         axisY->setRange(minimum, maximum > minimum ? maximum : minimum + 10); // an empty chart still reads 0 at its foot
         axisY->applyNiceNumbers();
-        c->addAxis(axisX, Qt::AlignBottom);
-        c->addAxis(axisY, Qt::AlignLeft);
+        // Horizontal bars put the categories on the left and the values below.
+        c->addAxis(axisX, m_data.horizontalBars ? Qt::AlignLeft : Qt::AlignBottom);
+        c->addAxis(axisY, m_data.horizontalBars ? Qt::AlignBottom : Qt::AlignLeft);
         if (!bars->barSets().isEmpty()) {
             c->addSeries(bars);
             bars->attachAxis(axisX);

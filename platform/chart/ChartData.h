@@ -44,6 +44,7 @@ public:
     bool marksVisible = false;     // the value printed over each point
     QString leftAxisFormat;        // a display mask for the left axis ("###%", "###,## %"); empty: plain numbers
     bool view3D = false;           // a depth look on flat bars
+    bool horizontalBars = false;   // bars lying along the left axis (categories on the left)
     int depthPercent = 15;
     // Zoom in per cent (100: the whole chart) and offsets of the plot in
     // pixels, as the chart editors of the older screens set them.

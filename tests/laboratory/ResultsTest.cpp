@@ -6,6 +6,7 @@
 #include "tests/laboratory/LabFixture.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -99,7 +100,8 @@ TEST_F(ResultsTest, PendingTreeListsCodedUnconfirmedSamples)
     codificado(20, 2000, 6, "2JA1", {"2A20"});
     exec("UPDATE qe701042 SET confamostra = 'OK' WHERE codamostra = '2A20'");
     TfrmResultadoKRve form;
-    form.carregarTela();
+    form.show();
+    QCoreApplication::processEvents();
     QTreeWidget *t = form.trvAmostraDisponivel;
     ASSERT_EQ(t->topLevelItemCount(), 1);
     EXPECT_EQ(t->topLevelItem(0)->text(0), "Distrito: D. S. QUINELO");
@@ -107,6 +109,8 @@ TEST_F(ResultsTest, PendingTreeListsCodedUnconfirmedSamples)
     EXPECT_EQ(cod->text(0), "Cód. laboratório: 1JA1");
     EXPECT_EQ(cod->data(0, TfrmResultadoKRve::KindRole).toInt(), TfrmResultadoKRve::NoCodLab);
     // Bulletins and samples appear as their node unfolds.
+    EXPECT_FALSE(cod->isExpanded());
+    EXPECT_EQ(cod->childCount(), 0);
     t->expandItem(cod);
     ASSERT_EQ(cod->childCount(), 2);
     EXPECT_EQ(cod->child(0)->text(0), "Boletim:10");

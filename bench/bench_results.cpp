@@ -63,6 +63,23 @@ void BM_PendingTree(benchmark::State &state)
 }
 BENCHMARK(BM_PendingTree)->Unit(benchmark::kMillisecond);
 
+// What the tree leaves for later: reaching a sample by its code (the search's
+// "&Pesquisar" and the next-sample rule) builds its bulletin and samples.
+void BM_PendingTreeReachSample(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    laboratory::TfrmResultadoKRve form;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.carregarTela();
+        const QString code = f.pending.at((n++ * 7919) % f.pending.size());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(form.noDaAmostra(code));
+    }
+}
+BENCHMARK(BM_PendingTreeReachSample)->Unit(benchmark::kMillisecond);
+
 // One sample: both exams typed and saved with the final result.
 void BM_SaveSample(benchmark::State &state)
 {

@@ -7,6 +7,8 @@
 #include "laboratory/GerenciamentoResultado.h"
 #include "laboratory/InformacaoPosResultado.h"
 #include "laboratory/LabLiberaResultado.h"
+#include "laboratory/Laudo.h"
+#include "laboratory/LaudoLaboratorio.h"
 #include "laboratory/ResultadoKRve.h"
 #include "laboratory/SelRelLabProtocolo.h"
 #include "laboratory/LoteExame.h"
@@ -57,6 +59,13 @@ void registerLaboratoryScreens()
         form.mkeCodLab->setText(r.values.value(QStringLiteral("mkeCodLab")).toString());
         const QScopedValueRollback<TfrmSelRelLabProtocolo *> keep(frmSelRelLabProtocolo, &form);
         ui::execModal(form);
+    });
+    shell::registerScreen(QStringLiteral("TfrmLaudo"), [](const shell::ScreenRequest &r) { modal(frmLaudo, r.parent); });
+    // The canine search's certificates of its samples.
+    shell::registerScreen(QStringLiteral("TfrmLaudoLaboratorio"), [](const shell::ScreenRequest &r) {
+        TfrmLaudoLaboratorio rel(shell::shellDb(), canine::amostrasLaudo(r.values));
+        const QScopedValueRollback<TfrmLaudoLaboratorio *> keep(frmLaudoLaboratorio, &rel);
+        canine::visualizar(rel.QuickRep1(), r.parent);
     });
     // The main form's hidden button: the conference of one laboratory code.
     shell::registerScreen(QStringLiteral("TfrmRelConferencia"), [](const shell::ScreenRequest &r) {

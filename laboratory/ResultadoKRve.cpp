@@ -181,6 +181,7 @@ TfrmResultadoKRve::TfrmResultadoKRve(QWidget *parent) : QDialog(parent)
     connect(btnLimparLotes, &QPushButton::clicked, this, &TfrmResultadoKRve::limparLotes);
     connect(ccbAmostraDevolvida, &QCheckBox::clicked, this, [this] { caixaClicada(ccbAmostraDevolvida); });
     connect(ccbSemAmostra, &QCheckBox::clicked, this, [this] { caixaClicada(ccbSemAmostra); });
+    connect(trvAmostraDisponivel, &QTreeWidget::itemExpanded, this, &TfrmResultadoKRve::criarFilhos);
     connect(trvAmostraDisponivel, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (!item)
             return;
@@ -235,30 +236,22 @@ void TfrmResultadoKRve::carregarTela()
 {
     m_carregado = true;
     trvAmostraDisponivel->clear();
-    QTreeWidgetItem *dis = nullptr, *cod = nullptr, *bol = nullptr;
-    for (const AmostraPendente &p : resultados().pendentes()) {
-        if (!dis || dis->data(0, KeyRole).toInt() != p.distrito) {
-            dis = new QTreeWidgetItem(trvAmostraDisponivel, {QStringLiteral("Distrito: ") + p.descricaoDistrito});
-            dis->setData(0, KindRole, NoDistrito);
-            dis->setData(0, KeyRole, p.distrito);
-            cod = bol = nullptr;
-        }
-        if (!cod || cod->data(0, KeyRole).toString() != p.codlab) {
-            cod = new QTreeWidgetItem(dis, {QStringLiteral("Cód. laboratório: ") + p.codlab});
-            cod->setData(0, KindRole, NoCodLab);
-            cod->setData(0, KeyRole, p.codlab);
-            bol = nullptr;
-        }
-        if (!bol || bol->data(0, KeyRole).toInt() != p.boletim) {
-            bol = new QTreeWidgetItem(cod, {QStringLiteral("Boletim:") + QString::number(p.boletim)});
-            bol->setData(0, KindRole, NoBoletim);
-            bol->setData(0, KeyRole, p.boletim);
-        }
-        auto *a = new QTreeWidgetItem(bol, {p.codamostra + QStringLiteral(" - ") + p.nomecao});
-        a->setData(0, KindRole, NoAmostra);
-        a->setData(0, KeyRole, p.codamostra);
+    // Tens of thousands of samples may wait: the districts and their codes
+    // are made now, bulletins and samples when their node is unfolded.
+    m_pendentes = resultados().pendentes();
+    QList<QTreeWidgetItem *> distritos;
+    for (int i = 0; i < m_pendentes.size();) {
+        int j = i;
+        while (j < m_pendentes.size() && m_pendentes.at(j).distrito == m_pendentes.at(i).distrito)
+            ++j;
+        QTreeWidgetItem *dis = novoNo(NoDistrito, i, j);
+        criarFilhos(dis);
+        distritos.append(dis);
+        i = j;
     }
-    trvAmostraDisponivel->expandAll();
+    trvAmostraDisponivel->addTopLevelItems(distritos);
+    for (QTreeWidgetItem *dis : distritos)
+        dis->setExpanded(true);
 
     {
         const QSignalBlocker block(ltvQualidadeAmostra);
@@ -280,6 +273,118 @@ void TfrmResultadoKRve::carregarTela()
     fill(dblResultado_VOREN, QStringLiteral("SELECT Id_Tipo_resultado, nome || ' - ' || descricao FROM Tipo_Resultado"
                                             " WHERE ind_inativo = 'NAO' ORDER BY nome"));
     resetar();
+}
+
+QTreeWidgetItem *TfrmResultadoKRve::novoNo(int kind, int first, int last) const
+{
+    const AmostraPendente &p = m_pendentes.at(first);
+    QTreeWidgetItem *item = nullptr;
+    switch (kind) {
+    case NoDistrito:
+        item = new QTreeWidgetItem({QStringLiteral("Distrito: ") + p.descricaoDistrito});
+        item->setData(0, KeyRole, p.distrito);
+        break;
+    case NoCodLab:
+        item = new QTreeWidgetItem({QStringLiteral("Cód. laboratório: ") + p.codlab});
+        item->setData(0, KeyRole, p.codlab);
+        break;
+    case NoBoletim:
+        item = new QTreeWidgetItem({QStringLiteral("Boletim:") + QString::number(p.boletim)});
+        item->setData(0, KeyRole, p.boletim);
+        break;
+    default:
+        item = new QTreeWidgetItem({p.codamostra + QStringLiteral(" - ") + p.nomecao});
+        item->setData(0, KeyRole, p.codamostra);
+        break;
+    }
+    item->setData(0, KindRole, kind);
+    item->setData(0, FirstRole, first);
+    item->setData(0, LastRole, last);
+    if (kind != NoAmostra)
+        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    return item;
+}
+
+void TfrmResultadoKRve::criarFilhos(QTreeWidgetItem *item)
+{
+    const int kind = item->data(0, KindRole).toInt();
+    if (kind == NoAmostra || item->childCount() > 0)
+        return;
+    const int first = item->data(0, FirstRole).toInt();
+    const int last = item->data(0, LastRole).toInt();
+    // Children share the key of their level within the parent's range.
+    const auto mesmo = [kind, this](int a, int b) {
+        const AmostraPendente &x = m_pendentes.at(a), &y = m_pendentes.at(b);
+        switch (kind) {
+        case NoDistrito:
+            return x.codlab == y.codlab;
+        case NoCodLab:
+            return x.boletim == y.boletim;
+        default:
+            return false; // each sample its own node
+        }
+    };
+    QList<QTreeWidgetItem *> filhos;
+    for (int i = first; i < last;) {
+        int j = i + 1;
+        while (j < last && mesmo(i, j))
+            ++j;
+        filhos.append(novoNo(kind + 1, i, j));
+        i = j;
+    }
+    item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    item->addChildren(filhos);
+}
+
+QTreeWidgetItem *TfrmResultadoKRve::noDaAmostra(const QString &codamostra)
+{
+    const QString codigo = codamostra.trimmed();
+    int at = -1;
+    for (int i = 0; i < m_pendentes.size(); ++i)
+        if (m_pendentes.at(i).codamostra.trimmed() == codigo)
+            at = i;
+    if (at < 0)
+        return nullptr;
+    QTreeWidgetItem *item = nullptr;
+    for (int t = 0; t < trvAmostraDisponivel->topLevelItemCount() && !item; ++t) {
+        QTreeWidgetItem *top = trvAmostraDisponivel->topLevelItem(t);
+        if (top->data(0, FirstRole).toInt() <= at && at < top->data(0, LastRole).toInt())
+            item = top;
+    }
+    while (item && item->data(0, KindRole).toInt() != NoAmostra) {
+        criarFilhos(item);
+        QTreeWidgetItem *dentro = nullptr;
+        for (int c = 0; c < item->childCount() && !dentro; ++c) {
+            QTreeWidgetItem *child = item->child(c);
+            if (child->data(0, FirstRole).toInt() <= at && at < child->data(0, LastRole).toInt())
+                dentro = child;
+        }
+        item = dentro;
+    }
+    return item;
+}
+
+QTreeWidgetItem *TfrmResultadoKRve::proximoNo(QTreeWidgetItem *item)
+{
+    criarFilhos(item);
+    if (item->childCount() > 0)
+        return item->child(0);
+    for (QTreeWidgetItem *at = item; at; at = at->parent()) {
+        QTreeWidgetItem *parent = at->parent();
+        const int index = parent ? parent->indexOfChild(at) : trvAmostraDisponivel->indexOfTopLevelItem(at);
+        const int count = parent ? parent->childCount() : trvAmostraDisponivel->topLevelItemCount();
+        if (index + 1 < count)
+            return parent ? parent->child(index + 1) : trvAmostraDisponivel->topLevelItem(index + 1);
+    }
+    return nullptr;
+}
+
+void TfrmResultadoKRve::mostrarNo(QTreeWidgetItem *item)
+{
+    for (QTreeWidgetItem *p = item->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    trvAmostraDisponivel->setCurrentItem(item);
+    trvAmostraDisponivel->scrollToItem(item);
 }
 
 void TfrmResultadoKRve::materialMudou(int n)
@@ -448,10 +553,7 @@ void TfrmResultadoKRve::buscar(QLineEdit *campo)
 void TfrmResultadoKRve::pesquisar()
 {
     const QString codigo = mkeCodAmostra->text().trimmed();
-    QTreeWidgetItem *achado = nullptr;
-    for (QTreeWidgetItemIterator it(trvAmostraDisponivel); *it; ++it)
-        if ((*it)->data(0, KindRole).toInt() == NoAmostra && (*it)->data(0, KeyRole).toString().trimmed() == codigo)
-            achado = *it;
+    QTreeWidgetItem *achado = noDaAmostra(codigo);
     if (!achado) {
         ui::dialogs().plain(QStringLiteral("Amostra ") + codigo + QStringLiteral(" não localizada!"), {}, this);
         return;
@@ -459,7 +561,7 @@ void TfrmResultadoKRve::pesquisar()
     if (trvAmostraDisponivel->currentItem() == achado)
         carregarAmostra(codigo);
     else
-        trvAmostraDisponivel->setCurrentItem(achado);
+        mostrarNo(achado);
     encherLotes(1, true);
     encherLotes(2, true);
     mostrar(dblLote_1, m_amostra.exame1.lote);
@@ -566,7 +668,7 @@ void TfrmResultadoKRve::gravar()
 
     // The next sample of the tree.
     QTreeWidgetItem *atual = trvAmostraDisponivel->currentItem();
-    QTreeWidgetItem *proximo = atual ? trvAmostraDisponivel->itemBelow(atual) : nullptr;
+    QTreeWidgetItem *proximo = atual ? proximoNo(atual) : nullptr;
     const QString ultima = QStringLiteral("A amostra \"") + m_amostra.codamostra + QStringLiteral("\" é a ultima do boletim \"")
         + m_amostra.boletim + QStringLiteral("\" Insira a próxima amostra. ");
     if (proximo && proximo->data(0, KindRole).toInt() == NoCodLab) {
@@ -582,7 +684,7 @@ void TfrmResultadoKRve::gravar()
     }
     if (ui::dialogs().confirm(QStringLiteral("Deseja cadastrar o proximo??"), ui::Yes | ui::No, ui::Yes, {}, this) != ui::Yes)
         return;
-    trvAmostraDisponivel->setCurrentItem(proximo);
+    mostrarNo(proximo);
     if (!m_amostra.exame1.resultado.isNull())
         dblMaterialBiologico2->setFocus();
     else

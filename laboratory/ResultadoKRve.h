@@ -27,6 +27,9 @@ public:
     enum NodeKind { NoDistrito = 1, NoCodLab, NoBoletim, NoAmostra };
     static constexpr int KindRole = Qt::UserRole;
     static constexpr int KeyRole = Qt::UserRole + 1;
+    // The pending samples under a node: [FirstRole, LastRole) of the list.
+    static constexpr int FirstRole = Qt::UserRole + 2;
+    static constexpr int LastRole = Qt::UserRole + 3;
 
     QLineEdit *mkeCodLab;
     QLineEdit *mkeProtocolo;
@@ -58,6 +61,12 @@ public:
     void limparLotes();             // "&Limpar lotes"
     void caixaClicada(QCheckBox *box);
 
+    // The sample's node (the last one of the code), its branch built and
+    // shown; nullptr when the sample is not pending.
+    QTreeWidgetItem *noDaAmostra(const QString &codamostra);
+    // The node after this one, as the whole tree unfolded lists them.
+    QTreeWidgetItem *proximoNo(QTreeWidgetItem *item);
+
     // "dd/mm/yy" read with a 20yy year; invalid when not a date.
     static QDate lerData(const QString &text);
 
@@ -84,6 +93,12 @@ private:
     void resetar();
     void mostrarLinhaFinal();
     Resultados resultados() const;
+    // A node's children are made when it is first unfolded or reached.
+    QTreeWidgetItem *novoNo(int kind, int first, int last) const;
+    void criarFilhos(QTreeWidgetItem *item);
+    void mostrarNo(QTreeWidgetItem *item);
+
+    QList<AmostraPendente> m_pendentes;
 
     AmostraTela m_amostra;
     bool m_carregado = false;

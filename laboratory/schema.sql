@@ -307,3 +307,8 @@ CREATE TABLE IF NOT EXISTS EntregaCao (
   AtendimentoTelHora TIMESTAMP,
   AgenteSanitario DOUBLE
 );
+
+-- Samples still waiting for the laboratory's confirmation, by bulletin: the
+-- result entry's pending tree reads them from this index alone
+CREATE INDEX IF NOT EXISTS qe701042_pendente ON qe701042 (numinca, numdistrito, numboletim, codamostra, nomecao, confamostra)
+  WHERE confamostra IS NULL OR TRIM(confamostra) = '';

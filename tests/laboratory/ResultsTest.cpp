@@ -6,6 +6,7 @@
 #include "tests/laboratory/LabFixture.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -29,13 +30,6 @@ void escolher(QComboBox *combo, const QVariant &key)
     emit combo->activated(at);
 }
 
-QTreeWidgetItem *no(QTreeWidget *tree, const QString &key)
-{
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->data(0, Qt::UserRole + 1).toString() == key)
-            return *it;
-    return nullptr;
-}
 
 class ResultsTest : public test::LabFixture {
 protected:
@@ -106,16 +100,28 @@ TEST_F(ResultsTest, PendingTreeListsCodedUnconfirmedSamples)
     codificado(20, 2000, 6, "2JA1", {"2A20"});
     exec("UPDATE qe701042 SET confamostra = 'OK' WHERE codamostra = '2A20'");
     TfrmResultadoKRve form;
-    form.carregarTela();
+    form.show();
+    QCoreApplication::processEvents();
     QTreeWidget *t = form.trvAmostraDisponivel;
     ASSERT_EQ(t->topLevelItemCount(), 1);
     EXPECT_EQ(t->topLevelItem(0)->text(0), "Distrito: D. S. QUINELO");
     QTreeWidgetItem *cod = t->topLevelItem(0)->child(0);
     EXPECT_EQ(cod->text(0), "Cód. laboratório: 1JA1");
     EXPECT_EQ(cod->data(0, TfrmResultadoKRve::KindRole).toInt(), TfrmResultadoKRve::NoCodLab);
+    // Bulletins and samples appear as their node unfolds.
+    EXPECT_FALSE(cod->isExpanded());
+    EXPECT_EQ(cod->childCount(), 0);
+    t->expandItem(cod);
     ASSERT_EQ(cod->childCount(), 2);
     EXPECT_EQ(cod->child(0)->text(0), "Boletim:10");
+    t->expandItem(cod->child(0));
+    ASSERT_EQ(cod->child(0)->childCount(), 2);
     EXPECT_EQ(cod->child(0)->child(1)->data(0, TfrmResultadoKRve::KeyRole).toString(), "1B10");
+    EXPECT_EQ(cod->child(0)->child(1)->text(0), "1B10 - ");
+    // The next node is the one the unfolded tree shows below, built if need be.
+    EXPECT_EQ(form.proximoNo(form.noDaAmostra("1B10"))->text(0), "Boletim:11");
+    EXPECT_EQ(form.proximoNo(cod->child(1))->text(0), "1A11 - ");
+    EXPECT_EQ(form.proximoNo(form.noDaAmostra("1A11")), nullptr);
     EXPECT_EQ(form.ltvQualidadeAmostra->item(0)->text(), "NDN");
 
     // A bulletin search finds the first pending sample and loads it.
@@ -135,7 +141,7 @@ TEST_F(ResultsTest, OneTypedExamSavedThenSavingAgainWritesNothing)
     {
         TfrmResultadoKRve form;
         form.carregarTela();
-        form.trvAmostraDisponivel->setCurrentItem(no(form.trvAmostraDisponivel, "1A10"));
+        form.trvAmostraDisponivel->setCurrentItem(form.noDaAmostra("1A10"));
         EXPECT_TRUE(form.dblMetodo_2->currentData().isNull()) << "nothing shown is null, not the first row";
         escolher(form.dblMetodo_1, 1);
         escolher(form.dblReslt_1, 1);
@@ -166,7 +172,7 @@ TEST_F(ResultsTest, OneTypedExamSavedThenSavingAgainWritesNothing)
     }
     TfrmResultadoKRve again;
     again.carregarTela();
-    again.trvAmostraDisponivel->setCurrentItem(no(again.trvAmostraDisponivel, "1A10"));
+    again.trvAmostraDisponivel->setCurrentItem(again.noDaAmostra("1A10"));
     EXPECT_EQ(again.ltvQualidadeAmostra->item(1)->checkState(), Qt::Checked);
     EXPECT_EQ(again.ltvQualidadeAmostra->item(2)->checkState(), Qt::Unchecked);
     EXPECT_EQ(again.dblReslt_1->currentText(), "RE");
@@ -252,7 +258,7 @@ TEST_F(ResultsTest, FailedFinalResultLeavesEverythingAsItWas)
     // Through the screen: "Erro ao gravar!".
     TfrmResultadoKRve form;
     form.carregarTela();
-    form.trvAmostraDisponivel->setCurrentItem(no(form.trvAmostraDisponivel, "1A10"));
+    form.trvAmostraDisponivel->setCurrentItem(form.noDaAmostra("1A10"));
     escolher(form.dblMetodo_1, 1);
     escolher(form.dblReslt_1, 1);
     escolher(form.dblMaterialBiologico2, 0);
@@ -290,7 +296,7 @@ TEST_F(ResultsTest, NoSampleMarkAndReleaseShowsIt)
     codificado(10, 1000, 5, "1JA1", {"1A10", "1B10"});
     TfrmResultadoKRve form;
     form.carregarTela();
-    form.trvAmostraDisponivel->setCurrentItem(no(form.trvAmostraDisponivel, "1A10"));
+    form.trvAmostraDisponivel->setCurrentItem(form.noDaAmostra("1A10"));
     form.ccbSemAmostra->click();
     // Without a result both exams take "TR", the first method, today and "000:00".
     EXPECT_EQ(form.dblReslt_1->currentText(), "TR");

@@ -295,7 +295,7 @@ TfrmBirrifacaoPesquisa3::TfrmBirrifacaoPesquisa3(QWidget *parent, QSqlDatabase d
     ProgressBar1->hide();
     StatusBar1 = new shell::PanelStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    for (int w : {150, 120, 120, 240, 70})
+    for (int w : {150, 120, 120, 280, 90})
         StatusBar1->addPanel(w, Qt::AlignLeft | Qt::AlignVCenter);
 
     auto *layout = new QVBoxLayout(this);

@@ -40,7 +40,7 @@ TfrmCategoriaBorrifacao::TfrmCategoriaBorrifacao(QWidget *parent)
           parent)
 {
     setObjectName(QStringLiteral("frmCategoriaBorrifacao"));
-    resize(700, 460);
+    resize(940, 480);
     dataset()->setGridColumns({{QStringLiteral("id_Borrifacao_Categoria"), QStringLiteral("Código:")},
                                {QStringLiteral("nome"), QStringLiteral("Nome")},
                                {QStringLiteral("ind_ativacao"), QStringLiteral("Ativação")},

@@ -39,7 +39,7 @@ TfrmIntercorrencia::TfrmIntercorrencia(QWidget *parent)
                                {QStringLiteral("inserido_por"), QStringLiteral("Quem inseriu")},
                                {QStringLiteral("inserido_em"), QStringLiteral("Criação do registro")},
                                {QStringLiteral("modificado_por"), QStringLiteral("Quem modificou")},
-                               {QStringLiteral("modificado_em"), QStringLiteral("modificado_em")}});
+                               {QStringLiteral("modificado_em"), QStringLiteral("Modificado em")}});
 
     using A = ui::DataActionList;
     const QList<A::Id> ids{A::Novo,     A::Alterar, A::Gravar, A::Cancelar, A::Primeiro, A::Anterior,

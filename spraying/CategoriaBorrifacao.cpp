@@ -7,6 +7,7 @@
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
+#include "spraying/RegistroAuditado.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -156,19 +157,12 @@ void TfrmCategoriaBorrifacao::Gravar()
         dbeNome->setFocus();
         return;
     }
-    const QSqlDatabase db = shell::shellDb();
-    const bool inserting = dataset()->state() == shell::CachedDataset::Insert;
-    try {
-        const QDateTime agora = db::serverNow(db);
-        storeFields();
-        dataset()->setValue(QStringLiteral("ind_ativacao"), dbcAtivacao->isChecked() ? kAtivo : QStringLiteral("INATIVO"));
-        dataset()->setValue(inserting ? QStringLiteral("inseridoEm") : QStringLiteral("ModificadoEm"), agora);
-        dataset()->setValue(inserting ? QStringLiteral("inseridoPor") : QStringLiteral("ModificadoPor"), gCdauxsanInt);
-    } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
-        return;
-    }
-    if (!shell::gravarRegistro(*dataset(), db, this))
+    const ColunasAuditoria auditoria{QStringLiteral("inseridoEm"), QStringLiteral("inseridoPor"),
+                                     QStringLiteral("ModificadoEm"), QStringLiteral("ModificadoPor")};
+    if (!gravarAuditado(*this, auditoria, {}, [this] {
+            dataset()->setValue(QStringLiteral("ind_ativacao"),
+                                dbcAtivacao->isChecked() ? kAtivo : QStringLiteral("INATIVO"));
+        }))
         return;
     ui::dialogs().information(QStringLiteral("Operação realizada com sucesso!"), {}, this);
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
+#include "spraying/RegistroAuditado.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -141,19 +142,9 @@ void TfrmIntercorrencia::Gravar()
         dbcStatus->setFocus();
         return;
     }
-    const QSqlDatabase db = shell::shellDb();
-    const QString erro = QStringLiteral("Erro ao tentar gravar.");
-    const bool inserting = dataset()->state() == shell::CachedDataset::Insert;
-    try {
-        const QDateTime agora = db::serverNow(db);
-        storeFields();
-        dataset()->setValue(inserting ? QStringLiteral("inserido_em") : QStringLiteral("modificado_em"), agora);
-        dataset()->setValue(inserting ? QStringLiteral("inserido_por") : QStringLiteral("modificado_por"), gCdauxsanInt);
-    } catch (const db::DbError &) {
-        ui::dialogs().error(erro, {}, this);
-        return;
-    }
-    if (!shell::gravarRegistro(*dataset(), db, this, erro))
+    const ColunasAuditoria auditoria{QStringLiteral("inserido_em"), QStringLiteral("inserido_por"),
+                                     QStringLiteral("modificado_em"), QStringLiteral("modificado_por")};
+    if (!gravarAuditado(*this, auditoria, QStringLiteral("Erro ao tentar gravar.")))
         return;
     ui::dialogs().information(QStringLiteral("Operação realizada com sucesso."), {}, this);
 }

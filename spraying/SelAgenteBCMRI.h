@@ -1,17 +1,14 @@
 #pragma once
 // "ACEs para cálculo BCMRI": the agents of the search's BCMRI figures, all
 // ticked, to choose those a BCMRI output covers.
+#include "shell/SelAgentes.h"
 #include "spraying/Bcmri.h"
 
-#include <QDialog>
 #include <optional>
-
-class QListWidget;
-class QPushButton;
 
 namespace murva::spraying {
 
-class TfrmSelAgenteBCMRI : public QDialog {
+class TfrmSelAgenteBCMRI : public shell::TfrmSelAgentesBase {
     Q_OBJECT
 public:
     // `escolha` is the caller's agent choice: "&Gerar relatório..." replaces
@@ -19,9 +16,8 @@ public:
     TfrmSelAgenteBCMRI(const QList<LinhaBcmri> &linhas, std::optional<QList<QVariant>> *escolha,
                        QWidget *parent = nullptr);
 
-    QListWidget *clbPrincipal; // item data: the agent's code
-    QPushButton *BitBtn1;      // "&Gerar relatório..."
-    QPushButton *BitBtn2;      // "&Cancelar"
+    QPushButton *BitBtn1; // "&Gerar relatório..."
+    QPushButton *BitBtn2; // "&Cancelar"
 
     void BitBtn1Click();
 

@@ -32,12 +32,18 @@ const QString kAtivo = QStringLiteral("ATIVO");
 } // namespace
 
 TfrmCategoriaBorrifacao::TfrmCategoriaBorrifacao(QWidget *parent)
-    : shell::TfrmRegistroBase(
+    : TfrmRegistroAuditado(
           new shell::CachedDataset(QStringLiteral("Borrifacao_Categoria"), QStringLiteral("id_Borrifacao_Categoria"),
                                    {QStringLiteral("id_Borrifacao_Categoria"), QStringLiteral("nome"),
                                     QStringLiteral("descricao"), QStringLiteral("ind_ativacao"),
                                     QStringLiteral("inseridoPor"), QStringLiteral("inseridoEm"),
                                     QStringLiteral("ModificadoPor"), QStringLiteral("ModificadoEm")}),
+          kTodas,
+          {ui::DataActionList::Novo, ui::DataActionList::Alterar, ui::DataActionList::Excluir,
+           ui::DataActionList::Atualizar, ui::DataActionList::Gravar, ui::DataActionList::Cancelar,
+           ui::DataActionList::Primeiro, ui::DataActionList::Anterior, ui::DataActionList::Proximo,
+           ui::DataActionList::Ultimo, ui::DataActionList::Pesquisar, ui::DataActionList::Imprimir,
+           ui::DataActionList::Sair},
           parent)
 {
     setObjectName(QStringLiteral("frmCategoriaBorrifacao"));
@@ -46,31 +52,15 @@ TfrmCategoriaBorrifacao::TfrmCategoriaBorrifacao(QWidget *parent)
                                {QStringLiteral("nome"), QStringLiteral("Nome")},
                                {QStringLiteral("ind_ativacao"), QStringLiteral("Ativação")},
                                {QStringLiteral("descricao"), QStringLiteral("Descrição")}});
-
     using A = ui::DataActionList;
-    acoes = new ui::DataActionList(this, {A::Novo, A::Alterar, A::Excluir, A::Atualizar, A::Gravar, A::Cancelar,
-                                          A::Primeiro, A::Anterior, A::Proximo, A::Ultimo, A::Pesquisar, A::Imprimir,
-                                          A::Sair});
-    acoes->fillToolBar(tlbPrincipal, {A::Novo, A::Alterar, A::Excluir, A::Atualizar, A::Gravar, A::Cancelar,
-                                      A::Primeiro, A::Anterior, A::Proximo, A::Ultimo, A::Pesquisar, A::Imprimir,
-                                      A::Sair});
     // Both carry Ctrl+P, which searches; their buttons are not shown.
     acoes->setButtonVisible(A::Pesquisar, false);
     acoes->setButtonVisible(A::Imprimir, false);
-    shell::bindActionList(*acoes, *dataset());
     acoes->on(A::Novo, [this] { Novo(); });
-    acoes->on(A::Alterar, [this] { Alterar(); });
     acoes->on(A::Excluir, [this] { Excluir(); });
-    acoes->on(A::Atualizar, [this] { Atualizar(); });
     acoes->on(A::Gravar, [this] { Gravar(); });
-    acoes->on(A::Cancelar, [this] { Cancelar(); });
-    acoes->on(A::Primeiro, [this] { dataset()->first(); });
-    acoes->on(A::Anterior, [this] { dataset()->prior(); });
-    acoes->on(A::Proximo, [this] { dataset()->nextRow(); });
-    acoes->on(A::Ultimo, [this] { dataset()->last(); });
     acoes->on(A::Pesquisar, [this] { Pesquisar(); });
     acoes->on(A::Imprimir, [this] { Imprimir(); });
-    acoes->on(A::Sair, [this] { close(); });
 
     dbeCodigo = new QLineEdit(tabPrincipal);
     dbeCodigo->setObjectName(QStringLiteral("dbeCodigo"));
@@ -128,24 +118,6 @@ void TfrmCategoriaBorrifacao::Novo()
     ativacaoDaLinha();
     pgcPrincipal->setCurrentIndex(0);
     dbeNome->setFocus();
-}
-
-void TfrmCategoriaBorrifacao::Alterar()
-{
-    if (!dataset()->isOpen() || dataset()->isEditing() || dataset()->isEmpty())
-        return;
-    dataset()->edit();
-}
-
-void TfrmCategoriaBorrifacao::Cancelar()
-{
-    dataset()->cancel();
-    loadFields();
-}
-
-void TfrmCategoriaBorrifacao::Atualizar()
-{
-    openSql(kTodas);
 }
 
 void TfrmCategoriaBorrifacao::Gravar()

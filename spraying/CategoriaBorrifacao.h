@@ -1,7 +1,7 @@
 #pragma once
 // "405 - Categoria de Borrifação.": the categories a spraying bulletin
 // carries, with its search window and its list report.
-#include "shell/Register.h"
+#include "spraying/RegistroAuditado.h"
 
 #include <QDialog>
 
@@ -14,12 +14,11 @@ class QTableView;
 
 namespace murva::spraying {
 
-class TfrmCategoriaBorrifacao : public shell::TfrmRegistroBase {
+class TfrmCategoriaBorrifacao : public TfrmRegistroAuditado {
     Q_OBJECT
 public:
     explicit TfrmCategoriaBorrifacao(QWidget *parent = nullptr);
 
-    ui::DataActionList *acoes;
     QLineEdit *dbeCodigo;
     QLineEdit *dbeNome;
     QCheckBox *dbcAtivacao;
@@ -27,18 +26,14 @@ public:
     QTableView *dbgGeral;
 
     void Novo();
-    void Alterar();
     void Excluir();
-    void Atualizar();
     void Gravar();
-    void Cancelar();
     void Pesquisar();
     void Imprimir();
     // The search window's choice: the register shows that row alone.
     void mostraCategoria(int id);
 
 protected:
-    QString captionPrefix() const override { return {}; }
     void onFirstShow() override;
 
 private:

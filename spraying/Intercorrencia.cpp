@@ -24,12 +24,17 @@ const QString kTodas = QStringLiteral("SELECT * FROM intercorrencia");
 } // namespace
 
 TfrmIntercorrencia::TfrmIntercorrencia(QWidget *parent)
-    : shell::TfrmRegistroBase(
+    : TfrmRegistroAuditado(
           new shell::CachedDataset(QStringLiteral("intercorrencia"), QStringLiteral("id_intercorrencia"),
                                    {QStringLiteral("id_intercorrencia"), QStringLiteral("nome_intercorrencia"),
                                     QStringLiteral("desc_intercorrencia"), QStringLiteral("inserido_por"),
                                     QStringLiteral("inserido_em"), QStringLiteral("modificado_por"),
                                     QStringLiteral("modificado_em"), QStringLiteral("status")}),
+          kTodas,
+          {ui::DataActionList::Novo, ui::DataActionList::Alterar, ui::DataActionList::Gravar,
+           ui::DataActionList::Cancelar, ui::DataActionList::Primeiro, ui::DataActionList::Anterior,
+           ui::DataActionList::Proximo, ui::DataActionList::Ultimo, ui::DataActionList::Excluir,
+           ui::DataActionList::Atualizar, ui::DataActionList::Sair},
           parent)
 {
     setObjectName(QStringLiteral("frmIntercorrencia"));
@@ -41,24 +46,10 @@ TfrmIntercorrencia::TfrmIntercorrencia(QWidget *parent)
                                {QStringLiteral("inserido_em"), QStringLiteral("Criação do registro")},
                                {QStringLiteral("modificado_por"), QStringLiteral("Quem modificou")},
                                {QStringLiteral("modificado_em"), QStringLiteral("Modificado em")}});
-
     using A = ui::DataActionList;
-    const QList<A::Id> ids{A::Novo,     A::Alterar, A::Gravar, A::Cancelar, A::Primeiro, A::Anterior,
-                           A::Proximo,  A::Ultimo,  A::Excluir, A::Atualizar, A::Sair};
-    acoes = new ui::DataActionList(this, ids);
-    acoes->fillToolBar(tlbPrincipal, ids);
-    shell::bindActionList(*acoes, *dataset());
     acoes->on(A::Novo, [this] { Novo(); });
-    acoes->on(A::Alterar, [this] { Alterar(); });
     acoes->on(A::Excluir, [this] { Excluir(); });
-    acoes->on(A::Atualizar, [this] { Atualizar(); });
     acoes->on(A::Gravar, [this] { Gravar(); });
-    acoes->on(A::Cancelar, [this] { Cancelar(); });
-    acoes->on(A::Primeiro, [this] { dataset()->first(); });
-    acoes->on(A::Anterior, [this] { dataset()->prior(); });
-    acoes->on(A::Proximo, [this] { dataset()->nextRow(); });
-    acoes->on(A::Ultimo, [this] { dataset()->last(); });
-    acoes->on(A::Sair, [this] { close(); });
 
     pgcPrincipal->setTabText(0, QStringLiteral("Registro de tipos de intercorrências"));
     dbeCodigo = new QLineEdit(tabPrincipal);
@@ -108,24 +99,6 @@ void TfrmIntercorrencia::Novo()
     dataset()->append();
     loadFields();
     dbeNome->setFocus();
-}
-
-void TfrmIntercorrencia::Alterar()
-{
-    if (!dataset()->isOpen() || dataset()->isEditing() || dataset()->isEmpty())
-        return;
-    dataset()->edit();
-}
-
-void TfrmIntercorrencia::Cancelar()
-{
-    dataset()->cancel();
-    loadFields();
-}
-
-void TfrmIntercorrencia::Atualizar()
-{
-    openSql(kTodas);
 }
 
 void TfrmIntercorrencia::Gravar()

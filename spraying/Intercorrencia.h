@@ -1,6 +1,6 @@
 #pragma once
 // "Intercorrência": the incident types a spraying bulletin records.
-#include "shell/Register.h"
+#include "spraying/RegistroAuditado.h"
 
 class QComboBox;
 class QLineEdit;
@@ -8,12 +8,11 @@ class QTableView;
 
 namespace murva::spraying {
 
-class TfrmIntercorrencia : public shell::TfrmRegistroBase {
+class TfrmIntercorrencia : public TfrmRegistroAuditado {
     Q_OBJECT
 public:
     explicit TfrmIntercorrencia(QWidget *parent = nullptr);
 
-    ui::DataActionList *acoes;
     QLineEdit *dbeCodigo;
     QLineEdit *dbeNome;
     QLineEdit *dbeDescricao;
@@ -21,14 +20,10 @@ public:
     QTableView *dbgIntercorrencia;
 
     void Novo();
-    void Alterar();
     void Excluir();
-    void Atualizar();
     void Gravar();
-    void Cancelar();
 
 protected:
-    QString captionPrefix() const override { return {}; }
     void onFirstShow() override;
 };
 

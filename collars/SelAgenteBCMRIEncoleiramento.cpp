@@ -14,32 +14,19 @@ namespace murva::collars {
 
 TfrmSelAgenteBCMRIEncoleiramento::TfrmSelAgenteBCMRIEncoleiramento(QList<AgenteBCMRI> agentes, FiltroPesquisa filtro,
                                                                    QWidget *parent, QSqlDatabase db)
-    : QDialog(parent), m_agentes(std::move(agentes)), m_filtro(std::move(filtro)), m_db(bancoDasTelas(db))
+    : shell::TfrmSelAgentesBase({QStringLiteral("frmSelAgenteBCMRIEncoleiramento"),
+                                 QStringLiteral("ACEs para cálculo BCMRI e dados de encoleiramento."),
+                                 QStringLiteral("bmpOk"), QStringLiteral("bmpCancelar"), {}},
+                                parent),
+      bmpOk(botaoGerar), bmpCancelar(botaoCancelar), m_agentes(std::move(agentes)), m_filtro(std::move(filtro)),
+      m_db(bancoDasTelas(db))
 {
-    setObjectName(QStringLiteral("frmSelAgenteBCMRIEncoleiramento"));
-    setWindowTitle(QStringLiteral("ACEs para cálculo BCMRI e dados de encoleiramento."));
-    clbPrincipal = new QListWidget(this);
-    clbPrincipal->setObjectName(QStringLiteral("clbPrincipal"));
-    // The agent's code and district travel with the item, whatever its text.
-    for (int i = 0; i < m_agentes.size(); ++i) {
-        auto *item = new QListWidgetItem(m_agentes.at(i).texto(), clbPrincipal);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-        item->setData(Qt::UserRole, i);
-    }
+    // The agent's code and district travel with the item (its row in the list), whatever its text.
+    for (int i = 0; i < m_agentes.size(); ++i)
+        adicionaAgente(m_agentes.at(i).texto(), i, false);
     ckbSelecao = new QCheckBox(QStringLiteral("Selecionar tudo."), this);
     ckbSelecao->setObjectName(QStringLiteral("ckbSelecao"));
-    bmpOk = novoBotao(this, QStringLiteral("bmpOk"), QStringLiteral("&Gerar relatório..."));
-    bmpCancelar = novoBotao(this, QStringLiteral("bmpCancelar"), QStringLiteral("&Cancelar"));
-    auto *botoes = new QHBoxLayout;
-    botoes->addWidget(ckbSelecao);
-    botoes->addStretch();
-    botoes->addWidget(bmpOk);
-    botoes->addWidget(bmpCancelar);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(clbPrincipal, 1);
-    layout->addLayout(botoes);
-    resize(520, 420);
+    barraBotoes->insertWidget(0, ckbSelecao);
     connect(ckbSelecao, &QCheckBox::toggled, this, [this](bool on) {
         for (int i = 0; i < clbPrincipal->count(); ++i)
             clbPrincipal->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
@@ -51,19 +38,17 @@ TfrmSelAgenteBCMRIEncoleiramento::TfrmSelAgenteBCMRIEncoleiramento(QList<AgenteB
 QList<AgenteBCMRI> TfrmSelAgenteBCMRIEncoleiramento::marcados() const
 {
     QList<AgenteBCMRI> r;
-    for (int i = 0; i < clbPrincipal->count(); ++i)
-        if (clbPrincipal->item(i)->checkState() == Qt::Checked)
-            r.append(m_agentes.at(clbPrincipal->item(i)->data(Qt::UserRole).toInt()));
+    for (const QVariant &linha : TfrmSelAgentesBase::marcados())
+        r.append(m_agentes.at(linha.toInt()));
     return r;
 }
 
 void TfrmSelAgenteBCMRIEncoleiramento::GerarClick()
 {
-    const QList<AgenteBCMRI> agentes = marcados();
-    if (agentes.isEmpty()) {
-        ui::dialogs().information(QStringLiteral("Selecione pelo menos um colaborador."), {}, this);
+    QList<QVariant> linhas;
+    if (!exigeMarcados(&linhas))
         return;
-    }
+    const QList<AgenteBCMRI> agentes = marcados();
     try {
         const Encoleiramento dados = calcularEncoleiramento(m_db, m_filtro, agentes);
         m_relatorio = TfrmRelEncoleiramentoBCMRI::montar(dados, db::serverNow(m_db));

@@ -6,6 +6,7 @@
 #include "collars/Encoleiramento.h"
 #include "platform/report/Report.h"
 #include "shell/Screens.h"
+#include "shell/SelAgentes.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
@@ -17,13 +18,12 @@ class QPushButton;
 
 namespace murva::collars {
 
-class TfrmSelAgenteBCMRIEncoleiramento : public QDialog {
+class TfrmSelAgenteBCMRIEncoleiramento : public shell::TfrmSelAgentesBase {
     Q_OBJECT
 public:
     TfrmSelAgenteBCMRIEncoleiramento(QList<AgenteBCMRI> agentes, FiltroPesquisa filtro, QWidget *parent = nullptr,
                                      QSqlDatabase db = {});
 
-    QListWidget *clbPrincipal; // item data: the agent's row in the list
     QCheckBox *ckbSelecao;
     QPushButton *bmpOk;
     QPushButton *bmpCancelar;

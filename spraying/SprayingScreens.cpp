@@ -1,8 +1,12 @@
 #include "spraying/SprayingScreens.h"
 
 #include "shell/Screens.h"
+#include "spraying/BirrifacaoPesquisa3.h"
 #include "spraying/BorrifaCabecalho.h"
+#include "spraying/CategoriaBorrifacao.h"
+#include "spraying/Intercorrencia.h"
 #include "spraying/OpeIns.h"
+#include "spraying/SelRelBCMRI.h"
 
 namespace murva::spraying {
 
@@ -11,6 +15,14 @@ void registerSprayingScreens()
     shell::registerScreen(QStringLiteral("TfrmBorrifaCabecalho"),
                           [](const shell::ScreenRequest &r) { abrirBorrifaCabecalho(r.parent); });
     shell::registerScreen(QStringLiteral("TfrmOpeIns"), [](const shell::ScreenRequest &r) { abrirOpeIns(r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmCategoriaBorrifacao"),
+                          [](const shell::ScreenRequest &r) { abrirCategoriaBorrifacao(r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmIntercorrencia"),
+                          [](const shell::ScreenRequest &r) { abrirIntercorrencia(r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmBirrifacaoPesquisa3"),
+                          [](const shell::ScreenRequest &r) { abrirBirrifacaoPesquisa3(r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmSelRelBCMRI"),
+                          [](const shell::ScreenRequest &r) { abrirSelRelBCMRI(r.parent); });
 }
 
 } // namespace murva::spraying

@@ -98,6 +98,10 @@ struct XlsxSink::Impl {
             format_set_text_wrap(made);
         if (f.border)
             format_set_border(made, LXW_BORDER_THIN);
+        if (f.bottomBorder && !f.border)
+            format_set_bottom(made, LXW_BORDER_THIN);
+        if (f.underline)
+            format_set_underline(made, LXW_UNDERLINE_SINGLE);
         if (!f.numberFormat.isEmpty()) {
             keep.append(f.numberFormat.toUtf8());
             format_set_num_format(made, keep.last().constData());

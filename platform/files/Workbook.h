@@ -21,11 +21,13 @@ struct CellFormat {
     bool centre = false;   // horizontal and vertical centring
     bool wrap = false;     // wrapped text
     bool border = false;   // thin border on the four sides
+    bool underline = false;
+    bool bottomBorder = false; // a thin line under the cell only
     QString numberFormat;  // e.g. "dd/mm/yyyy hh:mm"; empty: general
     bool isDefault() const
     {
         return !bold && !italic && fontSize == 0 && fontName.isEmpty() && !centre && !wrap && !border
-            && numberFormat.isEmpty();
+            && !underline && !bottomBorder && numberFormat.isEmpty();
     }
     bool operator==(const CellFormat &) const = default;
 };

@@ -1,0 +1,620 @@
+#include "spraying/BirrifacaoPesquisa3.h"
+
+#include "platform/db/Dialect.h"
+#include "platform/db/PagedModel.h"
+#include "platform/db/Query.h"
+#include "platform/files/Workbook.h"
+#include "platform/report/Format.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/EnterAsTab.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/UpperCaseEdit.h"
+#include "shell/Context.h"
+#include "shell/PesquisaUsuario.h"
+#include "shell/ShellHooks.h"
+#include "shell/ShellWidgets.h"
+#include "spraying/BcmriSaidas.h"
+#include "spraying/SelAgenteBCMRI.h"
+#include "territory/FormataQuadra.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+namespace murva::spraying {
+
+// ------------------------------------------------------------- statements
+
+const AliasesBorrifacao &ConsultaBorrifacao::aliases()
+{
+    static const AliasesBorrifacao a{QStringLiteral("a"), QStringLiteral("b")};
+    return a;
+}
+
+QStringList ConsultaBorrifacao::chaves()
+{
+    return {QStringLiteral("seqbole"), QStringLiteral("numbole"), QStringLiteral("num_idto_oper"),
+            QStringLiteral("nridedis")};
+}
+
+namespace {
+
+const QString kDe = QStringLiteral(
+    " FROM qe701052 a"
+    " LEFT JOIN qe701051 b ON b.numbole = a.numbole AND b.num_idto_oper = a.num_idto_oper AND b.nridedis = a.nridedis");
+
+} // namespace
+
+QString ConsultaBorrifacao::select(const QSqlDatabase &db)
+{
+    // The operation's number is the item's num_idto_oper: one column of that
+    // name keeps the result's names apart on both engines.
+    return QStringLiteral(
+               "SELECT b.datborr AS dtBorri, %1 AS mesBorrifacao, c.DES_OPER AS DES_OPER,"
+               " e.coo_x AS coo_x_qd, e.coo_y AS coo_y_qd, a.seqbole AS seqbole, a.numbole AS numbole, a.num_idto_oper AS num_idto_oper, a.nridedis AS nridedis,"
+               " a.numquat AS numquat, a.nomprop AS nomprop, a.codlogr AS codlogr, a.seqlogr AS seqlogr, a.tiplogr AS tiplogr, a.deslogr AS deslogr, a.numende AS numende, a.numapto AS numapto, a.quacarg AS quacarg,"
+               " a.proutil AS proutil, a.obsborr AS obsborr, a.nrsetctm AS nrsetctm, b.areabrg AS areabrg, b.datborr AS datborr, b.agesani AS agesani, upper(i.nmauxsan) AS nomeAgesani,"
+               " b.semepid AS semepid, b.catbole AS catbole, b.numsupe AS numsupe, upper(f.nmauxsan) AS supervisor, b.numsitu AS numsitu, b.numdigi AS numdigi,"
+               " upper(g.nmauxsan) AS digitador, b.datdigi AS datdigi, b.ModificadiEm AS dtModBol,"
+               " upper(j.nmauxsan) AS NomeModificadoPor, b.ModificadiEm AS UsModBol, b.id_Borrifacao_Categoria AS id_Borrifacao_Categoria,"
+               " d.nome AS Borrifacao_Categoria, a.coo_end_X AS coo_end_X, a.coo_end_Y AS coo_end_Y, a.coo_OBS AS coo_OBS,"
+               " CASE a.motirec WHEN 0 THEN '0 - Casa Fechada' WHEN 1 THEN '1 - Casa Recusada' ELSE '' END AS motirec,"
+               " CASE a.uniborr WHEN 0 THEN '0 - Intra' WHEN 1 THEN '1 - Peri' WHEN 2 THEN '2 - Intra e peri'"
+               " ELSE '' END AS uniborr,"
+               " CASE a.SituacaoBoletim WHEN 0 THEN '0 - Casa trabalhada' WHEN 1 THEN '1 - Não trabalhada'"
+               " ELSE '' END AS SitBol")
+        .arg(db::Dialect::of(db).month(QStringLiteral("b.datborr")))
+        + kDe
+        + QStringLiteral(
+               " LEFT JOIN qe701050 c ON c.NUM_IDTO_OPER = b.num_idto_oper"
+               " LEFT JOIN Borrifacao_Categoria d ON d.id_Borrifacao_Categoria = b.id_Borrifacao_Categoria"
+               " LEFT JOIN qe701008 e ON e.nridedis = a.nridedis AND e.nrideaab = b.areabrg AND e.cdquactm = a.numquat"
+               " LEFT JOIN qe701006 f ON f.nridedis = a.nridedis AND f.cdauxsan = b.numsupe"
+               " LEFT JOIN qe701006 g ON g.nridedis = a.nridedis AND g.cdauxsan = b.numdigi"
+               " LEFT JOIN qe701006 i ON i.nridedis = a.nridedis AND i.cdauxsan = b.agesani"
+               " LEFT JOIN qe701006 j ON j.nridedis = a.nridedis AND j.cdauxsan = b.ModificadoPor"
+               " WHERE 1 = 1");
+}
+
+QString ResumoBorrifacao::produtividade() const
+{
+    double diario = 0;
+    double semanal = 0;
+    if (registros > 0) {
+        if (dias == 0 || semanas == 0)
+            return QStringLiteral("Produtividade: ERRO ÃO CALCULAR");
+        diario = double(registros) / dias;
+        semanal = double(registros) / semanas;
+    }
+    const QString mask = QStringLiteral("#,##0.00");
+    return QStringLiteral("Produtividade: Diario ") + report::formatNumber(diario, mask) + QStringLiteral("  Semanal ")
+        + report::formatNumber(semanal, mask);
+}
+
+// ------------------------------------------------------------------ screen
+
+namespace {
+
+QLineEdit *edit(QWidget *parent, const QString &name, bool maiusculas = false)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    if (maiusculas)
+        ui::makeUpperCase(e);
+    return e;
+}
+
+QComboBox *combo(QWidget *parent, const QString &name, const QStringList &items)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(true);
+    c->addItems(items);
+    c->setCurrentIndex(-1);
+    c->setEditText(QString());
+    return c;
+}
+
+QToolButton *botao(QToolBar *bar, const QString &name, const QString &text)
+{
+    auto *b = new QToolButton(bar);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addWidget(b);
+    return b;
+}
+
+QString textoDistritoDoUsuario(const QString &nridedis)
+{
+    static const QHash<int, QString> textos{
+        {0, QStringLiteral("0000 - CCZ")},           {1000, QStringLiteral("1000 - D.S.Quinelo")},
+        {2000, QStringLiteral("2000 - D.S.Valdorel")}, {3000, QStringLiteral("3000 - D.S.Leste")},
+        {4000, QStringLiteral("4000 - D.S.Nordeste")}, {5000, QStringLiteral("5000 - D.S.Noroeste")},
+        {6000, QStringLiteral("6000 - D.S.Norte")},    {7000, QStringLiteral("7000 - D.S.Oeste")},
+        {8000, QStringLiteral("8000 - D.S.Lirandel")}, {9000, QStringLiteral("9000 - D.S.Campo Duriel")}};
+    bool ok = false;
+    const int d = nridedis.trimmed().toInt(&ok);
+    return ok ? textos.value(d) : QString();
+}
+
+} // namespace
+
+TfrmBirrifacaoPesquisa3::TfrmBirrifacaoPesquisa3(QWidget *parent, QSqlDatabase db)
+    : QDialog(parent), m_db(db.isValid() ? db : shell::shellDb())
+{
+    setObjectName(QStringLiteral("frmBirrifacaoPesquisa3"));
+    setWindowTitle(QStringLiteral("Pesquisa - Borrifação"));
+    resize(1180, 760);
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    QAction *primeiro = ToolBar1->addAction(QStringLiteral("Primeiro"));
+    QAction *anterior = ToolBar1->addAction(QStringLiteral("Anterior"));
+    QAction *proximo = ToolBar1->addAction(QStringLiteral("Próximo"));
+    QAction *ultimo = ToolBar1->addAction(QStringLiteral("Último"));
+    ToolBar1->addSeparator();
+    BitBtn2 = botao(ToolBar1, QStringLiteral("BitBtn2"), QStringLiteral("BCMRI - Relatório Excel"));
+    BitBtn4 = botao(ToolBar1, QStringLiteral("BitBtn4"), QStringLiteral("BCMRI - Relatório"));
+    ToolBar1->addSeparator();
+    ToolButton2 = botao(ToolBar1, QStringLiteral("ToolButton2"), QStringLiteral("&Sair"));
+    ToolButton2->setToolTip(QStringLiteral("Sair do formulário de exportação de dados."));
+
+    auto *filtros = new QGroupBox(this);
+    auto *g = new QGridLayout(filtros);
+    cmbDistrito = combo(filtros, QStringLiteral("cmbDistrito"),
+                        {QStringLiteral("1000 - D. S. QUINELO"), QStringLiteral("2000 - D. S. VALDOREL"),
+                         QStringLiteral("3000 - D. S. LESTE"), QStringLiteral("4000 - D. S. NORDESTE"),
+                         QStringLiteral("5000 - D. S. NOROESTE"), QStringLiteral("6000 - D. S. NORTE"),
+                         QStringLiteral("7000 - D. S. OESTE"), QStringLiteral("8000 - D. S. LIRANDEL"),
+                         QStringLiteral("9000 - D. S. CAMPO DURIEL")});
+    edtArea = edit(filtros, QStringLiteral("edtArea"));
+    edtSetorCTM = edit(filtros, QStringLiteral("edtSetorCTM"));
+    edtQuarteirao = edit(filtros, QStringLiteral("edtQuarteirao"));
+    edtCodLogradouro = edit(filtros, QStringLiteral("edtCodLogradouro"), true);
+    edtLogradouro = edit(filtros, QStringLiteral("edtLogradouro"), true);
+    edtNumeroLograd = edit(filtros, QStringLiteral("edtNumeroLograd"), true);
+    edtNomeProprietario = edit(filtros, QStringLiteral("edtNomeProprietario"), true);
+    edtBoletim = edit(filtros, QStringLiteral("edtBoletim"));
+    edtCodAmostra = edit(filtros, QStringLiteral("edtCodAmostra"), true);
+    dblCategoriaBoletim = new QComboBox(filtros);
+    dblCategoriaBoletim->setObjectName(QStringLiteral("dblCategoriaBoletim"));
+    cbbSituacaoBoletim = combo(filtros, QStringLiteral("cbbSituacaoBoletim"),
+                               {QStringLiteral("0 - Casa trabalhada"), QStringLiteral("1 - Não trabalhada")});
+    cbbMotivo = combo(filtros, QStringLiteral("cbbMotivo"),
+                      {QStringLiteral("0 - Casa Fechada"), QStringLiteral("1 - Casa Recusada")});
+    cbbProtdutoUtilizada = combo(filtros, QStringLiteral("cbbProtdutoUtilizada"),
+                                 {QStringLiteral("DELTAMETRINA - SC"), QStringLiteral("LAMBDACYALOTRINA - PM"),
+                                  QStringLiteral("ALFACYPERMETRINA - SC"), QStringLiteral("CYPERMETRINA - PM"),
+                                  QStringLiteral("CYFLUTRINA - PM"), QStringLiteral("BETACYFLUTRINA - SC")});
+    cbbUnidadeBorrifada = combo(filtros, QStringLiteral("cbbUnidadeBorrifada"),
+                                {QStringLiteral("0 - Intra"), QStringLiteral("1 - Peri"), QStringLiteral("2 - Intra e peri")});
+    cbbColaborador = combo(filtros, QStringLiteral("cbbColaborador"),
+                           {QStringLiteral("1º ACE I"), QStringLiteral("ACE II supervisor"),
+                            QStringLiteral("Digitador distrito"), QString(), QString(), QString(), QString()});
+    mkeCodUsuario = edit(filtros, QStringLiteral("mkeCodUsuario"));
+    mkeCodUsuario->setMaximumWidth(70);
+    edtNomeUsuario = edit(filtros, QStringLiteral("edtNomeUsuario"));
+    BitBtn3 = new QPushButton(QStringLiteral("..."), filtros);
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn3->setMaximumWidth(30);
+    dttDataInicio = new QDateEdit(QDate::currentDate(), filtros);
+    dttDataInicio->setObjectName(QStringLiteral("dttDataInicio"));
+    dttDataFim = new QDateEdit(QDate::currentDate(), filtros);
+    dttDataFim->setObjectName(QStringLiteral("dttDataFim"));
+    for (QDateEdit *d : {dttDataInicio, dttDataFim}) {
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        d->setCalendarPopup(true);
+    }
+    BitBtn1 = new QPushButton(QStringLiteral("&Pesquisar"), filtros);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+
+    const auto rotulo = [&](int r, int c, const QString &texto, QWidget *w, int span = 1) {
+        g->addWidget(new QLabel(texto, filtros), r, c);
+        g->addWidget(w, r, c + 1, 1, span);
+    };
+    rotulo(0, 0, QStringLiteral("Distrito:"), cmbDistrito);
+    rotulo(0, 2, QStringLiteral("Área:"), edtArea);
+    rotulo(0, 4, QStringLiteral("Setor CTM:"), edtSetorCTM);
+    rotulo(0, 6, QStringLiteral("Quadra:"), edtQuarteirao);
+    rotulo(1, 0, QStringLiteral("Nº Lograd.:"), edtCodLogradouro);
+    rotulo(1, 2, QStringLiteral("Logradouro:"), edtLogradouro, 3);
+    rotulo(1, 6, QStringLiteral("Número:"), edtNumeroLograd);
+    rotulo(2, 0, QStringLiteral("Nome proprietário:"), edtNomeProprietario, 3);
+    rotulo(2, 4, QStringLiteral("Boletim:"), edtBoletim);
+    rotulo(2, 6, QStringLiteral("Cód. amostra:"), edtCodAmostra);
+    rotulo(3, 0, QStringLiteral("Categoria:"), dblCategoriaBoletim);
+    rotulo(3, 2, QStringLiteral("Situação do Boletim:"), cbbSituacaoBoletim);
+    rotulo(3, 4, QStringLiteral("Motivo:"), cbbMotivo);
+    rotulo(3, 6, QStringLiteral("Produto Utilizado:"), cbbProtdutoUtilizada);
+    rotulo(4, 0, QStringLiteral("Unidade:"), cbbUnidadeBorrifada);
+    rotulo(4, 2, QStringLiteral("Colaborador:"), cbbColaborador);
+    auto *usuario = new QHBoxLayout;
+    usuario->addWidget(new QLabel(QStringLiteral("Cód."), filtros));
+    usuario->addWidget(mkeCodUsuario);
+    usuario->addWidget(new QLabel(QStringLiteral("Nome:"), filtros));
+    usuario->addWidget(edtNomeUsuario, 1);
+    usuario->addWidget(BitBtn3);
+    g->addLayout(usuario, 4, 4, 1, 4);
+    auto *periodo = new QHBoxLayout;
+    periodo->addWidget(new QLabel(QStringLiteral("Período de realização da atividade:"), filtros));
+    periodo->addWidget(new QLabel(QStringLiteral("De"), filtros));
+    periodo->addWidget(dttDataInicio);
+    periodo->addWidget(new QLabel(QStringLiteral("a"), filtros));
+    periodo->addWidget(dttDataFim);
+    periodo->addStretch();
+    periodo->addWidget(BitBtn1);
+    g->addLayout(periodo, 5, 0, 1, 8);
+
+    qryPrincipal = new db::PagedModel(this);
+    struct Coluna {
+        const char *campo;
+        const char *titulo;
+    };
+    static const Coluna colunas[] = {
+        {"numbole", "Boletim"},           {"seqbole", "Sequência"},        {"nridedis", "Distrito"},
+        {"numquat", "Quadra"},            {"nomprop", "Proprietário"},     {"codlogr", "Cód. Logradouro"},
+        {"tiplogr", "Tipo lograd."},      {"deslogr", "Logradouro"},       {"numende", "Nº imovél"},
+        {"numapto", "Complemento"},       {"quacarg", "Qt. Carga "},       {"proutil", "Produto utilizado"},
+        {"uniborr", "Unidade"},           {"motirec", "Motivo da recusa"}, {"obsborr", "OBS"},
+        {"SitBol", "Sitiação boletim"},   {"nrsetctm", "Setor CTM"},       {"areabrg", "Área"},
+        {"datborr", "Data borrifação"},   {"agesani", "Cód. ACE"},         {"nomeAgesani", "Agente"},
+        {"semepid", "Semana"},            {"catbole", "Categoria"},        {"numsupe", "Cód. Supervisor"},
+        {"supervisor", "Supervisor"},     {"numdigi", "numdigi"},          {"digitador", "Digitador"},
+        {"datdigi", "Data digit."},       {"num_idto_oper", "Nº da operação"}, {"DES_OPER", "Operação inseticida"}};
+    QList<db::PagedModel::Column> cols;
+    for (const Coluna &c : colunas)
+        cols.append({QString::fromLatin1(c.campo).toLower(), QString::fromUtf8(c.titulo)});
+    qryPrincipal->setColumns(cols);
+    dbgPrincipal = new QTableView(this);
+    dbgPrincipal->setObjectName(QStringLiteral("dbgPrincipal"));
+    dbgPrincipal->setModel(qryPrincipal);
+    dbgPrincipal->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgPrincipal->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgPrincipal->verticalHeader()->setDefaultSectionSize(20);
+    dbgPrincipal->horizontalHeader()->setSectionsClickable(true);
+    connect(dbgPrincipal->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmBirrifacaoPesquisa3::ordenarPor);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->hide();
+    StatusBar1 = new shell::PanelStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    for (int w : {150, 120, 120, 280, 90})
+        StatusBar1->addPanel(w, Qt::AlignLeft | Qt::AlignVCenter);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(ToolBar1);
+    layout->addWidget(filtros);
+    layout->addWidget(dbgPrincipal, 1);
+    layout->addWidget(ProgressBar1);
+    layout->addWidget(StatusBar1);
+
+    const auto mover = [this](int para) {
+        const int n = qryPrincipal->rowCount();
+        if (n == 0)
+            return;
+        int r = dbgPrincipal->currentIndex().row();
+        r = para == 0 ? 0 : para == 3 ? n - 1 : para == 1 ? qMax(0, r - 1) : qMin(n - 1, r + 1);
+        dbgPrincipal->selectRow(r);
+    };
+    connect(primeiro, &QAction::triggered, this, [mover] { mover(0); });
+    connect(anterior, &QAction::triggered, this, [mover] { mover(1); });
+    connect(proximo, &QAction::triggered, this, [mover] { mover(2); });
+    connect(ultimo, &QAction::triggered, this, [mover] { mover(3); });
+    connect(BitBtn1, &QPushButton::clicked, this, &TfrmBirrifacaoPesquisa3::BitBtn1Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TfrmBirrifacaoPesquisa3::BitBtn3Click);
+    connect(BitBtn4, &QToolButton::clicked, this, &TfrmBirrifacaoPesquisa3::BitBtn4Click);
+    connect(BitBtn2, &QToolButton::clicked, this, &TfrmBirrifacaoPesquisa3::BitBtn2Click);
+    connect(ToolButton2, &QToolButton::clicked, this, &QDialog::close);
+    // A typed character in one collaborator field clears the other.
+    connect(mkeCodUsuario, &QLineEdit::textEdited, edtNomeUsuario, &QLineEdit::clear);
+    connect(edtNomeUsuario, &QLineEdit::textEdited, mkeCodUsuario, &QLineEdit::clear);
+    edtQuarteirao->installEventFilter(this);
+    mkeCodUsuario->installEventFilter(this);
+    ui::EnterAsTab::install(this);
+}
+
+void TfrmBirrifacaoPesquisa3::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    carregaInicio();
+}
+
+void TfrmBirrifacaoPesquisa3::carregaInicio()
+{
+    if (m_iniciado)
+        return;
+    m_iniciado = true;
+    try {
+        dblCategoriaBoletim->clear();
+        dblCategoriaBoletim->addItem(QString(), QVariant());
+        db::Query q(m_db, QStringLiteral("SELECT id_Borrifacao_Categoria, nome FROM Borrifacao_Categoria ORDER BY nome"));
+        q.exec();
+        while (q.next())
+            dblCategoriaBoletim->addItem(db::trimmed(q.value(1)), q.value(0));
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+    }
+    cmbDistrito->setEnabled(gNridedis.trimmed() == QLatin1String("0"));
+    cmbDistrito->setEditText(textoDistritoDoUsuario(gNridedis));
+    // The current operation only presets the period; errors leave it as it is.
+    try {
+        db::Query q(m_db, QStringLiteral("SELECT DAT_INIC_OPER, DAT_FIM_OPER FROM qe701050 WHERE NUM_IDTO_OPER = :o"));
+        q.bind(QStringLiteral("o"), gNumOper.trimmed().toLongLong()).exec();
+        if (q.next()) {
+            dttDataInicio->setDate(db::toDateTime(q.value(0)).date());
+            dttDataFim->setDate(db::toDateTime(q.value(1)).date());
+        }
+    } catch (const db::DbError &) {
+    }
+}
+
+FiltroBorrifacao TfrmBirrifacaoPesquisa3::filtro() const
+{
+    FiltroBorrifacao f;
+    f.distrito = cmbDistrito->currentText();
+    f.area = edtArea->text();
+    f.setorCtm = edtSetorCTM->text();
+    f.quadra = edtQuarteirao->text();
+    f.codLogradouro = edtCodLogradouro->text();
+    f.logradouro = edtLogradouro->text();
+    f.numero = edtNumeroLograd->text();
+    f.proprietario = edtNomeProprietario->text();
+    f.boletim = edtBoletim->text();
+    f.amostra = edtCodAmostra->text();
+    f.categoria = dblCategoriaBoletim->currentData();
+    f.categoriaTexto = dblCategoriaBoletim->currentText();
+    f.situacao = cbbSituacaoBoletim->currentText();
+    f.motivo = cbbMotivo->currentText();
+    f.produto = cbbProtdutoUtilizada->currentText();
+    f.unidade = cbbUnidadeBorrifada->currentText();
+    f.colaborador = cbbColaborador->currentText();
+    f.codUsuario = mkeCodUsuario->text();
+    f.nomeUsuario = edtNomeUsuario->text();
+    f.inicio = dttDataInicio->date();
+    f.fim = dttDataFim->date();
+    return f;
+}
+
+bool TfrmBirrifacaoPesquisa3::executaPesquisa(const FiltroBorrifacao &f)
+{
+    QVariantMap valores;
+    QString erro;
+    const QString where = f.where(ConsultaBorrifacao::aliases(), &valores, {}, &erro);
+    if (!erro.isEmpty()) {
+        // As a statement the database refuses: the grid empties, the status bar stays.
+        qryPrincipal->clear();
+        ui::dialogs().error(erro, {}, this);
+        return false;
+    }
+    qryPrincipal->setQuery(m_db, ConsultaBorrifacao::select(m_db) + where, valores, ConsultaBorrifacao::chaves());
+    qryPrincipal->setCountQuery(QStringLiteral("SELECT count(*) AS registros, sum(a.quacarg) AS totalCarga") + kDe
+                                + QStringLiteral(" WHERE 1 = 1") + where);
+    try {
+        qryPrincipal->refresh();
+        qryPrincipal->rowValues(0); // the first page, read here so that its errors show here
+    } catch (const db::DbError &e) {
+        qryPrincipal->clear();
+        ui::dialogs().error(e.message(), {}, this);
+        return false;
+    }
+    return true;
+}
+
+void TfrmBirrifacaoPesquisa3::BitBtn1Click()
+{
+    if (!mkeCodUsuario->text().trimmed().isEmpty() && cbbColaborador->currentText().trimmed().isEmpty()) {
+        ui::dialogs().information(QStringLiteral("Falta selecionar o colaborador."), {}, this);
+        cbbColaborador->setFocus();
+        return;
+    }
+    const FiltroBorrifacao f = filtro();
+    if (!executaPesquisa(f))
+        return;
+    m_ultimo = f;
+    ResumoBorrifacao r;
+    r.registros = qryPrincipal->rowCount();
+    r.carga = qryPrincipal->countRow().value(QStringLiteral("totalcarga"));
+    StatusBar1->setPanelText(0, QStringLiteral("Total registro: ") + QString::number(r.registros));
+    try {
+        // Days and weeks count every item of the other filters, whatever its sprayed unit.
+        QVariantMap valores;
+        const QString where = f.where(ConsultaBorrifacao::aliases(), &valores, {QStringLiteral("uniborr")});
+        db::Query q(m_db, QStringLiteral("SELECT count(DISTINCT b.datborr) AS dias, count(DISTINCT b.semepid) AS semana")
+                              + kDe + QStringLiteral(" WHERE 1 = 1") + where);
+        q.bind(valores).exec();
+        if (q.next()) {
+            r.dias = q.value(0).toInt();
+            r.semanas = q.value(1).toInt();
+        }
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+        return;
+    }
+    StatusBar1->setPanelText(1, QStringLiteral("Qt.Dias: ") + QString::number(r.dias));
+    StatusBar1->setPanelText(2, QStringLiteral("Qt.Semana: ") + QString::number(r.semanas));
+    StatusBar1->setPanelText(3, r.produtividade());
+    StatusBar1->setPanelText(4, QStringLiteral("Carga: ") + report::formatValue(r.carga));
+    m_resumo = r;
+}
+
+void TfrmBirrifacaoPesquisa3::ordenarPor(int coluna)
+{
+    const QString campo = coluna >= 0 && coluna < qryPrincipal->columnCount()
+        ? qryPrincipal->headerData(coluna, Qt::Horizontal).toString()
+        : QString();
+    if (campo == QStringLiteral("Nº da operação")) {
+        ui::dialogs().error(QStringLiteral("Não é possível ordenar por este campo."), {}, this);
+        return;
+    }
+    if (!m_ultimo)
+        return;
+    // The last search's filters, the period as the pickers read now.
+    FiltroBorrifacao f = *m_ultimo;
+    f.inicio = dttDataInicio->date();
+    f.fim = dttDataFim->date();
+    QVariantMap valores;
+    const QString where = f.where(ConsultaBorrifacao::aliases(), &valores);
+    qryPrincipal->setQuery(m_db, ConsultaBorrifacao::select(m_db) + where, valores, ConsultaBorrifacao::chaves());
+    qryPrincipal->setCountQuery(QStringLiteral("SELECT count(*) AS registros, sum(a.quacarg) AS totalCarga") + kDe
+                                + QStringLiteral(" WHERE 1 = 1") + where);
+    try {
+        qryPrincipal->sort(coluna, Qt::AscendingOrder);
+        qryPrincipal->refresh();
+        qryPrincipal->rowValues(0);
+    } catch (const db::DbError &) {
+        ui::dialogs().error(QStringLiteral("Erro ao ordenar registros."), {}, this);
+        return;
+    }
+    StatusBar1->setPanelText(0, QStringLiteral("Registro(os) encontrados: ") + QString::number(qryPrincipal->rowCount()));
+    StatusBar1->setPanelText(1, QStringLiteral("Pesquisa realizada com sucesso!"));
+}
+
+void TfrmBirrifacaoPesquisa3::edtQuarteiraoExit()
+{
+    if (!edtQuarteirao->text().isEmpty())
+        edtQuarteirao->setText(territory::FormataQuadra(edtQuarteirao->text()));
+}
+
+void TfrmBirrifacaoPesquisa3::mkeCodUsuarioExit()
+{
+    const QString codigo = mkeCodUsuario->text().trimmed();
+    if (codigo.isEmpty())
+        return;
+    bool ok = false;
+    const qlonglong cod = codigo.toLongLong(&ok);
+    QStringList nomes;
+    if (ok) {
+        try {
+            db::Query q(m_db, QStringLiteral("SELECT nmauxsan FROM qe701006 WHERE cdauxsan = :c AND nridedis = :d"));
+            q.bind(QStringLiteral("c"), cod).bind(QStringLiteral("d"), gNridedis.trimmed().toLongLong()).exec();
+            while (q.next())
+                nomes << db::trimmed(q.value(0));
+        } catch (const db::DbError &e) {
+            ui::dialogs().error(e.message(), {}, this);
+            return;
+        }
+    }
+    if (nomes.isEmpty() || nomes.first().isEmpty()) {
+        ui::dialogs().information(QStringLiteral("Código não localizado!"), {}, this);
+        return;
+    }
+    if (nomes.size() == 1) {
+        edtNomeUsuario->setText(nomes.first());
+        return;
+    }
+    shell::TfrmPesquisaUsuario dlg(this, 2, m_db);
+    dlg.edtCodigo->setText(mkeCodUsuario->text());
+    dlg.PesquisarClick();
+    ui::execModal(dlg);
+}
+
+void TfrmBirrifacaoPesquisa3::BitBtn3Click()
+{
+    shell::TfrmPesquisaUsuario dlg(this, 2, m_db);
+    dlg.edtCodigo->setText(mkeCodUsuario->text());
+    dlg.edtNome->setText(edtNomeUsuario->text());
+    dlg.PesquisarClick();
+    ui::execModal(dlg);
+}
+
+bool TfrmBirrifacaoPesquisa3::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == edtQuarteirao)
+                edtQuarteiraoExit();
+            else if (watched == mkeCodUsuario)
+                mkeCodUsuarioExit();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TfrmBirrifacaoPesquisa3::linhasBcmri(QList<LinhaBcmri> *linhas)
+{
+    const FiltroBorrifacao f = filtro();
+    ParametrosBcmri p;
+    p.variante = VarianteBcmri::Pesquisa;
+    p.distrito = f.codigoDistrito();
+    p.inicio = f.inicio;
+    p.fim = f.fim;
+    p.filtro = &f;
+    QList<LinhaBcmri> todas;
+    try {
+        todas = calcularBcmri(m_db, p);
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+        return false;
+    } catch (const std::runtime_error &e) {
+        ui::dialogs().error(QString::fromStdString(e.what()), {}, this);
+        return false;
+    }
+    TfrmSelAgenteBCMRI picker(todas, &FiltroAgentes, this);
+    frmSelAgenteBCMRI = &picker;
+    ui::execModal(picker);
+    frmSelAgenteBCMRI = nullptr;
+    *linhas = FiltroAgentes ? agentesEscolhidos(todas, *FiltroAgentes) : todas;
+    return true;
+}
+
+void TfrmBirrifacaoPesquisa3::BitBtn4Click()
+{
+    QList<LinhaBcmri> linhas;
+    if (!linhasBcmri(&linhas))
+        return;
+    std::unique_ptr<report::Report> rel;
+    try {
+        rel = relBonificacaoBcmri(linhas, resumoBcmri(linhas, filtro()), db::serverNow(m_db));
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+        return;
+    }
+    rel->preview(this);
+    // The report ends the search.
+    close();
+}
+
+void TfrmBirrifacaoPesquisa3::BitBtn2Click()
+{
+    QList<LinhaBcmri> linhas;
+    if (!linhasBcmri(&linhas))
+        return;
+    QDateTime agora;
+    try {
+        agora = db::serverNow(m_db);
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+        return;
+    }
+    const FiltroBorrifacao f = filtro();
+    gerarPlanilhaZoonoses([&](files::Workbook &wb) { planilhaPesquisaBcmri(wb, linhas, f, agora); }, this);
+}
+
+void abrirBirrifacaoPesquisa3(QWidget *parent)
+{
+    auto *form = new TfrmBirrifacaoPesquisa3(parent);
+    frmBirrifacaoPesquisa3 = form;
+    ui::execModal(*form);
+    frmBirrifacaoPesquisa3 = nullptr;
+    delete form;
+}
+
+} // namespace murva::spraying

@@ -12,6 +12,7 @@
 #include "canine/LiberaAlteracao.h"
 #include "canine/ProtocoloAntigo.h"
 #include "canine/ProtocoloEntrega.h"
+#include "canine/VerificaBoletim.h"
 #include "platform/ui/ModalRunner.h"
 #include "canine/PesquisaGeral4.h"
 #include "shell/Screens.h"
@@ -61,6 +62,7 @@ void registerCanineScreens()
     shell::registerScreen(QStringLiteral("TfrmCotas"), abrirModal<TfrmCotas, frmCotas>);
     shell::registerScreen(QStringLiteral("TfrmConsulta"), abrirModal<TfrmConsulta, frmConsulta>);
     shell::registerScreen(QStringLiteral("Tfrmprotocolo"), abrirModal<Tfrmprotocolo, frmprotocolo>);
+    shell::registerScreen(QStringLiteral("TfrmVerificaBoletim"), abrirModal<TfrmVerificaBoletim, frmVerificaBoletim>);
 }
 
 } // namespace murva::canine

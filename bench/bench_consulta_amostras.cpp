@@ -1,6 +1,6 @@
 // The older sample query by owner on a large city's year (MURVA_BENCH_SCALE):
-// from "&Ok" to the first page of the grid (count and page), against the same
-// page read by a bare statement. Goal: under 100 ms on SQLite and 200 ms on
+// from "&Ok" to the first page of the grid (count and page), and the page
+// statement through the model, against the same page read by a bare statement. Goal: under 100 ms on SQLite and 200 ms on
 // PostgreSQL, within 1.5x of the bare SQL.
 #include "bench/BenchDatabase.h"
 #include "bench/VolumeGenerator.h"
@@ -58,6 +58,23 @@ void BM_ConsultaPorProprietario(benchmark::State &state)
     state.counters["linhas"] = double(linhas);
 }
 BENCHMARK(BM_ConsultaPorProprietario)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+
+// The page statement alone as the model runs it (no count), for the
+// comparison with the bare statement below.
+void BM_ConsultaPorProprietarioPagina(benchmark::State &state)
+{
+    QSqlDatabase db = dados().dbs.main();
+    const canine::ConsultaMontada m = consulta();
+    for (auto _ : state) {
+        db::PagedModel modelo;
+        modelo.setQuery(db, m.sql, m.valores, {"codamostra", "numboletim", "numdistrito"});
+        modelo.setDefaultOrder({"codamostra"});
+        int n = 0;
+        modelo.walk([&n](const QVariantMap &) { return ++n < 200; });
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_ConsultaPorProprietarioPagina)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 
 // The first page read by the same statement, bare: the floor of the query.
 void BM_ConsultaPorProprietarioSqlPuro(benchmark::State &state)

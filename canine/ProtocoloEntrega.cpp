@@ -220,13 +220,13 @@ QListWidget *lista(QWidget *parent, const char *nome)
     l->setObjectName(QString::fromLatin1(nome));
     return l;
 }
+// A legend: a round swatch of the colour and its text.
 QLabel *legenda(QWidget *parent, const char *nome, const QString &texto, const QColor &cor)
 {
-    auto *l = new QLabel(QStringLiteral("● ") + texto, parent);
+    auto *l = new QLabel(QStringLiteral("<span style=\"font-size:14pt; color:%1\">&#11044;</span> %2")
+                             .arg(cor.darker(115).name(), texto.toHtmlEscaped()),
+                         parent);
     l->setObjectName(QString::fromLatin1(nome));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, cor.darker(130));
-    l->setPalette(p);
     return l;
 }
 } // namespace
@@ -317,7 +317,12 @@ Tfrmprotocolo::Tfrmprotocolo(const QSqlDatabase &db, QWidget *parent)
     lg->addWidget(lstBoletim, 1, 0);
     lg->addWidget(lstQuantidade, 1, 1);
     lg->addWidget(lstProtocolar, 1, 2);
+    // Disabled, yet legible.
     listas->setEnabled(false);
+    QPalette legivel = listas->palette();
+    legivel.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
+    legivel.setColor(QPalette::Disabled, QPalette::WindowText, Qt::black);
+    listas->setPalette(legivel);
 
     auto *total = new QHBoxLayout;
     total->addWidget(new QLabel(QStringLiteral("Quantidade de Amostras por Protocolo:"), this));
@@ -392,6 +397,7 @@ void Tfrmprotocolo::pintarListas()
     const QColor cor = rbSoro->isChecked() ? kCorSoro : kCorPapelFiltro;
     for (QListWidget *l : {lstBoletim, lstQuantidade, lstProtocolar}) {
         QPalette p = l->palette();
+        p.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
         p.setColor(QPalette::Base, cor);
         p.setColor(QPalette::Disabled, QPalette::Base, cor);
         l->setPalette(p);

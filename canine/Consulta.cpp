@@ -1,5 +1,6 @@
 #include "canine/Consulta.h"
 
+#include "canine/Grade.h"
 #include "canine/BoletimDiario.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/PagedModel.h"
@@ -196,13 +197,6 @@ QLineEdit *criterio(QWidget *parent, const char *nome, const QString &mascara = 
         e->setInputMask(mascara);
     return e;
 }
-QPushButton *botao(QWidget *parent, const char *nome, const QString &legenda)
-{
-    auto *b = new QPushButton(legenda, parent);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
 } // namespace
 
 TfrmConsulta::TfrmConsulta(const QSqlDatabase &db, QWidget *parent)
@@ -216,9 +210,9 @@ TfrmConsulta::TfrmConsulta(const QSqlDatabase &db, QWidget *parent)
     edtNomeCao = criterio(this, "edtNomeCao");
     mkeDataInicial = criterio(this, "mkeDataInicial", QStringLiteral("99/99/99;_"));
     mkeDataFinal = criterio(this, "mkeDataFinal", QStringLiteral("99/99/99;_"));
-    btnOk = botao(this, "btnOk", QStringLiteral("&Ok"));
-    btnCancelar = botao(this, "btnCancelar", QStringLiteral("&Cancelar"));
-    btnSair = botao(this, "btnSair", QStringLiteral("&Sair"));
+    btnOk = novoBotao(this, "btnOk", QStringLiteral("&Ok"));
+    btnCancelar = novoBotao(this, "btnCancelar", QStringLiteral("&Cancelar"));
+    btnSair = novoBotao(this, "btnSair", QStringLiteral("&Sair"));
     grdConsulta = new QTableView(this);
     grdConsulta->setObjectName(QStringLiteral("grdConsulta"));
 

@@ -1,5 +1,6 @@
 #include "canine/ProtocoloEntrega.h"
 
+#include "canine/Grade.h"
 #include "canine/BoletimDiario.h"
 #include "canine/ProtocoloAdm.h"
 #include "canine/RelProtocolo.h"
@@ -207,13 +208,6 @@ std::unique_ptr<report::Report> ProtocoloEntrega::relatorioEntrega(int numproto,
 // ---------------------------------------------------------------------------
 
 namespace {
-QPushButton *botao(QWidget *parent, const char *nome, const QString &legenda)
-{
-    auto *b = new QPushButton(legenda, parent);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
 QListWidget *lista(QWidget *parent, const char *nome)
 {
     auto *l = new QListWidget(parent);
@@ -278,12 +272,12 @@ Tfrmprotocolo::Tfrmprotocolo(const QSqlDatabase &db, QWidget *parent)
     edtTotal->setReadOnly(true);
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    btnVerificar = botao(this, "btnVerificar", QStringLiteral("Verificar"));
-    btnIncluir = botao(this, "btnIncluir", QStringLiteral("Incluir"));
-    btnGerar = botao(this, "btnGerar", QStringLiteral("Gerar"));
-    btnImprimir = botao(this, "btnImprimir", QStringLiteral("&Imprimir"));
-    btnAdmProto = botao(this, "btnAdmProto", QStringLiteral("Adm Proto"));
-    btnOK = botao(this, "btnOK", QStringLiteral("OK"));
+    btnVerificar = novoBotao(this, "btnVerificar", QStringLiteral("Verificar"));
+    btnIncluir = novoBotao(this, "btnIncluir", QStringLiteral("Incluir"));
+    btnGerar = novoBotao(this, "btnGerar", QStringLiteral("Gerar"));
+    btnImprimir = novoBotao(this, "btnImprimir", QStringLiteral("&Imprimir"));
+    btnAdmProto = novoBotao(this, "btnAdmProto", QStringLiteral("Adm Proto"));
+    btnOK = novoBotao(this, "btnOK", QStringLiteral("OK"));
     btnOK->hide(); // the delivery file's export: nothing shows it
     lblPapelFiltro = legenda(this, "lblPapelFiltro", QStringLiteral("Papel Filtro"), kCorPapelFiltro);
     lblSoro = legenda(this, "lblSoro", QStringLiteral("Soro"), kCorSoro);

@@ -1,5 +1,6 @@
 #include "canine/Boletim.h"
 
+#include "canine/Grade.h"
 #include "canine/ResumoBoletim.h"
 #include "canine/Sequencias.h"
 #include "platform/db/Query.h"
@@ -30,13 +31,6 @@ namespace murva::canine {
 
 namespace {
 
-QPushButton *botao(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLineEdit *edit(QWidget *parent, const char *name)
 {
@@ -71,13 +65,13 @@ TfrmBoletim::TfrmBoletim(const QSqlDatabase &db, QWidget *parent)
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    btnIncluir = botao(GroupBox1, "btnIncluir", QStringLiteral("&Incluir"));
-    btnAlterar = botao(GroupBox1, "btnAlterar", QStringLiteral("&Alterar"));
-    btnConsultar = botao(GroupBox1, "btnConsultar", QStringLiteral("&Consultar"));
-    btnExcluir = botao(GroupBox1, "btnExcluir", QStringLiteral("&Excluir"));
-    SpeedButton1 = botao(GroupBox1, "SpeedButton1", QStringLiteral("&Protocolo"));
-    btnSair = botao(GroupBox1, "btnSair", QStringLiteral("&Sair"));
-    btnResumo = botao(GroupBox1, "btnResumo", QStringLiteral("Resumo"));
+    btnIncluir = novoBotao(GroupBox1, "btnIncluir", QStringLiteral("&Incluir"));
+    btnAlterar = novoBotao(GroupBox1, "btnAlterar", QStringLiteral("&Alterar"));
+    btnConsultar = novoBotao(GroupBox1, "btnConsultar", QStringLiteral("&Consultar"));
+    btnExcluir = novoBotao(GroupBox1, "btnExcluir", QStringLiteral("&Excluir"));
+    SpeedButton1 = novoBotao(GroupBox1, "SpeedButton1", QStringLiteral("&Protocolo"));
+    btnSair = novoBotao(GroupBox1, "btnSair", QStringLiteral("&Sair"));
+    btnResumo = novoBotao(GroupBox1, "btnResumo", QStringLiteral("Resumo"));
     btnResumo->setVisible(false);
     auto *l1 = new QHBoxLayout(GroupBox1);
     for (QPushButton *b : {btnIncluir, btnAlterar, btnConsultar, btnExcluir, SpeedButton1, btnSair})
@@ -150,10 +144,10 @@ TfrmBoletim::TfrmBoletim(const QSqlDatabase &db, QWidget *parent)
 
     GroupBox4 = new QGroupBox(this);
     GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
-    btnOk = botao(GroupBox4, "btnOk", QStringLiteral("&Ok"));
-    btnCancelar = botao(GroupBox4, "btnCancelar", QStringLiteral("Ca&ncelar"));
-    btnFinalizar = botao(GroupBox4, "btnFinalizar", QStringLiteral("&Finalizar"));
-    btnamostra = botao(GroupBox4, "btnamostra", QStringLiteral("&Amostras"));
+    btnOk = novoBotao(GroupBox4, "btnOk", QStringLiteral("&Ok"));
+    btnCancelar = novoBotao(GroupBox4, "btnCancelar", QStringLiteral("Ca&ncelar"));
+    btnFinalizar = novoBotao(GroupBox4, "btnFinalizar", QStringLiteral("&Finalizar"));
+    btnamostra = novoBotao(GroupBox4, "btnamostra", QStringLiteral("&Amostras"));
     auto *l4 = new QHBoxLayout(GroupBox4);
     for (QPushButton *b : {btnOk, btnCancelar, btnFinalizar, btnamostra})
         l4->addWidget(b);

@@ -4,12 +4,15 @@
 #include "canine/AtividadeCampoLeish.h"
 #include "canine/Boletim.h"
 #include "canine/Boletins.h"
+#include "canine/Consulta.h"
 #include "canine/ControleCota.h"
 #include "canine/Cotas.h"
 #include "canine/DistritoProtocolo.h"
 #include "canine/Envelopes.h"
 #include "canine/LiberaAlteracao.h"
 #include "canine/ProtocoloAntigo.h"
+#include "canine/ProtocoloEntrega.h"
+#include "canine/VerificaBoletim.h"
 #include "platform/ui/ModalRunner.h"
 #include "canine/PesquisaGeral4.h"
 #include "shell/Screens.h"
@@ -57,6 +60,9 @@ void registerCanineScreens()
                           abrirModal<TfrmDistritoProtocolo, frmDistritoProtocolo>);
     // Reached by class name only: no menu item or visible button opens it.
     shell::registerScreen(QStringLiteral("TfrmCotas"), abrirModal<TfrmCotas, frmCotas>);
+    shell::registerScreen(QStringLiteral("TfrmConsulta"), abrirModal<TfrmConsulta, frmConsulta>);
+    shell::registerScreen(QStringLiteral("Tfrmprotocolo"), abrirModal<Tfrmprotocolo, frmprotocolo>);
+    shell::registerScreen(QStringLiteral("TfrmVerificaBoletim"), abrirModal<TfrmVerificaBoletim, frmVerificaBoletim>);
 }
 
 } // namespace murva::canine

@@ -5,11 +5,19 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <array>
+#include <memory>
 #include <optional>
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+
+namespace murva::chart {
+class Chart;
+}
+namespace murva::report {
+class Report;
+}
 
 namespace murva::canine {
 
@@ -31,11 +39,19 @@ public:
     // Moves quota between two units of a month in one transaction; empty
     // when done, else the message (nothing written).
     QString remanejar(int mes, const QString &origem, const QString &destino, const QString &quantidade) const;
+    // The ten quotas of the survey's row of a month in the reference year.
+    std::optional<std::array<int, 10>> cotasDoMes(int mes) const;
+    // The transfer on quotas in memory: empty and the quotas moved, or the
+    // refusal (the origin would fall below zero) and nothing moved.
+    static QString simular(std::array<int, 10> &cotas, const QString &origem, const QString &destino, int quantidade);
 
 private:
     QSqlDatabase m_db;
     int m_numinca;
 };
+
+// "Distribuição de Cotas": every month of the survey with its quotas.
+std::unique_ptr<report::Report> relatorioCotas(const QSqlDatabase &db, int numinca, const QString &inquerito);
 
 class TfrmCotas : public QDialog {
     Q_OBJECT
@@ -49,12 +65,25 @@ public:
     QComboBox *cbxMesRemanejar, *cbxOrigem, *cbxDestino;
     QLineEdit *edtQuantidade;
     QPushButton *btnRemanejar, *btnFechar;
+    QPushButton *btnSimular, *btnTransferir, *btnImprimir;
+    QLineEdit *edtTotalRemanejamento;
+    chart::Chart *chtCotas, *chtRemanejamento;
+    QPushButton *btnRIC20, *btnRIC21, *btnRIC22, *btnRIC23, *btnRIC24, *btnRIC25, *btnRIC26;
 
     void Gravar();
     void Remanejar();
     void Totalizar();
+    // Choosing a month on the quota tab or on the transfer tab.
+    void MesMudou();
+    void MesRemanejarMudou();
+    void Simular();
+    void Transferir();
+    void Imprimir();
 
 private:
+    void desenhar(const std::array<int, 10> &cotas);
+    // The month's quotas after the typed transfer; empty after a message.
+    std::optional<std::array<int, 10>> simulacao(int quantidade);
     QSqlDatabase m_db;
 };
 

@@ -4,9 +4,18 @@
 #include "platform/report/Format.h"
 
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTableWidget>
 
 namespace murva::canine {
+
+QPushButton *novoBotao(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
 
 QTableWidget *novaGrade(QWidget *parent, const QString &name, const QStringList &captions)
 {

@@ -2,6 +2,7 @@
 // Read-only grids of the canine screens: a table filled from a query's rows.
 #include <QStringList>
 
+class QPushButton;
 class QTableWidget;
 class QWidget;
 
@@ -10,6 +11,9 @@ class Query;
 }
 
 namespace murva::canine {
+
+// A button of the older screens: Enter stays with the fields, never with it.
+QPushButton *novoBotao(QWidget *parent, const char *name, const QString &caption);
 
 QTableWidget *novaGrade(QWidget *parent, const QString &name, const QStringList &captions);
 // Replaces the rows with the query's, one column per name; a date prints

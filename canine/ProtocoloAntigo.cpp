@@ -1,5 +1,6 @@
 #include "canine/ProtocoloAntigo.h"
 
+#include "canine/Grade.h"
 #include "canine/BoletimDiario.h"
 #include "canine/InputBox.h"
 #include "canine/ProtocoloAdm.h"
@@ -157,13 +158,6 @@ PizzaCota ProtocoloAntigo::pizza(const ItemCotaColunas &item) const
 // ------------------------------------------------------------ the screen
 
 namespace {
-QPushButton *botao(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 QTableWidget *grade(QWidget *parent, const char *name, const QStringList &titulos)
 {
     auto *g = new QTableWidget(0, int(titulos.size()), parent);
@@ -184,9 +178,9 @@ TfrmDistritoProtocolo::TfrmDistritoProtocolo(const QSqlDatabase &db, QWidget *pa
     setWindowTitle(QStringLiteral("031 - Protocolo"));
     setProperty("Tag", 31);
 
-    btnImprimir = botao(this, "btnImprimir", QStringLiteral("&Imprimir"));
-    btnExcluirProtocolo = botao(this, "btnExcluirProtocolo", QStringLiteral("&Excluir Protocolo"));
-    btnFechar = botao(this, "btnFechar", QStringLiteral("&Fechar"));
+    btnImprimir = novoBotao(this, "btnImprimir", QStringLiteral("&Imprimir"));
+    btnExcluirProtocolo = novoBotao(this, "btnExcluirProtocolo", QStringLiteral("&Excluir Protocolo"));
+    btnFechar = novoBotao(this, "btnFechar", QStringLiteral("&Fechar"));
     lblNoticia = new QLabel(this);
     lblNoticia->setObjectName(QStringLiteral("lblNoticia"));
     mskPrevEntrega = new QLineEdit(this);
@@ -201,10 +195,10 @@ TfrmDistritoProtocolo::TfrmDistritoProtocolo(const QSqlDatabase &db, QWidget *pa
     cbxCategoria->addItems(categoriasDistrito());
     edtCodigo = new QLineEdit(this);
     edtCodigo->setObjectName(QStringLiteral("edtCodigo"));
-    btnVerificar = botao(this, "btnVerificar", QStringLiteral("Verificar"));
-    btnIncluir = botao(this, "btnIncluir", QStringLiteral("   Incluir"));
-    btnGerar = botao(this, "btnGerar", QStringLiteral("Gerar"));
-    btnLimpar = botao(this, "btnLimpar", QStringLiteral("&Limpar"));
+    btnVerificar = novoBotao(this, "btnVerificar", QStringLiteral("Verificar"));
+    btnIncluir = novoBotao(this, "btnIncluir", QStringLiteral("   Incluir"));
+    btnGerar = novoBotao(this, "btnGerar", QStringLiteral("Gerar"));
+    btnLimpar = novoBotao(this, "btnLimpar", QStringLiteral("&Limpar"));
     grdBoletins = grade(this, "grdBoletins",
                         {"Boletim", "Coleta", "Entrega", "Categoria", "Material", "Quat. Amostra", "Cód. Categoria"});
     grdBoletins->setSelectionMode(QAbstractItemView::MultiSelection);

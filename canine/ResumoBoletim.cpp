@@ -1,5 +1,6 @@
 #include "canine/ResumoBoletim.h"
 
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
@@ -107,16 +108,24 @@ void TfrmResumoBoletim::carregar(const QString &numboletim)
                                      "resultrifi, confamostra, dtconfamostra FROM qe701042 WHERE numdistrito = :d AND "
                                      "numinca = :i AND numboletim = :b ORDER BY codamostra"));
     const auto amostras = a.bind(k).exec().rows();
-    grdNotificacao->setRowCount(int(amostras.size()));
-    static const char *cols[] = {"codamostra", "dtdigsequencia", "resultamostra", "dtresultamostra",
-                                 "resultelisa", "resultrifi",     "confamostra",   "dtconfamostra"};
+    preencherGradeAmostras(grdNotificacao, amostras,
+                           {"codamostra", "dtdigsequencia", "resultamostra", "dtresultamostra", "resultelisa",
+                            "resultrifi", "confamostra", "dtconfamostra"});
+}
+
+void preencherGradeAmostras(QTableWidget *grade, const QList<QVariantMap> &amostras, const QStringList &colunas)
+{
+    grade->setRowCount(int(amostras.size()));
     for (int r = 0; r < amostras.size(); ++r) {
         const QColor cor = corDaAmostra(texto(amostras[r].value("resultamostra")), texto(amostras[r].value("confamostra")));
-        for (int c = 0; c < 8; ++c) {
-            auto *it = new QTableWidgetItem(texto(amostras[r].value(QString::fromLatin1(cols[c]))));
+        for (int c = 0; c < colunas.size(); ++c) {
+            const QVariant v = amostras[r].value(colunas[c]);
+            // Dates read back as the engine keeps them; shown as dates.
+            const bool data = colunas[c].startsWith(QLatin1String("dt")) && !v.isNull();
+            auto *it = new QTableWidgetItem(data ? sys::formatDate(db::toDate(v)) : texto(v));
             if (cor.isValid())
                 it->setBackground(cor);
-            grdNotificacao->setItem(r, c, it);
+            grade->setItem(r, c, it);
         }
     }
 }

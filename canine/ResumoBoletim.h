@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QSqlDatabase>
+#include <QVariantMap>
 
 class QLineEdit;
 class QPushButton;
@@ -14,6 +15,9 @@ namespace murva::canine {
 // The paint of a sample row: by its result once confirmed "OK"; invalid
 // (the normal colours) otherwise.
 QColor corDaAmostra(const QString &resultado, const QString &confirmacao);
+// Fills a grid of samples, one column per named column of the rows, each row
+// painted by its confirmed result.
+void preencherGradeAmostras(QTableWidget *grade, const QList<QVariantMap> &amostras, const QStringList &colunas);
 
 class TfrmResumoBoletim : public QDialog {
     Q_OBJECT

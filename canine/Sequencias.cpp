@@ -1,5 +1,6 @@
 #include "canine/Sequencias.h"
 
+#include "canine/Grade.h"
 #include "canine/Boletim.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -32,13 +33,6 @@ namespace murva::canine {
 
 namespace {
 
-QPushButton *botao(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLineEdit *edit(QWidget *parent, const char *name, bool maiusculas = false)
 {
@@ -83,7 +77,7 @@ TfrmNumeroLote::TfrmNumeroLote(const QStringList &lotes, QLineEdit *destino, QWi
         DBGrid1->setItem(i, 0, new QTableWidgetItem(lotes.at(i)));
     if (!lotes.isEmpty())
         DBGrid1->setCurrentCell(0, 0);
-    btnOK = botao(this, "btnOK", QStringLiteral("&OK"));
+    btnOK = novoBotao(this, "btnOK", QStringLiteral("&OK"));
     auto *v = new QVBoxLayout(this);
     v->addWidget(DBGrid1);
     v->addWidget(btnOK, 0, Qt::AlignRight);
@@ -125,11 +119,11 @@ TfrmSequencias::TfrmSequencias(const QSqlDatabase &db, QWidget *parent)
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    btnIncluir = botao(GroupBox1, "btnIncluir", QStringLiteral("&Incluir"));
-    btnAlterar = botao(GroupBox1, "btnAlterar", QStringLiteral("&Alterar"));
-    btnConsultar = botao(GroupBox1, "btnConsultar", QStringLiteral("&Consultar"));
-    btnExcluir = botao(GroupBox1, "btnExcluir", QStringLiteral("&Excluir"));
-    btnSair = botao(GroupBox1, "btnSair", QStringLiteral("&Sair"));
+    btnIncluir = novoBotao(GroupBox1, "btnIncluir", QStringLiteral("&Incluir"));
+    btnAlterar = novoBotao(GroupBox1, "btnAlterar", QStringLiteral("&Alterar"));
+    btnConsultar = novoBotao(GroupBox1, "btnConsultar", QStringLiteral("&Consultar"));
+    btnExcluir = novoBotao(GroupBox1, "btnExcluir", QStringLiteral("&Excluir"));
+    btnSair = novoBotao(GroupBox1, "btnSair", QStringLiteral("&Sair"));
     auto *l1 = new QHBoxLayout(GroupBox1);
     for (QPushButton *b : {btnIncluir, btnAlterar, btnConsultar, btnExcluir, btnSair})
         l1->addWidget(b);
@@ -154,7 +148,7 @@ TfrmSequencias::TfrmSequencias(const QSqlDatabase &db, QWidget *parent)
     txtQuart = edit(GroupBox3, "txtQuart", true);
     txtQuart->setToolTip(QStringLiteral("Número da quadra"));
     txtQuart->setMaxLength(5);
-    BitBtn2 = botao(GroupBox3, "BitBtn2", QStringLiteral("..."));
+    BitBtn2 = novoBotao(GroupBox3, "BitBtn2", QStringLiteral("..."));
     txtProprietario = edit(GroupBox3, "txtProprietario", true);
     txtCodLograd = edit(GroupBox3, "txtCodLograd");
     txtseqlograd = edit(GroupBox3, "txtseqlograd");
@@ -213,7 +207,7 @@ TfrmSequencias::TfrmSequencias(const QSqlDatabase &db, QWidget *parent)
     grbResultdo->setObjectName(QStringLiteral("grbResultdo"));
     cbbMetodo = combo(grbResultdo, "cbbMetodo");
     mkeLote = edit(grbResultdo, "mkeLote");
-    BitBtn3 = botao(grbResultdo, "BitBtn3", QStringLiteral("..."));
+    BitBtn3 = novoBotao(grbResultdo, "BitBtn3", QStringLiteral("..."));
     cbbResultado = combo(grbResultdo, "cbbResultado", {QStringLiteral("1 - Reagente"), QStringLiteral("2 - Não Reagente")});
     cbbSegundaColeta = combo(grbResultdo, "cbbSegundaColeta");
     auto *gr = new QGridLayout(grbResultdo);
@@ -229,9 +223,9 @@ TfrmSequencias::TfrmSequencias(const QSqlDatabase &db, QWidget *parent)
 
     GroupBox6 = new QGroupBox(this);
     GroupBox6->setObjectName(QStringLiteral("GroupBox6"));
-    btnOk = botao(GroupBox6, "btnOk", QStringLiteral("&OK"));
-    btnCancelar = botao(GroupBox6, "btnCancelar", QStringLiteral("Ca&ncelar"));
-    btnFinalizar = botao(GroupBox6, "btnFinalizar", QStringLiteral("&Finalizar"));
+    btnOk = novoBotao(GroupBox6, "btnOk", QStringLiteral("&OK"));
+    btnCancelar = novoBotao(GroupBox6, "btnCancelar", QStringLiteral("Ca&ncelar"));
+    btnFinalizar = novoBotao(GroupBox6, "btnFinalizar", QStringLiteral("&Finalizar"));
     auto *l6 = new QHBoxLayout(GroupBox6);
     for (QPushButton *b : {btnOk, btnCancelar, btnFinalizar})
         l6->addWidget(b);
@@ -863,6 +857,17 @@ void TfrmSequencias::PickerLote()
     }
 }
 
+namespace {
+// The keys that edit a street field: Backspace, Delete, a character typed,
+// and the function keys F1 to F11 the old key range took along.
+bool teclaDeEdicao(const QKeyEvent &k)
+{
+    if (k.key() == Qt::Key_Backspace || k.key() == Qt::Key_Delete || (k.key() >= Qt::Key_F1 && k.key() <= Qt::Key_F11))
+        return true;
+    return !k.text().isEmpty() && k.text().at(0).isPrint();
+}
+} // namespace
+
 bool TfrmSequencias::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut) {
@@ -890,6 +895,15 @@ bool TfrmSequencias::eventFilter(QObject *watched, QEvent *event)
         if (watched == txtdesclograd && enter) {
             LogradouroPorNome();
             return true;
+        }
+        if (watched == txtdesclograd && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up)) {
+            focusNextPrevChild(k->key() == Qt::Key_Down);
+            return true;
+        }
+        // Editing one half of the street drops the other half found before.
+        if ((watched == txtCodLograd || watched == txtdesclograd) && teclaDeEdicao(*k)) {
+            for (QLineEdit *e : {txtseqlograd, txttipolograd, watched == txtCodLograd ? txtdesclograd : txtCodLograd})
+                e->clear();
         }
         if (watched == txtCodAmostra && k->text() == QLatin1String("0") && txtCodAmostra->cursorPosition() == 2
             && txtCodAmostra->text().size() >= 2 && txtCodAmostra->text().at(1).isLetter())

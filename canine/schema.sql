@@ -107,6 +107,8 @@ CREATE INDEX IF NOT EXISTS qe701042_amostra ON qe701042 (numinca, codamostra);
 -- The older bulletin screen asks, over every survey, whether a district's
 -- bulletin has any sample
 CREATE INDEX IF NOT EXISTS qe701042_distrito_boletim ON qe701042 (numdistrito, numboletim);
+-- The older sample query finds a survey's samples by their owner
+CREATE INDEX IF NOT EXISTS qe701042_proprietario ON qe701042 (numinca, nompropri);
 
 -- Deletion log of the field-activity screen
 CREATE TABLE IF NOT EXISTS tablog (

@@ -185,6 +185,7 @@ TfrmIdentUsu::TfrmIdentUsu(QWidget *parent) : QDialog(parent)
     connect(bitSair, &QPushButton::clicked, this, &TfrmIdentUsu::bitSairClick);
     dbcNomeUser->installEventFilter(this);
     edtCdauxsan->installEventFilter(this);
+    mkeCdsensan->installEventFilter(this);
     ui::EnterAsTab::install(this);
 
     setTabOrder(cbxDsidedis, dbcNomeUser);
@@ -231,9 +232,35 @@ bool TfrmIdentUsu::eventFilter(QObject *watched, QEvent *event)
                 dbcNomeUserExit();
         } else if (watched == edtCdauxsan) {
             edtCdauxsanExit();
+        } else if (watched == mkeCdsensan) {
+            mkeCdsensanExit();
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TfrmIdentUsu::mkeCdsensanExit()
+{
+    // The early warning: only when the typed password is the listed user's
+    // own and the focus moves on towards OK; the OK handler tests again.
+    for (const QWidget *w : {static_cast<QWidget *>(bitSair), static_cast<QWidget *>(cbxDsidedis),
+                             static_cast<QWidget *>(edtCdauxsan), static_cast<QWidget *>(dleNmauxsan)})
+        if (focusGoesTo(w))
+            return;
+    const int row = dbcNomeUser->currentIndex();
+    if (row < 0 || row >= m_users.size())
+        return;
+    const QString typed = mkeCdsensan->text().trimmed();
+    if (typed.isEmpty() || !checkPassword(typed, m_users.at(row).value(QStringLiteral("cdsensan")).toString()))
+        return;
+    if (edtCdauxsan->text().trimmed().isEmpty()) {
+        ui::dialogs().information(QStringLiteral("Usuário Inválido"), {}, this);
+        return;
+    }
+    QString semBrancos = mkeCdsensan->text();
+    semBrancos = semBrancos.left(6).remove(QLatin1Char(' ')) + semBrancos.mid(6);
+    if (!checkPassword(semBrancos, m_senha))
+        ui::dialogs().information(QStringLiteral("Senha Inválida"), {}, this);
 }
 
 bool TfrmIdentUsu::focusGoesTo(const QWidget *w) const

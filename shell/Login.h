@@ -46,6 +46,7 @@ public:
     void cbxDsidedisExit();
     void dbcNomeUserExit();
     void edtCdauxsanExit();
+    void mkeCdsensanExit();
     void bitOkClick();
     void bitSairClick();
 

@@ -6,7 +6,9 @@
 #include "canine/SequenciaColeta.h"
 #include "canine/Sequencias.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -214,6 +216,43 @@ TEST_F(SequenciasTest, ACodeOutOfConformityIsRefused)
     }
     EXPECT_TRUE(codigoConforme("7A150", "7000", "15")); // only the bulletin's length is compared
     EXPECT_EQ(validarAmostra(DadosAmostra{"7A150", "15"}, false, "0", "AM", "7000", "X").mensagem, "Amostra inválida.");
+}
+
+// Editing one half of a street found before drops the other half; Up and
+// Down leave the street name.
+TEST_F(SequenciasTest, EditingTheStreetCodeOrNameEmptiesTheOtherHalf)
+{
+    boletim(15);
+    auto f = abrir();
+    const auto tecla = [](QWidget *w, int key, const QString &texto = {}) {
+        QKeyEvent ev(QEvent::KeyPress, key, Qt::NoModifier, texto);
+        QApplication::sendEvent(w, &ev);
+    };
+    struct Caso {
+        int key;
+        const char *texto;
+        bool apaga;
+    };
+    for (const Caso &c : {Caso{Qt::Key_Backspace, "\b", true}, Caso{Qt::Key_Delete, "", true}, Caso{Qt::Key_5, "5", true},
+                          Caso{Qt::Key_A, "a", true}, Caso{Qt::Key_F2, "", true}, Caso{Qt::Key_Left, "", false},
+                          Caso{Qt::Key_Shift, "", false}}) {
+        endereco(*f, "12");
+        tecla(f->txtdesclograd, c.key, QString::fromLatin1(c.texto));
+        EXPECT_EQ(f->txtCodLograd->text().isEmpty(), c.apaga) << c.key;
+        EXPECT_EQ(f->txtseqlograd->text().isEmpty(), c.apaga) << c.key;
+        EXPECT_EQ(f->txttipolograd->text().isEmpty(), c.apaga) << c.key;
+        endereco(*f, "12");
+        tecla(f->txtCodLograd, c.key, QString::fromLatin1(c.texto));
+        EXPECT_EQ(f->txtdesclograd->text().isEmpty(), c.apaga) << c.key;
+        EXPECT_EQ(f->txtseqlograd->text().isEmpty(), c.apaga) << c.key;
+        EXPECT_EQ(f->txttipolograd->text().isEmpty(), c.apaga) << c.key;
+    }
+    f->Modo('i');
+    f->txtdesclograd->setFocus();
+    QWidget *antes = f->focusWidget();
+    tecla(f->txtdesclograd, Qt::Key_Down);
+    EXPECT_NE(f->focusWidget(), antes);
+    EXPECT_EQ(f->txtdesclograd->text(), "DAS FLORES");
 }
 
 class GrupoResultadoTest : public SequenciasTest {

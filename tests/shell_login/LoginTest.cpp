@@ -290,3 +290,37 @@ TEST_F(Login, ChoosingTheProcessingDatabaseAgainRepointsTheMainConnection)
     EXPECT_EQ(gBancoSelecionado, 0);
     dmdZoo = nullptr;
 }
+
+namespace {
+
+// Leaving the password field warns early, only when the typed password is
+// the listed user's own: no user code, or a code whose kept password differs.
+TEST_F(Login, LeavingThePasswordWarnsEarlyOnlyForTheListedUsersOwnPassword)
+{
+    addUser(30, 1000, "ANA", "abc", "OPE");
+    addUser(31, 1000, "BIA", shell::hashPassword("xyz"), "OPE");
+    TfrmIdentUsu f;
+    f.FormShow();
+    typeLogin(f, {1, "BIA", "xyz"});
+    EXPECT_EQ(f.edtCdauxsan->text(), "31");
+    f.mkeCdsensanExit();
+    EXPECT_TRUE(dialogs->texts().isEmpty());
+
+    // The list moved to ANA without being left: BIA's password is still kept.
+    f.dbcNomeUser->setCurrentIndex(f.dbcNomeUser->findText("ANA"));
+    f.mkeCdsensan->setText(" ABC ");
+    f.mkeCdsensanExit();
+    EXPECT_EQ(dialogs->texts(), QStringList{"Senha Inválida"});
+
+    // Another password than the row's: nothing here, OK tests it.
+    f.mkeCdsensan->setText("zzz");
+    f.mkeCdsensanExit();
+    EXPECT_EQ(dialogs->texts().size(), 1);
+
+    f.edtCdauxsan->clear();
+    f.mkeCdsensan->setText("abc");
+    f.mkeCdsensanExit();
+    EXPECT_EQ(dialogs->texts().last(), "Usuário Inválido");
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "canine/Visualizar.h"
 #include "laboratory/CodDeder.h"
 #include "laboratory/Conferencia.h"
+#include "laboratory/ExportaDadosDEDER.h"
 #include "laboratory/GerenciamentoResultado.h"
 #include "laboratory/InformacaoPosResultado.h"
 #include "laboratory/LabLiberaResultado.h"
@@ -67,6 +68,8 @@ void registerLaboratoryScreens()
         const QScopedValueRollback<TfrmLaudoLaboratorio *> keep(frmLaudoLaboratorio, &rel);
         canine::visualizar(rel.QuickRep1(), r.parent);
     });
+    shell::registerScreen(QStringLiteral("TfrmExportaDadosDEDER"),
+                          [](const shell::ScreenRequest &r) { modal(frmExportaDadosDEDER, r.parent); });
     // The main form's hidden button: the conference of one laboratory code.
     shell::registerScreen(QStringLiteral("TfrmRelConferencia"), [](const shell::ScreenRequest &r) {
         const QString codigo = canine::inputBox(QStringLiteral("MURva"), QStringLiteral("Digite o código do laboratório:"),

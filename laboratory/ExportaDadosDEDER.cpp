@@ -1,0 +1,158 @@
+#include "laboratory/ExportaDadosDEDER.h"
+
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+#include "platform/files/DbfWriter.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/EnterAsTab.h"
+#include "platform/ui/ModalRunner.h"
+#include "shell/Context.h"
+#include "shell/ShellHooks.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace murva::laboratory {
+
+int ExportaDeder::mes(const QString &typed)
+{
+    bool ok = false;
+    const int m = typed.trimmed().toInt(&ok);
+    return ok && m >= 1 && m <= 12 ? m : 0;
+}
+
+QString ExportaDeder::sql(const QSqlDatabase &db, bool confirmadas)
+{
+    const db::Dialect d = db::Dialect::of(db);
+    // A confirmation of blanks confirms nothing.
+    const QString conf = confirmadas ? QStringLiteral(" AND trim(coalesce(qe701042.confamostra, '')) <> ''")
+                                     : QStringLiteral(" AND trim(coalesce(qe701042.confamostra, '')) = ''");
+    return QStringLiteral("SELECT qe701045.codLab, qe701042.codAmostra, qe701042.NomeCao, qe701041.dtColeta,"
+                          " qe701042.NumLotRIFI, qe701042.Resultelisa, qe701042.resultrifi, qe701042.confamostra,"
+                          " qe701045.dtcodlab"
+                          " FROM qe701041"
+                          " JOIN qe701042 ON qe701042.numinca = qe701041.numinca"
+                          " AND qe701042.numboletim = qe701041.numboletim AND qe701042.numdistrito = qe701041.numdistrito"
+                          // The code register of the same survey: a code registered under
+                          // another survey in that month is not this survey's.
+                          " JOIN qe701045 ON qe701045.numinca = qe701041.numinca AND qe701045.codlab = qe701041.codlab"
+                          " WHERE qe701041.numinca = :inca AND ")
+        + d.month(QStringLiteral("qe701045.dtcodlab")) + QStringLiteral(" = :mes") + conf;
+}
+
+qint64 ExportaDeder::exportar(const QSqlDatabase &db, int numinca, int mes, bool confirmadas, const QString &path)
+{
+    // Each column takes the width its own table declares; read before the
+    // export's statement, which another statement would end on PostgreSQL.
+    files::TableFields declared;
+    for (const char *table : {"qe701042", "qe701041", "qe701045"}) {
+        const files::TableFields t = files::tableFields(db, QLatin1String(table));
+        for (auto it = t.fields.cbegin(); it != t.fields.cend(); ++it)
+            declared.fields.insert(it.key(), it.value());
+        declared.dateTimes.unite(t.dateTimes);
+    }
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql(db, confirmadas)))
+        throw db::DbError(query.lastError(), false, query.lastQuery());
+    query.bindValue(QStringLiteral(":inca"), numinca);
+    query.bindValue(QStringLiteral(":mes"), mes);
+    if (!query.exec())
+        throw db::DbError(query.lastError(), false, query.lastQuery());
+    files::QueryRowSource rows(query);
+    rows.useTableFields(declared);
+    const qint64 n = files::writeDbf(files::withDbfExtension(path), rows);
+    query.finish();
+    return n;
+}
+
+TfrmExportaDadosDEDER::TfrmExportaDadosDEDER(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmExportaDadosDEDER"));
+    setWindowTitle(QStringLiteral("Exportação de dados DEDER"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    auto *root = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    dblInquerito = new QComboBox(this);
+    dblInquerito->setObjectName(QStringLiteral("dblInquerito"));
+    dblInquerito->setMinimumWidth(280);
+    mkeMes = new QLineEdit(this);
+    mkeMes->setObjectName(QStringLiteral("mkeMes"));
+    mkeMes->setMaxLength(2);
+    mkeMes->setMaximumWidth(40);
+    mkeMes->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), mkeMes));
+    form->addRow(QStringLiteral("Inquerito canino:"), dblInquerito);
+    form->addRow(QStringLiteral("Mês:"), mkeMes);
+    root->addLayout(form);
+    btnComConfirmacao = new QPushButton(QStringLiteral("Planilha com confirmação de amostra."), this);
+    btnComConfirmacao->setObjectName(QStringLiteral("btnComConfirmacao"));
+    btnSemConfirmacao = new QPushButton(QStringLiteral("Planilha sem confirmação de amostra."), this);
+    btnSemConfirmacao->setObjectName(QStringLiteral("btnSemConfirmacao"));
+    btnSair = new QPushButton(QStringLiteral("&Sair"), this);
+    btnSair->setObjectName(QStringLiteral("btnSair"));
+    for (QPushButton *b : {btnComConfirmacao, btnSemConfirmacao, btnSair}) {
+        b->setAutoDefault(false);
+        root->addWidget(b);
+    }
+    connect(btnComConfirmacao, &QPushButton::clicked, this, [this] { exportar(true); });
+    connect(btnSemConfirmacao, &QPushButton::clicked, this, [this] { exportar(false); });
+    connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
+    ui::EnterAsTab::install(this);
+    abreInqueritos();
+}
+
+void TfrmExportaDadosDEDER::abreInqueritos()
+{
+    dblInquerito->clear();
+    db::Query q(shell::shellDb(), QStringLiteral("SELECT numinca, descinca FROM qe701040 ORDER BY numinca"));
+    q.exec();
+    while (q.next())
+        dblInquerito->addItem(q.value(1).toString().trimmed(), q.value(0));
+    const int current = dblInquerito->findData(gNuminca.toInt());
+    dblInquerito->setCurrentIndex(current >= 0 ? current : (dblInquerito->count() ? 0 : -1));
+}
+
+void TfrmExportaDadosDEDER::exportar(bool confirmadas)
+{
+    const int mes = ExportaDeder::mes(mkeMes->text());
+    if (mes == 0) {
+        ui::dialogs().error(QStringLiteral("Mês inválido."), {}, this);
+        mkeMes->setFocus();
+        return;
+    }
+    if (dblInquerito->count() == 0)
+        return;
+    // With nothing chosen, the first survey listed.
+    const int numinca = (dblInquerito->currentIndex() >= 0 ? dblInquerito->currentData() : dblInquerito->itemData(0)).toInt();
+
+    QFileDialog save(this);
+    save.setObjectName(QStringLiteral("SaveDialog1"));
+    save.setAcceptMode(QFileDialog::AcceptSave);
+    save.setFileMode(QFileDialog::AnyFile);
+    save.setOption(QFileDialog::DontUseNativeDialog, true);
+    if (ui::execModal(save) != QDialog::Accepted || save.selectedFiles().isEmpty())
+        return;
+    const QString chosen = save.selectedFiles().constFirst();
+    if (QFileInfo(chosen).fileName().isEmpty())
+        return;
+    try {
+        ExportaDeder::exportar(shell::shellDb(), numinca, mes, confirmadas, chosen);
+    } catch (const files::FileError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+        return;
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+        return;
+    }
+    ui::dialogs().information(QStringLiteral("Operação realizada com sucesso!"), {}, this);
+}
+
+} // namespace murva::laboratory

@@ -1,0 +1,46 @@
+#pragma once
+// "Exportação de dados DEDER": the samples the laboratory coded in one month
+// of a canine survey, written to a dBase table, either those whose result is
+// confirmed or those still waiting for confirmation.
+#include <QDialog>
+#include <QSqlDatabase>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace murva::laboratory {
+
+struct ExportaDeder {
+    // The month as typed ("3", "03" ... "12"), or 0 when it is empty or not
+    // a month: the export refuses it before asking where to write.
+    static int mes(const QString &typed);
+    // The statement of the export, in the file's column order; bound by
+    // :inca and :mes.
+    static QString sql(const QSqlDatabase &db, bool confirmadas);
+    // Writes the rows into a new dBase table at `path` (".dbf" added when
+    // missing) and returns how many; throws files::FileError or db::DbError.
+    static qint64 exportar(const QSqlDatabase &db, int numinca, int mes, bool confirmadas, const QString &path);
+};
+
+class TfrmExportaDadosDEDER : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmExportaDadosDEDER(QWidget *parent = nullptr);
+
+    QComboBox *dblInquerito; // "Inquerito canino:"
+    QLineEdit *mkeMes;       // "Mês:"
+    QPushButton *btnComConfirmacao;
+    QPushButton *btnSemConfirmacao;
+    QPushButton *btnSair;
+
+    // One export button: month check, save dialog, the file.
+    void exportar(bool confirmadas);
+
+private:
+    void abreInqueritos();
+};
+
+inline TfrmExportaDadosDEDER *frmExportaDadosDEDER = nullptr;
+
+} // namespace murva::laboratory

@@ -1,0 +1,125 @@
+#include "laboratory/ExportaDadosDEDER.h"
+#include "platform/files/DbfReader.h"
+#include "tests/laboratory/LabFixture.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace murva::test {
+namespace {
+
+using laboratory::ExportaDeder;
+using laboratory::TfrmExportaDadosDEDER;
+
+class ExportDeder : public LabFixture {
+protected:
+    void SetUp() override
+    {
+        LabFixture::SetUp();
+        exec("INSERT INTO qe701040 (numinca, descinca) VALUES (1, 'INQUERITO 2026'), (2, 'INQUERITO 2025')");
+        // Survey 1: a March code with a confirmed and a blank-confirmed
+        // sample, an April code; survey 2 registers code 3MA0001 in March too.
+        codigo(1, "3MA0001", QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+        codigo(1, "4AB0002", QDateTime(QDate(2026, 4, 2), QTime()));
+        codigo(2, "3MA0009", QDateTime(QDate(2025, 3, 5), QTime()));
+        boletim(10, 1000, 0, QDateTime(QDate(2026, 3, 1), QTime()), "3MA0001");
+        amostra("1A10", 10, 1000, "OK");
+        amostra("1B10", 10, 1000, "  ");
+        boletim(11, 1000, 0, QDateTime(QDate(2026, 3, 20), QTime()), "4AB0002");
+        amostra("1A11", 11, 1000, "OK");
+        // A bulletin of survey 1 whose code was registered only under survey 2.
+        boletim(12, 2000, 0, QDateTime(QDate(2026, 3, 1), QTime()), "3MA0009");
+        amostra("2A12", 12, 2000, "OK");
+        exec("UPDATE qe701042 SET nomecao = 'REX', resultelisa = 'RE', resultrifi = 'NR' WHERE codamostra = '1A10'");
+    }
+    void codigo(int numinca, const QString &codlab, const QDateTime &quando)
+    {
+        exec("INSERT INTO qe701045 (numinca, codlab, dtcodlab) VALUES (:i, :c, :d)",
+             {{"i", numinca}, {"c", codlab}, {"d", quando}});
+    }
+    QStringList amostras(const files::DbfTable &t)
+    {
+        QStringList out;
+        for (const QVariantList &r : t.rows)
+            out << r.value(1).toString().trimmed();
+        out.sort();
+        return out;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(ExportDeder, MonthIsCheckedBeforeAnythingIsAsked)
+{
+    const struct {
+        const char *typed;
+        int month;
+    } cases[] = {{"", 0}, {"13", 0}, {"00", 0}, {"ab", 0}, {"3", 3}, {"03", 3}, {"12", 12}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ExportaDeder::mes(QString::fromLatin1(c.typed)), c.month) << c.typed;
+
+    TfrmExportaDadosDEDER form;
+    bool asked = false;
+    onModal([&](QDialog &) {
+        asked = true;
+        return int(QDialog::Rejected);
+    });
+    for (const char *typed : {"13", ""}) {
+        form.mkeMes->setText(QString::fromLatin1(typed));
+        form.btnComConfirmacao->click();
+        EXPECT_EQ(dialogs->last(), "Mês inválido.");
+    }
+    EXPECT_FALSE(asked);
+}
+
+TEST_F(ExportDeder, ConfirmedAndUnconfirmedSamplesOfTheMonthInTheirColumnOrder)
+{
+    TfrmExportaDadosDEDER form;
+    EXPECT_EQ(form.dblInquerito->currentText(), "INQUERITO 2026");
+    form.mkeMes->setText("03");
+    const QString semExtensao = dir.filePath("marco");
+    onModal([&](QDialog &d) {
+        auto &save = dynamic_cast<QFileDialog &>(d);
+        save.selectFile(semExtensao);
+        return int(QDialog::Accepted);
+    });
+    form.btnComConfirmacao->click();
+    EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso!");
+    const files::DbfTable com = files::readDbf(semExtensao + ".dbf");
+    QStringList nomes;
+    for (const files::DbfField &f : com.fields)
+        nomes << f.name.toLower();
+    EXPECT_EQ(nomes, (QStringList{"codlab", "codamostra", "nomecao", "dtcoleta", "numlotrifi", "resultelis",
+                                  "resultrifi", "confamostr", "dtcodlab"}));
+    // April's code and the code registered under the other survey stay out.
+    EXPECT_EQ(amostras(com), QStringList{"1A10"});
+    ASSERT_EQ(com.rows.size(), 1);
+    EXPECT_EQ(com.rows[0][0].toString().trimmed(), "3MA0001");
+    EXPECT_EQ(com.rows[0][2].toString().trimmed(), "REX");
+    EXPECT_EQ(com.rows[0][5].toString().trimmed(), "RE");
+
+    // A confirmation of blanks counts as none.
+    form.btnSemConfirmacao->click();
+    EXPECT_EQ(amostras(files::readDbf(semExtensao + ".dbf")), QStringList{"1B10"});
+}
+
+TEST_F(ExportDeder, AFolderThatCannotBeWrittenShowsTheErrorAndLeavesNoFile)
+{
+    TfrmExportaDadosDEDER form;
+    form.mkeMes->setText("3");
+    const QString alvo = dir.filePath("nao/existe/saida.dbf");
+    onModal([&](QDialog &d) {
+        dynamic_cast<QFileDialog &>(d).selectFile(alvo);
+        return int(QDialog::Accepted);
+    });
+    form.btnComConfirmacao->click();
+    ASSERT_FALSE(dialogs->shown().isEmpty());
+    EXPECT_EQ(dialogs->shown().last().kind, ui::Kind::Error);
+    EXPECT_NE(dialogs->last(), "Operação realizada com sucesso!");
+    EXPECT_FALSE(QFileInfo::exists(alvo));
+}
+
+} // namespace
+} // namespace murva::test

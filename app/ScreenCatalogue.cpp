@@ -94,6 +94,7 @@ const QList<CatalogueEntry> &catalogue()
         {0, QStringLiteral("TfrmESTAT_PROD"), {}},
         {0, QStringLiteral("TfrmMigraDados"), {}},
         {0, QStringLiteral("TfrmBorrifacao"), {}},
+        {0, QStringLiteral("TfrmBorrifSequencia"), {}},
         {0, QStringLiteral("TfrmCadastroBorrifacao2"), {}},
         {0, QStringLiteral("TfrmGraficos"), {}},
         // Commands every user has (1000).

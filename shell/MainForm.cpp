@@ -510,16 +510,27 @@ void TfrmMENU::buildToolBars()
     m_commands.insert(a, commandFor(QStringLiteral("TfrmBorrifaCabecalho")));
     a = addButton(tlbOperacaoInseticida, QStringLiteral("&Pesquisa"), 507, {});
     m_commands.insert(a, commandFor(QStringLiteral("TfrmBirrifacaoPesquisa3")));
-    a = addButton(tlbOperacaoInseticida, QStringLiteral("Borrifação"), 0, {});
+    a = addButton(tlbOperacaoInseticida, QStringLiteral("&Boletim Diário"), 0, {});
+    a->setObjectName(QStringLiteral("actOpeIns_Indentificacao"));
     Command borrifacao = commandFor(QStringLiteral("TfrmBorrifacao"));
     borrifacao.freed = true;
     m_commands.insert(a, borrifacao);
     a->setVisible(false);
-    a = addButton(tlbOperacaoInseticida, QStringLiteral("Cadastro de borrifação"), 0, {});
-    m_commands.insert(a, commandFor(QStringLiteral("TfrmCadastroBorrifacao2")));
+    a = addButton(tlbOperacaoInseticida, QStringLiteral("Boletim Diário"), 0, {});
+    a->setObjectName(QStringLiteral("actOpeIns"));
+    a->setStatusTip(QStringLiteral("Cadastro de Operação de Inseticida"));
+    Command cadastro = commandFor(QStringLiteral("TfrmCadastroBorrifacao2"));
+    cadastro.freed = true;
+    m_commands.insert(a, cadastro);
     a->setVisible(false);
-    a = addButton(tlbOperacaoInseticida, QStringLiteral("Sequência de borrifação"), 0, {});
-    m_commands.insert(a, commandFor(QStringLiteral("@sequenciaBorrifacao")));
+    // The sequence entry of an older bulletin: its screen asks for the
+    // bulletin number before it opens.
+    a = addButton(tlbOperacaoInseticida, QStringLiteral("&Atividade de Campo"), 0, {});
+    a->setObjectName(QStringLiteral("actOpeIns_Sequencia"));
+    Command sequencia = commandFor(QStringLiteral("TfrmBorrifSequencia"));
+    sequencia.freed = true;
+    sequencia.values.insert(QStringLiteral("perguntaBoletim"), true);
+    m_commands.insert(a, sequencia);
     a->setVisible(false);
 }
 

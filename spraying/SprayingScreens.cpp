@@ -1,10 +1,13 @@
 #include "spraying/SprayingScreens.h"
 
+#include "platform/ui/ModalRunner.h"
 #include "shell/Screens.h"
 #include "spraying/BirrifacaoPesquisa3.h"
 #include "spraying/BorrifaCabecalho.h"
 #include "spraying/CategoriaBorrifacao.h"
 #include "spraying/Intercorrencia.h"
+#include "spraying/BorrifSequencia.h"
+#include "spraying/Borrifacao.h"
 #include "spraying/OpeIns.h"
 #include "spraying/SelRelBCMRI.h"
 
@@ -14,6 +17,17 @@ void registerSprayingScreens()
 {
     shell::registerScreen(QStringLiteral("TfrmBorrifaCabecalho"),
                           [](const shell::ScreenRequest &r) { abrirBorrifaCabecalho(r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmBorrifacao"), [](const shell::ScreenRequest &r) {
+        TfrmBorrifacao form({}, r.parent);
+        ui::execModal(form);
+    });
+    // The main menu's way in asks for the bulletin first.
+    shell::registerScreen(QStringLiteral("TfrmBorrifSequencia"), [](const shell::ScreenRequest &r) {
+        if (r.values.value(QStringLiteral("perguntaBoletim")).toBool())
+            sequenciaDoBoletim(r.parent);
+        else
+            abrirBorrifSequencia(r.parent);
+    });
     shell::registerScreen(QStringLiteral("TfrmOpeIns"), [](const shell::ScreenRequest &r) { abrirOpeIns(r.parent); });
     shell::registerScreen(QStringLiteral("TfrmCategoriaBorrifacao"),
                           [](const shell::ScreenRequest &r) { abrirCategoriaBorrifacao(r.parent); });

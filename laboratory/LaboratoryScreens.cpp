@@ -8,6 +8,8 @@
 #include "laboratory/InformacaoPosResultado.h"
 #include "laboratory/LabLiberaResultado.h"
 #include "laboratory/ResultadoKRve.h"
+#include "laboratory/ResultadoAntigo.h"
+#include "laboratory/TelasCCZ.h"
 #include "laboratory/SelRelLabProtocolo.h"
 #include "laboratory/LoteExame.h"
 #include "platform/ui/ModalRunner.h"
@@ -55,6 +57,15 @@ void registerLaboratoryScreens()
         const QScopedValueRollback<TfrmSelRelLabProtocolo *> keep(frmSelRelLabProtocolo, &form);
         ui::execModal(form);
     });
+    // Older screens that only the catalogue opens.
+    shell::registerScreen(QStringLiteral("TfrmResultado"),
+                          [](const shell::ScreenRequest &r) { modal(frmResultado, r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmBoletimDiarioCCZ"),
+                          [](const shell::ScreenRequest &r) { modal(frmBoletimDiarioCCZ, r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmTriagem"),
+                          [](const shell::ScreenRequest &r) { modal(frmTriagem, r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmCCZEntregaCao"),
+                          [](const shell::ScreenRequest &r) { modal(frmCCZEntregaCao, r.parent); });
     // The main form's hidden button: the conference of one laboratory code.
     shell::registerScreen(QStringLiteral("TfrmRelConferencia"), [](const shell::ScreenRequest &r) {
         const QString codigo = canine::inputBox(QStringLiteral("MURva"), QStringLiteral("Digite o código do laboratório:"),

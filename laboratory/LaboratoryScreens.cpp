@@ -9,6 +9,7 @@
 #include "laboratory/LabLiberaResultado.h"
 #include "laboratory/ResultadoKRve.h"
 #include "laboratory/ResultadoAntigo.h"
+#include "laboratory/ExameParticularAntigo.h"
 #include "laboratory/TelasCCZ.h"
 #include "laboratory/SelRelLabProtocolo.h"
 #include "laboratory/LoteExame.h"
@@ -60,6 +61,8 @@ void registerLaboratoryScreens()
     // Older screens that only the catalogue opens.
     shell::registerScreen(QStringLiteral("TfrmResultado"),
                           [](const shell::ScreenRequest &r) { modal(frmResultado, r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmExameParticular"),
+                          [](const shell::ScreenRequest &r) { modal(frmExameParticular, r.parent); });
     shell::registerScreen(QStringLiteral("TfrmBoletimDiarioCCZ"),
                           [](const shell::ScreenRequest &r) { modal(frmBoletimDiarioCCZ, r.parent); });
     shell::registerScreen(QStringLiteral("TfrmTriagem"),

@@ -11,6 +11,9 @@
 #include "laboratory/Laudo.h"
 #include "laboratory/LaudoLaboratorio.h"
 #include "laboratory/ResultadoKRve.h"
+#include "laboratory/ResultadoAntigo.h"
+#include "laboratory/ExameParticularAntigo.h"
+#include "laboratory/TelasCCZ.h"
 #include "laboratory/SelRelLabProtocolo.h"
 #include "laboratory/LoteExame.h"
 #include "platform/ui/ModalRunner.h"
@@ -70,6 +73,17 @@ void registerLaboratoryScreens()
     });
     shell::registerScreen(QStringLiteral("TfrmExportaDadosDEDER"),
                           [](const shell::ScreenRequest &r) { modal(frmExportaDadosDEDER, r.parent); });
+    // Older screens that only the catalogue opens.
+    shell::registerScreen(QStringLiteral("TfrmResultado"),
+                          [](const shell::ScreenRequest &r) { modal(frmResultado, r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmExameParticular"),
+                          [](const shell::ScreenRequest &r) { modal(frmExameParticular, r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmBoletimDiarioCCZ"),
+                          [](const shell::ScreenRequest &r) { modal(frmBoletimDiarioCCZ, r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmTriagem"),
+                          [](const shell::ScreenRequest &r) { modal(frmTriagem, r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmCCZEntregaCao"),
+                          [](const shell::ScreenRequest &r) { modal(frmCCZEntregaCao, r.parent); });
     // The main form's hidden button: the conference of one laboratory code.
     shell::registerScreen(QStringLiteral("TfrmRelConferencia"), [](const shell::ScreenRequest &r) {
         const QString codigo = canine::inputBox(QStringLiteral("MURva"), QStringLiteral("Digite o código do laboratório:"),

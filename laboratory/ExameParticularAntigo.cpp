@@ -1,0 +1,708 @@
+#include "laboratory/ExameParticularAntigo.h"
+
+#include "platform/db/Dialect.h"
+#include "platform/db/Keys.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/ModalRunner.h"
+#include "shell/Context.h"
+#include "shell/RecordInfo.h"
+#include "shell/ShellHooks.h"
+#include "shell/ShellWidgets.h"
+#include "shell/TextHelpers.h"
+#include "territory/CadLograd.h"
+#include "territory/GridQuery.h"
+#include "territory/Pickers.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace murva::laboratory {
+
+namespace {
+const QString kTela = QStringLiteral("TfrmExameParticular");
+const QString kSemAjuda = QStringLiteral("Nenhum arquivo associado a este tipo de ajuda.");
+
+// The list's columns, in the order of the search grid.
+const QStringList kColunas{"CodigoExameParticular", "Proprietario", "NomeCao", "DataDenuncia", "Clinica",
+                           "DataColeta", "DataResultado", "DataSacrificio", "Logradouro", "TipoLogradouro",
+                           "NumeroLogradouro", "ComplementoLogradouro", "NumeroQuarteirao", "CEP", "Bairro",
+                           "DataExameParticular", "Laboratorio", "AreaAbrangencia", "DestinoAnimal",
+                           "InseridoPor", "InseridoEm", "ModificadoPor", "ModificadoEm"};
+const QStringList kTitulos{"", "Proprietário", "Nome do Cão", "Data Denuncia", "Clinica", "Data da Coleta",
+                           "Data do Resultado", "Data do Sacrificio", "Logradouro", "Tipo Logradouro", "Logradouro",
+                           "Complemento", "Numero Quarteirao", "CEP", "Bairro"};
+
+QString dataTexto(const QVariant &v)
+{
+    const QDateTime dt = v.toDateTime();
+    return dt.isValid() ? dt.date().toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+QVariant dataValor(const QLineEdit *e)
+{
+    const QDate d = QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+    return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime));
+}
+QVariant numero(const QLineEdit *e)
+{
+    bool ok = false;
+    const double v = e->text().trimmed().toDouble(&ok);
+    return ok ? QVariant(v) : QVariant(QMetaType(QMetaType::Double));
+}
+QVariant texto(const QString &s)
+{
+    return s.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s.trimmed());
+}
+} // namespace
+
+// ---- rules
+
+QString ExameParticularAntigo::formataQuarteirao(const QString &typed)
+{
+    QString s = typed;
+    s.remove(QLatin1Char(' '));
+    while (s.size() < 5)
+        s.prepend(QLatin1Char('0'));
+    return s;
+}
+
+QString ExameParticularAntigo::cepSemMascara(const QString &typed)
+{
+    QString s = typed;
+    s.remove(QLatin1Char('-'));
+    s.remove(QLatin1Char('_'));
+    return s.trimmed();
+}
+
+QString ExameParticularAntigo::padraoContem(const QString &text)
+{
+    QString s = text;
+    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    s.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    s.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + s + QLatin1Char('%');
+}
+
+const QStringList &ExameParticularAntigo::destinos()
+{
+    static const QStringList d{"1 - Contra Prova",        "2 - Doado",  "3 - Em Tratamento",
+                               "4 - Entregue no CCZ",     "5 - Eutanásia Particular", "6 - Morto",
+                               "7 - Mudou-se",            "8 - Recolhido LMV",        "9 - Recusa",
+                               "10 - Vacina (Leishmune)"};
+    return d;
+}
+
+// ---- screen
+
+TfrmExameParticular::TfrmExameParticular(QWidget *parent)
+    : QDialog(parent)
+    , m_db(shell::shellDb())
+{
+    setObjectName(QStringLiteral("frmExameParticular"));
+    setWindowTitle(QStringLiteral("Exame Particular"));
+    auto *pagina = new QWidget(this);
+    auto *f = new QGridLayout(pagina);
+    int n = 0;
+    auto edit = [&](const char *name, const QString &caption, int maxLen) {
+        auto *e = new QLineEdit(pagina);
+        e->setObjectName(QString::fromLatin1(name));
+        if (maxLen > 0)
+            e->setMaxLength(maxLen);
+        f->addWidget(new QLabel(caption, pagina), n / 2, (n % 2) * 2);
+        f->addWidget(e, n / 2, (n % 2) * 2 + 1);
+        ++n;
+        return e;
+    };
+    dbeProprietario = edit("dbeProprietario", QStringLiteral("Proprietário"), 100);
+    dbeNomeCao = edit("dbeNomeCao", QStringLiteral("Nome do Cão"), 50);
+    dbeDataDenuncia = edit("dbeDataDenuncia", QStringLiteral("Data Denúncia"), 10);
+    dbeClinica = edit("dbeClinica", QStringLiteral("Clínica"), 100);
+    dbeDataColeta = edit("dbeDataColeta", QStringLiteral("Data Coleta"), 10);
+    dbeDataResultado = edit("dbeDataResultado", QStringLiteral("Data Resultado"), 10);
+    dbeDataSacrificio = edit("dbeDataSacrificio", QStringLiteral("Data Sacrifício"), 10);
+    dbeDataExameParticular = edit("dbeDataExameParticular", QStringLiteral("Data da Exame"), 10);
+    dbeLaboratorio = edit("dbeLaboratorio", QStringLiteral("Labotarório"), 100);
+    dblTipoLogradouro = new QComboBox(pagina);
+    dblTipoLogradouro->setObjectName(QStringLiteral("dblTipoLogradouro"));
+    f->addWidget(new QLabel(QStringLiteral("Tipo de Lograd."), pagina), n / 2, (n % 2) * 2);
+    f->addWidget(dblTipoLogradouro, n / 2, (n % 2) * 2 + 1);
+    ++n;
+    dbeLogradouro = edit("dbeLogradouro", QStringLiteral("Logradouro"), 50);
+    btnLocalizarEndereco = new QPushButton(QStringLiteral("Localizar Endereço"), pagina);
+    btnLocalizarEndereco->setObjectName(QStringLiteral("btnLocalizarEndereco"));
+    f->addWidget(btnLocalizarEndereco, n / 2, (n % 2) * 2 + 1);
+    ++n;
+    dbeNumeroLogradouro = edit("dbeNumeroLogradouro", QStringLiteral("Número"), 10);
+    dbeComplementoLogradouro = edit("dbeComplementoLogradouro", QStringLiteral("Apto/Comp"), 40);
+    dbeNumeroQuarteirao = edit("dbeNumeroQuarteirao", QStringLiteral("Nº Quarteirão"), 7);
+    dbeCEP = edit("dbeCEP", QStringLiteral("Cep"), 9);
+    dbeBairro = edit("dbeBairro", QStringLiteral("Bairro"), 50);
+    dbeAreaAbrangencia = edit("dbeAreaAbrangencia", QStringLiteral("Area Abrangência"), 10);
+    cbxDestinoAnimal = new QComboBox(pagina);
+    cbxDestinoAnimal->setObjectName(QStringLiteral("cbxDestinoAnimal"));
+    cbxDestinoAnimal->addItems(ExameParticularAntigo::destinos());
+    f->addWidget(new QLabel(QStringLiteral("Destino do animal"), pagina), n / 2, (n % 2) * 2);
+    f->addWidget(cbxDestinoAnimal, n / 2, (n % 2) * 2 + 1);
+
+    auto *abas = new QTabWidget(this);
+    abas->setObjectName(QStringLiteral("pgcExame"));
+    abas->addTab(pagina, QStringLiteral("Informações"));
+
+    auto botao = [this](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    btnPrimeiro = botao("btnPrimeiro", QStringLiteral("|<"));
+    btnAnterior = botao("btnAnterior", QStringLiteral("<"));
+    btnProximo = botao("btnProximo", QStringLiteral(">"));
+    btnUltimo = botao("btnUltimo", QStringLiteral(">|"));
+    btnNovo = botao("btnNovo", QStringLiteral("&Novo"));
+    btnDeletar = botao("btnDeletar", QStringLiteral("&Deletar"));
+    btnAlterar = botao("btnAlterar", QStringLiteral("&Alterar"));
+    btnGravar = botao("btnGravar", QStringLiteral("&Gravar"));
+    btnCancelar = botao("btnCancelar", QStringLiteral("&Cancelar"));
+    btnAtualizar = botao("btnAtualizar", QStringLiteral("&Atualizar"));
+    btnConsultar = botao("btnConsultar", QStringLiteral("Consultar"));
+    btnFechar = botao("btnFechar", QStringLiteral("&Fechar"));
+
+    popMenu = new QMenu(this);
+    actInformacoes = popMenu->addAction(QStringLiteral("Informações do Registro"));
+    actAjuda = popMenu->addAction(QStringLiteral("Ajuda"));
+    actDadosSistema = popMenu->addAction(QStringLiteral("Dados do Sistema"));
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+
+    StatusBar1 = new shell::PanelStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->addPanel(300, Qt::AlignLeft | Qt::AlignVCenter);
+    StatusBar1->addPanel(0, Qt::AlignLeft | Qt::AlignVCenter);
+
+    auto *nav = new QHBoxLayout;
+    for (QPushButton *b : {btnPrimeiro, btnAnterior, btnProximo, btnUltimo})
+        nav->addWidget(b);
+    nav->addStretch();
+    auto *acoes = new QHBoxLayout;
+    for (QPushButton *b : {btnNovo, btnDeletar, btnAlterar, btnGravar, btnCancelar, btnAtualizar, btnConsultar,
+                           btnFechar})
+        acoes->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(acoes);
+    layout->addWidget(abas, 1);
+    layout->addLayout(nav);
+    layout->addWidget(StatusBar1);
+
+    qryExame = new QSqlQueryModel(this);
+    for (QLineEdit *e : campos())
+        e->installEventFilter(this);
+
+    connect(btnNovo, &QPushButton::clicked, this, &TfrmExameParticular::novo);
+    connect(btnGravar, &QPushButton::clicked, this, &TfrmExameParticular::gravar);
+    connect(btnDeletar, &QPushButton::clicked, this, &TfrmExameParticular::deletar);
+    connect(btnAlterar, &QPushButton::clicked, this, &TfrmExameParticular::alterar);
+    connect(btnCancelar, &QPushButton::clicked, this, &TfrmExameParticular::cancelar);
+    connect(btnAtualizar, &QPushButton::clicked, this, &TfrmExameParticular::atualizar);
+    connect(btnConsultar, &QPushButton::clicked, this, &TfrmExameParticular::consultar);
+    connect(btnFechar, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnPrimeiro, &QPushButton::clicked, this, [this] { irPara(0); });
+    connect(btnAnterior, &QPushButton::clicked, this, [this] { irPara(m_linha - 1); });
+    connect(btnProximo, &QPushButton::clicked, this, [this] { irPara(m_linha + 1); });
+    connect(btnUltimo, &QPushButton::clicked, this, [this] { irPara(qryExame->rowCount() - 1); });
+    connect(btnLocalizarEndereco, &QPushButton::clicked, this, [this] {
+        territory::TfrmCadLograd_Herdado cad(this);
+        cad.setTag(2);
+        ui::execModal(cad);
+    });
+    connect(actInformacoes, &QAction::triggered, this, &TfrmExameParticular::informacoes);
+    connect(actAjuda, &QAction::triggered, this, [this] { ui::dialogs().information(kSemAjuda, {}, this); });
+
+    // the street types of the central database
+    db::Query tipos(m_db, QStringLiteral("SELECT TipoPadrao, TipoLogradouro FROM TipoLogradouro ORDER BY TipoLogradouro"));
+    if (tipos.tryExec())
+        while (tipos.next())
+            dblTipoLogradouro->addItem(db::trimmed(tipos.value(1)), db::trimmed(tipos.value(0)));
+    dblTipoLogradouro->setCurrentIndex(-1);
+    territory::conectarDestinoLogradouro(kTela, this);
+    abrirLista();
+    resize(820, 520);
+}
+
+TfrmExameParticular::~TfrmExameParticular()
+{
+    territory::desconectarDestinoLogradouro(kTela, this);
+}
+
+QList<QLineEdit *> TfrmExameParticular::campos() const
+{
+    return {dbeProprietario, dbeNomeCao, dbeDataDenuncia, dbeClinica, dbeDataColeta, dbeDataResultado,
+            dbeDataSacrificio, dbeDataExameParticular, dbeLaboratorio, dbeLogradouro, dbeNumeroLogradouro,
+            dbeComplementoLogradouro, dbeNumeroQuarteirao, dbeCEP, dbeBairro, dbeAreaAbrangencia};
+}
+
+QList<QLineEdit *> TfrmExameParticular::nomes() const
+{
+    return {dbeProprietario, dbeNomeCao, dbeClinica, dbeLaboratorio, dbeLogradouro, dbeComplementoLogradouro,
+            dbeBairro};
+}
+
+void TfrmExameParticular::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    setWindowTitle(QStringLiteral("Exame Particular  - Usuário : ") + gNmauxsan + QLatin1Char(' '));
+    StatusBar1->setPanelText(0, gDsidedis);
+    StatusBar1->setPanelText(1, gStatusInquerito);
+}
+
+void TfrmExameParticular::abrirLista(bool vazia)
+{
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("SELECT ") + kColunas.join(QStringLiteral(", "))
+           + QStringLiteral(" FROM ExameParticular WHERE CodigoExameParticular IS NOT NULL")
+           + (vazia ? QStringLiteral(" AND 1 = 0") : QString()) + QStringLiteral(" ORDER BY CodigoExameParticular"));
+    qryExame->setQuery(std::move(q));
+    while (qryExame->canFetchMore())
+        qryExame->fetchMore();
+    for (int i = 0; i < kTitulos.size(); ++i)
+        qryExame->setHeaderData(i, Qt::Horizontal, kTitulos[i]);
+    m_linha = qryExame->rowCount() > 0 ? 0 : -1;
+    mostrarLinha();
+}
+
+int TfrmExameParticular::linhaDoCodigo(qint64 codigo) const
+{
+    for (int r = 0; r < qryExame->rowCount(); ++r)
+        if (qryExame->index(r, 0).data().toLongLong() == codigo)
+            return r;
+    return -1;
+}
+
+void TfrmExameParticular::irPara(int linha)
+{
+    if (m_estado != Estado::Consulta || linha < 0 || linha >= qryExame->rowCount())
+        return;
+    m_linha = linha;
+    mostrarLinha();
+}
+
+void TfrmExameParticular::mostrarLinha()
+{
+    const QSqlRecord r = m_linha >= 0 ? qryExame->record(m_linha) : QSqlRecord();
+    auto v = [&](int i) { return m_linha >= 0 ? r.value(i) : QVariant(); };
+    auto t = [&](int i) { return v(i).isNull() ? QString() : db::trimmed(v(i)); };
+    auto num = [&](int i) { return v(i).isNull() ? QString() : QString::number(v(i).toLongLong()); };
+    dbeProprietario->setText(t(1));
+    dbeNomeCao->setText(t(2));
+    dbeDataDenuncia->setText(dataTexto(v(3)));
+    dbeClinica->setText(t(4));
+    dbeDataColeta->setText(dataTexto(v(5)));
+    dbeDataResultado->setText(dataTexto(v(6)));
+    dbeDataSacrificio->setText(dataTexto(v(7)));
+    dbeLogradouro->setText(t(8));
+    dblTipoLogradouro->setCurrentIndex(dblTipoLogradouro->findText(t(9)));
+    dbeNumeroLogradouro->setText(num(10));
+    dbeComplementoLogradouro->setText(t(11));
+    dbeNumeroQuarteirao->setText(v(12).isNull() ? QString() : ExameParticularAntigo::formataQuarteirao(num(12)));
+    const QString cep = t(13);
+    dbeCEP->setText(cep.size() == 8 ? cep.left(5) + QLatin1Char('-') + cep.mid(5) : cep);
+    dbeBairro->setText(t(14));
+    dbeDataExameParticular->setText(dataTexto(v(15)));
+    dbeLaboratorio->setText(t(16));
+    dbeAreaAbrangencia->setText(num(17));
+    cbxDestinoAnimal->setCurrentIndex(cbxDestinoAnimal->findText(t(18)));
+    habilitar();
+}
+
+void TfrmExameParticular::habilitar()
+{
+    const bool editando = m_estado != Estado::Consulta;
+    for (QLineEdit *e : campos())
+        e->setReadOnly(!editando);
+    dblTipoLogradouro->setEnabled(editando);
+    cbxDestinoAnimal->setEnabled(editando);
+    btnGravar->setEnabled(editando);
+    btnCancelar->setEnabled(editando);
+    for (QPushButton *b : {btnNovo, btnAtualizar, btnConsultar, btnPrimeiro, btnAnterior, btnProximo, btnUltimo})
+        b->setEnabled(!editando);
+    btnAlterar->setEnabled(!editando && m_linha >= 0);
+    btnDeletar->setEnabled(!editando && m_linha >= 0);
+}
+
+void TfrmExameParticular::novo()
+{
+    abrirLista(true);
+    m_estado = Estado::Insercao;
+    mostrarLinha();
+    dbeDataDenuncia->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    dbeDataDenuncia->setFocus();
+}
+
+void TfrmExameParticular::alterar()
+{
+    if (m_linha < 0)
+        return;
+    m_estado = Estado::Alteracao;
+    habilitar();
+    dbeProprietario->setFocus();
+}
+
+void TfrmExameParticular::cancelar()
+{
+    const qint64 codigo = m_linha >= 0 ? qryExame->index(m_linha, 0).data().toLongLong() : -1;
+    m_estado = Estado::Consulta;
+    abrirLista();
+    if (const int r = linhaDoCodigo(codigo); r >= 0)
+        irPara(r);
+}
+
+void TfrmExameParticular::atualizar()
+{
+    if (m_estado == Estado::Consulta)
+        abrirLista();
+}
+
+bool TfrmExameParticular::gravar()
+{
+    if (m_estado == Estado::Consulta)
+        return false;
+    const QString cep = ExameParticularAntigo::cepSemMascara(dbeCEP->text());
+    QVariantMap v{
+        {QStringLiteral("proprietario"), texto(dbeProprietario->text())},
+        {QStringLiteral("nomecao"), texto(dbeNomeCao->text())},
+        {QStringLiteral("datadenuncia"), dataValor(dbeDataDenuncia)},
+        {QStringLiteral("clinica"), texto(dbeClinica->text())},
+        {QStringLiteral("datacoleta"), dataValor(dbeDataColeta)},
+        {QStringLiteral("dataresultado"), dataValor(dbeDataResultado)},
+        {QStringLiteral("datasacrificio"), dataValor(dbeDataSacrificio)},
+        {QStringLiteral("logradouro"), texto(dbeLogradouro->text())},
+        {QStringLiteral("tipologradouro"), texto(dblTipoLogradouro->currentText())},
+        {QStringLiteral("numerologradouro"), numero(dbeNumeroLogradouro)},
+        {QStringLiteral("complementologradouro"), texto(dbeComplementoLogradouro->text())},
+        {QStringLiteral("numeroquarteirao"), numero(dbeNumeroQuarteirao)},
+        {QStringLiteral("cep"), texto(cep)},
+        {QStringLiteral("bairro"), texto(dbeBairro->text())},
+        {QStringLiteral("dataexameparticular"), dataValor(dbeDataExameParticular)},
+        {QStringLiteral("laboratorio"), texto(dbeLaboratorio->text())},
+        {QStringLiteral("areaabrangencia"), numero(dbeAreaAbrangencia)},
+        {QStringLiteral("destinoanimal"), texto(cbxDestinoAnimal->currentText())},
+    };
+    qint64 codigo = m_linha >= 0 ? qryExame->index(m_linha, 0).data().toLongLong() : -1;
+    try {
+        db::Transaction tx(m_db);
+        if (m_estado == Estado::Insercao) {
+            v.insert(QStringLiteral("inseridopor"), gCdauxsan.toDouble());
+            v.insert(QStringLiteral("inseridoem"), QDateTime::currentDateTime());
+            QStringList cols, binds;
+            for (auto it = v.cbegin(); it != v.cend(); ++it) {
+                cols << it.key();
+                binds << QLatin1Char(':') + it.key();
+            }
+            codigo = db::insertWithNextKey(
+                m_db, QStringLiteral("ExameParticular"), QStringLiteral("CodigoExameParticular"), {}, {},
+                [&](qint64 key) {
+                    QVariantMap b = v;
+                    b.insert(QStringLiteral("codigo"), double(key));
+                    db::execute(m_db,
+                                QStringLiteral("INSERT INTO ExameParticular (CodigoExameParticular, %1) VALUES (:codigo, %2)")
+                                    .arg(cols.join(QStringLiteral(", ")), binds.join(QStringLiteral(", "))),
+                                b);
+                });
+        } else {
+            v.insert(QStringLiteral("modificadopor"), gCdauxsan.toDouble());
+            v.insert(QStringLiteral("modificadoem"), QDateTime::currentDateTime());
+            QStringList sets;
+            for (auto it = v.cbegin(); it != v.cend(); ++it)
+                sets << it.key() + QStringLiteral(" = :") + it.key();
+            v.insert(QStringLiteral("codigo"), double(codigo));
+            db::execute(m_db,
+                        QStringLiteral("UPDATE ExameParticular SET %1 WHERE CodigoExameParticular = :codigo")
+                            .arg(sets.join(QStringLiteral(", "))),
+                        v);
+        }
+        tx.commit();
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+        return false;
+    }
+    m_estado = Estado::Consulta;
+    abrirLista();
+    irPara(linhaDoCodigo(codigo));
+    ui::dialogs().information(QStringLiteral("Operação realizada com sucesso!"), {}, this);
+    return true;
+}
+
+void TfrmExameParticular::deletar()
+{
+    if (m_linha < 0 || m_estado != Estado::Consulta)
+        return;
+    if (ui::dialogs().confirm(QStringLiteral("Este registro será excluído definitivamente, e não poderá ser "
+                                             "recuperado!\"Deseja continuar a exclusão?"),
+                              ui::Yes | ui::No, ui::Yes, {}, this)
+        != ui::Yes)
+        return;
+    try {
+        db::execute(m_db, QStringLiteral("DELETE FROM ExameParticular WHERE CodigoExameParticular = :c"),
+                    {{QStringLiteral("c"), qryExame->index(m_linha, 0).data()}});
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+    }
+    abrirLista();
+}
+
+void TfrmExameParticular::consultar()
+{
+    if (m_estado != Estado::Consulta)
+        return;
+    abrirLista();
+    TfrmExameParticularConsulta consulta(this, this);
+    const QScopedValueRollback<TfrmExameParticularConsulta *> keep(frmExameParticularConsulta, &consulta);
+    ui::execModal(consulta);
+}
+
+void TfrmExameParticular::informacoes()
+{
+    if (m_linha < 0)
+        return;
+    shell::mostrarInformacoesRegistro(shell::RecordStamps::fromRecord(qryExame->record(m_linha)), this, m_db);
+}
+
+void TfrmExameParticular::closeEvent(QCloseEvent *event)
+{
+    if (m_estado != Estado::Consulta) {
+        if (ui::dialogs().confirm(QStringLiteral("Operação de Inserção ou Alteração ainda não foi concluida.\n")
+                                      + QString(16, QLatin1Char(' ')) + QStringLiteral("Deseja continuar a operação!"),
+                                  ui::Yes | ui::No, ui::Yes, {}, this)
+            == ui::Yes) {
+            event->ignore();
+            return;
+        }
+        cancelar();
+    }
+    QDialog::closeEvent(event);
+}
+
+void TfrmExameParticular::sairNome(QLineEdit *campo)
+{
+    if (m_estado != Estado::Consulta)
+        campo->setText(shell::FormataNomeProprio(campo->text()));
+}
+
+bool TfrmExameParticular::sairQuarteirao()
+{
+    if (m_estado == Estado::Consulta || dbeNumeroQuarteirao->text().trimmed().isEmpty())
+        return true;
+    const QString q = ExameParticularAntigo::formataQuarteirao(dbeNumeroQuarteirao->text());
+    dbeNumeroQuarteirao->setText(q);
+    const qlonglong n = db::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM qe701008 WHERE nridedis = :d AND cdquactm = :q"),
+                                   {{QStringLiteral("d"), gCodDistrito.left(4).toInt()}, {QStringLiteral("q"), q}})
+                            .toLongLong();
+    if (n > 0)
+        return true;
+    ui::dialogs().information(QStringLiteral("Quarteirão não Cadastrado"), {}, this);
+    dbeNumeroQuarteirao->clear();
+    dbeNumeroQuarteirao->setFocus();
+    return false;
+}
+
+bool TfrmExameParticular::sairCep()
+{
+    if (m_estado == Estado::Consulta)
+        return true;
+    const QString cep = ExameParticularAntigo::cepSemMascara(dbeCEP->text());
+    if (cep.isEmpty())
+        return true;
+    if (cep.size() != 8) {
+        ui::dialogs().information(QStringLiteral("Cep Invalido!"), {}, this);
+        dbeCEP->clear();
+        return false;
+    }
+    dbeCEP->setText(cep.left(5) + QLatin1Char('-') + cep.mid(5));
+    const db::Dialect d = db::Dialect::of(m_db);
+    db::Query q(m_db, QStringLiteral("SELECT l.NOM_LOGR, l.TIP_LOGR FROM %1 c JOIN %2 l ON l.NUM_LOGR = c.NUM_LOGR"
+                                     " WHERE c.NUM_CEP = :c")
+                          .arg(d.otherTable(db::Dialect::padraoDatabase(), QStringLiteral("CEPLogradouro")),
+                               d.otherTable(db::Dialect::padraoDatabase(), QStringLiteral("Logradouro"))));
+    q.bind(QStringLiteral("c"), cep);
+    if (!q.tryExec() || !q.next()) {
+        ui::dialogs().information(QStringLiteral("Cep Inesistente!"), {}, this);
+        dbeCEP->clear();
+        return false;
+    }
+    dbeLogradouro->setText(db::trimmed(q.value(0)));
+    const QString tipo = db::trimmed(q.value(1));
+    int i = dblTipoLogradouro->findData(tipo);
+    if (i < 0)
+        i = dblTipoLogradouro->findText(tipo, Qt::MatchFixedString);
+    if (i < 0 && !tipo.isEmpty()) {
+        dblTipoLogradouro->addItem(tipo, tipo);
+        i = dblTipoLogradouro->count() - 1;
+    }
+    dblTipoLogradouro->setCurrentIndex(i);
+    return true;
+}
+
+void TfrmExameParticular::enterLogradouro()
+{
+    const QString nome = dbeLogradouro->text().trimmed();
+    if (nome.isEmpty())
+        return;
+    const db::Dialect d = db::Dialect::of(m_db);
+    territory::GridQuery consulta;
+    try {
+        consulta.open(m_db,
+                      QStringLiteral("SELECT l.NUM_LOGR, 0 AS NUM_SEQU_LOGR, l.TIP_LOGR, l.NOM_LOGR, c.NUM_CEP FROM %1 l"
+                                     " LEFT JOIN %2 c ON c.NUM_LOGR = l.NUM_LOGR WHERE UPPER(l.NOM_LOGR) LIKE :n ESCAPE '\\'"
+                                     " ORDER BY l.NOM_LOGR")
+                          .arg(d.otherTable(db::Dialect::padraoDatabase(), QStringLiteral("Logradouro")),
+                               d.otherTable(db::Dialect::padraoDatabase(), QStringLiteral("CEPLogradouro"))),
+                      {{QStringLiteral("n"), ExameParticularAntigo::padraoContem(nome.toUpper())}});
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+        return;
+    }
+    for (int r = 0; r < consulta.rowCount(); ++r)
+        if (db::trimmed(consulta.value(r, QStringLiteral("NOM_LOGR"))) == nome.toUpper())
+            return;
+    if (consulta.rowCount() > 0) {
+        territory::TfrmPesquisalogradpadrao picker(&consulta, this);
+        picker.setTag(3);
+        const QScopedValueRollback<territory::TfrmPesquisalogradpadrao *> keep(frmPesquisalogradpadrao, &picker);
+        ui::execModal(picker);
+        return;
+    }
+    if (ui::dialogs().confirm(QStringLiteral("Logradouro não encontrado, deseja verificar na base auxiliar?"),
+                              ui::Yes | ui::No, ui::Yes, {}, this)
+        == ui::Yes) {
+        territory::TfrmCadLograd cad(this);
+        cad.setTag(3);
+        ui::execModal(cad);
+    }
+}
+
+void TfrmExameParticular::escrever(const QString &campo, const QVariant &valor)
+{
+    if (campo == QLatin1String("Logradouro") || campo == QLatin1String("dbeLogradouro"))
+        dbeLogradouro->setText(valor.toString().trimmed());
+    else if (campo == QLatin1String("Cep") || campo == QLatin1String("dbeCEP")) {
+        const QString cep = valor.toString().trimmed();
+        dbeCEP->setText(cep.size() == 8 ? cep.left(5) + QLatin1Char('-') + cep.mid(5) : cep);
+    }
+}
+
+QString TfrmExameParticular::ler(const QString &campo) const
+{
+    return campo == QLatin1String("dbeLogradouro") || campo == QLatin1String("Logradouro") ? dbeLogradouro->text()
+                                                                                            : QString();
+}
+
+void TfrmExameParticular::focar(const QString &controle)
+{
+    if (controle == QLatin1String("NumeroLogradouro") || controle == QLatin1String("dbeNumeroLogradouro"))
+        dbeNumeroLogradouro->setFocus();
+}
+
+bool TfrmExameParticular::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *e = qobject_cast<QLineEdit *>(watched);
+    if (!e)
+        return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (e == dbeLogradouro && m_estado != Estado::Consulta && !e->text().trimmed().isEmpty()) {
+                enterLogradouro();
+                return true;
+            }
+            focusNextChild();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusIn && e == dbeCEP && m_estado != Estado::Consulta) {
+        dbeCEP->setText(ExameParticularAntigo::cepSemMascara(dbeCEP->text()));
+    } else if (event->type() == QEvent::FocusOut && m_estado != Estado::Consulta) {
+        if (nomes().contains(e))
+            sairNome(e);
+        else if (e == dbeNumeroQuarteirao)
+            sairQuarteirao();
+        else if (e == dbeCEP)
+            sairCep();
+        else if (e == dbeDataSacrificio)
+            btnGravar->setFocus();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- search dialog
+
+TfrmExameParticularConsulta::TfrmExameParticularConsulta(TfrmExameParticular *exame, QWidget *parent)
+    : shell::TfrmConsultaPadrao(parent)
+    , m_exame(exame)
+{
+    setObjectName(QStringLiteral("frmExameParticularConsulta"));
+    setWindowTitle(QStringLiteral("Exame Particular  -  Consulta"));
+    lblParametro->setText(QStringLiteral("Parametro "));
+    cbbParametroProcura->addItems({QStringLiteral("Proprietário"), QStringLiteral("Nome do Cão"),
+                                   QStringLiteral("Logradouro")});
+    cbbParametroProcura->setCurrentIndex(-1);
+    setDataSource(exame->qryExame);
+    dbgConsulta->setColumnHidden(0, true);
+    for (int c = kTitulos.size(); c < exame->qryExame->columnCount(); ++c)
+        dbgConsulta->setColumnHidden(c, true);
+    connect(dbgConsulta, &QTableView::doubleClicked, this, &QDialog::accept);
+    connect(dbgConsulta, &QTableView::clicked, this, [this](const QModelIndex &i) { m_exame->irPara(i.row()); });
+}
+
+void TfrmExameParticularConsulta::actLocalizarExecute()
+{
+    static const QStringList kColuna{"Proprietario", "NomeCao", "Logradouro"};
+    const int campo = cbbParametroProcura->currentIndex();
+    if (campo < 0 || campo >= kColuna.size()) {
+        ui::dialogs().information(QStringLiteral("Falta selecionar o campo procurado."), {}, this);
+        cbbParametroProcura->setFocus();
+        return;
+    }
+    if (edtParametro->text().trimmed().isEmpty()) {
+        ui::dialogs().information(QStringLiteral("Falta digitar o texto da procura."), {}, this);
+        cbbParametroProcura->setFocus();
+        return;
+    }
+    const QSqlDatabase db = shell::shellDb();
+    const QVariant achado = db::scalar(
+        db,
+        QStringLiteral("SELECT MIN(CodigoExameParticular) FROM ExameParticular WHERE %1 LIKE :p ESCAPE '\\'")
+            .arg(kColuna[campo]),
+        {{QStringLiteral("p"), ExameParticularAntigo::padraoContem(edtParametro->text().trimmed())}});
+    const int linha = achado.isNull() ? -1 : m_exame->linhaDoCodigo(achado.toLongLong());
+    if (linha < 0) {
+        ui::dialogs().information(QStringLiteral("Registro não encontrado!"), {}, this);
+        return;
+    }
+    m_exame->irPara(linha);
+    dbgConsulta->selectRow(linha);
+}
+
+void TfrmExameParticularConsulta::actAtualizarExecute()
+{
+    m_exame->atualizar();
+}
+
+void TfrmExameParticularConsulta::actAjudaExecute()
+{
+    ui::dialogs().information(kSemAjuda, {}, this);
+}
+
+} // namespace murva::laboratory

@@ -1,0 +1,175 @@
+#include "laboratory/ExameParticularAntigo.h"
+#include "shell/RecordInfo.h"
+#include "territory/StreetHandBack.h"
+#include "tests/laboratory/LabFixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace murva;
+using namespace murva::laboratory;
+
+namespace {
+
+TEST(ExameParticularAntigoRules, BlockCepAndLiteralSearch)
+{
+    EXPECT_EQ(ExameParticularAntigo::formataQuarteirao(" 4 56"), "00456");
+    EXPECT_EQ(ExameParticularAntigo::formataQuarteirao("123456"), "123456");
+    EXPECT_EQ(ExameParticularAntigo::cepSemMascara("12345-678"), "12345678");
+    EXPECT_EQ(ExameParticularAntigo::padraoContem("A_B%"), "%A\\_B\\%%");
+}
+
+class ExameParticularAntigoTest : public test::LabFixture {
+protected:
+    void SetUp() override
+    {
+        LabFixture::SetUp();
+        gCodDistrito = QStringLiteral("1000");
+        exec("INSERT INTO qe701008 (nridedis, nrideaab, cdquactm) VALUES (1000, 1, '00456')");
+        form = std::make_unique<TfrmExameParticular>();
+        form->show();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        LabFixture::TearDown();
+    }
+    void exame(int codigo, const QString &dono)
+    {
+        exec("INSERT INTO ExameParticular (CodigoExameParticular, Proprietario, NomeCao) VALUES (:c, :p, 'REX')",
+             {{"c", codigo}, {"p", dono}});
+    }
+    std::unique_ptr<TfrmExameParticular> form;
+};
+
+TEST_F(ExameParticularAntigoTest, NewExamIsNormalisedCheckedAndSaved)
+{
+    form->btnNovo->click();
+    EXPECT_EQ(form->dbeDataDenuncia->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+    form->dbeProprietario->setText("  joÃO   da silva");
+    form->sairNome(form->dbeProprietario);
+    EXPECT_EQ(form->dbeProprietario->text(), "JoÃo Da Silva");
+
+    form->dbeNumeroQuarteirao->setText("99");
+    EXPECT_FALSE(form->sairQuarteirao());
+    EXPECT_EQ(dialogs->last(), "Quarteirão não Cadastrado");
+    EXPECT_EQ(form->dbeNumeroQuarteirao->text(), "");
+    form->dbeNumeroQuarteirao->setText(" 4 56");
+    EXPECT_TRUE(form->sairQuarteirao());
+    EXPECT_EQ(form->dbeNumeroQuarteirao->text(), "00456");
+
+    for (const char *cep : {"1234567", "123456789"}) {
+        form->dbeCEP->setText(QString::fromLatin1(cep));
+        EXPECT_FALSE(form->sairCep());
+        EXPECT_EQ(dialogs->last(), "Cep Invalido!");
+        EXPECT_EQ(form->dbeCEP->text(), "");
+    }
+
+    // the grid picker's hand-back (tag 3) writes street and postal code
+    territory::LogradouroEscolhido rua{10, 0, "R", "RUA DAS FLORES", {}, {}, "12345678"};
+    EXPECT_TRUE(territory::devolverLogradouro("TfrmPesquisalogradpadrao", "3", rua));
+    EXPECT_EQ(form->dbeLogradouro->text(), "RUA DAS FLORES");
+    EXPECT_EQ(form->dbeCEP->text(), "12345-678");
+
+    form->cbxDestinoAnimal->setCurrentText("5 - Eutanásia Particular");
+    ASSERT_TRUE(form->gravar());
+    EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso!");
+    db::Query q(db(), "SELECT CodigoExameParticular, Proprietario, NumeroQuarteirao, CEP, InseridoPor, DestinoAnimal"
+                      " FROM ExameParticular");
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_EQ(q.value(1).toString(), "JoÃo Da Silva");
+    EXPECT_EQ(q.value(2).toInt(), 456);
+    EXPECT_EQ(q.value(3).toString(), "12345678");
+    EXPECT_EQ(q.value(4).toInt(), 77);
+    EXPECT_EQ(q.value(5).toString(), "5 - Eutanásia Particular");
+    EXPECT_EQ(form->dbeNumeroQuarteirao->text(), "00456");
+
+    // not editing: the picker writes nothing
+    EXPECT_FALSE(territory::devolverLogradouro("TfrmPesquisalogradpadrao", "3", rua));
+
+    // the next one takes the largest key plus one
+    exame(7, "OUTRO");
+    form->btnNovo->click();
+    form->dbeProprietario->setText("Novo");
+    ASSERT_TRUE(form->gravar());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ExameParticular WHERE CodigoExameParticular = 8"), 1);
+}
+
+TEST_F(ExameParticularAntigoTest, ClosingAnUnfinishedEdit)
+{
+    exame(1, "ANA");
+    form->atualizar();
+    form->btnAlterar->click();
+    form->dbeProprietario->setText("MUDADO");
+    dialogs->answer(ui::Yes);
+    form->close();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->estado(), TfrmExameParticular::Estado::Alteracao);
+    EXPECT_EQ(dialogs->last(),
+              "Operação de Inserção ou Alteração ainda não foi concluida.\n                Deseja continuar a operação!");
+    dialogs->answer(ui::No);
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(scalar("SELECT Proprietario FROM ExameParticular").toString(), "ANA");
+}
+
+TEST_F(ExameParticularAntigoTest, DeleteAndRecordInformation)
+{
+    exec("INSERT INTO qe701006 (cdauxsan, nridedis, nmauxsan) VALUES (77, 1000, 'MARIA')");
+    exame(1, "ANA");
+    exec("UPDATE ExameParticular SET InseridoPor = 77, InseridoEm = :t", {{"t", QDateTime(QDate(2026, 3, 1), QTime(9, 30))}});
+    form->atualizar();
+    QString inserido;
+    bool modificadoVisivel = true;
+    onModal([&](QDialog &d) {
+        auto &info = static_cast<shell::TfrmInformacoesRegistro &>(d);
+        inserido = info.lblInseridoPor->text();
+        modificadoVisivel = info.lblModificadoPor->isVisibleTo(&info);
+        return 0;
+    });
+    form->informacoes();
+    EXPECT_TRUE(inserido.contains("MARIA"));
+    EXPECT_FALSE(modificadoVisivel);
+
+    dialogs->answer(ui::No);
+    form->btnDeletar->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ExameParticular"), 1);
+    dialogs->answer(ui::Yes);
+    form->btnDeletar->click();
+    EXPECT_EQ(dialogs->last(),
+              "Este registro será excluído definitivamente, e não poderá ser recuperado!\"Deseja continuar a exclusão?");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ExameParticular"), 0);
+}
+
+TEST_F(ExameParticularAntigoTest, SearchDialogFindsLiterally)
+{
+    exame(1, "AXB SOUZA");
+    exame(2, "ANA A_B");
+    QStringList mensagens;
+    int linhaAchada = -1;
+    onModal([&](QDialog &d) {
+        auto &c = static_cast<TfrmExameParticularConsulta &>(d);
+        c.bmpLocalizar->click();
+        c.cbbParametroProcura->setCurrentIndex(0);
+        c.edtParametro->setText("  ");
+        c.bmpLocalizar->click();
+        c.edtParametro->setText("ZZZ");
+        c.bmpLocalizar->click();
+        c.edtParametro->setText("A_B");
+        c.bmpLocalizar->click();
+        linhaAchada = form->linhaAtual();
+        mensagens = dialogs->texts();
+        return 0;
+    });
+    form->btnConsultar->click();
+    EXPECT_EQ(mensagens, QStringList({"Falta selecionar o campo procurado.", "Falta digitar o texto da procura.",
+                                      "Registro não encontrado!"}));
+    EXPECT_EQ(linhaAchada, 1);
+    EXPECT_EQ(form->dbeProprietario->text(), "ANA A_B");
+}
+
+} // namespace

@@ -37,7 +37,7 @@ protected:
         db::execute(dbs.padrao(), "INSERT INTO AreaAbrang (COD_AREA_ABRN, DES_AREA_ABRN, COD_DITR_SANI) VALUES (5, 'AREA CINCO', 0)");
         db::execute(m, "INSERT INTO qe701006 (cdauxsan, nridedis, nmauxsan) VALUES (3, 0, 'AGENTE TRES'), (3, 1000, 'OUTRO')");
         db::execute(m, "INSERT INTO qe701008 (nridedis, nrideaab, cdquactm, coo_x, coo_y) VALUES (0, 5, '00012', 1.25, 2.5)");
-        db::execute(m, "CREATE TABLE resultado (ordem INTEGER, NUM_IDTO_OPER INTEGER, DES_OPER VARCHAR(40), numbole INTEGER, "
+        db::executeDirect(m, "CREATE TABLE resultado (ordem INTEGER, NUM_IDTO_OPER INTEGER, DES_OPER VARCHAR(40), numbole INTEGER, "
                        "nridedis INTEGER, areabrg INTEGER, datborr TIMESTAMP, agesani INTEGER, catbole VARCHAR(3), "
                        "numdigi INTEGER, numquat VARCHAR(7), codlogr INTEGER, numende VARCHAR(10), quacarg DOUBLE PRECISION, "
                        "SituacaoBoletim INTEGER)");

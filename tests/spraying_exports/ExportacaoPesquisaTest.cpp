@@ -20,7 +20,7 @@ class ExportacaoPesquisa : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        db::execute(t.db(), "CREATE TABLE resultado (NUM_IDTO_OPER INTEGER, DES_OPER VARCHAR(60), numbole INTEGER, "
+        db::executeDirect(t.db(), "CREATE TABLE resultado (NUM_IDTO_OPER INTEGER, DES_OPER VARCHAR(60), numbole INTEGER, "
                             "quacarg DOUBLE PRECISION, datborr TIMESTAMP, semepid VARCHAR(40), deslogr VARCHAR(120), "
                             "motirec VARCHAR(20), coo_end_X DOUBLE PRECISION)");
         db::execute(t.db(), "INSERT INTO resultado VALUES (12, 'OPERAÇÃO VERÃO', 7, 1.5, '2026-03-04 00:00:00', "

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTime>
+#include <memory>
 
 namespace murva::spraying {
 
@@ -83,8 +84,17 @@ void montaROI02(Report &rep, const QSqlDatabase &db, const SelecaoROI02 &s)
     oper.footer.label({0, 1, 80, 5}, QStringLiteral("Total da descrição da operação"));
     oper.footer.aggregate({150, 1, 40, 5}, AggregateKind::Count).right();
 
+    // Each district on a page of its own; the first of an operation stays
+    // under the operation's heading.
     Group &dist = rep.group(QStringLiteral("grpDistrito"), QStringLiteral("nridedis"));
-    dist.newPage = true;
+    auto operacaoAnterior = std::make_shared<QVariant>();
+    rep.beforeRun = [operacaoAnterior](Report &) { *operacaoAnterior = QVariant(); };
+    dist.header.beforePrint = [operacaoAnterior](BandContext &c) {
+        const QVariant operacao = c.value(QStringLiteral("descricao_operacao"));
+        if (operacaoAnterior->isValid() && *operacaoAnterior == operacao)
+            c.newPage();
+        *operacaoAnterior = operacao;
+    };
     dist.header.setHeight(7);
     dist.header.field({0, 1, 190, 5}, QStringLiteral("descricao_distrito"))
         .compute([](const BandContext &c) {

@@ -68,11 +68,11 @@ TEST_F(ROI02, TheDialogPreviewsTheReport)
     report::Report rep("ROI02");
     spraying::montaROI02(rep, dbs.main(), tela.selecao());
     const report::Document doc = rep.run();
-    ASSERT_EQ(doc.pageCount(), 3); // the operation, then a page per district
+    ASSERT_EQ(doc.pageCount(), 2); // a page per district
     EXPECT_TRUE(doc.pages.at(0).hasText("12 - VERAO"));
     EXPECT_TRUE(doc.pages.at(0).hasText("\"12 - VERAO\" de 01/03/2026 a 31/03/2026"));
     EXPECT_TRUE(doc.pages.at(0).hasText("Rel:ROI02"));
-    const QStringList p2 = doc.pages.at(1).texts();
+    const QStringList p2 = doc.pages.at(0).texts();
     EXPECT_TRUE(p2.contains("D. S. QUINELO"));
     EXPECT_TRUE(p2.contains("ANA"));
     // Bulletin 2 has no items: 0 after its typing date.
@@ -81,7 +81,7 @@ TEST_F(ROI02, TheDialogPreviewsTheReport)
     EXPECT_EQ(p2.value(data2 + 1), "0");
     // The district's count is its own.
     EXPECT_EQ(p2.value(p2.indexOf("Total de boletim do distrito:") + 1), "2");
-    const QStringList p3 = doc.pages.at(2).texts();
+    const QStringList p3 = doc.pages.at(1).texts();
     EXPECT_TRUE(p3.contains("D. S. VALDOREL"));
     EXPECT_EQ(p3.value(p3.indexOf("Total de boletim do distrito:") + 1), "1");
 }

@@ -10,6 +10,8 @@
 #include "spraying/Borrifacao.h"
 #include "spraying/OpeIns.h"
 #include "spraying/SelRelBCMRI.h"
+#include "spraying/BorrifacaoPesquisa.h"
+#include "spraying/RelBorProducaoDigit.h"
 
 namespace murva::spraying {
 
@@ -28,6 +30,10 @@ void registerSprayingScreens()
         else
             abrirBorrifSequencia(r.parent);
     });
+    shell::registerScreen(QStringLiteral("TfrmBorrifacaoPesquisa"),
+                          [](const shell::ScreenRequest &r) { abrirBorrifacaoPesquisa(r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmSelBorGeral"),
+                          [](const shell::ScreenRequest &r) { abrirSelBorGeral(r.parent); });
     shell::registerScreen(QStringLiteral("TfrmOpeIns"), [](const shell::ScreenRequest &r) { abrirOpeIns(r.parent); });
     shell::registerScreen(QStringLiteral("TfrmCategoriaBorrifacao"),
                           [](const shell::ScreenRequest &r) { abrirCategoriaBorrifacao(r.parent); });

@@ -25,6 +25,17 @@ bool startDetached(const QString &program, const QStringList &arguments)
     return QProcess::startDetached(program, arguments);
 }
 
+int runAndWait(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(-1))
+        return -1;
+    process.waitForFinished(-1);
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
 void setProcessStarter(ProcessStarter s)
 {
     starter() = std::move(s);

@@ -14,4 +14,9 @@ using ProcessStarter = std::function<bool(const QString &program, const QStringL
 bool startDetached(const QString &program, const QStringList &arguments = {});
 void setProcessStarter(ProcessStarter starter); // empty restores the real one
 
+// Starts a program and waits, without a time limit, until it ends; the
+// caller's screens do not respond meanwhile. Returns the program's exit code,
+// or -1 when it could not be started.
+int runAndWait(const QString &program, const QStringList &arguments = {});
+
 } // namespace murva::sys

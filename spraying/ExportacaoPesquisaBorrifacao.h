@@ -1,0 +1,40 @@
+#pragma once
+#include "platform/files/DbfWriter.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <QWidget>
+
+class QPlainTextEdit;
+
+namespace murva::spraying {
+
+// The dBase table that the spraying search exports: 43 text columns, in the
+// order and widths the outside tools read. Five names longer than a dBase
+// name holds are cut by the writer and stay empty.
+QList<files::DbfField> colunasExportacaoBorrifacao();
+
+// Writes every row of the search's executed statement to the file the user
+// typed (".dbf" added only when missing), each column from the result column
+// of the same meaning, as its export text cut to the width. The table takes
+// the place of an earlier file only when complete: a failure (FileError)
+// leaves that file as it was. Returns the number of rows.
+qint64 exportarPesquisaBorrifacao(QSqlQuery &resultado, const QString &arquivo,
+                                  const files::DbfProgress &progresso = {});
+
+// The success message after the export: the folder as chosen (with its final
+// separator), "/" and the name as typed.
+QString mensagemExportacaoConcluida(const QString &pasta, const QString &nome);
+
+// The data dictionary shown after an export, line by line.
+QStringList dicionarioBorrifacao();
+
+// The window that shows it beside the search; it frees itself when closed.
+class TfrmDicioarioBorrifacao : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmDicioarioBorrifacao(QWidget *parent = nullptr);
+    QPlainTextEdit *memPrincipal = nullptr;
+};
+
+} // namespace murva::spraying

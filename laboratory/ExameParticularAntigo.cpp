@@ -1,6 +1,7 @@
 #include "laboratory/ExameParticularAntigo.h"
 
 #include "platform/db/Dialect.h"
+#include "platform/db/Fold.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -93,11 +94,7 @@ QString ExameParticularAntigo::cepSemMascara(const QString &typed)
 
 QString ExameParticularAntigo::padraoContem(const QString &text)
 {
-    QString s = text;
-    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    s.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    s.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + s + QLatin1Char('%');
+    return QLatin1Char('%') + db::likeLiteral(text) + QLatin1Char('%');
 }
 
 const QStringList &ExameParticularAntigo::destinos()

@@ -13,6 +13,8 @@
 #include "laboratory/ResultadoKRve.h"
 #include "laboratory/ResultadoAntigo.h"
 #include "laboratory/ExameParticularAntigo.h"
+#include "laboratory/ExParticular.h"
+#include "laboratory/LabParticular.h"
 #include "laboratory/TelasCCZ.h"
 #include "laboratory/SelRelLabProtocolo.h"
 #include "laboratory/LoteExame.h"
@@ -71,6 +73,10 @@ void registerLaboratoryScreens()
         const QScopedValueRollback<TfrmLaudoLaboratorio *> keep(frmLaudoLaboratorio, &rel);
         canine::visualizar(rel.QuickRep1(), r.parent);
     });
+    shell::registerScreen(QStringLiteral("TfrmLabParticular"),
+                          [](const shell::ScreenRequest &r) { modal(frmLabParticular, r.parent); });
+    shell::registerScreen(QStringLiteral("TfrmExParticular"),
+                          [](const shell::ScreenRequest &r) { modal(frmExParticular, r.parent); });
     shell::registerScreen(QStringLiteral("TfrmExportaDadosDEDER"),
                           [](const shell::ScreenRequest &r) { modal(frmExportaDadosDEDER, r.parent); });
     // Older screens that only the catalogue opens.

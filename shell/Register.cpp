@@ -1,5 +1,6 @@
 #include "shell/Register.h"
 
+#include "platform/db/Fold.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -657,15 +658,20 @@ bool searchCondition(const SearchField &field, MatchKind kind, const QString &te
         return true;
     }
     // The central database compares text without regard to case or accents.
-    QString pattern = text;
+    const QString inner = field.literal ? db::likeLiteral(text) : text;
+    QString pattern = inner;
     QString op = QStringLiteral(" like ");
     if (kind == MatchKind::AnyPart)
-        pattern = QLatin1Char('%') + text + QLatin1Char('%');
+        pattern = QLatin1Char('%') + inner + QLatin1Char('%');
     else if (kind == MatchKind::Beginning)
-        pattern = text + QLatin1Char('%');
-    else if (!field.wholeIsLike)
+        pattern = inner + QLatin1Char('%');
+    else if (!field.wholeIsLike) {
         op = QStringLiteral(" = ");
+        pattern = text;
+    }
     *condition = d.fold(field.column) + op + d.fold(QStringLiteral(":t"));
+    if (field.literal && op == QStringLiteral(" like "))
+        *condition += db::likeEscape();
     binds->insert(QStringLiteral("t"), pattern);
     return true;
 }
@@ -907,7 +913,7 @@ TfrmRegistroPadrao::TfrmRegistroPadrao(CachedDataset *dataset, Settings settings
     });
 }
 
-QWidget *TfrmRegistroPadrao::criarNavegador(QWidget *parent)
+QWidget *TfrmRegistroBase::criarNavegador(QWidget *parent)
 {
     auto *bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("dbnNavegador"));

@@ -201,6 +201,8 @@ protected:
     // Reloads the rows of the last statement; errors show the database's message.
     bool reload();
     bool openSql(const QString &sql);
+    // The navigator of the rows (first, prior, next, last), for the tab.
+    QWidget *criarNavegador(QWidget *parent);
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -276,8 +278,6 @@ protected:
     virtual void imprimir() = 0;
     // The edit that takes the focus on new (null: none).
     QWidget *firstEditor() const;
-    // The navigator of the rows (first, prior, next, last), for the tab.
-    QWidget *criarNavegador(QWidget *parent);
 
     void onFirstShow() override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -298,6 +298,8 @@ struct SearchField {
     QString column;
     bool numeric = false;
     bool wholeIsLike = false;
+    // The typed text matched literally: its "%" and "_" are no wildcards.
+    bool literal = false;
 };
 
 enum class MatchKind { AnyPart = 0, Whole = 1, Beginning = 2 };

@@ -21,7 +21,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -121,6 +120,7 @@ TfrmExParticular::TfrmExParticular(QWidget *parent)
         auto *e = new QLineEdit(parent);
         e->setObjectName(S(name));
         e->setInputMask(S("99/99/9999;_"));
+        e->setMaximumWidth(110);
         return e;
     };
 
@@ -150,35 +150,29 @@ TfrmExParticular::TfrmExParticular(QWidget *parent)
     dbeBairro = edit(proprietario, "dbeBairro", 50);
     dbeCEP = edit(proprietario, "dbeCEP", 9);
     {
-        auto *g = new QGridLayout(proprietario);
-        int r = 0;
-        auto linha = [&](const QString &caption, QWidget *w, int span = 3) {
-            g->addWidget(new QLabel(caption, proprietario), r, 0);
-            g->addWidget(w, r, 1, 1, span);
-            ++r;
-        };
-        linha(S("Código:"), dbeCodExPar);
-        linha(S("Nome Proprietário:"), dbeNomeProprietario);
-        linha(S("Nome do Cão:"), dbeNomeCao);
-        linha(S("Distrito Sanitário:"), dblDistrito);
-        g->addWidget(new QLabel(S("Cód. área:"), proprietario), r, 0);
-        g->addWidget(dbeNrideaab, r, 1);
-        g->addWidget(new QLabel(S("Área de Abrangência:"), proprietario), r, 2);
-        g->addWidget(dblAreaAbrangencia, r, 3);
-        ++r;
-        linha(S("Quarteirão :"), dbeQuarteirao);
-        linha(S("Tipo Logr."), dblTipoLogr);
-        g->addWidget(new QLabel(S("Descrição do Logradouro:"), proprietario), r, 0);
-        g->addWidget(dbeDescLogr, r, 1, 1, 2);
-        g->addWidget(btnLogradouro, r, 3);
-        ++r;
-        linha(S("Número:"), dbeNumLogr);
-        linha(S("Complemento:"), dbeCompLogr);
-        linha(S("Bairro:"), dbeBairro);
-        linha(S("CEP :"), dbeCEP);
-        g->addWidget(criarNavegador(proprietario), r, 0, 1, 4);
-        g->setColumnStretch(1, 1);
-        g->setColumnStretch(3, 2);
+        auto *f = new QFormLayout(proprietario);
+        f->addRow(S("Código:"), dbeCodExPar);
+        f->addRow(S("Nome Proprietário:"), dbeNomeProprietario);
+        f->addRow(S("Nome do Cão:"), dbeNomeCao);
+        f->addRow(S("Distrito Sanitário:"), dblDistrito);
+        auto *area = new QHBoxLayout;
+        dbeNrideaab->setMaximumWidth(70);
+        area->addWidget(dbeNrideaab);
+        area->addWidget(new QLabel(S("Área de Abrangência:"), proprietario));
+        area->addWidget(dblAreaAbrangencia, 1);
+        f->addRow(S("Cód. área:"), area);
+        f->addRow(S("Quarteirão :"), dbeQuarteirao);
+        f->addRow(S("Tipo Logr."), dblTipoLogr);
+        auto *rua = new QHBoxLayout;
+        rua->addWidget(dbeDescLogr, 1);
+        btnLogradouro->setFixedWidth(32);
+        rua->addWidget(btnLogradouro);
+        f->addRow(S("Descrição do Logradouro:"), rua);
+        f->addRow(S("Número:"), dbeNumLogr);
+        f->addRow(S("Complemento:"), dbeCompLogr);
+        f->addRow(S("Bairro:"), dbeBairro);
+        f->addRow(S("CEP :"), dbeCEP);
+        f->addRow(criarNavegador(proprietario));
     }
 
     // ---- Principal: the laboratory and the readings
@@ -483,6 +477,13 @@ bool TfrmExParticular::eventFilter(QObject *watched, QEvent *event)
 void TfrmExParticular::escolherLogradouro(bool comCep)
 {
     territory::TfrmLocalizaLogradouro picker(qryProcuraLogr, this);
+    // The rows of one street differ by their postal code: show it too.
+    qryProcuraLogr->setGridColumns({{S("NUM_LOGR"), S("Nº Logradouro")},
+                                    {S("TIP_LOGR"), S("Tipo Logradouro")},
+                                    {S("NOM_LOGR"), S("Logradouro")},
+                                    {S("NOM_BAIR"), S("Bairro")},
+                                    {S("NUM_CEP"), S("CEP")}});
+    picker.dbgLogradouro->resizeColumnsToContents();
     const QScopedValueRollback<territory::TfrmLocalizaLogradouro *> keep(frmLocalizaLogradouro, &picker);
     ui::execModal(picker);
     const int row = qryProcuraLogr->currentRow();
@@ -693,6 +694,8 @@ TfrmExParticularLocaliza::TfrmExParticularLocaliza(shell::CachedDataset *exames,
     btnLocalizar->setText(S("&Localizar"));
     btnAjuda->hide();
     shell::setUpperCase(edtTexto);
+    dbgConsulta->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    resize(760, 420);
 }
 
 } // namespace murva::laboratory

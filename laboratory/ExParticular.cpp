@@ -156,7 +156,8 @@ TfrmExParticular::TfrmExParticular(QWidget *parent)
         f->addRow(S("Nome do Cão:"), dbeNomeCao);
         f->addRow(S("Distrito Sanitário:"), dblDistrito);
         auto *area = new QHBoxLayout;
-        dbeNrideaab->setMaximumWidth(70);
+        dbeNrideaab->setMaximumWidth(60);
+        dblAreaAbrangencia->setMinimumWidth(170);
         area->addWidget(dbeNrideaab);
         area->addWidget(new QLabel(S("Área de Abrangência:"), proprietario));
         area->addWidget(dblAreaAbrangencia, 1);

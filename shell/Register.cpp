@@ -907,7 +907,7 @@ TfrmRegistroPadrao::TfrmRegistroPadrao(CachedDataset *dataset, Settings settings
     });
 }
 
-QWidget *TfrmRegistroPadrao::criarNavegador(QWidget *parent)
+QWidget *TfrmRegistroBase::criarNavegador(QWidget *parent)
 {
     auto *bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("dbnNavegador"));

@@ -429,6 +429,7 @@ TfrmCotas::TfrmCotas(const QSqlDatabase &db, QWidget *parent)
     dbgGeral->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgGeral->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgGeral->verticalHeader()->hide();
+    dbgGeral->horizontalHeader()->setDefaultSectionSize(64);
     (new QVBoxLayout(abaGeral))->addWidget(dbgGeral);
     connect(dbgGeral, &QTableView::clicked, this, [this](const QModelIndex &i) { dataset()->setCurrentRow(i.row()); });
 

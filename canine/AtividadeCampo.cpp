@@ -1,5 +1,6 @@
 #include "canine/AtividadeCampo.h"
 
+#include "canine/AmostrasBoletim.h"
 #include "canine/ColeiraUso.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Keys.h"
@@ -49,7 +50,6 @@ void inserir(const QSqlDatabase &db, const QString &tabela, const QStringList &c
     q.exec();
 }
 
-QString letraDe(const QString &codamostra) { return codamostra.size() > 1 ? codamostra.mid(1, 1) : QString(); }
 } // namespace
 
 QStringList colunasAmostra()
@@ -335,15 +335,10 @@ QString AtividadeCampo::ultimaAmostra(int numboletim) const
 
 QString AtividadeCampo::proximoCodigo(int numboletim) const
 {
-    const QString ultima = ultimaAmostra(numboletim);
-    QChar letra = QLatin1Char('A');
-    if (!ultima.isEmpty()) {
-        const QChar l = letraDe(ultima).at(0);
-        if (l < QLatin1Char('A') || l >= QLatin1Char('O'))
-            return {};
-        letra = QChar(l.unicode() + 1);
-    }
-    return QString::number(m_distrito).left(1) + letra + QString::number(numboletim);
+    const auto letra = letraSeguinte(ultimaAmostra(numboletim), QLatin1Char('O'));
+    if (!letra)
+        return {};
+    return QString::number(m_distrito).left(1) + *letra + QString::number(numboletim);
 }
 
 // ------------------------------------------------------------------ writing
@@ -409,11 +404,9 @@ void AtividadeCampo::excluirBoletim(const QVariantMap &b)
         }
         if (!c.vazia() && !supervisor.isNull())
             usoColeiras(m_db, m_distrito, m_usuario)->devolveBoletim(supervisor.toInt(), n, c);
-        for (const QString &tabela : {QStringLiteral("Exame_Tipo_qualidade_amostra"), QStringLiteral("exame"),
-                                      QStringLiteral("qe701042"), QStringLiteral("qe701041")})
-            db::execute(m_db, QStringLiteral("DELETE FROM ") + tabela
-                                  + QStringLiteral(" WHERE numinca = :i AND numdistrito = :d AND numboletim = :b"),
-                        chave);
+        excluirAmostrasComExames(m_db, m_numinca, m_distrito, n);
+        db::execute(m_db, QStringLiteral("DELETE FROM qe701041 WHERE numinca = :i AND numdistrito = :d AND numboletim = :b"),
+                    chave);
         t.commit();
     } catch (...) {
         log(n, {}, campo::LogBoletimErro);
@@ -524,11 +517,7 @@ void AtividadeCampo::excluirAmostra(const QVariantMap &b, const QString &codamos
         q.bind(chave).exec();
         if (q.next() && !q.value(1).isNull())
             usoColeiras(m_db, m_distrito, m_usuario)->devolveAmostra(q.value(1).toInt(), n, codamostra, db::trimmed(q.value(0)));
-        for (const QString &tabela :
-             {QStringLiteral("Exame_Tipo_qualidade_amostra"), QStringLiteral("exame"), QStringLiteral("qe701042")})
-            db::execute(m_db, QStringLiteral("DELETE FROM ") + tabela
-                                  + QStringLiteral(" WHERE numinca = :i AND numdistrito = :d AND numboletim = :b AND codamostra = :c"),
-                        chave);
+        excluirAmostrasComExames(m_db, m_numinca, m_distrito, n, codamostra);
         t.commit();
     } catch (...) {
         log(n, codamostra, campo::LogAmostraErro);

@@ -1,5 +1,6 @@
 #include "canine/BoletimDiario.h"
 
+#include "canine/AmostrasBoletim.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -214,18 +215,6 @@ void BoletimDiario::alterar(const DadosBoletimDiario &d, int digitador) const
         .exec();
 }
 
-void excluirExamesDasAmostras(const QSqlDatabase &db, int numinca, int distrito, int numboletim, const QString &codamostra)
-{
-    QString filtro = QStringLiteral(" WHERE Numinca = :i AND Numdistrito = :d AND Numboletim = :b");
-    QVariantMap v{{"i", numinca}, {"d", distrito}, {"b", numboletim}};
-    if (!codamostra.isEmpty()) {
-        filtro += QStringLiteral(" AND Codamostra = :c");
-        v.insert("c", codamostra);
-    }
-    db::execute(db, QStringLiteral("DELETE FROM exame") + filtro, v);
-    db::execute(db, QStringLiteral("DELETE FROM Exame_Tipo_qualidade_amostra") + filtro, v);
-}
-
 std::optional<int> BoletimDiario::excluir(int numboletim) const
 {
     const QVariant proto = db::scalar(
@@ -234,10 +223,9 @@ std::optional<int> BoletimDiario::excluir(int numboletim) const
     if (!proto.isNull() && !proto.toString().trimmed().isEmpty())
         return proto.toInt();
     db::Transaction t(m_db);
-    excluirExamesDasAmostras(m_db, m_numinca, m_distrito, numboletim);
-    const QVariantMap v{{"b", numboletim}, {"d", m_distrito}, {"i", m_numinca}};
-    db::execute(m_db, QStringLiteral("DELETE FROM qe701042 WHERE numboletim = :b AND numdistrito = :d AND numinca = :i"), v);
-    db::execute(m_db, QStringLiteral("DELETE FROM qe701041 WHERE numboletim = :b AND numdistrito = :d AND numinca = :i"), v);
+    excluirAmostrasComExames(m_db, m_numinca, m_distrito, numboletim);
+    db::execute(m_db, QStringLiteral("DELETE FROM qe701041 WHERE numboletim = :b AND numdistrito = :d AND numinca = :i"),
+                {{"b", numboletim}, {"d", m_distrito}, {"i", m_numinca}});
     t.commit();
     return std::nullopt;
 }
@@ -245,9 +233,7 @@ std::optional<int> BoletimDiario::excluir(int numboletim) const
 void BoletimDiario::excluirAmostras(int numboletim) const
 {
     db::Transaction t(m_db);
-    excluirExamesDasAmostras(m_db, m_numinca, m_distrito, numboletim);
-    db::execute(m_db, QStringLiteral("DELETE FROM qe701042 WHERE numboletim = :b AND numdistrito = :d AND numinca = :i"),
-                {{"b", numboletim}, {"d", m_distrito}, {"i", m_numinca}});
+    excluirAmostrasComExames(m_db, m_numinca, m_distrito, numboletim);
     t.commit();
 }
 

@@ -93,9 +93,5 @@ private:
     int m_distrito;
 };
 
-// Deletes the exam rows and quality marks of samples (all of a bulletin when
-// `codamostra` is empty) inside the caller's transaction.
-void excluirExamesDasAmostras(const QSqlDatabase &db, int numinca, int distrito, int numboletim,
-                              const QString &codamostra = {});
 
 } // namespace murva::canine

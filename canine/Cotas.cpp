@@ -12,13 +12,22 @@
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 
+#include "platform/ui/ModalRunner.h"
+
+#include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFormLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableView>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace murva::canine {
@@ -56,7 +65,7 @@ QString CotasColunas::incluir(int mes, const std::array<int, 10> &cotas, const Q
                                   {{"i", m_numinca}})
                            .toInt();
     QVariantMap v{{"k", codigo}, {"i", m_numinca}, {"m", QString::number(mes)}, {"a", ano},
-                  {"em", db::serverNow(m_db)}, {"por", usuario.toInt()}};
+                  {"em", QDateTime::currentDateTime()}, {"por", usuario.toInt()}};
     QStringList cols, marks;
     int total = 0;
     for (int c = 0; c < 10; ++c) {
@@ -74,6 +83,40 @@ QString CotasColunas::incluir(int mes, const std::array<int, 10> &cotas, const Q
                 v);
     t.commit();
     return {};
+}
+
+void CotasColunas::alterar(int codigo, const QString &mesLido, int anoLido, int numincaLido, int mes,
+                           const std::array<int, 10> &cotas, const QString &usuario) const
+{
+    QVariantMap v{{"k", codigo}, {"ml", mesLido}, {"al", anoLido}, {"i", numincaLido}, {"m", QString::number(mes)},
+                  {"em", QDateTime::currentDateTime()}, {"por", usuario.toInt()}};
+    QStringList sets;
+    int total = 0;
+    for (int c = 0; c < 10; ++c) {
+        const QString n = QString::fromLatin1(kColunasCota[c]);
+        sets << n + QStringLiteral(" = :") + n;
+        v.insert(n, cotas[c]);
+        total += cotas[c];
+    }
+    v.insert("t", total);
+    db::Transaction t(m_db);
+    // The row's own survey is part of the key: a row another survey shares the
+    // code, month and year with stays untouched.
+    db::execute(m_db,
+                QStringLiteral("UPDATE qe701047 SET cotames = :m, CotaTotal = :t, ModificadoEm = :em, "
+                               "ModificadoPor = :por, %1 WHERE CodigoCota = :k AND cotames = :ml AND cotaAno = :al "
+                               "AND numinca = :i")
+                    .arg(sets.join(", ")),
+                v);
+    t.commit();
+}
+
+void CotasColunas::excluir(const QSqlDatabase &db, int codigo, int numinca)
+{
+    db::Transaction t(db);
+    db::execute(db, QStringLiteral("DELETE FROM qe701047 WHERE CodigoCota = :k AND numinca = :i"),
+                {{"k", codigo}, {"i", numinca}});
+    t.commit();
 }
 
 QString CotasColunas::remanejar(int mes, const QString &origem, const QString &destino, const QString &quantidade) const
@@ -155,6 +198,7 @@ std::unique_ptr<report::Report> relatorioCotas(const QSqlDatabase &db, int numin
     Band &cab = rep->band(BandKind::PageHeader, 30);
     cab.label({0, 0, 120, 6}, QStringLiteral("MURva - Sistema Murvino")).bold();
     cab.system(SystemKind::DateTime, {200, 0, 70, 5}).right();
+    cab.label({200, 6, 70, 5}, QStringLiteral("Relatório Nº 038"), QStringLiteral("qrlNumero")).right();
     cab.label({0, 7, 120, 5}, QStringLiteral("CALDRINA"));
     cab.label({0, 13, 200, 6}, QStringLiteral("Distribuição de Cotas")).bold();
     cab.label({0, 19, 200, 5}, inquerito, QStringLiteral("qrlInquerito"));
@@ -186,77 +230,208 @@ std::unique_ptr<report::Report> relatorioCotas(const QSqlDatabase &db, int numin
     return rep;
 }
 
+namespace {
+
+QStringList itensMeses()
+{
+    QStringList meses;
+    for (int m = 1; m <= 12; ++m)
+        meses << QStringLiteral("%1 - %2").arg(m).arg(nomeMesCota(m));
+    return meses;
+}
+
+QComboBox *novoCombo(QWidget *parent, const char *name, const QStringList &itens)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    for (int i = 0; i < itens.size(); ++i)
+        c->addItem(itens.at(i), QString::number(i + 1));
+    c->setCurrentIndex(-1);
+    return c;
+}
+
+QString colunasLidas()
+{
+    QStringList cols{QStringLiteral("CodigoCota"), QStringLiteral("numinca"), QStringLiteral("cotames"),
+                     QStringLiteral("cotaAno")};
+    for (const char *c : kColunasCota)
+        cols << QString::fromLatin1(c);
+    cols << QStringLiteral("CotaTotal");
+    return cols.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+// ------------------------------------------------------------ the query
+
+TfrmConsultaCota::TfrmConsultaCota(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmConsultaCota"));
+    setWindowTitle(QStringLiteral("Consulta cotas"));
+    edtAno = new QLineEdit(this);
+    edtAno->setObjectName(QStringLiteral("edtAno"));
+    edtAno->setMaxLength(4);
+    cbxMes = novoCombo(this, "cbxMes", itensMeses());
+    btnOk = novoBotao(this, "btnOk", QStringLiteral("&Ok"));
+    btnCancelar = novoBotao(this, "btnCancelar", QStringLiteral("&Cancelar"));
+    auto *f = new QFormLayout(this);
+    f->addRow(QStringLiteral("Ano"), edtAno);
+    f->addRow(QStringLiteral("Mes"), cbxMes);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    botoes->addWidget(btnOk);
+    botoes->addWidget(btnCancelar);
+    f->addRow(botoes);
+    connect(btnOk, &QPushButton::clicked, this, &TfrmConsultaCota::Confirmar);
+    connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmConsultaCota::Confirmar()
+{
+    // A year that is not a whole number is as good as blank: it finds nothing.
+    if (edtAno->text().trimmed().isEmpty() || !inteiro(edtAno->text())) {
+        ui::dialogs().information(QStringLiteral("Falta preencher o ano."), {}, this);
+        edtAno->setFocus();
+        return;
+    }
+    if (cbxMes->currentIndex() < 0) {
+        ui::dialogs().information(QStringLiteral("Falta selecionar o mês."), {}, this);
+        cbxMes->setFocus();
+        return;
+    }
+    accept();
+}
+
+int TfrmConsultaCota::ano() const
+{
+    return edtAno->text().trimmed().toInt();
+}
+
+int TfrmConsultaCota::mes() const
+{
+    return cbxMes->currentIndex() + 1;
+}
+
+// ------------------------------------------------------------ the screen
+
 TfrmCotas::TfrmCotas(const QSqlDatabase &db, QWidget *parent)
-    : QDialog(parent), m_db(db.isValid() ? db : shell::shellDb())
+    : shell::TfrmRegistroBase(new shell::CachedDataset(QStringLiteral("qe701047"), QStringLiteral("CodigoCota"),
+                                                       colunasLidas().split(QStringLiteral(", "))),
+                              parent),
+      m_db(db.isValid() ? db : shell::shellDb())
 {
     setObjectName(QStringLiteral("frmCotas"));
     setWindowTitle(QStringLiteral("Cotas"));
     setProperty("Tag", 38);
-    QStringList meses;
-    for (int m = 1; m <= 12; ++m)
-        meses << QStringLiteral("%1 - %2").arg(m).arg(nomeMesCota(m));
-    auto combo = [this](const char *name, const QStringList &itens) {
-        auto *c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->addItems(itens);
-        c->setCurrentIndex(-1);
-        return c;
-    };
-    cbxMes = combo("cbxMes", meses);
-    auto *gCotas = new QGroupBox(QStringLiteral("  Cotas    "), this);
+    dataset()->setKeyColumns({QStringLiteral("CodigoCota"), QStringLiteral("cotames"), QStringLiteral("cotaAno"),
+                              QStringLiteral("numinca")});
+    QList<QPair<QString, QString>> grade{{QStringLiteral("CodigoCota"), QStringLiteral("Código")},
+                                         {QStringLiteral("cotames"), QStringLiteral("Mês")},
+                                         {QStringLiteral("cotaAno"), QStringLiteral("Ano")}};
+    for (int c = 0; c < 10; ++c)
+        grade.append({QString::fromLatin1(kColunasCota[c]),
+                      c < 9 ? QString::number((c + 1) * 1000) : QStringLiteral("CCZ")});
+    grade.append({QStringLiteral("CotaTotal"), QStringLiteral("Total")});
+    dataset()->setGridColumns(grade);
+
+    actNovo = addToolAction(QStringLiteral("actNovo"), QStringLiteral("&Novo"), [this] { Novo(); });
+    actAlterar = addToolAction(QStringLiteral("actAlterar"), QStringLiteral("&Alterar"), [this] { Alterar(); });
+    actDeletar = addToolAction(QStringLiteral("actDeletar"), QStringLiteral("&Deletar"), [this] { Deletar(); });
+    actAtualizar = addToolAction(QStringLiteral("actAtualizar"), QStringLiteral("A&tualizar"), [this] { Atualizar(); });
+    actGravar = addToolAction(QStringLiteral("actGravar"), QStringLiteral("&Gravar"), [this] { Gravar(); });
+    actCancelar = addToolAction(QStringLiteral("actCancelar"), QStringLiteral("&Cancelar"), [this] { Cancelar(); });
+    actImprimir = addToolAction(QStringLiteral("actImprimir"), QStringLiteral("&Imprimir..."), [this] { Imprimir(); });
+    // Reached by no control: kept for the query of another year's month.
+    actConsultar = addToolAction(QStringLiteral("actConsultar"), QStringLiteral("C&onsultar"), [this] { Consultar(); });
+    actConsultar->setVisible(false);
+
+    // Tab "  Cotas    ": the month, its quotas, the total and the bar chart.
+    pgcPrincipal->setTabText(0, QStringLiteral("  Cotas    "));
+    cbxMes = novoCombo(tabPrincipal, "cbxMes", itensMeses());
+    auto *gCotas = new QGroupBox(tabPrincipal);
     auto *f = new QFormLayout(gCotas);
     f->addRow(QStringLiteral("Mês"), cbxMes);
+    bindField(cbxMes, QStringLiteral("cotames"));
     for (int c = 0; c < 10; ++c) {
         edtCota[c] = new QLineEdit(gCotas);
         edtCota[c]->setObjectName(QStringLiteral("edt") + QString::fromLatin1(kColunasCota[c]));
         f->addRow(c < 9 ? QString::number((c + 1) * 1000) : QStringLiteral("CCZ"), edtCota[c]);
-        connect(edtCota[c], &QLineEdit::textEdited, this, &TfrmCotas::Totalizar);
+        bindField(edtCota[c], QString::fromLatin1(kColunasCota[c]));
+        connect(edtCota[c], &QLineEdit::textChanged, this, &TfrmCotas::Totalizar);
+        connect(edtCota[c], &QLineEdit::editingFinished, this, &TfrmCotas::Totalizar);
     }
     edtTotal = new QLineEdit(gCotas);
     edtTotal->setObjectName(QStringLiteral("edtTotal"));
     edtTotal->setReadOnly(true);
     f->addRow(QStringLiteral("Total da cota:"), edtTotal);
-    btnGravar = novoBotao(gCotas, "btnGravar", QStringLiteral("&Gravar"));
-    f->addRow(btnGravar);
+    f->addRow(criarNavegador(gCotas));
+    chtCotas = new chart::Chart(QStringLiteral("chtCotas"), tabPrincipal);
+    chtCotas->addSeries(QStringLiteral("Series1"), QStringLiteral("Cotas"), chart::SeriesKind::Bar, QColor(0x1c, 0x5a, 0x8a));
+    chtCotas->data().legend = chart::LegendPlace::Hidden;
+    chtCotas->changed();
+    chtCotas->setMinimumSize(560, 300);
+    auto *hc = new QHBoxLayout(tabPrincipal);
+    hc->addWidget(gCotas);
+    hc->addWidget(chtCotas, 1);
 
+    // Tab "Remanejamento de Cotas".
     const QStringList unidades{"1000 - D. S. QUINELO", "2000 - D. S. VALDOREL", "3000 - D. S. LESTE",
                                "4000 - D. S. NORDESTE", "5000 - D. S. NOROESTE", "6000 - D. S. NORTE",
                                "7000 - D. S. OESTE",   "8000 - D. S. LIRANDEL", "9000 - D. S. CAMPO DURIEL"};
-    auto *gRem = new QGroupBox(QStringLiteral("Remanejamento de Cotas"), this);
-    cbxMesRemanejar = combo("cbxMesRemanejar", meses);
-    cbxOrigem = combo("cbxOrigem", unidades);
-    cbxDestino = combo("cbxDestino", unidades);
+    auto *abaRem = new QWidget(this);
+    abaRem->setObjectName(QStringLiteral("tabRemanejamento"));
+    auto *gRem = new QGroupBox(abaRem);
+    gRem->setObjectName(QStringLiteral("grpTransferencia"));
+    cbxMesRemanejar = novoCombo(gRem, "cbxMesRemanejar", itensMeses());
+    cbxOrigem = novoCombo(gRem, "cbxOrigem", unidades);
+    cbxDestino = novoCombo(gRem, "cbxDestino", unidades);
     edtQuantidade = new QLineEdit(gRem);
     edtQuantidade->setObjectName(QStringLiteral("edtQuantidade"));
-    btnRemanejar = novoBotao(gRem, "btnRemanejar", QStringLiteral("Remanejar"));
     auto *fr = new QFormLayout(gRem);
     fr->addRow(QStringLiteral("Mês"), cbxMesRemanejar);
     fr->addRow(QStringLiteral("Distrito de Origem"), cbxOrigem);
     fr->addRow(QStringLiteral("Distrito de Destino"), cbxDestino);
     fr->addRow(QStringLiteral("Cotas"), edtQuantidade);
-    fr->addRow(btnRemanejar);
     btnSimular = novoBotao(gRem, "btnSimular", QStringLiteral("Sumular Transferência"));
     btnTransferir = novoBotao(gRem, "btnTransferir", QStringLiteral("Transferir Cotas"));
+    btnRemanejar = novoBotao(abaRem, "btnRemanejar", QStringLiteral("Remanejar"));
+    btnCancelarRemanejamento = novoBotao(abaRem, "btnCancelarRemanejamento", QStringLiteral("&Cancelar"));
+    btnFechar = novoBotao(abaRem, "btnFechar", QStringLiteral("Fechar"));
     fr->addRow(btnSimular);
     fr->addRow(btnTransferir);
-    chtRemanejamento = new chart::Chart(QStringLiteral("chtRemanejamento"), gRem);
+    chtRemanejamento = new chart::Chart(QStringLiteral("chtRemanejamento"), abaRem);
     chtRemanejamento->addSeries(QStringLiteral("Series1"), QString(), chart::SeriesKind::Pie, {});
     chtRemanejamento->setMinimumSize(320, 240);
-    edtTotalRemanejamento = new QLineEdit(gRem);
+    edtTotalRemanejamento = new QLineEdit(abaRem);
     edtTotalRemanejamento->setObjectName(QStringLiteral("edtTotalRemanejamento"));
     edtTotalRemanejamento->setReadOnly(true);
-    fr->addRow(chtRemanejamento);
-    fr->addRow(QStringLiteral("Total de cota:"), edtTotalRemanejamento);
+    auto *direita = new QVBoxLayout;
+    direita->addWidget(chtRemanejamento, 1);
+    auto *total = new QFormLayout;
+    total->addRow(QStringLiteral("Total de cota:"), edtTotalRemanejamento);
+    direita->addLayout(total);
+    auto *botoes = new QHBoxLayout;
+    botoes->addWidget(btnRemanejar);
+    botoes->addWidget(btnCancelarRemanejamento);
+    botoes->addStretch(1);
+    botoes->addWidget(btnFechar);
+    direita->addLayout(botoes);
+    auto *hr = new QHBoxLayout(abaRem);
+    hr->addWidget(gRem);
+    hr->addLayout(direita, 1);
 
-    chtCotas = new chart::Chart(QStringLiteral("chtCotas"), this);
-    chtCotas->addSeries(QStringLiteral("Series1"), QStringLiteral("Cotas"), chart::SeriesKind::Bar, QColor(0x1c, 0x5a, 0x8a));
-    chtCotas->data().legend = chart::LegendPlace::Hidden;
-    chtCotas->changed();
-    chtCotas->setMinimumSize(560, 300);
-    auto *abaCotas = new QWidget(this);
-    auto *hc = new QHBoxLayout(abaCotas);
-    hc->addWidget(gCotas);
-    hc->addWidget(chtCotas, 1);
+    // Tab "Geral": every row read, read only.
+    auto *abaGeral = new QWidget(this);
+    dbgGeral = new QTableView(abaGeral);
+    dbgGeral->setObjectName(QStringLiteral("dbgGeral"));
+    dbgGeral->setModel(dataset());
+    dbgGeral->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgGeral->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgGeral->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgGeral->verticalHeader()->hide();
+    dbgGeral->horizontalHeader()->setDefaultSectionSize(64);
+    (new QVBoxLayout(abaGeral))->addWidget(dbgGeral);
+    connect(dbgGeral, &QTableView::clicked, this, [this](const QModelIndex &i) { dataset()->setCurrentRow(i.row()); });
 
     auto *abaRelatorios = new QWidget(this);
     auto *vr = new QVBoxLayout(abaRelatorios);
@@ -269,33 +444,26 @@ TfrmCotas::TfrmCotas(const QSqlDatabase &db, QWidget *parent)
     }
     vr->addStretch(1);
 
-    auto *abas = new QTabWidget(this);
-    abas->setObjectName(QStringLiteral("pgcCotas"));
-    abas->addTab(abaCotas, QStringLiteral("  Cotas    "));
-    abas->addTab(gRem, QStringLiteral("Remanejamento de Cotas"));
-    abas->addTab(abaRelatorios, QStringLiteral("Ralatórios"));
-    btnFechar = novoBotao(this, "btnFechar", QStringLiteral("Fechar"));
-    btnImprimir = novoBotao(this, "btnImprimir", QStringLiteral("&Imprimir..."));
-    auto *v = new QVBoxLayout(this);
-    v->addWidget(abas);
-    auto *rodape = new QHBoxLayout;
-    rodape->addWidget(btnImprimir);
-    rodape->addStretch(1);
-    rodape->addWidget(btnFechar);
-    v->addLayout(rodape);
+    pgcPrincipal->addTab(abaRem, QStringLiteral("Remanejamento de Cotas"));
+    pgcPrincipal->addTab(abaGeral, QStringLiteral("Geral"));
+    pgcPrincipal->addTab(abaRelatorios, QStringLiteral("Ralatórios"));
+    resize(980, 560);
 
     // Transfers are the central unit's; saving and the transfer that saves
     // are the laboratory supervisor's or a central administrator's.
-    gRem->setEnabled(gNridedis == QLatin1String("0"));
-    const bool gravar = (gDsidedis.contains(QLatin1String("KRVE")) && gCdatisan == QLatin1String("SUP")) ||
-                        (gCdatisan == QLatin1String("ADM") && gNridedis == QLatin1String("0"));
-    btnGravar->setEnabled(gravar);
-    btnTransferir->setEnabled(gravar);
+    const bool central = gNridedis == QLatin1String("0");
+    gRem->setEnabled(central);
+    btnRemanejar->setEnabled(central);
+    m_direito = (gDsidedis.contains(QLatin1String("KRVE")) && gCdatisan == QLatin1String("SUP")) ||
+                (gCdatisan == QLatin1String("ADM") && central);
+    btnTransferir->setEnabled(central && gCdatisan == QLatin1String("ADM"));
+
+    connect(dataset(), &shell::CachedDataset::stateChanged, this, &TfrmCotas::acoes);
+    connect(dataset(), &shell::CachedDataset::currentChanged, this, &TfrmCotas::linhaMudou);
     connect(cbxMes, &QComboBox::activated, this, &TfrmCotas::MesMudou);
     connect(cbxMesRemanejar, &QComboBox::activated, this, &TfrmCotas::MesRemanejarMudou);
     connect(btnSimular, &QPushButton::clicked, this, &TfrmCotas::Simular);
     connect(btnTransferir, &QPushButton::clicked, this, &TfrmCotas::Transferir);
-    connect(btnImprimir, &QPushButton::clicked, this, &TfrmCotas::Imprimir);
     connect(btnRIC20, &QPushButton::clicked, this, [this] { abrirRIC20(m_db, this); });
     connect(btnRIC21, &QPushButton::clicked, this, [this] { abrirRIC21(m_db, this); });
     n = 22;
@@ -303,9 +471,70 @@ TfrmCotas::TfrmCotas(const QSqlDatabase &db, QWidget *parent)
         connect(b, &QPushButton::clicked, this, [this, n] { abrirRICCabecalho(m_db, n, this); });
         ++n;
     }
-    connect(btnGravar, &QPushButton::clicked, this, &TfrmCotas::Gravar);
     connect(btnRemanejar, &QPushButton::clicked, this, &TfrmCotas::Remanejar);
-    connect(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnCancelarRemanejamento, &QPushButton::clicked, this, [this] {
+        for (QComboBox *c : {cbxMesRemanejar, cbxOrigem, cbxDestino})
+            c->setCurrentIndex(-1);
+        edtQuantidade->clear();
+        linhaMudou();
+    });
+    connect(btnFechar, &QPushButton::clicked, this, &QDialog::close);
+    abrir();
+}
+
+QString TfrmCotas::captionPrefix() const
+{
+    return QStringLiteral("Sistema de Cotas  - Usuário : ");
+}
+
+void TfrmCotas::onFirstShow()
+{
+    if (dataset()->isEmpty())
+        ui::dialogs().information(QStringLiteral("Nenhuma cota cadastrada."), {}, this);
+}
+
+bool TfrmCotas::abrir(const QString &filtro, const QVariantMap &valores, const QVariant &codigo)
+{
+    QVariantMap binds = valores;
+    QString onde = filtro;
+    if (onde.isEmpty()) {
+        onde = QStringLiteral("numinca = :i");
+        binds.insert(QStringLiteral("i"), gNuminca.toInt());
+    }
+    try {
+        // Months in calendar order although the month is kept as text.
+        dataset()->open(m_db,
+                        QStringLiteral("SELECT %1 FROM qe701047 WHERE %2 ORDER BY cotaAno, length(cotames), cotames")
+                            .arg(colunasLidas(), onde),
+                        binds);
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+        return false;
+    }
+    if (codigo.isValid())
+        dataset()->locate(QStringLiteral("CodigoCota"), codigo);
+    return true;
+}
+
+void TfrmCotas::acoes()
+{
+    shell::updateDataActions(*dataset(), {actNovo, actAlterar, actDeletar, actAtualizar, actCancelar, actGravar});
+    if (!m_direito)
+        for (QAction *a : {actNovo, actAlterar, actDeletar, actGravar})
+            a->setEnabled(false);
+    // The month of a row being typed is chosen, not looked up.
+    cbxMes->setEnabled(true);
+}
+
+void TfrmCotas::linhaMudou()
+{
+    Totalizar();
+    std::array<int, 10> cotas{};
+    for (int c = 0; c < 10; ++c)
+        cotas[c] = edtCota[c]->text().trimmed().toInt();
+    desenhar(cotas);
+    if (!dataset()->isEditing() && dataset()->currentRow() >= 0)
+        dbgGeral->selectRow(dataset()->currentRow());
 }
 
 void TfrmCotas::Totalizar()
@@ -316,28 +545,161 @@ void TfrmCotas::Totalizar()
     edtTotal->setText(QString::number(total));
 }
 
+void TfrmCotas::Novo()
+{
+    if (!actNovo->isEnabled())
+        return;
+    if (!dataset()->isOpen())
+        abrir();
+    dataset()->append();
+    pgcPrincipal->setCurrentIndex(0);
+    cbxMes->setFocus();
+}
+
+void TfrmCotas::Alterar()
+{
+    if (!actAlterar->isEnabled())
+        return;
+    dataset()->edit();
+    pgcPrincipal->setCurrentIndex(0);
+    edtCota[0]->setFocus();
+}
+
+void TfrmCotas::Cancelar()
+{
+    dataset()->cancel();
+}
+
+void TfrmCotas::Atualizar()
+{
+    const QVariant codigo = dataset()->value(QStringLiteral("CodigoCota"));
+    dataset()->cancel();
+    abrir({}, {}, codigo);
+}
+
+void TfrmCotas::Deletar()
+{
+    if (!actDeletar->isEnabled() || dataset()->isEmpty())
+        return;
+    if (ui::dialogs().confirm(QStringLiteral("Este registro será excluído definitivamente, e não poderá ser "
+                                             "recuperado!\"Deseja continuar a exclusão?"),
+                              ui::Yes | ui::No, ui::No, {}, this)
+        != ui::Yes)
+        return;
+    const int linha = dataset()->currentRow();
+    dataset()->cancel();
+    try {
+        // The row's own survey: a row another survey's query showed is
+        // the one deleted, never the current survey's of the same code.
+        CotasColunas::excluir(m_db, dataset()->rowValue(linha, QStringLiteral("CodigoCota")).toInt(),
+                              dataset()->rowValue(linha, QStringLiteral("numinca")).toInt());
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+        return;
+    }
+    abrir();
+}
+
 void TfrmCotas::Gravar()
 {
+    if (!actGravar->isEnabled() || !dataset()->isEditing())
+        return;
     if (cbxMes->currentIndex() < 0) {
         ui::dialogs().information(QStringLiteral("Digite o Mês."), {}, this);
+        cbxMes->setFocus();
         return;
     }
     std::array<int, 10> cotas{};
     for (int c = 0; c < 10; ++c) {
+        // A blank quota is 0.
         if (!edtCota[c]->text().trimmed().isEmpty() && !inteiro(edtCota[c]->text(), &cotas[c])) {
             ui::dialogs().information(QStringLiteral("Valor inválido."), {}, this);
             edtCota[c]->setFocus();
             return;
         }
     }
+    const int mes = cbxMes->currentIndex() + 1;
+    const CotasColunas regras(m_db, gNuminca.toInt());
+    QVariant codigo;
     try {
-        const QString m = CotasColunas(m_db, gNuminca.toInt()).incluir(cbxMes->currentIndex() + 1, cotas, gCdauxsan);
-        if (!m.isEmpty())
-            ui::dialogs().information(m, {}, this);
+        if (dataset()->state() == shell::CachedDataset::Insert) {
+            const QString m = regras.incluir(mes, cotas, gCdauxsan);
+            if (!m.isEmpty()) {
+                ui::dialogs().information(m, {}, this);
+                return;
+            }
+            codigo = db::scalar(m_db,
+                                QStringLiteral("SELECT CodigoCota FROM qe701047 WHERE numinca = :i AND cotames = :m "
+                                               "AND cotaAno = :a"),
+                                {{"i", gNuminca.toInt()}, {"m", QString::number(mes)}, {"a", regras.anoReferencia()}});
+        } else {
+            codigo = dataset()->value(QStringLiteral("CodigoCota"));
+            const int linha = dataset()->currentRow();
+            regras.alterar(codigo.toInt(), db::trimmed(dataset()->rowValue(linha, QStringLiteral("cotames"))),
+                           dataset()->rowValue(linha, QStringLiteral("cotaAno")).toInt(),
+                           dataset()->rowValue(linha, QStringLiteral("numinca")).toInt(), mes, cotas, gCdauxsan);
+        }
     } catch (const db::DbError &e) {
+        // Rolled back: the row stays in edit as typed.
         ui::dialogs().error(QStringLiteral("Erro ao gravar!") + QStringLiteral("\n") + e.message(), {}, this);
+        return;
     }
-    Totalizar();
+    dataset()->cancel();
+    abrir({}, {}, codigo);
+}
+
+void TfrmCotas::Consultar()
+{
+    if (dataset()->isEditing())
+        return;
+    TfrmConsultaCota consulta(this);
+    if (ui::execModal(consulta) != QDialog::Accepted)
+        return;
+    if (!abrir(QStringLiteral("cotaAno = :a AND cotames = :m"),
+               {{"a", consulta.ano()}, {"m", QString::number(consulta.mes())}}))
+        return;
+    if (dataset()->isEmpty())
+        ui::dialogs().information(QStringLiteral("Cotas do mês não cadastrado."), {}, this);
+}
+
+bool TfrmCotas::podeFechar()
+{
+    if (!dataset()->isEditing())
+        return true;
+    if (ui::dialogs().confirm(QStringLiteral("Operação de Inserção ou Alteração ainda não foi concluída.\n"
+                                             "                Deseja cancelar a operação!"),
+                              ui::Yes | ui::No, ui::No, {}, this)
+        != ui::Yes)
+        return false;
+    dataset()->cancel();
+    return true;
+}
+
+void TfrmCotas::closeEvent(QCloseEvent *event)
+{
+    if (!m_perguntou && !podeFechar()) {
+        event->ignore();
+        return;
+    }
+    m_perguntou = true;
+    TfrmRegistroBase::closeEvent(event);
+    m_perguntou = false;
+}
+
+void TfrmCotas::reject()
+{
+    if (!m_perguntou && !podeFechar())
+        return;
+    QDialog::reject();
+}
+
+void TfrmCotas::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    TfrmRegistroBase::keyPressEvent(event);
 }
 
 void TfrmCotas::Remanejar()
@@ -346,11 +708,16 @@ void TfrmCotas::Remanejar()
         const QString m = CotasColunas(m_db, gNuminca.toInt())
                               .remanejar(cbxMesRemanejar->currentIndex() + 1, cbxOrigem->currentText(),
                                          cbxDestino->currentText(), edtQuantidade->text());
-        if (!m.isEmpty())
+        if (!m.isEmpty()) {
             ui::dialogs().information(m, {}, this);
+            return;
+        }
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
+        return;
     }
+    Atualizar();
+    MesRemanejarMudou();
 }
 
 void TfrmCotas::Imprimir()
@@ -382,21 +749,16 @@ void TfrmCotas::desenhar(const std::array<int, 10> &cotas)
 
 void TfrmCotas::MesMudou()
 {
-    if (cbxMes->currentIndex() < 0)
+    if (cbxMes->currentIndex() < 0 || dataset()->isEditing())
         return;
-    try {
-        const auto cotas = CotasColunas(m_db, gNuminca.toInt()).cotasDoMes(cbxMes->currentIndex() + 1);
-        if (!cotas) {
-            ui::dialogs().information(QStringLiteral("Não existe cotas cadastradas para este mês!"), {}, this);
-            desenhar({});
-            return;
-        }
-        for (int c = 0; c < 10; ++c)
-            edtCota[c]->setText(QString::number((*cotas)[c]));
-        Totalizar();
-        desenhar(*cotas);
-    } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+    const QString mes = QString::number(cbxMes->currentIndex() + 1);
+    const int ano = CotasColunas(m_db, gNuminca.toInt()).anoReferencia();
+    if (!abrir(QStringLiteral("numinca = :i AND cotames = :m AND cotaAno = :a"),
+               {{"i", gNuminca.toInt()}, {"m", mes}, {"a", ano}}))
+        return;
+    if (dataset()->isEmpty()) {
+        ui::dialogs().information(QStringLiteral("Não existe cotas cadastradas para este mês!"), {}, this);
+        abrir();
     }
 }
 
@@ -470,10 +832,12 @@ void TfrmCotas::Transferir()
                                            cbxDestino->currentText(), edtQuantidade->text());
         if (!m.isEmpty())
             ui::dialogs().information(m, {}, this);
-        MesRemanejarMudou();
     } catch (const db::DbError &e) {
         ui::dialogs().error(QStringLiteral("Erro ao gravar!") + QStringLiteral("\n") + e.message(), {}, this);
+        return;
     }
+    Atualizar();
+    MesRemanejarMudou();
 }
 
 } // namespace murva::canine

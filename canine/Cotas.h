@@ -1,6 +1,8 @@
 #pragma once
 // "Cotas": the monthly quota columns of a survey (qe701047), one row per
 // month with a quota per unit, and the reallocation of quota between units.
+#include "shell/Register.h"
+
 #include <QDialog>
 #include <QSqlDatabase>
 #include <QString>
@@ -8,9 +10,11 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 
 namespace murva::chart {
 class Chart;
@@ -36,6 +40,12 @@ public:
     // Saves a new month: refused ("Já existe cota neste mês.") when the
     // survey has that month in its reference year. Empty when saved.
     QString incluir(int mes, const std::array<int, 10> &cotas, const QString &usuario) const;
+    // Saves a changed month, found by its code, month and year in the
+    // row's own survey; it keeps its key. Throws db::DbError.
+    void alterar(int codigo, const QString &mesLido, int anoLido, int numincaLido, int mes,
+                 const std::array<int, 10> &cotas, const QString &usuario) const;
+    // Deletes a month by its code in a survey. Throws db::DbError.
+    static void excluir(const QSqlDatabase &db, int codigo, int numinca);
     // Moves quota between two units of a month in one transaction; empty
     // when done, else the message (nothing written).
     QString remanejar(int mes, const QString &origem, const QString &destino, const QString &quantidade) const;
@@ -53,24 +63,47 @@ private:
 // "Distribuição de Cotas": every month of the survey with its quotas.
 std::unique_ptr<report::Report> relatorioCotas(const QSqlDatabase &db, int numinca, const QString &inquerito);
 
-class TfrmCotas : public QDialog {
+// "Consulta cotas": a year and a month, both required.
+class TfrmConsultaCota : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmConsultaCota(QWidget *parent = nullptr);
+
+    QLineEdit *edtAno;
+    QComboBox *cbxMes;
+    QPushButton *btnOk, *btnCancelar;
+
+    // Accepts when both are filled; else the field's message.
+    void Confirmar();
+    int ano() const;
+    int mes() const; // 1 .. 12
+};
+
+class TfrmCotas : public shell::TfrmRegistroBase {
     Q_OBJECT
 public:
     explicit TfrmCotas(const QSqlDatabase &db = {}, QWidget *parent = nullptr);
 
+    QAction *actNovo, *actAlterar, *actDeletar, *actAtualizar, *actGravar, *actCancelar, *actImprimir, *actConsultar;
     QComboBox *cbxMes;
     std::array<QLineEdit *, 10> edtCota;
     QLineEdit *edtTotal;
-    QPushButton *btnGravar;
+    QTableView *dbgGeral;
     QComboBox *cbxMesRemanejar, *cbxOrigem, *cbxDestino;
     QLineEdit *edtQuantidade;
-    QPushButton *btnRemanejar, *btnFechar;
-    QPushButton *btnSimular, *btnTransferir, *btnImprimir;
+    QPushButton *btnRemanejar, *btnFechar, *btnCancelarRemanejamento;
+    QPushButton *btnSimular, *btnTransferir;
     QLineEdit *edtTotalRemanejamento;
     chart::Chart *chtCotas, *chtRemanejamento;
     QPushButton *btnRIC20, *btnRIC21, *btnRIC22, *btnRIC23, *btnRIC24, *btnRIC25, *btnRIC26;
 
+    void Novo();
+    void Alterar();
+    void Deletar();
+    void Atualizar();
+    void Cancelar();
     void Gravar();
+    void Consultar();
     void Remanejar();
     void Totalizar();
     // Choosing a month on the quota tab or on the transfer tab.
@@ -80,11 +113,26 @@ public:
     void Transferir();
     void Imprimir();
 
+    void reject() override;
+
+protected:
+    QString captionPrefix() const override;
+    void onFirstShow() override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    // The survey's rows (or a month's), the current one kept by its code.
+    bool abrir(const QString &filtro = {}, const QVariantMap &valores = {}, const QVariant &codigo = {});
+    void acoes();
+    void linhaMudou();
+    bool podeFechar();
     void desenhar(const std::array<int, 10> &cotas);
     // The month's quotas after the typed transfer; empty after a message.
     std::optional<std::array<int, 10>> simulacao(int quantidade);
     QSqlDatabase m_db;
+    bool m_direito = false;
+    bool m_perguntou = false;
 };
 
 inline TfrmCotas *frmCotas = nullptr;

@@ -396,7 +396,8 @@ void TfrmDistritoProtocolo::Imprimir()
                                     QString(), this);
     if (numero.trimmed().isEmpty())
         return;
-    TfrmRelProtocolo2::imprimir(m_db, gNuminca, numero.trimmed(), false, this);
+    // The sheet reads the whole bulletin rows: its foot carries their delivery date.
+    TfrmRelProtocolo2::imprimir(m_db, gNuminca, numero.trimmed(), true, this);
 }
 
 void TfrmDistritoProtocolo::CotaMudou()

@@ -471,7 +471,8 @@ void Tfrmprotocolo::Gerar()
 void Tfrmprotocolo::Imprimir()
 {
     try {
-        TfrmRelProtocolo2::imprimir(m_db, gNuminca, Edit2->text().trimmed(), false, this);
+        // The whole bulletin rows: the sheet's foot carries their delivery date.
+        TfrmRelProtocolo2::imprimir(m_db, gNuminca, Edit2->text().trimmed(), true, this);
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
     }

@@ -1,5 +1,6 @@
 #include "canine/SequenciaColeta.h"
 
+#include "canine/AmostrasBoletim.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "territory/FormataQuadra.h"
@@ -94,13 +95,7 @@ std::optional<QChar> SequenciaColeta::proximaLetra(int numboletim) const
     db::Query q(m_db, QStringLiteral("SELECT codamostra FROM qe701042 WHERE numboletim = :b AND numinca = :i "
                                      "AND numdistrito = :d ORDER BY codamostra DESC"));
     q.bind({{"b", numboletim}, {"i", m_numinca}, {"d", m_distrito}}).exec();
-    if (!q.next())
-        return QChar(QLatin1Char('A'));
-    const QString codigo = q.value(0).toString().trimmed();
-    const QChar letra = codigo.size() > 1 ? codigo.at(1) : QChar(QLatin1Char('A'));
-    if (letra >= QLatin1Char(kUltimaLetra))
-        return std::nullopt;
-    return QChar(letra.unicode() + 1);
+    return letraSeguinte(q.next() ? q.value(0).toString() : QString(), QLatin1Char(kUltimaLetra));
 }
 
 std::optional<QVariantMap> SequenciaColeta::ler(const QString &codamostra) const
@@ -250,9 +245,7 @@ void SequenciaColeta::alterar(const DadosAmostra &d, int digitador, const QSqlDa
 void SequenciaColeta::excluir(const QString &codamostra, int numboletim) const
 {
     db::Transaction t(m_db);
-    excluirExamesDasAmostras(m_db, m_numinca, m_distrito, numboletim, codamostra);
-    db::execute(m_db, QStringLiteral("DELETE FROM qe701042 WHERE codamostra = :c AND numdistrito = :d AND numinca = :i"),
-                {{"c", codamostra}, {"d", m_distrito}, {"i", m_numinca}});
+    excluirAmostrasComExames(m_db, m_numinca, m_distrito, numboletim, codamostra);
     t.commit();
 }
 

@@ -198,6 +198,8 @@ protected:
     // Binds an edit (or combo) to a column; `date` for "dd/mm/yyyy" text.
     void bindField(QWidget *editor, const QString &column, bool date = false);
     void setStatusPanels();
+    // The navigator of the rows (first, prior, next, last), for a tab.
+    QWidget *criarNavegador(QWidget *parent);
     // Reloads the rows of the last statement; errors show the database's message.
     bool reload();
     bool openSql(const QString &sql);
@@ -278,7 +280,6 @@ protected:
     virtual void imprimir() = 0;
     // The edit that takes the focus on new (null: none).
     QWidget *firstEditor() const;
-
     void onFirstShow() override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;

@@ -1,59 +1,193 @@
 // The monthly quota columns: one row per month of the survey's reference
-// year, and a reallocation that never takes a column below zero.
+// year kept through the screen's tool bar, and a reallocation that never
+// takes a column below zero.
 #include "tests/canine_older/Fixture.h"
 
 #include "canine/Cotas.h"
 #include "canine/Visualizar.h"
 #include "platform/report/PageModel.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 using namespace murva;
 using namespace murva::canine;
 
 namespace {
 
-using CotasTest = test::OlderCanineFixture;
+class CotasTest : public test::OlderCanineFixture {
+protected:
+    void SetUp() override
+    {
+        OlderCanineFixture::SetUp();
+        gNridedis = QStringLiteral("0");
+        gCdatisan = QStringLiteral("ADM");
+        gNmauxsan = QStringLiteral("CENTRAL");
+        gCdauxsan = QStringLiteral("900");
+    }
+    // A new month typed through the tool bar: month index and the quotas
+    // of the listed columns.
+    static void novoMes(TfrmCotas &f, int mes, const QList<QPair<int, QString>> &cotas)
+    {
+        f.actNovo->trigger();
+        f.cbxMes->setCurrentIndex(mes);
+        for (const auto &[coluna, texto] : cotas)
+            f.edtCota[coluna]->setText(texto);
+        f.actGravar->trigger();
+    }
+};
 
 TEST_F(CotasTest, AMonthIsSavedOnceAndTheReallocationKeepsColumnsAtZeroOrAbove)
 {
-    gNridedis = QStringLiteral("0");
     TfrmCotas f(db());
     f.show();
-    f.cbxMes->setCurrentIndex(5);
-    f.edtCota[0]->setText("10");
-    f.edtCota[6]->setText("5");
-    f.Gravar();
+    EXPECT_EQ(dialogs->last(), "Nenhuma cota cadastrada.");
+    EXPECT_EQ(f.windowTitle(), "Sistema de Cotas  - Usuário : CENTRAL ");
+    EXPECT_EQ(f.stbPrincipal->panelText(0), gDsidedis);
+
+    novoMes(f, 5, {{0, "10"}, {6, "5"}});
     EXPECT_EQ(f.edtTotal->text(), "15");
     EXPECT_EQ(count("SELECT count(*) FROM qe701047 WHERE numinca = 5 AND cotames = '6' AND cotaAno = 2025 "
-                    "AND CotaTotal = 15 AND CotaGasta7000 = 0 AND CodigoCota = 1"),
+                    "AND CotaTotal = 15 AND CotaGasta7000 = 0 AND CodigoCota = 1 AND cota2000 = 0 AND InseridoPor = 900"),
               1);
-    f.Gravar();
+    EXPECT_FALSE(f.actGravar->isEnabled());
+
+    // The same month again: refused, the typed row stays for a correction.
+    novoMes(f, 5, {{0, "1"}});
     EXPECT_EQ(dialogs->last(), "Já existe cota neste mês.");
+    EXPECT_TRUE(f.actGravar->isEnabled());
     EXPECT_EQ(count("SELECT count(*) FROM qe701047"), 1);
+    f.cbxMes->setCurrentIndex(6);
+    f.actGravar->trigger();
+    EXPECT_EQ(count("SELECT max(CodigoCota) FROM qe701047 WHERE numinca = 5"), 2);
 
     f.cbxMesRemanejar->setCurrentIndex(5);
     f.cbxOrigem->setCurrentIndex(6); // 7000 holds 5
     f.cbxDestino->setCurrentIndex(0);
     f.edtQuantidade->setText("6");
-    f.Remanejar();
+    f.btnRemanejar->click();
     EXPECT_EQ(dialogs->last(), "O Distrito7000 - D. S. OESTE, não tem cotas suficiente para a transferência.");
-    EXPECT_EQ(count("SELECT cota7000 FROM qe701047"), 5);
+    EXPECT_EQ(count("SELECT cota7000 FROM qe701047 WHERE cotames = '6'"), 5);
     f.edtQuantidade->setText("5");
-    f.Remanejar();
-    EXPECT_EQ(count("SELECT cota7000 FROM qe701047"), 0);
-    EXPECT_EQ(count("SELECT cota1000 FROM qe701047"), 15);
-    f.cbxMesRemanejar->setCurrentIndex(6);
-    f.Remanejar();
+    f.btnRemanejar->click();
+    EXPECT_EQ(count("SELECT cota7000 FROM qe701047 WHERE cotames = '6'"), 0);
+    EXPECT_EQ(count("SELECT cota1000 FROM qe701047 WHERE cotames = '6'"), 15);
+    f.cbxMesRemanejar->setCurrentIndex(8);
+    f.btnRemanejar->click();
     EXPECT_EQ(dialogs->last(), "A Cota deste mês ainda não foi cadastrada!");
+}
+
+TEST_F(CotasTest, RowsAreBrowsedChangedAndDeletedInTheirOwnSurvey)
+{
+    ASSERT_TRUE(CotasColunas(db(), 5).incluir(11, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "11").isEmpty());
+    ASSERT_TRUE(CotasColunas(db(), 5).incluir(2, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "11").isEmpty());
+    // Another survey's row with the same code, month and year.
+    ASSERT_TRUE(CotasColunas(db(), 6).incluir(11, {9, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "11").isEmpty());
+    exec("UPDATE qe701047 SET cotaAno = 2025 WHERE numinca = 6");
+    TfrmCotas f(db());
+    f.show();
+    EXPECT_FALSE(f.actConsultar->isVisible());
+    // Months in calendar order: February before November.
+    EXPECT_EQ(f.cbxMes->currentText(), "2 - Fevereiro");
+    EXPECT_EQ(f.dbgGeral->model()->rowCount(), 2);
+    f.findChild<QPushButton *>("btnProximo")->click();
+    EXPECT_EQ(f.cbxMes->currentText(), "11 - Novembro");
+    EXPECT_EQ(f.edtCota[0]->text(), "1");
+    EXPECT_TRUE(f.edtCota[0]->isReadOnly());
+
+    f.actAlterar->trigger();
+    f.edtCota[0]->setText("4");
+    f.edtCota[9]->setText("3");
+    EXPECT_EQ(f.edtTotal->text(), "7");
+    f.actGravar->trigger();
+    EXPECT_EQ(count("SELECT count(*) FROM qe701047 WHERE numinca = 5 AND cotames = '11' AND cota1000 = 4 "
+                    "AND cotaCCZ = 3 AND CotaTotal = 7 AND CodigoCota = 1 AND ModificadoPor = 900"),
+              1);
+    EXPECT_EQ(count("SELECT cota1000 FROM qe701047 WHERE numinca = 6"), 9);
+    EXPECT_EQ(f.cbxMes->currentText(), "11 - Novembro");
+
+    // A cancelled change leaves the row as read.
+    f.actAlterar->trigger();
+    f.edtCota[0]->setText("99");
+    f.actCancelar->trigger();
+    EXPECT_EQ(f.edtCota[0]->text(), "4");
+
+    const QString pergunta = "Este registro será excluído definitivamente, e não poderá ser recuperado!\"Deseja "
+                             "continuar a exclusão?";
+    dialogs->answer(ui::No);
+    f.actDeletar->trigger();
+    EXPECT_EQ(dialogs->last(), pergunta);
+    EXPECT_EQ(count("SELECT count(*) FROM qe701047"), 3);
+    dialogs->answer(ui::Yes);
+    f.actDeletar->trigger();
+    EXPECT_EQ(count("SELECT count(*) FROM qe701047 WHERE numinca = 5"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM qe701047 WHERE numinca = 6"), 1);
+    EXPECT_EQ(f.dbgGeral->model()->rowCount(), 1);
+}
+
+TEST_F(CotasTest, ClosingWithATypedRowAsksFirst)
+{
+    TfrmCotas f(db());
+    f.show();
+    f.actNovo->trigger();
+    f.cbxMes->setCurrentIndex(0);
+    f.edtCota[0]->setText("8");
+    dialogs->answer(ui::No);
+    f.close();
+    EXPECT_EQ(dialogs->last(), "Operação de Inserção ou Alteração ainda não foi concluída.\n"
+                               "                Deseja cancelar a operação!");
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.actGravar->isEnabled());
+    dialogs->answer(ui::Yes);
+    f.btnFechar->click();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(count("SELECT count(*) FROM qe701047"), 0);
+}
+
+TEST_F(CotasTest, TheHiddenQueryShowsAYearsMonthOfEverySurvey)
+{
+    ASSERT_TRUE(CotasColunas(db(), 5).incluir(3, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "11").isEmpty());
+    ASSERT_TRUE(CotasColunas(db(), 6).incluir(3, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "11").isEmpty());
+    TfrmCotas f(db());
+    f.show();
+    struct Caso {
+        const char *ano;
+        int mes;
+        const char *mensagem;
+    };
+    const QList<Caso> casos = {{"", 2, "Falta preencher o ano."},
+                               {"20x5", 2, "Falta preencher o ano."},
+                               {"2026", -1, "Falta selecionar o mês."},
+                               {"2026", 3, "Cotas do mês não cadastrado."}};
+    for (const Caso &c : casos) {
+        dialogs->clear();
+        onModal([&](QDialog &d) {
+            auto &consulta = dynamic_cast<TfrmConsultaCota &>(d);
+            consulta.edtAno->setText(QString::fromLatin1(c.ano));
+            consulta.cbxMes->setCurrentIndex(c.mes);
+            consulta.btnOk->click();
+            return consulta.result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        f.actConsultar->trigger();
+        EXPECT_EQ(dialogs->last(), QString::fromUtf8(c.mensagem)) << c.ano << c.mes;
+    }
+    onModal([](QDialog &d) {
+        auto &consulta = dynamic_cast<TfrmConsultaCota &>(d);
+        consulta.edtAno->setText("2026");
+        consulta.cbxMes->setCurrentIndex(2);
+        consulta.btnOk->click();
+        return consulta.result();
+    });
+    f.actConsultar->trigger();
+    ASSERT_EQ(f.dbgGeral->model()->rowCount(), 1);
+    EXPECT_EQ(f.edtCota[0]->text(), "2");
 }
 
 TEST_F(CotasTest, TheTransferAsksItsFieldsSimulatesAndSavesOnlyWhenConfirmed)
 {
-    gNridedis = QStringLiteral("0");
-    gCdatisan = QStringLiteral("ADM");
     ASSERT_TRUE(CotasColunas(db(), 5).incluir(3, {10, 0, 0, 0, 0, 0, 4, 0, 0, 1}, "11").isEmpty());
     TfrmCotas f(db());
     f.show();
@@ -65,10 +199,11 @@ TEST_F(CotasTest, TheTransferAsksItsFieldsSimulatesAndSavesOnlyWhenConfirmed)
     f.cbxMes->setCurrentIndex(3);
     f.MesMudou();
     EXPECT_EQ(dialogs->last(), "Não existe cotas cadastradas para este mês!");
+    EXPECT_EQ(f.dbgGeral->model()->rowCount(), 1);
 
     const auto transferir = [&] {
         dialogs->clear();
-        f.Transferir();
+        f.btnTransferir->click();
         return dialogs->last();
     };
     EXPECT_EQ(transferir(), "Digite o Mês.");
@@ -83,7 +218,7 @@ TEST_F(CotasTest, TheTransferAsksItsFieldsSimulatesAndSavesOnlyWhenConfirmed)
 
     // The simulation shows the moved quotas and writes nothing.
     f.edtQuantidade->setText("3");
-    f.Simular();
+    f.btnSimular->click();
     EXPECT_EQ(f.edtTotalRemanejamento->text(), "15");
     EXPECT_EQ(count("SELECT cota7000 FROM qe701047"), 4);
     dialogs->answer(ui::No);
@@ -93,15 +228,17 @@ TEST_F(CotasTest, TheTransferAsksItsFieldsSimulatesAndSavesOnlyWhenConfirmed)
     transferir();
     EXPECT_EQ(count("SELECT cota7000 FROM qe701047"), 1);
     EXPECT_EQ(count("SELECT cota1000 FROM qe701047"), 13);
+    EXPECT_EQ(f.edtCota[0]->text(), "13");
 
     // The print lists the months by name with their quotas.
     QList<report::Document> docs;
     gVisualizarRelatorio = [&](report::Report &r) { docs << r.run(); };
-    f.btnImprimir->click();
+    f.actImprimir->trigger();
     gVisualizarRelatorio = {};
     ASSERT_EQ(docs.size(), 1);
     const QStringList textos = docs.first().pages.first().texts();
-    for (const char *t : {"Distribuição de Cotas", "INQUERITO 2025", "Março", "13", "1", "Total Informado:", "15"})
+    for (const char *t : {"Distribuição de Cotas", "Relatório Nº 038", "INQUERITO 2025", "Março", "13", "1",
+                          "Total Informado:", "15"})
         EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
 
     std::array<int, 10> cotas{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
@@ -112,10 +249,13 @@ TEST_F(CotasTest, TheTransferAsksItsFieldsSimulatesAndSavesOnlyWhenConfirmed)
 
 TEST_F(CotasTest, ADistrictUserNeitherSavesNorTransfers)
 {
+    ASSERT_TRUE(CotasColunas(db(), 5).incluir(3, {10, 0, 0, 0, 0, 0, 4, 0, 0, 1}, "11").isEmpty());
     gNridedis = QStringLiteral("7000");
-    gCdatisan = QStringLiteral("ADM");
     TfrmCotas f(db());
-    EXPECT_FALSE(f.btnGravar->isEnabled());
+    f.show();
+    for (QAction *a : {f.actNovo, f.actAlterar, f.actDeletar, f.actGravar})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_TRUE(f.actAtualizar->isEnabled());
     EXPECT_FALSE(f.btnTransferir->isEnabled());
     EXPECT_FALSE(f.btnRemanejar->isEnabled());
 }

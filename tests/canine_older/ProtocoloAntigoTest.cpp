@@ -5,6 +5,8 @@
 
 #include "canine/InputBox.h"
 #include "canine/ProtocoloAntigo.h"
+#include "canine/Visualizar.h"
+#include "platform/report/PageModel.h"
 #include "platform/chart/Chart.h"
 #include "platform/db/Connection.h"
 
@@ -152,15 +154,31 @@ TEST_F(ProtocoloAntigoTest, TheJunePieCountsJnCodesAsSent)
 
 TEST_F(ProtocoloAntigoTest, PrintAsksTheNumberAndRefusesOneWithoutBulletins)
 {
+    entregue(1, 2, {{"numproto", 3}});
     auto f = abrir();
-    for (const char *resposta : {"abc", "7"}) {
-        onModal([&](QDialog &d) {
+    const auto responder = [&](const char *resposta) {
+        onModal([resposta](QDialog &d) {
             dynamic_cast<TInputBox &>(d).edtValor->setText(QString::fromLatin1(resposta));
             return int(QDialog::Accepted);
         });
+    };
+    for (const char *resposta : {"abc", "7", "3.5"}) {
+        responder(resposta);
         f->Imprimir();
         EXPECT_EQ(dialogs->last(), "Protocolo não encontrado.") << resposta;
     }
+    // A protocol with bulletins: the sheet, its foot with the delivery date.
+    QList<report::Document> docs;
+    gVisualizarRelatorio = [&](report::Report &r) { docs << r.run(); };
+    dialogs->clear();
+    responder("3");
+    f->Imprimir();
+    gVisualizarRelatorio = {};
+    EXPECT_TRUE(dialogs->texts().isEmpty());
+    ASSERT_EQ(docs.size(), 1);
+    const QStringList textos = docs.first().pages.first().texts();
+    EXPECT_TRUE(textos.contains("Data de Previsão de Entrega: 20/06/2025")) << textos.join('|').toStdString();
+    EXPECT_TRUE(textos.contains("7A1")) << textos.join('|').toStdString();
 }
 
 } // namespace

@@ -203,8 +203,6 @@ protected:
     // Reloads the rows of the last statement; errors show the database's message.
     bool reload();
     bool openSql(const QString &sql);
-    // The navigator of the rows (first, prior, next, last), for the tab.
-    QWidget *criarNavegador(QWidget *parent);
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

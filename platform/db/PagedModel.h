@@ -74,6 +74,10 @@ public:
     // page hook's values, without keeping them (exports, printing). Stops when
     // `visit` returns false. Throws DbError.
     void walk(const std::function<bool(const QVariantMap &row)> &visit) const;
+    // The whole statement in the grid's order and its values, for a caller
+    // that reads every row through a cursor of its own (a file export).
+    QString orderedStatement() const { return m_select.isEmpty() ? QString() : m_select + orderBy(); }
+    const QVariantMap &values() const { return m_values; }
 
     // How often the model read the database (tests check paging with these).
     int countQueries() const { return m_countQueries; }

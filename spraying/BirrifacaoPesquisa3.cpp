@@ -168,6 +168,7 @@ TfrmBirrifacaoPesquisa3::TfrmBirrifacaoPesquisa3(QWidget *parent, QSqlDatabase d
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     actExportar = ToolBar1->addAction(QStringLiteral("&Exportar..."));
     actExportar->setObjectName(QStringLiteral("actExportar"));
+    actExportar->setIconText(QStringLiteral("Exportar..."));
     actExportar->setToolTip(QStringLiteral("Exportação de dados."));
     ToolBar1->addSeparator();
     QAction *primeiro = ToolBar1->addAction(QStringLiteral("Primeiro"));
@@ -287,6 +288,7 @@ TfrmBirrifacaoPesquisa3::TfrmBirrifacaoPesquisa3(QWidget *parent, QSqlDatabase d
     for (const Coluna &c : colunas)
         cols.append({QString::fromLatin1(c.campo).toLower(), QString::fromUtf8(c.titulo)});
     qryPrincipal->setColumns(cols);
+    qryPrincipal->setPageHook(db::PagedModel::datesOf({"datborr", "datdigi"}));
     dbgPrincipal = new QTableView(this);
     dbgPrincipal->setObjectName(QStringLiteral("dbgPrincipal"));
     dbgPrincipal->setModel(qryPrincipal);

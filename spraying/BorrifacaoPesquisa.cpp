@@ -164,6 +164,7 @@ TfrmBorrifacaoPesquisa::TfrmBorrifacaoPesquisa(QWidget *parent, QSqlDatabase db)
 
     modelo = new db::PagedModel(this);
     modelo->setColumns(colunasGrade);
+    modelo->setPageHook(db::PagedModel::datesOf({"dat_inic_oper", "dat_fim_oper", "datborr", "datdigi"}));
     dbgGeral = new QTableView(this);
     dbgGeral->setObjectName(QStringLiteral("dbgGeral"));
     dbgGeral->setModel(modelo);

@@ -50,6 +50,9 @@ public:
     // (one statement per page, not per row) and stores them in the rows.
     using PageHook = std::function<void(QList<QVariantMap> &rows)>;
     void setPageHook(PageHook hook) { m_pageHook = std::move(hook); }
+    // A page hook that reads these date-time columns as dates (SQLite hands
+    // them back as text), so that the grid shows them as dates.
+    static PageHook datesOf(const QStringList &fields);
     // The order in use: statement columns, each with " DESC" when wanted.
     QStringList order() const { return m_order; }
 

@@ -15,6 +15,7 @@
 #include "entomology/SemEpid.h"
 #include "entomology/Tratamento.h"
 
+#include "entomology/RelAtividadeEnd.h"
 #include "entomology/ReportScreens.h"
 #include "shell/Context.h"
 #include "shell/Screens.h"
@@ -54,6 +55,7 @@ void registerEntomologyScreens()
     add(QStringLiteral("TfrmAtvcmptra"), abrirAtvcmptra);
     add(QStringLiteral("TfrmQuartConcl"), abrirQuartConcl);
     registerNumberedReportScreens();
+    registerRelAtividadeEnd();
 }
 
 } // namespace murva::entomology

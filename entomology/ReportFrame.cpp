@@ -224,12 +224,26 @@ void ReportExport::commit()
 
 // ------------------------------------------------------------ report
 
-NumberedReport::NumberedReport(const ReportParams &params, const QSqlDatabase &db)
-    : m_db(db), m_report(reportCode(params.number)), m_info(reportInfo(params.number)), m_params(params)
+namespace {
+const ReportInfo &tableInfo(int number)
 {
-    if (!m_info)
-        throw std::invalid_argument("no numbered report " + std::to_string(params.number));
-    m_report.setTitle(reportCode(params.number));
+    const ReportInfo *info = reportInfo(number);
+    if (!info)
+        throw std::invalid_argument("no numbered report " + std::to_string(number));
+    return *info;
+}
+} // namespace
+
+NumberedReport::NumberedReport(const ReportParams &params, const QSqlDatabase &db)
+    : NumberedReport(tableInfo(params.number), params, db)
+{
+}
+
+NumberedReport::NumberedReport(const ReportInfo &info, const ReportParams &params, const QSqlDatabase &db)
+    : m_db(db), m_report(reportCode(info.number)), m_info(&info), m_params(params)
+{
+    m_params.number = info.number;
+    m_report.setTitle(reportCode(info.number));
     m_report.setFont(QFont(QStringLiteral("Arial"), 8));
     m_report.beforeRun = [this](Report &) { startRun(); };
     m_report.afterRun = [this](Report &, const Document &) { endRun(); };

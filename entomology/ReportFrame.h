@@ -129,6 +129,9 @@ private:
 class NumberedReport {
 public:
     NumberedReport(const ReportParams &params, const QSqlDatabase &db);
+    // A report printed in this frame that is not one of the numbered table
+    // (another module's): its own info, which must outlive the report.
+    NumberedReport(const ReportInfo &info, const ReportParams &params, const QSqlDatabase &db);
     virtual ~NumberedReport();
     NumberedReport(const NumberedReport &) = delete;
     NumberedReport &operator=(const NumberedReport &) = delete;

@@ -14,12 +14,15 @@
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
 #include "spraying/BcmriSaidas.h"
+#include "spraying/ExportacaoPesquisaBorrifacao.h"
 #include "spraying/SelAgenteBCMRI.h"
 #include "territory/FormataQuadra.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileDialog>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -163,6 +166,11 @@ TfrmBirrifacaoPesquisa3::TfrmBirrifacaoPesquisa3(QWidget *parent, QSqlDatabase d
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    actExportar = ToolBar1->addAction(QStringLiteral("&Exportar..."));
+    actExportar->setObjectName(QStringLiteral("actExportar"));
+    actExportar->setIconText(QStringLiteral("Exportar..."));
+    actExportar->setToolTip(QStringLiteral("Exportação de dados."));
+    ToolBar1->addSeparator();
     QAction *primeiro = ToolBar1->addAction(QStringLiteral("Primeiro"));
     QAction *anterior = ToolBar1->addAction(QStringLiteral("Anterior"));
     QAction *proximo = ToolBar1->addAction(QStringLiteral("Próximo"));
@@ -280,6 +288,7 @@ TfrmBirrifacaoPesquisa3::TfrmBirrifacaoPesquisa3(QWidget *parent, QSqlDatabase d
     for (const Coluna &c : colunas)
         cols.append({QString::fromLatin1(c.campo).toLower(), QString::fromUtf8(c.titulo)});
     qryPrincipal->setColumns(cols);
+    qryPrincipal->setPageHook(db::PagedModel::datesOf({"datborr", "datdigi"}));
     dbgPrincipal = new QTableView(this);
     dbgPrincipal->setObjectName(QStringLiteral("dbgPrincipal"));
     dbgPrincipal->setModel(qryPrincipal);
@@ -317,6 +326,7 @@ TfrmBirrifacaoPesquisa3::TfrmBirrifacaoPesquisa3(QWidget *parent, QSqlDatabase d
     connect(anterior, &QAction::triggered, this, [mover] { mover(1); });
     connect(proximo, &QAction::triggered, this, [mover] { mover(2); });
     connect(ultimo, &QAction::triggered, this, [mover] { mover(3); });
+    connect(actExportar, &QAction::triggered, this, &TfrmBirrifacaoPesquisa3::actExportarExecute);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmBirrifacaoPesquisa3::BitBtn1Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TfrmBirrifacaoPesquisa3::BitBtn3Click);
     connect(BitBtn4, &QToolButton::clicked, this, &TfrmBirrifacaoPesquisa3::BitBtn4Click);
@@ -452,6 +462,69 @@ void TfrmBirrifacaoPesquisa3::BitBtn1Click()
     StatusBar1->setPanelText(3, r.produtividade());
     StatusBar1->setPanelText(4, QStringLiteral("Carga: ") + report::formatValue(r.carga));
     m_resumo = r;
+}
+
+void TfrmBirrifacaoPesquisa3::actExportarExecute()
+{
+    const QModelIndex atual = dbgPrincipal->currentIndex();
+    const int linha = atual.isValid() ? atual.row() : 0;
+    if (db::trimmed(qryPrincipal->value(linha, QStringLiteral("numbole"))).isEmpty()) {
+        ui::dialogs().show(ui::Kind::Warning, QStringLiteral("Não há registro para ser exportado."), {}, ui::Yes, ui::Yes,
+                           this);
+        return;
+    }
+    QFileDialog sdgPrincipal(this);
+    sdgPrincipal.setObjectName(QStringLiteral("sdgPrincipal"));
+    sdgPrincipal.setAcceptMode(QFileDialog::AcceptSave);
+    sdgPrincipal.setFileMode(QFileDialog::AnyFile);
+    sdgPrincipal.setOption(QFileDialog::DontUseNativeDialog, true);
+    // The table of that name is replaced without asking, as the export always did.
+    sdgPrincipal.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (ui::execModal(sdgPrincipal) != QDialog::Accepted || sdgPrincipal.selectedFiles().isEmpty())
+        return;
+    const QString escolhido = QDir::toNativeSeparators(sdgPrincipal.selectedFiles().constFirst());
+    const qsizetype corte = escolhido.lastIndexOf(QDir::separator()) + 1;
+    const QString pasta = escolhido.left(corte);
+    const QString nome = escolhido.mid(corte);
+
+    // The grid does not follow the copy; it is attached again whatever happens.
+    dbgPrincipal->setModel(nullptr);
+    const int total = qryPrincipal->rowCount();
+    ProgressBar1->setRange(0, total);
+    ProgressBar1->setValue(0);
+    ProgressBar1->show();
+    const auto reata = [&] {
+        ProgressBar1->hide();
+        dbgPrincipal->setModel(qryPrincipal);
+        if (linha < qryPrincipal->rowCount())
+            dbgPrincipal->selectRow(linha);
+    };
+    try {
+        db::Query q(m_db);
+        q.raw().setForwardOnly(true);
+        q.prepare(qryPrincipal->orderedStatement());
+        q.bind(qryPrincipal->values()).exec();
+        exportarPesquisaBorrifacao(
+            q.raw(), QDir::fromNativeSeparators(escolhido),
+            [this](qint64 feitos, qint64) {
+                ProgressBar1->setValue(int(feitos));
+                ProgressBar1->repaint();
+            },
+            total);
+    } catch (const files::FileError &e) {
+        reata();
+        ui::dialogs().error(e.message(), {}, this);
+        return;
+    } catch (const db::DbError &e) {
+        reata();
+        ui::dialogs().error(e.message(), {}, this);
+        return;
+    }
+    ui::dialogs().information(mensagemExportacaoConcluida(pasta, nome), {}, this);
+    reata();
+    // The dictionary stays beside the search, which answers meanwhile.
+    frmDicioarioBorrifacao = new TfrmDicioarioBorrifacao(this);
+    frmDicioarioBorrifacao->show();
 }
 
 void TfrmBirrifacaoPesquisa3::ordenarPor(int coluna)

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QComboBox;
+class QAction;
 class QDateEdit;
 class QLineEdit;
 class QProgressBar;
@@ -73,6 +74,7 @@ public:
     QDateEdit *dttDataFim;
     QPushButton *BitBtn1;
     QToolBar *ToolBar1;
+    QAction *actExportar;
     QToolButton *BitBtn2;
     QToolButton *BitBtn4;
     QToolButton *ToolButton2;
@@ -85,6 +87,7 @@ public:
     std::optional<QList<QVariant>> FiltroAgentes;
 
     void BitBtn1Click();  // search
+    void actExportarExecute(); // the result to a dBase file, then the data dictionary
     void BitBtn3Click();  // user picker
     void BitBtn4Click();  // BCMRI report
     void BitBtn2Click();  // BCMRI workbook

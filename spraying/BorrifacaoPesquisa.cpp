@@ -5,9 +5,11 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Context.h"
+#include "shell/Screens.h"
 #include "shell/ShellHooks.h"
 #include "spraying/ExportacaoBorrifacao.h"
 #include "spraying/ExportacaoGeocodificada.h"
+#include "spraying/TerraView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -162,6 +164,7 @@ TfrmBorrifacaoPesquisa::TfrmBorrifacaoPesquisa(QWidget *parent, QSqlDatabase db)
 
     modelo = new db::PagedModel(this);
     modelo->setColumns(colunasGrade);
+    modelo->setPageHook(db::PagedModel::datesOf({"dat_inic_oper", "dat_fim_oper", "datborr", "datdigi"}));
     dbgGeral = new QTableView(this);
     dbgGeral->setObjectName(QStringLiteral("dbgGeral"));
     dbgGeral->setModel(modelo);
@@ -206,6 +209,8 @@ TfrmBorrifacaoPesquisa::TfrmBorrifacaoPesquisa(QWidget *parent, QSqlDatabase db)
     connect(actPesquisar, &QAction::triggered, this, &TfrmBorrifacaoPesquisa::pesquisar);
     connect(actExportar, &QAction::triggered, this, &TfrmBorrifacaoPesquisa::exportar);
     connect(actFechar, &QAction::triggered, this, &QDialog::reject);
+    connect(actAtividadeEnd, &QAction::triggered, this, &TfrmBorrifacaoPesquisa::atividadeEndereco);
+    connect(actTerraView, &QAction::triggered, this, &TfrmBorrifacaoPesquisa::terraView);
 }
 
 FiltrosBorrifacaoPesquisa TfrmBorrifacaoPesquisa::filtros() const
@@ -256,6 +261,40 @@ void TfrmBorrifacaoPesquisa::exportar()
     }
     TfrmExportacaoBorrifacao tela(m_db, q.raw(), this);
     ui::execModal(tela);
+}
+
+void TfrmBorrifacaoPesquisa::atividadeEndereco()
+{
+    const QModelIndex atual = dbgGeral->currentIndex();
+    const QVariantMap linha = atual.isValid() ? modelo->rowValues(atual.row()) : QVariantMap();
+    // A null number is no number (not "0").
+    const auto texto = [&linha](const char *coluna) {
+        const QVariant v = linha.value(QLatin1String(coluna));
+        return v.isNull() ? QString() : db::trimmed(v);
+    };
+    const QString logradouro = texto("codlogr");
+    const QString numero = texto("numende");
+    if (logradouro.isEmpty() || numero.isEmpty()) {
+        ui::dialogs().information(QStringLiteral("Pesquise e selecione um registro  primeiro."), {}, this);
+        return;
+    }
+    // The block of the row and the period searched are the report's.
+    shell::ScreenRequest r;
+    r.screen = QStringLiteral("TfrmRelAtividadeEnd");
+    r.parent = this;
+    r.freed = true;
+    r.preview = true;
+    r.values = {{QStringLiteral("logradouro"), logradouro},
+                {QStringLiteral("numero"), numero},
+                {QStringLiteral("quadra"), texto("numquat")},
+                {QStringLiteral("inicio"), dttDataInicio->date()},
+                {QStringLiteral("fim"), dttDataFim->date()}};
+    shell::openScreenOrSay(r);
+}
+
+void TfrmBorrifacaoPesquisa::terraView()
+{
+    abrirTerraView();
 }
 
 void abrirBorrifacaoPesquisa(QWidget *parent)

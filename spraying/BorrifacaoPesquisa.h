@@ -37,6 +37,8 @@ public:
 
     void pesquisar();
     void exportar();
+    void atividadeEndereco(); // the address activity report of the selected row
+    void terraView();         // the outside GIS viewer, waited for
     FiltrosBorrifacaoPesquisa filtros() const;
 
 private:

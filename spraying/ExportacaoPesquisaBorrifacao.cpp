@@ -48,7 +48,7 @@ bool colunaDeData(const QString &nome)
 
 class ResultadoComoColunas : public files::RowSource {
 public:
-    explicit ResultadoComoColunas(QSqlQuery &q)
+    ResultadoComoColunas(QSqlQuery &q, qint64 linhas)
         : m_q(q)
         , m_campos(colunasExportacaoBorrifacao())
     {
@@ -65,7 +65,7 @@ public:
         }
         if (q.isSelect()) {
             if (q.isForwardOnly())
-                m_total = -1;
+                m_total = linhas >= 0 ? linhas : q.size();
             else {
                 m_total = 0;
                 if (q.last())
@@ -115,9 +115,10 @@ QList<files::DbfField> colunasExportacaoBorrifacao()
     return campos;
 }
 
-qint64 exportarPesquisaBorrifacao(QSqlQuery &resultado, const QString &arquivo, const files::DbfProgress &progresso)
+qint64 exportarPesquisaBorrifacao(QSqlQuery &resultado, const QString &arquivo, const files::DbfProgress &progresso,
+                                  qint64 linhas)
 {
-    ResultadoComoColunas fonte(resultado);
+    ResultadoComoColunas fonte(resultado, linhas);
     return files::writeDbf(files::withDbfExtension(arquivo), fonte, progresso);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/files/DbfWriter.h"
 
+#include <QPointer>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QWidget>
@@ -18,9 +19,10 @@ QList<files::DbfField> colunasExportacaoBorrifacao();
 // typed (".dbf" added only when missing), each column from the result column
 // of the same meaning, as its export text cut to the width. The table takes
 // the place of an earlier file only when complete: a failure (FileError)
-// leaves that file as it was. Returns the number of rows.
+// leaves that file as it was. Returns the number of rows. A forward-only
+// cursor does not know its length: `linhas` gives the progress its total.
 qint64 exportarPesquisaBorrifacao(QSqlQuery &resultado, const QString &arquivo,
-                                  const files::DbfProgress &progresso = {});
+                                  const files::DbfProgress &progresso = {}, qint64 linhas = -1);
 
 // The success message after the export: the folder as chosen (with its final
 // separator), "/" and the name as typed.
@@ -38,3 +40,5 @@ public:
 };
 
 } // namespace murva::spraying
+
+inline QPointer<murva::spraying::TfrmDicioarioBorrifacao> frmDicioarioBorrifacao;

@@ -1,4 +1,5 @@
 #include "platform/db/PagedModel.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 
 #include <QSqlRecord>
@@ -81,6 +82,21 @@ bool PagedModel::orderBy(const QString &field, bool descending)
     m_pages.clear();
     endResetModel();
     return true;
+}
+
+PagedModel::PageHook PagedModel::datesOf(const QStringList &fields)
+{
+    return [fields](QList<QVariantMap> &rows) {
+        for (QVariantMap &r : rows)
+            for (const QString &f : fields) {
+                auto it = r.find(f.toLower());
+                if (it != r.end() && it->typeId() == QMetaType::QString) {
+                    const QDateTime dt = toDateTime(*it);
+                    if (dt.isValid())
+                        *it = dt;
+                }
+            }
+    };
 }
 
 void PagedModel::clear()

@@ -50,6 +50,9 @@ public:
     // (one statement per page, not per row) and stores them in the rows.
     using PageHook = std::function<void(QList<QVariantMap> &rows)>;
     void setPageHook(PageHook hook) { m_pageHook = std::move(hook); }
+    // A page hook that reads these date-time columns as dates (SQLite hands
+    // them back as text), so that the grid shows them as dates.
+    static PageHook datesOf(const QStringList &fields);
     // The order in use: statement columns, each with " DESC" when wanted.
     QStringList order() const { return m_order; }
 
@@ -74,6 +77,10 @@ public:
     // page hook's values, without keeping them (exports, printing). Stops when
     // `visit` returns false. Throws DbError.
     void walk(const std::function<bool(const QVariantMap &row)> &visit) const;
+    // The whole statement in the grid's order and its values, for a caller
+    // that reads every row through a cursor of its own (a file export).
+    QString orderedStatement() const { return m_select.isEmpty() ? QString() : m_select + orderBy(); }
+    const QVariantMap &values() const { return m_values; }
 
     // How often the model read the database (tests check paging with these).
     int countQueries() const { return m_countQueries; }

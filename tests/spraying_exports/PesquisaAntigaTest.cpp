@@ -119,6 +119,10 @@ TEST_F(PesquisaAntiga, TheScreenSearchesTotalsAndSortsByTitle)
         EXPECT_EQ(tela.stbPainel2->text(), "Total reg.: 2 Total carga: 3,75");
         EXPECT_TRUE(tela.actExportar->isEnabled());
         ASSERT_EQ(tela.modelo->rowCount(), 2);
+        // Dates show as dates on either engine.
+        for (int i = 0; i < tela.modelo->columnCount(); ++i)
+            if (tela.modelo->headerData(i, Qt::Horizontal).toString() == QString::fromUtf8("Data Borrifação"))
+                EXPECT_EQ(tela.modelo->index(0, i).data().toString(), "10/03/2026");
 
         tela.dttDataFim->setDate(QDate(2026, 3, 11));
         tela.btnPesquisar->click();

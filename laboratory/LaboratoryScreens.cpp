@@ -14,6 +14,7 @@
 #include "laboratory/ResultadoAntigo.h"
 #include "laboratory/ExameParticularAntigo.h"
 #include "laboratory/TelasCCZ.h"
+#include "laboratory/SelRelLab.h"
 #include "laboratory/SelRelLabProtocolo.h"
 #include "laboratory/LoteExame.h"
 #include "platform/ui/ModalRunner.h"
@@ -56,6 +57,9 @@ void registerLaboratoryScreens()
                           [](const shell::ScreenRequest &r) { modal(frmResultadoKRve, r.parent); });
     shell::registerScreen(QStringLiteral("TfrmLabLiberaResultado"),
                           [](const shell::ScreenRequest &r) { modal(frmLabLiberaResultado, r.parent); });
+    // Hidden: only the main form's action `actSelRelLab` opens it.
+    shell::registerScreen(QStringLiteral("TfrmSelRelLab"),
+                          [](const shell::ScreenRequest &r) { modal(frmSelRelLab, r.parent); });
     shell::registerScreen(QStringLiteral("TfrmSelRelLabProtocolo"), [](const shell::ScreenRequest &r) {
         TfrmSelRelLabProtocolo form(r.parent);
         if (r.values.value(QStringLiteral("rdbConferencia")).toBool())

@@ -21,6 +21,9 @@ struct NoTramite {
     QString texto;
     int imagem = -1;
     QList<NoTramite> filhos;
+    // A bulletin's sample nodes are built when it is opened
+    // (Tramite::amostras); until then this says how many it has.
+    int amostras = 0;
 
     // Every node of a kind below this one, depth first.
     QList<const NoTramite *> todos(Tipo t) const;
@@ -43,6 +46,9 @@ struct RotulosTramite {
 QString vazio(const QString &column);
 QString cheio(const QString &column);
 
+// The three trees of the screen.
+enum class ArvoreTramite { Distrito, Laboratorio, Devolvida };
+
 class Tramite {
 public:
     Tramite(QSqlDatabase db, int numinca) : m_db(std::move(db)), m_numinca(numinca) {}
@@ -57,13 +63,25 @@ public:
     // The district items of the screen's combo.
     static QStringList itensDistrito();
 
+    // The root, its protocols and their bulletins; a bulletin's samples
+    // come from amostras() when it is opened (a district's returned tree
+    // holds most of its year's samples, of which the user opens a few).
     NoTramite arvoreDistrito(int distrito, const std::optional<PeriodoColeta> &p) const;
     NoTramite arvoreLaboratorio(int distrito, const std::optional<PeriodoColeta> &p) const;
     // progresso(done, total) after each protocol.
     NoTramite arvoreDevolvida(int distrito, const std::optional<PeriodoColeta> &p,
                               const std::function<void(int, int)> &progresso = {}) const;
+    NoTramite arvore(ArvoreTramite qual, int distrito, const std::optional<PeriodoColeta> &p) const;
+
+    // The sample nodes of a bulletin node of the tree.
+    QList<NoTramite> amostras(ArvoreTramite qual, const NoTramite &boletim) const;
+    // Every bulletin of the tree opened.
+    void abrirTudo(ArvoreTramite qual, NoTramite &raiz) const;
 
 private:
+    NoTramite boletins(ArvoreTramite qual, int distrito, const QString &filtro, const QVariantMap &binds,
+                       bool soComAmostras) const;
+
     QSqlDatabase m_db;
     int m_numinca;
 };

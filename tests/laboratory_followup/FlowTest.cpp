@@ -50,8 +50,12 @@ TEST_F(FlowTest, DistrictTreeHoldsTheSentBulletinsNotYetReceived)
     exec("UPDATE qe701041 SET numproto = NULL WHERE numboletim = 12");
     boletim(13, 2000, 7);                                                 // another district
     const Tramite t(db(), 1);
-    const NoTramite r = t.arvoreDistrito(1000, std::nullopt);
+    NoTramite r = t.arvoreDistrito(1000, std::nullopt);
     EXPECT_EQ(r.texto, S("1000 - D.S.Quinelo : "));
+    // The samples wait until the bulletin is opened.
+    EXPECT_EQ(r.todos(NoTramite::Boletim).first()->amostras, 2);
+    EXPECT_TRUE(r.todos(NoTramite::Amostra).isEmpty());
+    t.abrirTudo(ArvoreTramite::Distrito, r);
     EXPECT_EQ(r.imagem, 10);
     EXPECT_EQ(textos(r.todos(NoTramite::Protocolo)), QStringList({"Prot.: 5"}));
     EXPECT_EQ(textos(r.todos(NoTramite::Boletim)), QStringList({"Bolet.: 10"}));
@@ -86,9 +90,13 @@ TEST_F(FlowTest, LaboratoryTreeListsUnconfirmedSamplesAndKeepsAFullyConfirmedBul
     amostra("1A11", 11, 1000, "OK");
     boletim(12, 1000, 8, QDateTime(QDate(2024, 3, 1), QTime()), "1JA2"); // all confirmed: no protocol
     amostra("1A12", 12, 1000, "OK");
-    const NoTramite r = Tramite(db(), 1).arvoreLaboratorio(1000, std::nullopt);
+    const Tramite t(db(), 1);
+    NoTramite r = t.arvoreLaboratorio(1000, std::nullopt);
     EXPECT_EQ(textos(r.todos(NoTramite::Protocolo)), QStringList({"Prot.: 5"}));
     ASSERT_EQ(r.filhos.first().filhos.size(), 2);
+    EXPECT_EQ(r.filhos.first().filhos.at(0).amostras, 1);
+    EXPECT_EQ(r.filhos.first().filhos.at(1).amostras, 0);
+    t.abrirTudo(ArvoreTramite::Laboratorio, r);
     EXPECT_EQ(r.filhos.first().filhos.at(0).filhos.size(), 1);
     EXPECT_TRUE(r.filhos.first().filhos.at(1).filhos.isEmpty());
     EXPECT_EQ(r.todos(NoTramite::Amostra).first()->chave.toString(), "1A10");
@@ -118,10 +126,12 @@ TEST_F(FlowTest, ReturnedTreeSuffixesIconsAndExclusions)
     exec("UPDATE qe701043 SET tpocorlaudo = '9' WHERE codamostra = '1A12'");
 
     int passos = 0, total = 0;
-    const NoTramite r = Tramite(db(), 1).arvoreDevolvida(1000, std::nullopt, [&](int feito, int n) {
+    const Tramite t(db(), 1);
+    NoTramite r = t.arvoreDevolvida(1000, std::nullopt, [&](int feito, int n) {
         passos = feito;
         total = n;
     });
+    t.abrirTudo(ArvoreTramite::Devolvida, r);
     EXPECT_EQ(textos(r.todos(NoTramite::Protocolo)), QStringList({"Prot.: 5"}));
     const auto nos = r.todos(NoTramite::Amostra);
     EXPECT_EQ(textos(nos), QStringList({S("Amost.: 1A10 - CAO ( Eutanásia Particular )"), "Amost.: 1B10 - CAO",
@@ -134,7 +144,8 @@ TEST_F(FlowTest, ReturnedTreeSuffixesIconsAndExclusions)
     EXPECT_EQ(total, 1);
     // Types 6 and 12 name the death too, and do not exclude the bulletin.
     exec("UPDATE qe701043 SET tpocorlaudo = '12' WHERE codamostra = '1A12'");
-    const NoTramite r2 = Tramite(db(), 1).arvoreDevolvida(1000, std::nullopt);
+    NoTramite r2 = t.arvoreDevolvida(1000, std::nullopt);
+    t.abrirTudo(ArvoreTramite::Devolvida, r2);
     EXPECT_TRUE(textos(r2.todos(NoTramite::Amostra)).contains(S("Amost.: 1A12 - TOM ( Eutanásia CCZ )")));
 }
 
@@ -143,6 +154,8 @@ TEST_F(FlowTest, ScreenTakesTheUsersDistrictAndShowsADog)
     boletim(10, 1000, 5, QDateTime(QDate(2024, 3, 1), QTime()), "1JA1");
     amostra("1A10", 10, 1000);
     nome("1A10", "REX");
+    boletim(11, 1000, 5, QDateTime(QDate(2024, 3, 2), QTime()), "1JA1"); // all confirmed
+    amostra("1A11", 11, 1000, "OK");
     TfrmLabMovimentacaoAmostra f;
     f.show();
     EXPECT_EQ(f.windowTitle(), "037 - Tramite de amostra.");
@@ -159,7 +172,29 @@ TEST_F(FlowTest, ScreenTakesTheUsersDistrictAndShowsADog)
     f.tvwLaboratorio->setCurrentItem(prot);
     f.actMostrarAnimal->trigger();
     EXPECT_EQ(dialogs->texts(), QStringList({"Selecione um animal."}));
-    QTreeWidgetItem *cao = prot->child(0)->child(0);
+    // A bulletin's samples appear when the user opens it, once however
+    // often it is opened; a fully confirmed bulletin opens to nothing.
+    QTreeWidgetItem *bol = prot->child(0);
+    EXPECT_EQ(bol->childCount(), 0);
+    EXPECT_EQ(bol->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    bol->setExpanded(true);
+    bol->setExpanded(false);
+    bol->setExpanded(true);
+    ASSERT_EQ(bol->childCount(), 1);
+    QTreeWidgetItem *confirmado = prot->child(1);
+    EXPECT_NE(confirmado->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    confirmado->setExpanded(true);
+    EXPECT_EQ(confirmado->childCount(), 0);
+    // The returned tree opens to the confirmed samples, with their icons.
+    QTreeWidgetItem *devolvido = f.tvwDistrito2->topLevelItem(0)->child(0);
+    ASSERT_EQ(devolvido->childCount(), 2);
+    devolvido->child(0)->setExpanded(true);
+    devolvido->child(1)->setExpanded(true);
+    EXPECT_EQ(devolvido->child(0)->childCount(), 0);
+    ASSERT_EQ(devolvido->child(1)->childCount(), 1);
+    EXPECT_EQ(devolvido->child(1)->child(0)->text(0), "Amost.: 1A11 - ");
+    EXPECT_EQ(devolvido->child(1)->child(0)->data(0, TfrmLabMovimentacaoAmostra::ImageRole), 15);
+    QTreeWidgetItem *cao = bol->child(0);
     EXPECT_EQ(cao->text(0), "Amost.: 1A10 - REX");
     f.tvwLaboratorio->setCurrentItem(cao);
     QString memo;
@@ -187,8 +222,10 @@ TEST_F(FlowTest, CentralUserPicksTheControlCentre)
     f.btnOKClick();
     ASSERT_EQ(f.tvwDistrito->topLevelItemCount(), 1);
     EXPECT_EQ(f.tvwDistrito->topLevelItem(0)->text(0), S("0000 - CCZ :"));
-    EXPECT_EQ(f.tvwDistrito->topLevelItem(0)->child(0)->child(0)->child(0)->data(0, TfrmLabMovimentacaoAmostra::KeyRole),
-              "0A10");
+    QTreeWidgetItem *bol = f.tvwDistrito->topLevelItem(0)->child(0)->child(0);
+    bol->setExpanded(true);
+    ASSERT_EQ(bol->childCount(), 1);
+    EXPECT_EQ(bol->child(0)->data(0, TfrmLabMovimentacaoAmostra::KeyRole), "0A10");
 }
 
 } // namespace

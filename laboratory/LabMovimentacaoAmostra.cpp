@@ -179,7 +179,7 @@ TfrmLabMovimentacaoAmostra::TfrmLabMovimentacaoAmostra(QWidget *parent) : QDialo
     for (QTreeWidget *t : {tvwDistrito, tvwLaboratorio, tvwDistrito2}) {
         connect(t, &QWidget::customContextMenuRequested, this,
                 [this, t](const QPoint &pos) { popArvore->popup(t->viewport()->mapToGlobal(pos)); });
-        connect(t, &QTreeWidget::itemExpanded, this, [this, t](QTreeWidgetItem *item) { abrirBoletim(t, item); });
+        connect(t, &QTreeWidget::itemExpanded, this, [this, t](QTreeWidgetItem *item) { abrirNo(t, item); });
     }
 
     connect(cbbDistrito, &QComboBox::activated, this, &TfrmLabMovimentacaoAmostra::escolherDistrito);
@@ -224,6 +224,10 @@ QTreeWidgetItem *novoItem(const NoTramite &n)
     item->setData(0, TfrmLabMovimentacaoAmostra::ImageRole, n.imagem);
     item->setData(0, TfrmLabMovimentacaoAmostra::DistrictRole, n.distrito);
     item->setIcon(0, icone(n.imagem));
+    // A node whose children are built when it is opened shows that it opens
+    // before they exist.
+    if (n.aAbrir && n.filhos.isEmpty())
+        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     return item;
 }
 } // namespace
@@ -240,9 +244,6 @@ void TfrmLabMovimentacaoAmostra::preencher(QTreeWidget *tree, const NoTramite &r
         for (const NoTramite &f : n.filhos)
             filhos.append(criar(f));
         item->addChildren(filhos);
-        // A bulletin with samples shows that it opens before they exist.
-        if (n.tipo == NoTramite::Boletim && n.filhos.isEmpty() && n.amostras > 0)
-            item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
         return item;
     };
     QTreeWidgetItem *top = criar(raiz);
@@ -250,27 +251,26 @@ void TfrmLabMovimentacaoAmostra::preencher(QTreeWidget *tree, const NoTramite &r
     top->setExpanded(true);
 }
 
-void TfrmLabMovimentacaoAmostra::abrirBoletim(QTreeWidget *tree, QTreeWidgetItem *item)
+void TfrmLabMovimentacaoAmostra::abrirNo(QTreeWidget *tree, QTreeWidgetItem *item)
 {
-    if (item->data(0, KindRole).toInt() != NoTramite::Boletim || item->childCount() > 0
-        || item->childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator)
+    if (item->childCount() > 0 || item->childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator)
         return;
-    NoTramite boletim;
-    boletim.tipo = NoTramite::Boletim;
-    boletim.chave = item->data(0, KeyRole);
-    boletim.distrito = item->data(0, DistrictRole).toInt();
-    QList<NoTramite> amostras;
+    NoTramite no;
+    no.tipo = NoTramite::Tipo(item->data(0, KindRole).toInt());
+    no.chave = item->data(0, KeyRole);
+    no.distrito = item->data(0, DistrictRole).toInt();
+    QList<NoTramite> filhos;
     try {
-        amostras = Tramite(shell::shellDb(), m_numinca).amostras(qualArvore(this, tree), boletim);
+        filhos = Tramite(shell::shellDb(), m_numinca).filhos(qualArvore(this, tree), no, m_periodo);
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
         return;
     }
-    QList<QTreeWidgetItem *> filhos;
-    for (const NoTramite &a : amostras)
-        filhos.append(novoItem(a));
+    QList<QTreeWidgetItem *> itens;
+    for (const NoTramite &f : filhos)
+        itens.append(novoItem(f));
     item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-    item->addChildren(filhos);
+    item->addChildren(itens);
 }
 
 void TfrmLabMovimentacaoAmostra::btnOKClick()

@@ -66,8 +66,9 @@ protected:
 private:
     void escolherDistrito();
     void preencher(QTreeWidget *tree, const NoTramite &raiz);
-    // A bulletin's samples, built when the user opens it.
-    void abrirBoletim(QTreeWidget *tree, QTreeWidgetItem *item);
+    // A protocol's bulletins or a bulletin's samples, built when the user
+    // opens it.
+    void abrirNo(QTreeWidget *tree, QTreeWidgetItem *item);
 
     int m_distrito = 0;
     std::optional<PeriodoColeta> m_periodo;

@@ -136,33 +136,26 @@ QString filtroAmostra(ArvoreTramite qual)
 
 const char *kAmostraDoBoletim = "a.numinca = b.numinca AND a.numboletim = b.numboletim AND a.numdistrito = b.numdistrito";
 
+// The bulletins of each tree, before the protocol (alias b).
+QString filtroBoletim(ArvoreTramite qual)
+{
+    return S("b.numinca = :i AND b.numproto IS NOT NULL AND ")
+           + (qual == ArvoreTramite::Distrito ? vazio(S("b.codlab")) : cheio(S("b.codlab")));
+}
+
 } // namespace
 
-NoTramite Tramite::boletins(ArvoreTramite qual, int distrito, const QString &filtro, const QVariantMap &binds,
-                            bool soComAmostras) const
+
+NoTramite Tramite::protocolos(int distrito, const QString &sql, const QVariantMap &binds) const
 {
     NoTramite r = no(NoTramite::Distrito, distrito, raiz(distrito), 10);
-    // One row per bulletin with the number of its sample nodes, counted by
-    // the database: the samples themselves wait until the bulletin is opened.
-    db::Query q(m_db, S("SELECT b.numproto, b.numboletim, b.numdistrito, (SELECT count(*) FROM qe701042 a WHERE ")
-                          + S(kAmostraDoBoletim) + filtroAmostra(qual) + S(") FROM qe701041 b WHERE ") + filtro
-                          + (soComAmostras ? S(" AND EXISTS (SELECT 1 FROM qe701042 a WHERE ") + S(kAmostraDoBoletim)
-                                                 + S(")")
-                                           : QString())
-                          + S(" ORDER BY b.numproto, b.numboletim, b.numdistrito"));
+    db::Query q(m_db, sql + S(" ORDER BY p.numproto"));
     q.bind(binds).exec();
-    NoTramite *prot = nullptr;
     while (q.next()) {
         const int numproto = q.value(0).toInt();
-        const int numboletim = q.value(1).toInt();
-        if (!prot || prot->chave.toInt() != numproto) {
-            r.filhos.append(no(NoTramite::Protocolo, numproto, S("Prot.: ") + QString::number(numproto), -1));
-            prot = &r.filhos.last();
-        }
-        NoTramite b = no(NoTramite::Boletim, numboletim, S("Bolet.: ") + QString::number(numboletim), 1,
-                         q.value(2).toInt());
-        b.amostras = q.value(3).toInt();
-        prot->filhos.append(std::move(b));
+        NoTramite n = no(NoTramite::Protocolo, numproto, S("Prot.: ") + QString::number(numproto), -1);
+        n.aAbrir = true;
+        r.filhos.append(std::move(n));
     }
     return r;
 }
@@ -172,12 +165,11 @@ NoTramite Tramite::arvoreDistrito(int distrito, const std::optional<PeriodoColet
     QVariantMap binds = {{S("i"), m_numinca}, {S("d"), distrito}};
     // Sent (a protocol) and not received (no laboratory code): every
     // bulletin of the district's protocols with all its samples.
-    const QString filtro = S("b.numinca = :i AND b.numproto IS NOT NULL AND ") + vazio(S("b.codlab"))
-                           + filtroPeriodo(p, S("b"), &binds)
-                           + S(" AND b.numproto IN (SELECT p.numproto FROM qe701041 p WHERE p.numinca = :i"
-                               " AND p.numproto IS NOT NULL AND p.numdistrito = :d AND ")
-                           + vazio(S("p.codlab")) + filtroPeriodo(p, S("p"), &binds) + S(")");
-    return boletins(ArvoreTramite::Distrito, distrito, filtro, binds, false);
+    return protocolos(distrito,
+                      S("SELECT DISTINCT p.numproto FROM qe701041 p WHERE p.numinca = :i AND p.numproto IS NOT NULL"
+                        " AND p.numdistrito = :d AND ")
+                          + vazio(S("p.codlab")) + filtroPeriodo(p, S("p"), &binds),
+                      binds);
 }
 
 NoTramite Tramite::arvoreLaboratorio(int distrito, const std::optional<PeriodoColeta> &p) const
@@ -185,13 +177,13 @@ NoTramite Tramite::arvoreLaboratorio(int distrito, const std::optional<PeriodoCo
     QVariantMap binds = {{S("i"), m_numinca}, {S("d"), distrito}};
     // Received (coded) with a sample of the district not yet confirmed; a
     // bulletin whose samples are all confirmed is listed without them.
-    const QString filtro =
-        S("b.numinca = :i AND b.numproto IS NOT NULL AND ") + cheio(S("b.codlab")) + filtroPeriodo(p, S("b"), &binds)
-        + S(" AND b.numproto IN (SELECT p.numproto FROM qe701041 p JOIN qe701042 s"
-            " ON s.numinca = p.numinca AND s.numboletim = p.numboletim AND s.numdistrito = p.numdistrito"
-            " WHERE p.numinca = :i AND p.numproto IS NOT NULL AND s.numdistrito = :d AND ")
-        + cheio(S("p.codlab")) + S(" AND ") + vazio(S("s.confamostra")) + filtroPeriodo(p, S("p"), &binds) + S(")");
-    return boletins(ArvoreTramite::Laboratorio, distrito, filtro, binds, false);
+    return protocolos(distrito,
+                      S("SELECT DISTINCT p.numproto FROM qe701041 p JOIN qe701042 s ON s.numinca = p.numinca"
+                        " AND s.numboletim = p.numboletim AND s.numdistrito = p.numdistrito WHERE p.numinca = :i"
+                        " AND p.numproto IS NOT NULL AND s.numdistrito = :d AND ")
+                          + cheio(S("p.codlab")) + S(" AND ") + vazio(S("s.confamostra"))
+                          + filtroPeriodo(p, S("p"), &binds),
+                      binds);
 }
 
 NoTramite Tramite::arvoreDevolvida(int distrito, const std::optional<PeriodoColeta> &p,
@@ -202,17 +194,17 @@ NoTramite Tramite::arvoreDevolvida(int distrito, const std::optional<PeriodoCole
     // destination, whose bulletin has no occurrence of the district other
     // than a death (5, 6, 12); their bulletins with samples, of which the
     // confirmed ones become nodes.
-    const QString filtro =
-        S("b.numinca = :i AND b.numproto IS NOT NULL AND ") + cheio(S("b.codlab")) + filtroPeriodo(p, S("b"), &binds)
-        + S(" AND b.numproto IN (SELECT p.numproto FROM qe701041 p JOIN qe701042 s ON s.numinca = p.numinca"
-            " AND s.numboletim = p.numboletim AND s.numdistrito = p.numdistrito WHERE p.numinca = :i"
-            " AND s.numdistrito = :d AND p.numproto IS NOT NULL AND ")
-        + cheio(S("p.codlab")) + S(" AND ") + cheio(S("s.confamostra"))
-        + S(" AND coalesce(s.resultamostra, '') <> 'NR' AND ") + vazio(S("s.tpocorlaudo"))
-        + S(" AND p.numboletim NOT IN (SELECT h.numboletim FROM qe701043 h WHERE h.numinca = :i AND h.numdistrito = :d"
-            " AND coalesce(h.tpocorlaudo, '') NOT IN ('5', '6', '12'))")
-        + filtroPeriodo(p, S("p"), &binds) + S(")");
-    NoTramite r = boletins(ArvoreTramite::Devolvida, distrito, filtro, binds, true);
+    NoTramite r = protocolos(
+        distrito,
+        S("SELECT DISTINCT p.numproto FROM qe701041 p JOIN qe701042 s ON s.numinca = p.numinca"
+          " AND s.numboletim = p.numboletim AND s.numdistrito = p.numdistrito WHERE p.numinca = :i"
+          " AND s.numdistrito = :d AND p.numproto IS NOT NULL AND ")
+            + cheio(S("p.codlab")) + S(" AND ") + cheio(S("s.confamostra"))
+            + S(" AND coalesce(s.resultamostra, '') <> 'NR' AND ") + vazio(S("s.tpocorlaudo"))
+            + S(" AND p.numboletim NOT IN (SELECT h.numboletim FROM qe701043 h WHERE h.numinca = :i"
+                " AND h.numdistrito = :d AND coalesce(h.tpocorlaudo, '') NOT IN ('5', '6', '12'))")
+            + filtroPeriodo(p, S("p"), &binds),
+        binds);
     if (progresso) {
         const int total = int(r.filhos.size());
         for (int i = 1; i <= total; ++i)
@@ -221,13 +213,28 @@ NoTramite Tramite::arvoreDevolvida(int distrito, const std::optional<PeriodoCole
     return r;
 }
 
-NoTramite Tramite::arvore(ArvoreTramite qual, int distrito, const std::optional<PeriodoColeta> &p) const
+QList<NoTramite> Tramite::boletins(ArvoreTramite qual, int numproto, const std::optional<PeriodoColeta> &p) const
 {
-    switch (qual) {
-    case ArvoreTramite::Laboratorio: return arvoreLaboratorio(distrito, p);
-    case ArvoreTramite::Devolvida: return arvoreDevolvida(distrito, p);
-    default: return arvoreDistrito(distrito, p);
+    QVariantMap binds = {{S("i"), m_numinca}, {S("p"), numproto}};
+    // The protocol's bulletins of every district, each with the number of
+    // its sample nodes counted by the database; in the returned tree only
+    // bulletins with samples.
+    db::Query q(m_db, S("SELECT b.numboletim, b.numdistrito, coalesce(sum(CASE WHEN a.codamostra IS NOT NULL")
+                          + filtroAmostra(qual) + S(" THEN 1 ELSE 0 END), 0) FROM qe701041 b LEFT JOIN qe701042 a ON ")
+                          + S(kAmostraDoBoletim) + S(" WHERE ") + filtroBoletim(qual) + S(" AND b.numproto = :p")
+                          + filtroPeriodo(p, S("b"), &binds) + S(" GROUP BY b.numboletim, b.numdistrito")
+                          + (qual == ArvoreTramite::Devolvida ? S(" HAVING count(a.codamostra) > 0") : QString())
+                          + S(" ORDER BY b.numboletim, b.numdistrito"));
+    q.bind(binds).exec();
+    QList<NoTramite> out;
+    while (q.next()) {
+        const int numboletim = q.value(0).toInt();
+        NoTramite b = no(NoTramite::Boletim, numboletim, S("Bolet.: ") + QString::number(numboletim), 1,
+                         q.value(1).toInt());
+        b.aAbrir = q.value(2).toInt() > 0;
+        out.append(std::move(b));
     }
+    return out;
 }
 
 QList<NoTramite> Tramite::amostras(ArvoreTramite qual, const NoTramite &boletim) const
@@ -268,16 +275,22 @@ QList<NoTramite> Tramite::amostras(ArvoreTramite qual, const NoTramite &boletim)
     return out;
 }
 
-void Tramite::abrirTudo(ArvoreTramite qual, NoTramite &raiz) const
+QList<NoTramite> Tramite::filhos(ArvoreTramite qual, const NoTramite &no, const std::optional<PeriodoColeta> &p) const
 {
-    for (NoTramite &f : raiz.filhos) {
-        if (f.tipo == NoTramite::Boletim) {
-            if (f.filhos.isEmpty() && f.amostras > 0)
-                f.filhos = amostras(qual, f);
-        } else {
-            abrirTudo(qual, f);
-        }
+    switch (no.tipo) {
+    case NoTramite::Protocolo: return boletins(qual, no.chave.toInt(), p);
+    case NoTramite::Boletim: return amostras(qual, no);
+    default: return {};
     }
+}
+
+void Tramite::abrirTudo(ArvoreTramite qual, NoTramite &no, const std::optional<PeriodoColeta> &p) const
+{
+    if (no.aAbrir && no.filhos.isEmpty())
+        no.filhos = filhos(qual, no, p);
+    no.aAbrir = false;
+    for (NoTramite &f : no.filhos)
+        abrirTudo(qual, f, p);
 }
 
 } // namespace murva::laboratory

@@ -31,6 +31,15 @@ protected:
         FollowUpFixture::SetUp();
         exec("INSERT INTO qe701040 (numinca, descinca, AnoReferencia) VALUES (1, 'INQUERITO 2024', '2024')");
     }
+    // A tree with every node opened, as a user opening them all sees it.
+    static NoTramite aberta(const Tramite &t, ArvoreTramite qual, const std::optional<PeriodoColeta> &p = {})
+    {
+        NoTramite r = qual == ArvoreTramite::Distrito      ? t.arvoreDistrito(1000, p)
+                      : qual == ArvoreTramite::Laboratorio ? t.arvoreLaboratorio(1000, p)
+                                                           : t.arvoreDevolvida(1000, p);
+        t.abrirTudo(qual, r, p);
+        return r;
+    }
     void nome(const QString &codigo, const QString &cao, const QString &resultado = {})
     {
         exec("UPDATE qe701042 SET nomecao = :n, resultamostra = :r WHERE codamostra = :c",
@@ -52,10 +61,11 @@ TEST_F(FlowTest, DistrictTreeHoldsTheSentBulletinsNotYetReceived)
     const Tramite t(db(), 1);
     NoTramite r = t.arvoreDistrito(1000, std::nullopt);
     EXPECT_EQ(r.texto, S("1000 - D.S.Quinelo : "));
-    // The samples wait until the bulletin is opened.
-    EXPECT_EQ(r.todos(NoTramite::Boletim).first()->amostras, 2);
-    EXPECT_TRUE(r.todos(NoTramite::Amostra).isEmpty());
-    t.abrirTudo(ArvoreTramite::Distrito, r);
+    // Bulletins and samples wait until their parent is opened.
+    EXPECT_EQ(textos(r.todos(NoTramite::Protocolo)), QStringList({"Prot.: 5"}));
+    EXPECT_TRUE(r.filhos.first().aAbrir);
+    EXPECT_TRUE(r.todos(NoTramite::Boletim).isEmpty());
+    t.abrirTudo(ArvoreTramite::Distrito, r, std::nullopt);
     EXPECT_EQ(r.imagem, 10);
     EXPECT_EQ(textos(r.todos(NoTramite::Protocolo)), QStringList({"Prot.: 5"}));
     EXPECT_EQ(textos(r.todos(NoTramite::Boletim)), QStringList({"Bolet.: 10"}));
@@ -75,10 +85,11 @@ TEST_F(FlowTest, MonthOfTheReferenceYearIncludesTheWholeLastDay)
     const Tramite t(db(), 1);
     const auto dezembro = t.periodo("12 - Dezembro");
     ASSERT_TRUE(dezembro.has_value());
-    EXPECT_EQ(textos(t.arvoreDistrito(1000, dezembro).todos(NoTramite::Boletim)), QStringList({"Bolet.: 10"}));
+    EXPECT_EQ(textos(aberta(t, ArvoreTramite::Distrito, dezembro).todos(NoTramite::Boletim)),
+              QStringList({"Bolet.: 10"}));
     EXPECT_FALSE(t.periodo("13 - Tudo").has_value());
     EXPECT_FALSE(t.periodo("").has_value());
-    EXPECT_EQ(t.arvoreDistrito(1000, t.periodo("13 - Tudo")).todos(NoTramite::Boletim).size(), 3);
+    EXPECT_EQ(aberta(t, ArvoreTramite::Distrito, t.periodo("13 - Tudo")).todos(NoTramite::Boletim).size(), 3);
 }
 
 TEST_F(FlowTest, LaboratoryTreeListsUnconfirmedSamplesAndKeepsAFullyConfirmedBulletin)
@@ -90,13 +101,9 @@ TEST_F(FlowTest, LaboratoryTreeListsUnconfirmedSamplesAndKeepsAFullyConfirmedBul
     amostra("1A11", 11, 1000, "OK");
     boletim(12, 1000, 8, QDateTime(QDate(2024, 3, 1), QTime()), "1JA2"); // all confirmed: no protocol
     amostra("1A12", 12, 1000, "OK");
-    const Tramite t(db(), 1);
-    NoTramite r = t.arvoreLaboratorio(1000, std::nullopt);
+    const NoTramite r = aberta(Tramite(db(), 1), ArvoreTramite::Laboratorio);
     EXPECT_EQ(textos(r.todos(NoTramite::Protocolo)), QStringList({"Prot.: 5"}));
     ASSERT_EQ(r.filhos.first().filhos.size(), 2);
-    EXPECT_EQ(r.filhos.first().filhos.at(0).amostras, 1);
-    EXPECT_EQ(r.filhos.first().filhos.at(1).amostras, 0);
-    t.abrirTudo(ArvoreTramite::Laboratorio, r);
     EXPECT_EQ(r.filhos.first().filhos.at(0).filhos.size(), 1);
     EXPECT_TRUE(r.filhos.first().filhos.at(1).filhos.isEmpty());
     EXPECT_EQ(r.todos(NoTramite::Amostra).first()->chave.toString(), "1A10");
@@ -131,7 +138,7 @@ TEST_F(FlowTest, ReturnedTreeSuffixesIconsAndExclusions)
         passos = feito;
         total = n;
     });
-    t.abrirTudo(ArvoreTramite::Devolvida, r);
+    t.abrirTudo(ArvoreTramite::Devolvida, r, std::nullopt);
     EXPECT_EQ(textos(r.todos(NoTramite::Protocolo)), QStringList({"Prot.: 5"}));
     const auto nos = r.todos(NoTramite::Amostra);
     EXPECT_EQ(textos(nos), QStringList({S("Amost.: 1A10 - CAO ( Eutanásia Particular )"), "Amost.: 1B10 - CAO",
@@ -145,7 +152,7 @@ TEST_F(FlowTest, ReturnedTreeSuffixesIconsAndExclusions)
     // Types 6 and 12 name the death too, and do not exclude the bulletin.
     exec("UPDATE qe701043 SET tpocorlaudo = '12' WHERE codamostra = '1A12'");
     NoTramite r2 = t.arvoreDevolvida(1000, std::nullopt);
-    t.abrirTudo(ArvoreTramite::Devolvida, r2);
+    t.abrirTudo(ArvoreTramite::Devolvida, r2, std::nullopt);
     EXPECT_TRUE(textos(r2.todos(NoTramite::Amostra)).contains(S("Amost.: 1A12 - TOM ( Eutanásia CCZ )")));
 }
 
@@ -169,6 +176,8 @@ TEST_F(FlowTest, ScreenTakesTheUsersDistrictAndShowsADog)
     QTreeWidgetItem *raiz = f.tvwLaboratorio->topLevelItem(0);
     QTreeWidgetItem *prot = raiz->child(0);
     EXPECT_EQ(prot->text(0), "Prot.: 5");
+    EXPECT_EQ(prot->childCount(), 0);
+    prot->setExpanded(true);
     f.tvwLaboratorio->setCurrentItem(prot);
     f.actMostrarAnimal->trigger();
     EXPECT_EQ(dialogs->texts(), QStringList({"Selecione um animal."}));
@@ -187,6 +196,7 @@ TEST_F(FlowTest, ScreenTakesTheUsersDistrictAndShowsADog)
     EXPECT_EQ(confirmado->childCount(), 0);
     // The returned tree opens to the confirmed samples, with their icons.
     QTreeWidgetItem *devolvido = f.tvwDistrito2->topLevelItem(0)->child(0);
+    devolvido->setExpanded(true);
     ASSERT_EQ(devolvido->childCount(), 2);
     devolvido->child(0)->setExpanded(true);
     devolvido->child(1)->setExpanded(true);
@@ -222,7 +232,9 @@ TEST_F(FlowTest, CentralUserPicksTheControlCentre)
     f.btnOKClick();
     ASSERT_EQ(f.tvwDistrito->topLevelItemCount(), 1);
     EXPECT_EQ(f.tvwDistrito->topLevelItem(0)->text(0), S("0000 - CCZ :"));
-    QTreeWidgetItem *bol = f.tvwDistrito->topLevelItem(0)->child(0)->child(0);
+    QTreeWidgetItem *prot = f.tvwDistrito->topLevelItem(0)->child(0);
+    prot->setExpanded(true);
+    QTreeWidgetItem *bol = prot->child(0);
     bol->setExpanded(true);
     ASSERT_EQ(bol->childCount(), 1);
     EXPECT_EQ(bol->child(0)->data(0, TfrmLabMovimentacaoAmostra::KeyRole), "0A10");

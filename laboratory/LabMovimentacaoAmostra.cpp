@@ -176,9 +176,11 @@ TfrmLabMovimentacaoAmostra::TfrmLabMovimentacaoAmostra(QWidget *parent) : QDialo
     actMostrarAnimal = popArvore->addAction(S("Mostrar animal: "));
     actMostrarAnimal->setObjectName(S("actMostrarAnimal"));
     connect(actMostrarAnimal, &QAction::triggered, this, &TfrmLabMovimentacaoAmostra::MostrarAnimal);
-    for (QTreeWidget *t : {tvwDistrito, tvwLaboratorio, tvwDistrito2})
+    for (QTreeWidget *t : {tvwDistrito, tvwLaboratorio, tvwDistrito2}) {
         connect(t, &QWidget::customContextMenuRequested, this,
                 [this, t](const QPoint &pos) { popArvore->popup(t->viewport()->mapToGlobal(pos)); });
+        connect(t, &QTreeWidget::itemExpanded, this, [this, t](QTreeWidgetItem *item) { abrirNo(t, item); });
+    }
 
     connect(cbbDistrito, &QComboBox::activated, this, &TfrmLabMovimentacaoAmostra::escolherDistrito);
     connect(btnOK, &QPushButton::clicked, this, &TfrmLabMovimentacaoAmostra::btnOKClick);
@@ -206,17 +208,37 @@ void TfrmLabMovimentacaoAmostra::escolherDistrito()
     m_distrito = texto.left(1).toInt() * 1000;
 }
 
+namespace {
+ArvoreTramite qualArvore(const TfrmLabMovimentacaoAmostra *f, const QTreeWidget *tree)
+{
+    return tree == f->tvwLaboratorio ? ArvoreTramite::Laboratorio
+           : tree == f->tvwDistrito2 ? ArvoreTramite::Devolvida
+                                     : ArvoreTramite::Distrito;
+}
+
+QTreeWidgetItem *novoItem(const NoTramite &n)
+{
+    auto *item = new QTreeWidgetItem(QStringList(n.texto));
+    item->setData(0, TfrmLabMovimentacaoAmostra::KindRole, int(n.tipo));
+    item->setData(0, TfrmLabMovimentacaoAmostra::KeyRole, n.chave);
+    item->setData(0, TfrmLabMovimentacaoAmostra::ImageRole, n.imagem);
+    item->setData(0, TfrmLabMovimentacaoAmostra::DistrictRole, n.distrito);
+    item->setIcon(0, icone(n.imagem));
+    // A node whose children are built when it is opened shows that it opens
+    // before they exist.
+    if (n.aAbrir && n.filhos.isEmpty())
+        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    return item;
+}
+} // namespace
+
 void TfrmLabMovimentacaoAmostra::preencher(QTreeWidget *tree, const NoTramite &raiz)
 {
     tree->clear();
     // Built apart from the view and handed to it whole: one insertion
     // instead of one per node.
     std::function<QTreeWidgetItem *(const NoTramite &)> criar = [&](const NoTramite &n) {
-        auto *item = new QTreeWidgetItem(QStringList(n.texto));
-        item->setData(0, KindRole, int(n.tipo));
-        item->setData(0, KeyRole, n.chave);
-        item->setData(0, ImageRole, n.imagem);
-        item->setIcon(0, icone(n.imagem));
+        QTreeWidgetItem *item = novoItem(n);
         QList<QTreeWidgetItem *> filhos;
         filhos.reserve(n.filhos.size());
         for (const NoTramite &f : n.filhos)
@@ -229,10 +251,33 @@ void TfrmLabMovimentacaoAmostra::preencher(QTreeWidget *tree, const NoTramite &r
     top->setExpanded(true);
 }
 
+void TfrmLabMovimentacaoAmostra::abrirNo(QTreeWidget *tree, QTreeWidgetItem *item)
+{
+    if (item->childCount() > 0 || item->childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator)
+        return;
+    NoTramite no;
+    no.tipo = NoTramite::Tipo(item->data(0, KindRole).toInt());
+    no.chave = item->data(0, KeyRole);
+    no.distrito = item->data(0, DistrictRole).toInt();
+    QList<NoTramite> filhos;
+    try {
+        filhos = Tramite(shell::shellDb(), m_numinca).filhos(qualArvore(this, tree), no, m_periodo);
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+        return;
+    }
+    QList<QTreeWidgetItem *> itens;
+    for (const NoTramite &f : filhos)
+        itens.append(novoItem(f));
+    item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    item->addChildren(itens);
+}
+
 void TfrmLabMovimentacaoAmostra::btnOKClick()
 {
     const QSqlDatabase db = shell::shellDb();
-    const Tramite t(db, gNuminca.toInt());
+    m_numinca = gNuminca.toInt();
+    const Tramite t(db, m_numinca);
     try {
         m_periodo = t.periodo(cbbMesColeta->currentText());
         preencher(tvwDistrito, t.arvoreDistrito(m_distrito, m_periodo));

@@ -38,6 +38,8 @@ public:
     static constexpr int KindRole = Qt::UserRole;
     static constexpr int KeyRole = Qt::UserRole + 1;
     static constexpr int ImageRole = Qt::UserRole + 2;
+    // A bulletin's own district (its samples are taken with it).
+    static constexpr int DistrictRole = Qt::UserRole + 3;
 
     QTabWidget *pgcPrincipal;
     QTreeWidget *tvwDistrito;
@@ -64,10 +66,14 @@ protected:
 private:
     void escolherDistrito();
     void preencher(QTreeWidget *tree, const NoTramite &raiz);
+    // A protocol's bulletins or a bulletin's samples, built when the user
+    // opens it.
+    void abrirNo(QTreeWidget *tree, QTreeWidgetItem *item);
 
     int m_distrito = 0;
     std::optional<PeriodoColeta> m_periodo;
     QString m_codAmostra;
+    int m_numinca = 0; // the survey of the trees shown
 };
 
 inline TfrmLabMovimentacaoAmostra *frmLabMovimentacaoAmostra = nullptr;

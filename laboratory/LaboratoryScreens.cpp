@@ -16,6 +16,7 @@
 #include "laboratory/ExParticular.h"
 #include "laboratory/LabParticular.h"
 #include "laboratory/TelasCCZ.h"
+#include "laboratory/SelRelLab.h"
 #include "laboratory/SelRelLabProtocolo.h"
 #include "laboratory/LoteExame.h"
 #include "platform/ui/ModalRunner.h"
@@ -58,6 +59,9 @@ void registerLaboratoryScreens()
                           [](const shell::ScreenRequest &r) { modal(frmResultadoKRve, r.parent); });
     shell::registerScreen(QStringLiteral("TfrmLabLiberaResultado"),
                           [](const shell::ScreenRequest &r) { modal(frmLabLiberaResultado, r.parent); });
+    // Hidden: only the main form's action `actSelRelLab` opens it.
+    shell::registerScreen(QStringLiteral("TfrmSelRelLab"),
+                          [](const shell::ScreenRequest &r) { modal(frmSelRelLab, r.parent); });
     shell::registerScreen(QStringLiteral("TfrmSelRelLabProtocolo"), [](const shell::ScreenRequest &r) {
         TfrmSelRelLabProtocolo form(r.parent);
         if (r.values.value(QStringLiteral("rdbConferencia")).toBool())

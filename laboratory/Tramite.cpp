@@ -122,114 +122,175 @@ QStringList Tramite::itensDistrito()
             S("8000 - D.S.Lirandel"), S("9000 - D.S.Campo Duriel")};
 }
 
-NoTramite Tramite::arvoreDistrito(int distrito, const std::optional<PeriodoColeta> &p) const
+namespace {
+
+// The samples of a bulletin that become its nodes in each tree (alias a).
+QString filtroAmostra(ArvoreTramite qual)
+{
+    switch (qual) {
+    case ArvoreTramite::Laboratorio: return S(" AND ") + vazio(S("a.confamostra"));
+    case ArvoreTramite::Devolvida: return S(" AND ") + cheio(S("a.confamostra"));
+    default: return {};
+    }
+}
+
+const char *kAmostraDoBoletim = "a.numinca = b.numinca AND a.numboletim = b.numboletim AND a.numdistrito = b.numdistrito";
+
+// The bulletins of each tree, before the protocol (alias b).
+QString filtroBoletim(ArvoreTramite qual)
+{
+    return S("b.numinca = :i AND b.numproto IS NOT NULL AND ")
+           + (qual == ArvoreTramite::Distrito ? vazio(S("b.codlab")) : cheio(S("b.codlab")));
+}
+
+} // namespace
+
+
+NoTramite Tramite::protocolos(int distrito, const QString &sql, const QVariantMap &binds) const
 {
     NoTramite r = no(NoTramite::Distrito, distrito, raiz(distrito), 10);
+    db::Query q(m_db, sql + S(" ORDER BY p.numproto"));
+    q.bind(binds).exec();
+    while (q.next()) {
+        const int numproto = q.value(0).toInt();
+        NoTramite n = no(NoTramite::Protocolo, numproto, S("Prot.: ") + QString::number(numproto), -1);
+        n.aAbrir = true;
+        r.filhos.append(std::move(n));
+    }
+    return r;
+}
+
+NoTramite Tramite::arvoreDistrito(int distrito, const std::optional<PeriodoColeta> &p) const
+{
     QVariantMap binds = {{S("i"), m_numinca}, {S("d"), distrito}};
-    const QString per = filtroPeriodo(p, S("b"), &binds);
     // Sent (a protocol) and not received (no laboratory code): every
     // bulletin of the district's protocols with all its samples.
-    db::Query q(m_db, S("SELECT b.numproto, b.numboletim, b.numdistrito, a.codamostra, a.nomecao FROM qe701041 b"
-                        " LEFT JOIN qe701042 a ON a.numinca = b.numinca AND a.numboletim = b.numboletim"
-                        " AND a.numdistrito = b.numdistrito"
-                        " WHERE b.numinca = :i AND b.numproto IS NOT NULL AND ")
-                          + vazio(S("b.codlab")) + per
-                          + S(" AND b.numproto IN (SELECT p.numproto FROM qe701041 p WHERE p.numinca = :i"
-                              " AND p.numproto IS NOT NULL AND p.numdistrito = :d AND ")
-                          + vazio(S("p.codlab")) + filtroPeriodo(p, S("p"), &binds)
-                          + S(") ORDER BY b.numproto, b.numboletim, b.numdistrito, a.codamostra"));
-    q.bind(binds).exec();
-    agruparTramite(r, q, RotulosTramite(), {});
-    return r;
+    return protocolos(distrito,
+                      S("SELECT DISTINCT p.numproto FROM qe701041 p WHERE p.numinca = :i AND p.numproto IS NOT NULL"
+                        " AND p.numdistrito = :d AND ")
+                          + vazio(S("p.codlab")) + filtroPeriodo(p, S("p"), &binds),
+                      binds);
 }
 
 NoTramite Tramite::arvoreLaboratorio(int distrito, const std::optional<PeriodoColeta> &p) const
 {
-    NoTramite r = no(NoTramite::Distrito, distrito, raiz(distrito), 10);
     QVariantMap binds = {{S("i"), m_numinca}, {S("d"), distrito}};
-    const QString per = filtroPeriodo(p, S("b"), &binds);
     // Received (coded) with a sample of the district not yet confirmed; a
     // bulletin whose samples are all confirmed is listed without them.
-    db::Query q(m_db, S("SELECT b.numproto, b.numboletim, b.numdistrito, a.codamostra, a.nomecao FROM qe701041 b"
-                        " LEFT JOIN qe701042 a ON a.numinca = b.numinca AND a.numboletim = b.numboletim"
-                        " AND a.numdistrito = b.numdistrito AND ")
-                          + vazio(S("a.confamostra")) + S(" WHERE b.numinca = :i AND b.numproto IS NOT NULL AND ")
-                          + cheio(S("b.codlab")) + per
-                          + S(" AND b.numproto IN (SELECT p.numproto FROM qe701041 p JOIN qe701042 s"
-                              " ON s.numinca = p.numinca AND s.numboletim = p.numboletim AND s.numdistrito = p.numdistrito"
-                              " WHERE p.numinca = :i AND p.numproto IS NOT NULL AND s.numdistrito = :d AND ")
+    return protocolos(distrito,
+                      S("SELECT DISTINCT p.numproto FROM qe701041 p JOIN qe701042 s ON s.numinca = p.numinca"
+                        " AND s.numboletim = p.numboletim AND s.numdistrito = p.numdistrito WHERE p.numinca = :i"
+                        " AND p.numproto IS NOT NULL AND s.numdistrito = :d AND ")
                           + cheio(S("p.codlab")) + S(" AND ") + vazio(S("s.confamostra"))
-                          + filtroPeriodo(p, S("p"), &binds)
-                          + S(") ORDER BY b.numproto, b.numboletim, b.numdistrito, a.codamostra"));
-    q.bind(binds).exec();
-    agruparTramite(r, q, RotulosTramite(), {});
-    return r;
+                          + filtroPeriodo(p, S("p"), &binds),
+                      binds);
 }
 
 NoTramite Tramite::arvoreDevolvida(int distrito, const std::optional<PeriodoColeta> &p,
                                    const std::function<void(int, int)> &progresso) const
 {
-    NoTramite r = no(NoTramite::Distrito, distrito, raiz(distrito), 10);
     QVariantMap binds = {{S("i"), m_numinca}, {S("d"), distrito}};
-    const QString per = filtroPeriodo(p, S("b"), &binds);
     // Protocols with a confirmed sample of the district, not "NR", without a
     // destination, whose bulletin has no occurrence of the district other
-    // than a death (5, 6, 12).
-    const QString protocolos =
-        S("SELECT p.numproto FROM qe701041 p JOIN qe701042 s ON s.numinca = p.numinca AND s.numboletim = p.numboletim"
-          " AND s.numdistrito = p.numdistrito WHERE p.numinca = :i AND s.numdistrito = :d AND p.numproto IS NOT NULL AND ")
-        + cheio(S("p.codlab")) + S(" AND ") + cheio(S("s.confamostra"))
-        + S(" AND coalesce(s.resultamostra, '') <> 'NR' AND ") + vazio(S("s.tpocorlaudo"))
-        + S(" AND p.numboletim NOT IN (SELECT h.numboletim FROM qe701043 h WHERE h.numinca = :i AND h.numdistrito = :d"
-            " AND coalesce(h.tpocorlaudo, '') NOT IN ('5', '6', '12'))")
-        + filtroPeriodo(p, S("p"), &binds);
-    db::Query q(m_db, S("SELECT b.numproto, b.numboletim, b.numdistrito, a.codamostra, a.nomecao, a.resultamostra"
-                        ", CASE WHEN ")
-                          + cheio(S("a.confamostra"))
-                          + S(" THEN 1 ELSE 0 END AS confirmada"
-                              // Every bulletin with samples; only the confirmed ones become nodes.
-                              " FROM qe701041 b JOIN qe701042 a ON a.numinca = b.numinca AND a.numboletim = b.numboletim"
-                              " AND a.numdistrito = b.numdistrito"
-                              " WHERE b.numinca = :i AND b.numproto IS NOT NULL AND ")
-                          + cheio(S("b.codlab")) + per + S(" AND b.numproto IN (") + protocolos
-                          + S(") ORDER BY b.numproto, b.numboletim, b.numdistrito, a.codamostra"));
-    q.bind(binds).exec();
-
-    // The deaths of the survey's samples, for the nodes' suffixes.
-    QHash<QString, QString> mortes;
-    {
-        db::Query m(m_db, S("SELECT numboletim, numdistrito, codamostra, tpocorlaudo FROM qe701043 WHERE numinca = :i"
-                            " AND tpocorlaudo IN ('5', '6', '12') ORDER BY CodHistorico DESC"));
-        m.bind(S("i"), m_numinca).exec();
-        while (m.next())
-            mortes.insert(m.value(0).toString() + QLatin1Char('|') + m.value(1).toString() + QLatin1Char('|')
-                              + db::trimmed(m.value(2)),
-                          db::trimmed(m.value(3)));
-    }
-    agruparTramite(r, q, RotulosTramite(), [&mortes](NoTramite &a, db::Query &row) {
-        if (row.value(6).toInt() != 1)
-            return false;
-        const QString morte = mortes.value(row.value(1).toString() + QLatin1Char('|') + row.value(2).toString()
-                                           + QLatin1Char('|') + a.chave.toString());
-        if (morte == S("5"))
-            a.texto += S(" ( Eutanásia Particular )");
-        else if (morte == S("6"))
-            a.texto += S(" ( Morto )");
-        else if (morte == S("12"))
-            a.texto += S(" ( Eutanásia CCZ )");
-        const QString resultado = db::trimmed(row.value(5));
-        a.imagem = resultado == S("PO")                          ? 12
-                   : resultado == S("IN") || resultado == S("MO") ? 14
-                   : resultado == S("NR")                        ? 11
-                                                                 : 15;
-        return true;
-    });
+    // than a death (5, 6, 12); their bulletins with samples, of which the
+    // confirmed ones become nodes.
+    NoTramite r = protocolos(
+        distrito,
+        S("SELECT DISTINCT p.numproto FROM qe701041 p JOIN qe701042 s ON s.numinca = p.numinca"
+          " AND s.numboletim = p.numboletim AND s.numdistrito = p.numdistrito WHERE p.numinca = :i"
+          " AND s.numdistrito = :d AND p.numproto IS NOT NULL AND ")
+            + cheio(S("p.codlab")) + S(" AND ") + cheio(S("s.confamostra"))
+            + S(" AND coalesce(s.resultamostra, '') <> 'NR' AND ") + vazio(S("s.tpocorlaudo"))
+            + S(" AND p.numboletim NOT IN (SELECT h.numboletim FROM qe701043 h WHERE h.numinca = :i"
+                " AND h.numdistrito = :d AND coalesce(h.tpocorlaudo, '') NOT IN ('5', '6', '12'))")
+            + filtroPeriodo(p, S("p"), &binds),
+        binds);
     if (progresso) {
         const int total = int(r.filhos.size());
         for (int i = 1; i <= total; ++i)
             progresso(i, total);
     }
     return r;
+}
+
+QList<NoTramite> Tramite::boletins(ArvoreTramite qual, int numproto, const std::optional<PeriodoColeta> &p) const
+{
+    QVariantMap binds = {{S("i"), m_numinca}, {S("p"), numproto}};
+    // The protocol's bulletins of every district, each with the number of
+    // its sample nodes counted by the database; in the returned tree only
+    // bulletins with samples.
+    db::Query q(m_db, S("SELECT b.numboletim, b.numdistrito, coalesce(sum(CASE WHEN a.codamostra IS NOT NULL")
+                          + filtroAmostra(qual) + S(" THEN 1 ELSE 0 END), 0) FROM qe701041 b LEFT JOIN qe701042 a ON ")
+                          + S(kAmostraDoBoletim) + S(" WHERE ") + filtroBoletim(qual) + S(" AND b.numproto = :p")
+                          + filtroPeriodo(p, S("b"), &binds) + S(" GROUP BY b.numboletim, b.numdistrito")
+                          + (qual == ArvoreTramite::Devolvida ? S(" HAVING count(a.codamostra) > 0") : QString())
+                          + S(" ORDER BY b.numboletim, b.numdistrito"));
+    q.bind(binds).exec();
+    QList<NoTramite> out;
+    while (q.next()) {
+        const int numboletim = q.value(0).toInt();
+        NoTramite b = no(NoTramite::Boletim, numboletim, S("Bolet.: ") + QString::number(numboletim), 1,
+                         q.value(1).toInt());
+        b.aAbrir = q.value(2).toInt() > 0;
+        out.append(std::move(b));
+    }
+    return out;
+}
+
+QList<NoTramite> Tramite::amostras(ArvoreTramite qual, const NoTramite &boletim) const
+{
+    const bool devolvida = qual == ArvoreTramite::Devolvida;
+    // In the returned tree a dog that died or was put down keeps its node,
+    // named by its latest such occurrence.
+    db::Query q(m_db, S("SELECT a.codamostra, a.nomecao, a.resultamostra")
+                          + (devolvida ? S(", (SELECT h.tpocorlaudo FROM qe701043 h WHERE h.numinca = a.numinca"
+                                           " AND h.numdistrito = a.numdistrito AND h.numboletim = a.numboletim"
+                                           " AND h.codamostra = a.codamostra AND h.tpocorlaudo IN ('5', '6', '12')"
+                                           " ORDER BY h.CodHistorico DESC LIMIT 1)")
+                                       : QString())
+                          + S(" FROM qe701042 a WHERE a.numinca = :i AND a.numboletim = :b AND a.numdistrito = :d")
+                          + filtroAmostra(qual) + S(" ORDER BY a.codamostra"));
+    q.bind({{S("i"), m_numinca}, {S("b"), boletim.chave}, {S("d"), boletim.distrito}}).exec();
+    QList<NoTramite> out;
+    while (q.next()) {
+        const QString codigo = db::trimmed(q.value(0));
+        NoTramite a = no(NoTramite::Amostra, codigo, S("Amost.: ") + codigo + S(" - ") + db::trimmed(q.value(1)), 2,
+                         boletim.distrito);
+        if (devolvida) {
+            const QString morte = db::trimmed(q.value(3));
+            if (morte == S("5"))
+                a.texto += S(" ( Eutanásia Particular )");
+            else if (morte == S("6"))
+                a.texto += S(" ( Morto )");
+            else if (morte == S("12"))
+                a.texto += S(" ( Eutanásia CCZ )");
+            const QString resultado = db::trimmed(q.value(2));
+            a.imagem = resultado == S("PO")                          ? 12
+                       : resultado == S("IN") || resultado == S("MO") ? 14
+                       : resultado == S("NR")                        ? 11
+                                                                     : 15;
+        }
+        out.append(std::move(a));
+    }
+    return out;
+}
+
+QList<NoTramite> Tramite::filhos(ArvoreTramite qual, const NoTramite &no, const std::optional<PeriodoColeta> &p) const
+{
+    switch (no.tipo) {
+    case NoTramite::Protocolo: return boletins(qual, no.chave.toInt(), p);
+    case NoTramite::Boletim: return amostras(qual, no);
+    default: return {};
+    }
+}
+
+void Tramite::abrirTudo(ArvoreTramite qual, NoTramite &no, const std::optional<PeriodoColeta> &p) const
+{
+    if (no.aAbrir && no.filhos.isEmpty())
+        no.filhos = filhos(qual, no, p);
+    no.aAbrir = false;
+    for (NoTramite &f : no.filhos)
+        abrirTudo(qual, f, p);
 }
 
 } // namespace murva::laboratory

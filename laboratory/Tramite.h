@@ -21,6 +21,9 @@ struct NoTramite {
     QString texto;
     int imagem = -1;
     QList<NoTramite> filhos;
+    // Its children are built when it is opened (Tramite::filhos): a
+    // protocol has at least one bulletin, a bulletin here has samples.
+    bool aAbrir = false;
 
     // Every node of a kind below this one, depth first.
     QList<const NoTramite *> todos(Tipo t) const;
@@ -43,6 +46,9 @@ struct RotulosTramite {
 QString vazio(const QString &column);
 QString cheio(const QString &column);
 
+// The three trees of the screen.
+enum class ArvoreTramite { Distrito, Laboratorio, Devolvida };
+
 class Tramite {
 public:
     Tramite(QSqlDatabase db, int numinca) : m_db(std::move(db)), m_numinca(numinca) {}
@@ -57,13 +63,27 @@ public:
     // The district items of the screen's combo.
     static QStringList itensDistrito();
 
+    // The root and its protocols; a protocol's bulletins and a bulletin's
+    // samples come from filhos() when the user opens them (a district's
+    // returned tree holds most of its year's samples, of which the user
+    // opens a few).
     NoTramite arvoreDistrito(int distrito, const std::optional<PeriodoColeta> &p) const;
     NoTramite arvoreLaboratorio(int distrito, const std::optional<PeriodoColeta> &p) const;
     // progresso(done, total) after each protocol.
     NoTramite arvoreDevolvida(int distrito, const std::optional<PeriodoColeta> &p,
                               const std::function<void(int, int)> &progresso = {}) const;
 
+    // The children of a protocol or bulletin node of the tree, built with
+    // the period the tree was built with.
+    QList<NoTramite> filhos(ArvoreTramite qual, const NoTramite &no, const std::optional<PeriodoColeta> &p) const;
+    // Every node of the tree opened.
+    void abrirTudo(ArvoreTramite qual, NoTramite &no, const std::optional<PeriodoColeta> &p) const;
+
 private:
+    NoTramite protocolos(int distrito, const QString &sql, const QVariantMap &binds) const;
+    QList<NoTramite> boletins(ArvoreTramite qual, int numproto, const std::optional<PeriodoColeta> &p) const;
+    QList<NoTramite> amostras(ArvoreTramite qual, const NoTramite &boletim) const;
+
     QSqlDatabase m_db;
     int m_numinca;
 };

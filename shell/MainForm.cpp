@@ -183,6 +183,10 @@ TfrmMENU::TfrmMENU(QWidget *parent) : QMainWindow(parent)
     actLabLiberaResultado->setObjectName(QStringLiteral("actLabLiberaResultado"));
     actPlanilhaMensalDEDER = new QAction(QStringLiteral("&Planilha mensal..."), this);
     actPlanilhaMensalDEDER->setObjectName(QStringLiteral("actPlanilhaMensalDEDER"));
+    actSelRelLab = new QAction(QStringLiteral("&Relatório laboratórial"), this);
+    actSelRelLab->setObjectName(QStringLiteral("actSelRelLab"));
+    connect(actSelRelLab, &QAction::triggered, this,
+            [this] { run(commandFor(QStringLiteral("TfrmSelRelLab")), actSelRelLab->text(), 0); });
 
     buildMenus();
     buildToolBars();

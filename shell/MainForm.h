@@ -64,6 +64,7 @@ public:
     QPushButton *btnRegistroEncoleiramento;
     QAction *actLabLiberaResultado;
     QAction *actPlanilhaMensalDEDER;
+    QAction *actSelRelLab; // no menu item or tool button is bound to it
 
     // The menu that is the form's menu now.
     QMenuBar *formMenu() const { return m_formMenu; }

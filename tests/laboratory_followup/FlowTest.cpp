@@ -31,6 +31,15 @@ protected:
         FollowUpFixture::SetUp();
         exec("INSERT INTO qe701040 (numinca, descinca, AnoReferencia) VALUES (1, 'INQUERITO 2024', '2024')");
     }
+    // A tree with every node opened, as a user opening them all sees it.
+    static NoTramite aberta(const Tramite &t, ArvoreTramite qual, const std::optional<PeriodoColeta> &p = {})
+    {
+        NoTramite r = qual == ArvoreTramite::Distrito      ? t.arvoreDistrito(1000, p)
+                      : qual == ArvoreTramite::Laboratorio ? t.arvoreLaboratorio(1000, p)
+                                                           : t.arvoreDevolvida(1000, p);
+        t.abrirTudo(qual, r, p);
+        return r;
+    }
     void nome(const QString &codigo, const QString &cao, const QString &resultado = {})
     {
         exec("UPDATE qe701042 SET nomecao = :n, resultamostra = :r WHERE codamostra = :c",
@@ -50,8 +59,13 @@ TEST_F(FlowTest, DistrictTreeHoldsTheSentBulletinsNotYetReceived)
     exec("UPDATE qe701041 SET numproto = NULL WHERE numboletim = 12");
     boletim(13, 2000, 7);                                                 // another district
     const Tramite t(db(), 1);
-    const NoTramite r = t.arvoreDistrito(1000, std::nullopt);
+    NoTramite r = t.arvoreDistrito(1000, std::nullopt);
     EXPECT_EQ(r.texto, S("1000 - D.S.Quinelo : "));
+    // Bulletins and samples wait until their parent is opened.
+    EXPECT_EQ(textos(r.todos(NoTramite::Protocolo)), QStringList({"Prot.: 5"}));
+    EXPECT_TRUE(r.filhos.first().aAbrir);
+    EXPECT_TRUE(r.todos(NoTramite::Boletim).isEmpty());
+    t.abrirTudo(ArvoreTramite::Distrito, r, std::nullopt);
     EXPECT_EQ(r.imagem, 10);
     EXPECT_EQ(textos(r.todos(NoTramite::Protocolo)), QStringList({"Prot.: 5"}));
     EXPECT_EQ(textos(r.todos(NoTramite::Boletim)), QStringList({"Bolet.: 10"}));
@@ -71,10 +85,11 @@ TEST_F(FlowTest, MonthOfTheReferenceYearIncludesTheWholeLastDay)
     const Tramite t(db(), 1);
     const auto dezembro = t.periodo("12 - Dezembro");
     ASSERT_TRUE(dezembro.has_value());
-    EXPECT_EQ(textos(t.arvoreDistrito(1000, dezembro).todos(NoTramite::Boletim)), QStringList({"Bolet.: 10"}));
+    EXPECT_EQ(textos(aberta(t, ArvoreTramite::Distrito, dezembro).todos(NoTramite::Boletim)),
+              QStringList({"Bolet.: 10"}));
     EXPECT_FALSE(t.periodo("13 - Tudo").has_value());
     EXPECT_FALSE(t.periodo("").has_value());
-    EXPECT_EQ(t.arvoreDistrito(1000, t.periodo("13 - Tudo")).todos(NoTramite::Boletim).size(), 3);
+    EXPECT_EQ(aberta(t, ArvoreTramite::Distrito, t.periodo("13 - Tudo")).todos(NoTramite::Boletim).size(), 3);
 }
 
 TEST_F(FlowTest, LaboratoryTreeListsUnconfirmedSamplesAndKeepsAFullyConfirmedBulletin)
@@ -86,7 +101,7 @@ TEST_F(FlowTest, LaboratoryTreeListsUnconfirmedSamplesAndKeepsAFullyConfirmedBul
     amostra("1A11", 11, 1000, "OK");
     boletim(12, 1000, 8, QDateTime(QDate(2024, 3, 1), QTime()), "1JA2"); // all confirmed: no protocol
     amostra("1A12", 12, 1000, "OK");
-    const NoTramite r = Tramite(db(), 1).arvoreLaboratorio(1000, std::nullopt);
+    const NoTramite r = aberta(Tramite(db(), 1), ArvoreTramite::Laboratorio);
     EXPECT_EQ(textos(r.todos(NoTramite::Protocolo)), QStringList({"Prot.: 5"}));
     ASSERT_EQ(r.filhos.first().filhos.size(), 2);
     EXPECT_EQ(r.filhos.first().filhos.at(0).filhos.size(), 1);
@@ -118,10 +133,12 @@ TEST_F(FlowTest, ReturnedTreeSuffixesIconsAndExclusions)
     exec("UPDATE qe701043 SET tpocorlaudo = '9' WHERE codamostra = '1A12'");
 
     int passos = 0, total = 0;
-    const NoTramite r = Tramite(db(), 1).arvoreDevolvida(1000, std::nullopt, [&](int feito, int n) {
+    const Tramite t(db(), 1);
+    NoTramite r = t.arvoreDevolvida(1000, std::nullopt, [&](int feito, int n) {
         passos = feito;
         total = n;
     });
+    t.abrirTudo(ArvoreTramite::Devolvida, r, std::nullopt);
     EXPECT_EQ(textos(r.todos(NoTramite::Protocolo)), QStringList({"Prot.: 5"}));
     const auto nos = r.todos(NoTramite::Amostra);
     EXPECT_EQ(textos(nos), QStringList({S("Amost.: 1A10 - CAO ( Eutanásia Particular )"), "Amost.: 1B10 - CAO",
@@ -134,7 +151,8 @@ TEST_F(FlowTest, ReturnedTreeSuffixesIconsAndExclusions)
     EXPECT_EQ(total, 1);
     // Types 6 and 12 name the death too, and do not exclude the bulletin.
     exec("UPDATE qe701043 SET tpocorlaudo = '12' WHERE codamostra = '1A12'");
-    const NoTramite r2 = Tramite(db(), 1).arvoreDevolvida(1000, std::nullopt);
+    NoTramite r2 = t.arvoreDevolvida(1000, std::nullopt);
+    t.abrirTudo(ArvoreTramite::Devolvida, r2, std::nullopt);
     EXPECT_TRUE(textos(r2.todos(NoTramite::Amostra)).contains(S("Amost.: 1A12 - TOM ( Eutanásia CCZ )")));
 }
 
@@ -143,6 +161,8 @@ TEST_F(FlowTest, ScreenTakesTheUsersDistrictAndShowsADog)
     boletim(10, 1000, 5, QDateTime(QDate(2024, 3, 1), QTime()), "1JA1");
     amostra("1A10", 10, 1000);
     nome("1A10", "REX");
+    boletim(11, 1000, 5, QDateTime(QDate(2024, 3, 2), QTime()), "1JA1"); // all confirmed
+    amostra("1A11", 11, 1000, "OK");
     TfrmLabMovimentacaoAmostra f;
     f.show();
     EXPECT_EQ(f.windowTitle(), "037 - Tramite de amostra.");
@@ -156,10 +176,35 @@ TEST_F(FlowTest, ScreenTakesTheUsersDistrictAndShowsADog)
     QTreeWidgetItem *raiz = f.tvwLaboratorio->topLevelItem(0);
     QTreeWidgetItem *prot = raiz->child(0);
     EXPECT_EQ(prot->text(0), "Prot.: 5");
+    EXPECT_EQ(prot->childCount(), 0);
+    prot->setExpanded(true);
     f.tvwLaboratorio->setCurrentItem(prot);
     f.actMostrarAnimal->trigger();
     EXPECT_EQ(dialogs->texts(), QStringList({"Selecione um animal."}));
-    QTreeWidgetItem *cao = prot->child(0)->child(0);
+    // A bulletin's samples appear when the user opens it, once however
+    // often it is opened; a fully confirmed bulletin opens to nothing.
+    QTreeWidgetItem *bol = prot->child(0);
+    EXPECT_EQ(bol->childCount(), 0);
+    EXPECT_EQ(bol->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    bol->setExpanded(true);
+    bol->setExpanded(false);
+    bol->setExpanded(true);
+    ASSERT_EQ(bol->childCount(), 1);
+    QTreeWidgetItem *confirmado = prot->child(1);
+    EXPECT_NE(confirmado->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    confirmado->setExpanded(true);
+    EXPECT_EQ(confirmado->childCount(), 0);
+    // The returned tree opens to the confirmed samples, with their icons.
+    QTreeWidgetItem *devolvido = f.tvwDistrito2->topLevelItem(0)->child(0);
+    devolvido->setExpanded(true);
+    ASSERT_EQ(devolvido->childCount(), 2);
+    devolvido->child(0)->setExpanded(true);
+    devolvido->child(1)->setExpanded(true);
+    EXPECT_EQ(devolvido->child(0)->childCount(), 0);
+    ASSERT_EQ(devolvido->child(1)->childCount(), 1);
+    EXPECT_EQ(devolvido->child(1)->child(0)->text(0), "Amost.: 1A11 - ");
+    EXPECT_EQ(devolvido->child(1)->child(0)->data(0, TfrmLabMovimentacaoAmostra::ImageRole), 15);
+    QTreeWidgetItem *cao = bol->child(0);
     EXPECT_EQ(cao->text(0), "Amost.: 1A10 - REX");
     f.tvwLaboratorio->setCurrentItem(cao);
     QString memo;
@@ -187,8 +232,12 @@ TEST_F(FlowTest, CentralUserPicksTheControlCentre)
     f.btnOKClick();
     ASSERT_EQ(f.tvwDistrito->topLevelItemCount(), 1);
     EXPECT_EQ(f.tvwDistrito->topLevelItem(0)->text(0), S("0000 - CCZ :"));
-    EXPECT_EQ(f.tvwDistrito->topLevelItem(0)->child(0)->child(0)->child(0)->data(0, TfrmLabMovimentacaoAmostra::KeyRole),
-              "0A10");
+    QTreeWidgetItem *prot = f.tvwDistrito->topLevelItem(0)->child(0);
+    prot->setExpanded(true);
+    QTreeWidgetItem *bol = prot->child(0);
+    bol->setExpanded(true);
+    ASSERT_EQ(bol->childCount(), 1);
+    EXPECT_EQ(bol->child(0)->data(0, TfrmLabMovimentacaoAmostra::KeyRole), "0A10");
 }
 
 } // namespace

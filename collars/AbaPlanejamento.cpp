@@ -17,12 +17,14 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QRegularExpressionValidator>
 #include <QStatusBar>
@@ -35,6 +37,24 @@ namespace murva::collars {
 
 namespace {
 int inteiro(const QLineEdit *e) { return e->text().trimmed().toInt(); }
+
+// A plan grid cell ordered by its value (numbers as numbers, days as days)
+// when a column title is clicked.
+class ItemOrdenado : public QTableWidgetItem {
+public:
+    ItemOrdenado(const QString &texto, const QVariant &chave) : QTableWidgetItem(texto) { setData(Qt::UserRole, chave); }
+    bool operator<(const QTableWidgetItem &outro) const override
+    {
+        const QVariant a = data(Qt::UserRole), b = outro.data(Qt::UserRole);
+        if (a.typeId() == QMetaType::QDateTime || b.typeId() == QMetaType::QDateTime)
+            return a.toDateTime() < b.toDateTime();
+        bool na = false, nb = false;
+        const double x = a.toDouble(&na), y = b.toDouble(&nb);
+        if (na && nb)
+            return x < y;
+        return QString::localeAwareCompare(a.toString(), b.toString()) < 0;
+    }
+};
 } // namespace
 
 PlanejamentoLote::PlanejamentoLote(const QSqlDatabase &db, int distrito, int usuario)
@@ -271,6 +291,9 @@ AbaPlanejamento::AbaPlanejamento(TfrmDistribuicaoColeiraEquipe *hub, QSqlDatabas
     connect(edtQtColeira, &QLineEdit::textChanged, this, [this] {
         bmpMigrarBanco->setEnabled(!m_hub->mkeCodACE->text().trimmed().isEmpty() || inteiro(edtQtColeira) > 0);
     });
+    // Key order until the user clicks a column title.
+    dbgPrincipal->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(dbgPrincipal, &QTableWidget::currentCellChanged, this, [this](int row) { linhaMudou(row); });
     connect(bmpGravar, &QPushButton::clicked, this, &AbaPlanejamento::GravarClick);
     connect(bmpExcluir, &QPushButton::clicked, this, &AbaPlanejamento::ExcluirClick);
     connect(bmpDevolucao, &QPushButton::clicked, this, &AbaPlanejamento::DevolucaoClick);
@@ -307,6 +330,9 @@ void AbaPlanejamento::carregarLotes()
 
 void AbaPlanejamento::carregarPlano(const ConsultaPlanejamento &c)
 {
+    // Rows go in unsorted; the column the user chose orders them afterwards.
+    dbgPrincipal->setSortingEnabled(false);
+    const QSignalBlocker bloqueio(dbgPrincipal);
     dbgPrincipal->setRowCount(0);
     try {
         db::Query q(m_db, c.sql);
@@ -324,13 +350,15 @@ void AbaPlanejamento::carregarPlano(const ConsultaPlanejamento &c)
             dbgPrincipal->insertRow(n);
             for (int col = 0; col < cols.size(); ++col) {
                 const QVariant v = r.value(cols.at(col).toLower());
-                const QString texto = col == cols.size() - 1 ? textoData(v.toDateTime()) : db::trimmed(v);
-                dbgPrincipal->setItem(n, col, new QTableWidgetItem(texto));
+                const bool dia = col == cols.size() - 1;
+                const QString texto = dia ? textoData(db::toDateTime(v)) : db::trimmed(v);
+                dbgPrincipal->setItem(n, col, new ItemOrdenado(texto, dia ? QVariant(db::toDateTime(v)) : QVariant(texto)));
             }
         }
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, m_hub);
     }
+    dbgPrincipal->setSortingEnabled(true);
 }
 
 void AbaPlanejamento::AtualizarClick()
@@ -354,9 +382,26 @@ void AbaPlanejamento::equipeAceita()
                                   {}, m_hub);
             return;
         }
-        gEquipeLote = LotesEquipe(m_db, distritoLogado(), 0).resumo(codigo.toInt(), gNuminca.trimmed().toInt());
+        resumir(codigo.toInt());
         m_hub->mkeDescriaoACE->setText(gEquipeLote.nome);
-        memPrincipal->setPlainText(gEquipeLote.resumo);
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, m_hub);
+    }
+}
+
+void AbaPlanejamento::resumir(int equipe)
+{
+    gEquipeLote = LotesEquipe(m_db, distritoLogado(), 0).resumo(equipe, gNuminca.trimmed().toInt());
+    memPrincipal->setPlainText(gEquipeLote.resumo);
+}
+
+void AbaPlanejamento::linhaMudou(int row)
+{
+    const QTableWidgetItem *equipe = row >= 0 ? dbgPrincipal->item(row, 1) : nullptr;
+    if (!equipe || equipe->text().trimmed().isEmpty())
+        return;
+    try {
+        resumir(equipe->text().trimmed().toInt());
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, m_hub);
     }

@@ -112,11 +112,15 @@ public:
     void AtualizarClick();
     void carregarLotes();
     void carregarPlano(const ConsultaPlanejamento &c);
+    // A plan row scrolled to: its team's summary.
+    void linhaMudou(int row);
 
 private:
     // The team's latest distribution into the shared variables; false (and
     // the message) without team or plan row.
     bool prepararEquipe(const QString &semEquipe);
+    // The team's summary into the memo and the shared variables. Throws DbError.
+    void resumir(int equipe);
     // The refusal of the produced fields as they stand, and the field it names.
     PlanejamentoLote::Checagem reverso() const;
     bool prontas(int &grande, int &media, int &pequena) const;

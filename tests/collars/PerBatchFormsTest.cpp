@@ -441,3 +441,36 @@ TEST_F(PerBatchForms, TheBankTabCancelsBackToTheBankRowAndLocksTheTotalForADistr
     EXPECT_TRUE(aba.edtBancoTotal->isEnabled());
     EXPECT_TRUE(hub.mkeBancoIdEquipe->isEnabled());
 }
+
+TEST_F(PerBatchForms, ThePlanGridOrdersByTheChosenColumnAndAScrolledRowShowsItsTeam)
+{
+    planos();
+    exec("UPDATE coleira_planejamento_equipe SET Qt_Coleira_Grande_Pronta = 10 WHERE Id_Coleira_Planejamento_Equipe = 5");
+    gEquipeLote = {};
+    TfrmDistribuicaoColeiraEquipe hub(nullptr, db());
+    AbaPlanejamento &aba = *hub.planejamento;
+    aba.AtualizarClick();
+    ASSERT_EQ(aba.dbgPrincipal->rowCount(), 3);
+    EXPECT_TRUE(aba.memPrincipal->toPlainText().isEmpty()); // no team typed, no row chosen yet
+    const auto coluna = [&](int col) {
+        QStringList r;
+        for (int i = 0; i < aba.dbgPrincipal->rowCount(); ++i)
+            r << aba.dbgPrincipal->item(i, col)->text();
+        return r;
+    };
+    EXPECT_EQ(coluna(0), (QStringList{"5", "6", "9"}));
+    // Large ready collars 10, 1 and 9: ordered as numbers, not as text, and
+    // kept in that order when the grid is read again.
+    aba.dbgPrincipal->sortByColumn(5, Qt::AscendingOrder);
+    EXPECT_EQ(coluna(5), (QStringList{"1", "9", "10"}));
+    aba.AtualizarClick();
+    EXPECT_EQ(coluna(5), (QStringList{"1", "9", "10"}));
+    // The release day: 31/03 after 02/03 whatever their text says.
+    aba.dbgPrincipal->sortByColumn(9, Qt::DescendingOrder);
+    EXPECT_EQ(coluna(9).first(), "31/03/2026");
+    EXPECT_EQ(coluna(9).last(), "02/03/2026");
+
+    aba.dbgPrincipal->setCurrentCell(1, 0);
+    EXPECT_TRUE(aba.memPrincipal->toPlainText().contains("* Equipe: 11 - ")) << aba.memPrincipal->toPlainText().toStdString();
+    EXPECT_EQ(gEquipeLote.codigo, 11);
+}

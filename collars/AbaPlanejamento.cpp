@@ -18,6 +18,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -288,8 +290,16 @@ AbaPlanejamento::AbaPlanejamento(TfrmDistribuicaoColeiraEquipe *hub, QSqlDatabas
                 e->setText(QStringLiteral("0"));
         });
     }
-    connect(edtQtColeira, &QLineEdit::textChanged, this, [this] {
+    // "Migrar para banco" needs a team, or a quantity without one.
+    const auto migrar = [this] {
         bmpMigrarBanco->setEnabled(!m_hub->mkeCodACE->text().trimmed().isEmpty() || inteiro(edtQtColeira) > 0);
+    };
+    connect(edtQtColeira, &QLineEdit::textChanged, this, migrar);
+    connect(hub->mkeCodACE, &QLineEdit::textChanged, this, migrar);
+    connect(hub->mkeCodACE, &QLineEdit::returnPressed, hub, [hub] {
+        // Enter moves on as Tab does.
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(hub->mkeCodACE, &tab);
     });
     // Key order until the user clicks a column title.
     dbgPrincipal->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);

@@ -388,6 +388,7 @@ TEST_F(PerBatchForms, ThePlanSaveMarksTheFieldOfEachRefusal)
     AbaPlanejamento &aba = *hub.planejamento;
     aba.AtualizarClick();
     const auto amarelo = [](const QWidget *w) { return !w->styleSheet().isEmpty(); };
+    EXPECT_FALSE(aba.bmpMigrarBanco->isEnabled());
     aba.GravarClick();
     EXPECT_TRUE(amarelo(aba.dblLote));
     aba.dblLote->setCurrentIndex(0);
@@ -395,10 +396,16 @@ TEST_F(PerBatchForms, ThePlanSaveMarksTheFieldOfEachRefusal)
     EXPECT_TRUE(amarelo(aba.edtQtColeira));
     EXPECT_FALSE(amarelo(aba.dblLote)); // a new save starts clean
     aba.edtQtColeira->setText("10");
+    EXPECT_TRUE(aba.bmpMigrarBanco->isEnabled()); // a quantity without a team
     aba.GravarClick();
     EXPECT_EQ(dialogs.last(), "Falta informar o código da equipe ou agente.");
     EXPECT_TRUE(amarelo(hub.mkeCodACE));
-    hub.mkeCodACE->setText("11");
+    aba.edtQtColeira->clear();
+    EXPECT_FALSE(aba.bmpMigrarBanco->isEnabled());
+    QTest::keyClicks(hub.mkeCodACE, "1x1"); // letters refused
+    EXPECT_EQ(hub.mkeCodACE->text(), "11");
+    EXPECT_TRUE(aba.bmpMigrarBanco->isEnabled()); // a team
+    aba.edtQtColeira->setText("10");
     aba.GravarClick();
     EXPECT_EQ(dialogs.last(), "Falta informar a quantidade de coleiras grande.");
     EXPECT_TRUE(amarelo(aba.edtQtColeiraGrande));

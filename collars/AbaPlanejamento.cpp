@@ -14,14 +14,19 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QRegularExpressionValidator>
 #include <QStatusBar>
@@ -34,6 +39,24 @@ namespace murva::collars {
 
 namespace {
 int inteiro(const QLineEdit *e) { return e->text().trimmed().toInt(); }
+
+// A plan grid cell ordered by its value (numbers as numbers, days as days)
+// when a column title is clicked.
+class ItemOrdenado : public QTableWidgetItem {
+public:
+    ItemOrdenado(const QString &texto, const QVariant &chave) : QTableWidgetItem(texto) { setData(Qt::UserRole, chave); }
+    bool operator<(const QTableWidgetItem &outro) const override
+    {
+        const QVariant a = data(Qt::UserRole), b = outro.data(Qt::UserRole);
+        if (a.typeId() == QMetaType::QDateTime || b.typeId() == QMetaType::QDateTime)
+            return a.toDateTime() < b.toDateTime();
+        bool na = false, nb = false;
+        const double x = a.toDouble(&na), y = b.toDouble(&nb);
+        if (na && nb)
+            return x < y;
+        return QString::localeAwareCompare(a.toString(), b.toString()) < 0;
+    }
+};
 } // namespace
 
 PlanejamentoLote::PlanejamentoLote(const QSqlDatabase &db, int distrito, int usuario)
@@ -75,29 +98,30 @@ QList<DistribuicaoLivre> PlanejamentoLote::distribuicoes() const
     return r;
 }
 
-QString PlanejamentoLote::checar(const DistribuicaoLivre *d, const QString &quantidade, const QString &equipe,
-                                 bool semGrande, bool semMedia, bool semPequena) const
+PlanejamentoLote::Checagem PlanejamentoLote::checar(const DistribuicaoLivre *d, const QString &quantidade,
+                                                    const QString &equipe, bool semGrande, bool semMedia,
+                                                    bool semPequena) const
 {
     if (!d)
-        return QStringLiteral("Selecione o lote!");
+        return {QStringLiteral("Selecione o lote!"), CampoLote};
     if (quantidade.trimmed().isEmpty())
-        return QStringLiteral("Falta informar a quantidade de coleira que será utilizado!");
+        return {QStringLiteral("Falta informar a quantidade de coleira que será utilizado!"), CampoQuantidade};
     if (equipe.trimmed().isEmpty())
-        return QStringLiteral("Falta informar o código da equipe ou agente.");
+        return {QStringLiteral("Falta informar o código da equipe ou agente."), CampoEquipe};
     const QVariant nome = db::scalar(m_db, QStringLiteral("SELECT nmauxsan FROM qe701006 WHERE nridedis = :d AND cdauxsan = :e"),
                                      {{QStringLiteral("d"), m_distrito}, {QStringLiteral("e"), equipe.trimmed().toInt()}});
     if (!nome.isValid() || nome.isNull())
-        return QStringLiteral("Código da equipe ou agente não encontrado.");
+        return {QStringLiteral("Código da equipe ou agente não encontrado."), CampoEquipe};
     if (semGrande)
-        return QStringLiteral("Falta informar a quantidade de coleiras grande.");
+        return {QStringLiteral("Falta informar a quantidade de coleiras grande."), CampoGrande};
     if (semMedia)
-        return QStringLiteral("Falta informar a quantidade de coleira media.");
+        return {QStringLiteral("Falta informar a quantidade de coleira media."), CampoMedia};
     if (semPequena)
-        return QStringLiteral("Falta informar o pequena.");
+        return {QStringLiteral("Falta informar o pequena."), CampoPequena};
     // The distribution's own remainder, not three characters of its text,
     // which would cut a remainder of a thousand or more.
     if (quantidade.trimmed().toInt() > d->restante)
-        return QStringLiteral("A quantidade de coleira não pode ser maior que a quantidade do lote.");
+        return {QStringLiteral("A quantidade de coleira não pode ser maior que a quantidade do lote."), CampoQuantidade};
     return {};
 }
 
@@ -259,9 +283,27 @@ AbaPlanejamento::AbaPlanejamento(TfrmDistribuicaoColeiraEquipe *hub, QSqlDatabas
     connect(hub->mkeCodACE, &QLineEdit::textEdited, this, [hub] { hub->mkeDescriaoACE->clear(); });
     connect(hub->mkeDescriaoACE, &QLineEdit::textEdited, this, [hub] { hub->mkeCodACE->clear(); });
     connect(edtQtColeira, &QLineEdit::editingFinished, this, &AbaPlanejamento::quantidadeMudou);
-    connect(edtQtColeira, &QLineEdit::textChanged, this, [this] {
+    for (QLineEdit *e : {edtQtColeiraGrandePronta, edtQtColeiraMediaPronta, edtQtColeiraPequenaPronta}) {
+        connect(e, &QLineEdit::textEdited, this, [this, e] { prontaMudou(e); });
+        connect(e, &QLineEdit::editingFinished, this, [e] {
+            if (e->text().trimmed().isEmpty())
+                e->setText(QStringLiteral("0"));
+        });
+    }
+    // "Migrar para banco" needs a team, or a quantity without one.
+    const auto migrar = [this] {
         bmpMigrarBanco->setEnabled(!m_hub->mkeCodACE->text().trimmed().isEmpty() || inteiro(edtQtColeira) > 0);
+    };
+    connect(edtQtColeira, &QLineEdit::textChanged, this, migrar);
+    connect(hub->mkeCodACE, &QLineEdit::textChanged, this, migrar);
+    connect(hub->mkeCodACE, &QLineEdit::returnPressed, hub, [hub] {
+        // Enter moves on as Tab does.
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(hub->mkeCodACE, &tab);
     });
+    // Key order until the user clicks a column title.
+    dbgPrincipal->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(dbgPrincipal, &QTableWidget::currentCellChanged, this, [this](int row) { linhaMudou(row); });
     connect(bmpGravar, &QPushButton::clicked, this, &AbaPlanejamento::GravarClick);
     connect(bmpExcluir, &QPushButton::clicked, this, &AbaPlanejamento::ExcluirClick);
     connect(bmpDevolucao, &QPushButton::clicked, this, &AbaPlanejamento::DevolucaoClick);
@@ -298,6 +340,9 @@ void AbaPlanejamento::carregarLotes()
 
 void AbaPlanejamento::carregarPlano(const ConsultaPlanejamento &c)
 {
+    // Rows go in unsorted; the column the user chose orders them afterwards.
+    dbgPrincipal->setSortingEnabled(false);
+    const QSignalBlocker bloqueio(dbgPrincipal);
     dbgPrincipal->setRowCount(0);
     try {
         db::Query q(m_db, c.sql);
@@ -315,13 +360,15 @@ void AbaPlanejamento::carregarPlano(const ConsultaPlanejamento &c)
             dbgPrincipal->insertRow(n);
             for (int col = 0; col < cols.size(); ++col) {
                 const QVariant v = r.value(cols.at(col).toLower());
-                const QString texto = col == cols.size() - 1 ? textoData(v.toDateTime()) : db::trimmed(v);
-                dbgPrincipal->setItem(n, col, new QTableWidgetItem(texto));
+                const bool dia = col == cols.size() - 1;
+                const QString texto = dia ? textoData(db::toDateTime(v)) : db::trimmed(v);
+                dbgPrincipal->setItem(n, col, new ItemOrdenado(texto, dia ? QVariant(db::toDateTime(v)) : QVariant(texto)));
             }
         }
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, m_hub);
     }
+    dbgPrincipal->setSortingEnabled(true);
 }
 
 void AbaPlanejamento::AtualizarClick()
@@ -345,9 +392,26 @@ void AbaPlanejamento::equipeAceita()
                                   {}, m_hub);
             return;
         }
-        gEquipeLote = LotesEquipe(m_db, distritoLogado(), 0).resumo(codigo.toInt(), gNuminca.trimmed().toInt());
+        resumir(codigo.toInt());
         m_hub->mkeDescriaoACE->setText(gEquipeLote.nome);
-        memPrincipal->setPlainText(gEquipeLote.resumo);
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, m_hub);
+    }
+}
+
+void AbaPlanejamento::resumir(int equipe)
+{
+    gEquipeLote = LotesEquipe(m_db, distritoLogado(), 0).resumo(equipe, gNuminca.trimmed().toInt());
+    memPrincipal->setPlainText(gEquipeLote.resumo);
+}
+
+void AbaPlanejamento::linhaMudou(int row)
+{
+    const QTableWidgetItem *equipe = row >= 0 ? dbgPrincipal->item(row, 1) : nullptr;
+    if (!equipe || equipe->text().trimmed().isEmpty())
+        return;
+    try {
+        resumir(equipe->text().trimmed().toInt());
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, m_hub);
     }
@@ -365,26 +429,108 @@ void AbaPlanejamento::quantidadeMudou()
     edtQtColeiraGrandePronta->setText(QString::number(d.grandePronta));
     edtQtColeiraMediaPronta->setText(QString::number(d.mediaPronta));
     edtQtColeiraPequenaPronta->setText(QString::number(d.pequenaPronta));
-    m_hub->StatusBar1->showMessage(QStringLiteral("Coleiras G a fracionar: %1   Coleiras G fracionadas: %2")
-                                       .arg(d.grande + d.media + d.pequena)
-                                       .arg(d.grandePronta + d.mediaPronta + d.pequenaPronta));
+    for (QLineEdit *e : {edtQtColeiraMediaPronta, edtQtColeiraPequenaPronta})
+        destacar(e, false);
+    m_hub->StatusPanel1->setText(QStringLiteral("Coleiras G a fracionar: ") + QString::number(d.grande + d.media + d.pequena));
+    m_hub->StatusPanel2->setText(QStringLiteral("Coleiras G fracionadas: ")
+                                 + QString::number(d.grandePronta + d.mediaPronta + d.pequenaPronta));
+}
+
+bool AbaPlanejamento::prontas(int &gk, int &ms, int &ps) const
+{
+    // An empty field counts as none; a field that is not a number voids the
+    // calculation.
+    bool ok = true;
+    const auto numero = [&ok](const QLineEdit *e) {
+        const QString t = e->text().trimmed();
+        bool este = true;
+        const int v = t.isEmpty() ? 0 : t.toInt(&este);
+        ok = ok && este;
+        return v;
+    };
+    gk = numero(edtQtColeiraGrandePronta);
+    ms = numero(edtQtColeiraMediaPronta);
+    ps = numero(edtQtColeiraPequenaPronta);
+    return ok;
+}
+
+PlanejamentoLote::Checagem AbaPlanejamento::reverso() const
+{
+    int gk, ms, ps;
+    if (!prontas(gk, ms, ps))
+        return {};
+    const QString m = divisaoPorProduzidas(ps, ms, gk).mensagem;
+    if (m.isEmpty())
+        return {};
+    return {m, m.contains(QStringLiteral("Média")) ? PlanejamentoLote::CampoMedia : PlanejamentoLote::CampoPequena};
+}
+
+void AbaPlanejamento::prontaMudou(QLineEdit *campo)
+{
+    const PlanejamentoLote::Checagem c = reverso();
+    const bool marcar = (campo == edtQtColeiraMediaPronta && c.campo == PlanejamentoLote::CampoMedia)
+        || (campo == edtQtColeiraPequenaPronta && c.campo == PlanejamentoLote::CampoPequena);
+    destacar(campo, marcar);
+    int gk, ms, ps;
+    if (!c.mensagem.isEmpty() || !prontas(gk, ms, ps)) {
+        m_hub->StatusPanel2->setText(c.mensagem);
+        return;
+    }
+    const Divisao d = divisaoPorProduzidas(ps, ms, gk).divisao;
+    edtQtColeira->setText(QString::number(d.total()));
+    edtQtColeiraGrande->setText(QString::number(d.tomadas.g));
+    edtQtColeiraMedia->setText(QString::number(d.tomadas.m));
+    edtQtColeiraPequena->setText(QString::number(d.tomadas.p));
+    m_hub->StatusPanel1->setText(QStringLiteral("Coleiras G a fracionar: ") + QString::number(d.total()));
+    m_hub->StatusPanel2->setText(QStringLiteral("Coleiras G fracionadas: ") + QString::number(ps + ms + gk));
+}
+
+void AbaPlanejamento::recusar(const PlanejamentoLote::Checagem &c)
+{
+    QWidget *campo = nullptr;
+    switch (c.campo) {
+    case PlanejamentoLote::CampoLote: campo = dblLote; break;
+    case PlanejamentoLote::CampoQuantidade: campo = edtQtColeira; break;
+    case PlanejamentoLote::CampoEquipe: campo = m_hub->mkeCodACE; break;
+    case PlanejamentoLote::CampoGrande: campo = edtQtColeiraGrande; break;
+    case PlanejamentoLote::CampoMedia: campo = edtQtColeiraMedia; break;
+    case PlanejamentoLote::CampoPequena: campo = edtQtColeiraPequena; break;
+    case PlanejamentoLote::CampoNenhum: break;
+    }
+    if (campo) {
+        destacar(campo, true);
+        campo->setFocus();
+    }
+    ui::dialogs().information(c.mensagem, {}, m_hub);
 }
 
 void AbaPlanejamento::GravarClick()
 {
+    for (QWidget *w : std::initializer_list<QWidget *>{dblLote, edtQtColeira, m_hub->mkeCodACE, edtQtColeiraGrande,
+                                                        edtQtColeiraMedia, edtQtColeiraPequena})
+        destacar(w, false);
+    // The produced fields' refusal comes first, painted on the produced field
+    // it names.
+    if (PlanejamentoLote::Checagem c = reverso(); !c.mensagem.isEmpty()) {
+        QLineEdit *campo = c.campo == PlanejamentoLote::CampoMedia ? edtQtColeiraMediaPronta : edtQtColeiraPequenaPronta;
+        destacar(campo, true);
+        campo->setFocus();
+        ui::dialogs().information(c.mensagem, {}, m_hub);
+        return;
+    }
     const int i = dblLote->currentIndex();
     const DistribuicaoLivre *d = i >= 0 && i < m_livres.size() ? &m_livres.at(i) : nullptr;
     const DivisaoLote q{inteiro(edtQtColeiraGrande),       inteiro(edtQtColeiraMedia),       inteiro(edtQtColeiraPequena),
                         inteiro(edtQtColeiraGrandePronta), inteiro(edtQtColeiraMediaPronta), inteiro(edtQtColeiraPequenaPronta)};
-    QString msg;
+    PlanejamentoLote::Checagem c;
     try {
-        msg = m_plano.checar(d, edtQtColeira->text(), m_hub->mkeCodACE->text(), edtQtColeiraGrande->text().trimmed().isEmpty(),
-                             edtQtColeiraMedia->text().trimmed().isEmpty(), edtQtColeiraPequena->text().trimmed().isEmpty());
+        c = m_plano.checar(d, edtQtColeira->text(), m_hub->mkeCodACE->text(), edtQtColeiraGrande->text().trimmed().isEmpty(),
+                           edtQtColeiraMedia->text().trimmed().isEmpty(), edtQtColeiraPequena->text().trimmed().isEmpty());
     } catch (const db::DbError &e) {
-        msg = e.message();
+        c.mensagem = e.message();
     }
-    if (!msg.isEmpty()) {
-        ui::dialogs().information(msg, {}, m_hub);
+    if (!c.mensagem.isEmpty()) {
+        recusar(c);
         return;
     }
     try {
@@ -551,15 +697,33 @@ AbaBanco::AbaBanco(TfrmDistribuicaoColeiraEquipe *hub, QSqlDatabase db) : QObjec
         botoes->addWidget(b);
     botoes->addStretch();
     botoes->addWidget(bmpBancoSair);
-    auto *v = new QVBoxLayout(tab);
-    v->addWidget(stgTotais, 1);
-    v->addWidget(selecione);
-    v->addWidget(qt);
-    v->addLayout(botoes);
+    pnlBancoDireita = new QWidget(tab);
+    pnlBancoDireita->setObjectName(QStringLiteral("pnlBancoDireita"));
+    edtBancoEquipe = new QLineEdit(pnlBancoDireita);
+    edtBancoEquipe->setObjectName(QStringLiteral("edtBancoEquipe"));
+    edtBancoDistrito = new QLineEdit(pnlBancoDireita);
+    edtBancoDistrito->setObjectName(QStringLiteral("edtBancoDistrito"));
+    edtBancoTotal = new QLineEdit(pnlBancoDireita);
+    edtBancoTotal->setObjectName(QStringLiteral("edtBancoTotal"));
+    edtBancoTotal->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), edtBancoTotal));
+    auto *dl = new QFormLayout(pnlBancoDireita);
+    dl->addRow(QStringLiteral("Equipe:"), edtBancoEquipe);
+    dl->addRow(QStringLiteral("Distrito:"), edtBancoDistrito);
+    dl->addRow(QStringLiteral("Total:"), edtBancoTotal);
+    pnlBancoDireita->setVisible(false);
+    auto *esquerda = new QVBoxLayout;
+    esquerda->addWidget(stgTotais, 1);
+    esquerda->addWidget(selecione);
+    esquerda->addWidget(qt);
+    esquerda->addLayout(botoes);
+    auto *v = new QHBoxLayout(tab);
+    v->addLayout(esquerda, 1);
+    v->addWidget(pnlBancoDireita);
 
     connect(rbDistrito, &QRadioButton::toggled, this, &AbaBanco::destinoMudou);
     connect(rbEquipe, &QRadioButton::toggled, this, &AbaBanco::destinoMudou);
     connect(cbbDistrito, &QComboBox::activated, this, [this] { destacar(cbbDistrito, false); });
+    connect(edtBancoTotal, &QLineEdit::textEdited, this, &AbaBanco::totalMudou);
     connect(bmpBancoGravar, &QPushButton::clicked, this, &AbaBanco::GravarClick);
     connect(bmpBancoCancelar, &QPushButton::clicked, this, &AbaBanco::CancelarClick);
     connect(bmpBancoSair, &QPushButton::clicked, hub, &QDialog::reject);
@@ -581,24 +745,37 @@ AbaBanco::AbaBanco(TfrmDistribuicaoColeiraEquipe *hub, QSqlDatabase db) : QObjec
 void AbaBanco::destinoMudou()
 {
     const bool equipe = rbEquipe->isChecked();
-    m_hub->mkeBancoIdEquipe->setEnabled(equipe);
-    m_hub->mkeBancoNomeEquipe->setEnabled(equipe);
-    bmpBancoLocalizar->setEnabled(equipe);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_hub->mkeBancoIdEquipe, m_hub->mkeBancoNomeEquipe, bmpBancoLocalizar,
+                                                        edtBancoEquipe, edtBancoTotal})
+        w->setEnabled(equipe);
     if (equipe)
         cbbDistrito->setCurrentIndex(cbbDistrito->findText(QString::number(distritoLogado()), Qt::MatchStartsWith));
 }
 
+namespace {
+// A figure of the bank row in view (0 without one: the tab loads none).
+int figuraBanco(const QTableWidget *g, int col)
+{
+    const int row = g->currentRow();
+    return row >= 0 && g->item(row, col) ? g->item(row, col)->text().toInt() : 0;
+}
+} // namespace
+
 void AbaBanco::CancelarClick()
 {
-    // The bank row in view (none is loaded: the tab shows nothing) puts its
-    // figures back.
-    const int row = dbgBanco->currentRow();
-    const auto celula = [this, row](int col) {
-        return row >= 0 && dbgBanco->item(row, col) ? dbgBanco->item(row, col)->text().toInt() : 0;
-    };
-    edtBancoFracinadaG->setValue(celula(1));
-    edtBancoFracinadaM->setValue(celula(2));
-    edtBancoFracinadaP->setValue(celula(3));
+    edtBancoFracinadaG->setValue(figuraBanco(dbgBanco, 1));
+    edtBancoFracinadaM->setValue(figuraBanco(dbgBanco, 2));
+    edtBancoFracinadaP->setValue(figuraBanco(dbgBanco, 3));
+    edtBancoTotal->clear();
+    destacar(edtBancoTotal, false);
+    m_hub->StatusPanel2->clear();
+}
+
+void AbaBanco::totalMudou()
+{
+    const bool acima = edtBancoTotal->text().trimmed().toInt() > figuraBanco(dbgBanco, 1);
+    destacar(edtBancoTotal, acima);
+    m_hub->StatusPanel2->setText(acima ? QStringLiteral("A quantidade não pode ser superior a dispinível no lote.") : QString());
 }
 
 void AbaBanco::GravarClick()

@@ -4,6 +4,7 @@
 // team's plan rows, its summary, and the doors to the older return, loss
 // and filter forms. The rules live in PlanejamentoLote.
 #include "collars/ColeirasPorLote.h"
+#include "collars/Fracionamento.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -46,9 +47,15 @@ public:
 
     static DivisaoLote dividir(int quantidade);
     QList<DistribuicaoLivre> distribuicoes() const;
-    // The checks of a plan save in order; empty when they pass.
-    QString checar(const DistribuicaoLivre *d, const QString &quantidade, const QString &equipe, bool semGrande,
-                   bool semMedia, bool semPequena) const;
+    // The field a refused check points at.
+    enum Campo { CampoNenhum, CampoLote, CampoQuantidade, CampoEquipe, CampoGrande, CampoMedia, CampoPequena };
+    struct Checagem {
+        QString mensagem; // empty when the checks pass
+        Campo campo = CampoNenhum;
+    };
+    // The checks of a plan save in order.
+    Checagem checar(const DistribuicaoLivre *d, const QString &quantidade, const QString &equipe, bool semGrande,
+                    bool semMedia, bool semPequena) const;
     // The plan row "Recebida" and the distribution's handed-out count, in
     // one transaction; returns the row's key. Throws DbError.
     qint64 gravar(const DistribuicaoLivre &d, int equipe, int quantidade, const DivisaoLote &q, const QDate &liberacao);
@@ -94,6 +101,9 @@ public:
     // and summary are shown.
     void equipeAceita();
     void quantidadeMudou();
+    // Typing in a produced field: the quantity and what is cut follow, a
+    // refusal goes to the second status panel.
+    void prontaMudou(QLineEdit *campo);
     void GravarClick();
     void ExcluirClick();
     void DevolucaoClick();
@@ -102,11 +112,19 @@ public:
     void AtualizarClick();
     void carregarLotes();
     void carregarPlano(const ConsultaPlanejamento &c);
+    // A plan row scrolled to: its team's summary.
+    void linhaMudou(int row);
 
 private:
     // The team's latest distribution into the shared variables; false (and
     // the message) without team or plan row.
     bool prepararEquipe(const QString &semEquipe);
+    // The team's summary into the memo and the shared variables. Throws DbError.
+    void resumir(int equipe);
+    // The refusal of the produced fields as they stand, and the field it names.
+    PlanejamentoLote::Checagem reverso() const;
+    bool prontas(int &grande, int &media, int &pequena) const;
+    void recusar(const PlanejamentoLote::Checagem &c);
 
     TfrmDistribuicaoColeiraEquipe *m_hub;
     QSqlDatabase m_db;
@@ -137,10 +155,18 @@ public:
     QPushButton *bmpBancoSair;
     QPushButton *bmpFracionarGrande;
     QPushButton *bmpBancoPerdaDevolucao;
+    // The hidden right panel repeating team, district and quantity.
+    QWidget *pnlBancoDireita;
+    QLineEdit *edtBancoEquipe;
+    QLineEdit *edtBancoDistrito;
+    QLineEdit *edtBancoTotal;
 
     void GravarClick();
     void CancelarClick();
     void destinoMudou();
+    // A total above the large collars of the bank row in view is refused in
+    // the second status panel.
+    void totalMudou();
 
 private:
     TfrmDistribuicaoColeiraEquipe *m_hub;

@@ -144,7 +144,7 @@ TfrmCensitarioColeira::TfrmCensitarioColeira(VarianteCensitario v, QWidget *pare
     });
     carregarDistritos();
     listar(false);
-    resize(640, 440);
+    resize(760, 440); // the whole tool bar, "&Fechar" included, in view
 }
 
 void TfrmCensitarioColeira::onFirstShow()

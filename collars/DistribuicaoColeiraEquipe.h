@@ -9,6 +9,7 @@
 
 class QAction;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
@@ -60,6 +61,8 @@ public:
     QPushButton *BitBtn15; // "Filtrar...", hidden
     QAction *actRelHistoricoEquipe;
     QStatusBar *StatusBar1;
+    QLabel *StatusPanel1; // the status bar's first and second panels
+    QLabel *StatusPanel2;
 
     // Grid columns: the visible ones, then the hidden key, district and
     // stored balances.

@@ -90,7 +90,7 @@ TfrmFracionarColeirasGrande::TfrmFracionarColeirasGrande(QWidget *parent, QSqlDa
     layout->addLayout(grupos);
     layout->addLayout(botoes);
     layout->addWidget(StatusBar1);
-    resize(520, 280);
+    resize(520, sizeHint().height());
 
     connect(edtQtColeira, &QLineEdit::textEdited, this, [this] {
         destacar(edtQtColeira, false);

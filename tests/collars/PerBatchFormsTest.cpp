@@ -9,12 +9,14 @@
 #include "tests/collars/Fixture.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTableWidget>
 
 using namespace murva;
@@ -329,3 +331,153 @@ TEST_F(PerBatchForms, TheHiddenBankTabSendsCollarsToAnotherDistrict)
 }
 
 } // namespace
+
+TEST_F(PerBatchForms, ThePlanTabWorksBackFromTypedProducedCollarsAndRefusesOddMixes)
+{
+    TfrmDistribuicaoColeiraEquipe hub(nullptr, db());
+    AbaPlanejamento &aba = *hub.planejamento;
+    aba.AtualizarClick();
+    aba.dblLote->setCurrentIndex(0);
+    hub.mkeCodACE->setText("11");
+    // By hand: 4 large kept, 9 medium and 20 small produced.
+    for (auto [campo, texto] : {std::pair{aba.edtQtColeiraGrandePronta, "4"}, std::pair{aba.edtQtColeiraMediaPronta, "9"},
+                                std::pair{aba.edtQtColeiraPequenaPronta, "20"}}) {
+        campo->clear();
+        QTest::keyClicks(campo, texto);
+    }
+    EXPECT_EQ(aba.edtQtColeira->text(), "20"); // 10 + 6 + 4
+    EXPECT_EQ(aba.edtQtColeiraGrande->text(), "4");
+    EXPECT_EQ(aba.edtQtColeiraMedia->text(), "6");
+    EXPECT_EQ(aba.edtQtColeiraPequena->text(), "10");
+    EXPECT_EQ(hub.StatusPanel1->text(), "Coleiras G a fracionar: 20");
+    EXPECT_EQ(hub.StatusPanel2->text(), "Coleiras G fracionadas: 33");
+
+    // An odd small count: refused in the second panel, the small field
+    // yellow, the quantity untouched; the save stops on it first.
+    QTest::keyClicks(aba.edtQtColeiraPequenaPronta, "1"); // 201
+    EXPECT_EQ(hub.StatusPanel2->text(), "Valor de coleiras \"Pequena\" deve ser multiplo de 2.");
+    EXPECT_FALSE(aba.edtQtColeiraPequenaPronta->styleSheet().isEmpty());
+    EXPECT_EQ(aba.edtQtColeira->text(), "20");
+    aba.GravarClick();
+    EXPECT_EQ(dialogs.last(), "Valor de coleiras \"Pequena\" deve ser multiplo de 2.");
+    EXPECT_EQ(scalar("SELECT count(*) FROM coleira_planejamento_equipe").toInt(), 0);
+
+    // A medium count not a multiple of 3 is named first.
+    aba.edtQtColeiraPequenaPronta->setText("20");
+    aba.edtQtColeiraMediaPronta->clear();
+    QTest::keyClicks(aba.edtQtColeiraMediaPronta, "10");
+    EXPECT_EQ(hub.StatusPanel2->text(), "Valor de coleiras \"Média\" deve ser multiplo de 3.");
+    EXPECT_FALSE(aba.edtQtColeiraMediaPronta->styleSheet().isEmpty());
+
+    // A produced field left empty becomes 0 and the rest follows.
+    aba.edtQtColeiraMediaPronta->selectAll();
+    QTest::keyClick(aba.edtQtColeiraMediaPronta, Qt::Key_Backspace);
+    emit aba.edtQtColeiraMediaPronta->editingFinished();
+    EXPECT_EQ(aba.edtQtColeiraMediaPronta->text(), "0");
+    EXPECT_TRUE(aba.edtQtColeiraMediaPronta->styleSheet().isEmpty());
+    EXPECT_EQ(aba.edtQtColeira->text(), "14");
+    aba.GravarClick();
+    EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso!");
+    EXPECT_EQ(scalar("SELECT Qt_Coleira FROM coleira_planejamento_equipe").toInt(), 14);
+    EXPECT_EQ(scalar("SELECT Qt_Coleira_Pequena_Pronta FROM coleira_planejamento_equipe").toInt(), 20);
+}
+
+TEST_F(PerBatchForms, ThePlanSaveMarksTheFieldOfEachRefusal)
+{
+    TfrmDistribuicaoColeiraEquipe hub(nullptr, db());
+    AbaPlanejamento &aba = *hub.planejamento;
+    aba.AtualizarClick();
+    const auto amarelo = [](const QWidget *w) { return !w->styleSheet().isEmpty(); };
+    EXPECT_FALSE(aba.bmpMigrarBanco->isEnabled());
+    aba.GravarClick();
+    EXPECT_TRUE(amarelo(aba.dblLote));
+    aba.dblLote->setCurrentIndex(0);
+    aba.GravarClick();
+    EXPECT_TRUE(amarelo(aba.edtQtColeira));
+    EXPECT_FALSE(amarelo(aba.dblLote)); // a new save starts clean
+    aba.edtQtColeira->setText("10");
+    EXPECT_TRUE(aba.bmpMigrarBanco->isEnabled()); // a quantity without a team
+    aba.GravarClick();
+    EXPECT_EQ(dialogs.last(), "Falta informar o código da equipe ou agente.");
+    EXPECT_TRUE(amarelo(hub.mkeCodACE));
+    aba.edtQtColeira->clear();
+    EXPECT_FALSE(aba.bmpMigrarBanco->isEnabled());
+    QTest::keyClicks(hub.mkeCodACE, "1x1"); // letters refused
+    EXPECT_EQ(hub.mkeCodACE->text(), "11");
+    EXPECT_TRUE(aba.bmpMigrarBanco->isEnabled()); // a team
+    aba.edtQtColeira->setText("10");
+    aba.GravarClick();
+    EXPECT_EQ(dialogs.last(), "Falta informar a quantidade de coleiras grande.");
+    EXPECT_TRUE(amarelo(aba.edtQtColeiraGrande));
+}
+
+TEST_F(PerBatchForms, TheBankTabCancelsBackToTheBankRowAndLocksTheTotalForADistrict)
+{
+    TfrmDistribuicaoColeiraEquipe hub(nullptr, db());
+    AbaBanco &aba = *hub.banco;
+    // The tab loads no bank row: cancelling clears and any total is above it.
+    aba.edtBancoFracinadaG->setValue(3);
+    aba.CancelarClick();
+    EXPECT_EQ(aba.edtBancoFracinadaG->value(), 0);
+    QTest::keyClicks(aba.edtBancoTotal, "1");
+    EXPECT_EQ(hub.StatusPanel2->text(), "A quantidade não pode ser superior a dispinível no lote.");
+    EXPECT_FALSE(aba.edtBancoTotal->styleSheet().isEmpty());
+
+    // A bank row in view: its figures come back and bound the total.
+    aba.dbgBanco->setRowCount(1);
+    for (auto [col, texto] : {std::pair{0, "L-7"}, std::pair{1, "12"}, std::pair{2, "9"}, std::pair{3, "4"}})
+        aba.dbgBanco->setItem(0, col, new QTableWidgetItem(QString::fromLatin1(texto)));
+    aba.dbgBanco->setCurrentCell(0, 0);
+    aba.edtBancoFracinadaP->setValue(1);
+    aba.CancelarClick();
+    EXPECT_EQ(aba.edtBancoFracinadaG->value(), 12);
+    EXPECT_EQ(aba.edtBancoFracinadaM->value(), 9);
+    EXPECT_EQ(aba.edtBancoFracinadaP->value(), 4);
+    EXPECT_TRUE(hub.StatusPanel2->text().isEmpty());
+    QTest::keyClicks(aba.edtBancoTotal, "12");
+    EXPECT_TRUE(hub.StatusPanel2->text().isEmpty());
+    EXPECT_TRUE(aba.edtBancoTotal->styleSheet().isEmpty());
+    QTest::keyClicks(aba.edtBancoTotal, "0"); // 120
+    EXPECT_EQ(hub.StatusPanel2->text(), "A quantidade não pode ser superior a dispinível no lote.");
+
+    aba.rbDistrito->setChecked(true);
+    EXPECT_FALSE(aba.edtBancoTotal->isEnabled());
+    EXPECT_FALSE(hub.mkeBancoIdEquipe->isEnabled());
+    EXPECT_FALSE(aba.bmpBancoLocalizar->isEnabled());
+    aba.rbEquipe->setChecked(true);
+    EXPECT_TRUE(aba.edtBancoTotal->isEnabled());
+    EXPECT_TRUE(hub.mkeBancoIdEquipe->isEnabled());
+}
+
+TEST_F(PerBatchForms, ThePlanGridOrdersByTheChosenColumnAndAScrolledRowShowsItsTeam)
+{
+    planos();
+    exec("UPDATE coleira_planejamento_equipe SET Qt_Coleira_Grande_Pronta = 10 WHERE Id_Coleira_Planejamento_Equipe = 5");
+    gEquipeLote = {};
+    TfrmDistribuicaoColeiraEquipe hub(nullptr, db());
+    AbaPlanejamento &aba = *hub.planejamento;
+    aba.AtualizarClick();
+    ASSERT_EQ(aba.dbgPrincipal->rowCount(), 3);
+    EXPECT_TRUE(aba.memPrincipal->toPlainText().isEmpty()); // no team typed, no row chosen yet
+    const auto coluna = [&](int col) {
+        QStringList r;
+        for (int i = 0; i < aba.dbgPrincipal->rowCount(); ++i)
+            r << aba.dbgPrincipal->item(i, col)->text();
+        return r;
+    };
+    EXPECT_EQ(coluna(0), (QStringList{"5", "6", "9"}));
+    // Large ready collars 10, 1 and 9: ordered as numbers, not as text, and
+    // kept in that order when the grid is read again.
+    aba.dbgPrincipal->sortByColumn(5, Qt::AscendingOrder);
+    EXPECT_EQ(coluna(5), (QStringList{"1", "9", "10"}));
+    aba.AtualizarClick();
+    EXPECT_EQ(coluna(5), (QStringList{"1", "9", "10"}));
+    // The release day: 31/03 after 02/03 whatever their text says.
+    aba.dbgPrincipal->sortByColumn(9, Qt::DescendingOrder);
+    EXPECT_EQ(coluna(9).first(), "31/03/2026");
+    EXPECT_EQ(coluna(9).last(), "02/03/2026");
+
+    aba.dbgPrincipal->setCurrentCell(1, 0);
+    EXPECT_TRUE(aba.memPrincipal->toPlainText().contains("* Equipe: 11 - ")) << aba.memPrincipal->toPlainText().toStdString();
+    EXPECT_EQ(gEquipeLote.codigo, 11);
+}

@@ -7,6 +7,18 @@
 
 namespace murva::laboratory {
 
+QVariantList celulasAmostra(const db::Query &q)
+{
+    QVariantList values;
+    for (int c = 0; c < 9; ++c) {
+        QVariant v = q.value(c);
+        if (v.typeId() == QMetaType::QString && !v.isNull())
+            v = v.toString().trimmed();
+        values.append(v);
+    }
+    return values;
+}
+
 namespace {
 QString texto(const QVariant &v) { return db::trimmed(v); }
 QVariant numero(const QString &s)
@@ -203,14 +215,7 @@ void Liberacao::planilha(const QList<ProtocoloLiberacao> &protocolos, int distri
             q.bind(QStringLiteral("inca"), m_numinca).bind(QStringLiteral("dis"), distrito);
             q.bind(QStringLiteral("bol"), boletim).exec();
             while (q.next()) {
-                QVariantList values;
-                for (int c = 0; c < 9; ++c) {
-                    QVariant v = q.value(c);
-                    if (v.typeId() == QMetaType::QString && !v.isNull())
-                        v = v.toString().trimmed();
-                    values.append(v);
-                }
-                book.row(row++, 1, values);
+                book.row(row++, 1, celulasAmostra(q));
             }
         }
     }

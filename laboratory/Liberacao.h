@@ -12,7 +12,14 @@ namespace murva::files {
 class Workbook;
 }
 
+namespace murva::db {
+class Query;
+}
+
 namespace murva::laboratory {
+
+// The first nine columns of a protocol's sample row as workbook cells, texts trimmed.
+QVariantList celulasAmostra(const db::Query &q);
 
 struct ProtocoloLiberacao {
     QVariant numproto;

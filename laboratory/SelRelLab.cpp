@@ -1,5 +1,7 @@
 #include "laboratory/SelRelLab.h"
 
+#include "laboratory/Liberacao.h"
+
 #include "platform/db/Query.h"
 #include "platform/files/Workbook.h"
 #include "platform/ui/DialogService.h"
@@ -35,14 +37,7 @@ int planilhaProtocolo(QSqlDatabase db, int numproto, files::Workbook &book, cons
     q.bind(S("p"), numproto).exec();
     int row = 3;
     while (q.next()) {
-        QVariantList values;
-        for (int c = 0; c < 9; ++c) {
-            QVariant v = q.value(c);
-            if (v.typeId() == QMetaType::QString && !v.isNull())
-                v = v.toString().trimmed();
-            values.append(v);
-        }
-        book.row(row++, 1, values);
+        book.row(row++, 1, celulasAmostra(q));
     }
     return row - 3;
 }

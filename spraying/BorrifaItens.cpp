@@ -201,6 +201,9 @@ TfrmBorrifaItens::TfrmBorrifaItens(TfrmBorrifaCabecalho *cabecalho)
                        static_cast<QWidget *>(dbeProprietario), static_cast<QWidget *>(dbeCodLograd),
                        static_cast<QWidget *>(dbeDescLograd), static_cast<QWidget *>(dbeObs)})
         w->installEventFilter(this);
+    // Their Enter runs a street search or saves the item, not a Tab.
+    for (QWidget *w : std::initializer_list<QWidget *>{dbeCodLograd, dbeDescLograd, dbeObs})
+        w->setProperty(ui::kKeepsEnter, true);
     mostraItem();
 }
 

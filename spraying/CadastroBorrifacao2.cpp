@@ -199,6 +199,7 @@ TfrmCadastroBorrifacao2::TfrmCadastroBorrifacao2(QWidget *parent, QSqlDatabase d
     dbeCodCategoria = edit(S("dbeCodCategoria"), cab, 100);
     btnCodCategoria = new QPushButton(S("..."), cab);
     btnCodCategoria->setObjectName(S("btnCodCategoria"));
+    btnCodCategoria->setMaximumWidth(32);
     int r = 0;
     const auto par = [](QGridLayout *grade, QWidget *pai, int row, int col, const QString &rotulo, QWidget *w,
                         int span = 1) {
@@ -217,6 +218,7 @@ TfrmCadastroBorrifacao2::TfrmCadastroBorrifacao2(QWidget *parent, QSqlDatabase d
     par(g, cab, r, 0, S("Categoria:"), dbcCategoria, 2);
     par(g, cab, r, 3, S("Código:"), dbeCodCategoria);
     g->addWidget(btnCodCategoria, r++, 5);
+    g->setColumnStretch(6, 1);
     layout->addWidget(cab);
 
     tlbItens = new QToolBar(this);
@@ -246,6 +248,8 @@ TfrmCadastroBorrifacao2::TfrmCadastroBorrifacao2(QWidget *parent, QSqlDatabase d
     ui::makeUpperCase(dbeDescLograd);
     bmpLocalizaLograd = new QPushButton(S("..."), it);
     bmpLocalizaLograd->setObjectName(S("bmpLocalizaLograd"));
+    bmpLocalizaLograd->setMaximumWidth(32);
+    bmpLocalizaLograd->setToolTip(S("Pesquisa logradouro"));
     dbeNumLograd = edit(S("dbeNumLograd"), it, 90);
     dbeNumLograd->setValidator(new QIntValidator(0, 999999999, dbeNumLograd));
     dbeComplemento = edit(S("dbeComplemento"), it, 120, 10);
@@ -276,6 +280,7 @@ TfrmCadastroBorrifacao2::TfrmCadastroBorrifacao2(QWidget *parent, QSqlDatabase d
     par(gi, it, r, 0, S("Unidade Borrifada:"), cbbUnidadeBorrifada);
     par(gi, it, r++, 2, S("Motivo:"), cbbMotivo);
     par(gi, it, r++, 0, S("Observações:"), dbeObs, 3);
+    gi->setColumnStretch(6, 1);
     layout->addWidget(it);
 
     qryBoletim = new db::PagedModel(this);
@@ -421,6 +426,9 @@ TfrmCadastroBorrifacao2::TfrmCadastroBorrifacao2(QWidget *parent, QSqlDatabase d
     for (QWidget *w : std::initializer_list<QWidget *>{dbeDataBorrifacao, dbeCodCategoria, dbeQuarteirao, dbeCarga,
                                                        dbeCodAmostra, dbeCodLograd, dbeDescLograd, dbeObs})
         w->installEventFilter(this);
+    // Their Enter runs a street search or ends the item, not a Tab.
+    for (QWidget *w : std::initializer_list<QWidget *>{dbeCodLograd, dbeDescLograd, dbeObs})
+        w->setProperty(ui::kKeepsEnter, true);
 
     for (QWidget *w : std::initializer_list<QWidget *>{dbeCodCategoria, dbeCodAmostra, dblInquerito, dbeCarga,
                                                        dbcProdUtil, cbbUnidadeBorrifada, cbbMotivo})

@@ -313,6 +313,7 @@ TEST_F(Cadastro2, StreetsThroughTheRelationPickerAndTheNotFoundQuestion)
         if (auto *r = dynamic_cast<territory::TfrmRelacaoLograd *>(&d)) {
             EXPECT_EQ(territory::gChamadorRelacaoLograd, "borrifacao2");
             EXPECT_EQ(r->windowTitle(), "Logradouro AVENIDA%");
+            EXPECT_FALSE(r->testAttribute(Qt::WA_DeleteOnClose)) << "the caller holds the picker on its stack";
             r->dbgLogradouro->selectRow(1);
             r->Ok();
             return int(QDialog::Accepted);

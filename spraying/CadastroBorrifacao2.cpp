@@ -1075,14 +1075,10 @@ void TfrmCadastroBorrifacao2::actExcluirExecute()
         l->setCurrentIndex(-1);
 }
 
-void TfrmCadastroBorrifacao2::actImprimirExecute()
+FonteBoletins TfrmCadastroBorrifacao2::fonte()
 {
-    if (registros() == 0) {
-        ui::dialogs().information(S("Não há registro!"), {}, this);
-        return;
-    }
-    FonteBoletins fonte;
-    fonte.cabecalhos = [this] {
+    FonteBoletins f;
+    f.cabecalhos = [this] {
         report::Rows rows;
         qryBoletim->walk([&](const QVariantMap &r) {
             rows.append(r);
@@ -1090,8 +1086,17 @@ void TfrmCadastroBorrifacao2::actImprimirExecute()
         });
         return rows;
     };
-    fonte.itens = [db = m_db](const report::Row &c) { return report::Rows(Boletins(db).itens(ChaveBoletim::de(c))); };
-    TfrmBoletimBorrifacao relatorio(fonte, m_db);
+    f.itens = [db = m_db](const report::Row &c) { return report::Rows(Boletins(db).itens(ChaveBoletim::de(c))); };
+    return f;
+}
+
+void TfrmCadastroBorrifacao2::actImprimirExecute()
+{
+    if (registros() == 0) {
+        ui::dialogs().information(S("Não há registro!"), {}, this);
+        return;
+    }
+    TfrmBoletimBorrifacao relatorio(fonte(), m_db);
     frmBoletimBorrifacao = &relatorio;
     relatorio.preview(this);
     frmBoletimBorrifacao = nullptr;

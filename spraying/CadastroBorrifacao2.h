@@ -4,6 +4,7 @@
 // and the item being typed are saved together in one transaction; the
 // bulletins listed come from Atualizar or the search (a paged list).
 #include "spraying/Boletins.h"
+#include "spraying/BorrifaCabecalho.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -136,6 +137,9 @@ public:
     void actExcluirItemExecute();
     void actCancelarItemExecute();
     void actAtualizarItemExecute();
+
+    // What the bulletin print reads: the bulletins listed, each with its items.
+    FonteBoletins fonte();
 
     // The search's OK: that bulletin alone.
     void carregaBoletim(qint64 numbole);

@@ -1,6 +1,7 @@
 #include "shell/Register.h"
 #include "shell/StreetNotFound.h"
 #include "spraying/CadastroBorrifacao2.h"
+#include "spraying/BoletimBorrifacao.h"
 #include "spraying/CadastroBorrifacao2Pesq.h"
 #include "territory/Pickers.h"
 #include "tests/spraying/Fixture.h"
@@ -552,4 +553,56 @@ TEST_F(Cadastro2, CodeLookupListsTheDistrictsUnitsTractsOrFociOfTheCategory)
     dialogs->clear();
     f.btnCodCategoria->click();
     EXPECT_EQ(dialogs->last(), "Não é necessária o preenchimento do código.");
+}
+
+TEST_F(Cadastro2, PrintShowsTheBulletinsListedWithTheirItems)
+{
+    auto &f = abre();
+    f.acoes->trigger(A::Imprimir);
+    EXPECT_EQ(dialogs->last(), "Não há registro!");
+    boletim2(1, 4000, "CP");
+    boletim2(2, 4000, "CA");
+    boletim2(3, 2000, "DE");
+    item("4A1", 1, 4000, "ANA");
+    f.acoes->trigger(A::Atualizar);
+    ASSERT_EQ(f.registros(), 2);
+    TfrmBoletimBorrifacao rel(f.fonte(), db());
+    QStringList textos;
+    for (const report::Page &p : rel.run().pages)
+        textos << p.texts();
+    EXPECT_TRUE(textos.contains("CP - Contra Prova")) << textos.join("|").toStdString();
+    EXPECT_TRUE(textos.contains("CA - Castração"));
+    EXPECT_FALSE(textos.contains("DE - Denúncia")) << "another district's bulletin is not listed";
+    EXPECT_TRUE(textos.contains("ANA"));
+}
+
+TEST_F(Cadastro2, EnterOnTheObservationSavesAndStartsTheNextHouseOfTheSameStreet)
+{
+    auto &f = abre();
+    f.acoes->trigger(A::Novo);
+    preencheCabecalho(f, "CA");
+    preencheItem(f, "PRIMEIRO");
+    dialogs->answer(ui::Yes); // "Deseja cadastrar um novo item?"
+    f.dbeObsEnter();
+    EXPECT_TRUE(dialogs->texts().contains("Deseja cadastrar um novo item?"));
+    EXPECT_TRUE(dialogs->texts().contains("Operação realizada com sucesso!"));
+    EXPECT_EQ(codigos("nridedis = 4000"), QStringList{"4A1"});
+    ASSERT_TRUE(f.itemEditando());
+    EXPECT_TRUE(f.dbeProprietario->text().isEmpty());
+    EXPECT_EQ(f.dbeDescLograd->text(), "RUA A");
+    EXPECT_EQ(f.dbeQuarteirao->text(), "00001");
+    EXPECT_EQ(f.cbbSituacao->currentText(), "1 - Não trabalhada");
+    digita(f.dbeProprietario, "SEGUNDO");
+    digita(f.dbeNumLograd, "9");
+    ASSERT_TRUE(f.actGravarExecute()) << dialogs->texts().join("|").toStdString();
+    EXPECT_EQ(codigos("nridedis = 4000"), (QStringList{"4A1", "4B1"}));
+    EXPECT_EQ(scalar("select deslogr from qe701052 where seqbole = '4B1'").toString().trimmed(), "RUA A");
+
+    // Leaving with a change pending asks; "Não" drops it and closes.
+    f.acoesItens->trigger(A::Novo);
+    digita(f.dbeProprietario, "TERCEIRO");
+    dialogs->answer(ui::No);
+    f.acoes->trigger(A::Sair);
+    EXPECT_EQ(dialogs->last(), "Há um processo de \"alteração\" ou \"inserção\" em andamento. Deseja gravar o registro?");
+    EXPECT_EQ(count("select count(*) from qe701052"), 2);
 }

@@ -27,6 +27,7 @@
 #include "territory/Pickers.h"
 #include "territory/StreetTargets.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -362,6 +363,22 @@ TfrmCadastroBorrifacao2::TfrmCadastroBorrifacao2(QWidget *parent, QSqlDatabase d
     acoesItens->fillToolBar(tlbItens, {A::Novo, A::Alterar, A::Excluir, A::Atualizar, A::Gravar, A::Cancelar,
                                        A::Primeiro, A::Anterior, A::Proximo, A::Ultimo});
     shell::bindActionList(*acoesItens, *qrySeguencia);
+    // The popup menus of the two parts carry the same actions; the bulletin's
+    // "Imprimir..." there has no effect.
+    cab->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (A::Id id : {A::Novo, A::Alterar, A::Excluir, A::Atualizar, A::Gravar, A::Cancelar, A::Primeiro, A::Anterior,
+                     A::Proximo, A::Ultimo, A::Pesquisar, A::Informacoes, A::Ajuda, A::Sair})
+        cab->addAction(acoes->action(id));
+    auto *imprimirMenu = new QAction(S("Imprimir..."), this);
+    imprimirMenu->setObjectName(S("actImprimirMenu"));
+    cab->addAction(imprimirMenu);
+    it->setContextMenuPolicy(Qt::ActionsContextMenu);
+    dbgItens->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (A::Id id : {A::Novo, A::Alterar, A::Excluir, A::Atualizar, A::Gravar, A::Cancelar, A::Primeiro, A::Anterior,
+                     A::Proximo, A::Ultimo}) {
+        it->addAction(acoesItens->action(id));
+        dbgItens->addAction(acoesItens->action(id));
+    }
 
     spraying::sincronizaCombo(dbeCodArea, dblDescArea);
     spraying::sincronizaCombo(dbeAgSanitario, dblDescAgSanitario);

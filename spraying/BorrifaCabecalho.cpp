@@ -15,6 +15,7 @@
 #include "spraying/BoletimBorrifacao.h"
 #include "spraying/BorrifaItens.h"
 #include "spraying/ItensGrade.h"
+#include "spraying/ListasBoletim.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -71,26 +72,6 @@ QLineEdit *edit(const QString &nome, QWidget *parent, int largura = 80)
     return e;
 }
 
-void preencheLista(QComboBox *c, const QSqlDatabase &db, const QString &sql, const QVariantMap &binds,
-                   const QString &chave, const QString &texto)
-{
-    c->clear();
-    db::Query q(db, sql);
-    q.bind(binds).exec();
-    for (const QVariantMap &r : q.rows())
-        c->addItem(db::trimmed(r.value(texto)), r.value(chave));
-    c->setCurrentIndex(-1);
-}
-
-int indiceDoDado(const QComboBox *c, const QVariant &v)
-{
-    if (vazio(v))
-        return -1;
-    for (int i = 0; i < c->count(); ++i)
-        if (c->itemData(i).toString().trimmed() == v.toString().trimmed())
-            return i;
-    return -1;
-}
 } // namespace
 
 TfrmBorrifaCabecalho::TfrmBorrifaCabecalho(QWidget *parent, QSqlDatabase db)
@@ -211,9 +192,9 @@ TfrmBorrifaCabecalho::TfrmBorrifaCabecalho(QWidget *parent, QSqlDatabase db)
     connect(BitBtn1, &QPushButton::clicked, this, [this] { actItensboletimExecute(); });
 
     // A code typed shows its row in the list beside it; a row chosen puts its code.
-    sincronizaCombo(dbeCodArea, dbeDescricaoArea);
-    sincronizaCombo(dbeAgSanitario, dblDescAgSanitario);
-    sincronizaCombo(dbeCodSupervisor, dblDescSupervisor);
+    spraying::sincronizaCombo(dbeCodArea, dbeDescricaoArea);
+    spraying::sincronizaCombo(dbeAgSanitario, dblDescAgSanitario);
+    spraying::sincronizaCombo(dbeCodSupervisor, dblDescSupervisor);
     connect(dblIntercorrencia, &QComboBox::currentIndexChanged, this, [this] { dblIntercorrenciaChange(); });
 
     dbeDataColeta->installEventFilter(this);
@@ -236,29 +217,11 @@ TfrmBorrifaCabecalho::~TfrmBorrifaCabecalho() = default;
 
 void TfrmBorrifaCabecalho::carregaListas()
 {
-    const qint64 distrito = gDsidedis.left(4).trimmed().toLongLong();
-    preencheLista(dbeDescricaoArea, m_db, S("select nridedis, nrideaab, dsideaab from qe701030 where nridedis = :d"),
-                  {{S("d"), distrito}}, S("nrideaab"), S("dsideaab"));
-    const QString agentes = S("select cdauxsan, upper(nmauxsan) as nmauxsan from qe701006 where nridedis = :d "
-                              "order by nmauxsan");
-    preencheLista(dblDescAgSanitario, m_db, agentes, {{S("d"), distrito}}, S("cdauxsan"), S("nmauxsan"));
-    preencheLista(dblDescSupervisor, m_db, agentes, {{S("d"), distrito}}, S("cdauxsan"), S("nmauxsan"));
+    carregaAreasEAgentes(m_db, dbeDescricaoArea, dblDescAgSanitario, dblDescSupervisor);
     preencheLista(dblCategoria, m_db,
                   S("select id_Borrifacao_Categoria, nome, descricao from Borrifacao_Categoria "
                     "where ind_ativacao = 'ATIVO'"),
                   {}, S("id_borrifacao_categoria"), S("nome"));
-}
-
-void TfrmBorrifaCabecalho::sincronizaCombo(QLineEdit *codigo, QComboBox *lista)
-{
-    connect(codigo, &QLineEdit::textChanged, lista, [codigo, lista] {
-        QSignalBlocker b(lista);
-        lista->setCurrentIndex(indiceDoDado(lista, codigo->text()));
-    });
-    connect(lista, &QComboBox::activated, codigo, [codigo, lista](int i) {
-        QSignalBlocker b(codigo);
-        codigo->setText(lista->itemData(i).toString());
-    });
 }
 
 int TfrmBorrifaCabecalho::registros() const

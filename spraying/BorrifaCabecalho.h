@@ -116,7 +116,6 @@ private:
     void setEstado(Estado e);
     void habilitaCampos();
     void carregaListas();
-    void sincronizaCombo(QLineEdit *codigo, QComboBox *lista);
     bool recusa(const QString &mensagem, QWidget *foco);
     bool valida();
     QVariantMap valoresDosCampos() const;

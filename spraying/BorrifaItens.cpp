@@ -11,6 +11,7 @@
 #include "shell/Register.h"
 #include "shell/StreetNotFound.h"
 #include "spraying/BorrifaCabecalho.h"
+#include "spraying/ListasBoletim.h"
 #include "territory/CadLograd.h"
 #include "territory/FormataQuadra.h"
 #include "territory/GridQuery.h"
@@ -57,15 +58,6 @@ QVariant inteiro(const QVariant &v)
     return ok ? QVariant(n) : QVariant();
 }
 
-// A typed charge: "10,5" reads as 10.5; none when it is not a number.
-std::optional<double> carga(const QString &texto)
-{
-    QString t = texto.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    return ok ? std::optional<double>(d) : std::nullopt;
-}
 } // namespace
 
 TfrmBorrifaItens::TfrmBorrifaItens(TfrmBorrifaCabecalho *cabecalho)
@@ -209,6 +201,9 @@ TfrmBorrifaItens::TfrmBorrifaItens(TfrmBorrifaCabecalho *cabecalho)
                        static_cast<QWidget *>(dbeProprietario), static_cast<QWidget *>(dbeCodLograd),
                        static_cast<QWidget *>(dbeDescLograd), static_cast<QWidget *>(dbeObs)})
         w->installEventFilter(this);
+    // Their Enter runs a street search or saves the item, not a Tab.
+    for (QWidget *w : std::initializer_list<QWidget *>{dbeCodLograd, dbeDescLograd, dbeObs})
+        w->setProperty(ui::kKeepsEnter, true);
     mostraItem();
 }
 
@@ -368,7 +363,7 @@ QVariantMap TfrmBorrifaItens::itemDoBuffer() const
     for (const char *c : {"nrsetctm", "codlogr", "seqlogr", "numende", "codampinq", "uniborr", "motirec",
                           "situacaoboletim", "numdigi"})
         m.insert(QString::fromLatin1(c), inteiro(m.value(QString::fromLatin1(c))));
-    const auto q = carga(m.value(S("quacarg")).toString());
+    const auto q = cargaDigitada(m.value(S("quacarg")).toString());
     m.insert(S("quacarg"), q ? QVariant(*q) : QVariant());
     return m;
 }
@@ -388,7 +383,7 @@ bool TfrmBorrifaItens::actPostExecute()
     const bool cargaAtiva = dbeCarga->property("ativo").toBool();
     if (situacao.isEmpty())
         return recusa(S("Selecione a situação da unidade borrifada!"), cbbSituacao);
-    if (cargaAtiva && !carga(dbeCarga->text()))
+    if (cargaAtiva && !cargaDigitada(dbeCarga->text()))
         return recusa(S("Digite a quantidade de carga!"), dbeCarga);
     if (dbcProdUtil->property("ativo").toBool() && dbcProdUtil->currentText().trimmed().isEmpty())
         return recusa(S("Selecione o produto utilizado!"), dbcProdUtil);
@@ -521,11 +516,9 @@ void TfrmBorrifaItens::dbeCargaExit()
 {
     if (!itens()->isEditing())
         return;
-    const auto q = carga(dbeCarga->text());
-    if (q && *q > 10) {
-        ui::dialogs().information(S("A quantidade máxima utilizada na borrifação de um imóvel não pode ultrapassar a "
-                                    "(10)dez carga de inseticida."),
-                                  {}, this);
+    const auto q = cargaDigitada(dbeCarga->text());
+    if (q && *q > kCargaMaxima) {
+        ui::dialogs().information(mensagemCargaMaxima(), {}, this);
         dbeCarga->clear();
         grava("quacarg", {});
     }

@@ -102,8 +102,9 @@ int ItensGrade::columnCount(const QModelIndex &parent) const
 
 QVariant ItensGrade::valor(int row, const QString &coluna) const
 {
-    // The row being edited shows its buffer.
-    if (row == m_itens->currentRow() && m_itens->isEditing())
+    // The row being changed shows its buffer; a new item is no row yet, so
+    // the row it was started from keeps its own values.
+    if (row == m_itens->currentRow() && m_itens->state() == shell::CachedDataset::Edit)
         return m_itens->value(coluna);
     return m_itens->rowValue(row, coluna);
 }

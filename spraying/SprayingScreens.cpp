@@ -4,6 +4,7 @@
 #include "shell/Screens.h"
 #include "spraying/BirrifacaoPesquisa3.h"
 #include "spraying/BorrifaCabecalho.h"
+#include "spraying/CadastroBorrifacao2.h"
 #include "spraying/CategoriaBorrifacao.h"
 #include "spraying/Intercorrencia.h"
 #include "spraying/BorrifSequencia.h"
@@ -30,6 +31,8 @@ void registerSprayingScreens()
         else
             abrirBorrifSequencia(r.parent);
     });
+    shell::registerScreen(QStringLiteral("TfrmCadastroBorrifacao2"),
+                          [](const shell::ScreenRequest &r) { abrirCadastroBorrifacao2(r.parent); });
     shell::registerScreen(QStringLiteral("TfrmBorrifacaoPesquisa"),
                           [](const shell::ScreenRequest &r) { abrirBorrifacaoPesquisa(r.parent); });
     shell::registerScreen(QStringLiteral("TfrmSelBorGeral"),

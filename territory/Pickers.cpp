@@ -367,7 +367,8 @@ TfrmRelacaoLograd::TfrmRelacaoLograd(GridQuery *consulta, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmRelacaoLograd"));
     setWindowTitle(QStringLiteral("Logradouro"));
-    setAttribute(Qt::WA_DeleteOnClose);
+    // Its callers hold it for the length of the modal call; it must not
+    // delete itself on closing.
     chamador = gChamadorRelacaoLograd;
     auto *layout = new QVBoxLayout(this);
     consulta->setGridColumns({{QStringLiteral("NUM_LOGR"), QStringLiteral("Número")},

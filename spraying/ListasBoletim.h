@@ -1,0 +1,33 @@
+#pragma once
+// The lists of the bulletin headers (areas, agents, supervisors) and their
+// code boxes: a list filled from a statement with each row's key as its data,
+// and a code box that selects the list's row while typed and takes the key
+// of a row chosen.
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+
+namespace murva::spraying {
+
+// Fills the list from the statement: `texto` shown, `chave` as data; no row chosen.
+void preencheLista(QComboBox *lista, const QSqlDatabase &db, const QString &sql, const QVariantMap &binds,
+                   const QString &chave, const QString &texto);
+// The row whose data is the value (compared as trimmed text); -1 for none or an empty value.
+int indiceDoDado(const QComboBox *lista, const QVariant &valor);
+// Keeps a code box and its list together both ways.
+void sincronizaCombo(QLineEdit *codigo, QComboBox *lista);
+// The area and agent lists of the user's district (the first four characters of gDsidedis).
+void carregaAreasEAgentes(const QSqlDatabase &db, QComboBox *areas, QComboBox *agentes, QComboBox *supervisores);
+
+// A typed charge: "10,5" reads as 10.5; none when it is not a number.
+std::optional<double> cargaDigitada(const QString &texto);
+// Charges above ten on one house are refused with this message.
+constexpr double kCargaMaxima = 10;
+QString mensagemCargaMaxima();
+
+} // namespace murva::spraying

@@ -28,6 +28,7 @@
 #include "territory/StreetTargets.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -38,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusTipEvent>
 #include <QTableView>
 #include <QToolBar>
 #include <QUrl>
@@ -379,6 +381,13 @@ TfrmCadastroBorrifacao2::TfrmCadastroBorrifacao2(QWidget *parent, QSqlDatabase d
         it->addAction(acoesItens->action(id));
         dbgItens->addAction(acoesItens->action(id));
     }
+    // Each action carries its hint, which the mouse over its button makes the
+    // current one; whatever action then runs, the first panel shows the hint.
+    for (QAction *a : findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (a->statusTip().isEmpty())
+            a->setStatusTip(a->toolTip());
+        connect(a, &QAction::triggered, this, [this] { stbPrincipal->setPanelText(0, m_dica); });
+    }
 
     spraying::sincronizaCombo(dbeCodArea, dblDescArea);
     spraying::sincronizaCombo(dbeAgSanitario, dblDescAgSanitario);
@@ -441,7 +450,7 @@ TfrmCadastroBorrifacao2::TfrmCadastroBorrifacao2(QWidget *parent, QSqlDatabase d
 
     ui::EnterAsTab::install(this);
     for (QWidget *w : std::initializer_list<QWidget *>{dbeDataBorrifacao, dbeCodCategoria, dbeQuarteirao, dbeCarga,
-                                                       dbeCodAmostra, dbeCodLograd, dbeDescLograd, dbeObs})
+                                                       dbeCodAmostra, cbbMotivo, dbeCodLograd, dbeDescLograd, dbeObs})
         w->installEventFilter(this);
     // Their Enter runs a street search or ends the item, not a Tab.
     for (QWidget *w : std::initializer_list<QWidget *>{dbeCodLograd, dbeDescLograd, dbeObs})
@@ -957,6 +966,8 @@ bool TfrmCadastroBorrifacao2::salva()
             db::insertWithNextKey(m_db, S("qe701051"), S("numbole"), S("nridedis = :d and num_idto_oper = :o"),
                                   {{S("d"), b.value(S("nridedis"))}, {S("o"), b.value(S("num_idto_oper"))}},
                                   [&](qint64 numero) {
+                                      if (antesDaTentativa)
+                                          antesDaTentativa(numero);
                                       b.insert(S("numbole"), numero);
                                       QVariantMap binds;
                                       for (const QString &c : colunasBoletim2())
@@ -1221,6 +1232,13 @@ void TfrmCadastroBorrifacao2::dbeCodCategoriaExit()
     }
 }
 
+void TfrmCadastroBorrifacao2::cbbMotivoExit()
+{
+    // A house not worked needs its motive; the list is greyed out otherwise.
+    if (cbbMotivo->isEnabled() && ativo(cbbMotivo) && cbbMotivo->currentIndex() < 0)
+        ui::dialogs().information(S("O preenchimento deste campo é obrigatório."), {}, this);
+}
+
 void TfrmCadastroBorrifacao2::dbeQuarteiraoExit()
 {
     if (!itemEditando() || dbeQuarteirao->text().trimmed().isEmpty())
@@ -1479,6 +1497,15 @@ void TfrmCadastroBorrifacao2::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
+bool TfrmCadastroBorrifacao2::event(QEvent *event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        m_dica = static_cast<QStatusTipEvent *>(event)->tip();
+        return true;
+    }
+    return QDialog::event(event);
+}
+
 bool TfrmCadastroBorrifacao2::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut) {
@@ -1492,6 +1519,12 @@ bool TfrmCadastroBorrifacao2::eventFilter(QObject *watched, QEvent *event)
             dbeCargaExit();
         else if (watched == dbeCodAmostra)
             amostraExit();
+        else if (watched == cbbMotivo) {
+            // Opening the list, or a message box taking the window, is not leaving it.
+            const Qt::FocusReason r = static_cast<QFocusEvent *>(event)->reason();
+            if (r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason && !QApplication::activePopupWidget())
+                cbbMotivoExit();
+        }
     } else if (event->type() == QEvent::FocusIn && watched == dbeDataBorrifacao) {
         dbeDataBorrifacao->setInputMask(S("99/99/9999;_"));
     } else if (event->type() == QEvent::KeyPress) {

@@ -107,6 +107,10 @@ public:
     // (on after one that showed it); cleared whenever the form is shown.
     bool chaveMensagem = false;
 
+    // Called with each bulletin number a new bulletin's save is about to
+    // insert (tests take the number in between).
+    std::function<void(qint64 numero)> antesDaTentativa;
+
     // Opens the help file; false when it could not be opened.
     static inline std::function<bool(const QString &arquivo)> abrirAjuda;
 
@@ -151,6 +155,7 @@ public:
     void dbeDataBorrifacaoExit();
     void dbeCodCategoriaExit();
     void dbeQuarteiraoExit();
+    void cbbMotivoExit();
     void dbeCargaExit();
     void amostraExit();
     void dbeCodLogradEnter();
@@ -161,6 +166,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -192,6 +198,7 @@ private:
     Estado m_estado = Navegando;
     int m_pos = -1;
     QString m_filtro;
+    QString m_dica; // the hint of what the mouse is over
     QVariantMap m_binds;
     std::unique_ptr<territory::RegistroStreetTarget> m_destino;
     std::unique_ptr<territory::DestinoConectado> m_plug;

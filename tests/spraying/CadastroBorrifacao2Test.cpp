@@ -6,11 +6,17 @@
 #include "territory/Pickers.h"
 #include "tests/spraying/Fixture.h"
 
+#include "platform/db/Connection.h"
+
+#include <QApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace murva;
 using namespace murva::spraying;
@@ -605,4 +611,116 @@ TEST_F(Cadastro2, EnterOnTheObservationSavesAndStartsTheNextHouseOfTheSameStreet
     f.acoes->trigger(A::Sair);
     EXPECT_EQ(dialogs->last(), "Há um processo de \"alteração\" ou \"inserção\" em andamento. Deseja gravar o registro?");
     EXPECT_EQ(count("select count(*) from qe701052"), 2);
+}
+
+TEST_F(Cadastro2, MotiveOfAHouseNotWorkedCannotBeLeftEmpty)
+{
+    auto &f = abre();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.acoes->trigger(A::Novo);
+    preencheCabecalho(f, "CA");
+    digita(f.dbeProprietario, "JOSE");
+    escolhe(f.cbbSituacao, 1); // "1 - Não trabalhada"
+    ASSERT_TRUE(f.cbbMotivo->isEnabled());
+    const QString obrigatorio = "O preenchimento deste campo é obrigatório.";
+
+    dialogs->clear();
+    f.cbbMotivo->setFocus();
+    f.cbbMotivo->showPopup(); // opening the list is not leaving it
+    f.cbbMotivo->hidePopup();
+    f.cbbMotivo->setFocus();
+    EXPECT_FALSE(dialogs->texts().contains(obrigatorio));
+    f.dbeQuarteirao->setFocus();
+    EXPECT_EQ(dialogs->texts(), QStringList{obrigatorio});
+
+    dialogs->clear();
+    f.cbbMotivo->setFocus();
+    escolhe(f.cbbMotivo, 1);
+    f.dbeQuarteirao->setFocus();
+    EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->texts().join("|").toStdString();
+    EXPECT_EQ(f.qrySeguencia->value("motirec").toInt(), 1);
+
+    // A worked house greys the motive out and clears it: nothing to ask.
+    escolhe(f.cbbSituacao, 0);
+    EXPECT_FALSE(f.cbbMotivo->isEnabled());
+    EXPECT_EQ(f.cbbMotivo->currentIndex(), -1);
+    f.cbbMotivo->setFocus();
+    f.dbeQuarteirao->setFocus();
+    EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->texts().join("|").toStdString();
+}
+
+TEST_F(Cadastro2, FirstPanelShowsTheHintOfWhatTheMouseIsOverAfterEachAction)
+{
+    boletim2(5, 4000, "CA");
+    auto &f = abre();
+    f.show();
+    const auto botao = [](QToolBar *barra, QAction *a) { return barra->widgetForAction(a); };
+    const auto passa = [](QWidget *w) {
+        QEnterEvent e(QPointF(2, 2), QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)));
+        QCoreApplication::sendEvent(w, &e);
+    };
+    const auto sai = [](QWidget *w) {
+        QEvent e(QEvent::Leave);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    EXPECT_TRUE(f.stbPrincipal->panelText(0).isEmpty());
+
+    QWidget *atualizar = botao(f.tlbBoletim, f.acoes->action(A::Atualizar));
+    passa(atualizar);
+    EXPECT_TRUE(f.stbPrincipal->panelText(0).isEmpty()) << "the panel waits for an action";
+    static_cast<QToolButton *>(atualizar)->click();
+    ASSERT_EQ(f.registros(), 1);
+    EXPECT_TRUE(f.stbPrincipal->panelText(0).startsWith("Atualizar (")) << f.stbPrincipal->panelText(0).toStdString();
+
+    // The item bar's buttons carry their own hints.
+    sai(atualizar);
+    QWidget *novoItem = botao(f.tlbItens, f.acoesItens->action(A::Novo));
+    passa(novoItem);
+    static_cast<QToolButton *>(novoItem)->click();
+    ASSERT_TRUE(f.itemEditando());
+    EXPECT_TRUE(f.stbPrincipal->panelText(0).startsWith("Novo (")) << f.stbPrincipal->panelText(0).toStdString();
+
+    // A key with the mouse over nothing that has a hint empties the panel.
+    sai(novoItem);
+    ASSERT_TRUE(f.acoes->runKey(QKeySequence(Qt::CTRL | Qt::Key_Backspace)));
+    EXPECT_FALSE(f.editando());
+    EXPECT_TRUE(f.stbPrincipal->panelText(0).isEmpty()) << f.stbPrincipal->panelText(0).toStdString();
+}
+
+TEST_F(Cadastro2, NewBulletinNumberTakenByAnotherUserBeforeTheInsertGoesToTheNext)
+{
+    // On SQLite the save's immediate transaction keeps every other writer out
+    // between the reading of the number and the insert: no one can take it.
+    if (!test::onPostgres())
+        GTEST_SKIP() << "writers are serialised on SQLite";
+    boletim2(3, 4000, "CA");
+    db::Connection outro(QStringLiteral("cadastro2_outro"));
+    outro.setParams(m_dbs->mainConnection().params());
+    ASSERT_TRUE(outro.open());
+    auto &f = abre();
+    QList<qint64> tentados;
+    f.antesDaTentativa = [&](qint64 n) {
+        tentados << n;
+        if (tentados.size() == 1)
+            db::execute(outro.database(),
+                        "INSERT INTO qe701051 (numbole, num_idto_oper, nridedis, areabrg, agesani, catbole, numsupe, "
+                        "numsitu, numdigi) VALUES (:n, 1, 4000, 2, 78, 'DE', 77, 0, 78)",
+                        {{"n", n}});
+    };
+    f.acoes->trigger(A::Novo);
+    preencheCabecalho(f, "AM");
+    digita(f.dbeCodCategoria, "12");
+    preencheItem(f);
+    dialogs->clear();
+    ASSERT_TRUE(f.actGravarExecute()) << dialogs->texts().join("|").toStdString();
+    EXPECT_EQ(tentados, (QList<qint64>{4, 5}));
+    EXPECT_EQ(dialogs->texts(), QStringList{"Operação realizada com sucesso!"});
+    EXPECT_EQ(scalar("select catbole from qe701051 where numbole = 4 and nridedis = 4000").toString().trimmed(), "DE");
+    EXPECT_EQ(scalar("select catbole from qe701051 where numbole = 5 and nridedis = 4000").toString().trimmed(), "AM");
+    EXPECT_EQ(scalar("select numdigi from qe701051 where numbole = 5 and nridedis = 4000").toInt(), 77);
+    EXPECT_EQ(codigos("nridedis = 4000"), QStringList{"4A5"}) << "the item follows its bulletin's number";
+    EXPECT_EQ(scalar("select numbole from qe701052 where seqbole = '4A5'").toInt(), 5);
+    EXPECT_EQ(f.dbeCodBoletim->text(), "5");
+    outro.close();
 }

@@ -62,9 +62,9 @@ void BM_ListaDeSaidaSqlPuro(benchmark::State &state)
     QSqlDatabase db = dados().dbs.main();
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("select a.numboletim from qe701041 a where a.numdistrito = ? and not exists (select 1 from "
-                             "qe701042 b where b.numdistrito = a.numdistrito and b.numboletim = a.numboletim) "
-                             "order by a.numboletim"));
+    q.prepare(QStringLiteral("select a.numboletim from qe701041 a where a.numdistrito = ? and (select 1 from "
+                             "qe701042 b where b.numdistrito = a.numdistrito and b.numboletim = a.numboletim limit 1) "
+                             "is null order by a.numboletim"));
     for (auto _ : state) {
         q.addBindValue(kDistrito);
         q.exec();

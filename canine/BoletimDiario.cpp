@@ -246,9 +246,13 @@ void BoletimDiario::liberarProtocolo(int numboletim) const
 
 QList<int> BoletimDiario::boletinsSemAmostra(const QSqlDatabase &db, int distrito)
 {
-    db::Query q(db, QStringLiteral("SELECT a.numboletim FROM qe701041 a WHERE a.numdistrito = :d AND NOT EXISTS "
+    // A bulletin without samples is one whose first sample is missing. Put as
+    // a scalar subquery, PostgreSQL probes the samples' (district, bulletin)
+    // index once per bulletin; a NOT EXISTS it turns into an anti join that
+    // hashes every sample entry of the district first, several times slower.
+    db::Query q(db, QStringLiteral("SELECT a.numboletim FROM qe701041 a WHERE a.numdistrito = :d AND "
                                    "(SELECT 1 FROM qe701042 b WHERE b.numdistrito = a.numdistrito "
-                                   "AND b.numboletim = a.numboletim) ORDER BY a.numboletim"));
+                                   "AND b.numboletim = a.numboletim LIMIT 1) IS NULL ORDER BY a.numboletim"));
     q.bind("d", distrito).exec();
     QList<int> out;
     while (q.next())

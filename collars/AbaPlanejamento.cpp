@@ -410,8 +410,14 @@ void AbaPlanejamento::linhaMudou(int row)
     const QTableWidgetItem *equipe = row >= 0 ? dbgPrincipal->item(row, 1) : nullptr;
     if (!equipe || equipe->text().trimmed().isEmpty())
         return;
+    // The row's team becomes the tab's team, so the summary, "&Gravar",
+    // "&Devolução..." and "&Perdas..." all speak of the team in view; its name
+    // as the staff table holds it, as when the code is typed.
+    m_hub->mkeCodACE->setText(equipe->text().trimmed());
+    m_hub->mkeDescriaoACE->clear();
     try {
         resumir(equipe->text().trimmed().toInt());
+        m_hub->mkeDescriaoACE->setText(gEquipeLote.nome);
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, m_hub);
     }

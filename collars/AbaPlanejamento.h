@@ -112,7 +112,7 @@ public:
     void AtualizarClick();
     void carregarLotes();
     void carregarPlano(const ConsultaPlanejamento &c);
-    // A plan row scrolled to: its team's summary.
+    // A plan row scrolled to: its team into the team fields, and its summary.
     void linhaMudou(int row);
 
 private:

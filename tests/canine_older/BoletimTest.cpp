@@ -232,6 +232,10 @@ TEST_F(BoletimTest, LeavingListsBulletinsWithoutSamplesOfEverySurvey)
     boletim(70, 0);
     boletim(71, 1);
     boletim(72, 0, {}, 6);
+    // Another district: its bulletin without samples is not ours to list, and
+    // its sample under number 70 does not fill our bulletin 70.
+    boletim(74, 0, {{"numdistrito", 8000}});
+    exec("INSERT INTO qe701042 (codamostra, numboletim, numdistrito, numinca, nomecao) VALUES ('8A70', 70, 8000, 5, 'REX')");
     auto f = abrir();
     f->Sair();
     EXPECT_EQ(dialogs->last(), "Cadastre a seqüência ou exclua os boletins:\"72, 70, \" ");

@@ -449,7 +449,7 @@ TEST_F(PerBatchForms, TheBankTabCancelsBackToTheBankRowAndLocksTheTotalForADistr
     EXPECT_TRUE(hub.mkeBancoIdEquipe->isEnabled());
 }
 
-TEST_F(PerBatchForms, ThePlanGridOrdersByTheChosenColumnAndAScrolledRowShowsItsTeam)
+TEST_F(PerBatchForms, ThePlanGridOrdersByTheChosenColumnAndAScrolledRowBecomesTheTabsTeam)
 {
     planos();
     exec("UPDATE coleira_planejamento_equipe SET Qt_Coleira_Grande_Pronta = 10 WHERE Id_Coleira_Planejamento_Equipe = 5");
@@ -479,5 +479,31 @@ TEST_F(PerBatchForms, ThePlanGridOrdersByTheChosenColumnAndAScrolledRowShowsItsT
 
     aba.dbgPrincipal->setCurrentCell(1, 0);
     EXPECT_TRUE(aba.memPrincipal->toPlainText().contains("* Equipe: 11 - ")) << aba.memPrincipal->toPlainText().toStdString();
+    EXPECT_EQ(gEquipeLote.codigo, 11);
+    EXPECT_EQ(hub.mkeCodACE->text(), "11");
+    EXPECT_EQ(hub.mkeDescriaoACE->text(), "Equipe Álvaro");
+
+    // A row of another team, scrolled to while team 11 stands in the fields:
+    // that row's team replaces it, and back again on a row of team 11.
+    exec("INSERT INTO coleira_planejamento_equipe (Id_Coleira_Planejamento_Equipe, Id_Coleira_Distrito, Id_Coleira_Lote, "
+         "cdauxsan, nridedis, Qt_Coleira_Grande_Pronta, Qt_Coleira_Media_Pronta, Qt_Coleira_Pequena_Pronta, "
+         "Status_Registro, Operacao, Data_Leberacao) VALUES (10, 3, 7, 12, 1000, 2, 2, 2, 'ATIVO', 'Recebida', :d)",
+         {{"d", QDateTime(QDate(2026, 4, 1), QTime(0, 0))}});
+    aba.AtualizarClick();
+    ASSERT_EQ(aba.dbgPrincipal->rowCount(), 4);
+    const int linha12 = coluna(0).indexOf("10");
+    ASSERT_GE(linha12, 0);
+    const int linha11 = linha12 == 0 ? 1 : 0;
+    aba.dbgPrincipal->setCurrentCell(linha11, 0);
+    aba.dbgPrincipal->setCurrentCell(linha12, 3);
+    EXPECT_EQ(hub.mkeCodACE->text(), "12");
+    EXPECT_EQ(hub.mkeDescriaoACE->text(), "EQUIPE BEATRIZ");
+    EXPECT_TRUE(aba.memPrincipal->toPlainText().contains("* Equipe: 12 - EQUIPE BEATRIZ"))
+        << aba.memPrincipal->toPlainText().toStdString();
+    EXPECT_EQ(gEquipeLote.codigo, 12);
+    EXPECT_TRUE(aba.bmpMigrarBanco->isEnabled()); // a team code stands in the field
+    aba.dbgPrincipal->setCurrentCell(linha11, 0);
+    EXPECT_EQ(hub.mkeCodACE->text(), "11");
+    EXPECT_EQ(hub.mkeDescriaoACE->text(), "Equipe Álvaro");
     EXPECT_EQ(gEquipeLote.codigo, 11);
 }

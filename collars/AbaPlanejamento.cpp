@@ -314,13 +314,7 @@ AbaPlanejamento::AbaPlanejamento(TfrmDistribuicaoColeiraEquipe *hub, QSqlDatabas
     connect(bmpPerdaDevolucao, &QPushButton::clicked, hub, &TfrmDistribuicaoColeiraEquipe::PerdasDevolucaoClick);
     connect(bmpFracionar, &QPushButton::clicked, hub, &TfrmDistribuicaoColeiraEquipe::FracionarColeirasClick);
     connect(bmpMigrarBanco, &QPushButton::clicked, hub, &TfrmDistribuicaoColeiraEquipe::DoarColeirasClick);
-    connect(bmpPesquisaACE, &QPushButton::clicked, this, [this] {
-        // The picker writes the hub's caller 1: this tab's team fields.
-        m_hub->Tag = 1;
-        TfrmDistColeiraEquipePesq picker(m_hub, m_db);
-        ui::execModal(picker);
-        equipeAceita();
-    });
+    connect(bmpPesquisaACE, &QPushButton::clicked, this, &AbaPlanejamento::escolherEquipe);
     bmpMigrarBanco->setEnabled(false);
 }
 
@@ -569,11 +563,22 @@ void AbaPlanejamento::ExcluirClick()
     ui::dialogs().warning(QStringLiteral("Operação realizada com sucesso."), {}, m_hub);
 }
 
-bool AbaPlanejamento::prepararEquipe(const QString &semEquipe)
+void AbaPlanejamento::escolherEquipe()
+{
+    // The picker writes the hub's caller 1: this tab's team fields.
+    m_hub->Tag = 1;
+    TfrmDistColeiraEquipePesq picker(m_hub, m_db);
+    ui::execModal(picker);
+    equipeAceita();
+}
+
+bool AbaPlanejamento::prepararEquipe(const QString &semEquipe, bool segueAposEscolha)
 {
     if (m_hub->mkeCodACE->text().trimmed().isEmpty()) {
         ui::dialogs().information(semEquipe, {}, m_hub);
-        return false;
+        escolherEquipe();
+        if (!segueAposEscolha || m_hub->mkeCodACE->text().trimmed().isEmpty())
+            return false;
     }
     equipeAceita();
     if (gEquipeLote.idColeiraDistrito.isNull() || !gEquipeLote.idColeiraDistrito.isValid()) {
@@ -585,7 +590,7 @@ bool AbaPlanejamento::prepararEquipe(const QString &semEquipe)
 
 void AbaPlanejamento::DevolucaoClick()
 {
-    if (!prepararEquipe(QStringLiteral("Selecione uma equipe para devolução das coleiras.")))
+    if (!prepararEquipe(QStringLiteral("Selecione uma equipe para devolução das coleiras."), false))
         return;
     TfrmColeirasDevolucao f(m_hub, m_db);
     ui::execModal(f);
@@ -595,7 +600,7 @@ void AbaPlanejamento::DevolucaoClick()
 
 void AbaPlanejamento::PerdasClick()
 {
-    if (!prepararEquipe(QStringLiteral("Selecione uma equipe para devolução das coleiras.")))
+    if (!prepararEquipe(QStringLiteral("Selecione uma equipe para devolução das coleiras."), true))
         return;
     TfrmColeirasPerdas f(m_hub, m_db);
     f.FormShow();

@@ -118,7 +118,10 @@ public:
 private:
     // The team's latest distribution into the shared variables; false (and
     // the message) without team or plan row.
-    bool prepararEquipe(const QString &semEquipe);
+    // Without a team: the message, then the picker; only the loss form goes on
+    // once a team was chosen there.
+    bool prepararEquipe(const QString &semEquipe, bool segueAposEscolha);
+    void escolherEquipe();
     // The team's summary into the memo and the shared variables. Throws DbError.
     void resumir(int equipe);
     // The refusal of the produced fields as they stand, and the field it names.

@@ -1,6 +1,7 @@
 // The older per-batch team forms: return, loss and the plan filter.
 #include "collars/AbaPlanejamento.h"
 #include "collars/ColeirasPorLote.h"
+#include "collars/DistColeiraEquipePesq.h"
 #include "collars/DistribuicaoColeiraEquipe.h"
 #include "platform/db/Query.h"
 #include "shell/Screens.h"
@@ -269,6 +270,7 @@ TEST_F(PerBatchForms, TheHiddenReturnButtonHandsTheTeamsLatestDistribution)
 {
     TfrmDistribuicaoColeiraEquipe hub(nullptr, db());
     AbaPlanejamento &aba = *hub.planejamento;
+    ui::setModalHandler([](QDialog &) { return int(QDialog::Rejected); }); // the team picker, left
     aba.DevolucaoClick();
     EXPECT_EQ(dialogs.last(), "Selecione uma equipe para devolução das coleiras.");
     hub.mkeCodACE->setText("11");
@@ -286,6 +288,46 @@ TEST_F(PerBatchForms, TheHiddenReturnButtonHandsTheTeamsLatestDistribution)
     EXPECT_EQ(lotes, QStringList{"L-7"});
     EXPECT_EQ(gEquipeLote.idColeiraDistrito.toInt(), 4); // the latest plan row's
     EXPECT_EQ(gEquipeLote.restante, (QtdLote{13, 15, 19}));
+}
+
+TEST_F(PerBatchForms, WithoutATeamThePickerOpensAndOnlyTheLossFormGoesOn)
+{
+    planos();
+    TfrmDistribuicaoColeiraEquipe hub(nullptr, db());
+    AbaPlanejamento &aba = *hub.planejamento;
+    QStringList abertos;
+    auto escolhe = [&](const QString &codigo) {
+        ui::setModalHandler([&abertos, codigo](QDialog &d) {
+            abertos << QString::fromLatin1(d.metaObject()->className()).section(QLatin1String("::"), -1);
+            if (auto *p = qobject_cast<TfrmDistColeiraEquipePesq *>(&d)) {
+                if (codigo.isEmpty())
+                    return int(QDialog::Rejected);
+                p->cbbSelecao->setCurrentIndex(1); // "Código"
+                p->edtParametro->setText(codigo);
+                p->bmpPesquisar->click();
+                p->bmpOK->click();
+            }
+            return int(QDialog::Rejected);
+        });
+    };
+
+    struct Caso { bool perdas; QString escolhido; QStringList esperados; };
+    const Caso casos[] = {
+        {false, "11", {"TfrmDistColeiraEquipePesq"}},
+        {true, "", {"TfrmDistColeiraEquipePesq"}},
+        {true, "11", {"TfrmDistColeiraEquipePesq", "TfrmColeirasPerdas"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.perdas ? "perdas" : "devolucao");
+        hub.mkeCodACE->clear();
+        abertos.clear();
+        escolhe(c.escolhido);
+        c.perdas ? aba.PerdasClick() : aba.DevolucaoClick();
+        EXPECT_TRUE(dialogs.texts().contains("Selecione uma equipe para devolução das coleiras."));
+        dialogs.clear();
+        EXPECT_EQ(abertos, c.esperados);
+        EXPECT_EQ(hub.mkeCodACE->text(), c.escolhido);
+    }
 }
 
 TEST_F(PerBatchForms, TheHiddenBankTabSendsCollarsToAnotherDistrict)

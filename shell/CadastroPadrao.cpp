@@ -317,9 +317,7 @@ QComboBox *TfrmCadastroPadrao::comboLivre(const QString &nome, const QStringList
 
 bool TfrmCadastroPadrao::recusa(const QString &mensagem, QWidget *foco)
 {
-    ui::dialogs().information(mensagem, {}, this);
-    foco->setFocus();
-    return false;
+    return ui::refuse(this, mensagem, foco);
 }
 
 QVariantMap TfrmCadastroPadrao::registroUnico(const QString &sql, const QVariantMap &valores)

@@ -434,9 +434,7 @@ void TfrmBorrifSequencia::preencher(const QVariantMap &r)
 
 bool TfrmBorrifSequencia::recusa(const QString &mensagem, QWidget *foco)
 {
-    ui::dialogs().information(mensagem, {}, this);
-    foco->setFocus();
-    return false;
+    return ui::refuse(this, mensagem, foco);
 }
 
 bool TfrmBorrifSequencia::validar()

@@ -395,10 +395,7 @@ void TfrmBorrifaCabecalho::dbeDataColetaExit()
 
 bool TfrmBorrifaCabecalho::recusa(const QString &mensagem, QWidget *foco)
 {
-    ui::dialogs().information(mensagem, {}, this);
-    if (foco && foco->isEnabled())
-        foco->setFocus();
-    return false;
+    return ui::refuse(this, mensagem, foco);
 }
 
 bool TfrmBorrifaCabecalho::valida()

@@ -348,10 +348,7 @@ void TfrmBorrifaItens::actEditExecute()
 
 bool TfrmBorrifaItens::recusa(const QString &mensagem, QWidget *foco)
 {
-    ui::dialogs().information(mensagem, {}, this);
-    if (foco && foco->isEnabled())
-        foco->setFocus();
-    return false;
+    return ui::refuse(this, mensagem, foco);
 }
 
 QVariantMap TfrmBorrifaItens::itemDoBuffer() const

@@ -363,9 +363,7 @@ void TfrmBorrifacao::DataSaida()
 
 bool TfrmBorrifacao::recusa(const QString &mensagem, QWidget *foco)
 {
-    ui::dialogs().information(mensagem, {}, this);
-    foco->setFocus();
-    return false;
+    return ui::refuse(this, mensagem, foco);
 }
 
 bool TfrmBorrifacao::validar()

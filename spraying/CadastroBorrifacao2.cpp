@@ -834,10 +834,7 @@ void TfrmCadastroBorrifacao2::actNovoItemExecute()
 
 bool TfrmCadastroBorrifacao2::recusa(const QString &mensagem, QWidget *foco)
 {
-    ui::dialogs().information(mensagem, {}, this);
-    if (foco && foco->isEnabled())
-        foco->setFocus();
-    return false;
+    return ui::refuse(this, mensagem, foco);
 }
 
 bool TfrmCadastroBorrifacao2::validaCabecalho()

@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <QWidget>
+
 namespace murva::ui {
 
 namespace {
@@ -107,6 +109,14 @@ DialogService &dialogs()
 void setDialogService(DialogService *service)
 {
     g_service = service;
+}
+
+bool refuse(QWidget *parent, const QString &text, QWidget *focus)
+{
+    dialogs().information(text, {}, parent);
+    if (focus && focus->isEnabled())
+        focus->setFocus();
+    return false;
 }
 
 QString messageText(const QString &text)

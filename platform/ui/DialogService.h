@@ -54,6 +54,10 @@ public:
 DialogService &dialogs();
 void setDialogService(DialogService *service); // nullptr restores the real one
 
+// A form's check that fails: the information box, the focus on the field at
+// fault (when it can take it), and false for the caller to return.
+bool refuse(QWidget *parent, const QString &text, QWidget *focus);
+
 // Texts of the old programs write "\r" for a line break inside a message.
 QString messageText(const QString &text);
 

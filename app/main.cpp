@@ -1,4 +1,5 @@
 #include "app/ScreenCatalogue.h"
+#include "platform/ui/EnterAsTab.h"
 #include "shell/Startup.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtPortuguese);
 
+    murva::ui::installEnterPressesButtons();
     murva::app::registerScreens();
     return murva::shell::runProgram();
 }

@@ -17,6 +17,7 @@
 #include "territory/FormataQuadra.h"
 #include "territory/Pickers.h"
 #include "territory/StreetHandBack.h"
+#include "platform/ui/DateField.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -155,6 +156,12 @@ private:
     TfrmAtividadeCampoLeish *m_f;
 };
 
+// Asked before an unsaved bulletin or sample is given up.
+QString registroNaoGravado()
+{
+    return QStringLiteral("O Registro não foi gravado. \rDeseja realmente sair e cancelar a operação?");
+}
+
 template <typename T> T *nomeado(T *w, const char *nome)
 {
     w->setObjectName(QString::fromLatin1(nome));
@@ -163,7 +170,7 @@ template <typename T> T *nomeado(T *w, const char *nome)
 QLineEdit *dataEdit(const char *nome)
 {
     auto *e = nomeado(new QLineEdit, nome);
-    e->setInputMask(QStringLiteral("99/99/9999"));
+    ui::makeDateField(e, QStringLiteral("99/99/9999"));
     return e;
 }
 } // namespace
@@ -227,6 +234,18 @@ TfrmAtividadeCampoLeish::TfrmAtividadeCampoLeish(QWidget *parent)
     acoes->on(DataActionList::Pesquisar, [this] { pesquisar(); });
     acoes->on(DataActionList::Imprimir, [] {});
     acoes->on(DataActionList::Sair, [this] { close(); });
+    // The bulletin's keys and buttons that would leave a sample being typed
+    // ask first, as closing the screen does; OK drops the sample.
+    acoes->setLeaveGuard([this] {
+        if (!amostraEmEdicao())
+            return true;
+        if (ui::dialogs().confirm(registroNaoGravado(),
+                                  ui::Button::Ok | ui::Button::Cancel, ui::Button::Ok)
+            != ui::Button::Ok)
+            return false;
+        cancelarAmostra();
+        return true;
+    });
     acoesAmostra->on(DataActionList::Novo, [this] { novaAmostra(); });
     acoesAmostra->on(DataActionList::Alterar, [this] { alterarAmostra(); });
     acoesAmostra->on(DataActionList::Excluir, [this] { excluirAmostra(); });
@@ -339,7 +358,7 @@ void TfrmAtividadeCampoLeish::montarBoletim()
     ++r;
     btnGravarBoletim = nomeado(new QPushButton(QStringLiteral("Gravar")), "btnGravarBoletim");
     g->addWidget(btnGravarBoletim, r, 5);
-    connect(btnGravarBoletim, &QPushButton::clicked, this, [this] { acoes->trigger(DataActionList::Gravar); });
+    acoes->bindButton(DataActionList::Gravar, btnGravarBoletim);
 
     grdBoletins = nomeado(new QTableView, "grdBoletins");
     m_lista = new db::PagedModel(this);
@@ -454,7 +473,7 @@ void TfrmAtividadeCampoLeish::montarAmostras()
     dblLote = nomeado(new QComboBox, "dblLote");
     dblResultado = nomeado(new QComboBox, "dblResultado");
     dbeDataResultado = nomeado(new QLineEdit, "dbeDataResultado");
-    dbeDataResultado->setInputMask(QStringLiteral("99/99/99"));
+    ui::makeDateField(dbeDataResultado, QStringLiteral("99/99/99"));
     dblSegundaColeta = nomeado(new QComboBox, "dblSegundaColeta");
     dblInformacaoPosResultado = nomeado(new QComboBox, "dblInformacaoPosResultado");
     mkeResultFinal = nomeado(new QLineEdit, "mkeResultFinal");
@@ -491,7 +510,7 @@ void TfrmAtividadeCampoLeish::montarAmostras()
     grdAmostras->horizontalHeader()->setStretchLastSection(true);
     v->addWidget(grdAmostras, 1);
 
-    connect(btnGravarAmostra, &QPushButton::clicked, this, [this] { acoesAmostra->trigger(DataActionList::Gravar); });
+    acoesAmostra->bindButton(DataActionList::Gravar, btnGravarAmostra);
     connect(grdAmostras, &QTableWidget::cellClicked, this, [this](int row, int) {
         if (!amostraEmEdicao())
             mostrarAmostra(row);
@@ -1077,7 +1096,7 @@ void TfrmAtividadeCampoLeish::pesquisar()
 void TfrmAtividadeCampoLeish::closeEvent(QCloseEvent *event)
 {
     if ((emEdicao() || amostraEmEdicao())
-        && ui::dialogs().confirm(QStringLiteral("O Registro não foi gravado. \rDeseja realmente sair e cancelar a operação?"),
+        && ui::dialogs().confirm(registroNaoGravado(),
                                  ui::Button::Ok | ui::Button::Cancel, ui::Button::Ok)
             != ui::Button::Ok) {
         event->ignore();

@@ -13,6 +13,7 @@
 #include "shell/SemanaEpidemiologica.h"
 #include "shell/Screens.h"
 #include "shell/ShellHooks.h"
+#include "platform/ui/DateField.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -42,7 +43,7 @@ QLineEdit *edit(QWidget *parent, const char *name)
 QLineEdit *editData(QWidget *parent, const char *name)
 {
     auto *e = edit(parent, name);
-    e->setInputMask(QStringLiteral("99/99/99;_"));
+    ui::makeDateField(e, QStringLiteral("99/99/99;_"));
     e->setMaximumWidth(90);
     return e;
 }

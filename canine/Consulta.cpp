@@ -12,6 +12,7 @@
 #include "shell/CadastroPadrao.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
+#include "platform/ui/DateField.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -189,12 +190,12 @@ QString TfrmConsultaDetalhe::valor(const QString &rotulo) const
 // ---------------------------------------------------------------------------
 
 namespace {
-QLineEdit *criterio(QWidget *parent, const char *nome, const QString &mascara = {})
+QLineEdit *criterio(QWidget *parent, const char *nome, const QString &mascaraData = {})
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(nome));
-    if (!mascara.isEmpty())
-        e->setInputMask(mascara);
+    if (!mascaraData.isEmpty())
+        ui::makeDateField(e, mascaraData);
     return e;
 }
 } // namespace

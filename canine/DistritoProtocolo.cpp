@@ -1,6 +1,6 @@
 #include "canine/DistritoProtocolo.h"
 
-#include "canine/InputBox.h"
+#include "platform/ui/InputBox.h"
 #include "canine/ProtocoloAdm.h"
 #include "canine/RelProtocolo.h"
 #include "platform/db/Query.h"
@@ -11,6 +11,7 @@
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
+#include "platform/ui/DateField.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -62,7 +63,7 @@ TfrmDistritoProtocolo2::TfrmDistritoProtocolo2(const QSqlDatabase &db, QWidget *
     cbxMaterial->setObjectName(QStringLiteral("cbxMaterial"));
     mskPrevEntrega = new QLineEdit(this);
     mskPrevEntrega->setObjectName(QStringLiteral("mskPrevEntrega"));
-    mskPrevEntrega->setInputMask(QStringLiteral("99/99/99"));
+    ui::makeDateField(mskPrevEntrega, QStringLiteral("99/99/99"));
     cbxCategoria = new QComboBox(this);
     cbxCategoria->setObjectName(QStringLiteral("cbxCategoria"));
     cbxCategoria->addItems({QString(), QStringLiteral("AM - Amostral"), QStringLiteral("CE - Censitário"),
@@ -402,7 +403,7 @@ void TfrmDistritoProtocolo2::Gerar()
 void TfrmDistritoProtocolo2::ImprimirProtocolo()
 {
     const QString numero =
-        inputBox(QStringLiteral("Digite o nº do protocolo desejado!"), QStringLiteral("Nº do Protocolo :"), {}, this);
+        ui::inputBox(QStringLiteral("Digite o nº do protocolo desejado!"), QStringLiteral("Nº do Protocolo :"), {}, this);
     if (numero.trimmed().isEmpty())
         return;
     TfrmRelProtocolo2::imprimir(m_db, gNuminca, numero, false, this);

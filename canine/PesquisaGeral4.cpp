@@ -11,6 +11,7 @@
 #include "shell/DataModule.h"
 #include "shell/PesquisaUsuario.h"
 #include "shell/Screens.h"
+#include "platform/ui/DateField.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -181,7 +182,7 @@ TfrmPesquisaGeral_4::TfrmPesquisaGeral_4(QWidget *parent, QSqlDatabase db)
     edtCodCategoria = edit(grupo, "edtCodCategoria", true, true);
     cbbMatColetado = combo(grupo, "cbbMatColetado", false);
     mkeDataPrevEntradaLab = edit(grupo, "mkeDataPrevEntradaLab", false, false);
-    mkeDataPrevEntradaLab->setInputMask(QStringLiteral("99/99/99;_"));
+    ui::makeDateField(mkeDataPrevEntradaLab, QStringLiteral("99/99/99;_"));
     edtAreaAbragencia = edit(grupo, "edtAreaAbragencia", false, true);
     edtQuarteirao = edit(grupo, "edtQuarteirao", false, true);
     cbbDistrito = combo(grupo, "cbbDistrito", true);
@@ -428,6 +429,8 @@ void TfrmPesquisaGeral_4::showEvent(QShowEvent *event)
                           "MO - Monitorar", "OC - Observação CCZ", "RH - Raio humano", "RC - Resgate CCZ",
                           "TC - Troca de coleira"})
         cbbCategoria->addItem(QString::fromUtf8(c));
+    // The search opens on its first filter, not on a button.
+    ui::focusFirstField(this);
 }
 
 FiltrosPesquisa TfrmPesquisaGeral_4::filtros() const

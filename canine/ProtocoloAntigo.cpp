@@ -2,7 +2,7 @@
 
 #include "canine/Grade.h"
 #include "canine/BoletimDiario.h"
-#include "canine/InputBox.h"
+#include "platform/ui/InputBox.h"
 #include "canine/ProtocoloAdm.h"
 #include "canine/RelProtocolo.h"
 #include "platform/chart/Chart.h"
@@ -14,6 +14,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
+#include "platform/ui/DateField.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -185,7 +186,7 @@ TfrmDistritoProtocolo::TfrmDistritoProtocolo(const QSqlDatabase &db, QWidget *pa
     lblNoticia->setObjectName(QStringLiteral("lblNoticia"));
     mskPrevEntrega = new QLineEdit(this);
     mskPrevEntrega->setObjectName(QStringLiteral("mskPrevEntrega"));
-    mskPrevEntrega->setInputMask(QStringLiteral("99/99/99;_"));
+    ui::makeDateField(mskPrevEntrega, QStringLiteral("99/99/99;_"));
     mskPrevEntrega->setMaximumWidth(90);
     cbxCota = new QComboBox(this);
     cbxCota->setObjectName(QStringLiteral("cbxCota"));
@@ -392,7 +393,7 @@ void TfrmDistritoProtocolo::Gerar()
 
 void TfrmDistritoProtocolo::Imprimir()
 {
-    const QString numero = inputBox(QStringLiteral("Digite o nº do protocolo desejado!"), QStringLiteral("Nº do Protocolo :"),
+    const QString numero = ui::inputBox(QStringLiteral("Digite o nº do protocolo desejado!"), QStringLiteral("Nº do Protocolo :"),
                                     QString(), this);
     if (numero.trimmed().isEmpty())
         return;

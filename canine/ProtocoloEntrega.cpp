@@ -18,6 +18,7 @@
 #include "platform/ui/DialogService.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
+#include "platform/ui/DateField.h"
 
 #include <QDir>
 #include <QFile>
@@ -258,7 +259,7 @@ Tfrmprotocolo::Tfrmprotocolo(const QSqlDatabase &db, QWidget *parent)
 
     txtdata = new QLineEdit(this);
     txtdata->setObjectName(QStringLiteral("txtdata"));
-    txtdata->setInputMask(QStringLiteral("99/99/99;_"));
+    ui::makeDateField(txtdata, QStringLiteral("99/99/99;_"));
     rbPapelFiltro = new QRadioButton(QStringLiteral("Papel Filtro"), this);
     rbPapelFiltro->setObjectName(QStringLiteral("rbPapelFiltro"));
     rbPapelFiltro->setChecked(true);

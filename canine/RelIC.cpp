@@ -1,6 +1,6 @@
 #include "canine/RelIC.h"
 
-#include "canine/InputBox.h"
+#include "platform/ui/InputBox.h"
 #include "canine/Visualizar.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
@@ -245,7 +245,7 @@ void abrirRIC21(const QSqlDatabase &db, QWidget *parent)
     const QString atual =
         db::trimmed(db::scalar(db, QStringLiteral("select mes_char from mes_codLab where mes_int = :m"),
                                {{QStringLiteral("m"), db::serverNow(db).date().month()}}));
-    const QString mes = inputBox(QStringLiteral("RIC20 - Re"), QStringLiteral("Informe o mês. Exmplo:JN,FV,MR..."),
+    const QString mes = ui::inputBox(QStringLiteral("RIC20 - Re"), QStringLiteral("Informe o mês. Exmplo:JN,FV,MR..."),
                                  atual, parent);
     visualizar(*relatorioRIC21(db, gNuminca.toInt(), mes), parent);
 }

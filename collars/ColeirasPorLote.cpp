@@ -8,6 +8,7 @@
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Context.h"
+#include "platform/ui/DateField.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -435,7 +436,7 @@ TfrmFiltro::TfrmFiltro(QWidget *parent, QSqlDatabase db) : QDialog(parent), m_db
     auto data = [this](const char *nome) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(nome));
-        e->setInputMask(QStringLiteral("99/99/9999"));
+        ui::makeDateField(e, QStringLiteral("99/99/9999"));
         connect(e, &QLineEdit::editingFinished, this, [this, e] { saiData(e); });
         return e;
     };

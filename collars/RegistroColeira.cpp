@@ -3,6 +3,7 @@
 #include "collars/CollarForms.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataActionList.h"
+#include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <QCloseEvent>
@@ -121,8 +122,9 @@ TfrmRegistroColeira::TfrmRegistroColeira(QWidget *parent, QSqlDatabase db)
     campos->addRow(QStringLiteral("Fabricante:"), dbeFabricante);
     campos->addRow(QStringLiteral("Quantidde:"), bdeQuantidadeColeiraSES);
     campos->addRow(QStringLiteral("Data recebimento:"), dtpDataRecebimento);
-    for (QLineEdit *e : {dbeLote, dbeFabricante, bdeQuantidadeColeiraSES})
-        connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+    // Enter in any batch field, the two dates included, moves to the next one.
+    ui::EnterAsTab::install(this, {dbeLote, dtpDataValidade, dbeFabricante, bdeQuantidadeColeiraSES,
+                                   dtpDataRecebimento});
     dbgGeral = novaGrade(tbsSES, QStringLiteral("dbgGeral"),
                          {QStringLiteral("Nº Lote"), QStringLiteral("Quantidade"), QStringLiteral("Dt. validade"),
                           QStringLiteral("Dt. recebimento"), QStringLiteral("Fabricante")});

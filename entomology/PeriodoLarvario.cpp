@@ -1,6 +1,7 @@
 #include "entomology/PeriodoLarvario.h"
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/DateField.h"
 
 #include <QLineEdit>
 
@@ -10,7 +11,7 @@ QLineEdit *campoDia(const QString &nome, QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(nome);
-    e->setInputMask(QStringLiteral("00/00/0000;_"));
+    ui::makeDateField(e, QStringLiteral("00/00/0000;_"));
     e->setFixedWidth(100);
     return e;
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
+#include "platform/ui/DateField.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -97,7 +98,7 @@ TfrmParam342::TfrmParam342(const QVariantMap &options, QWidget *parent) : QDialo
     mseDtini = named(new QLineEdit(grbData), "mseDtini");
     mseDtfim = named(new QLineEdit(grbData), "mseDtfim");
     for (QLineEdit *e : {mseDtini, mseDtfim}) {
-        e->setInputMask(QStringLiteral("99/99/9999;_"));
+        ui::makeDateField(e, QStringLiteral("99/99/9999;_"));
         e->setMaximumWidth(100);
         e->installEventFilter(this);
     }

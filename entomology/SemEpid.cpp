@@ -3,6 +3,7 @@
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/DateField.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -46,7 +47,7 @@ TfrmSemEpid::TfrmSemEpid(QWidget *parent, QSqlDatabase db) : TfrmCadastroPadrao(
     edtdtinisep = campo(QStringLiteral("edtdtinisep"), grupo);
     edtdtfimsep = campo(QStringLiteral("edtdtfimsep"), grupo);
     for (QLineEdit *e : {edtdtinisep, edtdtfimsep}) {
-        e->setInputMask(QStringLiteral("99/99/0000;_"));
+        ui::makeDateField(e, QStringLiteral("99/99/0000;_"));
         e->setMaximumWidth(100);
     }
     edtdsidesep = campo(QStringLiteral("edtdsidesep"), grupo);

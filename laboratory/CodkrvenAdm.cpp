@@ -2,7 +2,7 @@
 
 #include "laboratory/AdmCodigos.h"
 #include "laboratory/LabRules.h"
-#include "laboratory/LabWidgets.h"
+#include "platform/ui/DatasetGrid.h"
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
@@ -81,9 +81,9 @@ TfrmcodkrvenAdm::TfrmcodkrvenAdm(QWidget *parent) : QDialog(parent)
     cbxdistrito->setObjectName(QStringLiteral("cbxdistrito"));
     cbxdistrito->addItems(LabRules::districtItems());
     cbxdistrito->setCurrentIndex(-1);
-    gridproto = datasetGrid(this, QStringLiteral("gridproto"), qryCodigo);
-    gridboletim = datasetGrid(this, QStringLiteral("gridboletim"), qryBoletim);
-    gridamostra = datasetGrid(this, QStringLiteral("gridamostra"), qryAmostra);
+    gridproto = ui::datasetGrid(this, QStringLiteral("gridproto"), qryCodigo);
+    gridboletim = ui::datasetGrid(this, QStringLiteral("gridboletim"), qryBoletim);
+    gridamostra = ui::datasetGrid(this, QStringLiteral("gridamostra"), qryAmostra);
     btnOk = new QPushButton(QStringLiteral("&Ok"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnExcluir = new QPushButton(QStringLiteral("Excluir"), this);
@@ -214,7 +214,7 @@ TfrmExcluiCodLab::TfrmExcluiCodLab(QWidget *parent) : QDialog(parent)
                                   {QStringLiteral("dtcodlab"), QStringLiteral("Data de criação")},
                                   {QStringLiteral("nmauxsan"), QStringLiteral("Usuário que gerou o código")}});
     qryPrincipal->setDateColumns({QStringLiteral("dtcodlab")});
-    dbgPrincipal = datasetGrid(this, QStringLiteral("dbgPrincipal"), qryPrincipal);
+    dbgPrincipal = ui::datasetGrid(this, QStringLiteral("dbgPrincipal"), qryPrincipal);
     memPrinciapl = new QPlainTextEdit(this);
     memPrinciapl->setObjectName(QStringLiteral("memPrinciapl"));
     memPrinciapl->setReadOnly(true);

@@ -16,6 +16,7 @@
 #include "shell/TextHelpers.h"
 #include "territory/GridQuery.h"
 #include "territory/Pickers.h"
+#include "platform/ui/DateField.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -119,7 +120,7 @@ TfrmExParticular::TfrmExParticular(QWidget *parent)
     auto data = [](QWidget *parent, const char *name) {
         auto *e = new QLineEdit(parent);
         e->setObjectName(S(name));
-        e->setInputMask(S("99/99/9999;_"));
+        ui::makeDateField(e, S("99/99/9999;_"));
         e->setMaximumWidth(110);
         return e;
     };

@@ -3,6 +3,7 @@
 #include "laboratory/LabReports.h"
 #include "laboratory/LabRules.h"
 #include "laboratory/LabWidgets.h"
+#include "platform/ui/DatasetGrid.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
@@ -105,7 +106,7 @@ TfrmGerenciamentoResultado::TfrmGerenciamentoResultado(QWidget *parent) : QDialo
     qryResultado = new shell::CachedDataset(QStringLiteral("Tipo_Resultado"), QStringLiteral("Id_Tipo_resultado"), {}, this);
     qryResultado->setGridColumns({{QStringLiteral("nome"), QStringLiteral("Nome")},
                                   {QStringLiteral("descricao"), QStringLiteral("Descrição")}});
-    dbgResultado = datasetGrid(tabResultado, QStringLiteral("dbgResultado"), qryResultado);
+    dbgResultado = ui::datasetGrid(tabResultado, QStringLiteral("dbgResultado"), qryResultado);
     edtNomeResultado = edit(tabResultado, QStringLiteral("edtNomeResultado"), 2);
     edtDescricaoResultado = edit(tabResultado, QStringLiteral("edtDescricaoResultado"), 50);
     btnInserirResultado = button(tabResultado, QStringLiteral("btnInserirResultado"), QStringLiteral("Inserir"));
@@ -129,7 +130,7 @@ TfrmGerenciamentoResultado::TfrmGerenciamentoResultado(QWidget *parent) : QDialo
     qryMetodo = new shell::CachedDataset(QStringLiteral("tipo_metodo_exame"), QStringLiteral("id_tipo_metodo_exame"), {}, this);
     qryMetodo->setGridColumns({{QStringLiteral("nome"), QStringLiteral("Nome")},
                                {QStringLiteral("descricao"), QStringLiteral("Descrição")}});
-    dbgMetodo = datasetGrid(tabMetodo, QStringLiteral("dbgMetodo"), qryMetodo);
+    dbgMetodo = ui::datasetGrid(tabMetodo, QStringLiteral("dbgMetodo"), qryMetodo);
     edtNomeMetodo = edit(tabMetodo, QStringLiteral("edtNomeMetodo"), 50);
     edtDescricaoMetodo = edit(tabMetodo, QStringLiteral("edtDescricaoMetodo"), 250);
     clbResultados = checkList(tabMetodo, QStringLiteral("clbResultados"));
@@ -163,7 +164,7 @@ TfrmGerenciamentoResultado::TfrmGerenciamentoResultado(QWidget *parent) : QDialo
     qryMaterial = new shell::CachedDataset(QStringLiteral("tipo_amostra"), QStringLiteral("id_tipo_amostra"), {}, this);
     qryMaterial->setGridColumns({{QStringLiteral("nome"), QStringLiteral("Nome")},
                                  {QStringLiteral("descricao"), QStringLiteral("Descrição")}});
-    dbgMaterial = datasetGrid(tabMaterial, QStringLiteral("dbgMaterial"), qryMaterial);
+    dbgMaterial = ui::datasetGrid(tabMaterial, QStringLiteral("dbgMaterial"), qryMaterial);
     edtNomeMaterial = edit(tabMaterial, QStringLiteral("edtNomeMaterial"), 40);
     edtDescricaoMaterial = edit(tabMaterial, QStringLiteral("edtDescricaoMaterial"), 200);
     btnInserirMaterial = button(tabMaterial, QStringLiteral("btnInserirMaterial"), QStringLiteral("Inserir"));

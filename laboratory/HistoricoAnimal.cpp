@@ -1,6 +1,6 @@
 #include "laboratory/HistoricoAnimal.h"
 
-#include "canine/InputBox.h"
+#include "platform/ui/InputBox.h"
 #include "canine/Visualizar.h"
 #include "laboratory/RelHistoricoAnimal.h"
 #include "platform/db/Query.h"
@@ -10,6 +10,7 @@
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
+#include "platform/ui/DateField.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -76,7 +77,7 @@ TfrmHistoricoAnimal::TfrmHistoricoAnimal(QWidget *parent) : QDialog(parent)
     cbbTipoOcorrencia->setObjectName(S("cbbTipoOcorrencia"));
     cbbTipoOcorrencia->setMinimumWidth(260);
     mkeDataOcorrencia = campo(grbOcorrencia, "mkeDataOcorrencia", false);
-    mkeDataOcorrencia->setInputMask(S("99/99/9999;_"));
+    ui::makeDateField(mkeDataOcorrencia, S("99/99/9999;_"));
     auto *go = new QGridLayout(grbOcorrencia);
     go->addWidget(new QLabel(S("Cód. amostra:"), grbOcorrencia), 0, 0);
     go->addWidget(edtAmostra, 1, 0);
@@ -319,7 +320,7 @@ void TfrmHistoricoAnimal::mostrarAtual()
 
 QString TfrmHistoricoAnimal::perguntarAmostra()
 {
-    return canine::inputBox(S("Histórico do animal."), S("Digite o código da amostra."), QString(), this).trimmed();
+    return ui::inputBox(S("Histórico do animal."), S("Digite o código da amostra."), QString(), this).trimmed();
 }
 
 // --------------------------------------------------------------- actions

@@ -1,7 +1,7 @@
 #include "laboratory/InformacaoPosResultado.h"
 
 #include "laboratory/LabRules.h"
-#include "laboratory/LabWidgets.h"
+#include "platform/ui/DatasetGrid.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/DialogService.h"
@@ -70,7 +70,7 @@ TfrmInformacaoPosResultado::TfrmInformacaoPosResultado(QWidget *parent)
     dbeDescricao->setMaxLength(100);
     dbcDesabilitado = new QCheckBox(QStringLiteral("Desabilitado"), tabPrincipal);
     dbcDesabilitado->setObjectName(QStringLiteral("dbcDesabilitado"));
-    dbgCadastrados = datasetGrid(tabPrincipal, QStringLiteral("dbgCadastrados"), dataset());
+    dbgCadastrados = ui::datasetGrid(tabPrincipal, QStringLiteral("dbgCadastrados"), dataset());
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Código:"), dbeId_InformacaoPosResultado);

@@ -1,7 +1,7 @@
 #include "laboratory/LabParticular.h"
 
 #include "laboratory/ExParticularRegras.h"
-#include "laboratory/LabWidgets.h"
+#include "platform/ui/DatasetGrid.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "shell/AddressLists.h"
@@ -108,7 +108,7 @@ TfrmLabParticular::TfrmLabParticular(QWidget *parent)
     tabGeral = new QWidget(pgcPrincipal);
     tabGeral->setObjectName(S("tabGeral"));
     pgcPrincipal->addTab(tabGeral, S("Geral"));
-    dbgGeral = datasetGrid(tabGeral, S("dbgGeral"), dataset());
+    dbgGeral = ui::datasetGrid(tabGeral, S("dbgGeral"), dataset());
     auto *geral = new QVBoxLayout(tabGeral);
     geral->addWidget(dbgGeral, 1);
     geral->addWidget(criarNavegador(tabGeral));

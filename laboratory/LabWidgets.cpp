@@ -1,35 +1,9 @@
 #include "laboratory/LabWidgets.h"
 
-#include "shell/Register.h"
-
 #include <QCheckBox>
-#include <QHeaderView>
 #include <QListWidget>
-#include <QTableView>
 
 namespace murva::laboratory {
-
-QTableView *datasetGrid(QWidget *parent, const QString &name, shell::CachedDataset *ds)
-{
-    auto *g = new QTableView(parent);
-    g->setObjectName(name);
-    g->setModel(ds);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
-    QObject::connect(ds, &QAbstractItemModel::modelReset, g, [g] { g->resizeColumnsToContents(); });
-    QObject::connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, ds, [ds](const QModelIndex &now) {
-        if (now.isValid())
-            ds->setCurrentRow(now.row());
-    });
-    QObject::connect(ds, &shell::CachedDataset::currentChanged, g, [g, ds] {
-        if (ds->currentRow() >= 0 && g->currentIndex().row() != ds->currentRow())
-            g->selectRow(ds->currentRow());
-    });
-    return g;
-}
 
 QListWidget *checkList(QWidget *parent, const QString &name)
 {

@@ -1,23 +1,15 @@
 #pragma once
-// Small widgets the laboratory screens share: a read-only grid that follows
-// a dataset's current row both ways, and a check list with its "Selecionar
-// tudo." box.
+// A check list with its "Selecionar tudo." box, as the laboratory screens
+// show it.
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 class QCheckBox;
 class QListWidget;
-class QTableView;
 class QWidget;
 
-namespace murva::shell {
-class CachedDataset;
-}
-
 namespace murva::laboratory {
-
-QTableView *datasetGrid(QWidget *parent, const QString &name, shell::CachedDataset *dataset);
 
 // A list of checkable items; "Selecionar tudo." sets them all alike while
 // the list is enabled.

@@ -1,6 +1,6 @@
 #include "laboratory/LaboratoryScreens.h"
 
-#include "canine/InputBox.h"
+#include "platform/ui/InputBox.h"
 #include "canine/Visualizar.h"
 #include "laboratory/CodDeder.h"
 #include "laboratory/Conferencia.h"
@@ -96,7 +96,7 @@ void registerLaboratoryScreens()
                           [](const shell::ScreenRequest &r) { modal(frmCCZEntregaCao, r.parent); });
     // The main form's hidden button: the conference of one laboratory code.
     shell::registerScreen(QStringLiteral("TfrmRelConferencia"), [](const shell::ScreenRequest &r) {
-        const QString codigo = canine::inputBox(QStringLiteral("MURva"), QStringLiteral("Digite o código do laboratório:"),
+        const QString codigo = ui::inputBox(QStringLiteral("MURva"), QStringLiteral("Digite o código do laboratório:"),
                                                 QStringLiteral("8DO7"), r.parent);
         const DadosConferencia dados = Conferencia::carregar(shell::shellDb(), gNuminca.toInt(), {}, codigo);
         if (dados.linhas.isEmpty()) {

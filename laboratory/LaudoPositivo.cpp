@@ -9,6 +9,7 @@
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
+#include "platform/ui/DateField.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -72,7 +73,7 @@ TfrmLaudoPositivo::TfrmLaudoPositivo(QWidget *parent) : QDialog(parent)
     txttipoocorrencia->setMinimumWidth(260);
     txtdataocorrencia = new QLineEdit(grbDados);
     txtdataocorrencia->setObjectName(S("txtdataocorrencia"));
-    txtdataocorrencia->setInputMask(S("99/99/9999;_"));
+    ui::makeDateField(txtdataocorrencia, S("99/99/9999;_"));
     DBGrid1 = new QTableWidget(0, 3, grbDados);
     DBGrid1->setObjectName(S("DBGrid1"));
     DBGrid1->setHorizontalHeaderLabels({S("Ocorrência"), S("Data da Ocorrência"), S("Digitação")});

@@ -3,6 +3,7 @@
 #include "laboratory/LabReports.h"
 #include "laboratory/LabRules.h"
 #include "laboratory/LabWidgets.h"
+#include "platform/ui/DatasetGrid.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/DialogService.h"
@@ -180,7 +181,7 @@ TfrmLoteExame::TfrmLoteExame(QWidget *parent)
 
     auto *tabGeral = new QWidget;
     tabGeral->setObjectName(QStringLiteral("tabGeral"));
-    dbgLote = datasetGrid(tabGeral, QStringLiteral("dbgLote"), dataset());
+    dbgLote = ui::datasetGrid(tabGeral, QStringLiteral("dbgLote"), dataset());
     (new QVBoxLayout(tabGeral))->addWidget(dbgLote);
     pgcPrincipal->addTab(tabGeral, QStringLiteral("Geral"));
 
@@ -425,7 +426,7 @@ TfrmLoteExamePesquisa::TfrmLoteExamePesquisa(TfrmLoteExame *caller, QWidget *par
     btnLocalizar->setObjectName(QStringLiteral("btnLocalizar"));
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    dbgPesquisa = datasetGrid(this, QStringLiteral("dbgPesquisa"), qryPesquisa);
+    dbgPesquisa = ui::datasetGrid(this, QStringLiteral("dbgPesquisa"), qryPesquisa);
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Selecione:"), this));

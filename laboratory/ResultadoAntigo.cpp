@@ -7,6 +7,7 @@
 #include "shell/Screens.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
+#include "platform/ui/DateField.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -195,7 +196,7 @@ TfrmResultado::TfrmResultado(QWidget *parent)
     txtresultrifi = campo(grpAmostra, QStringLiteral("txtresultrifi"));
     txtresultado = campo(grpAmostra, QStringLiteral("txtresultado"), true);
     txtdtresultado = campo(grpAmostra, QStringLiteral("txtdtresultado"));
-    txtdtresultado->setInputMask(QStringLiteral("99/99/99;_"));
+    ui::makeDateField(txtdtresultado, QStringLiteral("99/99/99;_"));
     txtloteelisa = campo(grpAmostra, QStringLiteral("txtloteelisa"));
     txtloterifi = campo(grpAmostra, QStringLiteral("txtloterifi"));
     txtdiluicao = campo(grpAmostra, QStringLiteral("txtdiluicao"));

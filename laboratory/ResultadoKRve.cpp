@@ -4,6 +4,7 @@
 #include "platform/ui/DialogService.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
+#include "platform/ui/DateField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -124,7 +125,7 @@ TfrmResultadoKRve::TfrmResultadoKRve(QWidget *parent) : QDialog(parent)
         const QByteArray s = QByteArray::number(n);
         QComboBox *mat = lookup(g, ("dblMaterialBiologico" + s).constData());
         QLineEdit *data = edit(g, ("dbeDataDigitacao_" + s).constData());
-        data->setInputMask(QStringLiteral("99/99/99;_"));
+        ui::makeDateField(data, QStringLiteral("99/99/99;_"));
         QComboBox *met = lookup(g, ("dblMetodo_" + s).constData());
         QComboBox *res = lookup(g, ("dblReslt_" + s).constData());
         QComboBox *lote = lookup(g, ("dblLote_" + s).constData());

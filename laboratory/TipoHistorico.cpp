@@ -1,6 +1,6 @@
 #include "laboratory/TipoHistorico.h"
 
-#include "laboratory/LabWidgets.h"
+#include "platform/ui/DatasetGrid.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/DialogService.h"
@@ -67,7 +67,7 @@ TfrmTipoHistorico::TfrmTipoHistorico(QWidget *parent)
     tabGeral = new QWidget(pgcPrincipal);
     tabGeral->setObjectName(S("tabGeral"));
     pgcPrincipal->addTab(tabGeral, S("Geral"));
-    dbgGeral = datasetGrid(tabGeral, S("dbgGeral"), dataset());
+    dbgGeral = ui::datasetGrid(tabGeral, S("dbgGeral"), dataset());
     (new QVBoxLayout(tabGeral))->addWidget(dbgGeral);
 
     bindField(dbeCodTipoHistorico, S("CodTipoHistorico"));

@@ -5,6 +5,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/ShellHooks.h"
+#include "platform/ui/DateField.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -59,7 +60,7 @@ TfrmCurso::TfrmCurso(QWidget *parent)
     edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
     // An emptied date edit ("  /  /    ") clears its date.
     for (QLineEdit *e : {edtDtInicio, edtDtFim})
-        e->setInputMask(QStringLiteral("99/99/9999;_"));
+        ui::makeDateField(e, QStringLiteral("99/99/9999;_"));
     edtDescricao = new QLineEdit(tabPrincipal);
     edtDescricao->setObjectName(QStringLiteral("edtDescricao"));
     edtDescricao->setMaxLength(255);

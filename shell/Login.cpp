@@ -186,7 +186,8 @@ TfrmIdentUsu::TfrmIdentUsu(QWidget *parent) : QDialog(parent)
     dbcNomeUser->installEventFilter(this);
     edtCdauxsan->installEventFilter(this);
     mkeCdsensan->installEventFilter(this);
-    ui::EnterAsTab::install(this);
+    // Enter moves on from the three fields only; on "Ok" it presses it.
+    ui::EnterAsTab::install(this, {cbxDsidedis, dbcNomeUser, mkeCdsensan});
 
     setTabOrder(cbxDsidedis, dbcNomeUser);
     setTabOrder(dbcNomeUser, mkeCdsensan);

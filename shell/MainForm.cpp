@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -172,6 +173,8 @@ TfrmMENU::TfrmMENU(QWidget *parent) : QMainWindow(parent)
 
     StatusBar1 = new PanelStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    // The form is maximised: the grip would only take room from the panels.
+    StatusBar1->setSizeGripEnabled(false);
     StatusBar1->addPanel(350, Qt::AlignCenter, kStatusInicial);
     StatusBar1->addPanel(200, Qt::AlignCenter);
     StatusBar1->addPanel(200, Qt::AlignCenter);
@@ -453,6 +456,11 @@ void TfrmMENU::buildMenus()
 QAction *TfrmMENU::addButton(QToolBar *bar, const QString &caption, int tag, const QString &linkedKey)
 {
     QAction *a = bar->addAction(caption);
+    // The number above the name: the whole bar then fits a 1280-pixel screen
+    // without an overflow arrow.
+    static const QRegularExpression numbered(QStringLiteral("^(\\d+) - (.+)$"));
+    if (const auto m = numbered.match(caption); m.hasMatch())
+        a->setIconText(m.captured(1) + QLatin1Char('\n') + m.captured(2));
     setTag(a, tag);
     a->setStatusTip(plainCaption(caption));
     m_toolButtons << a;
@@ -792,6 +800,20 @@ void TfrmMENU::fillStatus()
     StatusBar1->setPanelText(2, QStringLiteral("Regional: ") + gDsidedis);
     StatusBar1->setPanelText(3, QStringLiteral("Usuário: ") + gCdauxsan + QStringLiteral("-") + gNmauxsan);
     StatusBar1->setPanelText(4, QString());
+    fitStatusPanels();
+}
+
+void TfrmMENU::fitStatusPanels()
+{
+    // The survey and the district read whole; the user's panel, wider than
+    // its text needs, gives up the room they take so that the bar still
+    // fits the screen.
+    StatusBar1->fitPanel(1);
+    StatusBar1->fitPanel(2);
+    QLabel *usuario = StatusBar1->panel(3);
+    const int extra = StatusBar1->panel(1)->maximumWidth() + StatusBar1->panel(2)->maximumWidth() - 400;
+    const int need = usuario->fontMetrics().horizontalAdvance(usuario->text()) + 2 * usuario->frameWidth() + 12;
+    usuario->setFixedWidth(qMax(need, 400 - qMax(0, extra)));
 }
 
 void TfrmMENU::FormShow()
@@ -824,7 +846,7 @@ void TfrmMENU::FormShow()
     AplicaPermissoes();
 }
 
-void TfrmMENU::cmdSelecionaModulo(bool fromMainMenu)
+void TfrmMENU::cmdSelecionaModulo()
 {
     auto *modulos = new TfrmModulos(nullptr);
     frmModulos = modulos;
@@ -832,10 +854,15 @@ void TfrmMENU::cmdSelecionaModulo(bool fromMainMenu)
     delete modulos;
     if (applicationTerminated())
         return;
-    if (result == QDialog::Accepted)
+    if (result == QDialog::Accepted) {
         StatusBar1->setPanelText(1, gDescinca);
-    if (fromMainMenu)
-        AplicaPermissoes();
+        fitStatusPanels();
+    }
+    // Whichever menu the choice came from, the menu ends as a login leaves
+    // it: the level action alone would keep the supervisor's register items
+    // (tags 501 to 999) disabled until the next login.
+    regraLiberacaoResultado();
+    AplicaPermissoes();
 }
 
 void TfrmMENU::cmdSelecionaBanco(bool fromMainMenu)
@@ -890,7 +917,7 @@ void TfrmMENU::run(const Command &command, const QString &caption, int tag)
         return;
     }
     if (k == QLatin1String("@092") || k == QLatin1String("@092op")) {
-        cmdSelecionaModulo(k == QLatin1String("@092"));
+        cmdSelecionaModulo();
         return;
     }
     if (k == QLatin1String("@093") || k == QLatin1String("@093op")) {

@@ -83,7 +83,8 @@ public:
     void choose(QAction *component);
 
     // The commands of the utility menu.
-    void cmdSelecionaModulo(bool fromMainMenu);
+    void cmdSelecionaModulo();
+    void fitStatusPanels();
     void cmdSelecionaBanco(bool fromMainMenu);
 
 protected:

@@ -65,6 +65,7 @@ QLabel *PanelStatusBar::addPanel(int width, Qt::Alignment align, const QString &
     l->setFrameShadow(QFrame::Sunken);
     if (width > 0)
         l->setFixedWidth(width);
+    l->setProperty("panelWidth", width);
     addPermanentWidget(l, width > 0 ? 0 : 1);
     m_panels << l;
     return l;
@@ -73,6 +74,17 @@ QLabel *PanelStatusBar::addPanel(int width, Qt::Alignment align, const QString &
 QString PanelStatusBar::panelText(int index) const
 {
     return index >= 0 && index < m_panels.size() ? m_panels.at(index)->text() : QString();
+}
+
+void PanelStatusBar::fitPanel(int index)
+{
+    QLabel *l = m_panels.value(index);
+    const int own = l ? l->property("panelWidth").toInt() : 0;
+    if (own <= 0)
+        return;
+    const int need = l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->frameWidth() + 12;
+    l->setFixedWidth(qBound(own, need, 2 * own));
+    setPanelText(index, l->text());
 }
 
 void PanelStatusBar::setPanelText(int index, const QString &text)

@@ -43,6 +43,9 @@ public:
     QLabel *addPanel(int width, Qt::Alignment align = Qt::AlignCenter, const QString &text = {});
     QString panelText(int index) const;
     void setPanelText(int index, const QString &text);
+    // Widens a panel of fixed width to show its whole text (up to twice its
+    // own width); a shorter text gives the panel its own width back.
+    void fitPanel(int index);
     int panelCount() const { return int(m_panels.size()); }
     QLabel *panel(int index) const { return m_panels.value(index); }
 

@@ -16,6 +16,7 @@
 #include "shell/ReportChooser.h"
 #include "shell/ShellWidgets.h"
 #include "shell/Staff.h"
+#include "platform/ui/DateField.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -398,6 +399,7 @@ void TfrmUsuario::montarTela()
     cbxSexo = combo("cbxSexo");
     cbxSexo->addItems({QStringLiteral("M"), QStringLiteral("F")});
     mkeDataNascimento = mascarado("mkeDataNascimento", kMascaraData);
+    ui::makeDateField(mkeDataNascimento, QString::fromLatin1(kMascaraData) + QStringLiteral("; "));
     edtCPF = edit("edtCPF", 15);
     edtCI = edit("edtCI", 14);
     edtOrgaoEspeditor = edit("edtOrgaoEspeditor", 10);
@@ -467,6 +469,7 @@ void TfrmUsuario::montarTela()
     dblUsuarioGrupo = combo("dblUsuarioGrupo");
     dblLotacao = combo("dblLotacao");
     mkeDtEntrada = mascarado("mkeDtEntrada", kMascaraData);
+    ui::makeDateField(mkeDtEntrada, QString::fromLatin1(kMascaraData) + QStringLiteral("; "));
     cbxEscolaridade = combo("cbxEscolaridade");
     cbxEscolaridade->addItems({QStringLiteral("1º Grau (Ensino Fundamental Incompleto)"),
                                QStringLiteral("1º Grau (Ensino Fundamental Completo)"),
@@ -498,6 +501,7 @@ void TfrmUsuario::montarTela()
     chkControle = new QCheckBox(QStringLiteral("Usuário inativo"));
     chkControle->setObjectName(QStringLiteral("chkControle"));
     mkeDtSaida = mascarado("mkeDtSaida", kMascaraData);
+    ui::makeDateField(mkeDtSaida, QString::fromLatin1(kMascaraData) + QStringLiteral("; "));
     fs->addRow(QStringLiteral("Senha"), edtCdsensan);
     fs->addRow(QStringLiteral("Login de acesso (Nome)"), edtNmauxsan);
     fs->addRow(QString(), chkBloqueado);

@@ -373,6 +373,8 @@ void TfrmBirrifacaoPesquisa3::carregaInicio()
         }
     } catch (const db::DbError &) {
     }
+    // The search opens on its first filter, not on an export button.
+    ui::focusFirstField(this);
 }
 
 FiltroBorrifacao TfrmBirrifacaoPesquisa3::filtro() const

@@ -1,6 +1,6 @@
 #include "spraying/BorrifSequencia.h"
 
-#include "canine/InputBox.h"
+#include "platform/ui/InputBox.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
@@ -320,7 +320,7 @@ void TfrmBorrifSequencia::incluir()
     const qint64 oper = gNumOper.toLongLong();
     try {
         if (txtnumbole->text().trimmed().isEmpty()) {
-            const QString t = canine::inputBox(S("Borrifação"), S("Nº do boletim"), QString(), this);
+            const QString t = ui::inputBox(S("Borrifação"), S("Nº do boletim"), QString(), this);
             if (t.isEmpty())
                 return;
             const QVariant n = inteiroOuErro(t);
@@ -362,7 +362,7 @@ void TfrmBorrifSequencia::incluir()
             }
             return;
         }
-        const QString codigo = canine::inputBox(S("Borrifação"), S("Nº da sequência"), QString(), this).trimmed();
+        const QString codigo = ui::inputBox(S("Borrifação"), S("Nº da sequência"), QString(), this).trimmed();
         if (codigo.isEmpty())
             return;
         if (!codigoAntigoConforme(codigo.toUpper(), gCodDistrito, numero)) {
@@ -386,7 +386,7 @@ void TfrmBorrifSequencia::incluir()
 
 void TfrmBorrifSequencia::carregar()
 {
-    const QString codigo = canine::inputBox(S("Borrifação"), S("Nº da sequência"), QString(), this).trimmed();
+    const QString codigo = ui::inputBox(S("Borrifação"), S("Nº da sequência"), QString(), this).trimmed();
     if (codigo.isEmpty()) {
         Finalizar();
         return;
@@ -797,7 +797,7 @@ void sequenciaDoBoletim(QWidget *parent, const QSqlDatabase &banco)
 {
     const QSqlDatabase db = banco.isValid() ? banco : shell::shellDb();
     gNumbole.clear();
-    const QString t = canine::inputBox(S("Boletim de Borrifação"), S("Nº do boletim"), QString(), parent).trimmed();
+    const QString t = ui::inputBox(S("Boletim de Borrifação"), S("Nº do boletim"), QString(), parent).trimmed();
     if (t.isEmpty())
         return;
     bool ok = false;

@@ -16,6 +16,7 @@
 #include "spraying/BorrifaItens.h"
 #include "spraying/ItensGrade.h"
 #include "spraying/ListasBoletim.h"
+#include "platform/ui/DateField.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -113,13 +114,14 @@ TfrmBorrifaCabecalho::TfrmBorrifaCabecalho(QWidget *parent, QSqlDatabase db)
         g->addWidget(new QLabel(rotulo, campos), row, col);
         g->addWidget(w, row, col + 1, 1, span);
     };
-    par(r, 0, S("Boletim"), dbeCodBoletim);
-    par(r, 2, S("Data Borrifação:"), dbeDataColeta);
-    par(r++, 4, S("Seman. Epid.:"), dbeSemEpi);
+    // Rows in the fields' tab order, so that Enter walks down the form.
+    par(r++, 0, S("Boletim"), dbeCodBoletim);
     par(r, 0, S("Área "), dbeCodArea);
     par(r++, 2, S("Descrição da Área:"), dbeDescricaoArea, 3);
     par(r, 0, S("Nº Ag. Sanit.:"), dbeAgSanitario);
     par(r++, 2, S("Nome Ag. Sanit.:"), dblDescAgSanitario, 3);
+    par(r, 0, S("Data Borrifação:"), dbeDataColeta);
+    par(r++, 2, S("Seman. Epid.:"), dbeSemEpi);
     par(r, 0, S("Nº Encarreg.:"), dbeCodSupervisor);
     par(r++, 2, S("Nome Encarreg.:"), dblDescSupervisor, 3);
     par(r, 0, S("Categoria:"), dblCategoria, 3);
@@ -198,7 +200,10 @@ TfrmBorrifaCabecalho::TfrmBorrifaCabecalho(QWidget *parent, QSqlDatabase db)
     connect(dblIntercorrencia, &QComboBox::currentIndexChanged, this, [this] { dblIntercorrenciaChange(); });
 
     dbeDataColeta->installEventFilter(this);
-    ui::EnterAsTab::install(this);
+    // From the bulletin number to the category; the incident fields keep
+    // their Enter.
+    ui::EnterAsTab::install(this, {dbeCodArea, dbeDescricaoArea, dbeAgSanitario, dblDescAgSanitario, dbeDataColeta,
+                                   dbeCodSupervisor, dblDescSupervisor, dblCategoria});
 
     mensagemSucesso = true;
     try {
@@ -336,7 +341,7 @@ void TfrmBorrifaCabecalho::actAppendExecute()
     qryItens->open(m_db, S("select * from qe701052 where 1=2"));
     mostraAtual();
     setEstado(Inserindo);
-    dbeDataColeta->setInputMask(S("99/99/9999;_"));
+    ui::makeDateField(dbeDataColeta, S("99/99/9999;_"));
     dblIntercorrencia->setCurrentIndex(indiceDoDado(dblIntercorrencia, 1));
     dbeCodArea->setFocus();
 }

@@ -1,6 +1,6 @@
 #include "spraying/Borrifacao.h"
 
-#include "canine/InputBox.h"
+#include "platform/ui/InputBox.h"
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
@@ -12,6 +12,7 @@
 #include "shell/ShellHooks.h"
 #include "spraying/BoletimAntigo.h"
 #include "spraying/BorrifSequencia.h"
+#include "platform/ui/DateField.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -99,7 +100,7 @@ TfrmBorrifacao::TfrmBorrifacao(const QSqlDatabase &db, QWidget *parent)
     txtdescarea = new shell::TDBLookUpEdit(GroupBox2);
     txtdescarea->setObjectName(S("txtdescarea"));
     txtDtBorrifacao = edit(GroupBox2, "txtDtBorrifacao", 90);
-    txtDtBorrifacao->setInputMask(S("99/99/00;_"));
+    ui::makeDateField(txtDtBorrifacao, S("99/99/00;_"));
     txtAgente = edit(GroupBox2, "txtAgente", 90);
     txtdescagente = new shell::TDBLookUpEdit(GroupBox2);
     txtdescagente->setObjectName(S("txtdescagente"));
@@ -259,7 +260,7 @@ void TfrmBorrifacao::LimparCampos()
 
 void TfrmBorrifacao::carregar()
 {
-    const QString texto = canine::inputBox(S("Boletim de Borrifação"), S("Nº do boletim"), QString(), this);
+    const QString texto = ui::inputBox(S("Boletim de Borrifação"), S("Nº do boletim"), QString(), this);
     if (texto.isEmpty())
         return;
     qint64 numero = 0;

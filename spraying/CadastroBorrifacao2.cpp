@@ -26,6 +26,7 @@
 #include "territory/GridQuery.h"
 #include "territory/Pickers.h"
 #include "territory/StreetTargets.h"
+#include "platform/ui/DateField.h"
 
 #include <QAction>
 #include <QApplication>
@@ -191,7 +192,7 @@ TfrmCadastroBorrifacao2::TfrmCadastroBorrifacao2(QWidget *parent, QSqlDatabase d
     dbeCodArea = edit(S("dbeCodArea"), cab, 80);
     dblDescArea = lista(S("dblDescArea"), cab);
     dbeDataBorrifacao = edit(S("dbeDataBorrifacao"), cab, 110);
-    dbeDataBorrifacao->setInputMask(S("99/99/9999;_"));
+    ui::makeDateField(dbeDataBorrifacao, S("99/99/9999;_"));
     dbeAgSanitario = edit(S("dbeAgSanitario"), cab, 80);
     dblDescAgSanitario = lista(S("dblDescAgSanitario"), cab);
     dbeSemEpi = edit(S("dbeSemEpi"), cab, 160, 11);
@@ -209,11 +210,12 @@ TfrmCadastroBorrifacao2::TfrmCadastroBorrifacao2(QWidget *parent, QSqlDatabase d
         grade->addWidget(new QLabel(rotulo, pai), row, col);
         grade->addWidget(w, row, col + 1, 1, span);
     };
-    par(g, cab, r, 0, S("Boletim"), dbeCodBoletim);
-    par(g, cab, r, 2, S("Data Borrifação:"), dbeDataBorrifacao);
-    par(g, cab, r++, 4, S("Seman. Epid.:"), dbeSemEpi);
+    // Rows top to bottom in the order Tab and Enter take the fields.
+    par(g, cab, r++, 0, S("Boletim"), dbeCodBoletim);
     par(g, cab, r, 0, S("Área "), dbeCodArea);
     par(g, cab, r++, 2, S("Descrição da Área:"), dblDescArea, 3);
+    par(g, cab, r, 0, S("Data Borrifação:"), dbeDataBorrifacao);
+    par(g, cab, r++, 2, S("Seman. Epid.:"), dbeSemEpi);
     par(g, cab, r, 0, S("Nº Ag. Sanit.:"), dbeAgSanitario);
     par(g, cab, r++, 2, S("Nome Ag. Sanit.:"), dblDescAgSanitario, 3);
     par(g, cab, r, 0, S("Nº Encarreg.:"), dbeCodSupervisor);
@@ -221,6 +223,11 @@ TfrmCadastroBorrifacao2::TfrmCadastroBorrifacao2(QWidget *parent, QSqlDatabase d
     par(g, cab, r, 0, S("Categoria:"), dbcCategoria, 2);
     par(g, cab, r, 3, S("Código:"), dbeCodCategoria);
     g->addWidget(btnCodCategoria, r++, 5);
+    const QList<QWidget *> ordem = {dbeCodArea,       dblDescArea,       dbeDataBorrifacao, dbeAgSanitario,
+                                    dblDescAgSanitario, dbeCodSupervisor, dblDescSupervisor, dbcCategoria,
+                                    dbeCodCategoria,  btnCodCategoria};
+    for (int i = 1; i < ordem.size(); ++i)
+        QWidget::setTabOrder(ordem.at(i - 1), ordem.at(i));
     g->setColumnStretch(6, 1);
     layout->addWidget(cab);
 
@@ -1523,7 +1530,7 @@ bool TfrmCadastroBorrifacao2::eventFilter(QObject *watched, QEvent *event)
                 cbbMotivoExit();
         }
     } else if (event->type() == QEvent::FocusIn && watched == dbeDataBorrifacao) {
-        dbeDataBorrifacao->setInputMask(S("99/99/9999;_"));
+        ui::makeDateField(dbeDataBorrifacao, S("99/99/9999;_"));
     } else if (event->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent *>(event)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {

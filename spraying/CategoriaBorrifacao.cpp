@@ -1,6 +1,6 @@
 #include "spraying/CategoriaBorrifacao.h"
 
-#include "laboratory/LabWidgets.h"
+#include "platform/ui/DatasetGrid.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
@@ -81,7 +81,7 @@ TfrmCategoriaBorrifacao::TfrmCategoriaBorrifacao(QWidget *parent)
 
     auto *tabGeral = new QWidget;
     tabGeral->setObjectName(QStringLiteral("tabGeral"));
-    dbgGeral = laboratory::datasetGrid(tabGeral, QStringLiteral("dbgGeral"), dataset());
+    dbgGeral = ui::datasetGrid(tabGeral, QStringLiteral("dbgGeral"), dataset());
     (new QVBoxLayout(tabGeral))->addWidget(dbgGeral);
     pgcPrincipal->addTab(tabGeral, QStringLiteral("Geral"));
 
@@ -206,7 +206,7 @@ TfrmConsultaBorrifacaoCategoria::TfrmConsultaBorrifacaoCategoria(TfrmCategoriaBo
     edtTexto->setObjectName(QStringLiteral("edtTexto"));
     btnLocalizar = new QPushButton(QStringLiteral("&Localizar"), this);
     btnLocalizar->setObjectName(QStringLiteral("btnLocalizar"));
-    dbgConsulta = laboratory::datasetGrid(this, QStringLiteral("dbgConsulta"), qryConsulta);
+    dbgConsulta = ui::datasetGrid(this, QStringLiteral("dbgConsulta"), qryConsulta);
     dbgConsulta->installEventFilter(this);
     btnSair = new QPushButton(QStringLiteral("&Sair"), this);
     btnSair->setObjectName(QStringLiteral("btnSair"));

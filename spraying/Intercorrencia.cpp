@@ -1,6 +1,6 @@
 #include "spraying/Intercorrencia.h"
 
-#include "laboratory/LabWidgets.h"
+#include "platform/ui/DatasetGrid.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/DialogService.h"
@@ -68,7 +68,7 @@ TfrmIntercorrencia::TfrmIntercorrencia(QWidget *parent)
     dbcStatus->setCurrentIndex(-1);
     dbcStatus->setToolTip(
         QStringLiteral("Somente os registros com status ATIVO serão exibidos no formulário do boletim."));
-    dbgIntercorrencia = laboratory::datasetGrid(tabPrincipal, QStringLiteral("dbgIntercorrencia"), dataset());
+    dbgIntercorrencia = ui::datasetGrid(tabPrincipal, QStringLiteral("dbgIntercorrencia"), dataset());
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Código:"), dbeCodigo);
     form->addRow(QStringLiteral("Intecorrência:"), dbeNome);

@@ -219,6 +219,11 @@ TfrmPesquisaLograd2::TfrmPesquisaLograd2(QWidget *parent) : TfrmPickerBase(paren
     mkeQuadra = campo(this, "mkeQuadra");
     mkeCodLograd = campo(this, "mkeCodLograd");
     mkeLograd = campo(this, "mkeLograd");
+    // The codes are short; the street's name takes the room left, wide
+    // enough to read a whole name as it is typed.
+    for (QLineEdit *e : {mkeSetor, mkeQuadra, mkeCodLograd})
+        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 9 + 12);
+    mkeLograd->setMinimumWidth(mkeLograd->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 22);
     form->addWidget(new QLabel(QStringLiteral("Setor:"), this));
     form->addWidget(mkeSetor);
     form->addWidget(new QLabel(QStringLiteral("Quadra:"), this));

@@ -1,5 +1,6 @@
 #include "platform/ui/DataActionList.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -146,6 +147,8 @@ DataActionList::DataActionList(QWidget *form, QList<Id> ids, const QString &suff
         // decide between the actions that share one.
         a->setToolTip(caption(id) + QStringLiteral(" (") + keyText(keys(id)) + QLatin1Char(')'));
         connect(a, &QAction::triggered, this, [this, id] {
+            if (leavesRecord(id) && m_leaveGuard && !m_leaveGuard())
+                return;
             if (m_handlers[id])
                 m_handlers[id]();
         });
@@ -164,6 +167,36 @@ DataActionList::~DataActionList()
 QAction *DataActionList::action(Id id) const { return id >= 0 && id < IdCount ? m_actions[id] : nullptr; }
 
 void DataActionList::on(Id id, std::function<void()> handler) { m_handlers[id] = std::move(handler); }
+
+void DataActionList::bindButton(Id id, QAbstractButton *button)
+{
+    QAction *a = action(id);
+    if (!a)
+        return;
+    button->setEnabled(a->isEnabled());
+    connect(a, &QAction::changed, button, [a, button] { button->setEnabled(a->isEnabled()); });
+    connect(button, &QAbstractButton::clicked, this, [this, id] { trigger(id); });
+}
+
+void DataActionList::setLeaveGuard(std::function<bool()> guard) { m_leaveGuard = std::move(guard); }
+
+bool DataActionList::leavesRecord(Id id)
+{
+    switch (id) {
+    case Novo:
+    case Alterar:
+    case Excluir:
+    case Atualizar:
+    case Primeiro:
+    case Anterior:
+    case Proximo:
+    case Ultimo:
+    case Pesquisar:
+        return true;
+    default:
+        return false;
+    }
+}
 
 void DataActionList::setStateSource(std::function<DataSetView()> source)
 {

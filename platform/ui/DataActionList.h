@@ -20,6 +20,7 @@
 #include <QString>
 #include <functional>
 
+class QAbstractButton;
 class QAction;
 class QToolBar;
 class QWidget;
@@ -86,6 +87,18 @@ public:
     // and so does its key (hiding a QAction itself would disable it).
     void setButtonVisible(Id id, bool visible);
 
+    // A button of the form that runs the action (a "Gravar" at the foot of a
+    // page): it is enabled exactly while the action is, so that no enabled
+    // button does nothing.
+    void bindButton(Id id, QAbstractButton *button);
+
+    // Asked before an action that leaves the current record (Novo, Alterar,
+    // Excluir, Atualizar, the moves, Pesquisar) runs, from its button or its
+    // key; false keeps the action from running. A screen whose other list
+    // holds an unsaved insert asks here, as its close does.
+    void setLeaveGuard(std::function<bool()> guard);
+    static bool leavesRecord(Id id);
+
     // Runs the action as its button does: only when it is enabled. True when it ran.
     bool trigger(Id id);
     // Runs a key as the form does: the first enabled action carrying it, over
@@ -97,6 +110,7 @@ private:
     QAction *m_actions[IdCount] = {};
     std::function<void()> m_handlers[IdCount];
     std::function<DataSetView()> m_source;
+    std::function<bool()> m_leaveGuard;
     QList<QToolBar *> m_bars;
 };
 

@@ -5,8 +5,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTabBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QWidget>
 
 namespace murva::ui {
@@ -17,6 +21,40 @@ void postTab(QWidget *w, bool back)
     QApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab,
                                              back ? Qt::ShiftModifier : Qt::NoModifier));
 }
+
+bool isEnter(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+bool pressesOnEnter(const QObject *o)
+{
+    return qobject_cast<const QPushButton *>(o) || qobject_cast<const QToolButton *>(o);
+}
+
+// A button without autoDefault (every button outside a dialog) would pass its
+// Enter on to its parent, where a form's Enter-as-Tab took it for a field's:
+// the focus then left the button instead of pressing it.
+class EnterPressesButtons : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !pressesOnEnter(watched))
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!isEnter(key) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto *button = static_cast<QAbstractButton *>(watched);
+        if (!button->isEnabled() || !button->isVisible())
+            return false;
+        if (!key->isAutoRepeat())
+            button->click();
+        return true;
+    }
+};
 } // namespace
 
 EnterAsTab::EnterAsTab(QWidget *form, Option option) : QObject(form), m_form(form), m_option(option)
@@ -24,9 +62,22 @@ EnterAsTab::EnterAsTab(QWidget *form, Option option) : QObject(form), m_form(for
     qApp->installEventFilter(this);
 }
 
+EnterAsTab::EnterAsTab(QWidget *form, const QList<QWidget *> &fields, Option option)
+    : EnterAsTab(form, option)
+{
+    m_onlyFields = true;
+    for (QWidget *f : fields)
+        m_fields.append(f);
+}
+
 void EnterAsTab::install(QWidget *form, Option option)
 {
     new EnterAsTab(form, option);
+}
+
+void EnterAsTab::install(QWidget *form, const QList<QWidget *> &fields, Option option)
+{
+    new EnterAsTab(form, fields, option);
 }
 
 bool EnterAsTab::eventFilter(QObject *watched, QEvent *event)
@@ -39,6 +90,8 @@ bool EnterAsTab::eventFilter(QObject *watched, QEvent *event)
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return false;
+    if (m_onlyFields && !m_fields.contains(w))
+        return false;
     // Buttons keep Enter (it presses them); multi-line editors and grids keep
     // their own keys.
     if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QTextEdit *>(w)
@@ -48,7 +101,7 @@ bool EnterAsTab::eventFilter(QObject *watched, QEvent *event)
     if (w->property(kKeepsEnter).toBool())
         return false;
     const int k = key->key();
-    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+    if (isEnter(key)) {
         postTab(w, false);
         return true;
     }
@@ -63,6 +116,29 @@ bool EnterAsTab::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return false;
+}
+
+void focusFirstField(QWidget *form)
+{
+    for (QWidget *w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
+        if (!form->isAncestorOf(w) || !w->isEnabled() || !w->isVisibleTo(form) || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (pressesOnEnter(w) || qobject_cast<QTabBar *>(w) || qobject_cast<QAbstractItemView *>(w))
+            continue;
+        if (auto *e = qobject_cast<QLineEdit *>(w); e && e->isReadOnly())
+            continue;
+        w->setFocus(Qt::TabFocusReason);
+        return;
+    }
+}
+
+void installEnterPressesButtons()
+{
+    static QPointer<QObject> filter;
+    if (filter || !qApp)
+        return;
+    filter = new EnterPressesButtons(qApp);
+    qApp->installEventFilter(filter);
 }
 
 } // namespace murva::ui

@@ -1,5 +1,7 @@
 #pragma once
+#include <QList>
 #include <QObject>
+#include <QPointer>
 
 class QWidget;
 
@@ -10,14 +12,19 @@ namespace murva::ui {
 inline constexpr char kKeepsEnter[] = "murvaKeepsEnter";
 
 // Data-entry forms swallow Enter and move to the next field as Tab would;
-// the older screens also move forward with Down and back with Up.
+// the older screens also move forward with Down and back with Up. A push
+// button keeps its Enter: it presses the button (installEnterPressesButtons).
 class EnterAsTab : public QObject {
     Q_OBJECT
 public:
     enum Option { EnterOnly = 0, UpDownToo = 1 };
     explicit EnterAsTab(QWidget *form, Option option = EnterOnly);
+    // Only the given fields move on with Enter; the form's other controls
+    // keep their own keys.
+    EnterAsTab(QWidget *form, const QList<QWidget *> &fields, Option option = EnterOnly);
 
     static void install(QWidget *form, Option option = EnterOnly);
+    static void install(QWidget *form, const QList<QWidget *> &fields, Option option = EnterOnly);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -25,6 +32,18 @@ protected:
 private:
     QWidget *m_form;
     Option m_option;
+    bool m_onlyFields = false;
+    QList<QPointer<QWidget>> m_fields;
 };
+
+// Puts the focus in the form's first field in tab order: an enabled,
+// visible, writable input control (a check box counts); push and tool
+// buttons, tab bars and grids are passed over. For a screen that opens with the focus in its first field.
+void focusFirstField(QWidget *form);
+
+// Enter (or the keypad's Enter) on a focused push or tool button presses it,
+// on every form of the program, whether or not the form is a dialog.
+// Installed once on the application; later calls do nothing.
+void installEnterPressesButtons();
 
 } // namespace murva::ui

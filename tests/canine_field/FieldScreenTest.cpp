@@ -370,3 +370,30 @@ TEST_F(FieldScreen, ChangeReleaseNeedsTheSpecialPassword)
 }
 
 } // namespace
+
+TEST_F(FieldScreen, CtrlAAsksBeforeDroppingASampleBeingTyped)
+{
+    TfrmAtividadeCampoLeish f;
+    preencher(f, "16", "AM", "20");
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    ASSERT_EQ(f.estadoAmostra(), ui::DataState::Insert);
+    preencherAmostra(f, "NENHUM");
+    // The bulletin's foot "Gravar" has nothing to save now; the sample's has.
+    EXPECT_FALSE(f.btnGravarBoletim->isEnabled());
+    EXPECT_TRUE(f.btnGravarAmostra->isEnabled());
+
+    dialogs->clear();
+    dialogs->answer(ui::Cancel);
+    EXPECT_TRUE(f.acoes->runKey(QKeySequence("Ctrl+A")));
+    EXPECT_EQ(dialogs->texts(), QStringList{"O Registro não foi gravado. \rDeseja realmente sair e cancelar a operação?"});
+    EXPECT_EQ(f.estadoAmostra(), ui::DataState::Insert);
+    EXPECT_EQ(f.estadoBoletim(), ui::DataState::Browse);
+    EXPECT_EQ(f.dbeNomeCao->text(), "TOTO");
+
+    dialogs->answer(ui::Ok);
+    EXPECT_TRUE(f.acoes->runKey(QKeySequence("Ctrl+A")));
+    EXPECT_EQ(f.estadoBoletim(), ui::DataState::Edit);
+    EXPECT_NE(f.estadoAmostra(), ui::DataState::Insert);
+    EXPECT_TRUE(f.btnGravarBoletim->isEnabled());
+    EXPECT_EQ(scalar("SELECT count(*) FROM qe701042").toInt(), 0);
+}

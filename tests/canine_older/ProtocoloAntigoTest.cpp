@@ -3,7 +3,7 @@
 // number retried between connections, and the quota pie of a month.
 #include "tests/canine_older/Fixture.h"
 
-#include "canine/InputBox.h"
+#include "platform/ui/InputBox.h"
 #include "canine/ProtocoloAntigo.h"
 #include "canine/Visualizar.h"
 #include "platform/report/PageModel.h"
@@ -158,7 +158,7 @@ TEST_F(ProtocoloAntigoTest, PrintAsksTheNumberAndRefusesOneWithoutBulletins)
     auto f = abrir();
     const auto responder = [&](const char *resposta) {
         onModal([resposta](QDialog &d) {
-            dynamic_cast<TInputBox &>(d).edtValor->setText(QString::fromLatin1(resposta));
+            dynamic_cast<ui::TInputBox &>(d).edtValor->setText(QString::fromLatin1(resposta));
             return int(QDialog::Accepted);
         });
     };

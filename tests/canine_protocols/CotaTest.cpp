@@ -5,7 +5,7 @@
 
 #include "canine/ControleCota.h"
 #include "canine/Cota.h"
-#include "canine/InputBox.h"
+#include "platform/ui/InputBox.h"
 #include "canine/Protocolo.h"
 #include "canine/RelIC.h"
 #include "platform/db/Connection.h"
@@ -342,7 +342,7 @@ TEST_F(RelICTest, RIC21CoversTheSurveyAndTheTypedMonth)
     auto f = std::make_unique<TfrmControleCota>(db());
     QString pergunta;
     onModal([&](QDialog &d) {
-        auto *box = qobject_cast<TInputBox *>(&d);
+        auto *box = qobject_cast<ui::TInputBox *>(&d);
         pergunta = d.windowTitle() + "|" + box->edtValor->text();
         box->edtValor->setText("OT");
         return int(QDialog::Accepted);

@@ -4,7 +4,7 @@
 #include "tests/canine_protocols/Fixture.h"
 
 #include "canine/DistritoProtocolo.h"
-#include "canine/InputBox.h"
+#include "platform/ui/InputBox.h"
 #include "canine/Protocolo.h"
 #include "canine/ProtocoloAdm.h"
 #include "platform/db/Connection.h"
@@ -320,7 +320,7 @@ TEST_F(ProtocoloTest, PrintByNumber)
     QStringList respostas = {"", "abc", "4,5", "9", "4"};
     QStringList titulos;
     onModal([&](QDialog &d) {
-        auto *box = qobject_cast<TInputBox *>(&d);
+        auto *box = qobject_cast<ui::TInputBox *>(&d);
         EXPECT_NE(box, nullptr);
         titulos << d.windowTitle();
         box->edtValor->setText(respostas.takeFirst());

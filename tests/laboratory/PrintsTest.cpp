@@ -1,6 +1,6 @@
 // "044 - Imprimir.": the conference form and the protocol sheet, and the
 // reception's "&Verificar" that opens it.
-#include "canine/InputBox.h"
+#include "platform/ui/InputBox.h"
 #include "canine/Visualizar.h"
 #include "laboratory/CodDeder.h"
 #include "laboratory/Conferencia.h"
@@ -154,7 +154,7 @@ TEST_F(PrintsTest, MainFormConferenceAsksTheCode)
     QString prompt;
     QString code = "1JA1";
     onModal([&](QDialog &d) {
-        if (auto *box = qobject_cast<canine::TInputBox *>(&d)) {
+        if (auto *box = qobject_cast<ui::TInputBox *>(&d)) {
             prompt = box->windowTitle();
             EXPECT_EQ(box->edtValor->text(), "8DO7");
             box->edtValor->setText(code);

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace murva;
 using shell::TfrmIdentUsu;
@@ -324,3 +325,41 @@ TEST_F(Login, LeavingThePasswordWarnsEarlyOnlyForTheListedUsersOwnPassword)
 }
 
 } // namespace
+
+TEST_F(Login, EnterGoesFromThePasswordToOkAndPressesItNeverLeaving)
+{
+    addUser(42, 0, "TECLADO", "T");
+    TfrmIdentUsu f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    typeLogin(f, {0, "TECLADO", "errada"});
+    const auto enter = [](QWidget *w) {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    enter(f.mkeCdsensan);
+    ASSERT_EQ(f.focusWidget(), f.bitOk);
+    dialogs->clear();
+    // Enter on "Ok" presses it, again and again; the focus stays there.
+    for (int i = 0; i < 3; ++i) {
+        enter(f.bitOk);
+        EXPECT_EQ(f.focusWidget(), f.bitOk);
+    }
+    EXPECT_EQ(dialogs->texts(), QStringList(3, QStringLiteral("Senha não confere!")));
+    EXPECT_EQ(terminated, 0);
+    EXPECT_EQ(gLoginCancelado, 0);
+    // The right password by the keyboard alone logs in.
+    onModal([](QDialog &d) {
+        auto *m = qobject_cast<TfrmModulos *>(&d);
+        m->rdgModulo2->click(0);
+        m->bitAtualizar->click();
+        return m->result();
+    });
+    f.mkeCdsensan->setText(QStringLiteral("t"));
+    enter(f.mkeCdsensan);
+    enter(f.focusWidget());
+    EXPECT_EQ(gCdauxsan, "42");
+    EXPECT_EQ(terminated, 0);
+}

@@ -106,6 +106,30 @@ TEST_F(Menu, ANewInstallationSeesEveryCommandOfItsSupervisorProfile)
     }
 }
 
+TEST_F(Menu, ModuleSwitchesEndWithTheMenuOfALogin)
+{
+    addUser(1, 0, "SUPERVISOR", "MURVA", "SUP", 1, "0", "A", 0, "NAVU");
+    script({0, "SUPERVISOR", "murva"});
+    menu->FormShow();
+    const auto states = [this] {
+        QStringList out;
+        for (QAction *a : menu->menuItems() + menu->toolButtons())
+            out << a->text() + QLatin1Char('=') + state(a);
+        return out;
+    };
+    const QStringList afterLogin = states();
+    // Canine, then the operation, then the canine survey again.
+    script({0, "SUPERVISOR", "murva", 1});
+    menu->choose(m1("092 - &Seleciona Módulo do Sistema"));
+    ASSERT_EQ(menu->formMenu(), menu->memOperacaoInseticida);
+    script({0, "SUPERVISOR", "murva", 0});
+    menu->choose(op("092 - &Seleciona Módulo do Sistema..."));
+    ASSERT_EQ(menu->formMenu(), menu->MainMenu1);
+    EXPECT_EQ(states(), afterLogin);
+    EXPECT_EQ(state(m1("630 - &Gráficos de Desempenho")), "on+shown");
+    EXPECT_EQ(state(m1("602 - &Cadastro de Usuário")), "on+shown");
+}
+
 TEST_F(Menu, ThePassAppliesTheProfileToEveryItemAndButton)
 {
     addUser(70, 0, "OPERADOR CCZ", "X", "SUP", 7);
@@ -354,11 +378,12 @@ TEST_F(Menu, ModuleSelectionAgainFromBothMenus)
     EXPECT_EQ(state(op("506 - &Boletim de Campo...")), "on+hidden");
     EXPECT_EQ(state(op("507 - &Pesquisa...")), "off+shown");
 
-    // 092 of the operation menu: the level action decides, not the profile.
+    // 092 of the operation menu ends with the pass too: the profile decides,
+    // as after a login.
     menu->choose(op("092 - &Seleciona Módulo do Sistema..."));
-    EXPECT_EQ(state(op("507 - &Pesquisa...")), "on+shown");
-    EXPECT_EQ(state(op("506 - &Boletim de Campo...")), "on+shown");
-    EXPECT_EQ(state(m1("030 - &Atividade de Campo do Boletim Diário")), "off+shown");
+    EXPECT_EQ(state(op("507 - &Pesquisa...")), "off+shown");
+    EXPECT_EQ(state(op("506 - &Boletim de Campo...")), "on+hidden");
+    EXPECT_EQ(state(m1("030 - &Atividade de Campo do Boletim Diário")), "on+shown");
 
     // Back to the canine survey.
     script({5, "OPERADOR", "x", 0});

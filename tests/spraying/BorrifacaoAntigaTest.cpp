@@ -1,4 +1,4 @@
-#include "canine/InputBox.h"
+#include "platform/ui/InputBox.h"
 #include "spraying/BoletimAntigo.h"
 #include "spraying/BorrifSequencia.h"
 #include "spraying/Borrifacao.h"
@@ -40,7 +40,7 @@ protected:
         exec("INSERT INTO qe701030 (nridedis, nrideaab, dsideaab) VALUES (6000, 1, 'AREA SEIS')");
         exec("INSERT INTO qe701006 (cdauxsan, nridedis, nmauxsan, Nome) VALUES (77, 6000, 'maria', 'MARIA')");
         onModal([this](QDialog &d) {
-            if (auto *box = dynamic_cast<canine::TInputBox *>(&d)) {
+            if (auto *box = dynamic_cast<ui::TInputBox *>(&d)) {
                 caixas << box->windowTitle();
                 if (respostas.isEmpty())
                     return int(QDialog::Rejected);

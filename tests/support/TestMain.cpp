@@ -1,5 +1,7 @@
 // The tests' main: a QApplication exists before any test runs (and at
 // discovery), offscreen unless a display is set, with no user folder touched.
+#include "platform/ui/EnterAsTab.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QStandardPaths>
@@ -12,6 +14,8 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("murva-tests"));
+    // As the program does: Enter on a focused button presses it.
+    murva::ui::installEnterPressesButtons();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

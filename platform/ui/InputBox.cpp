@@ -1,4 +1,4 @@
-#include "canine/InputBox.h"
+#include "platform/ui/InputBox.h"
 
 #include "platform/ui/ModalRunner.h"
 
@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace murva::canine {
+namespace murva::ui {
 
 TInputBox::TInputBox(const QString &caption, const QString &prompt, const QString &valor, QWidget *parent)
     : QDialog(parent)
@@ -37,7 +37,7 @@ TInputBox::TInputBox(const QString &caption, const QString &prompt, const QStrin
 QString inputBox(const QString &caption, const QString &prompt, const QString &valor, QWidget *parent)
 {
     TInputBox box(caption, prompt, valor, parent);
-    return ui::execModal(box) == QDialog::Accepted ? box.edtValor->text() : valor;
+    return execModal(box) == QDialog::Accepted ? box.edtValor->text() : valor;
 }
 
-} // namespace murva::canine
+} // namespace murva::ui

@@ -1,0 +1,29 @@
+#pragma once
+// The typed date field of every screen: an edit with the date mask its
+// screen gives ("99/99/9999", "99/99/99;_", "!99/99/00;1;_" and the like).
+//
+// A click into an empty date field puts the cursor at its start, so that
+// what is typed fills it from the day on; a click a few pixels in would
+// leave the cursor inside the mask and "010326" would come out as
+// "0/10/32". A screen that puts its mask back later calls makeDateField
+// again.
+#include <QDate>
+#include <QString>
+
+class QLineEdit;
+
+namespace murva::ui {
+
+// Makes `edit` a date field with `mask`, written as in the old controls: a
+// leading "!" and the middle save flag ("!99/99/00;1;_") are accepted and
+// mean nothing here; the blank character stays. Returns `edit`.
+QLineEdit *makeDateField(QLineEdit *edit, const QString &mask = QStringLiteral("99/99/9999;_"));
+
+// Nothing typed but the mask's separators.
+bool isEmptyDate(const QLineEdit *edit);
+// The typed date when day, month and year are all typed and the day exists,
+// else a null date. A two-digit year is read as 2000 to 2099.
+QDate typedDate(const QLineEdit *edit);
+inline bool isValidDate(const QLineEdit *edit) { return typedDate(edit).isValid(); }
+
+} // namespace murva::ui

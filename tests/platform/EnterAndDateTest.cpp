@@ -1,0 +1,203 @@
+// The keys and fields every form shares: Enter presses a focused button on
+// any form, Enter-as-Tab moves on only from the fields it was given, a form
+// opens on its first field, and the date field fills from its start whatever
+// the click.
+#include "platform/ui/DataActionList.h"
+#include "platform/ui/DateField.h"
+#include "platform/ui/EnterAsTab.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace murva;
+
+namespace {
+
+// A plain window (not a dialog: its buttons have no default of their own)
+// with two fields, a check box and two buttons, in that tab order.
+struct Form {
+    QWidget window;
+    QLineEdit *first = new QLineEdit(&window);
+    QLineEdit *second = new QLineEdit(&window);
+    QCheckBox *box = new QCheckBox(QStringLiteral("Caixa"), &window);
+    QPushButton *ok = new QPushButton(QStringLiteral("&Ok"), &window);
+    QPushButton *sair = new QPushButton(QStringLiteral("&Sair"), &window);
+    int oks = 0;
+    int sairs = 0;
+    Form()
+    {
+        auto *l = new QVBoxLayout(&window);
+        for (QWidget *w : {static_cast<QWidget *>(first), static_cast<QWidget *>(second),
+                           static_cast<QWidget *>(box), static_cast<QWidget *>(ok), static_cast<QWidget *>(sair)})
+            l->addWidget(w);
+        QObject::connect(ok, &QPushButton::clicked, [this] { ++oks; });
+        QObject::connect(sair, &QPushButton::clicked, [this] { ++sairs; });
+    }
+    void show()
+    {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    // Enter on `w`, then the posted Tab has its turn.
+    void enter(QWidget *w, Qt::Key key = Qt::Key_Return)
+    {
+        w->setFocus();
+        QTest::keyClick(w, key);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST(EnterRule, EnterOnAFocusedButtonPressesIt)
+{
+    for (const bool withEnterAsTab : {false, true}) {
+        Form f;
+        if (withEnterAsTab)
+            ui::EnterAsTab::install(&f.window);
+        f.show();
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            f.enter(f.ok, key);
+            EXPECT_EQ(f.window.focusWidget(), f.ok) << withEnterAsTab;
+        }
+        // Pressed once per Enter; the focus never slid on to "Sair".
+        EXPECT_EQ(f.oks, 2) << withEnterAsTab;
+        EXPECT_EQ(f.sairs, 0) << withEnterAsTab;
+        f.ok->setEnabled(false);
+        QTest::keyClick(f.ok, Qt::Key_Return);
+        EXPECT_EQ(f.oks, 2);
+    }
+}
+
+TEST(EnterRule, EnterAsTabMovesOnOnlyFromItsFields)
+{
+    {
+        Form f;
+        ui::EnterAsTab::install(&f.window);
+        f.show();
+        f.enter(f.first);
+        EXPECT_EQ(f.window.focusWidget(), f.second);
+        f.enter(f.box);
+        EXPECT_EQ(f.window.focusWidget(), f.ok);
+        EXPECT_EQ(f.oks, 0);
+    }
+    {
+        Form f;
+        ui::EnterAsTab::install(&f.window, {f.first});
+        f.show();
+        f.enter(f.first);
+        EXPECT_EQ(f.window.focusWidget(), f.second);
+        // Not one of its fields: the key stays there, even passed up to the form.
+        f.enter(f.second);
+        EXPECT_EQ(f.window.focusWidget(), f.second);
+        f.enter(f.box);
+        EXPECT_EQ(f.window.focusWidget(), f.box);
+        EXPECT_EQ(f.oks + f.sairs, 0);
+    }
+}
+
+TEST(EnterRule, AFormOpensOnItsFirstField)
+{
+    Form f;
+    auto *bar = new QToolBar(&f.window);
+    auto *export_ = new QPushButton(QStringLiteral("Exportar"), &f.window);
+    f.first->setEnabled(false);
+    f.box->hide();
+    f.window.layout()->addWidget(bar);
+    f.window.layout()->addWidget(export_);
+    QWidget::setTabOrder(export_, f.first);
+    QWidget::setTabOrder(f.first, f.second);
+    f.show();
+    export_->setFocus();
+    ui::focusFirstField(&f.window);
+    // The buttons, the disabled field and the hidden box are passed over.
+    EXPECT_EQ(f.window.focusWidget(), f.second);
+}
+
+struct DateCase {
+    const char *mask;
+    const char *typed;
+    const char *shown;
+    bool valid;
+};
+
+TEST(DateField, AClickIntoAnEmptyFieldTypesFromItsStart)
+{
+    const DateCase cases[] = {
+        {"99/99/99;_", "010326", "01/03/26", true},
+        {"!99/99/00;1;_", "010326", "01/03/26", true},
+        {"99/99/9999;_", "01032026", "01/03/2026", true},
+        {"!99/99/9999;1;_", "29022028", "29/02/2028", true},
+        {"99/99/9999", "31022026", "31/02/2026", false},
+        {"99/99/99;_", "0103", "01/03/", false},
+    };
+    for (const DateCase &c : cases) {
+        QWidget window;
+        auto *edit = ui::makeDateField(new QLineEdit(&window), QString::fromLatin1(c.mask));
+        edit->setMinimumWidth(160);
+        (new QVBoxLayout(&window))->addWidget(edit);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_TRUE(ui::isEmptyDate(edit));
+        // A click well inside the mask, as a user's would be.
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() / 2, edit->height() / 2));
+        EXPECT_EQ(edit->cursorPosition(), 0) << c.mask;
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown)) << c.mask << " " << c.typed;
+        EXPECT_EQ(ui::isValidDate(edit), c.valid) << c.mask << " " << c.typed;
+        // Once typed in, a click goes where it falls.
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+        EXPECT_GT(edit->cursorPosition(), 0) << c.mask;
+    }
+    QLineEdit edit;
+    ui::makeDateField(&edit, QStringLiteral("99/99/99;_"));
+    edit.setText(QStringLiteral("05/11/26"));
+    EXPECT_EQ(ui::typedDate(&edit), QDate(2026, 11, 5));
+}
+
+TEST(DataActionList, ALeaveGuardStopsTheMovesAndAFootButtonFollowsItsAction)
+{
+    QDialog dialog;
+    ui::DataActionList acts(&dialog);
+    ui::DataSetView view{ui::DataState::Browse, 3, 1};
+    acts.setStateSource([&] { return view; });
+    int ran = 0;
+    for (const auto id : ui::DataActionList::all())
+        acts.on(id, [&] { ++ran; });
+    auto *gravar = new QPushButton(QStringLiteral("Gravar"), &dialog);
+    acts.bindButton(ui::DataActionList::Gravar, gravar);
+    EXPECT_FALSE(gravar->isEnabled());
+
+    bool allow = false;
+    int asked = 0;
+    acts.setLeaveGuard([&] {
+        ++asked;
+        return allow;
+    });
+    for (const auto id : {ui::DataActionList::Alterar, ui::DataActionList::Novo, ui::DataActionList::Proximo}) {
+        EXPECT_TRUE(acts.trigger(id));
+        EXPECT_EQ(ran, 0);
+    }
+    EXPECT_EQ(asked, 3);
+    allow = true;
+    EXPECT_TRUE(acts.runKey(QKeySequence(Qt::CTRL | Qt::Key_A)));
+    EXPECT_EQ(ran, 1);
+
+    view.state = ui::DataState::Insert;
+    acts.refresh();
+    EXPECT_TRUE(gravar->isEnabled());
+    asked = 0;
+    gravar->click();
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(asked, 0); // saving leaves nothing
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -16,8 +17,28 @@
 namespace murva::ui {
 
 namespace {
+// A date or number box takes Tab for its own sections (day, month, year):
+// from there the focus goes straight to the next control of the form.
+void focusBeyond(QWidget *w, bool back)
+{
+    QWidget *window = w->window();
+    QWidget *next = w;
+    do {
+        next = back ? next->previousInFocusChain() : next->nextInFocusChain();
+        if (next != w && !w->isAncestorOf(next) && next->window() == window && next->isEnabled()
+            && next->isVisibleTo(window) && (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            return;
+        }
+    } while (next && next != w);
+}
+
 void postTab(QWidget *w, bool back)
 {
+    if (qobject_cast<QAbstractSpinBox *>(w)) {
+        focusBeyond(w, back);
+        return;
+    }
     QApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab,
                                              back ? Qt::ShiftModifier : Qt::NoModifier));
 }

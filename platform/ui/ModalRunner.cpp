@@ -1,5 +1,7 @@
 #include "platform/ui/ModalRunner.h"
 
+#include "platform/ui/EnterAsTab.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -29,6 +31,10 @@ ModalHandler &handler()
 int execModal(QDialog &dialog)
 {
     fitToContents(dialog);
+    // A form that puts its focus nowhere opens on its first field, not on
+    // the first button of its tool bar.
+    if (!dialog.focusWidget())
+        focusFirstField(&dialog);
     if (handler()) {
         // A form's show handler runs on showing, as it would under exec().
         dialog.setAttribute(Qt::WA_DontShowOnScreen, true);

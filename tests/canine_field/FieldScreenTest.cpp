@@ -49,6 +49,16 @@ protected:
             f.dblNome_encarregado->setCurrentIndex(0);
         f.dblMeterialColetado->setCurrentIndex(0);
     }
+    // Bulletin 16 saved, its first sample typed and not yet saved.
+    bool amostraEmDigitacao(TfrmAtividadeCampoLeish &f, const QString &cat, const QString &coleira)
+    {
+        preencher(f, "16", cat, "20");
+        f.acoes->trigger(ui::DataActionList::Gravar);
+        if (f.estadoAmostra() != ui::DataState::Insert)
+            return false;
+        preencherAmostra(f, coleira);
+        return true;
+    }
     void preencherAmostra(TfrmAtividadeCampoLeish &f, const QString &coleira)
     {
         f.dbeSetor->setText("4");
@@ -173,10 +183,7 @@ TEST_F(FieldScreen, SavingFromTheToolBarRunsTheDateFieldsExitCheck)
 TEST_F(FieldScreen, SampleCollarRulesAndOnlyTheLastSampleDeletable)
 {
     TfrmAtividadeCampoLeish f;
-    preencher(f, "16", "CE", "20");
-    f.acoes->trigger(ui::DataActionList::Gravar);
-    ASSERT_EQ(f.estadoAmostra(), ui::DataState::Insert);
-    preencherAmostra(f, "G");
+    ASSERT_TRUE(amostraEmDigitacao(f, "CE", "G"));
     f.acoesAmostra->trigger(ui::DataActionList::Gravar);
     EXPECT_EQ(dialogs->last(), canine::campo::ColeiraCEDE);
     EXPECT_EQ(saldo(), "5,5,5");
@@ -374,10 +381,7 @@ TEST_F(FieldScreen, ChangeReleaseNeedsTheSpecialPassword)
 TEST_F(FieldScreen, CtrlAAsksBeforeDroppingASampleBeingTyped)
 {
     TfrmAtividadeCampoLeish f;
-    preencher(f, "16", "AM", "20");
-    f.acoes->trigger(ui::DataActionList::Gravar);
-    ASSERT_EQ(f.estadoAmostra(), ui::DataState::Insert);
-    preencherAmostra(f, "NENHUM");
+    ASSERT_TRUE(amostraEmDigitacao(f, "AM", "NENHUM"));
     // The bulletin's foot "Gravar" has nothing to save now; the sample's has.
     EXPECT_FALSE(f.btnGravarBoletim->isEnabled());
     EXPECT_TRUE(f.btnGravarAmostra->isEnabled());

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -101,6 +102,22 @@ TEST(EnterRule, EnterAsTabMovesOnOnlyFromItsFields)
         EXPECT_EQ(f.window.focusWidget(), f.box);
         EXPECT_EQ(f.oks + f.sairs, 0);
     }
+}
+
+TEST(EnterRule, EnterInADateBoxGoesToTheNextFieldNotTheNextSection)
+{
+    Form f;
+    auto *date = new QDateEdit(QDate(2026, 3, 1), &f.window);
+    f.window.layout()->addWidget(date);
+    QWidget::setTabOrder(f.first, date);
+    QWidget::setTabOrder(date, f.second);
+    ui::EnterAsTab::install(&f.window, {f.first, date, f.second});
+    f.show();
+    f.enter(f.first);
+    EXPECT_EQ(f.window.focusWidget(), date);
+    QTest::keyClick(date, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.window.focusWidget(), f.second);
 }
 
 TEST(EnterRule, AFormOpensOnItsFirstField)

@@ -93,10 +93,11 @@ TEST(BaseSearch, EnterMovesToTheNextControl)
     w.edtParametro->setFocus();
     QTest::keyClick(w.edtParametro, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), w.cbbParametroProcura);
-    // Enter on the button moves on without running the search.
+    // Enter on the button moves on, and the key, not swallowed, presses it:
+    // the search runs once.
     w.bmpLocalizar->setFocus();
     QTest::keyClick(w.bmpLocalizar, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), w.dbgConsulta);
-    EXPECT_TRUE(w.calls.isEmpty());
+    EXPECT_EQ(w.calls.size(), 1);
     EXPECT_TRUE(w.isVisible());
 }

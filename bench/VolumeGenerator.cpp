@@ -1,6 +1,7 @@
 #include "bench/VolumeGenerator.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
+#include "shell/FixedCodes.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -182,7 +183,6 @@ private:
     quint64 m_state;
 };
 
-const char *const kMonthCodes[] = {"JA", "FV", "MR", "AB", "MA", "JN", "JL", "AG", "ST", "OT", "NV", "DZ"};
 const char *const kCategories[] = {"AM", "CE", "CP", "CC", "DE", "IN", "MO", "RH"};
 const char *const kSprayCategories[] = {"AM", "CA", "CE", "CP", "DE", "IN", "MO", "RH"};
 const char *const kProducts[] = {"DELTAMETRINA - SC", "LAMBDACYALOTRINA - PM", "ALFACYPERMETRINA - SC",
@@ -217,7 +217,7 @@ public:
 
 int district(int i) { return (i + 1) * 1000; } // i = 0..8
 int staffCode(int districtCode, int i) { return districtCode / 10 + i + 1; }
-QString monthCode(int month) { return QString::fromLatin1(kMonthCodes[month - 1]); }
+QString monthCode(int month) { return shell::labMonthCode(month); }
 QString week(const QDate &d) { return QStringLiteral("SE %1/%2").arg(d.weekNumber(), 2, 10, QLatin1Char('0')).arg(kYear); }
 
 QString person(Random &r)

@@ -2,6 +2,7 @@
 
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
+#include "shell/FixedCodes.h"
 #include "platform/db/Transaction.h"
 #include "platform/files/ExportText.h"
 #include "territory/PesquisaXY.h"
@@ -199,7 +200,7 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
         if (!col.isEmpty()) {
             usaResultado = col.startsWith(QLatin1String("t_"));
             if (code == QLatin1String("PO")) {
-                w += QStringLiteral(" and ((%1 = 'PO') or (%1 = 'RE'))").arg(col);
+                w += QStringLiteral(" and ") + shell::positiveLikeCondition(col);
             } else {
                 w += QStringLiteral(" and %1 = :resultado").arg(col);
                 v.insert(QStringLiteral("resultado"), code);
@@ -511,7 +512,7 @@ QVariant papelLinha(const QVariantMap &row, int role, const Visao &v)
     QColor cor;
     QFont fonte;
     bool mudouFonte = false;
-    if (lab == QLatin1String("PO") || lab == QLatin1String("RE"))
+    if (shell::isPositiveLike(lab))
         cor = Qt::red;
     else if (lab == QLatin1String("IN") || lab == QLatin1String("MO"))
         cor = Qt::darkGreen;
@@ -521,7 +522,7 @@ QVariant papelLinha(const QVariantMap &row, int role, const Visao &v)
         cor = Qt::darkGreen;
         fonte.setItalic(true);
         mudouFonte = true;
-    } else if (voren == QLatin1String("PO") || voren == QLatin1String("RE")) {
+    } else if (shell::isPositiveLike(voren)) {
         cor = Qt::red;
         fonte.setItalic(true);
         fonte.setBold(true);

@@ -8,6 +8,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
+#include "shell/FixedCodes.h"
 #include "platform/db/Transaction.h"
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
@@ -30,14 +31,9 @@
 
 namespace murva::canine {
 
-namespace {
-const char *const kMeses[] = {"Janeiro", "Fevereiro", "Março",    "Abril",    "Maio",     "Junho",
-                              "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
-const char *const kCodigos[] = {"JA", "FV", "MR", "AB", "MA", "JN", "JL", "AG", "ST", "OT", "NV", "DZ"};
-} // namespace
 
-QString nomeMesCota(int mes) { return mes >= 1 && mes <= 12 ? QString::fromUtf8(kMeses[mes - 1]) : QString(); }
-QString codigoMes(int mes) { return mes >= 1 && mes <= 12 ? QString::fromLatin1(kCodigos[mes - 1]) : QString(); }
+QString nomeMesCota(int mes) { return shell::monthName(mes); }
+QString codigoMes(int mes) { return shell::labMonthCode(mes); }
 
 int mesDoItem(const QString &item)
 {

@@ -3,6 +3,7 @@
 #include "platform/ui/InputBox.h"
 #include "canine/Visualizar.h"
 #include "platform/db/Query.h"
+#include "shell/FixedCodes.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Context.h"
@@ -22,12 +23,13 @@ namespace {
 
 const QStringList &nomesMeses()
 {
-    static const QStringList nomes = {
-        QStringLiteral("JANEIRO"), QStringLiteral("FEVEREIRO"), QStringLiteral("MARÇO"),
-        QStringLiteral("ABRIL"),   QStringLiteral("MAIO"),      QStringLiteral("JUNHO"),
-        QStringLiteral("JULHO"),   QStringLiteral("AGOSTO"),    QStringLiteral("SETEMBRO"),
-        QStringLiteral("OUTUBRO"), QStringLiteral("NOVEMBRO"),  QStringLiteral("DEZEMBRO"),
-    };
+    // The chooser lists the month names in capitals.
+    static const QStringList nomes = [] {
+        QStringList l;
+        for (const QString &n : shell::monthNames())
+            l << n.toUpper();
+        return l;
+    }();
     return nomes;
 }
 
@@ -86,12 +88,8 @@ void totais(Band &band, const QString &sufixo)
 
 QString codigoDoMes(const QString &nome)
 {
-    static const QStringList codigos = {QStringLiteral("JA"), QStringLiteral("FV"), QStringLiteral("MR"),
-                                        QStringLiteral("AB"), QStringLiteral("MA"), QStringLiteral("JN"),
-                                        QStringLiteral("JL"), QStringLiteral("AG"), QStringLiteral("ST"),
-                                        QStringLiteral("OT"), QStringLiteral("NV"), QStringLiteral("DZ")};
     const int i = int(nomesMeses().indexOf(nome.trimmed()));
-    return i < 0 ? QString() : codigos.at(i);
+    return i < 0 ? QString() : shell::labMonthCode(i + 1);
 }
 
 Rows linhasRIC20(const QSqlDatabase &db, int numinca, const QString &codigoMes)

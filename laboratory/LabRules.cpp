@@ -1,21 +1,15 @@
 #include "laboratory/LabRules.h"
 
 #include "platform/db/Keys.h"
+#include "shell/FixedCodes.h"
 
 namespace murva::laboratory {
 
-const QStringList &LabRules::monthCodes()
-{
-    static const QStringList codes = {QStringLiteral("JA"), QStringLiteral("FV"), QStringLiteral("MR"),
-                                      QStringLiteral("AB"), QStringLiteral("MA"), QStringLiteral("JN"),
-                                      QStringLiteral("JL"), QStringLiteral("AG"), QStringLiteral("ST"),
-                                      QStringLiteral("OT"), QStringLiteral("NV"), QStringLiteral("DZ")};
-    return codes;
-}
+const QStringList &LabRules::monthCodes() { return shell::labMonthCodes(); }
 
-QString LabRules::monthCode(int month) { return month >= 1 && month <= 12 ? monthCodes().at(month - 1) : QString(); }
+QString LabRules::monthCode(int month) { return shell::labMonthCode(month); }
 
-int LabRules::monthOfCode(const QString &code) { return int(monthCodes().indexOf(code)) + 1; }
+int LabRules::monthOfCode(const QString &code) { return shell::monthOfLabCode(code); }
 
 namespace {
 bool isInteger(const QString &s)

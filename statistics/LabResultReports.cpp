@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "shell/FixedCodes.h"
 #include "shell/ShellHooks.h"
 #include "statistics/ReportCommon.h"
 
@@ -28,7 +29,7 @@ const Quantidade kQuantidades[] = {
     {"Recebidas", "1"},
     {"Analisadas", "case when c.confamostra = 'OK' then 1 else 0 end"},
     {"Nao_Reagente", "case when c.resultamostra = 'NR' then 1 else 0 end"},
-    {"Reagente", "case when c.resultamostra in ('PO', 'RE') then 1 else 0 end"},
+    {"Reagente", nullptr}, // the positive-like rule
     {"Indeterminado", "case when c.resultamostra = 'IN' then 1 else 0 end"},
     {"Impropria", "case when c.resultamostra = 'AI' then 1 else 0 end"},
     {"Devolvida", "case when c.labamostradevolvida = '1' then 1 else 0 end"},
@@ -86,8 +87,13 @@ void cabecalhoColunas(Band &head, double y, double x0, double largura, const QSt
 QString sqlContagemLaboratorio(const SelecaoRIC &sel, const QString &grupo, QVariantMap *binds)
 {
     QString sql = QStringLiteral("select ") + grupo + QStringLiteral(" as grupo");
-    for (const Quantidade &q : kQuantidades)
-        sql += QStringLiteral(", sum(%1) as %2").arg(QLatin1String(q.expressao), QLatin1String(q.coluna));
+    for (const Quantidade &q : kQuantidades) {
+        const QString expressao = q.expressao
+            ? QString::fromLatin1(q.expressao)
+            : QStringLiteral("case when ") + shell::positiveLikeCondition(QStringLiteral("c.resultamostra"))
+                + QStringLiteral(" then 1 else 0 end");
+        sql += QStringLiteral(", sum(%1) as %2").arg(expressao, QLatin1String(q.coluna));
+    }
     sql += QStringLiteral(" from qe701040 a"
                           " join qe701041 b on b.numinca = a.numinca"
                           " join qe701042 c on c.numinca = b.numinca and c.numdistrito = b.numdistrito"
@@ -166,7 +172,9 @@ Rows consultaAreaAbrangencia(const QSqlDatabase &db, const SelecaoRIC &sel, bool
 {
     QString sql = QStringLiteral(
         "select a.numdistrito as numdistrito, c.AnoReferencia as Ano, b.nrideaab as Area,"
-        " sum(case when a.resultamostra in ('RE', 'PO') then 1 else 0 end) as RE,"
+        " sum(case when ")
+        + shell::positiveLikeCondition(QStringLiteral("a.resultamostra"))
+        + QStringLiteral(" then 1 else 0 end) as RE,"
         " sum(case when a.resultamostra is not null and a.resultamostra <> '' then 1 else 0 end) as Total"
         " from qe701042 a"
         " join qe701041 b on b.numinca = a.numinca and b.numdistrito = a.numdistrito and b.numboletim = a.numboletim"

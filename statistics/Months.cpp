@@ -1,17 +1,17 @@
 #include "statistics/Months.h"
 
+#include "shell/FixedCodes.h"
+
 namespace murva::statistics {
 
 const QList<Month> &months()
 {
-    static const QList<Month> list = {
-        {1, QStringLiteral("Janeiro"), QStringLiteral("JA")},   {2, QStringLiteral("Fevereiro"), QStringLiteral("FV")},
-        {3, QStringLiteral("Março"), QStringLiteral("MR")},     {4, QStringLiteral("Abril"), QStringLiteral("AB")},
-        {5, QStringLiteral("Maio"), QStringLiteral("MA")},      {6, QStringLiteral("Junho"), QStringLiteral("JN")},
-        {7, QStringLiteral("Julho"), QStringLiteral("JL")},     {8, QStringLiteral("Agosto"), QStringLiteral("AG")},
-        {9, QStringLiteral("Setembro"), QStringLiteral("ST")},  {10, QStringLiteral("Outubro"), QStringLiteral("OT")},
-        {11, QStringLiteral("Novembro"), QStringLiteral("NV")}, {12, QStringLiteral("Dezembro"), QStringLiteral("DZ")},
-    };
+    static const QList<Month> list = [] {
+        QList<Month> l;
+        for (int m = 1; m <= 12; ++m)
+            l.append({m, shell::monthName(m), shell::labMonthCode(m)});
+        return l;
+    }();
     return list;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
 #include "shell/Context.h"
+#include "shell/FixedCodes.h"
 
 namespace murva::statistics {
 
@@ -11,20 +12,30 @@ using namespace murva::report;
 
 const QList<LabMonth> &labMonths()
 {
-    static const QList<LabMonth> months = {
-        {1, QStringLiteral("JA"), QStringLiteral("Janeiro"), QStringLiteral("Janeiro"), QStringLiteral("Janeiro"), QStringLiteral("Janeiro / ")},
-        {2, QStringLiteral("FV"), QStringLiteral("Feverero"), QStringLiteral("Feverreiro"), QStringLiteral("Fevereiro"), QStringLiteral("Fevereiro / ")},
-        {3, QStringLiteral("MR"), QStringLiteral("Março"), QStringLiteral("Março"), QStringLiteral("Março"), QStringLiteral("Março / ")},
-        {4, QStringLiteral("AB"), QStringLiteral("Abril"), QStringLiteral("Abril"), QStringLiteral("Abril"), QStringLiteral("Abrio / ")},
-        {5, QStringLiteral("MA"), QStringLiteral("Maio"), QStringLiteral("Maio"), QStringLiteral("Maio"), QStringLiteral("Maio / ")},
-        {6, QStringLiteral("JN"), QStringLiteral("Junho"), QStringLiteral("Junho"), QStringLiteral("Junho"), QStringLiteral("Junho / ")},
-        {7, QStringLiteral("JL"), QStringLiteral("Julho"), QStringLiteral("Julho"), QStringLiteral("Julho"), QStringLiteral("Julho / ")},
-        {8, QStringLiteral("AG"), QStringLiteral("Agosto"), QStringLiteral("Agosto"), QStringLiteral("Agosto"), QStringLiteral("Agosto / ")},
-        {9, QStringLiteral("ST"), QStringLiteral("Setembro"), QStringLiteral("Setembro"), QStringLiteral("Setembro"), QStringLiteral("Setembro / ")},
-        {10, QStringLiteral("OT"), QStringLiteral("Outubro"), QStringLiteral("Outubro"), QStringLiteral("Outubro"), QStringLiteral("Outubro / ")},
-        {11, QStringLiteral("NV"), QStringLiteral("Novembro"), QStringLiteral("Novembro"), QStringLiteral("Novembro"), QStringLiteral("Novembro / ")},
-        {12, QStringLiteral("DZ"), QStringLiteral("Dezembro"), QStringLiteral("Dezembro"), QStringLiteral("Dezembro"), QStringLiteral("Dezembro / ")},
+    // The reports print some months with their own spelling ("Feverero",
+    // "Abrio / "); the code and the plain name are the shared ones.
+    struct Spelling {
+        const char *item;
+        const char *resultName;
+        const char *labelPrefix;
     };
+    static const Spelling spellings[12] = {
+        {"Janeiro", "Janeiro", "Janeiro / "},   {"Feverero", "Feverreiro", "Fevereiro / "},
+        {"Março", "Março", "Março / "},         {"Abril", "Abril", "Abrio / "},
+        {"Maio", "Maio", "Maio / "},            {"Junho", "Junho", "Junho / "},
+        {"Julho", "Julho", "Julho / "},         {"Agosto", "Agosto", "Agosto / "},
+        {"Setembro", "Setembro", "Setembro / "}, {"Outubro", "Outubro", "Outubro / "},
+        {"Novembro", "Novembro", "Novembro / "}, {"Dezembro", "Dezembro", "Dezembro / "},
+    };
+    static const QList<LabMonth> months = [] {
+        QList<LabMonth> l;
+        for (int m = 1; m <= 12; ++m) {
+            const Spelling &s = spellings[m - 1];
+            l.append({m, shell::labMonthCode(m), QString::fromUtf8(s.item), QString::fromUtf8(s.resultName),
+                      shell::monthName(m), QString::fromUtf8(s.labelPrefix)});
+        }
+        return l;
+    }();
     return months;
 }
 
@@ -43,10 +54,7 @@ const LabMonth *labMonthOfCode(const QString &code)
 
 QStringList labMonthCodes()
 {
-    QStringList codes;
-    for (const LabMonth &m : labMonths())
-        codes << m.code;
-    return codes;
+    return shell::labMonthCodes();
 }
 
 QString monthCodeCondition(const QString &codlabExpr, const QStringList &codes, const QString &prefix,

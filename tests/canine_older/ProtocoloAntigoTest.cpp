@@ -1,3 +1,4 @@
+#include "tests/support/Concurrent.h"
 // The older protocol screen "031": the search, the package that "Incluir"
 // replaces, the 56-sample limit, generation in one transaction with the
 // number retried between connections, and the quota pie of a month.
@@ -107,30 +108,13 @@ TEST_F(ProtocoloAntigoTest, ANumberAnotherConnectionTookIsRetried)
 {
     for (int b = 1; b <= 4; ++b)
         entregue(b, 1);
-    std::atomic<int> prontos{0};
     int numeros[2] = {0, 0};
-    QString erros[2];
-    const auto gerar = [&](int i, QList<int> pacote) {
-        db::Connection c(QStringLiteral("gera%1").arg(i));
-        c.setParams(m_dbs->mainConnection().params());
-        {
-            QSqlDatabase d = c.database();
-            ++prontos;
-            while (prontos < 2)
-                std::this_thread::yield();
-            try {
-                numeros[i] = ProtocoloAntigo(d, 5, 7000).gerar(2, pacote, 77);
-            } catch (const std::exception &e) {
-                erros[i] = QString::fromUtf8(e.what());
-            }
-        }
-    };
-    std::thread a(gerar, 0, QList<int>{1, 2});
-    std::thread b(gerar, 1, QList<int>{3, 4});
-    a.join();
-    b.join();
-    EXPECT_EQ(erros[0], "");
-    EXPECT_EQ(erros[1], "");
+    const QList<int> pacotes[2] = {{1, 2}, {3, 4}};
+    const QStringList erros = test::runWritersAtOnce(m_dbs->mainConnection().params(), 2, QStringLiteral("gera"),
+                                                     [&](int i, QSqlDatabase d) {
+        numeros[i] = ProtocoloAntigo(d, 5, 7000).gerar(2, pacotes[i], 77);
+    });
+    EXPECT_EQ(erros, QStringList({"", ""}));
     EXPECT_EQ(std::min(numeros[0], numeros[1]), 1);
     EXPECT_EQ(std::max(numeros[0], numeros[1]), 2);
     EXPECT_EQ(count("SELECT count(*) FROM qe701041 WHERE numproto IS NULL"), 0);

@@ -1,3 +1,4 @@
+#include "tests/support/Concurrent.h"
 // The quota ledger screen: initial distribution, transfers with their
 // balance check, the movement lines, the pending-tab question, and the
 // laboratory's control reports.
@@ -201,29 +202,14 @@ TEST_F(CotaTest, AFailedSecondRowWritesNoHalfMovement)
 TEST_F(CotaTest, ConcurrentTransfersOfAWholeBalance)
 {
     addLedger(7000, 5, 11, 10);
-    std::atomic<int> prontos{0};
-    Movimento a, b;
-    QString erros;
-    const auto mover = [&](const QString &nome, int para, Movimento *out) {
-        db::Connection c(nome);
-        c.setParams(m_db->params());
-        {
-            QSqlDatabase d = c.database();
-            ++prontos;
-            while (prontos < 2)
-                std::this_thread::yield();
-            try {
-                *out = transferirCota(d, 5, 11, 7000, para, 10, 77);
-            } catch (const std::exception &e) {
-                erros += QString::fromUtf8(e.what());
-            }
-        }
-    };
-    std::thread ta(mover, QStringLiteral("cotaA"), 1000, &a);
-    std::thread tb(mover, QStringLiteral("cotaB"), 2000, &b);
-    ta.join();
-    tb.join();
-    EXPECT_EQ(erros, "");
+    Movimento m[2];
+    const int destinos[2] = {1000, 2000};
+    const QStringList erros = test::runWritersAtOnce(m_db->params(), 2, QStringLiteral("cota"),
+                                                     [&](int i, QSqlDatabase d) {
+        m[i] = transferirCota(d, 5, 11, 7000, destinos[i], 10, 77);
+    });
+    EXPECT_EQ(erros, QStringList({"", ""}));
+    const Movimento &a = m[0], &b = m[1];
     EXPECT_NE(a.gravado, b.gravado);
     EXPECT_EQ(saldo(7000), 0);
     EXPECT_EQ(saldo(1000) + saldo(2000), 10);

@@ -1,3 +1,4 @@
+#include "tests/support/Concurrent.h"
 // Protocol generation on the "031 - Protocolo" screen and the protocol
 // administration: quota months, the package and its quota check, the
 // generation in one transaction, printing by number, deletion.
@@ -276,37 +277,17 @@ TEST_F(ProtocoloTest, TwoConnectionsGeneratingAtOnce)
     for (int b = 1; b <= 3; ++b)
         addBulletin({.numboletim = b, .amostras = 2});
     const MesCota mes = lerMesCota(db(), 7000, 5, 11, 2025);
-    std::atomic<int> prontos{0};
-    struct Saida {
-        Geracao g;
-        QString erro;
-    };
-    Saida a, b;
-    const auto gerar = [&](const QString &nome, QList<int> pacote, Saida *out) {
-        db::Connection c(nome);
-        c.setParams(m_db->params());
-        {
-            QSqlDatabase d = c.database();
-            ++prontos;
-            while (prontos < 2)
-                std::this_thread::yield();
-            try {
-                out->g = gerarProtocolo(d, 5, 7000, 77, mes, pacote);
-            } catch (const std::exception &e) {
-                out->erro = QString::fromUtf8(e.what());
-            }
-        }
-    };
-    std::thread ta(gerar, QStringLiteral("geraA"), QList<int>{1, 2}, &a);
-    std::thread tb(gerar, QStringLiteral("geraB"), QList<int>{2, 3}, &b);
-    ta.join();
-    tb.join();
-    EXPECT_EQ(a.erro, "");
-    EXPECT_EQ(b.erro, "");
-    EXPECT_EQ(a.g.resultado, Geracao::Gerado);
-    EXPECT_EQ(b.g.resultado, Geracao::Gerado);
-    EXPECT_NE(a.g.numproto, b.g.numproto);
-    EXPECT_EQ(a.g.boletins + b.g.boletins, 3);
+    Geracao g[2];
+    const QList<int> pacotes[2] = {{1, 2}, {2, 3}};
+    const QStringList erros = test::runWritersAtOnce(m_db->params(), 2, QStringLiteral("gera"),
+                                                     [&](int i, QSqlDatabase d) {
+        g[i] = gerarProtocolo(d, 5, 7000, 77, mes, pacotes[i]);
+    });
+    EXPECT_EQ(erros, QStringList({"", ""}));
+    EXPECT_EQ(g[0].resultado, Geracao::Gerado);
+    EXPECT_EQ(g[1].resultado, Geracao::Gerado);
+    EXPECT_NE(g[0].numproto, g[1].numproto);
+    EXPECT_EQ(g[0].boletins + g[1].boletins, 3);
     EXPECT_EQ(count("SELECT count(*) FROM qe701044"), 2);
     EXPECT_EQ(count("SELECT count(*) FROM qe701041 WHERE numproto IS NULL"), 0);
     EXPECT_EQ(amostrasUsadas(db(), 7000, 5, 11), 6);

@@ -1,3 +1,4 @@
+#include "tests/support/FailWrites.h"
 #include "tests/canine_search/Fixture.h"
 
 #include <QToolButton>
@@ -107,15 +108,7 @@ TEST_F(Certificates, ChecksRefuseTheWholePrintingAtTheFirstFailingRow)
 
 TEST_F(Certificates, AFailingAuditRowWritesNoneAndShowsTheMessage)
 {
-    if (test::onPostgres()) {
-        db::executeDirect(db(), "CREATE FUNCTION falha_auditoria() RETURNS trigger AS $$ BEGIN IF NEW.codamostra = 'P003' THEN "
-             "RAISE EXCEPTION 'falha'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
-        db::executeDirect(db(), "CREATE TRIGGER falha_auditoria BEFORE INSERT ON monitoracao FOR EACH ROW EXECUTE FUNCTION "
-             "falha_auditoria()");
-    } else {
-        db::executeDirect(db(), "CREATE TRIGGER falha_auditoria BEFORE INSERT ON monitoracao WHEN NEW.codAmostra = 'P003' "
-             "BEGIN SELECT RAISE(ABORT, 'falha'); END");
-    }
+    test::failWrites(db(), "monitoracao", "INSERT", "NEW.codamostra = 'P003'");
     bulletin(1000, 1);
     printable(4);
     distrito(1000);

@@ -4,6 +4,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Context.h"
+#include "tests/support/FailWrites.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/TestDatabase.h"
 
@@ -121,15 +122,7 @@ protected:
     // Every update of a balance fails from now on, as a broken database would.
     void falharAtualizacaoDeSaldo()
     {
-        if (onPostgres()) {
-            db::executeDirect(db(), "CREATE FUNCTION falha_saldo() RETURNS trigger AS $$ BEGIN "
-                                    "RAISE EXCEPTION 'falha injetada'; END $$ LANGUAGE plpgsql");
-            db::executeDirect(db(), "CREATE TRIGGER falha_saldo BEFORE UPDATE ON coleira_saldo FOR EACH ROW "
-                                    "EXECUTE FUNCTION falha_saldo()");
-        } else {
-            db::executeDirect(db(), "CREATE TRIGGER falha_saldo BEFORE UPDATE ON coleira_saldo BEGIN "
-                                    "SELECT RAISE(ABORT, 'falha injetada'); END");
-        }
+        failWrites(db(), "coleira_saldo", "UPDATE");
     }
 
     TestDatabase tdb;

@@ -6,6 +6,7 @@
 #include "collars/FracionarColeirasGrande.h"
 #include "collars/RegistroColeira.h"
 #include "platform/report/PageModel.h"
+#include "tests/support/FailWrites.h"
 #include "tests/collars/Fixture.h"
 
 #include <QComboBox>
@@ -116,15 +117,7 @@ TEST_F(Supply, BatchReceivedBelowDistributedIsRefusedWithTheCount)
 
 TEST_F(Supply, BatchSaveFailureRollsBackAndKeepsTheForm)
 {
-    if (test::onPostgres()) {
-        db::executeDirect(db(), "CREATE FUNCTION falha_lote() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'falha injetada'; "
-                                "END $$ LANGUAGE plpgsql");
-        db::executeDirect(db(), "CREATE TRIGGER falha_lote BEFORE INSERT ON coleira_lote FOR EACH ROW EXECUTE FUNCTION "
-                                "falha_lote()");
-    } else {
-        db::executeDirect(db(), "CREATE TRIGGER falha_lote BEFORE INSERT ON coleira_lote BEGIN SELECT RAISE(ABORT, "
-                                "'falha injetada'); END");
-    }
+    test::failWrites(db(), "coleira_lote", "INSERT");
     auto f = registro();
     novoLote(*f, "A1", QDateTime::currentDateTime().addDays(30), QDateTime::currentDateTime(), "10");
     EXPECT_TRUE(dialogs.last().contains("falha injetada"));
@@ -177,15 +170,7 @@ TEST_F(Supply, DistributionRefusesNothingAndWhatTheBatchLacks)
 TEST_F(Supply, DistributionFailingAfterTheBatchUpdateChangesNothing)
 {
     const qint64 l = lote(100);
-    if (test::onPostgres()) {
-        db::executeDirect(db(), "CREATE FUNCTION falha_dist() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'falha injetada'; "
-                                "END $$ LANGUAGE plpgsql");
-        db::executeDirect(db(), "CREATE TRIGGER falha_dist BEFORE INSERT ON Coleira_Lote_Coleira_Distrito FOR EACH ROW "
-                                "EXECUTE FUNCTION falha_dist()");
-    } else {
-        db::executeDirect(db(), "CREATE TRIGGER falha_dist BEFORE INSERT ON Coleira_Lote_Coleira_Distrito BEGIN "
-                                "SELECT RAISE(ABORT, 'falha injetada'); END");
-    }
+    test::failWrites(db(), "Coleira_Lote_Coleira_Distrito", "INSERT");
     auto f = registro();
     distribuir(*f, l, 2000, "30");
     EXPECT_TRUE(dialogs.last().contains("falha injetada"));

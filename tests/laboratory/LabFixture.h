@@ -1,4 +1,5 @@
 #pragma once
+#include "tests/support/FailWrites.h"
 #include "tests/shell_registers/Fixture.h"
 
 #include <QDateTime>
@@ -34,16 +35,7 @@ protected:
     // table fails, as a database refusing the write would.
     void falharEm(const QString &table, const QString &kind)
     {
-        const QString name = QStringLiteral("falha_") + table.toLower() + QLatin1Char('_') + kind.toLower();
-        if (onPostgres()) {
-            ddl("CREATE OR REPLACE FUNCTION murva_falha() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION"
-                " 'falha injetada'; END $$ LANGUAGE plpgsql");
-            ddl(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION murva_falha()")
-                    .arg(name, kind, table));
-        } else {
-            ddl(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN SELECT RAISE(ABORT, 'falha injetada'); END")
-                    .arg(name, kind, table));
-        }
+        failWrites(db(), table, kind);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "laboratory/LabLiberaResultado.h"
 #include "laboratory/ResultadoKRve.h"
 #include "platform/files/Workbook.h"
+#include "tests/support/FailWrites.h"
 #include "tests/laboratory/LabFixture.h"
 
 #include <QCheckBox>
@@ -241,13 +242,7 @@ TEST_F(ResultsTest, FailedFinalResultLeavesEverythingAsItWas)
     tipar(a.exame1, 1, 1);
     tipar(a.exame2, 2, 1);
     a.qualidade = {2};
-    if (test::onPostgres()) {
-        ddl("CREATE OR REPLACE FUNCTION murva_falha() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION"
-            " 'falha injetada'; END $$ LANGUAGE plpgsql");
-        ddl("CREATE TRIGGER falha_final BEFORE UPDATE OF resultamostra ON qe701042 FOR EACH ROW EXECUTE FUNCTION murva_falha()");
-    } else {
-        ddl("CREATE TRIGGER falha_final BEFORE UPDATE OF resultamostra ON qe701042 BEGIN SELECT RAISE(ABORT, 'falha injetada'); END");
-    }
+    test::failWrites(db(), "qe701042", "UPDATE OF resultamostra");
     const AmostraTela antes = a;
     EXPECT_THROW(gravar(a), db::DbError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM exame"), 0);
@@ -346,19 +341,11 @@ TEST_F(ResultsTest, ReleaseOptionsAndOneTransaction)
     EXPECT_EQ(form.trvProtocolo->topLevelItem(0)->child(0)->child(2)->text(0), "Amostra nº:1C10. - ");
     form.trvProtocolo->setCurrentItem(form.trvProtocolo->topLevelItem(0));
     form.ckbSelecionarTudo->click();
-    if (test::onPostgres()) {
-        ddl("CREATE OR REPLACE FUNCTION murva_falha() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION"
-            " 'falha injetada'; END $$ LANGUAGE plpgsql");
-        ddl("CREATE TRIGGER falha_terceira BEFORE UPDATE ON qe701042 FOR EACH ROW WHEN (OLD.codamostra = '1C10')"
-            " EXECUTE FUNCTION murva_falha()");
-    } else {
-        ddl("CREATE TRIGGER falha_terceira BEFORE UPDATE ON qe701042 WHEN OLD.codamostra = '1C10'"
-            " BEGIN SELECT RAISE(ABORT, 'falha injetada'); END");
-    }
+    const QString falha = test::failWrites(db(), "qe701042", "UPDATE", "OLD.codamostra = '1C10'");
     form.btnGravar->click();
     EXPECT_EQ(dialogs->texts().last(), "Falha ao gravar!");
     EXPECT_EQ(count("SELECT COUNT(*) FROM qe701042 WHERE confamostra = 'OK'"), 0);
-    ddl("DROP TRIGGER falha_terceira" + QString(test::onPostgres() ? " ON qe701042" : ""));
+    test::stopFailing(db(), "qe701042", falha);
 
     form.btnGravar->click();
     EXPECT_EQ(count("SELECT COUNT(*) FROM qe701042 WHERE confamostra = 'OK' AND respconfamostra = 77"), 3);

@@ -1,3 +1,4 @@
+#include "tests/support/Concurrent.h"
 #include "spraying/Boletins.h"
 #include "tests/spraying/Fixture.h"
 
@@ -56,30 +57,12 @@ TEST_F(Numbering, BulletinsAreNumberedPerDistrictAndOperation)
 TEST_F(Numbering, TwoConnectionsSavingAtOnceGetConsecutiveNumbers)
 {
     boletim(1);
-    std::atomic<int> prontos{0};
     qint64 numeros[2] = {0, 0};
-    QString erros[2];
-    const auto grava = [&](int i) {
-        db::Connection c(QStringLiteral("borrifa%1").arg(i));
-        c.setParams(m_dbs->mainConnection().params());
-        {
-            QSqlDatabase d = c.database();
-            ++prontos;
-            while (prontos < 2)
-                std::this_thread::yield();
-            try {
-                numeros[i] = Boletins(d).insereCabecalho(
-                    {{"num_idto_oper", 1}, {"nridedis", 4000}, {"numsitu", 0}, {"numdigi", 77}});
-            } catch (const std::exception &e) {
-                erros[i] = QString::fromUtf8(e.what());
-            }
-        }
-    };
-    std::thread a(grava, 0), b(grava, 1);
-    a.join();
-    b.join();
-    EXPECT_EQ(erros[0], "");
-    EXPECT_EQ(erros[1], "");
+    const QStringList erros = test::runWritersAtOnce(m_dbs->mainConnection().params(), 2, QStringLiteral("borrifa"),
+                                                     [&](int i, QSqlDatabase d) {
+        numeros[i] = Boletins(d).insereCabecalho({{"num_idto_oper", 1}, {"nridedis", 4000}, {"numsitu", 0}, {"numdigi", 77}});
+    });
+    EXPECT_EQ(erros, QStringList({"", ""}));
     EXPECT_EQ(std::min(numeros[0], numeros[1]), 2);
     EXPECT_EQ(std::max(numeros[0], numeros[1]), 3);
 }

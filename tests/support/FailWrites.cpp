@@ -1,0 +1,34 @@
+#include "tests/support/FailWrites.h"
+
+#include "platform/db/Query.h"
+#include "tests/support/TestDatabase.h"
+
+#include <atomic>
+
+namespace murva::test {
+
+QString failWrites(const QSqlDatabase &db, const QString &table, const QString &event, const QString &when)
+{
+    static std::atomic<int> serial{0};
+    const QString name = QStringLiteral("falha_%1_%2").arg(table.toLower()).arg(++serial);
+    const QString condition = when.isEmpty() ? QString() : QStringLiteral(" WHEN (%1)").arg(when);
+    if (onPostgres()) {
+        db::executeDirect(db, QStringLiteral("CREATE OR REPLACE FUNCTION murva_falha() RETURNS trigger AS $$ BEGIN"
+                                             " RAISE EXCEPTION 'falha injetada'; END $$ LANGUAGE plpgsql"));
+        db::executeDirect(db, QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW%4 EXECUTE FUNCTION murva_falha()")
+                                  .arg(name, event, table, condition));
+    } else {
+        db::executeDirect(db, QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3%4 BEGIN"
+                                             " SELECT RAISE(ABORT, 'falha injetada'); END")
+                                  .arg(name, event, table, condition));
+    }
+    return name;
+}
+
+void stopFailing(const QSqlDatabase &db, const QString &table, const QString &trigger)
+{
+    db::executeDirect(db, onPostgres() ? QStringLiteral("DROP TRIGGER %1 ON %2").arg(trigger, table)
+                                       : QStringLiteral("DROP TRIGGER %1").arg(trigger));
+}
+
+} // namespace murva::test

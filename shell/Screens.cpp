@@ -19,6 +19,23 @@ void registerScreen(const QString &screen, ScreenOpener opener)
     openers().insert(screen, std::move(opener));
 }
 
+ScopedScreen::ScopedScreen(QString screen, ScreenOpener opener) : m_screen(std::move(screen))
+{
+    const auto it = openers().constFind(m_screen);
+    m_hadPrevious = it != openers().cend();
+    if (m_hadPrevious)
+        m_previous = *it;
+    openers().insert(m_screen, std::move(opener));
+}
+
+ScopedScreen::~ScopedScreen()
+{
+    if (m_hadPrevious)
+        openers().insert(m_screen, std::move(m_previous));
+    else
+        openers().remove(m_screen);
+}
+
 bool hasScreen(const QString &screen)
 {
     return openers().contains(screen);

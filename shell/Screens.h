@@ -26,6 +26,22 @@ struct ScreenRequest {
 using ScreenOpener = std::function<void(const ScreenRequest &request)>;
 
 void registerScreen(const QString &screen, ScreenOpener opener);
+
+// Puts an opener in place while the object lives, then restores what was
+// registered before it (another opener, or none), so that a test's stand-in
+// never outlives the test.
+class ScopedScreen {
+public:
+    ScopedScreen(QString screen, ScreenOpener opener);
+    ~ScopedScreen();
+    ScopedScreen(const ScopedScreen &) = delete;
+    ScopedScreen &operator=(const ScopedScreen &) = delete;
+
+private:
+    QString m_screen;
+    bool m_hadPrevious = false;
+    ScreenOpener m_previous;
+};
 bool hasScreen(const QString &screen);
 // Opens the screen; false when no opener is registered for it.
 bool openScreen(const ScreenRequest &request);

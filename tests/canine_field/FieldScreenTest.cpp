@@ -5,6 +5,7 @@
 #include "canine/PesqAtividadeCampoLeish.h"
 #include "platform/db/PagedModel.h"
 #include "shell/Password.h"
+#include "tests/support/Today.h"
 #include "tests/canine_field/Fixture.h"
 
 #include <QComboBox>
@@ -110,10 +111,11 @@ TEST_F(FieldScreen, ACollarExchangeSurveyOffersOnlyTCWithTodayLocked)
     ASSERT_EQ(f.cbbCategoria->count(), 1);
     EXPECT_EQ(f.cbbCategoria->itemText(0), "TC - Troca de coleira");
     f.acoes->trigger(ui::DataActionList::Novo);
+    const test::TodayWindow today;
     f.cbbCategoria->setCurrentIndex(0);
     f.categoriaMudou();
     EXPECT_FALSE(f.dbeDataEntrega->isEnabled());
-    EXPECT_EQ(f.dbeDataEntrega->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_TRUE(today.holdsText(f.dbeDataEntrega->text()));
     EXPECT_EQ(f.lblDataColeta->text(), "Data:");
     EXPECT_EQ(f.dblMeterialColetado->count(), 1);
     EXPECT_EQ(f.dblMeterialColetado->itemText(0), "NENHUMA");

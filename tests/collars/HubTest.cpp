@@ -6,6 +6,7 @@
 #include "collars/DistribuicaoColeiraEquipe.h"
 #include "collars/PerdaDevolucao.h"
 #include "collars/RelHistoricoEquipe.h"
+#include "tests/support/Today.h"
 #include "tests/collars/Fixture.h"
 
 #include <QDateEdit>
@@ -104,10 +105,11 @@ TEST_F(Hub, RemainingIsReleasedLessLostReturnedAndUsedPlusAdjusted)
 
 TEST_F(Hub, ShowingRefusalsAndTheOtherForms)
 {
+    const test::TodayWindow today;
     hub->FormShow();
     EXPECT_EQ(hub->Tag, 641);
-    EXPECT_EQ(hub->dtpInicial->date(), QDate(QDate::currentDate().year(), 1, 1));
-    EXPECT_EQ(hub->dtpFinal->date(), QDate::currentDate());
+    EXPECT_TRUE(today.holds(hub->dtpFinal->date()));
+    EXPECT_EQ(hub->dtpInicial->date(), QDate(hub->dtpFinal->date().year(), 1, 1));
     EXPECT_TRUE(hub->PageControl1->isTabVisible(2));
     EXPECT_FALSE(hub->PageControl1->isTabVisible(0));
     EXPECT_FALSE(hub->PageControl1->isTabVisible(1));

@@ -3,6 +3,7 @@
 #include "laboratory/InformacaoPosResultado.h"
 #include "laboratory/LabReports.h"
 #include "laboratory/LoteExame.h"
+#include "tests/support/Today.h"
 #include "tests/laboratory/LabFixture.h"
 
 #include <QAction>
@@ -99,6 +100,7 @@ TEST_F(BatchesTest, AChangedBatchKeepsThePickersTimeOfDay)
 
 TEST_F(BatchesTest, ValidityTodayIsRefusedOnANewBatch)
 {
+    const test::TodayWindow today;
     TfrmLoteExame form;
     form.show();
     form.acoes->trigger(A::Novo);
@@ -111,7 +113,7 @@ TEST_F(BatchesTest, ValidityTodayIsRefusedOnANewBatch)
     EXPECT_EQ(dialogs->last(), "A data não pode ser inferior a da data corrente.");
     EXPECT_EQ(count("SELECT count(*) FROM lote_exame"), 0);
     EXPECT_EQ(form.dataset()->state(), shell::CachedDataset::Insert);
-    EXPECT_GE(form.dtpValidade->date(), QDate::currentDate());
+    EXPECT_GE(form.dtpValidade->date(), today.first());
 }
 
 TEST_F(BatchesTest, SaveChecksAndAFailedSaveWritesNothing)

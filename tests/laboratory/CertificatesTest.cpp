@@ -8,6 +8,7 @@
 #include "laboratory/LaudoLaboratorio.h"
 #include "platform/report/PageModel.h"
 #include "shell/Screens.h"
+#include "tests/support/Today.h"
 #include "tests/laboratory/LabFixture.h"
 #include "tests/schema/SchemaFixture.h"
 
@@ -117,6 +118,7 @@ TEST_F(CertificateIssueTest, NegativeByProtocolStampsOnlyItsConfirmedNegativeSam
     boletimCodificado(40, 5000, 7, 9, "5JA1", QDate(2026, 3, 1), QDate(2026, 3, 5));
     resultado("5A40", 40, 5000, 7, "NE", true);
 
+    const test::TodayWindow today;
     Printed printed;
     TfrmLaudo form;
     form.cbxdistrito->setCurrentIndex(5);
@@ -126,8 +128,7 @@ TEST_F(CertificateIssueTest, NegativeByProtocolStampsOnlyItsConfirmedNegativeSam
     form.chkemirelat->setChecked(true);
     form.BitBtn1->click();
     EXPECT_EQ(carimbadas(), QStringList{"5A40/6"});
-    EXPECT_EQ(db::toDate(scalar("SELECT emirelat FROM qe701042 WHERE codamostra = '5A40' AND numinca = 6")),
-              QDate::currentDate());
+    EXPECT_TRUE(today.holds(db::toDate(scalar("SELECT emirelat FROM qe701042 WHERE codamostra = '5A40' AND numinca = 6"))));
     ASSERT_EQ(printed.reports.size(), 1);
     // The report has no survey filter: protocol 9 of survey 7 prints too, once.
     ASSERT_EQ(printed.reports[0].size(), 2);

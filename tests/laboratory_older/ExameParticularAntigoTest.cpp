@@ -1,6 +1,7 @@
 #include "laboratory/ExameParticularAntigo.h"
 #include "shell/RecordInfo.h"
 #include "territory/StreetHandBack.h"
+#include "tests/support/Today.h"
 #include "tests/laboratory/LabFixture.h"
 
 #include <QComboBox>
@@ -46,8 +47,9 @@ protected:
 
 TEST_F(ExameParticularAntigoTest, NewExamIsNormalisedCheckedAndSaved)
 {
+    const test::TodayWindow today;
     form->btnNovo->click();
-    EXPECT_EQ(form->dbeDataDenuncia->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_TRUE(today.holdsText(form->dbeDataDenuncia->text()));
     form->dbeProprietario->setText("  joÃO   da silva");
     form->sairNome(form->dbeProprietario);
     EXPECT_EQ(form->dbeProprietario->text(), "JoÃo Da Silva");

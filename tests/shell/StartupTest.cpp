@@ -9,6 +9,7 @@
 #include "shell/Password.h"
 #include "shell/Splash.h"
 #include "shell/Startup.h"
+#include "tests/support/Today.h"
 #include "tests/shell/ConfigTable.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/TempHome.h"
@@ -137,6 +138,7 @@ TEST(Startup, FirstStartCreatesTheEmbeddedDatabaseAndItsInstallation)
 {
     test::TempHome home;
     test::FakeDialogs dialogs;
+    const test::TodayWindow today;
     shell::TdmdZoo dm;
     ASSERT_TRUE(dm.DataModuleCreate());
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join("|").toStdString();
@@ -155,8 +157,9 @@ TEST(Startup, FirstStartCreatesTheEmbeddedDatabaseAndItsInstallation)
     EXPECT_EQ(q.value("Bloqueado").toString(), "0");
     EXPECT_EQ(q.value("Controle").toString(), "A");
     EXPECT_FALSE(q.next());
-    const QString year = QString::number(QDate::currentDate().year());
-    EXPECT_EQ(db::scalar(db, "SELECT AnoReferencia FROM qe701040").toString(), year);
+    // The first survey is of the year the database was created in.
+    const int year = db::scalar(db, "SELECT AnoReferencia FROM qe701040").toInt();
+    EXPECT_TRUE(year == today.first().year() || year == QDate::currentDate().year()) << year;
     EXPECT_EQ(db::scalar(db, "SELECT count(*) FROM distrito").toInt(), 11);
 
     // A second start adds nothing.

@@ -15,6 +15,8 @@
 #include <QDateEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 using namespace murva;
 using namespace murva::shell;
@@ -38,7 +40,8 @@ protected:
         gDataInicialRel = gDataFinalRel = gDistritoRel = QString();
         for (const char *report : {"TfrmRelAmostrasDevolvidas", "TfrmRelPendenciaCanina",
                                    "TfrmRelacaoAnimalEutanasiado", "TfrmUsuarioRelGeral"})
-            registerScreen(QLatin1String(report), [this](const ScreenRequest &r) { opened << record(r); });
+            stubs.push_back(std::make_unique<ScopedScreen>(QLatin1String(report),
+                                                           [this](const ScreenRequest &r) { opened << record(r); }));
     }
     void TearDown() override { ui::setModalHandler({}); }
 
@@ -71,17 +74,17 @@ protected:
     }
 
     test::FakeDialogs dialogs;
+    std::vector<std::unique_ptr<ScopedScreen>> stubs;
     QList<Opened> opened;
     bool stillOpen = false;
 };
 
 } // namespace
 
-// Runs before the fixture below registers its report stubs.
 TEST(ReportChooserUnbuilt, ReportNotYetInTheCatalogueKeepsTheChooserOpen)
 {
-    if (hasScreen(QStringLiteral("TfrmRelPendenciaCanina")))
-        GTEST_SKIP() << "a report opener is registered in this process";
+    // The fixture below registers its report stubs only while each of its tests runs.
+    ASSERT_FALSE(hasScreen(QStringLiteral("TfrmRelPendenciaCanina")));
     test::FakeDialogs dialogs;
     bool stillOpen = false;
     ui::setModalHandler([&](QDialog &d) {
@@ -228,7 +231,7 @@ TEST_F(ReportChooserTest, UtilityFormOpensTheUserRegisterAndEndsTheProgram)
     int ended = 0;
     setTerminator([&ended] { ++ended; });
     QStringList asked;
-    registerScreen(QStringLiteral("TfrmUsuario"), [&asked](const ScreenRequest &r) { asked << r.screen; });
+    const ScopedScreen usuario(QStringLiteral("TfrmUsuario"), [&asked](const ScreenRequest &r) { asked << r.screen; });
 
     TfrmUtilitarioSistema form;
     ui::setModalHandler([&](QDialog &) {

@@ -1,6 +1,7 @@
 // The register pattern, seen through the employment-link and job-title
 // screens: keys, the save in one transaction, the delete question, the
 // search window's three match kinds, the report and the record popup.
+#include "tests/support/Today.h"
 #include "tests/shell_registers/Fixture.h"
 
 #include "shell/Cargo.h"
@@ -52,6 +53,7 @@ protected:
 
 TEST_F(RegisterTest, NewCodesAreTheLargestPlusOne)
 {
+    const test::TodayWindow today;
     TfrmUsuarioVinculo form;
     form.show();
     novo(form, "EFETIVO");
@@ -59,8 +61,9 @@ TEST_F(RegisterTest, NewCodesAreTheLargestPlusOne)
     EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso!");
     EXPECT_EQ(form.edtCodVinculo->text(), "1");
     EXPECT_EQ(scalar("SELECT InseridoPor FROM vinculo WHERE CodVinculo = 1").toInt(), 77);
-    EXPECT_EQ(db::toDateTime(scalar("SELECT InseridoEm FROM vinculo WHERE CodVinculo = 1")),
-              QDateTime(QDate::currentDate(), QTime(0, 0)));
+    const QDateTime inserido = db::toDateTime(scalar("SELECT InseridoEm FROM vinculo WHERE CodVinculo = 1"));
+    EXPECT_TRUE(today.holds(inserido.date()));
+    EXPECT_EQ(inserido.time(), QTime(0, 0));
 
     exec("DELETE FROM vinculo");
     for (int c : {1, 2, 5})

@@ -1,5 +1,7 @@
-// Speed goal: 100,000 rows exported to a dBase table in under 2 s.
+// Speed goal: 100,000 rows exported to a dBase table in under 0.4 s, in the
+// program's settings (its formats and time zone as the start applies them).
 #include "platform/files/DbfWriter.h"
+#include "platform/system/Formats.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -66,4 +68,14 @@ void BM_DbfExport(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_DbfExport)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char **argv)
+{
+    murva::sys::applyFormats();
+    ::benchmark::Initialize(&argc, argv);
+    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}

@@ -153,7 +153,7 @@ TEST_F(Db, SchemaVersionCheckRunsNothingUntilTheSchemaChanges)
         return db::scalar(db(), sql).toInt() == 1;
     };
     ASSERT_TRUE(hasFoldedNameIndex());
-    db::execute(db(), "DROP INDEX qe701006_nome_dobrado");
+    db::executeDirect(db(), "DROP INDEX qe701006_nome_dobrado");
     db::execute(db(), "UPDATE murva_schema SET hash = 'older' WHERE alvo = 'schema.sql'");
     EXPECT_TRUE(db::ensureSchema(db(), db::SchemaTarget::Main));
     EXPECT_GT(db::schemaStatementsRun(), before);

@@ -56,6 +56,9 @@ private:
 
 void BM_DbfExport(benchmark::State &state)
 {
+    // As the program's start leaves the process.
+    static const bool started = (murva::sys::applyFormats(), true);
+    (void)started;
     QTemporaryDir dir;
     const QString path = dir.filePath("qe701051.dbf");
     for (auto _ : state) {
@@ -69,13 +72,3 @@ void BM_DbfExport(benchmark::State &state)
 
 BENCHMARK(BM_DbfExport)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    murva::sys::applyFormats();
-    ::benchmark::Initialize(&argc, argv);
-    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
-}

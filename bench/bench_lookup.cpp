@@ -118,9 +118,13 @@ static void BM_LookupBareFirstPageByName(benchmark::State &state)
     const bool pg = murva::db::Dialect::of(fixture().dbs.main()).isPostgres();
     const QString folded = pg ? QStringLiteral("murva_fold(nmauxsan) COLLATE \"C\"")
                               : QStringLiteral("murva_fold(nmauxsan) COLLATE BINARY");
-    bare(state, QStringLiteral("SELECT nmauxsan, cdauxsan FROM qe701006 WHERE ") + folded
-             + QStringLiteral(" >= murva_fold(:de) AND ") + folded
-             + QStringLiteral(" < murva_fold(:de2) || :topo ORDER BY nmauxsan LIMIT 100"),
+    // On the server the rows are gathered apart from the page, as the
+    // program does, so that the planner takes the folded name's index.
+    const QString select = QStringLiteral("SELECT nmauxsan, cdauxsan FROM qe701006 WHERE ") + folded
+        + QStringLiteral(" >= murva_fold(:de) AND ") + folded + QStringLiteral(" < murva_fold(:de2) || :topo ORDER BY nmauxsan");
+    bare(state,
+         pg ? QStringLiteral("WITH m AS MATERIALIZED (") + select + QStringLiteral(") SELECT * FROM m LIMIT 100")
+            : select + QStringLiteral(" LIMIT 100"),
          QVariantMap{{QStringLiteral(":de"), QStringLiteral("MARIA")}, {QStringLiteral(":de2"), QStringLiteral("MARIA")},
                      {QStringLiteral(":topo"), QString::fromUcs4(U"\U0010FFFF", 1)}});
 }

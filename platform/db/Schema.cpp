@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 
 #include <QCryptographicHash>
+#include <atomic>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -43,13 +44,26 @@ QString adaptStatement(const QString &statement, const QSqlDatabase &db)
     s.replace(blob, QStringLiteral("BYTEA"));
     s.replace(datetime, QStringLiteral("TIMESTAMP"));
     s.replace(dbl, QStringLiteral("DOUBLE PRECISION"));
+    static const QRegularExpression binary(QStringLiteral("\\bCOLLATE\\s+BINARY\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    s.replace(binary, QStringLiteral("COLLATE \"C\""));
     return s;
+}
+
+namespace {
+std::atomic<qint64> g_schemaStatements{0};
+}
+
+qint64 schemaStatementsRun()
+{
+    return g_schemaStatements.load();
 }
 
 void runSchema(const QSqlDatabase &db, const QString &script)
 {
     for (const QString &stmt : splitStatements(script)) {
         const QString sql = adaptStatement(stmt, db);
+        ++g_schemaStatements;
         QSqlQuery q(db);
         if (!q.exec(sql))
             throw DbError(q.lastError(), Dialect::of(db).isKeyViolation(q.lastError()), sql);
@@ -102,7 +116,7 @@ void runAllSchemas(const QSqlDatabase &db, SchemaTarget target)
         runSchemaFile(db, path);
 }
 
-bool ensureSchema(const QSqlDatabase &db, SchemaTarget target)
+QString schemaVersion(SchemaTarget target)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     for (const QString &path : schemaFiles(target)) {
@@ -110,14 +124,26 @@ bool ensureSchema(const QSqlDatabase &db, SchemaTarget target)
         if (f.open(QIODevice::ReadOnly))
             hash.addData(f.readAll());
     }
-    const QString digest = QString::fromLatin1(hash.result().toHex());
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+bool ensureSchema(const QSqlDatabase &db, SchemaTarget target)
+{
+    const QString digest = schemaVersion(target);
+    const QString alvo = schemaFileName(target);
+    {
+        // One query at an ordinary start; it fails only on a database that
+        // never had the program's schema.
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (q.prepare(QStringLiteral("SELECT hash FROM murva_schema WHERE alvo = ?"))) {
+            q.addBindValue(alvo);
+            if (q.exec() && q.next() && q.value(0).toString() == digest)
+                return false;
+        }
+    }
     runSchema(db, QStringLiteral("CREATE TABLE IF NOT EXISTS murva_schema (alvo VARCHAR(40) NOT NULL PRIMARY KEY, "
                                  "hash VARCHAR(64));"));
-    const QString alvo = schemaFileName(target);
-    if (scalar(db, QStringLiteral("SELECT hash FROM murva_schema WHERE alvo = :a"), {{QStringLiteral("a"), alvo}})
-            .toString()
-        == digest)
-        return false;
     runAllSchemas(db, target);
     execute(db, QStringLiteral("DELETE FROM murva_schema WHERE alvo = :a"), {{QStringLiteral("a"), alvo}});
     execute(db, QStringLiteral("INSERT INTO murva_schema (alvo, hash) VALUES (:a, :h)"),

@@ -78,7 +78,7 @@ protected:
     static QStringList column(shell::TDBLookUpEdit *e, int col)
     {
         QStringList out;
-        QSqlQueryModel *m = e->lookUpQuery().model();
+        auto *m = e->lookUpQuery().model();
         while (m->canFetchMore())
             m->fetchMore();
         for (int r = 0; r < m->rowCount(); ++r)

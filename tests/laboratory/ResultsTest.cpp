@@ -2,6 +2,7 @@
 #include "laboratory/GravaResultado.h"
 #include "laboratory/LabLiberaResultado.h"
 #include "laboratory/ResultadoKRve.h"
+#include "platform/db/Query.h"
 #include "platform/files/Workbook.h"
 #include "tests/laboratory/LabFixture.h"
 
@@ -375,6 +376,97 @@ TEST_F(ResultsTest, ReleaseOptionsAndOneTransaction)
     form.btnGravar->click();
     EXPECT_EQ(count("SELECT COUNT(*) FROM qe701042 WHERE confamostra = 'OK'"), 1);
     EXPECT_TRUE(amostraCol("dtconfamostra", "1A10").isNull());
+}
+
+// The workbook of a district's coded protocols, cell by cell, against a
+// reading of its rules protocol by protocol and bulletin by bulletin: a
+// protocol of two districts, one under two laboratory codes, a bulletin
+// number that another protocol's district reuses, a protocol left null, an
+// uncoded bulletin and another survey.
+TEST_F(ResultsTest, ReleaseWorkbookHoldsEachProtocolsSamplesCellByCell)
+{
+    codificado(10, 1000, 5, "1JA1", {"1B10", "1A10"});
+    codificado(11, 1000, 5, "1JA9", {"1A11"});
+    codificado(12, 2000, 5, "2JA1", {"2A12"});
+    codificado(12, 1000, 7, "1JA3", {"1C12", "1A12"});
+    codificado(14, 1000, 0, "1JA4", {"1A14"});
+    exec("UPDATE qe701041 SET numproto = NULL WHERE numboletim = 14");
+    boletim(15, 1000, 9); // no laboratory code
+    amostra("1A15", 15, 1000);
+    boletim(10, 1000, 5, QDateTime(QDate(2026, 3, 1), QTime()), "1JA1", 2); // another survey
+    amostra("1A10", 10, 1000, {}, 2);
+    exec("INSERT INTO qe701006 (cdauxsan, nridedis, nmauxsan) VALUES (5, 0, 'ANA')");
+    exec("UPDATE qe701042 SET resultamostra = 'NA', confamostra = 'OK', respconfamostra = 5, resultrifi = 'NR',"
+         " resultelisa = 'RE', dtresultamostra = :r, dtdiglaudo = :d WHERE codamostra IN ('1A10', '1A12')",
+         {{"r", QDateTime(QDate(2026, 3, 10), QTime(14, 0))}, {"d", QDateTime(QDate(2026, 3, 11), QTime(9, 5))}});
+    exec("UPDATE qe701042 SET resultamostra = 'PO', respconfamostra = 6 WHERE codamostra = '1B10'");
+
+    const Liberacao l(db(), 1);
+    // The rows as the screen wrote them before: for each protocol of the
+    // search, each coded bulletin number of the survey with that protocol,
+    // the district's samples of that bulletin number.
+    const auto reference = [&](const QList<ProtocoloLiberacao> &protocolos, int distrito) {
+        QList<QVariantList> out;
+        for (const auto &p : protocolos) {
+            for (int boletim : l.boletins(p.numproto)) {
+                db::Query q(db(), "SELECT b.codlab, a.codamostra, a.resultamostra, a.dtresultamostra, a.dtdiglaudo,"
+                                  " a.confamostra, c.nmauxsan, a.resultrifi, a.resultelisa FROM qe701042 a"
+                                  " JOIN qe701041 b ON b.numinca = a.numinca AND b.numdistrito = a.numdistrito"
+                                  " AND b.numboletim = a.numboletim LEFT JOIN qe701006 c ON c.nridedis = 0"
+                                  " AND c.cdauxsan = a.respconfamostra WHERE a.numinca = 1 AND a.numdistrito = :dis"
+                                  " AND a.numboletim = :bol ORDER BY a.numboletim, a.codamostra");
+                q.bind("dis", distrito).bind("bol", boletim).exec();
+                while (q.next())
+                    out.append(celulasAmostra(q));
+            }
+        }
+        return out;
+    };
+    const QDateTime agora(QDate(2026, 4, 1), QTime(8, 30));
+    struct Case {
+        const char *opcao, *numero;
+        int distrito;
+        QStringList amostras; // column 2, row 3 down
+    };
+    const Case cases[] = {
+        {"", "", 1000, {"1A10", "1B10", "1A11", "1A12", "1C12", "1A10", "1B10", "1A11", "1A12", "1C12", "1A12", "1C12"}},
+        {"03", "", 2000, {"2A12"}},
+        {"02 - Protocolo Distrito", "7", 1000, {"1A12", "1C12"}},
+        {"01 - Protocolo Laboratório", "1JA4", 1000, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.opcao) + "/" + c.numero);
+        const auto protocolos = l.protocolos(c.distrito, c.opcao, c.numero);
+        files::RecordingSink sink;
+        files::Workbook book(sink);
+        l.planilha(protocolos, c.distrito, book, agora);
+        const QList<QVariantList> expected = reference(protocolos, c.distrito);
+        ASSERT_EQ(expected.size(), c.amostras.size());
+        EXPECT_EQ(sink.cell(2, 7), QVariant(agora));
+        EXPECT_EQ(sink.lastRow(), expected.isEmpty() ? 2 : 2 + int(expected.size()));
+        for (int r = 0; r < expected.size(); ++r) {
+            EXPECT_EQ(sink.cell(3 + r, 2).toString(), c.amostras[r]) << "row " << 3 + r;
+            for (int col = 1; col <= 9; ++col) {
+                const QVariant want = expected[r][col - 1];
+                // A null value leaves its cell untouched.
+                EXPECT_EQ(sink.cell(3 + r, col), want.isNull() ? QVariant() : want)
+                    << "row " << 3 + r << " column " << col;
+            }
+        }
+    }
+    // The cells that tell the columns apart, read plainly.
+    files::RecordingSink sink;
+    files::Workbook book(sink);
+    l.planilha(l.protocolos(1000, "02", "7"), 1000, book, agora);
+    EXPECT_EQ(sink.cell(3, 1).toString(), "1JA3");
+    EXPECT_EQ(sink.cell(3, 3).toString(), "NA");
+    EXPECT_EQ(db::toDateTime(sink.cell(3, 4)), QDateTime(QDate(2026, 3, 10), QTime(14, 0)));
+    EXPECT_EQ(db::toDateTime(sink.cell(3, 5)), QDateTime(QDate(2026, 3, 11), QTime(9, 5)));
+    EXPECT_EQ(sink.cell(3, 6).toString(), "OK");
+    EXPECT_EQ(sink.cell(3, 7).toString(), "ANA");
+    EXPECT_EQ(sink.cell(3, 8).toString(), "NR");
+    EXPECT_EQ(sink.cell(3, 9).toString(), "RE");
+    EXPECT_FALSE(sink.cell(4, 7).isValid());
 }
 
 TEST_F(ResultsTest, ScratchWorkbookOfTheRelease)

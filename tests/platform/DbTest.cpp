@@ -137,6 +137,32 @@ TEST_F(Db, SchemaRunsTwiceWithoutChange)
     EXPECT_EQ(db::scalar(db(), "SELECT count(*) FROM distrito").toInt(), 11);
 }
 
+// An installed database is checked by its version alone; a database of an
+// older schema (another version kept, an index it lacks) is brought up to date.
+TEST_F(Db, SchemaVersionCheckRunsNothingUntilTheSchemaChanges)
+{
+    ASSERT_TRUE(db::ensureSchema(db(), db::SchemaTarget::Main));
+    const qint64 before = db::schemaStatementsRun();
+    EXPECT_FALSE(db::ensureSchema(db(), db::SchemaTarget::Main));
+    EXPECT_EQ(db::schemaStatementsRun(), before) << "a second start runs no schema statement";
+
+    const auto hasFoldedNameIndex = [&] {
+        const QString sql = test::onPostgres()
+            ? "SELECT count(*) FROM pg_indexes WHERE indexname = 'qe701006_nome_dobrado'"
+            : "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'qe701006_nome_dobrado'";
+        return db::scalar(db(), sql).toInt() == 1;
+    };
+    ASSERT_TRUE(hasFoldedNameIndex());
+    db::executeDirect(db(), "DROP INDEX qe701006_nome_dobrado");
+    db::execute(db(), "UPDATE murva_schema SET hash = 'older' WHERE alvo = 'schema.sql'");
+    EXPECT_TRUE(db::ensureSchema(db(), db::SchemaTarget::Main));
+    EXPECT_GT(db::schemaStatementsRun(), before);
+    EXPECT_TRUE(hasFoldedNameIndex());
+    EXPECT_EQ(db::scalar(db(), "SELECT hash FROM murva_schema WHERE alvo = 'schema.sql'").toString(),
+              db::schemaVersion(db::SchemaTarget::Main));
+    EXPECT_EQ(db::scalar(db(), "SELECT count(*) FROM distrito").toInt(), 11) << "fixed rows are not doubled";
+}
+
 TEST_F(Db, LikeIgnoresCaseOnEveryEngine)
 {
     db::execute(db(), "INSERT INTO t (k, s, v) VALUES (1, 1, 'JOAO DA SILVA')");

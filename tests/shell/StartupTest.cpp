@@ -159,11 +159,13 @@ TEST(Startup, FirstStartCreatesTheEmbeddedDatabaseAndItsInstallation)
     EXPECT_EQ(db::scalar(db, "SELECT AnoReferencia FROM qe701040").toString(), year);
     EXPECT_EQ(db::scalar(db, "SELECT count(*) FROM distrito").toInt(), 11);
 
-    // A second start adds nothing.
+    // A second start adds nothing and runs no schema statement.
+    const qint64 statements = db::schemaStatementsRun();
     shell::TdmdZoo again;
     dm.dtbZoo.close();
     ASSERT_TRUE(again.DataModuleCreate());
     EXPECT_EQ(db::scalar(again.dtbZoo.database(), "SELECT count(*) FROM qe701006").toInt(), 1);
+    EXPECT_EQ(db::schemaStatementsRun(), statements);
 }
 
 TEST(Startup, AnEmptyServerDatabaseGetsTheSchemaOnFirstConnect)
@@ -184,6 +186,15 @@ TEST(Startup, AnEmptyServerDatabaseGetsTheSchemaOnFirstConnect)
         EXPECT_EQ(dm.dtbZoo.params().engine, db::Engine::Postgres);
         EXPECT_TRUE(db::tableExists(dm.dtbZoo.database(), "qe701006"));
         EXPECT_EQ(db::scalar(dm.dtbZoo.database(), "SELECT count(*) FROM qe701006").toInt(), 1);
+    }
+    {
+        // The next start finds the schema there by its version.
+        const qint64 statements = db::schemaStatementsRun();
+        test::FakeDialogs dialogs;
+        shell::TdmdZoo dm;
+        ASSERT_TRUE(dm.DataModuleCreate());
+        EXPECT_EQ(dm.dtbZoo.params().engine, db::Engine::Postgres);
+        EXPECT_EQ(db::schemaStatementsRun(), statements);
     }
     test::dropDatabase(name);
 }

@@ -10,6 +10,3 @@ CREATE TRIGGER IF NOT EXISTS qe701042_busca_altera AFTER UPDATE OF nompropri, no
 UPDATE qe701042 SET nompropri_busca = murva_fold(nompropri), nomecao_busca = murva_fold(nomecao), desclograd_busca = murva_fold(desclograd)
   WHERE (nompropri IS NOT NULL AND nompropri_busca IS NULL) OR (nomecao IS NOT NULL AND nomecao_busca IS NULL)
      OR (desclograd IS NOT NULL AND desclograd_busca IS NULL);
--- A survey's names, for the filters that name no district.
-CREATE INDEX IF NOT EXISTS qe701042_nompropri_busca ON qe701042 (numinca, nompropri_busca);
-CREATE INDEX IF NOT EXISTS qe701042_nomecao_busca ON qe701042 (numinca, nomecao_busca);

@@ -213,7 +213,6 @@ TEST_F(Search, NameFiltersFindAnyPartOfTheNameWithoutCaseOrAccentsAlsoForRowsOld
     // schema runs again at start-up.
     if (db::Dialect::of(db()).isSqlite()) {
         for (const char *s : {"DROP TRIGGER qe701042_busca_inclui", "DROP TRIGGER qe701042_busca_altera",
-                              "DROP INDEX qe701042_nompropri_busca", "DROP INDEX qe701042_nomecao_busca",
                               "ALTER TABLE qe701042 DROP COLUMN nompropri_busca",
                               "ALTER TABLE qe701042 DROP COLUMN nomecao_busca",
                               "ALTER TABLE qe701042 DROP COLUMN desclograd_busca"})

@@ -718,7 +718,7 @@ public:
             if (!area.isNull() && !areas.contains(area.toLongLong()) && !m_areasLidas.contains(area.toLongLong()))
                 areas.append(area.toLongLong());
         }
-        m_xy = territory::pesquisaXY(m_db, enderecos, m_opcoes);
+        m_xy = territory::pesquisaXY(m_db, enderecos, m_opcoes, &m_ruas);
         // Blocks are read once per coverage area for the whole export.
         for (qsizetype from = 0; from < areas.size(); from += 300) {
             QVariantMap b;
@@ -792,6 +792,7 @@ private:
     QString *m_atual;
     territory::PesquisaXYOptions m_opcoes;
     QList<territory::ResultadoPesquisaXY> m_xy;
+    territory::RuasLidas m_ruas;  // each street read once for the whole export
     QHash<QString, QPair<QVariant, QVariant>> m_quadras;
     QSet<qint64> m_areasLidas;
 };

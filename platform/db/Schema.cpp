@@ -1,4 +1,5 @@
 #include "platform/db/Schema.h"
+#include "platform/db/Columns.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 
@@ -48,6 +49,7 @@ QString adaptStatement(const QString &statement, const QSqlDatabase &db)
 
 void runSchema(const QSqlDatabase &db, const QString &script)
 {
+    learnColumnSizes(script);
     for (const QString &stmt : splitStatements(script)) {
         const QString sql = adaptStatement(stmt, db);
         QSqlQuery q(db);

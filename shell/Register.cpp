@@ -505,8 +505,10 @@ void TfrmRegistroBase::trigger(const QString &caption)
 void TfrmRegistroBase::bindField(QWidget *editor, const QString &column, bool date)
 {
     m_bindings.append({editor, column, date});
-    // Typed text stops at the size of its column.
-    if (auto *e = qobject_cast<QLineEdit *>(editor); e && !date && e->inputMask().isEmpty())
+    // Typed text stops at the size of its column, unless the form set a
+    // length of its own (a text typed with punctuation and stored without).
+    if (auto *e = qobject_cast<QLineEdit *>(editor);
+        e && !date && e->inputMask().isEmpty() && e->maxLength() == 32767 /* QLineEdit's own */)
         if (const int n = db::columnSize(m_dataset->table(), column); n > 0)
             e->setMaxLength(n);
     applyEditable();

@@ -1,6 +1,6 @@
 // The field activity's rules and writes, without a window.
 #include "canine/ColeiraUso.h"
-#include "platform/db/Columns.h"
+#include "tests/support/ValueRefusal.h"
 #include "tests/canine_field/Fixture.h"
 
 using namespace murva;
@@ -214,12 +214,7 @@ TEST_F(FieldActivity, TextTooLongForItsColumnOrHoldingANulIsRefusedAndBooksNoCol
         SCOPED_TRACE(c.coluna);
         QVariantMap a = amostra("1A15", "P");
         a.insert(c.coluna, c.texto);
-        try {
-            campo().gravarAmostra(b, a, true);
-            ADD_FAILURE() << "saved";
-        } catch (const db::ValueRefused &e) {
-            EXPECT_EQ(e.message(), c.mensagem);
-        }
+        EXPECT_EQ(valueRefusal([&] { campo().gravarAmostra(b, a, true); }), c.mensagem);
         EXPECT_EQ(scalar("SELECT count(*) FROM qe701042").toInt(), 0);
         EXPECT_EQ(saldo(), "5,5,5");
         EXPECT_EQ(movimentos(), 0);

@@ -3,7 +3,7 @@
 #include "entomology/Atvcmppsc.h"
 #include "entomology/Dadospesq.h"
 #include "entomology/Psqexm.h"
-#include "platform/db/Columns.h"
+#include "tests/support/ValueRefusal.h"
 #include "platform/db/Schema.h"
 #include "shell/LookupEdit.h"
 #include "tests/shell_registers/Fixture.h"
@@ -577,12 +577,7 @@ TEST_F(Bulletins, PropertyTextTooLongForItsColumnIsRefusedAndWritesNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mensagem.toStdString());
-        try {
-            atividade.inclui(c.imovel, bloco, QDate(2024, 2, 5));
-            ADD_FAILURE() << "saved";
-        } catch (const db::ValueRefused &e) {
-            EXPECT_EQ(e.message(), c.mensagem);
-        }
+        EXPECT_EQ(test::valueRefusal([&] { atividade.inclui(c.imovel, bloco, QDate(2024, 2, 5)); }), c.mensagem);
         EXPECT_EQ(count("SELECT count(*) FROM qe701003"), 0);
         EXPECT_EQ(count("SELECT count(*) FROM qe701009"), 0) << "nor its completed block";
     }

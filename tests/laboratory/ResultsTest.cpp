@@ -2,7 +2,7 @@
 #include "laboratory/GravaResultado.h"
 #include "laboratory/LabLiberaResultado.h"
 #include "laboratory/ResultadoKRve.h"
-#include "platform/db/Columns.h"
+#include "tests/support/ValueRefusal.h"
 #include "platform/files/Workbook.h"
 #include "tests/laboratory/LabFixture.h"
 
@@ -281,12 +281,7 @@ TEST_F(ResultsTest, BadInputIsRefusedAndWritesNothing)
         AmostraTela a = tela("1A10");
         tipar(a.exame1, 1, 1);
         a.exame1.diluicao = diluicao;
-        try {
-            gravar(a);
-            ADD_FAILURE() << "saved";
-        } catch (const db::ValueRefused &e) {
-            EXPECT_EQ(e.message(), mensagem);
-        }
+        EXPECT_EQ(test::valueRefusal([&] { gravar(a); }), mensagem);
         nadaGravado();
     }
 

@@ -1,4 +1,4 @@
-#include "platform/db/Columns.h"
+#include "tests/support/ValueRefusal.h"
 #include "shell/Register.h"
 #include "spraying/BorrifaItens.h"
 #include "tests/spraying/Fixture.h"
@@ -267,12 +267,7 @@ TEST_F(Itens, ItemTextTooLongForItsColumnIsRefusedAndWritesNothing)
         SCOPED_TRACE(c.coluna);
         QVariantMap item{{"situacaoboletim", 1}, {"motirec", 0}, {"numquat", "00001"}};
         item.insert(c.coluna, c.texto);
-        try {
-            Boletins(db()).insereItem(k, item);
-            ADD_FAILURE() << "saved";
-        } catch (const db::ValueRefused &e) {
-            EXPECT_EQ(e.message(), c.mensagem);
-        }
+        EXPECT_EQ(test::valueRefusal([&] { Boletins(db()).insereItem(k, item); }), c.mensagem);
         EXPECT_EQ(scalar("SELECT count(*) FROM qe701052").toInt(), 0);
     }
     // Typed on the items editor, the text stops at the column's size.

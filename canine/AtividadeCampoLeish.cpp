@@ -5,11 +5,14 @@
 #include "platform/files/ExportText.h"
 #include "shell/StreetNotFound.h"
 #include "territory/CadLograd.h"
+#include "platform/db/Columns.h"
 #include "platform/db/Dialect.h"
 #include "shell/ShellHooks.h"
 #include "territory/Registros.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
+#include "platform/system/TypedDate.h"
+#include "platform/ui/DateCheck.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
@@ -53,20 +56,8 @@ QSqlDatabase principal() { return shell::shellDb(); }
 // would read as "0").
 QString txt(const QVariant &v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
-QDate dataDe(const QLineEdit *e)
-{
-    const QString t = e->text();
-    QString soDigitos = t;
-    soDigitos.remove(QLatin1Char('/')).remove(QLatin1Char(' '));
-    if (soDigitos.isEmpty())
-        return {};
-    return QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-}
-bool dataVazia(const QLineEdit *e)
-{
-    QString t = e->text();
-    return t.remove(QLatin1Char('/')).remove(QLatin1Char(' ')).isEmpty();
-}
+QDate dataDe(const QLineEdit *e) { return sys::readTypedDate(e->text()).date; }
+bool dataVazia(const QLineEdit *e) { return sys::readTypedDate(e->text()).isEmpty(); }
 QString textoData(const QVariant &v)
 {
     const QDateTime d = v.toDateTime();
@@ -444,6 +435,10 @@ void TfrmAtividadeCampoLeish::montarAmostras()
     dbcSexoCao->addItems({QStringLiteral("M"), QStringLiteral("F")});
     dbcTamanhoColeira = nomeado(new QComboBox, "dbcTamanhoColeira");
     dbcTamanhoColeira->addItems({QStringLiteral("NENHUM"), QStringLiteral("G"), QStringLiteral("M"), QStringLiteral("P")});
+    // Typed text stops at the size of its column.
+    for (const auto &[e, coluna] : {std::pair{dbeProprietario, "nompropri"}, std::pair{dbeDescLograd, "desclograd"},
+                                    std::pair{dbeComplemento, "aptocomprop"}, std::pair{dbeNomeCao, "nomecao"}})
+        e->setMaxLength(db::maxLengthOf(QStringLiteral("qe701042"), QLatin1String(coluna)));
     g->addWidget(new QLabel(QStringLiteral("Nome cão:")), r, 0);
     g->addWidget(dbeNomeCao, r, 1);
     g->addWidget(new QLabel(QStringLiteral("Sexo:")), r, 2);
@@ -835,11 +830,8 @@ bool TfrmAtividadeCampoLeish::saiDataColeta()
 {
     if (!emEdicao())
         return true;
-    if (!dataVazia(dbeDataColeta) && !dataDe(dbeDataColeta).isValid()) {
-        ui::dialogs().information(QStringLiteral("Data invalida!"), {}, this);
-        dbeDataColeta->setFocus();
+    if (!ui::checkDateFields(this, {dbeDataColeta}))
         return false;
-    }
     const QDate d = dataDe(dbeDataColeta);
     try {
         dbeSemanaEpidemiologica->setText(m_campo->semana(d));
@@ -858,11 +850,8 @@ bool TfrmAtividadeCampoLeish::saiDataEntrega()
 {
     if (!emEdicao())
         return true;
-    if (!dataVazia(dbeDataEntrega) && !dataDe(dbeDataEntrega).isValid()) {
-        ui::dialogs().information(QStringLiteral("Data invalida!"), {}, this);
-        dbeDataEntrega->setFocus();
+    if (!ui::checkDateFields(this, {dbeDataEntrega}))
         return false;
-    }
     if (m_boletim && m_estado == ui::DataState::Edit) {
         const auto salvo = m_campo->boletim(m_boletim->value(QStringLiteral("numboletim")).toInt());
         if (salvo && textoData(salvo->value(QStringLiteral("dtentrega"))) != (dataVazia(dbeDataEntrega) ? QString() : dbeDataEntrega->text())) {
@@ -1004,6 +993,9 @@ bool TfrmAtividadeCampoLeish::gravar()
         return recusa(campo::JaCadastrado, dbeBoletim);
     if (!central && dblDesc_area->currentIndex() < 0)
         return recusa(QStringLiteral("Falta preencher a área de abrangência."), dbeCodArea);
+    // A date that names no day is never saved as an empty one.
+    if (!ui::checkDateFields(this, {dbeDataColeta, dbeDataEntrega}))
+        return false;
     if (dataVazia(dbeDataColeta))
         return recusa(QStringLiteral("Falta informar a data da coleta."), dbeDataColeta);
     if (dbeDataEntrega->isEnabled() && dataVazia(dbeDataEntrega))
@@ -1440,8 +1432,10 @@ bool TfrmAtividadeCampoLeish::gravarAmostra()
             return recusa(QStringLiteral("Falta informar o lote."), dblLote);
         if (dblResultado->currentIndex() < 0)
             return recusa(QStringLiteral("Falta informar o resultado."), dblResultado);
-        if (QString(dbeDataResultado->text()).remove(QLatin1Char('/')).trimmed().isEmpty())
+        if (sys::readTypedDate(dbeDataResultado->text()).isEmpty())
             return recusa(QStringLiteral("Falta informar a data do exame."), dbeDataResultado);
+        if (!ui::checkDateFields(this, {dbeDataResultado}))
+            return false;
         if (dblSegundaColeta->isEnabled() && dblSegundaColeta->currentIndex() < 0
             && dblInformacaoPosResultado->currentIndex() < 0)
             return recusa(QStringLiteral("A segunda coleta ou o pós-resultado deve ser informado."), dblSegundaColeta);
@@ -1461,8 +1455,8 @@ bool TfrmAtividadeCampoLeish::gravarAmostra()
         e.insert(QStringLiteral("id_tipo_metodo_exame"), dadoDe(dblMotodo));
         e.insert(QStringLiteral("id_lote_exame"), dadoDe(dblLote));
         e.insert(QStringLiteral("id_tipo_resultado"), dadoDe(dblResultado));
-        const QDate d = QDate::fromString(dbeDataResultado->text(), QStringLiteral("dd/MM/yy"));
-        e.insert(QStringLiteral("dtresultamostra"), d.isValid() ? QVariant(QDateTime(d.addYears(d.year() < 1950 ? 100 : 0), QTime(0, 0))) : QVariant());
+        const QDate d = sys::readTypedDate(dbeDataResultado->text()).date;
+        e.insert(QStringLiteral("dtresultamostra"), d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant());
         e.insert(QStringLiteral("id_tipo_amostra"), dadoDe(dblSegundaColeta));
         e.insert(QStringLiteral("id_informacaoposresultado"), dadoDe(dblInformacaoPosResultado));
         exame = e;

@@ -3,6 +3,7 @@
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/system/TypedDate.h"
 #include "shell/Context.h"
 
 #include <type_traits>
@@ -194,6 +195,9 @@ std::optional<Saldo> CollarLedger::saldoEquipe(int equipe) const
 
 qint64 CollarLedger::lancar(const Lancamento &l) const
 {
+    // A typed day that names no day is refused, never booked without a date.
+    if (!l.dataDoServidor && !l.dataOperacao.isNull() && !l.dataOperacao.toDate().isValid())
+        throw Recusa(sys::invalidDateMessage());
     const db::Dialect d = db::Dialect::of(m_db);
     const QString data = l.dataDoServidor ? d.now() : QStringLiteral(":dataOperacao");
     return db::insertWithNextKey(

@@ -1,4 +1,5 @@
 #include "platform/db/Query.h"
+#include "platform/db/Columns.h"
 
 #include <algorithm>
 
@@ -42,8 +43,10 @@ void Query::prepare(const QString &sql)
 
 Query &Query::bind(const QString &name, const QVariant &value)
 {
+    // Texts go as typed: exec() refuses a NUL in a write and drops it from a
+    // search.
     m_query.bindValue(name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name,
-                      m_dialect.bindable(value));
+                      value.typeId() == QMetaType::QString ? value : m_dialect.bindable(value));
     return *this;
 }
 
@@ -56,6 +59,9 @@ Query &Query::bind(const QVariantMap &values)
 
 Query &Query::exec()
 {
+    // A text too long for its column, or holding a NUL, is refused here, the
+    // same on both engines, before the statement runs.
+    checkBoundValues(m_query, m_sql);
     if (!m_query.exec())
         throw DbError(m_query.lastError(), m_dialect.isKeyViolation(m_query.lastError()), m_sql);
     return *this;
@@ -90,6 +96,11 @@ QList<QVariantMap> Query::rows(qsizetype max)
 
 bool Query::tryExec()
 {
+    try {
+        checkBoundValues(m_query, m_sql);
+    } catch (const ValueRefused &) {
+        return false;
+    }
     return m_query.exec();
 }
 

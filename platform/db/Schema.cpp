@@ -1,4 +1,5 @@
 #include "platform/db/Schema.h"
+#include "platform/db/Columns.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 
@@ -93,6 +94,7 @@ qint64 schemaStatementsRun()
 
 void runSchema(const QSqlDatabase &db, const QString &script)
 {
+    learnColumnSizes(script);
     for (const QString &stmt : splitStatements(script)) {
         QString sql = adaptStatement(stmt, db);
         if (columnAlreadyThere(db, sql))

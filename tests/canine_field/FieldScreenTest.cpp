@@ -180,6 +180,48 @@ TEST_F(FieldScreen, SavingFromTheToolBarRunsTheDateFieldsExitCheck)
     EXPECT_EQ(scalar("SELECT count(*) FROM qe701041").toInt(), 0);
 }
 
+TEST_F(FieldScreen, AnImpossibleDateIsRefusedOnItsFieldNeverSavedEmpty)
+{
+    for (const char *campo : {"dbeDataColeta", "dbeDataEntrega"}) {
+        SCOPED_TRACE(campo);
+        TfrmAtividadeCampoLeish f;
+        preencher(f, "16", "AM", "20");
+        auto *data = f.findChild<QLineEdit *>(campo);
+        ASSERT_NE(data, nullptr);
+        data->setText("31/02/2026");
+        f.dbeBoletim->setFocus(); // the save is started away from the date
+        dialogs->clear();
+        f.acoes->trigger(ui::DataActionList::Gravar);
+        EXPECT_EQ(dialogs->texts(), QStringList({"Data invalida!"}));
+        EXPECT_EQ(f.focusWidget(), data);
+        EXPECT_EQ(scalar("SELECT count(*) FROM qe701041").toInt(), 0);
+        EXPECT_EQ(f.estadoBoletim(), ui::DataState::Insert) << "the form stays as the user left it";
+    }
+}
+
+TEST_F(FieldScreen, SampleTextStopsAtItsColumnAndANulIsRefused)
+{
+    TfrmAtividadeCampoLeish f;
+    preencher(f, "16", "AM", "20");
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    ASSERT_EQ(f.estadoAmostra(), ui::DataState::Insert);
+    preencherAmostra(f, "M");
+    f.dbeProprietario->setText(QString(10000, QLatin1Char('J')));
+    EXPECT_EQ(f.dbeProprietario->text().size(), 60);
+    EXPECT_EQ(f.dbeComplemento->maxLength(), 250);
+    f.dbeNomeCao->setText(QString("TO") + QChar(0) + "TO");
+    dialogs->clear();
+    f.acoesAmostra->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(dialogs->last(), "Erro ao gravar!\rO campo \"nomecao\" contém um caractere inválido (NUL).");
+    EXPECT_EQ(scalar("SELECT count(*) FROM qe701042").toInt(), 0);
+    EXPECT_EQ(saldo(), "5,5,5");
+    EXPECT_EQ(f.estadoAmostra(), ui::DataState::Insert);
+    f.dbeNomeCao->setText("TOTO");
+    dialogs->answer(ui::No);
+    f.acoesAmostra->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(scalar("SELECT length(nompropri) FROM qe701042").toInt(), 60);
+}
+
 TEST_F(FieldScreen, SampleCollarRulesAndOnlyTheLastSampleDeletable)
 {
     TfrmAtividadeCampoLeish f;

@@ -335,3 +335,24 @@ TEST_F(Ledger, OneStockRowPerDistrictAndOnePerTeam)
 }
 
 } // namespace
+
+TEST_F(Ledger, AnImpossibleDateIsRefusedNeverBookedEmpty)
+{
+    saldo(1000, 0, {10, 10, 10});
+    saldo(1000, 11, {5, 5, 5});
+    const QDate impossivel = QDate::fromString("31/02/2026", "dd/MM/yyyy");
+    ASSERT_FALSE(impossivel.isValid());
+    const QList<std::pair<const char *, std::function<void()>>> movimentos{
+        {"release", [&] { razao().liberar(11, {1, 0, 0}, impossivel); }},
+        {"loss", [&] { razao().perdaDevolucao(11, {1, 0, 0}, impossivel, {}, {}); }},
+        {"return", [&] { razao().perdaDevolucao(11, {}, {}, {0, 1, 0}, impossivel); }},
+        {"adjustment", [&] { razao().ajustar(11, {0, 0, 1}, QString(), impossivel); }},
+    };
+    for (const auto &[nome, movimento] : movimentos) {
+        SCOPED_TRACE(nome);
+        EXPECT_EQ(recusa(movimento), "Data invalida!");
+        EXPECT_EQ(linhas(), 0);
+        EXPECT_EQ(saldoDe(1000, 0), (Coleiras{10, 10, 10}));
+        EXPECT_EQ(saldoDe(1000, 11), (Coleiras{5, 5, 5}));
+    }
+}

@@ -3,6 +3,7 @@
 #include "entomology/Atvcmppsc.h"
 #include "entomology/Dadospesq.h"
 #include "entomology/Psqexm.h"
+#include "tests/support/ValueRefusal.h"
 #include "platform/db/Schema.h"
 #include "shell/LookupEdit.h"
 #include "tests/shell_registers/Fixture.h"
@@ -554,4 +555,33 @@ TEST_F(Bulletins, CompletedBlocksOfTheTwoModulesAreApart)
     EXPECT_TRUE(q.existe(tratamento));
     EXPECT_TRUE(q.cadastrado(3001, "00123"));
     EXPECT_FALSE(q.cadastrado(3002, "00123"));
+}
+
+TEST_F(Bulletins, PropertyTextTooLongForItsColumnIsRefusedAndWritesNothing)
+{
+    bulletin(1, 3000, 3001, 11);
+    const AtividadeCampoPesquisa atividade(db());
+    QuarteiraoConcluido::Chave bloco;
+    bloco.serie = 1;
+    bloco.distrito = 3000;
+    bloco.area = 3001;
+    bloco.quadra = "00123";
+    struct Case {
+        ImovelPesquisa imovel;
+        QString mensagem;
+    };
+    const QList<Case> cases{
+        {{1, 1, 1, QString(10000, QLatin1Char('9')), "1", "1"}, "O campo \"cdquactm\" aceita no máximo 6 caracteres."},
+        {{1, 1, 1, "00123", "ABCD", "1"}, "O campo \"tpuniamo\" aceita no máximo 3 caracteres."},
+        {{1, 1, 1, "00123", "1", QString("1") + QChar(0)}, "O campo \"tpexiamo\" contém um caractere inválido (NUL)."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mensagem.toStdString());
+        EXPECT_EQ(test::valueRefusal([&] { atividade.inclui(c.imovel, bloco, QDate(2024, 2, 5)); }), c.mensagem);
+        EXPECT_EQ(count("SELECT count(*) FROM qe701003"), 0);
+        EXPECT_EQ(count("SELECT count(*) FROM qe701009"), 0) << "nor its completed block";
+    }
+    atividade.inclui({1, 1, 1, "00123", "1", "1"}, std::nullopt, QDate(2024, 2, 5));
+    EXPECT_THROW(atividade.altera({1, 1, 1, "1234567", "1", "1"}, std::nullopt, QDate(2024, 2, 5)), db::ValueRefused);
+    EXPECT_EQ(db::trimmed(db::scalar(db(), "SELECT cdquactm FROM qe701003")), "00123");
 }

@@ -3,6 +3,7 @@
 #include "laboratory/LabLiberaResultado.h"
 #include "laboratory/ResultadoKRve.h"
 #include "platform/db/Query.h"
+#include "tests/support/ValueRefusal.h"
 #include "platform/files/Workbook.h"
 #include "tests/laboratory/LabFixture.h"
 
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <functional>
 
 using namespace murva;
 using namespace murva::laboratory;
@@ -233,6 +235,94 @@ TEST_F(ResultsTest, ChecksAndExamDistrict)
     tipar(c.exame1, 1, 1);
     gravar(c);
     EXPECT_EQ(scalar("SELECT Numdistrito FROM exame WHERE Codamostra = '0C9'").toInt(), 0);
+}
+
+TEST_F(ResultsTest, BadInputIsRefusedAndWritesNothing)
+{
+    codificado(10, 1000, 5, "1JA1", {"1A10"});
+    auto nadaGravado = [this] {
+        EXPECT_EQ(count("SELECT COUNT(*) FROM exame"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Exame_Tipo_qualidade_amostra"), 0);
+        EXPECT_TRUE(amostraCol("dtresultamostra", "1A10").isNull());
+        EXPECT_TRUE(amostraCol("VOREN_resultado_final", "1A10").isNull());
+    };
+    struct Case {
+        const char *what;
+        std::function<void(AmostraTela &)> muda;
+        QString mensagem;
+    };
+    const QList<Case> cases{
+        {"sample code of no sample", [](AmostraTela &a) { a.codamostra = "1Z10"; }, "Amostra 1Z10 não localizada!"},
+        {"method", [](AmostraTela &a) { a.exame1.metodo = 99; }, "Método de exame inválido."},
+        {"result", [](AmostraTela &a) { a.exame1.resultado = 99; }, "Resultado inválido."},
+        {"second exam's material",
+         [](AmostraTela &a) {
+             tipar(a.exame2, 2, 1);
+             a.exame2.material = 99;
+         },
+         "Material biológico inválido."},
+        {"quality mark", [](AmostraTela &a) { a.qualidade = {2, 99}; }, "Qualidade da amostra inválida."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        AmostraTela a = tela("1A10");
+        tipar(a.exame1, 1, 1);
+        c.muda(a);
+        EXPECT_EQ(gravar(a).mensagem, c.mensagem);
+        EXPECT_TRUE(a.exame1.novo()) << "the screen keeps its rows as they were";
+        nadaGravado();
+    }
+
+    // Text the exam's columns cannot hold.
+    const QList<QPair<QString, QString>> textos{
+        {QString(10000, QLatin1Char('1')), "O campo \"Diluicao\" aceita no máximo 15 caracteres."},
+        {QString("1:40") + QChar(0), "O campo \"Diluicao\" contém um caractere inválido (NUL)."},
+    };
+    for (const auto &[diluicao, mensagem] : textos) {
+        AmostraTela a = tela("1A10");
+        tipar(a.exame1, 1, 1);
+        a.exame1.diluicao = diluicao;
+        EXPECT_EQ(test::valueRefusal([&] { gravar(a); }), mensagem);
+        nadaGravado();
+    }
+
+    // The bulletin and district of the exam are the sample's own, not what
+    // the search fields hold.
+    AmostraTela a = tela("1A10");
+    tipar(a.exame1, 1, 1);
+    a.boletim = "-1";
+    EXPECT_EQ(gravar(a).mensagem, QString());
+    EXPECT_EQ(scalar("SELECT Numboletim FROM exame").toInt(), 10);
+    EXPECT_EQ(scalar("SELECT Numdistrito FROM exame").toInt(), 1000);
+}
+
+TEST_F(ResultsTest, TheScreenRefusesAnImpossibleTypingDateAndStopsLongText)
+{
+    codificado(10, 1000, 5, "1JA1", {"1A10"});
+    TfrmResultadoKRve form;
+    form.carregarTela();
+    form.trvAmostraDisponivel->setCurrentItem(form.noDaAmostra("1A10"));
+    escolher(form.dblMetodo_1, 1);
+    escolher(form.dblReslt_1, 1);
+    form.dbeDiluicao_1->setText(QString(10000, QLatin1Char('1')));
+    EXPECT_EQ(form.dbeDiluicao_1->text().size(), 15) << "stopped at the column's size";
+    form.dbeDataDigitacao_1->setText("31/02/26");
+    form.btnGravar->click();
+    EXPECT_EQ(dialogs->texts(), QStringList({"Data invalida!"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM exame"), 0);
+
+    dialogs->clear();
+    form.dbeDataDigitacao_1->setText("28/02/26");
+    form.dbeDiluicao_1->setText(QString("1:40") + QChar(0));
+    form.btnGravar->click();
+    EXPECT_EQ(dialogs->texts(), QStringList({"O campo \"Diluicao\" contém um caractere inválido (NUL)."}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM exame"), 0);
+
+    dialogs->clear();
+    form.dbeDiluicao_1->setText("1:40");
+    form.btnGravar->click();
+    EXPECT_EQ(scalar("SELECT Dtresultamostra FROM exame").toDate(), QDate(2026, 2, 28));
+    EXPECT_EQ(scalar("SELECT Diluicao FROM exame").toString(), "1:40");
 }
 
 TEST_F(ResultsTest, FailedFinalResultLeavesEverythingAsItWas)

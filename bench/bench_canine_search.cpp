@@ -4,7 +4,7 @@
 // PostgreSQL, its page query within 1.5 times the bare statement; exporting
 // 10,000 rows with geocoding under 4 s on SQLite and 8 s on PostgreSQL.
 #include "bench/BenchDatabase.h"
-#include "bench/VolumeGenerator.h"
+#include "volume/VolumeGenerator.h"
 #include "canine/PesquisaGeral.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"

@@ -1,5 +1,6 @@
 #include "volume/DemoCity.h"
 
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shell/Installation.h"
@@ -128,6 +129,67 @@ void registers(const QSqlDatabase &db, const Volume &v)
                 Binds{{QStringLiteral("em"), QDateTime(QDate(kYear, 1, 2), QTime(8, 0))}});
 }
 
+// The faces of the blocks on the streets of their area, and the streets'
+// names by sequence, which the street pickers of the field screens read:
+// every block of an area faces one of the area's streets (the generator puts
+// street s in district (s - 1) % 9 and area ((s - 1) / 9) % areas + 1).
+void blockFaces(const QSqlDatabase &padrao, const Volume &v)
+{
+    db::Transaction tx(padrao);
+    db::execute(padrao, QStringLiteral("INSERT INTO LogradouroNome (NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR) "
+                                       "SELECT NUM_LOGR, 1, TIP_LOGR, NOM_LOGR FROM Logradouro"));
+    for (int d = 0; d < 9; ++d)
+        for (int a = 1; a <= v.areasPerDistrict; ++a) {
+            QList<int> streets;
+            for (int s = d + 1 + 9 * (a - 1); s <= v.streets; s += 9 * v.areasPerDistrict)
+                streets << s;
+            if (streets.isEmpty())
+                continue;
+            for (int b = 1; b <= v.blocksPerArea; ++b) {
+                const int street = streets.at((b - 1) % streets.size());
+                db::execute(padrao, QStringLiteral("INSERT INTO testada (NUM_SETR, NUM_QUDR, IND_LADO_LOGR, NUM_LOGR, "
+                                                   "NUM_BAIR_OFIC, sit_regt) VALUES (:s, :q, :l, :r, :b, 'A')"),
+                            Binds{{QStringLiteral("s"), (a % 90) + 1}, {QStringLiteral("q"), a * 1000 + b},
+                                  {QStringLiteral("l"), b % 2 ? QStringLiteral("I") : QStringLiteral("P")},
+                                  {QStringLiteral("r"), street}, {QStringLiteral("b"), (street % 500) + 1}});
+            }
+        }
+    tx.commit();
+}
+
+// The districts as units of the older register, which its lists and the
+// district report read.
+void olderRegister(const QSqlDatabase &main)
+{
+    const QString table = db::Dialect::of(main).otherTable(db::Dialect::zsciDatabase(), QStringLiteral("zsci0010"));
+    for (const DemoLogin &l : demonstrationLogins()) {
+        if (l.nridedis == 0)
+            continue;
+        db::execute(main, QStringLiteral("INSERT INTO %1 (cdideuns, nmfanuns, cdidedts) VALUES (:c, :n, :d)").arg(table),
+                    Binds{{QStringLiteral("c"), l.nridedis},
+                          {QStringLiteral("n"), QStringLiteral("DISTRITO SANITÁRIO ") + l.district.section(QStringLiteral(" - D. S. "), 1)},
+                          {QStringLiteral("d"), l.nridedis / 1000}});
+    }
+}
+
+// A field-activity plan per district: collars released to its first team
+// for the rest of the year, which the canine field screen offers.
+void collarPlans(const QSqlDatabase &db)
+{
+    int key = 0;
+    for (int unit : kUnits) {
+        if (unit == 0)
+            continue;
+        db::execute(db, QStringLiteral("INSERT INTO coleira_planejamento_equipe (Id_Coleira_Planejamento_Equipe, cdauxsan, nridedis, "
+                                       "Qt_Coleira_Grande_Pronta, Qt_Coleira_Media_Pronta, Qt_Coleira_Pequena_Pronta, Status_Registro, "
+                                       "Data_Leberacao, Operacao, InseridoPor, InseridoEm) VALUES (:k, :e, :d, 100, 100, 100, 'ATIVO', "
+                                       ":dia, 'LiberaParaEquipe', 1, :em)"),
+                    Binds{{QStringLiteral("k"), ++key}, {QStringLiteral("e"), staffCode(unit, 0)}, {QStringLiteral("d"), unit},
+                          {QStringLiteral("dia"), QDateTime(QDate(kYear, 12, 31), QTime(0, 0))},
+                          {QStringLiteral("em"), QDateTime(QDate(kYear, 1, 2), QTime(8, 0))}});
+    }
+}
+
 // The accounts: the supervisor at the central level, a laboratory user, and
 // each district's first staff member, all with the supervisor's profile.
 void accounts(const QSqlDatabase &db)
@@ -185,11 +247,14 @@ void fillDemonstrationCity(const QSqlDatabase &main, const QSqlDatabase &padrao)
     collars.movements = 270;
     fillCollars(main, collars);
     fillLarvalSurvey(main, v);
+    blockFaces(padrao, v);
     shell::ensureInstallation(main);
     db::Transaction tx(main);
     laboratory(main);
     quotas(main, 200);
     registers(main, v);
+    collarPlans(main);
+    olderRegister(main);
     accounts(main);
     tx.commit();
 }

@@ -70,6 +70,13 @@ TEST_F(DemoCity, EveryBulletinNamesAnAreaBlockAndStreetThatExist)
     for (const QString &s : column(main(), "SELECT codlograd FROM qe701042") + column(main(), "SELECT codlogr FROM qe701052"))
         EXPECT_TRUE(streets.contains(s)) << s.toStdString();
     EXPECT_FALSE(houses.isEmpty());
+    // Every block faces a street that the street pickers find by its name.
+    const QSet<QString> faces = column(dbs->padrao(), "SELECT t.NUM_SETR || '/' || t.NUM_QUDR FROM testada t JOIN "
+                                                      "LogradouroNome n ON n.NUM_LOGR = t.NUM_LOGR");
+    for (const QString &b : column(main(), "SELECT nrsetctm || '/' || cdquactm FROM qe701008")) {
+        const QStringList parts = b.split('/');
+        EXPECT_TRUE(faces.contains(parts[0] + '/' + QString::number(parts[1].toInt()))) << b.toStdString();
+    }
     // The larval survey's bulletins lie in the city's areas too.
     ASSERT_GT(count(main(), "SELECT count(*) FROM qe701002"), 0);
     EXPECT_EQ(count(main(), "SELECT count(*) FROM qe701002 b WHERE NOT EXISTS (SELECT 1 FROM qe701030 a "
@@ -109,6 +116,8 @@ TEST_F(DemoCity, QuotasWeeksAndBatchesCoverTheYear)
     // The collar stock of each district and the operation of the year.
     EXPECT_EQ(count(main(), "SELECT count(DISTINCT nridedis) FROM coleira_saldo WHERE cdauxsan IS NULL"), 9);
     EXPECT_EQ(count(main(), "SELECT count(*) FROM qe701050"), 1);
+    // The districts of the older register, which the district report lists.
+    EXPECT_EQ(count(dbs->zsci(), "SELECT count(*) FROM zsci0010 WHERE nmfanuns LIKE 'DISTRITO%'"), 9);
 }
 
 TEST_F(DemoCity, EveryListedLoginHasItsPasswordAndAProfile)

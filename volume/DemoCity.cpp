@@ -129,13 +129,14 @@ void registers(const QSqlDatabase &db, const Volume &v)
                 Binds{{QStringLiteral("em"), QDateTime(QDate(kYear, 1, 2), QTime(8, 0))}});
 }
 
-// The faces of the blocks on the streets of their area, and the streets'
-// names by sequence, which the street pickers of the field screens read:
+// The faces of the blocks on the streets of their area, the streets' names
+// by sequence and their one street type, which the street pickers of the field screens read:
 // every block of an area faces one of the area's streets (the generator puts
 // street s in district (s - 1) % 9 and area ((s - 1) / 9) % areas + 1).
 void blockFaces(const QSqlDatabase &padrao, const Volume &v)
 {
     db::Transaction tx(padrao);
+    db::execute(padrao, QStringLiteral("INSERT INTO TipoLogradouro (TIP_LOGR, DES_TIP_LOGR, SIT_REGT) VALUES ('RUA', 'RUA', 'A')"));
     db::execute(padrao, QStringLiteral("INSERT INTO LogradouroNome (NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR) "
                                        "SELECT NUM_LOGR, 1, TIP_LOGR, NOM_LOGR FROM Logradouro"));
     for (int d = 0; d < 9; ++d)

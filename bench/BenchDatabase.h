@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/Connection.h"
+#include "volume/VolumeGenerator.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -52,4 +53,9 @@ private:
     bool m_released = false;
 };
 
+} // namespace murva::bench
+
+namespace murva::bench {
+// The benchmarks name the city generator's pieces as their own.
+using namespace murva::volume;
 } // namespace murva::bench

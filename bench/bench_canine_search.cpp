@@ -7,7 +7,7 @@
 // 200 MB whatever the size. MURVA_BENCH_REUSE keeps the generated year between
 // runs.
 #include "bench/BenchDatabase.h"
-#include "bench/VolumeGenerator.h"
+#include "volume/VolumeGenerator.h"
 #include "canine/PesquisaGeral.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"

@@ -1,4 +1,5 @@
 #include "app/ScreenCatalogue.h"
+#include "platform/ui/Grid.h"
 #include "shell/Startup.h"
 
 #include <QApplication>
@@ -18,6 +19,9 @@ int main(int argc, char **argv)
                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtPortuguese);
 
+    // Every grid shows dates as "dd/mm/yyyy" and fits the columns its screen
+    // gave no width.
+    murva::ui::setUpEveryGrid();
     murva::app::registerScreens();
     return murva::shell::runProgram();
 }

@@ -413,7 +413,8 @@ std::unique_ptr<Report> relatorioMensalAmostra(const QSqlDatabase &db, const Inq
     for (int i = 0; i < colunasRCI15().size(); ++i) {
         const auto &c = colunasRCI15().at(i);
         const double x = 45 + w * i;
-        grp.header.label({x, 9, w, 5}, c.second).bold().center().size(8);
+        // A heading wider than its column wraps under itself.
+        grp.header.label({x, 9, w, 5}, c.second).bold().center().size(8).wrap();
         det.field({x, 0, w, 5}, c.first, QStringLiteral("0"), QStringLiteral("qrd") + c.first).center();
         Item &total = c.first == QLatin1String("Cota")
             ? grp.footer.field({x, 2, w, 5}, QStringLiteral("cotatotal"), QStringLiteral("0"), QStringLiteral("qrlTotCota"))

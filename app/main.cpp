@@ -1,6 +1,7 @@
 #include "app/ScreenCatalogue.h"
 #include "platform/db/Dialect.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/Grid.h"
 #include "shell/ConfigBDE.h"
 #include "shell/Installation.h"
 #include "shell/Startup.h"
@@ -121,6 +122,9 @@ int main(int argc, char **argv)
         });
 
     ui::installEnterPressesButtons();
+    // Every grid shows dates as "dd/mm/yyyy" and fits the columns its screen
+    // gave no width.
+    ui::setUpEveryGrid();
     app::registerScreens();
     return shell::runProgram();
 }

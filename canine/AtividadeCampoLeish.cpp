@@ -1464,7 +1464,8 @@ bool TfrmAtividadeCampoLeish::gravarAmostra()
     try {
         m_campo->gravarAmostra(*m_boletim, a, nova, exame ? &*exame : nullptr);
     } catch (const ColeiraRecusada &r) {
-        ui::dialogs().error(r.texto() == campo::GravarErro ? r.texto() : campo::GravarErro + QStringLiteral("\r") + r.texto(), {}, this);
+        // A refusal says why in its own words.
+        ui::dialogs().error(r.texto(), {}, this);
         return false;
     } catch (const db::DbError &e) {
         ui::dialogs().error(campo::GravarErro + QStringLiteral("\r") + e.message(), {}, this);

@@ -266,6 +266,27 @@ TEST_F(FieldScreen, SampleCollarRulesAndOnlyTheLastSampleDeletable)
     EXPECT_EQ(scalar("SELECT count(*) FROM qe701041").toInt(), 1);
 }
 
+TEST_F(FieldScreen, ACollarRefusedForATeamWithoutBalanceShowsOnlyTheRefusal)
+{
+    TfrmAtividadeCampoLeish f;
+    preencher(f, "16", "AM", "20");
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    preencherAmostra(f, "M");
+    dialogs->answer(ui::No);
+    f.acoesAmostra->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(saldo(), "5,4,5");
+    f.acoes->trigger(ui::DataActionList::Cancelar);
+    exec("DELETE FROM coleira_saldo");
+    f.abrirBoletim(16, 1000);
+    f.acoesAmostra->trigger(ui::DataActionList::Alterar);
+    f.dbcTamanhoColeira->setCurrentIndex(f.dbcTamanhoColeira->findText("NENHUM"));
+    dialogs->clear();
+    f.acoesAmostra->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(dialogs->texts(),
+              QStringList{"É necessário cadastrar a equipe para continuar.\rA operação não pode ser concluída."});
+    EXPECT_EQ(scalar("SELECT tamanhoColeira FROM qe701042 WHERE codamostra = '1A16'").toString().trimmed(), "M");
+}
+
 TEST_F(FieldScreen, ACollarOnASampleMovesTheTeamBalance)
 {
     TfrmAtividadeCampoLeish f;

@@ -341,6 +341,20 @@ QString AtividadeCampo::proximoCodigo(int numboletim) const
 
 // ------------------------------------------------------------------ writing
 
+namespace {
+// A save that books collars: one transaction whose balances are read under
+// their row locks (db::lockedReadsCommitted), run again whole when it met
+// another desktop. `f` writes and commits the transaction it is given.
+template <typename F> auto comColeiras(const QSqlDatabase &db, F &&f)
+{
+    return db::retrying(db, [&] {
+        db::Transaction t(db);
+        db::lockedReadsCommitted(db);
+        return f(t);
+    });
+}
+} // namespace
+
 void AtividadeCampo::gravarBoletim(QVariantMap &b, bool novo)
 {
     const QStringList cols = kBoletimColunas.split(QLatin1Char(','));
@@ -386,11 +400,7 @@ void AtividadeCampo::excluirBoletim(const QVariantMap &b)
     const int i = b.value(QStringLiteral("numinca")).toInt();
     const QVariantMap chave{{QStringLiteral("i"), i}, {QStringLiteral("d"), d}, {QStringLiteral("b"), n}};
     try {
-        // Runs again whole when it met another desktop.
-        db::retrying(m_db, [&] {
-            db::Transaction t(m_db);
-            // It books collars: see db::lockedReadsCommitted.
-            db::lockedReadsCommitted(m_db);
+        comColeiras(m_db, [&](db::Transaction &t) {
             // The collars of the samples go back to the team of the stored bulletin.
             db::Query q(m_db, QStringLiteral("SELECT amo.tamanhoColeira, bol.numsuperv FROM qe701042 amo "
                                              "LEFT JOIN qe701041 bol ON (amo.numinca = bol.numinca AND amo.numdistrito = bol.numdistrito "
@@ -430,14 +440,10 @@ void AtividadeCampo::gravarAmostra(const QVariantMap &b, QVariantMap &a, bool no
     const QVariant supervisor = b.value(QStringLiteral("numsuperv"));
     const QString tamanho = a.value(QStringLiteral("tamanhocoleira")).toString().trimmed();
     const QString codigo = a.value(QStringLiteral("codamostra")).toString().trimmed();
-    // Runs again whole when it met another desktop; the sample and its exam
-    // reach the caller once committed.
+    // The sample and its exam reach the caller once committed.
     QVariantMap exameSalvo;
-    a = db::retrying(m_db, [&] {
+    a = comColeiras(m_db, [&](db::Transaction &t) {
         QVariantMap salvo = a;
-        db::Transaction t(m_db);
-        // It books collars: see db::lockedReadsCommitted.
-        db::lockedReadsCommitted(m_db);
         const QDateTime agora = db::serverNow(m_db);
         auto coleiras = usoColeiras(m_db, m_distrito, m_usuario);
         if (nova) {
@@ -528,11 +534,7 @@ void AtividadeCampo::excluirAmostra(const QVariantMap &b, const QString &codamos
     const QVariantMap chave{{QStringLiteral("i"), m_numinca}, {QStringLiteral("d"), m_distrito}, {QStringLiteral("b"), n},
                             {QStringLiteral("c"), codamostra}};
     try {
-        // Runs again whole when it met another desktop.
-        db::retrying(m_db, [&] {
-            db::Transaction t(m_db);
-            // It books collars: see db::lockedReadsCommitted.
-            db::lockedReadsCommitted(m_db);
+        comColeiras(m_db, [&](db::Transaction &t) {
             db::Query q(m_db, QStringLiteral("SELECT amo.tamanhoColeira, bol.numsuperv FROM qe701042 amo "
                                              "LEFT JOIN qe701041 bol ON (amo.numinca = bol.numinca AND amo.numdistrito = bol.numdistrito "
                                              "AND amo.numboletim = bol.numboletim) "

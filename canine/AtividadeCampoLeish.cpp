@@ -80,11 +80,15 @@ QVariant dadoDe(const QComboBox *c)
 void encher(QComboBox *c, const QSqlDatabase &db, const QString &sql, const QVariantMap &binds, int colDado = 0,
             int colTexto = 1)
 {
-    c->clear();
+    // Read whole before the list changes: a failing read leaves it as it was.
+    QList<QPair<QString, QString>> itens;
     db::Query q(db, sql);
     q.bind(binds).exec();
     while (q.next())
-        c->addItem(txt(q.value(colTexto)), txt(q.value(colDado)));
+        itens.append({txt(q.value(colTexto)), txt(q.value(colDado))});
+    c->clear();
+    for (const auto &i : std::as_const(itens))
+        c->addItem(i.first, i.second);
     c->setCurrentIndex(-1);
 }
 // Refills a list and keeps its choice when the new items hold it.
@@ -634,12 +638,11 @@ void TfrmAtividadeCampoLeish::setEstadoAmostra(ui::DataState s)
 
 QString TfrmAtividadeCampoLeish::categoria() const { return cbbCategoria->currentText().trimmed().left(2); }
 
-void TfrmAtividadeCampoLeish::categoriaMudou()
+bool TfrmAtividadeCampoLeish::carregarMateriais()
 {
-    const QString cat = categoria();
     const QVariant material = dadoDe(dblMeterialColetado);
     try {
-        if (cat == QLatin1String("TC"))
+        if (categoria() == QLatin1String("TC"))
             encher(dblMeterialColetado, m_campo->db(), QStringLiteral("SELECT id_tipo_amostra, nome FROM tipo_amostra WHERE nome = 'NENHUMA'"), {});
         else
             encher(dblMeterialColetado, m_campo->db(),
@@ -647,9 +650,21 @@ void TfrmAtividadeCampoLeish::categoriaMudou()
                                   "LEFT JOIN tipo_metodo_exame_tipo_amostra b ON (a.id_tipo_amostra = b.id_tipo_amostra) "
                                   "WHERE b.numDistrito = :d"),
                    {{QStringLiteral("d"), m_campo->distrito()}});
-    } catch (const db::DbError &) {
+        m_materiaisLidos = true;
+    } catch (const db::DbError &e) {
+        // The list keeps what it held; the save reads it again before it
+        // checks the material.
+        m_materiaisLidos = false;
+        ui::dialogs().error(e.message(), {}, this);
     }
     selecionaPorDado(dblMeterialColetado, material);
+    return m_materiaisLidos;
+}
+
+void TfrmAtividadeCampoLeish::categoriaMudou()
+{
+    const QString cat = categoria();
+    carregarMateriais();
     if (cat == QLatin1String("TC")) {
         lblDataColeta->setText(QStringLiteral("Data:"));
         dbeDataEntrega->setReadOnly(true);
@@ -840,8 +855,12 @@ bool TfrmAtividadeCampoLeish::saiDataColeta()
             dbeDataColeta->setFocus();
             return false;
         }
-    } catch (const db::DbError &) {
-        // The week and period checks give way to a failing server.
+    } catch (const db::DbError &e) {
+        // No week and no answer about the survey's period: the date is not
+        // taken as checked.
+        ui::dialogs().error(e.message(), {}, this);
+        dbeDataColeta->setFocus();
+        return false;
     }
     return true;
 }
@@ -897,9 +916,14 @@ bool TfrmAtividadeCampoLeish::saiCodCategoria()
 {
     if (!emEdicao() || dbeCodCategoria->text().trimmed().isEmpty())
         return true;
-    if (!m_campo->codigoValido(categoria(), dbeCodCategoria->text())) {
-        ui::dialogs().information(campo::CodigoIncorreto, {}, this);
-        dbeCodCategoria->setFocus();
+    try {
+        if (!m_campo->codigoValido(categoria(), dbeCodCategoria->text())) {
+            ui::dialogs().information(campo::CodigoIncorreto, {}, this);
+            dbeCodCategoria->setFocus();
+            return false;
+        }
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
         return false;
     }
     return true;
@@ -1009,10 +1033,18 @@ bool TfrmAtividadeCampoLeish::gravar()
     const bool comCodigo = AtividadeCampo::temCodigo(categoria());
     if (comCodigo && dbeCodCategoria->text().trimmed().isEmpty())
         return recusa(QStringLiteral("Falta informar o código da categoria do boletim."), dbeCodCategoria);
-    if (comCodigo && !m_campo->codigoValido(categoria(), dbeCodCategoria->text()))
-        return recusa(campo::CodigoIncorreto, dbeCodCategoria);
+    try {
+        if (comCodigo && !m_campo->codigoValido(categoria(), dbeCodCategoria->text()))
+            return recusa(campo::CodigoIncorreto, dbeCodCategoria);
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+        return false;
+    }
     if (!comCodigo && dblNome_encarregado->currentIndex() < 0)
         return recusa(QStringLiteral("Falta informar o encarregado."), dbeCod_Encarregado);
+    // A list that failed to load is no list without materials.
+    if (!comCodigo && !m_materiaisLidos && !carregarMateriais())
+        return false;
     if (!comCodigo && dblMeterialColetado->currentIndex() < 0 && dblMeterialColetado->count() > 0)
         return recusa(QStringLiteral("Falta selecionar o material biológico."), dblMeterialColetado);
     if (dbeCod_Encarregado->text().trimmed().isEmpty()) {
@@ -1165,6 +1197,7 @@ void TfrmAtividadeCampoLeish::mostrarAmostra(int i)
         try {
             mostrarExame(m_campo->exame(m_boletim->value(QStringLiteral("numboletim")).toInt(), t("codamostra")));
         } catch (const db::DbError &) {
+            // Browsing only: the exam fields stay empty and nothing is saved from them.
         }
     }
     acoesAmostra->refresh();
@@ -1212,7 +1245,14 @@ void TfrmAtividadeCampoLeish::resultadoMudou()
 void TfrmAtividadeCampoLeish::avisoColeiras()
 {
     const QDate coleta = m_boletim ? m_boletim->value(QStringLiteral("dtcoleta")).toDate() : QDate();
-    const int saldo = m_campo->disponibilidade(coleta.isValid() ? coleta : QDate::currentDate());
+    int saldo = 0;
+    try {
+        saldo = m_campo->disponibilidade(coleta.isValid() ? coleta : QDate::currentDate());
+    } catch (const db::DbError &e) {
+        // No count was read: the collar field stays as it is.
+        ui::dialogs().error(e.message(), {}, this);
+        return;
+    }
     dbcTamanhoColeira->setToolTip({});
     if (saldo >= 1)
         return;
@@ -1321,6 +1361,8 @@ void TfrmAtividadeCampoLeish::saiQuadra()
         btnPesqLograd->click();
         dbeProprietario->setFocus();
     } catch (const db::DbError &) {
+        // A lookup that fills fields for the user's convenience: the fields
+        // stay as typed and the save checks them.
     }
 }
 

@@ -1,19 +1,35 @@
 #include "platform/db/Query.h"
 #include "platform/db/Columns.h"
+#include "platform/db/Failure.h"
 
 #include <algorithm>
 
 namespace murva::db {
 
+namespace {
+// What a screen that shows what() reads: the plain words too.
+std::string whatOf(const QSqlError &error, bool keyViolation)
+{
+    const QString plain = keyViolation ? QString() : plainMessage(errorKind(error));
+    return (plain.isEmpty() ? error.text() : plain).toStdString();
+}
+} // namespace
+
 DbError::DbError(const QSqlError &error, bool keyViolation, const QString &sql)
-    : std::runtime_error(error.text().toStdString()), m_error(error), m_keyViolation(keyViolation), m_sql(sql)
+    : std::runtime_error(whatOf(error, keyViolation)), m_error(error), m_keyViolation(keyViolation), m_sql(sql)
 {
 }
 
 QString DbError::message() const
 {
-    const QString db = m_error.databaseText().trimmed();
-    return db.isEmpty() ? m_error.text().trimmed() : db;
+    // A record in use or a server gone reads in plain words; the database's
+    // own text goes to the error log.
+    const QString plain = plainMessage(errorKind(*this));
+    if (!plain.isEmpty()) {
+        logDbError(*this);
+        return plain;
+    }
+    return databaseMessage(*this);
 }
 
 Query::Query(const QSqlDatabase &db) : m_db(db), m_query(db), m_dialect(Dialect::of(db)) {}
@@ -29,7 +45,7 @@ QSqlError closedConnectionError(const QSqlDatabase &db)
     if (e.isValid() && !(e.databaseText().trimmed().isEmpty() && e.driverText().trimmed().isEmpty()))
         return e;
     return QSqlError(QStringLiteral("A conexão %1 com o banco de dados está fechada").arg(db.connectionName()), {},
-                     QSqlError::ConnectionError);
+                     QSqlError::ConnectionError, QString::fromLatin1(kClosedConnectionCode));
 }
 
 void Query::prepare(const QString &sql)

@@ -194,6 +194,18 @@ TEST_F(FieldActivity, ACollarNeedsASupervisor)
     EXPECT_EQ(scalar("SELECT count(*) FROM qe701042").toInt(), 0);
 }
 
+TEST_F(FieldActivity, AFaultOfTheDatabaseIsNoAnswerAboutCodesOrCollars)
+{
+    db::executeDirect(db(), "ALTER TABLE Censitario RENAME TO censitario_fora");
+    EXPECT_THROW(campo().codigoValido("CE", 3), db::DbError);
+    db::executeDirect(db(), "ALTER TABLE censitario_fora RENAME TO Censitario");
+    EXPECT_TRUE(campo().codigoValido("CE", 3));
+    db::executeDirect(db(), "ALTER TABLE Coleira_Planejamento_Equipe RENAME TO plano_fora");
+    EXPECT_THROW(campo().disponibilidade(QDate(2026, 3, 2)), db::DbError);
+    db::executeDirect(db(), "ALTER TABLE plano_fora RENAME TO Coleira_Planejamento_Equipe");
+    EXPECT_EQ(campo().disponibilidade(QDate(2026, 3, 2)), 0);
+}
+
 } // namespace
 
 TEST_F(FieldActivity, TextTooLongForItsColumnOrHoldingANulIsRefusedAndBooksNoCollar)

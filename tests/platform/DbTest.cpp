@@ -1,4 +1,5 @@
 #include "platform/db/Columns.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
@@ -217,7 +218,7 @@ TEST_F(Db, AConnectionClosedInsideATransactionIsNotReopenedAndTheSaveWritesNothi
     EXPECT_EQ(db::scalar(c.database(), "SELECT count(*) FROM t").toInt(), 0);
 }
 
-TEST(DbConnection, AnUnreachableServerReportsItsOwnError)
+TEST(DbConnection, AnUnreachableServerReadsAsUnavailableAndKeepsItsOwnErrorForTheLog)
 {
     db::ConnectionParams p;
     p.engine = db::Engine::Postgres;
@@ -231,9 +232,10 @@ TEST(DbConnection, AnUnreachableServerReportsItsOwnError)
         db::scalar(c.database(), "SELECT 1");
         FAIL() << "a query ran on a server that is not there";
     } catch (const db::DbError &e) {
-        EXPECT_FALSE(e.message().trimmed().isEmpty());
-        EXPECT_EQ(e.message(), c.lastError().databaseText().trimmed().isEmpty() ? c.lastError().text().trimmed()
-                                                                                : c.lastError().databaseText().trimmed());
+        EXPECT_EQ(e.message(), db::kMensagemIndisponivel);
+        EXPECT_EQ(db::databaseMessage(e), c.lastError().databaseText().trimmed().isEmpty()
+                                           ? c.lastError().text().trimmed()
+                                           : c.lastError().databaseText().trimmed());
     }
 }
 

@@ -461,6 +461,7 @@ TEST_F(LookupEdit, TheListIsReadAPageAtATimeAsTheUserScrolls)
     all.edit->DoLookUp("");
     EXPECT_EQ(all.edit->lookUpQuery().rowCount(), shell::LookupRows::kFirstPage);
     EXPECT_TRUE(all.edit->lookUpQuery().model()->canFetchMore());
+}
 
 // The search window is titled by the caption of its field on the form, not
 // by the column's inner name; a caption the screen sets stays.

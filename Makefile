@@ -1,5 +1,5 @@
 # The two set-up commands of the README:
-#   make run   installs the packages when missing, builds, starts qe701 on the embedded database
+#   make run   installs the packages when missing, builds, starts qe701 on the demonstration city
 #   make test  installs, builds, runs every test on SQLite and again on a throwaway PostgreSQL
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -20,7 +20,7 @@ install: build
 	@if [ -f scripts/install-local.sh ]; then bash scripts/install-local.sh $(BUILD); fi
 
 run: install
-	$(BUILD)/app/qe701
+	$(BUILD)/app/qe701 --demonstracao
 
 test: build
 	@bash scripts/run-tests.sh $(BUILD) $(CTEST_JOBS)

@@ -2,6 +2,8 @@
 #include "platform/db/Schema.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <stdexcept>
 
@@ -39,21 +41,48 @@ void serverExec(const QString &sql)
         throw std::runtime_error(q.lastError().text().toStdString());
 }
 
+QList<BenchDatabases *> &live()
+{
+    static QList<BenchDatabases *> all;
+    return all;
+}
+
+void releaseAll()
+{
+    for (BenchDatabases *d : live())
+        d->release();
+}
+
 } // namespace
 
 BenchDatabases::BenchDatabases()
 {
-    m_keep = !qEnvironmentVariableIsEmpty("MURVA_BENCH_KEEP");
+    if (live().isEmpty())
+        qAddPostRoutine(releaseAll);
+    live().append(this);
+    const QString reuse = qEnvironmentVariable("MURVA_BENCH_REUSE");
+    m_keep = !qEnvironmentVariableIsEmpty("MURVA_BENCH_KEEP") || !reuse.isEmpty();
     m_dir.setAutoRemove(!m_keep);
     const bool postgres =
         env("MURVA_BENCH_ENGINE", "MURVA_TEST_ENGINE").compare(QLatin1String("postgres"), Qt::CaseInsensitive) == 0;
+    const auto file = [&](const char *name) {
+        return reuse.isEmpty() ? m_dir.filePath(QLatin1String(name)) : QDir(reuse).filePath(QLatin1String(name));
+    };
     if (postgres) {
-        const QString name = QStringLiteral("murva_bench_%1").arg(QCoreApplication::applicationPid());
-        serverExec(QStringLiteral("CREATE DATABASE ") + name);
+        const QString name = reuse.isEmpty() ? QStringLiteral("murva_bench_%1").arg(QCoreApplication::applicationPid())
+                                             : reuse.toLower();
+        try {
+            serverExec(QStringLiteral("CREATE DATABASE ") + name);
+        } catch (const std::exception &) {
+            if (reuse.isEmpty())
+                throw;  // a reused database is there already
+        }
         m_central = server(name);
     } else {
+        if (!reuse.isEmpty())
+            QDir().mkpath(reuse);
         m_central.engine = db::Engine::Sqlite;
-        m_central.database = m_dir.filePath(QStringLiteral("MURva_ZPDR.sqlite"));
+        m_central.database = file("MURva_ZPDR.sqlite");
     }
     m_main = std::make_unique<db::Connection>(QStringLiteral("MURva_ZPDR"));
     m_main->setParams(m_central);
@@ -61,9 +90,9 @@ BenchDatabases::BenchDatabases()
     m_padrao = std::make_unique<db::Connection>(QStringLiteral("DadosPadrao"));
     if (!postgres) {
         db::ConnectionParams own = m_central;
-        own.database = m_dir.filePath(QStringLiteral("MURva_ZSCI.sqlite"));
+        own.database = file("MURva_ZSCI.sqlite");
         m_zsci->setParams(own);
-        own.database = m_dir.filePath(QStringLiteral("DadosPadrao.sqlite"));
+        own.database = file("DadosPadrao.sqlite");
         m_padrao->setParams(own);
     }
     // As the program links them: attached files, or schemas of one database.
@@ -78,6 +107,15 @@ BenchDatabases::BenchDatabases()
 
 BenchDatabases::~BenchDatabases()
 {
+    release();
+    live().removeAll(this);
+}
+
+void BenchDatabases::release()
+{
+    if (m_released)
+        return;
+    m_released = true;
     const QString name = m_central.database;
     m_padrao.reset();
     m_zsci.reset();
@@ -95,10 +133,16 @@ BenchDatabases::~BenchDatabases()
     }
 }
 
+bool BenchDatabases::hasYear()
+{
+    QSqlQuery q(main());
+    return q.exec(QStringLiteral("SELECT 1 FROM qe701042 LIMIT 1")) && q.next();
+}
+
 QString BenchDatabases::place() const
 {
     return m_central.engine == db::Engine::Postgres ? QStringLiteral("PostgreSQL ") + m_central.database
-                                                    : m_dir.path();
+                                                    : QFileInfo(m_central.database).absolutePath();
 }
 
 } // namespace murva::bench

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/Connection.h"
+#include "volume/VolumeGenerator.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -12,6 +13,9 @@ namespace murva::bench {
 // MURVA_BENCH_PGPORT and MURVA_BENCH_PGUSER; the MURVA_TEST_ variables of the
 // test cluster serve as well). The database is dropped at the end unless
 // MURVA_BENCH_KEEP is set, in which case its place is printed.
+// MURVA_BENCH_REUSE names a place kept between runs (an SQLite folder, or a
+// PostgreSQL database name): created when missing and never dropped, so that
+// a large year is generated once (hasYear() tells whether it is there).
 class BenchDatabases {
 public:
     BenchDatabases();
@@ -29,6 +33,15 @@ public:
     const db::ConnectionParams &centralParams() const { return m_central; }
     // Where the data are: the SQLite folder or the PostgreSQL database.
     QString place() const;
+    // Whether the databases already hold a canine year (a reused place).
+    bool hasYear();
+
+    // Closes the connections and drops a temporary server database. Runs by
+    // itself while the application is being destroyed: a benchmark's
+    // databases are often held by a static, which C++ destroys after Qt's
+    // own statics (the SQL plugins among them) are gone, and a connection
+    // closed then crashes in the unloaded driver.
+    void release();
 
 private:
     QTemporaryDir m_dir;
@@ -37,6 +50,12 @@ private:
     std::unique_ptr<db::Connection> m_zsci;
     std::unique_ptr<db::Connection> m_padrao;
     bool m_keep = false;
+    bool m_released = false;
 };
 
+} // namespace murva::bench
+
+namespace murva::bench {
+// The benchmarks name the city generator's pieces as their own.
+using namespace murva::volume;
 } // namespace murva::bench

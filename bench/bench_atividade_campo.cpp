@@ -5,7 +5,7 @@
 // at full scale). Goals: open and save under 20 ms on SQLite and 50 ms on
 // PostgreSQL; "Atualizar" under 300 ms and 600 ms.
 #include "bench/BenchDatabase.h"
-#include "bench/VolumeGenerator.h"
+#include "volume/VolumeGenerator.h"
 #include "canine/AtividadeCampo.h"
 #include "canine/AtividadeCampoLeish.h"
 #include "collars/CanineCollarUse.h"

@@ -3,7 +3,7 @@
 // every survey, against the same rows read by a bare statement. Goal: under
 // 100 ms on SQLite and 200 ms on PostgreSQL, within 1.5x of the bare SQL.
 #include "bench/BenchDatabase.h"
-#include "bench/VolumeGenerator.h"
+#include "volume/VolumeGenerator.h"
 #include "canine/BoletimDiario.h"
 #include "platform/db/Query.h"
 

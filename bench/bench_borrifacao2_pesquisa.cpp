@@ -3,7 +3,7 @@
 // operation, counted and its first page shown. Goal: under 100 ms on SQLite
 // and 200 ms on PostgreSQL. The bare statement of one page is the floor.
 #include "bench/BenchDatabase.h"
-#include "bench/VolumeGenerator.h"
+#include "volume/VolumeGenerator.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"

@@ -1,24 +1,30 @@
-// The general canine search on a large city's year. Goals: a district's
-// whole-survey search, from the click to its first page with the calculated
-// columns and the status panels, under 150 ms on SQLite and 300 ms on
-// PostgreSQL, its page query within 1.5 times the bare statement; exporting
-// 10,000 rows with geocoding under 4 s on SQLite and 8 s on PostgreSQL.
+// The general canine search on a large city's year (MURVA_BENCH_SCALE=1: 200,000
+// bulletins, 1,000,000 samples), each goal beside the bare SQL of the same work.
+// Goals: for every typical filter the first page shows in under 100 ms on SQLite
+// and 150 ms on PostgreSQL, within 1.5 times the bare page statement, the status
+// figures following off the window's thread; any page of a 1M-row result, first
+// or last, in under 200 ms; the export of 1M rows streams, its memory under
+// 200 MB whatever the size. MURVA_BENCH_REUSE keeps the generated year between
+// runs.
 #include "bench/BenchDatabase.h"
-#include "bench/VolumeGenerator.h"
+#include "volume/VolumeGenerator.h"
 #include "canine/PesquisaGeral.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
+#include "platform/db/Reader.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <unistd.h>
 
 using namespace murva;
 
 namespace {
 
 std::unique_ptr<bench::BenchDatabases> g_dbs;
-canine::FiltrosPesquisa g_filtros;
+canine::FiltrosPesquisa g_periodo;
 
 // The generated year, with the collar deliveries, losses and returns of the
 // field teams that the generator does not write, and some certificates printed.
@@ -26,32 +32,36 @@ QSqlDatabase database()
 {
     if (!g_dbs) {
         g_dbs = std::make_unique<bench::BenchDatabases>();
-        bench::fillYear(g_dbs->main(), g_dbs->padrao(), bench::Volume::fromEnvironment());
         const QSqlDatabase db = g_dbs->main();
+        const bool fill = !g_dbs->hasYear();
+        if (fill)
+            bench::fillYear(g_dbs->main(), g_dbs->padrao(), bench::Volume::fromEnvironment());
         db::Query q(db, QStringLiteral("select min(dtcoleta), max(dtcoleta) from qe701041 where numinca = 1"));
         q.exec();
         q.next();
-        g_filtros.inicio = db::toDate(q.value(0));
-        g_filtros.fim = db::toDate(q.value(1));
-        g_filtros.distrito = QStringLiteral("3000 - D.S.Leste");
-        const qint64 base = db::scalar(db, QStringLiteral("select coalesce(max(id_coleira_transacoes), 0) from coleira_transacoes"))
-                                .toLongLong();
-        bench::BatchInsert moves(db, QStringLiteral("coleira_transacoes"),
-                                 {"id_coleira_transacoes", "nridedis", "cdauxsan", "qt_coleira_pequena_pronta",
-                                  "qt_coleira_media_pronta", "qt_coleira_grande_pronta", "operacao", "status_registro",
-                                  "dataOperacao"});
-        const char *ops[] = {"LiberaParaEquipe", "Perda", "Devolucao", "Ajuste"};
-        for (int i = 0; i < 20000; ++i)
-            moves.add({base + i + 1, (i % 9 + 1) * 1000, i % 60 + 1, i % 5, i % 3, i % 2, ops[i % 4],
-                       i % 10 ? "ATIVO" : "INATIVO", QDateTime(g_filtros.inicio.addDays(i % 350), QTime(10, 0))});
-        moves.finish();
-        bench::BatchInsert audit(db, QStringLiteral("monitoracao"),
-                                 {"CodMonitoracao", "CodTipoOcorMonit", "cdauxsan", "nridedis", "dataOcorencia",
-                                  "codAmostra", "numinca"});
-        for (int i = 1; i <= 5000; ++i)
-            audit.add({i, 2, 1, 3000, QDateTime(g_filtros.inicio.addDays(40), QTime(9, 0)),
-                       QStringLiteral("3A%1").arg(i), 1});
-        audit.finish();
+        g_periodo.inicio = db::toDate(q.value(0));
+        g_periodo.fim = db::toDate(q.value(1));
+        if (fill) {
+            const qint64 base =
+                db::scalar(db, QStringLiteral("select coalesce(max(id_coleira_transacoes), 0) from coleira_transacoes"))
+                    .toLongLong();
+            bench::BatchInsert moves(db, QStringLiteral("coleira_transacoes"),
+                                     {"id_coleira_transacoes", "nridedis", "cdauxsan", "qt_coleira_pequena_pronta",
+                                      "qt_coleira_media_pronta", "qt_coleira_grande_pronta", "operacao",
+                                      "status_registro", "dataOperacao"});
+            const char *ops[] = {"LiberaParaEquipe", "Perda", "Devolucao", "Ajuste"};
+            for (int i = 0; i < 20000; ++i)
+                moves.add({base + i + 1, (i % 9 + 1) * 1000, i % 60 + 1, i % 5, i % 3, i % 2, ops[i % 4],
+                           i % 10 ? "ATIVO" : "INATIVO", QDateTime(g_periodo.inicio.addDays(i % 350), QTime(10, 0))});
+            moves.finish();
+            bench::BatchInsert audit(db, QStringLiteral("monitoracao"),
+                                     {"CodMonitoracao", "CodTipoOcorMonit", "cdauxsan", "nridedis", "dataOcorencia",
+                                      "codAmostra", "numinca"});
+            for (int i = 1; i <= 5000; ++i)
+                audit.add({i, 2, 1, 3000, QDateTime(g_periodo.inicio.addDays(40), QTime(9, 0)),
+                           QStringLiteral("3A%1").arg(i), 1});
+            audit.finish();
+        }
     }
     return g_dbs->main();
 }
@@ -60,59 +70,69 @@ canine::Visao visao()
 {
     canine::Visao v;
     v.central = false;
-    v.dataServidor = QDateTime(g_filtros.fim.addDays(30), QTime(12, 0));
+    v.dataServidor = QDateTime(g_periodo.fim.addDays(30), QTime(12, 0));
     return v;
 }
 
-void BM_SearchClickToFirstPage(benchmark::State &state)
+// The typical filters, by the benchmark's argument.
+const char *const kFiltros[] = {"district", "district + owner MARIA SI", "dog TOTO in every district",
+                                "district + result PO", "whole survey"};
+
+canine::FiltrosPesquisa filtro(int i)
+{
+    canine::FiltrosPesquisa f = g_periodo;
+    f.distrito = QStringLiteral("3000 - D.S.Leste");
+    if (i == 1)
+        f.proprietario = QStringLiteral("MARIA SI");
+    if (i == 2) {
+        f.distrito.clear();
+        f.cao = QStringLiteral("TOTO");  // the year's dogs are "TOTÓ": accents fold
+    }
+    if (i == 3)
+        f.resultado = QStringLiteral("PO - LMV");
+    if (i == 4)
+        f.distrito.clear();
+    return f;
+}
+
+void setUp(db::PagedModel &m, const QSqlDatabase &db, const canine::PesquisaMontada &p, const canine::Visao &v)
+{
+    m.setPageSize(100);
+    m.setPageHook([db, v](QList<QVariantMap> &r) { canine::calculaColunas(db, v, r); });
+    m.setQuery(db, p.select, p.values, canine::chavesPesquisa());
+    m.setCountQuery(p.contagem);
+    m.setDefaultOrder(canine::ordemPadrao());
+}
+
+// The click: the statement built, the first page read with its calculated
+// columns. The counts and the collar panels follow off the window's thread
+// (BM_StatusFigures).
+void BM_ClickToFirstPage(benchmark::State &state)
 {
     const QSqlDatabase db = database();
     const canine::Visao v = visao();
-    qint64 rows = 0;
+    const canine::FiltrosPesquisa f = filtro(int(state.range(0)));
     for (auto _ : state) {
-        const canine::PesquisaMontada p = canine::montaPesquisa(db, g_filtros, 1);
+        const canine::PesquisaMontada p = canine::montaPesquisa(db, f, 1);
         db::PagedModel m;
-        m.setPageSize(100);
-        m.setPageHook([&](QList<QVariantMap> &r) { canine::calculaColunas(db, v, r); });
-        m.setQuery(db, p.select, p.values, canine::chavesPesquisa());
-        m.setCountQuery(p.contagem);
-        m.setDefaultOrder(canine::ordemPadrao());
-        m.refresh();
+        setUp(m, db, p, v);
+        m.refreshFirstPage();
         benchmark::DoNotOptimize(m.rowValues(0));
-        const QStringList paineis = canine::paineisColeira(db, p, g_filtros);
-        benchmark::DoNotOptimize(paineis);
-        rows = m.rowCount();
     }
-    state.counters["rows"] = double(rows);
+    state.SetLabel(kFiltros[state.range(0)]);
 }
-BENCHMARK(BM_SearchClickToFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_ClickToFirstPage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 
-// The page query as the model runs it (no calculated columns) and the same
-// statement run bare.
-void BM_PageQueryThroughModel(benchmark::State &state)
+// The same first page as bare SQL: the statement with its order and limit,
+// every value of every row read.
+void BM_FirstPageBareSql(benchmark::State &state)
 {
     const QSqlDatabase db = database();
-    const canine::PesquisaMontada p = canine::montaPesquisa(db, g_filtros, 1);
-    for (auto _ : state) {
-        db::PagedModel m;
-        m.setPageSize(100);
-        m.setQuery(db, p.select, p.values, canine::chavesPesquisa());
-        m.setDefaultOrder(canine::ordemPadrao());
-        int n = 0;
-        m.walk([&n](const QVariantMap &) { return ++n < 100; });
-        benchmark::DoNotOptimize(n);
-    }
-}
-BENCHMARK(BM_PageQueryThroughModel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-
-void BM_PageQueryBareSql(benchmark::State &state)
-{
-    const QSqlDatabase db = database();
-    const canine::PesquisaMontada p = canine::montaPesquisa(db, g_filtros, 1);
+    const canine::FiltrosPesquisa f = filtro(int(state.range(0)));
+    const canine::PesquisaMontada p = canine::montaPesquisa(db, f, 1);
     for (auto _ : state) {
         db::Query q(db, p.select + QStringLiteral(" ORDER BY numdistrito, numboletim, codamostra, numinca LIMIT 100"));
         q.bind(p.values).exec();
-        // Every value of every row, as a grid needs them.
         const int columns = q.record().count();
         int n = 0;
         while (q.next()) {
@@ -122,30 +142,121 @@ void BM_PageQueryBareSql(benchmark::State &state)
         }
         benchmark::DoNotOptimize(n);
     }
+    state.SetLabel(kFiltros[state.range(0)]);
 }
-BENCHMARK(BM_PageQueryBareSql)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_FirstPageBareSql)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 
-void BM_Export10000RowsWithGeocoding(benchmark::State &state)
+// What follows the page on its own connection: the row count, days and weeks
+// and the six collar panels; the counts' statement bare beside it.
+void BM_StatusFigures(benchmark::State &state)
+{
+    const QSqlDatabase db = database();
+    const canine::FiltrosPesquisa f = filtro(int(state.range(0)));
+    const canine::PesquisaMontada p = canine::montaPesquisa(db, f, 1);
+    db::ReaderConnection reader(db);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = canine::pesquisaInqueritoCanino(reader.database(), p).linhas;
+        benchmark::DoNotOptimize(canine::paineisColeira(reader.database(), p, f));
+    }
+    state.counters["rows"] = double(rows);
+    state.SetLabel(kFiltros[state.range(0)]);
+}
+BENCHMARK(BM_StatusFigures)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_CountBareSql(benchmark::State &state)
+{
+    const QSqlDatabase db = database();
+    const canine::PesquisaMontada p = canine::montaPesquisa(db, filtro(int(state.range(0))), 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db::scalar(db, p.contagem, p.values));
+    state.SetLabel(kFiltros[state.range(0)]);
+}
+BENCHMARK(BM_CountBareSql)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Pages of the whole survey (1M rows) once counted: 0 the last page,
+// 1 the page before it (next to one read), 2 a page in the middle far from
+// any read, 3 the tenth page reached by scrolling from the first.
+void BM_PageOfWholeSurvey(benchmark::State &state)
+{
+    const QSqlDatabase db = database();
+    const canine::Visao v = visao();
+    const canine::PesquisaMontada p = canine::montaPesquisa(db, filtro(4), 1);
+    db::PagedModel counted;
+    setUp(counted, db, p, v);
+    counted.refresh();
+    const int rows = counted.rowCount();
+    for (auto _ : state) {
+        state.PauseTiming();
+        db::PagedModel m;
+        setUp(m, db, p, v);
+        m.refreshFirstPage();
+        m.setCounted(rows);
+        if (state.range(0) == 1)
+            m.rowValues(rows - 1);
+        if (state.range(0) == 3)
+            for (int i = 0; i < 9; ++i)
+                m.rowValues(i * 100);
+        state.ResumeTiming();
+        const int row = state.range(0) == 0 ? rows - 1 : state.range(0) == 1 ? rows - 101 : state.range(0) == 2 ? rows / 2 : 900;
+        benchmark::DoNotOptimize(m.rowValues(row));
+    }
+    static const char *const labels[] = {"last page", "page before the last", "middle page (offset)",
+                                         "tenth page scrolled"};
+    state.SetLabel(labels[state.range(0)]);
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_PageOfWholeSurvey)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The process's resident memory now, in MB.
+double residentMb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / 1048576.0 : 0;
+}
+
+// The whole survey (1M rows) exported with its calculated columns and
+// geocoding, streamed: the peak of resident memory while it runs, above what
+// the process held before.
+void BM_ExportWholeSurvey(benchmark::State &state)
 {
     const QSqlDatabase db = database();
     const canine::Visao v = visao();
     QTemporaryDir dir;
+    const canine::PesquisaMontada p = canine::montaPesquisa(db, filtro(4), 1);
+    db::PagedModel m;
+    setUp(m, db, p, v);
+    const double before = residentMb();
+    double peak = before;
+    qint64 written = 0;
     for (auto _ : state) {
-        const canine::PesquisaMontada p = canine::montaPesquisa(db, g_filtros, 1);
-        db::PagedModel m;
-        m.setPageSize(500);
-        m.setPageHook([&](QList<QVariantMap> &r) { canine::calculaColunas(db, v, r); });
-        m.setQuery(db, p.select, p.values, canine::chavesPesquisa());
-        m.setDefaultOrder(canine::ordemPadrao());
-        QList<QVariantMap> rows;
-        m.walk([&rows](const QVariantMap &r) {
-            rows << r;
-            return rows.size() < 10000;
-        });
-        canine::exportaPesquisa(db, rows, dir.filePath(QStringLiteral("pesquisa.dbf")), v, {});
-        state.counters["rows"] = double(rows.size());
+        written = canine::exportaPesquisa(db, m.orderedStatement(), m.values(), -1,
+                                          dir.filePath(QStringLiteral("pesquisa.dbf")), v,
+                                          [&peak](qint64, qint64) { peak = qMax(peak, residentMb()); });
     }
+    state.counters["rows"] = double(written);
+    state.counters["peak_MB_above_start"] = peak - before;
 }
-BENCHMARK(BM_Export10000RowsWithGeocoding)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_ExportWholeSurvey)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The same rows read bare: the ordered statement walked forward-only.
+void BM_ExportWholeSurveyBareSql(benchmark::State &state)
+{
+    const QSqlDatabase db = database();
+    const canine::PesquisaMontada p = canine::montaPesquisa(db, filtro(4), 1);
+    db::PagedModel m;
+    setUp(m, db, p, visao());
+    qint64 n = 0;
+    for (auto _ : state) {
+        db::RowStream s(db, m.orderedStatement(), m.values());
+        for (QList<QVariantMap> r = s.next(500); !r.isEmpty(); r = s.next(500))
+            n += r.size();
+    }
+    state.counters["rows"] = double(n);
+}
+BENCHMARK(BM_ExportWholeSurveyBareSql)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace

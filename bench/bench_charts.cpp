@@ -6,7 +6,7 @@
 //  - the district performance update (quota row, typed and sent counts)
 //    under 300 ms on both.
 #include "bench/BenchDatabase.h"
-#include "bench/VolumeGenerator.h"
+#include "volume/VolumeGenerator.h"
 #include "platform/db/Query.h"
 #include "statistics/DesempenhoDados.h"
 #include "statistics/Months.h"

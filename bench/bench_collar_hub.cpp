@@ -4,8 +4,8 @@
 // SQL of its statements (BM_HubBareSql: the same statements, rows read and
 // dropped).
 #include "bench/BenchDatabase.h"
-#include "bench/CollarVolume.h"
-#include "bench/VolumeGenerator.h"
+#include "volume/CollarVolume.h"
+#include "volume/VolumeGenerator.h"
 #include "collars/DistribuicaoColeiraEquipe.h"
 #include "platform/db/Query.h"
 #include "shell/Context.h"

@@ -2,7 +2,7 @@
 // city's year: goal under 500 ms on SQLite and 1 s on PostgreSQL, from the
 // agents picked to the figures of every band.
 #include "bench/BenchDatabase.h"
-#include "bench/VolumeGenerator.h"
+#include "volume/VolumeGenerator.h"
 #include "collars/Encoleiramento.h"
 #include "platform/db/Query.h"
 #include "shell/Context.h"

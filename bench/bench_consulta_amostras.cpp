@@ -3,7 +3,7 @@
 // statement through the model, against the same page read by a bare statement. Goal: under 100 ms on SQLite and 200 ms on
 // PostgreSQL, within 1.5x of the bare SQL.
 #include "bench/BenchDatabase.h"
-#include "bench/VolumeGenerator.h"
+#include "volume/VolumeGenerator.h"
 #include "canine/Consulta.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"

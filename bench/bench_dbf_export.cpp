@@ -1,5 +1,7 @@
-// Speed goal: 100,000 rows exported to a dBase table in under 2 s.
+// Speed goal: 100,000 rows exported to a dBase table in under 0.4 s, in the
+// program's settings (its formats and time zone as the start applies them).
 #include "platform/files/DbfWriter.h"
+#include "platform/system/Formats.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -54,6 +56,9 @@ private:
 
 void BM_DbfExport(benchmark::State &state)
 {
+    // As the program's start leaves the process.
+    static const bool started = (murva::sys::applyFormats(), true);
+    (void)started;
     QTemporaryDir dir;
     const QString path = dir.filePath("qe701051.dbf");
     for (auto _ : state) {
@@ -66,4 +71,4 @@ void BM_DbfExport(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_DbfExport)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+

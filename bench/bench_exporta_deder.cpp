@@ -2,7 +2,7 @@
 // in one month of the survey, confirmed ones, written to a dBase table.
 // Goal: under 2 s on SQLite and 3 s on PostgreSQL.
 #include "bench/BenchDatabase.h"
-#include "bench/VolumeGenerator.h"
+#include "volume/VolumeGenerator.h"
 #include "laboratory/ExportaDadosDEDER.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The larval module's block status report 344 (blocks never surveyed) for
 // "0000 - Todos Distritos" on a generated larval survey of the large city:
 // laid out, with its export written, under 2 s on SQLite and PostgreSQL.
-#include "bench/LarvalVolume.h"
+#include "bench/LarvalDatabase.h"
 #include "entomology/ReportFrame.h"
 
 #include <benchmark/benchmark.h>

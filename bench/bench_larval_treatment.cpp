@@ -1,7 +1,7 @@
 // The antivector treatment's pendencies by unit type, report 374, for
 // "0000 - Todos Distritos" on a generated treatment of the large city: laid
 // out, with its export written, under 2 s on SQLite and PostgreSQL.
-#include "bench/LarvalVolume.h"
+#include "bench/LarvalDatabase.h"
 #include "entomology/ReportFrame.h"
 
 #include <benchmark/benchmark.h>

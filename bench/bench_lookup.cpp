@@ -1,6 +1,8 @@
 // The lookup edit over a large staff table: the search runs and its first
-// page of rows is ready for the search window. Goal: under 50 ms on SQLite
-// with 100,000 staff rows.
+// page of rows is ready for the search window, beside the bare statements of
+// the same work (the first page of names in order, and of the names that
+// begin with the typed text without regard to case or accents).
+// Goal: under 10 ms on SQLite and 30 ms on PostgreSQL with 100,000 staff rows.
 #include "bench/BenchDatabase.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -81,3 +83,49 @@ BENCHMARK(BM_LookupFirstPageAllStaff)->Unit(benchmark::kMillisecond);
 // The beginning of a name, as a user types it.
 static void BM_LookupFirstPageByName(benchmark::State &state) { lookup(state, QStringLiteral("MARIA")); }
 BENCHMARK(BM_LookupFirstPageByName)->Unit(benchmark::kMillisecond);
+
+// The same first pages as bare statements, read forward only.
+static void bare(benchmark::State &state, const QString &sql, const QVariantMap &binds)
+{
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        QSqlQuery q(f.dbs.main());
+        q.setForwardOnly(true);
+        q.prepare(sql);
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+            q.bindValue(it.key(), it.value());
+        q.exec();
+        int n = 0;
+        while (q.next()) {
+            benchmark::DoNotOptimize(q.value(0));
+            benchmark::DoNotOptimize(q.value(1));
+            ++n;
+        }
+        if (n == 0)
+            state.SkipWithError("no rows");
+    }
+}
+
+static void BM_LookupBareFirstPageAllStaff(benchmark::State &state)
+{
+    bare(state, QStringLiteral("SELECT nmauxsan, cdauxsan FROM qe701006 WHERE nmauxsan IS NOT NULL"
+                               " ORDER BY nmauxsan LIMIT 100"), QVariantMap());
+}
+BENCHMARK(BM_LookupBareFirstPageAllStaff)->Unit(benchmark::kMillisecond);
+
+static void BM_LookupBareFirstPageByName(benchmark::State &state)
+{
+    const bool pg = murva::db::Dialect::of(fixture().dbs.main()).isPostgres();
+    const QString folded = pg ? QStringLiteral("murva_fold(nmauxsan) COLLATE \"C\"")
+                              : QStringLiteral("murva_fold(nmauxsan) COLLATE BINARY");
+    // On the server the rows are gathered apart from the page, as the
+    // program does, so that the planner takes the folded name's index.
+    const QString select = QStringLiteral("SELECT nmauxsan, cdauxsan FROM qe701006 WHERE ") + folded
+        + QStringLiteral(" >= murva_fold(:de) AND ") + folded + QStringLiteral(" < murva_fold(:de2) || :topo ORDER BY nmauxsan");
+    bare(state,
+         pg ? QStringLiteral("WITH m AS MATERIALIZED (") + select + QStringLiteral(") SELECT * FROM m LIMIT 100")
+            : select + QStringLiteral(" LIMIT 100"),
+         QVariantMap{{QStringLiteral(":de"), QStringLiteral("MARIA")}, {QStringLiteral(":de2"), QStringLiteral("MARIA")},
+                     {QStringLiteral(":topo"), QString::fromUcs4(U"\U0010FFFF", 1)}});
+}
+BENCHMARK(BM_LookupBareFirstPageByName)->Unit(benchmark::kMillisecond);

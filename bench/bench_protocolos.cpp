@@ -5,7 +5,7 @@
 // PostgreSQL, the search within 1.5x of bare SQL; RIC20 under 300 ms and
 // 600 ms.
 #include "bench/BenchDatabase.h"
-#include "bench/VolumeGenerator.h"
+#include "volume/VolumeGenerator.h"
 #include "canine/Protocolo.h"
 #include "canine/RelIC.h"
 #include "platform/db/Query.h"

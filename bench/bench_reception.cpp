@@ -3,7 +3,7 @@
 // the delivery limit, and the bulletin and sample counts of the status bar.
 // Goal: under 50 ms on SQLite and 100 ms on PostgreSQL.
 #include "bench/BenchDatabase.h"
-#include "bench/VolumeGenerator.h"
+#include "volume/VolumeGenerator.h"
 #include "laboratory/Recepcao.h"
 #include "platform/db/Query.h"
 

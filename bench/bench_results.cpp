@@ -4,7 +4,7 @@
 // Goals: the pending tree under 500 ms on SQLite and 1 s on PostgreSQL; one
 // sample save under 30 ms and 60 ms.
 #include "bench/BenchDatabase.h"
-#include "bench/VolumeGenerator.h"
+#include "volume/VolumeGenerator.h"
 #include "laboratory/GravaResultado.h"
 #include "laboratory/ResultadoKRve.h"
 #include "platform/db/Query.h"

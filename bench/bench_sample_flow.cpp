@@ -5,7 +5,7 @@
 // Goal: the three trees of one district under 1 s on SQLite and 2 s on
 // PostgreSQL.
 #include "bench/BenchDatabase.h"
-#include "bench/VolumeGenerator.h"
+#include "volume/VolumeGenerator.h"
 #include "laboratory/LabMovimentacaoAmostra.h"
 #include "laboratory/Tramite.h"
 #include "platform/db/Query.h"

@@ -7,7 +7,7 @@
 // - an item saves from the items editor under 20 ms on SQLite and 50 ms on
 //   PostgreSQL (BM_BorrifaItemSave).
 #include "bench/BenchDatabase.h"
-#include "bench/VolumeGenerator.h"
+#include "volume/VolumeGenerator.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Context.h"

@@ -7,7 +7,7 @@
 //   centroids and the house coordinates of each row) under 5 s on SQLite and
 //   8 s on PostgreSQL (BM_ExportacaoGeocodificada10k).
 #include "bench/BenchDatabase.h"
-#include "bench/VolumeGenerator.h"
+#include "volume/VolumeGenerator.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"

@@ -8,7 +8,7 @@
 // - the district-month BCMRI computation of the search under 200 ms on
 //   SQLite and 400 ms on PostgreSQL (BM_BcmriPesquisa).
 #include "bench/BenchDatabase.h"
-#include "bench/VolumeGenerator.h"
+#include "volume/VolumeGenerator.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ModalRunner.h"

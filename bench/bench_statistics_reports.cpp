@@ -3,7 +3,7 @@
 // PostgreSQL) and RCI-15 for every month (goal: under 2 s on both), each
 // within 1.5 times the bare statements it runs.
 #include "bench/BenchDatabase.h"
-#include "bench/VolumeGenerator.h"
+#include "volume/VolumeGenerator.h"
 #include "platform/db/Query.h"
 #include "statistics/LabResultReports.h"
 #include "statistics/MonthlySampleReports.h"

@@ -6,7 +6,7 @@
 // - a central user's "Atualizar" of the block register (every block) under
 //   1 s on SQLite and 2 s on PostgreSQL (BM_BlocksAtualizarCentral).
 #include "bench/BenchDatabase.h"
-#include "bench/VolumeGenerator.h"
+#include "volume/VolumeGenerator.h"
 #include "platform/db/Query.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"

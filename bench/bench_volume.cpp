@@ -3,7 +3,7 @@
 // goals are measured on. BM_FillYear times the fill itself; the other
 // benchmarks fill the database first when it is still empty.
 #include "bench/BenchDatabase.h"
-#include "bench/VolumeGenerator.h"
+#include "volume/VolumeGenerator.h"
 #include "platform/db/Query.h"
 #include "territory/PesquisaXY.h"
 

@@ -5,6 +5,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Transaction.h"
 #include "platform/files/TextExport.h"
 #include "shell/Context.h"
@@ -129,17 +130,15 @@ bool AtividadeCampo::codigoValido(const QString &categoria, const QVariant &codi
     const qlonglong n = codigo.toString().trimmed().toLongLong(&ok);
     if (it == registro.cend() || !ok)
         return false;
-    try {
-        return db::scalar(m_db,
-                          QStringLiteral("SELECT count(*) FROM ") + it->first
-                              + QStringLiteral(" WHERE numDistrito = :d AND numInca = :i AND ") + it->second
-                              + QStringLiteral(" = :c"),
-                          {{QStringLiteral("d"), m_distrito}, {QStringLiteral("i"), m_numinca}, {QStringLiteral("c"), n}})
-                   .toInt()
-            > 0;
-    } catch (const db::DbError &) {
-        return false;
-    }
+    // A fault of the database is no answer about the code: it reaches the
+    // caller, which shows it.
+    return db::scalar(m_db,
+                      QStringLiteral("SELECT count(*) FROM ") + it->first
+                          + QStringLiteral(" WHERE numDistrito = :d AND numInca = :i AND ") + it->second
+                          + QStringLiteral(" = :c"),
+                      {{QStringLiteral("d"), m_distrito}, {QStringLiteral("i"), m_numinca}, {QStringLiteral("c"), n}})
+               .toInt()
+        > 0;
 }
 
 bool AtividadeCampo::boletimExiste(const QVariant &numboletim) const
@@ -225,7 +224,8 @@ bool AtividadeCampo::digitaResultado() const
 
 int AtividadeCampo::disponibilidade(const QDate &coleta) const
 {
-    try {
+    // A fault of the database reaches the caller: it is no count of collars.
+    {
         const QVariantMap b{{QStringLiteral("d"), m_distrito}, {QStringLiteral("dia"), QDateTime(coleta, QTime(0, 0))}};
         const int plano = db::scalar(m_db,
                                      QStringLiteral("SELECT coalesce(sum(coalesce(Qt_Coleira_Grande_Pronta,0) + "
@@ -241,8 +241,6 @@ int AtividadeCampo::disponibilidade(const QDate &coleta) const
                                       b)
                                .toInt();
         return plano - usadas;
-    } catch (const db::DbError &) {
-        return 0;
     }
 }
 
@@ -343,29 +341,49 @@ QString AtividadeCampo::proximoCodigo(int numboletim) const
 
 // ------------------------------------------------------------------ writing
 
+namespace {
+// A save that books collars: one transaction whose balances are read under
+// their row locks (db::lockedReadsCommitted), run again whole when it met
+// another desktop. `f` writes and commits the transaction it is given.
+template <typename F> auto comColeiras(const QSqlDatabase &db, F &&f)
+{
+    return db::retrying(db, [&] {
+        db::Transaction t(db);
+        db::lockedReadsCommitted(db);
+        return f(t);
+    });
+}
+} // namespace
+
 void AtividadeCampo::gravarBoletim(QVariantMap &b, bool novo)
 {
     const QStringList cols = kBoletimColunas.split(QLatin1Char(','));
     b.insert(QStringLiteral("sitboletim"), 0);
     b.insert(QStringLiteral("catboletim"), b.value(QStringLiteral("catboletim")).toString().trimmed().left(2));
-    db::Transaction t(m_db);
-    if (novo) {
-        b.insert(QStringLiteral("dtdigboletim"), db::serverNow(m_db));
-        b.insert(QStringLiteral("numinca"), m_numinca);
-        b.insert(QStringLiteral("numdistrito"), m_distrito);
-        b.insert(QStringLiteral("cdauxsandig"), m_usuario);
-        inserir(m_db, QStringLiteral("qe701041"), cols, b);
-    } else {
-        QStringList sets;
-        for (const QString &c : cols.mid(3))
-            sets << c + QStringLiteral(" = :") + c;
-        db::Query q(m_db, QStringLiteral("UPDATE qe701041 SET ") + sets.join(QLatin1Char(','))
-                              + QStringLiteral(" WHERE numboletim = :numboletim AND numdistrito = :numdistrito AND numinca = :numinca"));
-        for (const QString &c : cols)
-            q.bind(c, nulo(b.value(c)));
-        q.exec();
-    }
-    t.commit();
+    // Runs again whole when it met another desktop; what the save adds
+    // reaches `b` once it is committed.
+    b = db::retrying(m_db, [&] {
+        QVariantMap s = b;
+        db::Transaction t(m_db);
+        if (novo) {
+            s.insert(QStringLiteral("dtdigboletim"), db::serverNow(m_db));
+            s.insert(QStringLiteral("numinca"), m_numinca);
+            s.insert(QStringLiteral("numdistrito"), m_distrito);
+            s.insert(QStringLiteral("cdauxsandig"), m_usuario);
+            inserir(m_db, QStringLiteral("qe701041"), cols, s);
+        } else {
+            QStringList sets;
+            for (const QString &c : cols.mid(3))
+                sets << c + QStringLiteral(" = :") + c;
+            db::Query q(m_db, QStringLiteral("UPDATE qe701041 SET ") + sets.join(QLatin1Char(','))
+                                  + QStringLiteral(" WHERE numboletim = :numboletim AND numdistrito = :numdistrito AND numinca = :numinca"));
+            for (const QString &c : cols)
+                q.bind(c, nulo(s.value(c)));
+            q.exec();
+        }
+        t.commit();
+        return s;
+    });
 }
 
 void AtividadeCampo::retirarProtocolo(int numboletim)
@@ -382,32 +400,33 @@ void AtividadeCampo::excluirBoletim(const QVariantMap &b)
     const int i = b.value(QStringLiteral("numinca")).toInt();
     const QVariantMap chave{{QStringLiteral("i"), i}, {QStringLiteral("d"), d}, {QStringLiteral("b"), n}};
     try {
-        db::Transaction t(m_db);
-        // The collars of the samples go back to the team of the stored bulletin.
-        db::Query q(m_db, QStringLiteral("SELECT amo.tamanhoColeira, bol.numsuperv FROM qe701042 amo "
-                                         "LEFT JOIN qe701041 bol ON (amo.numinca = bol.numinca AND amo.numdistrito = bol.numdistrito "
-                                         "AND amo.numboletim = bol.numboletim) "
-                                         "WHERE amo.numinca = :i AND amo.numdistrito = :d AND amo.numboletim = :b "
-                                         "AND amo.tamanhoColeira <> 'NENHUM'"));
-        q.bind(chave).exec();
-        ContagemColeiras c;
-        QVariant supervisor;
-        while (q.next()) {
-            const QString tam = db::trimmed(q.value(0));
-            supervisor = q.value(1);
-            if (tam == QLatin1String("P"))
-                ++c.p;
-            else if (tam == QLatin1String("M"))
-                ++c.m;
-            else if (tam == QLatin1String("G"))
-                ++c.g;
-        }
-        if (!c.vazia() && !supervisor.isNull())
-            usoColeiras(m_db, m_distrito, m_usuario)->devolveBoletim(supervisor.toInt(), n, c);
-        excluirAmostrasComExames(m_db, m_numinca, m_distrito, n);
-        db::execute(m_db, QStringLiteral("DELETE FROM qe701041 WHERE numinca = :i AND numdistrito = :d AND numboletim = :b"),
-                    chave);
-        t.commit();
+        comColeiras(m_db, [&](db::Transaction &t) {
+            // The collars of the samples go back to the team of the stored bulletin.
+            db::Query q(m_db, QStringLiteral("SELECT amo.tamanhoColeira, bol.numsuperv FROM qe701042 amo "
+                                             "LEFT JOIN qe701041 bol ON (amo.numinca = bol.numinca AND amo.numdistrito = bol.numdistrito "
+                                             "AND amo.numboletim = bol.numboletim) "
+                                             "WHERE amo.numinca = :i AND amo.numdistrito = :d AND amo.numboletim = :b "
+                                             "AND amo.tamanhoColeira <> 'NENHUM'"));
+            q.bind(chave).exec();
+            ContagemColeiras c;
+            QVariant supervisor;
+            while (q.next()) {
+                const QString tam = db::trimmed(q.value(0));
+                supervisor = q.value(1);
+                if (tam == QLatin1String("P"))
+                    ++c.p;
+                else if (tam == QLatin1String("M"))
+                    ++c.m;
+                else if (tam == QLatin1String("G"))
+                    ++c.g;
+            }
+            if (!c.vazia() && !supervisor.isNull())
+                usoColeiras(m_db, m_distrito, m_usuario)->devolveBoletim(supervisor.toInt(), n, c);
+            excluirAmostrasComExames(m_db, m_numinca, m_distrito, n);
+            db::execute(m_db, QStringLiteral("DELETE FROM qe701041 WHERE numinca = :i AND numdistrito = :d AND numboletim = :b"),
+                        chave);
+            t.commit();
+        });
     } catch (...) {
         log(n, {}, campo::LogBoletimErro);
         throw;
@@ -421,85 +440,92 @@ void AtividadeCampo::gravarAmostra(const QVariantMap &b, QVariantMap &a, bool no
     const QVariant supervisor = b.value(QStringLiteral("numsuperv"));
     const QString tamanho = a.value(QStringLiteral("tamanhocoleira")).toString().trimmed();
     const QString codigo = a.value(QStringLiteral("codamostra")).toString().trimmed();
-    QVariantMap salvo = a;
-    db::Transaction t(m_db);
-    const QDateTime agora = db::serverNow(m_db);
-    auto coleiras = usoColeiras(m_db, m_distrito, m_usuario);
-    if (nova) {
-        salvo.insert(QStringLiteral("numboletim"), n);
-        salvo.insert(QStringLiteral("numinca"), m_numinca);
-        salvo.insert(QStringLiteral("numdistrito"), m_distrito);
-        salvo.insert(QStringLiteral("cdauxdig"), m_usuario);
-        salvo.insert(QStringLiteral("dtdigsequencia"), agora);
-        // The sample first: a code another user took meanwhile fails on the
-        // key before any collar is booked.
-        inserir(m_db, QStringLiteral("qe701042"), colunasAmostra(), salvo);
-        if (tamanho == QLatin1String("P") || tamanho == QLatin1String("M") || tamanho == QLatin1String("G")) {
-            // A collar is booked to a team: without one the save cannot go on.
-            if (supervisor.isNull() || supervisor.toString().trimmed().isEmpty())
-                throw ColeiraRecusada(campo::GravarErro);
-            coleiras->uso(supervisor.isNull() ? 0 : supervisor.toInt(), n, QString::number(m_numinca), tamanho);
-        }
-    } else {
-        const QString antigo = db::trimmed(db::scalar(
-            m_db,
-            QStringLiteral("SELECT tamanhoColeira FROM qe701042 WHERE numinca = :i AND numdistrito = :d AND numboletim = :b "
-                           "AND codamostra = :c"),
-            {{QStringLiteral("i"), m_numinca}, {QStringLiteral("d"), m_distrito}, {QStringLiteral("b"), n}, {QStringLiteral("c"), codigo}}));
-        if (antigo != tamanho)
-            coleiras->altera(supervisor.isNull() ? 0 : supervisor.toInt(), n, antigo, tamanho);
-        QStringList cols = colunasAmostra().mid(4);
-        cols.removeAll(QStringLiteral("cdauxdig"));
-        cols.removeAll(QStringLiteral("dtdigsequencia"));
-        QStringList sets;
-        for (const QString &c : cols)
-            sets << c + QStringLiteral(" = :") + c;
-        db::Query q(m_db, QStringLiteral("UPDATE qe701042 SET ") + sets.join(QLatin1Char(','))
-                              + QStringLiteral(" WHERE codamostra = :codamostra AND numboletim = :numboletim "
-                                               "AND numdistrito = :numdistrito AND numinca = :numinca"));
-        for (const QString &c : cols)
-            q.bind(c, nulo(salvo.value(c)));
-        q.bind(QStringLiteral("codamostra"), codigo).bind(QStringLiteral("numboletim"), n)
-            .bind(QStringLiteral("numdistrito"), m_distrito).bind(QStringLiteral("numinca"), m_numinca);
-        q.exec();
-    }
-    if (exame) {
-        QVariantMap e = *exame;
-        e.insert(QStringLiteral("codamostra"), codigo);
-        e.insert(QStringLiteral("numboletim"), n);
-        e.insert(QStringLiteral("numdistrito"), m_distrito);
-        e.insert(QStringLiteral("numinca"), m_numinca);
-        e.insert(QStringLiteral("modificado_por"), m_usuario);
-        e.insert(QStringLiteral("modificado_em"), agora);
-        const QStringList cols = kExameColunas.split(QLatin1Char(','));
-        if (e.value(QStringLiteral("id_exame")).isNull() || !e.value(QStringLiteral("id_exame")).isValid()) {
-            e.insert(QStringLiteral("inserido_por"), m_usuario);
-            e.insert(QStringLiteral("inseriodo_em"), agora);
-            const qint64 id = db::insertWithNextKey(m_db, QStringLiteral("exame"), QStringLiteral("Id_exame"), {}, {},
-                                                    [&](qint64 k) {
-                                                        e.insert(QStringLiteral("id_exame"), k);
-                                                        inserir(m_db, QStringLiteral("exame"), cols, e);
-                                                    });
-            e.insert(QStringLiteral("id_exame"), id);
+    // The sample and its exam reach the caller once committed.
+    QVariantMap exameSalvo;
+    a = comColeiras(m_db, [&](db::Transaction &t) {
+        QVariantMap salvo = a;
+        const QDateTime agora = db::serverNow(m_db);
+        auto coleiras = usoColeiras(m_db, m_distrito, m_usuario);
+        if (nova) {
+            salvo.insert(QStringLiteral("numboletim"), n);
+            salvo.insert(QStringLiteral("numinca"), m_numinca);
+            salvo.insert(QStringLiteral("numdistrito"), m_distrito);
+            salvo.insert(QStringLiteral("cdauxdig"), m_usuario);
+            salvo.insert(QStringLiteral("dtdigsequencia"), agora);
+            // The sample first: a code another user took meanwhile fails on the
+            // key before any collar is booked.
+            inserir(m_db, QStringLiteral("qe701042"), colunasAmostra(), salvo);
+            if (tamanho == QLatin1String("P") || tamanho == QLatin1String("M") || tamanho == QLatin1String("G")) {
+                // A collar is booked to a team: without one the save cannot go on.
+                if (supervisor.isNull() || supervisor.toString().trimmed().isEmpty())
+                    throw ColeiraRecusada(campo::GravarErro);
+                coleiras->uso(supervisor.isNull() ? 0 : supervisor.toInt(), n, QString::number(m_numinca), tamanho);
+            }
         } else {
+            const QString antigo = db::trimmed(db::scalar(
+                m_db,
+                // Locked: two desktops changing the sample book its collar once.
+                QStringLiteral("SELECT tamanhoColeira FROM qe701042 WHERE numinca = :i AND numdistrito = :d AND numboletim = :b "
+                               "AND codamostra = :c")
+                    + db::forUpdate(m_db),
+                {{QStringLiteral("i"), m_numinca}, {QStringLiteral("d"), m_distrito}, {QStringLiteral("b"), n}, {QStringLiteral("c"), codigo}}));
+            if (antigo != tamanho)
+                coleiras->altera(supervisor.isNull() ? 0 : supervisor.toInt(), n, antigo, tamanho);
+            QStringList cols = colunasAmostra().mid(4);
+            cols.removeAll(QStringLiteral("cdauxdig"));
+            cols.removeAll(QStringLiteral("dtdigsequencia"));
             QStringList sets;
-            for (const QString &c : cols.mid(5))
-                if (c != QLatin1String("inserido_por") && c != QLatin1String("inseriodo_em"))
-                    sets << c + QStringLiteral(" = :") + c;
-            db::Query q(m_db, QStringLiteral("UPDATE exame SET ") + sets.join(QLatin1Char(','))
-                                  + QStringLiteral(" WHERE Id_exame = :id_exame"));
-            for (const QString &c : cols.mid(5))
-                if (c != QLatin1String("inserido_por") && c != QLatin1String("inseriodo_em"))
-                    q.bind(c, nulo(e.value(c)));
-            q.bind(QStringLiteral("id_exame"), e.value(QStringLiteral("id_exame")));
+            for (const QString &c : cols)
+                sets << c + QStringLiteral(" = :") + c;
+            db::Query q(m_db, QStringLiteral("UPDATE qe701042 SET ") + sets.join(QLatin1Char(','))
+                                  + QStringLiteral(" WHERE codamostra = :codamostra AND numboletim = :numboletim "
+                                                   "AND numdistrito = :numdistrito AND numinca = :numinca"));
+            for (const QString &c : cols)
+                q.bind(c, nulo(salvo.value(c)));
+            q.bind(QStringLiteral("codamostra"), codigo).bind(QStringLiteral("numboletim"), n)
+                .bind(QStringLiteral("numdistrito"), m_distrito).bind(QStringLiteral("numinca"), m_numinca);
             q.exec();
         }
-        t.commit();
-        *exame = e;
-    } else {
-        t.commit();
-    }
-    a = salvo;
+        if (exame) {
+            QVariantMap e = *exame;
+            e.insert(QStringLiteral("codamostra"), codigo);
+            e.insert(QStringLiteral("numboletim"), n);
+            e.insert(QStringLiteral("numdistrito"), m_distrito);
+            e.insert(QStringLiteral("numinca"), m_numinca);
+            e.insert(QStringLiteral("modificado_por"), m_usuario);
+            e.insert(QStringLiteral("modificado_em"), agora);
+            const QStringList cols = kExameColunas.split(QLatin1Char(','));
+            if (e.value(QStringLiteral("id_exame")).isNull() || !e.value(QStringLiteral("id_exame")).isValid()) {
+                e.insert(QStringLiteral("inserido_por"), m_usuario);
+                e.insert(QStringLiteral("inseriodo_em"), agora);
+                const qint64 id = db::insertWithNextKey(m_db, QStringLiteral("exame"), QStringLiteral("Id_exame"), {}, {},
+                                                        [&](qint64 k) {
+                                                            e.insert(QStringLiteral("id_exame"), k);
+                                                            inserir(m_db, QStringLiteral("exame"), cols, e);
+                                                        });
+                e.insert(QStringLiteral("id_exame"), id);
+            } else {
+                QStringList sets;
+                for (const QString &c : cols.mid(5))
+                    if (c != QLatin1String("inserido_por") && c != QLatin1String("inseriodo_em"))
+                        sets << c + QStringLiteral(" = :") + c;
+                db::Query q(m_db, QStringLiteral("UPDATE exame SET ") + sets.join(QLatin1Char(','))
+                                      + QStringLiteral(" WHERE Id_exame = :id_exame"));
+                for (const QString &c : cols.mid(5))
+                    if (c != QLatin1String("inserido_por") && c != QLatin1String("inseriodo_em"))
+                        q.bind(c, nulo(e.value(c)));
+                q.bind(QStringLiteral("id_exame"), e.value(QStringLiteral("id_exame")));
+                q.exec();
+            }
+            t.commit();
+            exameSalvo = e;
+        } else {
+            t.commit();
+        }
+        return salvo;
+    });
+    if (exame)
+        *exame = exameSalvo;
 }
 
 void AtividadeCampo::excluirAmostra(const QVariantMap &b, const QString &codamostra)
@@ -508,17 +534,18 @@ void AtividadeCampo::excluirAmostra(const QVariantMap &b, const QString &codamos
     const QVariantMap chave{{QStringLiteral("i"), m_numinca}, {QStringLiteral("d"), m_distrito}, {QStringLiteral("b"), n},
                             {QStringLiteral("c"), codamostra}};
     try {
-        db::Transaction t(m_db);
-        db::Query q(m_db, QStringLiteral("SELECT amo.tamanhoColeira, bol.numsuperv FROM qe701042 amo "
-                                         "LEFT JOIN qe701041 bol ON (amo.numinca = bol.numinca AND amo.numdistrito = bol.numdistrito "
-                                         "AND amo.numboletim = bol.numboletim) "
-                                         "WHERE amo.numinca = :i AND amo.numdistrito = :d AND amo.numboletim = :b "
-                                         "AND amo.tamanhoColeira <> 'NENHUM' AND amo.codamostra = :c"));
-        q.bind(chave).exec();
-        if (q.next() && !q.value(1).isNull())
-            usoColeiras(m_db, m_distrito, m_usuario)->devolveAmostra(q.value(1).toInt(), n, codamostra, db::trimmed(q.value(0)));
-        excluirAmostrasComExames(m_db, m_numinca, m_distrito, n, codamostra);
-        t.commit();
+        comColeiras(m_db, [&](db::Transaction &t) {
+            db::Query q(m_db, QStringLiteral("SELECT amo.tamanhoColeira, bol.numsuperv FROM qe701042 amo "
+                                             "LEFT JOIN qe701041 bol ON (amo.numinca = bol.numinca AND amo.numdistrito = bol.numdistrito "
+                                             "AND amo.numboletim = bol.numboletim) "
+                                             "WHERE amo.numinca = :i AND amo.numdistrito = :d AND amo.numboletim = :b "
+                                             "AND amo.tamanhoColeira <> 'NENHUM' AND amo.codamostra = :c"));
+            q.bind(chave).exec();
+            if (q.next() && !q.value(1).isNull())
+                usoColeiras(m_db, m_distrito, m_usuario)->devolveAmostra(q.value(1).toInt(), n, codamostra, db::trimmed(q.value(0)));
+            excluirAmostrasComExames(m_db, m_numinca, m_distrito, n, codamostra);
+            t.commit();
+        });
     } catch (...) {
         log(n, codamostra, campo::LogAmostraErro);
         throw;

@@ -5,11 +5,14 @@
 #include "platform/files/ExportText.h"
 #include "shell/StreetNotFound.h"
 #include "territory/CadLograd.h"
+#include "platform/db/Columns.h"
 #include "platform/db/Dialect.h"
 #include "shell/ShellHooks.h"
 #include "territory/Registros.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
+#include "platform/system/TypedDate.h"
+#include "platform/ui/DateCheck.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
@@ -53,20 +56,8 @@ QSqlDatabase principal() { return shell::shellDb(); }
 // would read as "0").
 QString txt(const QVariant &v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
-QDate dataDe(const QLineEdit *e)
-{
-    const QString t = e->text();
-    QString soDigitos = t;
-    soDigitos.remove(QLatin1Char('/')).remove(QLatin1Char(' '));
-    if (soDigitos.isEmpty())
-        return {};
-    return QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-}
-bool dataVazia(const QLineEdit *e)
-{
-    QString t = e->text();
-    return t.remove(QLatin1Char('/')).remove(QLatin1Char(' ')).isEmpty();
-}
+QDate dataDe(const QLineEdit *e) { return sys::readTypedDate(e->text()).date; }
+bool dataVazia(const QLineEdit *e) { return sys::readTypedDate(e->text()).isEmpty(); }
 QString textoData(const QVariant &v)
 {
     const QDateTime d = v.toDateTime();
@@ -89,11 +80,15 @@ QVariant dadoDe(const QComboBox *c)
 void encher(QComboBox *c, const QSqlDatabase &db, const QString &sql, const QVariantMap &binds, int colDado = 0,
             int colTexto = 1)
 {
-    c->clear();
+    // Read whole before the list changes: a failing read leaves it as it was.
+    QList<QPair<QString, QString>> itens;
     db::Query q(db, sql);
     q.bind(binds).exec();
     while (q.next())
-        c->addItem(txt(q.value(colTexto)), txt(q.value(colDado)));
+        itens.append({txt(q.value(colTexto)), txt(q.value(colDado))});
+    c->clear();
+    for (const auto &i : std::as_const(itens))
+        c->addItem(i.first, i.second);
     c->setCurrentIndex(-1);
 }
 // Refills a list and keeps its choice when the new items hold it.
@@ -444,6 +439,10 @@ void TfrmAtividadeCampoLeish::montarAmostras()
     dbcSexoCao->addItems({QStringLiteral("M"), QStringLiteral("F")});
     dbcTamanhoColeira = nomeado(new QComboBox, "dbcTamanhoColeira");
     dbcTamanhoColeira->addItems({QStringLiteral("NENHUM"), QStringLiteral("G"), QStringLiteral("M"), QStringLiteral("P")});
+    // Typed text stops at the size of its column.
+    for (const auto &[e, coluna] : {std::pair{dbeProprietario, "nompropri"}, std::pair{dbeDescLograd, "desclograd"},
+                                    std::pair{dbeComplemento, "aptocomprop"}, std::pair{dbeNomeCao, "nomecao"}})
+        e->setMaxLength(db::maxLengthOf(QStringLiteral("qe701042"), QLatin1String(coluna)));
     g->addWidget(new QLabel(QStringLiteral("Nome cão:")), r, 0);
     g->addWidget(dbeNomeCao, r, 1);
     g->addWidget(new QLabel(QStringLiteral("Sexo:")), r, 2);
@@ -639,12 +638,11 @@ void TfrmAtividadeCampoLeish::setEstadoAmostra(ui::DataState s)
 
 QString TfrmAtividadeCampoLeish::categoria() const { return cbbCategoria->currentText().trimmed().left(2); }
 
-void TfrmAtividadeCampoLeish::categoriaMudou()
+bool TfrmAtividadeCampoLeish::carregarMateriais()
 {
-    const QString cat = categoria();
     const QVariant material = dadoDe(dblMeterialColetado);
     try {
-        if (cat == QLatin1String("TC"))
+        if (categoria() == QLatin1String("TC"))
             encher(dblMeterialColetado, m_campo->db(), QStringLiteral("SELECT id_tipo_amostra, nome FROM tipo_amostra WHERE nome = 'NENHUMA'"), {});
         else
             encher(dblMeterialColetado, m_campo->db(),
@@ -652,9 +650,21 @@ void TfrmAtividadeCampoLeish::categoriaMudou()
                                   "LEFT JOIN tipo_metodo_exame_tipo_amostra b ON (a.id_tipo_amostra = b.id_tipo_amostra) "
                                   "WHERE b.numDistrito = :d"),
                    {{QStringLiteral("d"), m_campo->distrito()}});
-    } catch (const db::DbError &) {
+        m_materiaisLidos = true;
+    } catch (const db::DbError &e) {
+        // The list keeps what it held; the save reads it again before it
+        // checks the material.
+        m_materiaisLidos = false;
+        ui::dialogs().error(e.message(), {}, this);
     }
     selecionaPorDado(dblMeterialColetado, material);
+    return m_materiaisLidos;
+}
+
+void TfrmAtividadeCampoLeish::categoriaMudou()
+{
+    const QString cat = categoria();
+    carregarMateriais();
     if (cat == QLatin1String("TC")) {
         lblDataColeta->setText(QStringLiteral("Data:"));
         dbeDataEntrega->setReadOnly(true);
@@ -835,11 +845,8 @@ bool TfrmAtividadeCampoLeish::saiDataColeta()
 {
     if (!emEdicao())
         return true;
-    if (!dataVazia(dbeDataColeta) && !dataDe(dbeDataColeta).isValid()) {
-        ui::dialogs().information(QStringLiteral("Data invalida!"), {}, this);
-        dbeDataColeta->setFocus();
+    if (!ui::checkDateFields(this, {dbeDataColeta}))
         return false;
-    }
     const QDate d = dataDe(dbeDataColeta);
     try {
         dbeSemanaEpidemiologica->setText(m_campo->semana(d));
@@ -848,8 +855,12 @@ bool TfrmAtividadeCampoLeish::saiDataColeta()
             dbeDataColeta->setFocus();
             return false;
         }
-    } catch (const db::DbError &) {
-        // The week and period checks give way to a failing server.
+    } catch (const db::DbError &e) {
+        // No week and no answer about the survey's period: the date is not
+        // taken as checked.
+        ui::dialogs().error(e.message(), {}, this);
+        dbeDataColeta->setFocus();
+        return false;
     }
     return true;
 }
@@ -858,11 +869,8 @@ bool TfrmAtividadeCampoLeish::saiDataEntrega()
 {
     if (!emEdicao())
         return true;
-    if (!dataVazia(dbeDataEntrega) && !dataDe(dbeDataEntrega).isValid()) {
-        ui::dialogs().information(QStringLiteral("Data invalida!"), {}, this);
-        dbeDataEntrega->setFocus();
+    if (!ui::checkDateFields(this, {dbeDataEntrega}))
         return false;
-    }
     if (m_boletim && m_estado == ui::DataState::Edit) {
         const auto salvo = m_campo->boletim(m_boletim->value(QStringLiteral("numboletim")).toInt());
         if (salvo && textoData(salvo->value(QStringLiteral("dtentrega"))) != (dataVazia(dbeDataEntrega) ? QString() : dbeDataEntrega->text())) {
@@ -908,9 +916,14 @@ bool TfrmAtividadeCampoLeish::saiCodCategoria()
 {
     if (!emEdicao() || dbeCodCategoria->text().trimmed().isEmpty())
         return true;
-    if (!m_campo->codigoValido(categoria(), dbeCodCategoria->text())) {
-        ui::dialogs().information(campo::CodigoIncorreto, {}, this);
-        dbeCodCategoria->setFocus();
+    try {
+        if (!m_campo->codigoValido(categoria(), dbeCodCategoria->text())) {
+            ui::dialogs().information(campo::CodigoIncorreto, {}, this);
+            dbeCodCategoria->setFocus();
+            return false;
+        }
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
         return false;
     }
     return true;
@@ -1004,6 +1017,9 @@ bool TfrmAtividadeCampoLeish::gravar()
         return recusa(campo::JaCadastrado, dbeBoletim);
     if (!central && dblDesc_area->currentIndex() < 0)
         return recusa(QStringLiteral("Falta preencher a área de abrangência."), dbeCodArea);
+    // A date that names no day is never saved as an empty one.
+    if (!ui::checkDateFields(this, {dbeDataColeta, dbeDataEntrega}))
+        return false;
     if (dataVazia(dbeDataColeta))
         return recusa(QStringLiteral("Falta informar a data da coleta."), dbeDataColeta);
     if (dbeDataEntrega->isEnabled() && dataVazia(dbeDataEntrega))
@@ -1017,10 +1033,18 @@ bool TfrmAtividadeCampoLeish::gravar()
     const bool comCodigo = AtividadeCampo::temCodigo(categoria());
     if (comCodigo && dbeCodCategoria->text().trimmed().isEmpty())
         return recusa(QStringLiteral("Falta informar o código da categoria do boletim."), dbeCodCategoria);
-    if (comCodigo && !m_campo->codigoValido(categoria(), dbeCodCategoria->text()))
-        return recusa(campo::CodigoIncorreto, dbeCodCategoria);
+    try {
+        if (comCodigo && !m_campo->codigoValido(categoria(), dbeCodCategoria->text()))
+            return recusa(campo::CodigoIncorreto, dbeCodCategoria);
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+        return false;
+    }
     if (!comCodigo && dblNome_encarregado->currentIndex() < 0)
         return recusa(QStringLiteral("Falta informar o encarregado."), dbeCod_Encarregado);
+    // A list that failed to load is no list without materials.
+    if (!comCodigo && !m_materiaisLidos && !carregarMateriais())
+        return false;
     if (!comCodigo && dblMeterialColetado->currentIndex() < 0 && dblMeterialColetado->count() > 0)
         return recusa(QStringLiteral("Falta selecionar o material biológico."), dblMeterialColetado);
     if (dbeCod_Encarregado->text().trimmed().isEmpty()) {
@@ -1173,6 +1197,7 @@ void TfrmAtividadeCampoLeish::mostrarAmostra(int i)
         try {
             mostrarExame(m_campo->exame(m_boletim->value(QStringLiteral("numboletim")).toInt(), t("codamostra")));
         } catch (const db::DbError &) {
+            // Browsing only: the exam fields stay empty and nothing is saved from them.
         }
     }
     acoesAmostra->refresh();
@@ -1220,7 +1245,14 @@ void TfrmAtividadeCampoLeish::resultadoMudou()
 void TfrmAtividadeCampoLeish::avisoColeiras()
 {
     const QDate coleta = m_boletim ? m_boletim->value(QStringLiteral("dtcoleta")).toDate() : QDate();
-    const int saldo = m_campo->disponibilidade(coleta.isValid() ? coleta : QDate::currentDate());
+    int saldo = 0;
+    try {
+        saldo = m_campo->disponibilidade(coleta.isValid() ? coleta : QDate::currentDate());
+    } catch (const db::DbError &e) {
+        // No count was read: the collar field stays as it is.
+        ui::dialogs().error(e.message(), {}, this);
+        return;
+    }
     dbcTamanhoColeira->setToolTip({});
     if (saldo >= 1)
         return;
@@ -1329,6 +1361,8 @@ void TfrmAtividadeCampoLeish::saiQuadra()
         btnPesqLograd->click();
         dbeProprietario->setFocus();
     } catch (const db::DbError &) {
+        // A lookup that fills fields for the user's convenience: the fields
+        // stay as typed and the save checks them.
     }
 }
 
@@ -1440,8 +1474,10 @@ bool TfrmAtividadeCampoLeish::gravarAmostra()
             return recusa(QStringLiteral("Falta informar o lote."), dblLote);
         if (dblResultado->currentIndex() < 0)
             return recusa(QStringLiteral("Falta informar o resultado."), dblResultado);
-        if (QString(dbeDataResultado->text()).remove(QLatin1Char('/')).trimmed().isEmpty())
+        if (sys::readTypedDate(dbeDataResultado->text()).isEmpty())
             return recusa(QStringLiteral("Falta informar a data do exame."), dbeDataResultado);
+        if (!ui::checkDateFields(this, {dbeDataResultado}))
+            return false;
         if (dblSegundaColeta->isEnabled() && dblSegundaColeta->currentIndex() < 0
             && dblInformacaoPosResultado->currentIndex() < 0)
             return recusa(QStringLiteral("A segunda coleta ou o pós-resultado deve ser informado."), dblSegundaColeta);
@@ -1461,8 +1497,8 @@ bool TfrmAtividadeCampoLeish::gravarAmostra()
         e.insert(QStringLiteral("id_tipo_metodo_exame"), dadoDe(dblMotodo));
         e.insert(QStringLiteral("id_lote_exame"), dadoDe(dblLote));
         e.insert(QStringLiteral("id_tipo_resultado"), dadoDe(dblResultado));
-        const QDate d = QDate::fromString(dbeDataResultado->text(), QStringLiteral("dd/MM/yy"));
-        e.insert(QStringLiteral("dtresultamostra"), d.isValid() ? QVariant(QDateTime(d.addYears(d.year() < 1950 ? 100 : 0), QTime(0, 0))) : QVariant());
+        const QDate d = sys::readTypedDate(dbeDataResultado->text()).date;
+        e.insert(QStringLiteral("dtresultamostra"), d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant());
         e.insert(QStringLiteral("id_tipo_amostra"), dadoDe(dblSegundaColeta));
         e.insert(QStringLiteral("id_informacaoposresultado"), dadoDe(dblInformacaoPosResultado));
         exame = e;
@@ -1470,7 +1506,8 @@ bool TfrmAtividadeCampoLeish::gravarAmostra()
     try {
         m_campo->gravarAmostra(*m_boletim, a, nova, exame ? &*exame : nullptr);
     } catch (const ColeiraRecusada &r) {
-        ui::dialogs().error(r.texto() == campo::GravarErro ? r.texto() : campo::GravarErro + QStringLiteral("\r") + r.texto(), {}, this);
+        // A refusal says why in its own words.
+        ui::dialogs().error(r.texto(), {}, this);
         return false;
     } catch (const db::DbError &e) {
         ui::dialogs().error(campo::GravarErro + QStringLiteral("\r") + e.message(), {}, this);

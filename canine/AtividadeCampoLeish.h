@@ -143,6 +143,9 @@ public:
     void entrarResultado();
     void entrarPosResultado();
     void categoriaMudou();
+    // Refills the material list for the category; false (and the error shown)
+    // when it could not be read.
+    bool carregarMateriais();
     void resultadoMudou();
 
 protected:
@@ -184,6 +187,8 @@ private:
     ui::DataState m_estado = ui::DataState::Inactive;
     ui::DataState m_estadoAmostra = ui::DataState::Inactive;
     bool m_digitaResultado = false;
+    // The material list was read since the category last changed.
+    bool m_materiaisLidos = false;
     QString m_dataEntregaGuardada;
     std::unique_ptr<territory::StreetTarget> m_destino;
 };

@@ -246,9 +246,12 @@ void TfrmBoletim::ligarLookup(shell::TDBLookUpEdit *lookup, QLineEdit *codigo, b
         const bool porCodigo = metodo == QLatin1String("SearchByReturnField");
         if (area) {
             const QString base = QStringLiteral("select nrideaab, dsideaab from qe701030 ");
+            // The central level sees every district's areas: the district
+            // column tells apart two areas of one name.
             if (central)
-                linhas = {base + (porCodigo ? QStringLiteral("where nrideaab = :StrParam")
-                                            : QStringLiteral("where dsideaab like :StrParam order by nrideaab"))};
+                linhas = {porCodigo ? base + QStringLiteral("where nrideaab = :StrParam")
+                                    : QStringLiteral("select nrideaab, dsideaab, nridedis from qe701030 "
+                                                     "where dsideaab like :StrParam order by nrideaab")};
             else
                 linhas = {base + (porCodigo ? QStringLiteral("where nrideaab = :StrParam and nridedis = :dist")
                                             : QStringLiteral("where nridedis = :dist and dsideaab like :StrParam "

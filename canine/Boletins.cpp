@@ -121,7 +121,8 @@ SubDetail &amostras(Report &rep, const QSqlDatabase &db, int numinca, bool pende
                                 QStringLiteral("codamostra"),
                                 pendencia ? QStringLiteral("motivorecusa") : QStringLiteral("codamostduvmon")};
     for (int i = 0; i < col.size(); ++i) {
-        Item &it = sub.band.field({col.at(i).first, 0, col.at(i).second, 4.5}, campos.at(i));
+        // A long value is cut a little short of the next column, never run into it.
+        Item &it = sub.band.field({col.at(i).first, 0, col.at(i).second - 1.5, 4.5}, campos.at(i));
         if (campos.at(i) == QLatin1String("endereco"))
             it.compute([](const BandContext &c) {
                 return (c.value(QStringLiteral("tipolograd")).toString().trimmed() + QLatin1Char(' ')

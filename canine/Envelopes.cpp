@@ -43,13 +43,12 @@ std::unique_ptr<Report> relatorioEnvelopes(const QSqlDatabase &db, int numinca, 
 {
     auto rep = std::make_unique<Report>(QStringLiteral("frmRelat0017"));
     rep->setTitle(QStringLiteral("Envelopes"));
-    rep->setPageSize(QPageSize::Letter);
     auto material = std::make_shared<QString>();
 
     Band &det = rep->band(BandKind::Detail, 42);
     det.newPagePerRow = true;
-    det.shape(ShapeKind::Rectangle, {0, 0, 196, 40});
-    det.label({2, 1, 192, 6}, QStringLiteral("MURVA - LABORATÓRIO DE ZOONOSES - Diagnóstico Laboratorial de Leishmaniose"),
+    det.shape(ShapeKind::Rectangle, {0, 0, 190, 40});
+    det.label({2, 1, 186, 6}, QStringLiteral("MURVA - LABORATÓRIO DE ZOONOSES - Diagnóstico Laboratorial de Leishmaniose"),
               QStringLiteral("qrlTitulo")).bold().size(10);
     const auto par = [&det](double x, double y, double wl, const QString &rotulo, double wf, const QString &campo,
                             const QString &mask = {}) {
@@ -68,7 +67,7 @@ std::unique_ptr<Report> relatorioEnvelopes(const QSqlDatabase &db, int numinca, 
     det.label({2, 33, 25, 5}, QStringLiteral("COD")).bold();
     det.label({30, 33, 60, 5}, QStringLiteral("NOME CAO")).bold();
     det.label({95, 33, 45, 5}, QStringLiteral("RESULTADO")).bold();
-    det.label({145, 33, 49, 5}, QStringLiteral("OBSERVAÇÃO")).bold();
+    det.label({141, 33, 49, 5}, QStringLiteral("OBSERVAÇÃO")).bold();
     det.beforePrint = [material](BandContext &c) {
         c.setText(QStringLiteral("qrlMaterial"), c.value(QStringLiteral("tipomat")).toString() + QStringLiteral(" - ") + *material);
     };
@@ -93,7 +92,7 @@ std::unique_ptr<Report> relatorioEnvelopes(const QSqlDatabase &db, int numinca, 
         sub.band.label({x + 0.5, 0.8, 13, 3}, caixa).size(6);
         x += 15;
     }
-    sub.band.shape(ShapeKind::Rectangle, {145, 0.5, 49, 6});
+    sub.band.shape(ShapeKind::Rectangle, {141, 0.5, 49, 6});
     sub.footer.setHeight(30);
     sub.footer.label({2, 4, 80, 5}, QStringLiteral("Data Recebimento: ")).bold();
     sub.footer.label({100, 4, 80, 5}, QStringLiteral("Código DEDER: ")).bold();

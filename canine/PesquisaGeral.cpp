@@ -3,6 +3,7 @@
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "shell/FixedCodes.h"
+#include "platform/db/Reader.h"
 #include "platform/db/Transaction.h"
 #include "platform/files/ExportText.h"
 #include "territory/PesquisaXY.h"
@@ -86,6 +87,14 @@ QString chaveAmostra(const QVariant &numinca, const QVariant &codamostra)
 QDate diaConfirmacao(const QVariantMap &row)
 {
     return db::toDateTime(row.value(QStringLiteral("dtconfamostra"))).date();
+}
+
+// The folded form of a sample's name column that the schema keeps indexed:
+// on SQLite the stored "<column>_busca" that triggers keep folded, on
+// PostgreSQL the fold itself, which a trigram index covers.
+QString nomeDobrado(const db::Dialect &d, const QString &coluna)
+{
+    return d.isPostgres() ? d.fold(coluna) : coluna + QStringLiteral("_busca");
 }
 
 QString texto(const QVariant &v)
@@ -228,7 +237,9 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
     const auto parte = [&](const QString &text, const QString &col, const QString &name) {
         if (text.trimmed().isEmpty())
             return;
-        w += QStringLiteral(" and ") + d.fold(col) + QStringLiteral(" like ") + d.fold(QLatin1Char(':') + name);
+        // "Contains", case and accents folded, on the folded name that the
+        // schema keeps indexed.
+        w += QStringLiteral(" and ") + nomeDobrado(d, col) + QStringLiteral(" like ") + d.fold(QLatin1Char(':') + name);
         v.insert(name, QLatin1Char('%') + text.trimmed() + QLatin1Char('%'));
     };
     parte(f.proprietario, QStringLiteral("a.nompropri"), QStringLiteral("proprietario"));
@@ -682,17 +693,22 @@ QList<files::DbfField> camposExportacao()
 
 namespace {
 
-// The rows of the search, geocoded as the writer asks for each one.
-class LinhasExportadas : public files::RowSource {
+// The rows of the search as they are written: each batch read from the
+// stream gets its calculated columns and its geocoding (a few statements per
+// batch) before its rows are turned into the file's values.
+class LinhasExportadas {
 public:
-    LinhasExportadas(const QSqlDatabase &db, const QList<QVariantMap> &rows, const Visao &v, QString *atual)
-        : m_db(db), m_rows(rows), m_visao(v), m_atual(atual), m_fields(camposExportacao())
+    LinhasExportadas(const QSqlDatabase &db, const Visao &v, QString *atual)
+        : m_db(db), m_visao(v), m_atual(atual)
     {
         m_opcoes.table = db::Dialect::of(db).otherTable(db::Dialect::padraoDatabase(), QStringLiteral("LogradouroImovel"));
+    }
+
+    void lote(QList<QVariantMap> &rows)
+    {
         if (m_atual && !rows.isEmpty())
             *m_atual = db::trimmed(rows.first().value(QStringLiteral("codamostra")));
-        // The addresses and the blocks of all rows are read before the first
-        // row is written, a few statements in all rather than two per row.
+        calculaColunas(m_db, m_visao, rows);
         QList<QPair<int, int>> enderecos;
         QList<QVariant> areas;
         for (const QVariantMap &r : rows) {
@@ -700,34 +716,26 @@ public:
             const QString num = texto(r.value(QStringLiteral("numendprop"))).trimmed();
             enderecos.append({logr.toInt(), !logr.isEmpty() && !num.isEmpty() ? num.toInt() : -1});
             const QVariant area = r.value(QStringLiteral("nrideaab"));
-            if (!area.isNull() && !areas.contains(area.toLongLong()))
+            if (!area.isNull() && !areas.contains(area.toLongLong()) && !m_areasLidas.contains(area.toLongLong()))
                 areas.append(area.toLongLong());
         }
-        m_xy = territory::pesquisaXY(db, enderecos, m_opcoes);
+        m_xy = territory::pesquisaXY(m_db, enderecos, m_opcoes, &m_ruas);
+        // Blocks are read once per coverage area for the whole export.
         for (qsizetype from = 0; from < areas.size(); from += 300) {
             QVariantMap b;
-            db::Query q(db, QStringLiteral("select nridedis, nrideaab, cdquactm, coo_x, coo_y from qe701008 where nrideaab in ")
-                                + emLista(QStringLiteral("a"), areas.mid(from, 300), b));
+            db::Query q(m_db, QStringLiteral("select nridedis, nrideaab, cdquactm, coo_x, coo_y from qe701008 where nrideaab in ")
+                                  + emLista(QStringLiteral("a"), areas.mid(from, 300), b));
             q.bind(b).exec();
             while (q.next())
                 m_quadras.insert(QStringLiteral("%1|%2|%3").arg(q.value(0).toLongLong()).arg(q.value(1).toLongLong())
                                      .arg(db::trimmed(q.value(2))),
                                  {q.value(3), q.value(4)});
         }
-    }
-    QList<files::DbfField> fields() const override { return m_fields; }
-    qint64 count() const override { return m_rows.size(); }
-    QVariant value(int column) const override { return m_valores.value(column); }
-    bool next() override
-    {
-        if (++m_at >= m_rows.size())
-            return false;
-        monta(m_rows.at(m_at));
-        return true;
+        for (const QVariant &a : std::as_const(areas))
+            m_areasLidas.insert(a.toLongLong());
     }
 
-private:
-    void monta(const QVariantMap &r)
+    QVariantList valores(const QVariantMap &r, qsizetype at)
     {
         const auto t = [&](const char *k) { return texto(r.value(QString::fromLatin1(k))).trimmed(); };
         if (m_atual)
@@ -749,7 +757,7 @@ private:
         const QString logr = t("codlograd");
         const QString num = t("numendprop");
         if (!logr.isEmpty() && !num.isEmpty()) {
-            const territory::ResultadoPesquisaXY &xy = m_xy.at(m_at);
+            const territory::ResultadoPesquisaXY &xy = m_xy.at(at);
             xe = texto(xy.valCoodX);
             ye = texto(xy.valCoodY);
             const QString aprx = texto(xy.numImovLogrAprx);
@@ -764,40 +772,54 @@ private:
         }
         const bool lib = resultadoLiberado(r, m_visao);
         const auto res = [&](const char *k) { return lib ? t(k) : QString(); };
-        m_valores = {t("numinca"),  t("numdistrito"), t("numproto"),  t("numboletim"), t("codamostra"), t("numquart"),
-                     t("nompropri"), t("codlograd"),  t("desclograd"), t("numendprop"), t("aptocomprop"), t("nomecao"),
-                     t("nrideaab"), t("dtcoleta"),    t("dtentrega"), t("codlab"),     t("catboletim"), t("raiocensitario"),
-                     t("labamostradevolvida"), t("numsuperv"), t("cdauxsan1"), t("nmauxsan1"), t("cdauxsan2"),
-                     t("nmauxsan2"), t("cdauxsan3"), t("nmauxsan3"), res("resultamostra"), t("calimplaudo"),
-                     res("confamostra"), res("dtconfamostra"), xe, ye, obs, xq, yq,
-                     t("calnome_tipo_amostra1"), t("calnome_tipo_metodo_exame1"), res("calnome_tipo_resultado1"),
-                     t("callote_exame1"), t("caldt_validade_lote1"),
-                     t("calnome_tipo_amostra2"), t("calnome_tipo_metodo_exame2"), res("calnome_tipo_resultado2"),
-                     t("callote_exame2"), t("caldt_validade_lote2"),
-                     t("calnome_ultimo_hist1"), t("caldtresult_hist1"), t("calnome_ultimo_hist2"),
-                     t("caldtresult_hist2"), t("calnome_ultimo_hist3"), t("caldtresult_hist3"),
-                     res("voren_resultado_final"), res("r_voren"), t("tamanhocoleira")};
+        return {t("numinca"),  t("numdistrito"), t("numproto"),  t("numboletim"), t("codamostra"), t("numquart"),
+                t("nompropri"), t("codlograd"),  t("desclograd"), t("numendprop"), t("aptocomprop"), t("nomecao"),
+                t("nrideaab"), t("dtcoleta"),    t("dtentrega"), t("codlab"),     t("catboletim"), t("raiocensitario"),
+                t("labamostradevolvida"), t("numsuperv"), t("cdauxsan1"), t("nmauxsan1"), t("cdauxsan2"),
+                t("nmauxsan2"), t("cdauxsan3"), t("nmauxsan3"), res("resultamostra"), t("calimplaudo"),
+                res("confamostra"), res("dtconfamostra"), xe, ye, obs, xq, yq,
+                t("calnome_tipo_amostra1"), t("calnome_tipo_metodo_exame1"), res("calnome_tipo_resultado1"),
+                t("callote_exame1"), t("caldt_validade_lote1"),
+                t("calnome_tipo_amostra2"), t("calnome_tipo_metodo_exame2"), res("calnome_tipo_resultado2"),
+                t("callote_exame2"), t("caldt_validade_lote2"),
+                t("calnome_ultimo_hist1"), t("caldtresult_hist1"), t("calnome_ultimo_hist2"),
+                t("caldtresult_hist2"), t("calnome_ultimo_hist3"), t("caldtresult_hist3"),
+                res("voren_resultado_final"), res("r_voren"), t("tamanhocoleira")};
     }
 
+private:
     QSqlDatabase m_db;
-    const QList<QVariantMap> &m_rows;
     Visao m_visao;
     QString *m_atual;
-    QList<files::DbfField> m_fields;
     territory::PesquisaXYOptions m_opcoes;
     QList<territory::ResultadoPesquisaXY> m_xy;
+    territory::RuasLidas m_ruas;  // each street read once for the whole export
     QHash<QString, QPair<QVariant, QVariant>> m_quadras;
-    QVariantList m_valores;
-    qsizetype m_at = -1;
+    QSet<qint64> m_areasLidas;
 };
 
 } // namespace
 
-void exportaPesquisa(const QSqlDatabase &db, const QList<QVariantMap> &rows, const QString &path, const Visao &v,
-                     const files::DbfProgress &progress, QString *atual)
+qint64 exportaPesquisa(const QSqlDatabase &db, const QString &select, const QVariantMap &values, qint64 linhas,
+                       const QString &path, const Visao &v, const files::DbfProgress &progress, QString *atual,
+                       std::function<bool()> cancelado)
 {
-    LinhasExportadas fonte(db, rows, v, atual);
-    files::writeDbf(path, fonte, progress);
+    LinhasExportadas linhasExportadas(db, v, atual);
+    if (atual)
+        atual->clear();
+    if (select.isEmpty()) {
+        // No search yet: an empty table with the 54 fields.
+        files::MemoryRowSource vazia(camposExportacao());
+        return files::writeDbf(path, vazia, progress);
+    }
+    db::RowStream stream(db, select, values);
+    files::StreamRowSource fonte(
+        stream, camposExportacao(),
+        [&linhasExportadas](const QVariantMap &r, qsizetype at) { return linhasExportadas.valores(r, at); }, linhas);
+    fonte.setBatchHook([&linhasExportadas](QList<QVariantMap> &rows) { linhasExportadas.lote(rows); });
+    if (cancelado)
+        fonte.setCancel(std::move(cancelado));
+    return files::writeDbf(path, fonte, progress);
 }
 
 ResumoPesquisa pesquisaInqueritoCanino(const QSqlDatabase &db, const PesquisaMontada &p)

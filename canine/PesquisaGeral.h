@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -105,12 +106,18 @@ QList<AmostraLaudo> amostrasDasLinhas(const QList<QVariantMap> &rows);
 
 // The 54 fields of the export, in order.
 QList<files::DbfField> camposExportacao();
-// Writes the rows (with their calculated columns) geocoded into a dBase table
-// at `path` (".dbf" already settled). The file appears only when complete.
+// Writes every row of the search statement `select` (in the grid's order)
+// with its calculated columns, geocoded, into a dBase table at `path` (".dbf"
+// already settled). The rows are read forward-only and written as they are
+// read, a batch at a time, so an export of any size holds one batch; the
+// file appears only when complete. `linhas` is the count when known (else -1)
+// for the progress; an empty `select` (no search yet) writes the empty table.
 // `atual` names the sample being written when a failure is thrown
-// (files::FileError or db::DbError).
-void exportaPesquisa(const QSqlDatabase &db, const QList<QVariantMap> &rows, const QString &path, const Visao &v,
-                     const files::DbfProgress &progress, QString *atual = nullptr);
+// (files::FileError, db::DbError); `cancelado`, asked before each row, stops
+// the export with files::ExportCancelled and leaves no file.
+qint64 exportaPesquisa(const QSqlDatabase &db, const QString &select, const QVariantMap &values, qint64 linhas,
+                       const QString &path, const Visao &v, const files::DbfProgress &progress,
+                       QString *atual = nullptr, std::function<bool()> cancelado = {});
 
 // The older search's figures, read on the live search's conditions.
 struct ResumoPesquisa {

@@ -14,6 +14,7 @@
 #include "platform/ui/DateField.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileDialog>
@@ -340,7 +341,39 @@ TfrmPesquisaGeral_4::TfrmPesquisaGeral_4(QWidget *parent, QSqlDatabase db)
         StatusBar1->addWidget(l);
         m_paineis << l;
     }
+    prgPesquisa = new QProgressBar(this);
+    prgPesquisa->setObjectName(QStringLiteral("prgPesquisa"));
+    prgPesquisa->setRange(0, 0);
+    prgPesquisa->setMaximumWidth(120);
+    prgPesquisa->setTextVisible(false);
+    btnPararPesquisa = new QPushButton(QStringLiteral("Parar"), this);
+    btnPararPesquisa->setObjectName(QStringLiteral("btnPararPesquisa"));
+    btnPararPesquisa->setAutoDefault(false);
+    StatusBar1->addPermanentWidget(prgPesquisa);
+    StatusBar1->addPermanentWidget(btnPararPesquisa);
+    prgPesquisa->setVisible(false);
+    btnPararPesquisa->setVisible(false);
     top->addWidget(StatusBar1);
+
+    btnCancelarExportacao = new QPushButton(QStringLiteral("Cancelar"), this);
+    btnCancelarExportacao->setObjectName(QStringLiteral("btnCancelarExportacao"));
+    btnCancelarExportacao->setAutoDefault(false);
+    btnCancelarExportacao->setVisible(false);
+    gauge->addWidget(btnCancelarExportacao);
+    connect(btnCancelarExportacao, &QPushButton::clicked, this, [this] { m_cancelaExportacao = true; });
+
+    m_status = new db::BackgroundQuery(this);
+    connect(m_status, &db::BackgroundQuery::finished, this, &TfrmPesquisaGeral_4::mostraPaineis);
+    connect(m_status, &db::BackgroundQuery::failed, this, [this](const QString &message) {
+        ocupado(false);
+        m_paineis[3]->clear();
+        ui::dialogs().error(message, {}, this);
+    });
+    connect(m_status, &db::BackgroundQuery::cancelled, this, [this] {
+        ocupado(false);
+        m_paineis[3]->clear();
+    });
+    connect(btnPararPesquisa, &QPushButton::clicked, m_status, &db::BackgroundQuery::cancel);
 
     ui::EnterAsTab::install(grupo);
     connect(bmpPesquisa, &QPushButton::clicked, this, &TfrmPesquisaGeral_4::bmpPesquisaClick);
@@ -363,6 +396,7 @@ TfrmPesquisaGeral_4::TfrmPesquisaGeral_4(QWidget *parent, QSqlDatabase db)
 
 TfrmPesquisaGeral_4::~TfrmPesquisaGeral_4()
 {
+    m_status->cancel();
     if (frmPesquisaGeral_4 == this)
         frmPesquisaGeral_4 = nullptr;
 }
@@ -476,33 +510,92 @@ bool TfrmPesquisaGeral_4::executa(bool mostraErro)
         ui::dialogs().warning(e.message(), {}, this);
         return false;
     }
+    m_status->cancel();
     try {
         m_model->setQuery(m_db, p.select, p.values, chavesPesquisa());
         m_model->setCountQuery(p.contagem);
         m_model->setDefaultOrder(OrdemPesquisa.isEmpty() ? ordemPadrao() : QStringList{OrdemPesquisa});
-        m_model->refresh();
-        if (m_model->rowCount() > 0)
-            m_model->rowValues(0);  // the first page now, so that a failing order shows here
+        // The first page at once (a failing order shows here); the count
+        // and the figures of the status bars follow.
+        m_model->refreshFirstPage();
         m_pesquisa = p;
-        const QVariantMap c = m_model->countRow();
-        const qint64 linhas = m_model->rowCount();
-        m_paineis[0]->setText(QStringLiteral("Qt. registro encontrado: ") + QString::number(linhas));
-        m_paineis[1]->setText(QStringLiteral("Qt.Dias: ") + c.value(QStringLiteral("dias")).toString());
-        m_paineis[2]->setText(QStringLiteral("Qt.Semana: ") + c.value(QStringLiteral("semana")).toString());
-        m_paineis[3]->setText(produtividade(linhas, c.value(QStringLiteral("dias")).toLongLong(),
-                                            c.value(QStringLiteral("semana")).toLongLong()));
-        for (QLabel *l : m_paineisColeira)
-            l->clear();
-        const QStringList col = paineisColeira(m_db, p, f);
-        for (int i = 0; i < col.size() && i < m_paineisColeira.size(); ++i)
-            m_paineisColeira[i]->setText(col.at(i));
     } catch (const db::DbError &e) {
         m_model->clear();
         if (mostraErro)
             ui::dialogs().error(e.message(), {}, this);
         return false;
     }
+    m_paineis[0]->setText(QStringLiteral("Qt. registro encontrado: "));
+    m_paineis[1]->setText(QStringLiteral("Qt.Dias: "));
+    m_paineis[2]->setText(QStringLiteral("Qt.Semana: "));
+    m_paineis[3]->setText(QStringLiteral("Aguarde, pesquisando banco."));
+    for (QLabel *l : m_paineisColeira)
+        l->clear();
+    ocupado(true);
+    m_status->start(m_db, [p, f](const QSqlDatabase &leitor) {
+        const ResumoPesquisa r = pesquisaInqueritoCanino(leitor, p);
+        return QVariant(QVariantMap{{QStringLiteral("linhas"), r.linhas},
+                                    {QStringLiteral("dias"), r.dias},
+                                    {QStringLiteral("semana"), r.semanas},
+                                    {QStringLiteral("coleiras"), paineisColeira(leitor, p, f)}});
+    });
     return true;
+}
+
+void TfrmPesquisaGeral_4::mostraPaineis(const QVariant &figuras)
+{
+    ocupado(false);
+    const QVariantMap c = figuras.toMap();
+    const qint64 linhas = c.value(QStringLiteral("linhas")).toLongLong();
+    m_model->setCounted(int(linhas), {{QStringLiteral("dias"), c.value(QStringLiteral("dias"))},
+                                      {QStringLiteral("semana"), c.value(QStringLiteral("semana"))}});
+    m_paineis[0]->setText(QStringLiteral("Qt. registro encontrado: ") + QString::number(linhas));
+    m_paineis[1]->setText(QStringLiteral("Qt.Dias: ") + c.value(QStringLiteral("dias")).toString());
+    m_paineis[2]->setText(QStringLiteral("Qt.Semana: ") + c.value(QStringLiteral("semana")).toString());
+    m_paineis[3]->setText(produtividade(linhas, c.value(QStringLiteral("dias")).toLongLong(),
+                                        c.value(QStringLiteral("semana")).toLongLong()));
+    const QStringList col = c.value(QStringLiteral("coleiras")).toStringList();
+    for (int i = 0; i < col.size() && i < m_paineisColeira.size(); ++i)
+        m_paineisColeira[i]->setText(col.at(i));
+}
+
+void TfrmPesquisaGeral_4::ocupado(bool sim)
+{
+    prgPesquisa->setVisible(sim);
+    btnPararPesquisa->setVisible(sim);
+}
+
+void TfrmPesquisaGeral_4::esperaPaineis()
+{
+    m_status->wait();
+}
+
+qint64 TfrmPesquisaGeral_4::totalDeLinhas()
+{
+    if (!m_model->isCounted())
+        esperaPaineis();
+    if (!m_model->isCounted() && m_pesquisa) {
+        // The figures were stopped: count here.
+        m_model->setCounted(int(pesquisaInqueritoCanino(m_db, *m_pesquisa).linhas));
+    }
+    return m_model->rowCount();
+}
+
+void TfrmPesquisaGeral_4::closeEvent(QCloseEvent *event)
+{
+    if (m_exportando) {
+        event->ignore();
+        return;
+    }
+    m_status->cancel();
+    QDialog::closeEvent(event);
+}
+
+void TfrmPesquisaGeral_4::reject()
+{
+    if (m_exportando)
+        return;
+    QDialog::reject();
 }
 
 void TfrmPesquisaGeral_4::bmpPesquisaClick()
@@ -612,10 +705,11 @@ void TfrmPesquisaGeral_4::ToolButton2Click()
         }
         // The count refuses a large printing before any row is read.
         QList<QVariantMap> rows;
-        if (m_model->rowCount() <= 56 || m_visao.central)
+        const qint64 total = totalDeLinhas();
+        if (total <= 56 || m_visao.central)
             rows = todasAsLinhas();
         else
-            rows = QList<QVariantMap>(m_model->rowCount());
+            rows = QList<QVariantMap>(total);
         const QString recusa = verificaLaudos(rows, agora, m_visao.central);
         if (!recusa.isEmpty()) {
             ui::dialogs().information(recusa, {}, this);
@@ -655,15 +749,15 @@ void TfrmPesquisaGeral_4::ToolButton2Click()
 
 void TfrmPesquisaGeral_4::ToolButton1Click()
 {
-    QList<QVariantMap> rows;
+    const int atualLinha = dbgGeral->currentIndex().isValid() ? dbgGeral->currentIndex().row() : 0;
+    QString codigo;
     try {
-        rows = todasAsLinhas();
+        codigo = db::trimmed(m_model->rowValues(atualLinha).value(QStringLiteral("codamostra")));
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
         return;
     }
-    const int atualLinha = dbgGeral->currentIndex().isValid() ? dbgGeral->currentIndex().row() : 0;
-    if (db::trimmed(rows.value(atualLinha).value(QStringLiteral("codamostra"))).isEmpty()
+    if (codigo.isEmpty()
         && ui::dialogs().confirm(QStringLiteral("Não há registro para ser exportado.\rDeseja continuar a operação? "),
                                  ui::Yes | ui::No, ui::Yes, {}, this)
                != ui::Yes)
@@ -678,24 +772,48 @@ void TfrmPesquisaGeral_4::ToolButton1Click()
         return;
     const QString path = files::withDbfExtension(save.selectedFiles().constFirst());
 
+    // The rows are read as they are written; the count, when the status bar
+    // already has it, sizes the bar, which otherwise shows that work goes on.
+    const qint64 total = m_model->isCounted() ? m_model->rowCount() : -1;
     lblExportando->setVisible(true);
     Gauge->setVisible(true);
-    Gauge->setRange(0, int(rows.size()));
+    Gauge->setRange(0, total > 0 ? int(total) : 0);
     Gauge->setValue(0);
+    btnCancelarExportacao->setVisible(true);
+    m_cancelaExportacao = false;
+    m_exportando = true;
     dbgGeral->setUpdatesEnabled(false);
-    const auto fim = [this] {
+    // Only the cancel button answers while the export runs.
+    QList<QWidget *> travados;
+    for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w != btnCancelarExportacao && w != Gauge && w != lblExportando && w->isEnabled()) {
+            w->setEnabled(false);
+            travados << w;
+        }
+    const auto fim = [this, travados] {
+        for (QWidget *w : travados)
+            w->setEnabled(true);
+        m_exportando = false;
         dbgGeral->setUpdatesEnabled(true);
         lblExportando->setVisible(false);
         Gauge->setVisible(false);
+        btnCancelarExportacao->setVisible(false);
     };
     QString atual;
     try {
-        exportaPesquisa(m_db, rows, path, m_visao,
-                        [this](qint64 done, qint64) {
-                            Gauge->setValue(int(done));
-                            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        exportaPesquisa(m_db, m_pesquisa ? m_model->orderedStatement() : QString(), m_model->values(), total, path,
+                        m_visao,
+                        [this](qint64 done, qint64 all) {
+                            if (all > 0 && Gauge->maximum() != all)
+                                Gauge->setRange(0, int(all));
+                            if (all > 0)
+                                Gauge->setValue(int(done));
+                            QApplication::processEvents();
                         },
-                        &atual);
+                        &atual, [this] { return m_cancelaExportacao; });
+    } catch (const files::ExportCancelled &) {
+        fim();
+        return;
     } catch (const std::exception &) {
         fim();
         ui::dialogs().error(QStringLiteral("Erro ao exportar dados.\rAmostra: ") + atual, {}, this);

@@ -2,6 +2,7 @@
 // "034 - Pesquisa de inquerito canino.": the general canine search.
 #include "canine/PesquisaGeral.h"
 #include "platform/db/PagedModel.h"
+#include "platform/db/Reader.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
@@ -40,10 +41,19 @@ public:
     QToolButton *ToolButton1, *ToolButton2, *ToolButton4, *ToolButton5, *ToolButtonSair;
     QProgressBar *Gauge;
     QLabel *lblExportando;
+    // While the status figures are read: a busy bar and the button that stops them.
+    QProgressBar *prgPesquisa;
+    QPushButton *btnPararPesquisa;
+    // Stops a running export.
+    QPushButton *btnCancelarExportacao;
 
     db::PagedModel *qryPesquisa() const { return m_model; }
     QString painel(int i) const;         // StatusBar1's panel
     QString painelColeira(int i) const;  // stbColeira's panel
+    // The status figures follow the first page, read off the window's thread;
+    // this waits for them (closing, tests).
+    void esperaPaineis();
+    bool lendoPaineis() const { return m_status->isRunning(); }
 
     // The last search (empty before the first): what the launchers hand on.
     const std::optional<PesquisaMontada> &pesquisa() const { return m_pesquisa; }
@@ -65,11 +75,16 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
 
 private:
     FiltrosPesquisa filtros() const;
     bool executa(bool mostraErro);
     QList<QVariantMap> todasAsLinhas() const;
+    qint64 totalDeLinhas();
+    void mostraPaineis(const QVariant &figuras);
+    void ocupado(bool sim);
     void mkeCodUsuarioExit();
 
     QSqlDatabase m_db;
@@ -79,6 +94,9 @@ private:
     QList<QLabel *> m_paineis;
     QList<QLabel *> m_paineisColeira;
     bool m_mostrado = false;
+    db::BackgroundQuery *m_status;
+    bool m_exportando = false;
+    bool m_cancelaExportacao = false;
 };
 
 void abrirPesquisaGeral4(QWidget *parent);

@@ -2,6 +2,7 @@
 #include "shell/ShellHooks.h"
 
 #include "collars/DistribuicaoColeiraEquipe.h"
+#include "platform/ui/Grid.h"
 #include "shell/Context.h"
 #include "shell/DataModule.h"
 #include "shell/Screens.h"
@@ -68,6 +69,7 @@ QTableWidget *novaGrade(QWidget *parent, const QString &nome, const QStringList 
     g->verticalHeader()->setDefaultSectionSize(22);
     g->verticalHeader()->hide();
     g->horizontalHeader()->setStretchLastSection(true);
+    ui::setUpGrid(g);
     return g;
 }
 

@@ -1,13 +1,36 @@
 #include "collars/CollarLedger.h"
 
+#include "platform/db/Failure.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/system/TypedDate.h"
 #include "shell/Context.h"
 
+#include <limits>
 #include <type_traits>
 
+// Every movement takes its locks in one order, so that two desktops moving
+// collars at once wait for each other instead of meeting in a deadlock: the
+// district's stock row first, then the team's balance row, then the ledger
+// (the row an undo or a receipt closes, then the new row, whose key is read
+// last so that the turn of the ledger's numbering is held only until the
+// commit). Every balance is read under its row lock, so a movement reads the
+// latest committed rows whatever isolation level the configuration sets; one
+// that meets another desktop anyway (a deadlock, a busy database) runs again
+// whole.
+
 namespace murva::collars {
+
+namespace mensagem {
+const QString CodigoNaoEncontrado = QStringLiteral("Código da equipe ou agente não encontrado.");
+const QString NumeroNegativo = QStringLiteral("Não é permitido número negativo.");
+const QString DoacaoZerada = QStringLiteral("Falta informar a quantidade de coleira a ser transferida.");
+const QString FracionamentoZerado = QStringLiteral(
+    "Os valores para o fracionamento estão zerados ou negativos.\rInforme algum valor válido para continuar.");
+// A quantity, or the balance it would make, beyond what the columns hold.
+const QString AcimaDoLimite = QStringLiteral("Quantidade de coleiras acima do limite permitido.");
+} // namespace mensagem
 
 namespace {
 
@@ -160,40 +183,61 @@ template <typename F> auto CollarLedger::emMovimento(F &&f) const
             throw;
         }
     }
-    db::Transaction t(m_db);
-    if constexpr (std::is_void_v<R>) {
-        f();
-        t.commit();
-    } else {
-        R r = f();
-        t.commit();
-        return r;
-    }
+    // A movement of its own runs again whole when it met another desktop.
+    return db::retrying(m_db, [&] {
+        db::Transaction t(m_db);
+        db::lockedReadsCommitted(m_db);
+        if constexpr (std::is_void_v<R>) {
+            f();
+            t.commit();
+        } else {
+            R r = f();
+            t.commit();
+            return r;
+        }
+    });
 }
 
-std::optional<Saldo> CollarLedger::saldoDistrito() const
+namespace {
+// Reads a balance row: the district's stock (no team, "ATIVO") or a team's
+// (of any status). `travar`: locked until the transaction ends, so that what
+// is read is what gets changed.
+std::optional<Saldo> lerSaldo(const QSqlDatabase &banco, int nridedis, bool equipe, int codigo, bool travar = true)
 {
-    db::Query q(m_db, QStringLiteral("SELECT id_coleira_saldo, qt_coleira_pequena_pronta, qt_coleira_media_pronta, "
-                                     "qt_coleira_grande_pronta FROM coleira_saldo WHERE nridedis = :d "
-                                     "AND cdauxsan IS NULL AND status_registro = :ativo"));
-    q.bind(QStringLiteral("d"), m_nridedis).bind(QStringLiteral("ativo"), kAtivo).exec();
+    const QString onde = equipe ? QStringLiteral(" WHERE nridedis = :d AND cdauxsan = :e")
+                                : QStringLiteral(" WHERE nridedis = :d AND cdauxsan IS NULL AND status_registro = :ativo");
+    db::Query q(banco, QStringLiteral("SELECT id_coleira_saldo, qt_coleira_pequena_pronta, qt_coleira_media_pronta, "
+                                     "qt_coleira_grande_pronta FROM coleira_saldo")
+                          + onde + QStringLiteral(" ORDER BY id_coleira_saldo LIMIT 1")
+                          + (travar ? db::forUpdate(banco) : QString()));
+    q.bind(QStringLiteral("d"), nridedis);
+    if (equipe)
+        q.bind(QStringLiteral("e"), codigo);
+    else
+        q.bind(QStringLiteral("ativo"), kAtivo);
+    q.exec();
     if (!q.next())
         return std::nullopt;
     return Saldo{q.value(0).toLongLong(), lerColeiras(q)};
+}
+
+} // namespace
+
+std::optional<Saldo> CollarLedger::saldoDistrito() const
+{
+    return lerSaldo(m_db, m_nridedis, false, 0, false);
 }
 
 std::optional<Saldo> CollarLedger::saldoEquipe(int equipe) const
 {
-    db::Query q(m_db, QStringLiteral("SELECT id_coleira_saldo, qt_coleira_pequena_pronta, qt_coleira_media_pronta, "
-                                     "qt_coleira_grande_pronta FROM coleira_saldo WHERE nridedis = :d AND cdauxsan = :e"));
-    q.bind(QStringLiteral("d"), m_nridedis).bind(QStringLiteral("e"), equipe).exec();
-    if (!q.next())
-        return std::nullopt;
-    return Saldo{q.value(0).toLongLong(), lerColeiras(q)};
+    return lerSaldo(m_db, m_nridedis, true, equipe, false);
 }
 
 qint64 CollarLedger::lancar(const Lancamento &l) const
 {
+    // A typed day that names no day is refused, never booked without a date.
+    if (!l.dataDoServidor && !l.dataOperacao.isNull() && !l.dataOperacao.toDate().isValid())
+        throw Recusa(sys::invalidDateMessage());
     const db::Dialect d = db::Dialect::of(m_db);
     const QString data = l.dataDoServidor ? d.now() : QStringLiteral(":dataOperacao");
     return db::insertWithNextKey(
@@ -230,42 +274,64 @@ qint64 CollarLedger::lancar(const Lancamento &l) const
         });
 }
 
+namespace {
+
+// Refuses a code that is no user of the district.
+void checarEquipe(const QSqlDatabase &banco, int nridedis, int equipe)
+{
+    if (db::scalar(banco, QStringLiteral("SELECT count(*) FROM qe701006 WHERE nridedis = :d AND cdauxsan = :e"),
+                   {{QStringLiteral("d"), nridedis}, {QStringLiteral("e"), equipe}})
+            .toInt()
+        == 0)
+        throw Recusa(mensagem::CodigoNaoEncontrado);
+}
+
+// A new balance row of the district (no team) or of a team, holding q.
+void criarSaldo(const QSqlDatabase &banco, int nridedis, int usuario, const QVariant &equipe, const Coleiras &q)
+{
+    db::insertWithNextKey(banco, QStringLiteral("coleira_saldo"), QStringLiteral("id_coleira_saldo"), {}, {},
+                          [&](qint64 key) {
+                              db::execute(banco,
+                                          QStringLiteral("INSERT INTO coleira_saldo (id_coleira_saldo, nridedis, cdauxsan, "
+                                                         "qt_coleira_pequena_pronta, qt_coleira_media_pronta, "
+                                                         "qt_coleira_grande_pronta, status_registro, inseridoPor, inseridoEm) "
+                                                         "VALUES (:id, :d, :e, :p, :m, :g, :ativo, :u, %1)")
+                                              .arg(db::Dialect::of(banco).now()),
+                                          {{QStringLiteral("id"), key}, {QStringLiteral("d"), nridedis},
+                                           {QStringLiteral("e"), equipe}, {QStringLiteral("p"), q.p},
+                                           {QStringLiteral("m"), q.m}, {QStringLiteral("g"), q.g},
+                                           {QStringLiteral("ativo"), kAtivo}, {QStringLiteral("u"), usuario}});
+                          });
+}
+
+} // namespace
+
 bool CollarLedger::mover(bool equipe, int codigo, const Coleiras &delta,
                          const std::function<QString(int, int)> &falta) const
 {
+    // The row is locked before it is read: what is checked is what changes,
+    // whatever another desktop did since the form read it.
+    const std::optional<Saldo> s = lerSaldo(m_db, m_nridedis, equipe, codigo);
+    if (!s)
+        return false;
+    for (int t = 0; t < 3; ++t) {
+        const qint64 novo = qint64(s->q[t]) + delta[t];
+        if (delta[t] < 0 && novo < 0)
+            throw Recusa(falta(t, s->q[t]), t);
+        if (novo > std::numeric_limits<qint32>::max())
+            throw Recusa(mensagem::AcimaDoLimite, t);
+    }
     QString sql = QStringLiteral("UPDATE coleira_saldo SET ");
-    QVariantMap v{{QStringLiteral("d"), m_nridedis}};
+    QVariantMap v{{QStringLiteral("id"), s->id}};
     for (int t = 0; t < 3; ++t) {
         if (t)
             sql += QStringLiteral(", ");
         sql += QStringLiteral("%1 = coalesce(%1, 0) + :q%2").arg(col(t)).arg(t);
         v.insert(QStringLiteral("q%1").arg(t), delta[t]);
     }
-    const QString onde = equipe ? QStringLiteral(" WHERE nridedis = :d AND cdauxsan = :e")
-                                : QStringLiteral(" WHERE nridedis = :d AND cdauxsan IS NULL AND status_registro = :ativo");
-    sql += onde;
-    if (equipe)
-        v.insert(QStringLiteral("e"), codigo);
-    else
-        v.insert(QStringLiteral("ativo"), kAtivo);
-    // The balance must still hold what leaves it when the statement runs,
-    // whatever was read before.
-    for (int t = 0; t < 3; ++t)
-        if (delta[t] < 0) {
-            sql += QStringLiteral(" AND coalesce(%1, 0) >= :n%2").arg(col(t)).arg(t);
-            v.insert(QStringLiteral("n%1").arg(t), -delta[t]);
-        }
-    db::Query q(m_db, sql);
+    db::Query q(m_db, sql + QStringLiteral(" WHERE id_coleira_saldo = :id"));
     q.bind(v).exec();
-    if (q.numRowsAffected() > 0)
-        return true;
-    const std::optional<Saldo> s = equipe ? saldoEquipe(codigo) : saldoDistrito();
-    if (!s)
-        return false;
-    for (int t = 0; t < 3; ++t)
-        if (s->q[t] + delta[t] < 0)
-            throw Recusa(falta(t, s->q[t]), t);
-    return false; // not reached: the row exists and holds enough
+    return true;
 }
 
 void CollarLedger::inativar(qint64 id, const QString &operacao, const QString &observacao) const
@@ -319,6 +385,16 @@ std::optional<Linha> linhaAtiva(const QSqlDatabase &db, qint64 id, const QString
 
 // --- District movements ---------------------------------------------------------
 
+namespace {
+// Quantities typed for a movement: none negative.
+void checarQuantidades(const Coleiras &q)
+{
+    for (int t = 0; t < 3; ++t)
+        if (q[t] < 0)
+            throw Recusa(mensagem::NumeroNegativo, t);
+}
+} // namespace
+
 qint64 CollarLedger::receberLote(qint64 idColeiraDistrito)
 {
     return emMovimento([&] {
@@ -330,6 +406,12 @@ qint64 CollarLedger::receberLote(qint64 idColeiraDistrito)
             throw Recusa(mensagem::RegistroNaoEncontrado);
         const int quantidade = r.value(0).toInt();
         const QVariant lote = r.value(1);
+        if (quantidade < 0)
+            throw Recusa(mensagem::NumeroNegativo, Grande);
+        // The stock first (the district's first receipt creates its row),
+        // then the distribution, then the ledger: the order of every movement.
+        if (!mover(false, 0, {0, 0, quantidade}, mensagem::semColeiras))
+            criarSaldo(m_db, m_nridedis, m_usuario, {}, {0, 0, quantidade});
         db::Query u(m_db, QStringLiteral("UPDATE Coleira_Distrito SET confirma_recebimento_distrito = 'SIM' "
                                          "WHERE Id_Coleira_Distrito = :id AND CodDistrito = :d AND Status_Registro = :ativo "
                                          "AND confirma_recebimento_distrito IS NULL"));
@@ -342,41 +424,34 @@ qint64 CollarLedger::receberLote(qint64 idColeiraDistrito)
         l.pronto = {0, 0, quantidade};
         l.idLote = lote;
         l.idDistribuicao = idColeiraDistrito;
-        const qint64 id = lancar(l);
-        if (!mover(false, 0, {0, 0, quantidade}, mensagem::semColeiras)) {
-            // The district's first receipt creates its stock row.
-            db::insertWithNextKey(m_db, QStringLiteral("coleira_saldo"), QStringLiteral("id_coleira_saldo"), {}, {},
-                                  [&](qint64 key) {
-                                      db::execute(m_db,
-                                                  QStringLiteral("INSERT INTO coleira_saldo (id_coleira_saldo, nridedis, "
-                                                                 "cdauxsan, qt_coleira_pequena_pronta, qt_coleira_media_pronta, "
-                                                                 "qt_coleira_grande_pronta, status_registro) VALUES "
-                                                                 "(:id, :d, NULL, 0, 0, :g, :ativo)"),
-                                                  {{QStringLiteral("id"), key}, {QStringLiteral("d"), m_nridedis},
-                                                   {QStringLiteral("g"), quantidade}, {QStringLiteral("ativo"), kAtivo}});
-                                  });
-        }
-        return id;
+        return lancar(l);
     });
 }
 
 qint64 CollarLedger::fracionar(const Coleiras &cortadas, const Coleiras &produzidas)
 {
+    const qint64 tomadasTotal = qint64(cortadas.p) + cortadas.m + cortadas.g;
+    for (int t = 0; t < 3; ++t)
+        if (cortadas[t] < 0 || produzidas[t] < 0)
+            throw Recusa(mensagem::FracionamentoZerado, t);
+    if (produzidas.zerado() || tomadasTotal <= 0)
+        throw Recusa(mensagem::FracionamentoZerado, Grande);
+    if (tomadasTotal > std::numeric_limits<qint32>::max())
+        throw Recusa(mensagem::AcimaDoLimite, Grande);
+    const int tomadas = int(tomadasTotal);
     return emMovimento([&] {
-        const int tomadas = cortadas.p + cortadas.m + cortadas.g;
         const auto falta = [](int, int) { return QStringLiteral("Não tem coleiras grande suficiente."); };
         // Every large collar taken, the kept ones too, must be in the stock.
-        const std::optional<Saldo> estoque = saldoDistrito();
+        const std::optional<Saldo> estoque = lerSaldo(m_db, m_nridedis, false, 0);
         if (!estoque || estoque->q.g < tomadas)
+            throw Recusa(falta(Grande, 0), Grande);
+        if (!mover(false, 0, {produzidas.p, produzidas.m, produzidas.g - tomadas}, falta))
             throw Recusa(falta(Grande, 0), Grande);
         Lancamento l;
         l.operacao = operacao::Fracionou;
         l.bruto = cortadas;
         l.pronto = produzidas;
-        const qint64 id = lancar(l);
-        if (!mover(false, 0, {produzidas.p, produzidas.m, produzidas.g - tomadas}, falta))
-            throw Recusa(falta(Grande, 0), Grande);
-        return id;
+        return lancar(l);
     });
 }
 
@@ -387,12 +462,12 @@ void CollarLedger::desfazerFracionamento(qint64 id)
                                       {{QStringLiteral("d"), m_nridedis}, {QStringLiteral("op"), operacao::Fracionou}});
         if (!linha)
             throw Recusa(mensagem::RegistroNaoEncontrado);
-        inativar(id, operacao::Fracionou, QStringLiteral("Fracionamento excluído pelo usuário."));
         const Coleiras &pr = linha->pronto;
         const int tomadas = linha->bruto.p + linha->bruto.m + linha->bruto.g;
         const auto falta = [](int t, int) { return insuficiente(t, QStringLiteral("desfazer o fracionamento.")); };
         if (!mover(false, 0, {-pr.p, -pr.m, tomadas - pr.g}, falta))
             throw Recusa(mensagem::DistritoSemEstoque);
+        inativar(id, operacao::Fracionou, QStringLiteral("Fracionamento excluído pelo usuário."));
     });
 }
 
@@ -400,6 +475,9 @@ qint64 CollarLedger::doar(int distritoDestino, const Coleiras &q)
 {
     if (distritoDestino == m_nridedis)
         throw Recusa(QStringLiteral("O distrito de origem não pode ser o mesmo de destino."));
+    checarQuantidades(q);
+    if (q.zerado())
+        throw Recusa(mensagem::DoacaoZerada, Pequena);
     return emMovimento([&] {
         if (!mover(false, 0, q.negado(), doacaoAcimaDoEstoque)) {
             const int t = primeiroPositivo(q);
@@ -422,6 +500,10 @@ qint64 CollarLedger::receberDoacao(qint64 idDoacao)
         if (!linha)
             throw Recusa(mensagem::RegistroNaoEncontrado);
         const Coleiras q = linha->pronto.absoluto();
+        // A district that never received collars gets its stock row here
+        // rather than losing the donation.
+        if (!mover(false, 0, q, mensagem::semColeiras))
+            criarSaldo(m_db, m_nridedis, m_usuario, {}, q);
         db::Query u(m_db, QStringLiteral("UPDATE coleira_transacoes SET status_registro = :inativo, modificadoEM = %1, "
                                          "modificadoPor = :usuario, confirma_recebimento_distrito = 'SIM' "
                                          "WHERE id_coleira_transacoes = :id AND status_registro = :ativo")
@@ -431,23 +513,9 @@ qint64 CollarLedger::receberDoacao(qint64 idDoacao)
             .bind(QStringLiteral("id"), idDoacao)
             .bind(QStringLiteral("ativo"), kAtivo)
             .exec();
+        // Another desktop of the district confirmed it first.
         if (u.numRowsAffected() <= 0)
             throw Recusa(mensagem::RegistroNaoEncontrado);
-        if (!mover(false, 0, q, mensagem::semColeiras)) {
-            // A district that never received collars gets its stock row
-            // here rather than losing the donation.
-            db::insertWithNextKey(m_db, QStringLiteral("coleira_saldo"), QStringLiteral("id_coleira_saldo"), {}, {},
-                                  [&](qint64 key) {
-                                      db::execute(m_db,
-                                                  QStringLiteral("INSERT INTO coleira_saldo (id_coleira_saldo, nridedis, "
-                                                                 "cdauxsan, qt_coleira_pequena_pronta, qt_coleira_media_pronta, "
-                                                                 "qt_coleira_grande_pronta, status_registro) VALUES "
-                                                                 "(:id, :d, NULL, :p, :m, :g, :ativo)"),
-                                                  {{QStringLiteral("id"), key}, {QStringLiteral("d"), m_nridedis},
-                                                   {QStringLiteral("p"), q.p}, {QStringLiteral("m"), q.m},
-                                                   {QStringLiteral("g"), q.g}, {QStringLiteral("ativo"), kAtivo}});
-                                  });
-        }
         Lancamento l;
         l.operacao = operacao::TranferenciaDistritoRecebimento;
         l.pronto = q;
@@ -464,34 +532,22 @@ qint64 CollarLedger::liberar(int equipe, const Coleiras &q, const QDate &data)
     if (q.zerado() || q.p < 0 || q.m < 0 || q.g < 0)
         throw Recusa(QStringLiteral("Quantidades de coleiras zeradas."), Pequena);
     return emMovimento([&] {
-        Lancamento l;
-        l.operacao = operacao::LiberaParaEquipe;
-        l.cdauxsan = equipe;
-        l.pronto = q;
-        l.dataOperacao = data;
-        const qint64 id = lancar(l);
-        if (!mover(true, equipe, q, mensagem::semColeiras)) {
-            db::insertWithNextKey(m_db, QStringLiteral("coleira_saldo"), QStringLiteral("id_coleira_saldo"), {}, {},
-                                  [&](qint64 key) {
-                                      db::execute(m_db,
-                                                  QStringLiteral("INSERT INTO coleira_saldo (id_coleira_saldo, nridedis, "
-                                                                 "cdauxsan, qt_coleira_pequena_pronta, qt_coleira_media_pronta, "
-                                                                 "qt_coleira_grande_pronta, status_registro, inseridoPor, "
-                                                                 "inseridoEm) VALUES (:id, :d, :e, :p, :m, :g, :ativo, :u, %1)")
-                                                      .arg(db::Dialect::of(m_db).now()),
-                                                  {{QStringLiteral("id"), key}, {QStringLiteral("d"), m_nridedis},
-                                                   {QStringLiteral("e"), equipe}, {QStringLiteral("p"), q.p},
-                                                   {QStringLiteral("m"), q.m}, {QStringLiteral("g"), q.g},
-                                                   {QStringLiteral("ativo"), kAtivo}, {QStringLiteral("u"), m_usuario}});
-                                  });
-        }
+        // A balance row only for a team of the district.
+        checarEquipe(m_db, m_nridedis, equipe);
         // The stock is checked again here: another desktop may have moved it
         // since the form read it.
         if (!mover(false, 0, q.negado(), mensagem::semColeiras)) {
             const int t = primeiroPositivo(q);
             throw Recusa(mensagem::semColeiras(t, 0), t);
         }
-        return id;
+        if (!mover(true, equipe, q, mensagem::semColeiras))
+            criarSaldo(m_db, m_nridedis, m_usuario, equipe, q);
+        Lancamento l;
+        l.operacao = operacao::LiberaParaEquipe;
+        l.cdauxsan = equipe;
+        l.pronto = q;
+        l.dataOperacao = data;
+        return lancar(l);
     });
 }
 
@@ -508,7 +564,10 @@ QPair<qint64, qint64> CollarLedger::perdaDevolucao(int equipe, const Coleiras &p
                                     "para proseguir.\rA operação não pode ser realizada."),
                      Pequena);
     return emMovimento([&] {
-        const Coleiras saldo = saldoEquipe(equipe).value_or(Saldo{}).q;
+        // The locks in the order of every movement: the district's stock
+        // (which a return raises), then the team's row.
+        const bool temEstoque = devolucao.zerado() || lerSaldo(m_db, m_nridedis, false, 0).has_value();
+        const Coleiras saldo = lerSaldo(m_db, m_nridedis, true, equipe).value_or(Saldo{}).q;
         for (int t = 0; t < 3; ++t)
             if (perda[t] > saldo[t])
                 throw Recusa(perdaAcimaDoSaldo(t, saldo[t]), t);
@@ -517,10 +576,16 @@ QPair<qint64, qint64> CollarLedger::perdaDevolucao(int equipe, const Coleiras &p
         for (int t = 0; t < 3; ++t)
             if (devolucao[t] > resta[t])
                 throw Recusa(devolucaoAcimaDoSaldo(t, resta[t]), t);
+        if (!temEstoque)
+            throw Recusa(mensagem::DistritoSemEstoque);
+        if (!devolucao.zerado())
+            mover(false, 0, devolucao, mensagem::semColeiras);
+        if (!mover(true, equipe, (perda + devolucao).negado(), perdaAcimaDoSaldo)) {
+            const int t = primeiroPositivo(perda + devolucao);
+            throw Recusa(perdaAcimaDoSaldo(t, 0), t);
+        }
         QPair<qint64, qint64> ids{0, 0};
         if (!perda.zerado()) {
-            if (!mover(true, equipe, perda.negado(), perdaAcimaDoSaldo))
-                throw Recusa(perdaAcimaDoSaldo(primeiroPositivo(perda), 0), primeiroPositivo(perda));
             Lancamento l;
             l.operacao = operacao::Perda;
             l.cdauxsan = equipe;
@@ -529,10 +594,6 @@ QPair<qint64, qint64> CollarLedger::perdaDevolucao(int equipe, const Coleiras &p
             ids.first = lancar(l);
         }
         if (!devolucao.zerado()) {
-            if (!mover(false, 0, devolucao, mensagem::semColeiras))
-                throw Recusa(mensagem::DistritoSemEstoque);
-            if (!mover(true, equipe, devolucao.negado(), devolucaoAcimaDoSaldo))
-                throw Recusa(devolucaoAcimaDoSaldo(primeiroPositivo(devolucao), 0), primeiroPositivo(devolucao));
             Lancamento l;
             l.operacao = operacao::Devolucao;
             l.cdauxsan = equipe;
@@ -553,9 +614,13 @@ void CollarLedger::checarAjuste(int equipe, const Coleiras &q) const
     const std::optional<Saldo> s = saldoEquipe(equipe);
     if (!s)
         throw Recusa(mensagem::EquipeSemSaldo);
-    for (int t = 0; t < 3; ++t)
-        if (s->q[t] + q[t] < 0)
+    for (int t = 0; t < 3; ++t) {
+        const qint64 novo = qint64(s->q[t]) + q[t];
+        if (novo < 0)
             throw Recusa(mensagem::semColeiras(t, s->q[t]), t);
+        if (novo > std::numeric_limits<qint32>::max())
+            throw Recusa(mensagem::AcimaDoLimite, t);
+    }
 }
 
 qint64 CollarLedger::ajustar(int equipe, const Coleiras &q, const QString &justificativa, const QDate &data)
@@ -581,7 +646,6 @@ void CollarLedger::desfazerLiberacao(qint64 id)
                                       {{QStringLiteral("d"), m_nridedis}, {QStringLiteral("op"), operacao::LiberaParaEquipe}});
         if (!linha)
             throw Recusa(mensagem::RegistroNaoEncontrado);
-        inativar(id, operacao::LiberaParaEquipe, QStringLiteral("Desabilitando registro."));
         const Coleiras q = linha->pronto;
         if (!mover(false, 0, q, mensagem::semColeiras))
             throw Recusa(mensagem::DistritoSemEstoque);
@@ -591,6 +655,9 @@ void CollarLedger::desfazerLiberacao(qint64 id)
             const int t = primeiroPositivo(q);
             throw Recusa(falta(t, 0), t);
         }
+        // Last, as in every movement; a second undo of the row finds it
+        // closed here and rolls its balance changes back.
+        inativar(id, operacao::LiberaParaEquipe, QStringLiteral("Desabilitando registro."));
     });
 }
 
@@ -604,7 +671,6 @@ void CollarLedger::desfazerOperacao(qint64 id)
                                        {QStringLiteral("ajuste"), operacao::Ajuste}});
         if (!linha)
             throw Recusa(mensagem::RegistroNaoEncontrado);
-        inativar(id, linha->operacao, QStringLiteral("Desabilitando registro."));
         const int equipe = linha->cdauxsan.toInt();
         if (linha->operacao == operacao::Perda) {
             mover(true, equipe, linha->pronto.absoluto(), mensagem::semColeiras);
@@ -626,6 +692,7 @@ void CollarLedger::desfazerOperacao(qint64 id)
                 throw Recusa(t < 0 ? mensagem::EquipeSemSaldo : falta(t, 0), t);
             }
         }
+        inativar(id, linha->operacao, QStringLiteral("Desabilitando registro."));
     });
 }
 

@@ -163,7 +163,6 @@ TfrmRegistroColeira::TfrmRegistroColeira(QWidget *parent, QSqlDatabase db)
                                  QStringLiteral("Quantidade"), QStringLiteral("Distrito"),
                                  QStringLiteral("Id_Coleira_Distrito")});
     dbgDistribuicao->setColumnHidden(5, true);
-    dbgDistribuicao->setColumnWidth(2, 140);
     // Newest first until the user sorts by a column.
     dbgDistribuicao->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     dbgDistribuicao->setSortingEnabled(true);

@@ -22,8 +22,8 @@ std::unique_ptr<Report> relatorioHistoricoEquipe(const QSqlDatabase &db, int nri
     det.label({0, 1, 20, 5}, QStringLiteral("Distrito:")).bold();
     det.field({22, 1, 80, 5}, QStringLiteral("distrito"), {}, QStringLiteral("qrdDistrito"));
     det.label({0, 7, 20, 5}, QStringLiteral("Equipe:")).bold();
-    det.field({22, 7, 40, 5}, QStringLiteral("cdauxsan"), {}, QStringLiteral("qrdCdauxsan"));
-    det.field({42, 7, 120, 5}, QStringLiteral("equipe"), {}, QStringLiteral("qrdEquipe"));
+    det.field({22, 7, 18, 5}, QStringLiteral("cdauxsan"), {}, QStringLiteral("qrdCdauxsan"));
+    det.field({42, 7, 148, 5}, QStringLiteral("equipe"), {}, QStringLiteral("qrdEquipe"));
     det.label({0, 14, 26, 5}, QStringLiteral("Data operação: ")).bold();
     det.label({27, 14, 30, 5}, QStringLiteral("Operação")).bold();
     det.label({58, 14, 38, 5}, QStringLiteral("Dt.criação do registro:")).bold();

@@ -76,14 +76,15 @@ std::unique_ptr<report::Report> TfrmRelEncoleiramentoBCMRI::montar(const Encolei
 
     Band &cab = rep->band(BandKind::ColumnHeader, 11);
     cab.label({0, 0, 80, 5}, QStringLiteral("BM/Cód. ACE/Nome ACE")).bold();
+    // Each heading as wide as the columns it heads, up to the next one.
     const struct {
-        double x;
+        double x, w;
         const char *a, *b;
-    } cols[] = {{82, "Dias", "Trabalhados"}, {102, "Imóveis", "Trabalhados"}, {124, "Nº de Cães", "Coletado, encoleirado"},
-                {160, "Média diária", "Coletado, encoleirado"}};
+    } cols[] = {{82, 18, "Dias", "Trabalhados"}, {102, 20, "Imóveis", "Trabalhados"},
+                {124, 34, "Nº de Cães", "Coletado, encoleirado"}, {160, 30, "Média diária", "Coletado, encoleirado"}};
     for (const auto &c : cols) {
-        cab.label({c.x, 0, 36, 5}, QString::fromUtf8(c.a)).bold();
-        cab.label({c.x, 5, 36, 5}, QString::fromUtf8(c.b)).size(7);
+        cab.label({c.x, 0, c.w, 5}, QString::fromUtf8(c.a)).bold();
+        cab.label({c.x, 5, c.w, 5}, QString::fromUtf8(c.b)).size(7);
     }
 
     Band &det = rep->band(BandKind::Detail, 5);

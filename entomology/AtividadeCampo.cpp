@@ -135,7 +135,9 @@ void TfrmAtividadeCampo::quadraExit()
 
 void TfrmAtividadeCampo::cbbConcluiuExit()
 {
-    // Asked whatever control takes the focus, Cancelar and Finalizar too.
+    // Cancelar and Finalizar always leave the mode.
+    if (saidaIsenta())
+        return;
     if (m_concluiu->currentIndex() < 0) {
         ui::dialogs().information(QStringLiteral("Selecione uma opção para o campo \"Concluiu Quarteirão\"."), {},
                                   this);

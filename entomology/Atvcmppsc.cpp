@@ -89,10 +89,18 @@ void AtividadeCampoPesquisa::exclui(int pesquisa, int boletim, int sequencia, in
                 QStringLiteral("delete from QE701003 where nridepes = :pnridepes and "
                                "nrideati = :pnrideati and nrideamo = :pnrideamo"),
                 chaveImovel(pesquisa, boletim, sequencia));
+    // Block codes are unique only inside a coverage area: the properties
+    // that keep the block completed are those of bulletins of its district
+    // and area.
     const bool outro = db::scalar(m_db,
-                                  QStringLiteral("select 1 from QE701003 where nridepes = :pnridepes and "
-                                                 "cdquactm = :pcdquactm limit 1"),
-                                  {{QStringLiteral("pnridepes"), pesquisa}, {QStringLiteral("pcdquactm"), quadra}})
+                                  QStringLiteral("select 1 from QE701003 a join QE701002 b on b.nridepes = a.nridepes "
+                                                 "and b.nrideati = a.nrideati where a.nridepes = :pnridepes and "
+                                                 "a.cdquactm = :pcdquactm and b.nridedis = :pnridedis and "
+                                                 "b.nrideaab = :pnrideaab limit 1"),
+                                  {{QStringLiteral("pnridepes"), pesquisa},
+                                   {QStringLiteral("pcdquactm"), quadra},
+                                   {QStringLiteral("pnridedis"), distrito},
+                                   {QStringLiteral("pnrideaab"), area}})
                            .isValid();
     if (!outro)
         QuarteiraoConcluido(m_db).reabre({QuarteiraoConcluido::Pesquisa, pesquisa, distrito, area, quadra});

@@ -477,14 +477,14 @@ void TfrmAtvcmptra::numeroExit(QLineEdit *campo)
 
 void TfrmAtvcmptra::cbxCdpenlocExit()
 {
-    // Asked whatever control takes the focus, Cancelar and Finalizar too.
+    // Cancelar and Finalizar always leave the mode.
+    if (saidaIsenta())
+        return;
     if (cbxCdpenloc->currentIndex() < 0) {
         ui::dialogs().information(QStringLiteral("Selecione uma opção para o campo \"Pendências\"."), {}, this);
         cbxCdpenloc->setFocus();
         return;
     }
-    if (saidaIsenta())
-        return;
     if (cbxCdpenloc->currentIndex() == 0) {
         m_endereco.habilita(false);
         m_endereco.limpa();

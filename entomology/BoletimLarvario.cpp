@@ -368,7 +368,7 @@ void CabecalhoBoletim::mostra(const QSqlDatabase &db, const QVariantMap &b, cons
     dia->setText(sys::formatDate(d));
     dsSemana->setText(semanaAusente);
     if (d.isValid())
-        if (const auto s = shell::SemanaDoNumero(db, semana->text().toInt(), d.year()))
+        if (const auto s = shell::SemanaDoBoletim(db, semana->text().toInt(), d))
             dsSemana->setText(s->descricao);
 }
 

@@ -100,8 +100,10 @@ QList<QWidget *> TfrmDadospesq::camposDesabilitados() const
 
 void TfrmDadospesq::limpaCampos()
 {
-    limpa({edtNrideati, edtNrideaab, dleDsideaab, edtCdauxsan, dleDsauxsan, edtNridetur, edtCdsupati, dleDssupati,
-           edtNridesep, edtDsidesep});
+    // The day stays for the next bulletin and its week goes with it: the
+    // week is found only when the day is left, so an emptied week would
+    // fail the next save.
+    limpa({edtNrideati, edtNrideaab, dleDsideaab, edtCdauxsan, dleDsauxsan, edtNridetur, edtCdsupati, dleDssupati});
 }
 
 void TfrmDadospesq::campoChaveExit()

@@ -150,6 +150,7 @@ TfrmExParticular::TfrmExParticular(QWidget *parent)
     dbeCompLogr = edit(proprietario, "dbeCompLogr", 20);
     dbeBairro = edit(proprietario, "dbeBairro", 50);
     dbeCEP = edit(proprietario, "dbeCEP", 9);
+    ExParticularRegras::aceitaDigitos(dbeCEP, 8);
     {
         auto *f = new QFormLayout(proprietario);
         f->addRow(S("Código:"), dbeCodExPar);

@@ -6,6 +6,9 @@
 #include "shell/Register.h"
 #include "territory/FormataQuadra.h"
 
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
 namespace murva::laboratory {
 
 namespace {
@@ -75,6 +78,14 @@ QString ExParticularRegras::formataQuarteirao(const QString &typed)
     if (typed.size() == 4)
         return S("0") + typed;
     return typed;
+}
+
+void ExParticularRegras::aceitaDigitos(QLineEdit *campo, int digitos)
+{
+    const QString pontuacao = QStringLiteral("[./\\- ]*");
+    const QRegularExpression padrao(pontuacao + QStringLiteral("(?:[0-9]") + pontuacao + QStringLiteral("){0,")
+                                    + QString::number(digitos) + QStringLiteral("}"));
+    campo->setValidator(new QRegularExpressionValidator(padrao, campo));
 }
 
 QString ExParticularRegras::soDigitos(const QString &typed)

@@ -9,6 +9,8 @@
 #include <QVariantMap>
 #include <optional>
 
+class QLineEdit;
+
 namespace murva::shell {
 class CachedDataset;
 }
@@ -44,6 +46,10 @@ public:
     static QString formataQuarteirao(const QString &typed);
     // The digits of a typed CNPJ or postal code ("12.345.678/0001-95").
     static QString soDigitos(const QString &typed);
+    // A CNPJ or postal-code field: digits with their punctuation (".", "/",
+    // "-", blanks) as the user types them, but no more digits than the
+    // column keeps (14 for a CNPJ, 8 for a postal code).
+    static void aceitaDigitos(QLineEdit *campo, int digitos);
     // The district (`nridedis`) the pending list keeps for a district
     // caption: "0000" 0, "1000" 1 ... "9000" 9; none for any other caption.
     static std::optional<int> distritoPendencias(const QString &dsidedis);

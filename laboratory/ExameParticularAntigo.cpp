@@ -5,6 +5,7 @@
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/DateCheck.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Context.h"
@@ -376,6 +377,10 @@ void TfrmExameParticular::atualizar()
 bool TfrmExameParticular::gravar()
 {
     if (m_estado == Estado::Consulta)
+        return false;
+    // A date that names no day is refused on its field, not saved as empty.
+    if (!ui::checkDateFields(this, {dbeDataDenuncia, dbeDataColeta, dbeDataResultado, dbeDataSacrificio,
+                                    dbeDataExameParticular}))
         return false;
     const QString cep = ExameParticularAntigo::cepSemMascara(dbeCEP->text());
     QVariantMap v{

@@ -174,6 +174,33 @@ QString Resultados::linhaCarregada(const AmostraTela &a, bool ambosComCodigo)
         + a.exame2.resultadoNome + QStringLiteral(" = ") + a.resultamostra;
 }
 
+QString Resultados::codigoInvalido(const AmostraTela &a) const
+{
+    auto existe = [this](const char *sql, const QVariant &id) {
+        return db::scalar(m_db, QLatin1String(sql), {{QStringLiteral("id"), id}}).isValid();
+    };
+    for (const ExameTela *x : {&a.exame1, &a.exame2}) {
+        if (x->vazio() || (!x->novo() && !x->editado))
+            continue;
+        // The first exam always carries the bulletin's material, which older
+        // screens stored as a list position: only a material the user chose
+        // is checked.
+        if (!x->material.isNull() && x->material != a.tipomat
+            && !existe("SELECT 1 FROM tipo_amostra WHERE id_tipo_amostra = :id", x->material))
+            return QStringLiteral("Material biológico inválido.");
+        if (!x->metodo.isNull()
+            && !existe("SELECT 1 FROM tipo_metodo_exame WHERE id_tipo_metodo_exame = :id", x->metodo))
+            return QStringLiteral("Método de exame inválido.");
+        if (!x->resultado.isNull()
+            && !existe("SELECT 1 FROM Tipo_Resultado WHERE Id_Tipo_resultado = :id", x->resultado))
+            return QStringLiteral("Resultado inválido.");
+    }
+    for (int tipo : a.qualidade)
+        if (!existe("SELECT 1 FROM Tipo_qualidade_amostra WHERE Id_tipo_qualidade_amostra = :id", tipo))
+            return QStringLiteral("Qualidade da amostra inválida.");
+    return {};
+}
+
 Gravacao Resultados::gravar(AmostraTela &a, const QString &usuario) const
 {
     Gravacao g;
@@ -199,17 +226,26 @@ Gravacao Resultados::gravar(AmostraTela &a, const QString &usuario) const
         return g;
 
     const QString codigo = a.codamostra.trimmed();
-    bool okBoletim = false;
-    const int boletim = a.boletim.trimmed().toInt(&okBoletim);
-    if (!okBoletim) {
-        g.mensagem = QStringLiteral("Falta a informação do boletim.");
-        return g;
-    }
-    const int distrito = std::max(0, LabRules::sampleDistrict(codigo));
     const QVariant user = usuario.toInt();
 
     AmostraTela depois = a; // applied to the screen only once committed
     db::Transaction tx(m_db);
+    // The sample as stored, read in the transaction that writes its exams:
+    // a code that names no sample of the survey writes nothing, and the
+    // bulletin and district of the exams are the sample's own, whatever the
+    // search fields hold.
+    db::Query amostra(m_db, QStringLiteral("SELECT numboletim, numdistrito FROM qe701042"
+                                           " WHERE numinca = :inca AND codamostra = :cod"));
+    amostra.bind(QStringLiteral("inca"), m_numinca).bind(QStringLiteral("cod"), codigo).exec();
+    if (!amostra.next()) {
+        g.mensagem = QStringLiteral("Amostra ") + codigo + QStringLiteral(" não localizada!");
+        return g;
+    }
+    const int boletim = amostra.value(0).toInt();
+    const int distrito = amostra.value(1).toInt();
+    g.mensagem = codigoInvalido(a);
+    if (!g.mensagem.isEmpty())
+        return g;
     const QDateTime agora = db::serverNow(m_db);
 
     auto escrever = [&](ExameTela &x) -> bool {

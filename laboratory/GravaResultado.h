@@ -92,7 +92,9 @@ public:
     // sample does not exist in the survey.
     std::optional<AmostraTela> carregar(const QString &codamostra) const;
 
-    // "&Gravar": checks, then one transaction: exams written, stamp, marks,
+    // "&Gravar": checks, then one transaction that reads the sample by its
+    // code (a code of no sample is refused) and checks the codes chosen against
+    // their tables: exams written, stamp, marks,
     // final result and the reference result. Written rows are no longer in
     // edit mode afterwards and new ones get their Id_exame. Throws db::DbError
     // on a failure, after the rollback; the sample is left as it was.
@@ -102,6 +104,10 @@ public:
     static QString linhaCarregada(const AmostraTela &amostra, bool ambosComCodigo);
 
 private:
+    // The message of the first material, method, result or quality mark of
+    // the rows to write that its table does not hold; empty when all exist.
+    QString codigoInvalido(const AmostraTela &amostra) const;
+
     QSqlDatabase m_db;
     int m_numinca;
 };

@@ -70,6 +70,7 @@ TfrmLabParticular::TfrmLabParticular(QWidget *parent)
     dbeNomeLab = edit("dbeNomeLab", 100);
     shell::setUpperCase(dbeNomeLab);
     dbeCNPJ = edit("dbeCNPJ", 18);
+    ExParticularRegras::aceitaDigitos(dbeCNPJ, 14);
     dblTipoLogr = new QComboBox(tabPrincipal);
     dblTipoLogr->setObjectName(S("dblTipoLogr"));
     dbeDesLogradouro = edit("dbeDesLogradouro", 60);
@@ -77,6 +78,7 @@ TfrmLabParticular::TfrmLabParticular(QWidget *parent)
     dbeNumLogr->setValidator(new QIntValidator(0, 999999999, dbeNumLogr));
     dbeComplemento = edit("dbeComplemento", 10);
     dbeCep = edit("dbeCep", 9);
+    ExParticularRegras::aceitaDigitos(dbeCep, 8);
     dbeCidade = edit("dbeCidade", 60);
     cbxUF = new QComboBox(tabPrincipal);
     cbxUF->setObjectName(S("cbxUF"));
@@ -171,9 +173,11 @@ void TfrmLabParticular::Gravar()
     if (!dataset()->isEditing())
         return;
     storeFields();
-    // Typed with its punctuation, kept as its fourteen digits.
-    const QString cnpj = ExParticularRegras::soDigitos(dbeCNPJ->text());
-    dataset()->setValue(S("CNPJ"), cnpj.isEmpty() ? QVariant() : QVariant(cnpj));
+    // Typed with their punctuation, kept as their digits.
+    for (const auto &[campo, coluna] : {std::pair{dbeCNPJ, S("CNPJ")}, std::pair{dbeCep, S("cep")}}) {
+        const QString digitos = ExParticularRegras::soDigitos(campo->text());
+        dataset()->setValue(coluna, digitos.isEmpty() ? QVariant() : QVariant(digitos));
+    }
     // One transaction; the new laboratory takes the largest code + 1. A
     // failure leaves the laboratory pending on the screen.
     if (!shell::gravarRegistro(*dataset(), shell::shellDb(), this))

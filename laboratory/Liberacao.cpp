@@ -5,6 +5,8 @@
 #include "platform/db/Transaction.h"
 #include "platform/files/Workbook.h"
 
+#include <QHash>
+
 namespace murva::laboratory {
 
 QVariantList celulasAmostra(const db::Query &q)
@@ -203,21 +205,95 @@ void Liberacao::planilha(const QList<ProtocoloLiberacao> &protocolos, int distri
                          const QDateTime &agora) const
 {
     book.cell(2, 7, agora);
-    int row = 3;
-    db::Query q(m_db, QStringLiteral(
-        "SELECT b.codlab, a.codamostra, a.resultamostra, a.dtresultamostra, a.dtdiglaudo, a.confamostra, c.nmauxsan,"
-        " a.resultrifi, a.resultelisa FROM qe701042 a JOIN qe701041 b ON b.numinca = a.numinca"
-        " AND b.numdistrito = a.numdistrito AND b.numboletim = a.numboletim"
-        " LEFT JOIN qe701006 c ON c.nridedis = 0 AND c.cdauxsan = a.respconfamostra"
-        " WHERE a.numinca = :inca AND a.numdistrito = :dis AND a.numboletim = :bol ORDER BY a.numboletim, a.codamostra"));
+    // Each protocol of the search lists the samples of the chosen district
+    // whose bulletin number is one of the protocol's coded bulletins in the
+    // survey (of any district), by bulletin and code; a protocol listed twice
+    // (two laboratory codes) lists them twice. One statement reads them all,
+    // protocol by protocol, and the rows are written as they come.
+    QHash<qlonglong, int> vezes; // how many rows of the search name each protocol
+    QList<qlonglong> ordem;      // the protocols in the search's order
+    bool emOrdem = true;         // the search ordered by protocol, as it comes
     for (const auto &p : protocolos) {
-        for (int boletim : boletins(p.numproto)) {
-            q.bind(QStringLiteral("inca"), m_numinca).bind(QStringLiteral("dis"), distrito);
-            q.bind(QStringLiteral("bol"), boletim).exec();
-            while (q.next()) {
-                book.row(row++, 1, celulasAmostra(q));
-            }
+        if (p.numproto.isNull())
+            continue; // no bulletin carries a null protocol
+        const qlonglong n = p.numproto.toLongLong();
+        if (!vezes.contains(n)) {
+            emOrdem = emOrdem && (ordem.isEmpty() || ordem.last() < n);
+            ordem.append(n);
+        } else {
+            emOrdem = emOrdem && ordem.last() == n;
         }
+        ++vezes[n];
+    }
+    if (ordem.isEmpty())
+        return;
+
+    QVariantMap v{{QStringLiteral("inca"), m_numinca}, {QStringLiteral("dis"), distrito}};
+    QString escolhidos;
+    // A short search names its protocols; a long one (a district's year)
+    // takes every coded protocol of the district, and those the search does
+    // not hold are passed over below.
+    constexpr int kNomeados = 200;
+    if (ordem.size() <= kNomeados) {
+        QStringList marcas;
+        for (int i = 0; i < ordem.size(); ++i) {
+            marcas << QStringLiteral(":p%1").arg(i);
+            v.insert(QStringLiteral("p%1").arg(i), ordem.at(i));
+        }
+        escolhidos = marcas.join(QStringLiteral(", "));
+    } else {
+        escolhidos = QStringLiteral("SELECT numproto FROM qe701041 WHERE numinca = :inca AND numdistrito = :dis"
+                                    " AND codlab IS NOT NULL AND TRIM(codlab) <> ''");
+    }
+    db::Query q(m_db);
+    q.raw().setForwardOnly(true); // read once, in order: no driver keeps the rows
+    q.prepare(QStringLiteral(
+        "SELECT b.codlab, a.codamostra, a.resultamostra, a.dtresultamostra, a.dtdiglaudo, a.confamostra, c.nmauxsan,"
+        " a.resultrifi, a.resultelisa, bp.numproto"
+        " FROM (SELECT DISTINCT numproto, numboletim FROM qe701041 WHERE numinca = :inca"
+        " AND codlab IS NOT NULL AND TRIM(codlab) <> '' AND numproto IN (") + escolhidos + QStringLiteral(")) bp"
+        " JOIN qe701042 a ON a.numinca = :inca AND a.numdistrito = :dis AND a.numboletim = bp.numboletim"
+        " JOIN qe701041 b ON b.numinca = a.numinca AND b.numdistrito = a.numdistrito AND b.numboletim = a.numboletim"
+        " LEFT JOIN qe701006 c ON c.nridedis = 0 AND c.cdauxsan = a.respconfamostra"
+        " ORDER BY bp.numproto, a.numboletim, a.codamostra"));
+    q.bind(v).exec();
+
+    int row = 3;
+    // The rows of one protocol, written as many times as the search names it.
+    QList<QVariantList> grupo;
+    qlonglong atual = 0;
+    const auto escreverGrupo = [&] {
+        for (int n = vezes.value(atual); n > 0; --n)
+            for (const QVariantList &celulas : std::as_const(grupo))
+                book.row(row++, 1, celulas);
+        grupo.clear();
+    };
+    if (emOrdem) {
+        while (q.next()) {
+            const qlonglong p = q.value(9).toLongLong();
+            if (p != atual && !grupo.isEmpty())
+                escreverGrupo();
+            atual = p;
+            if (vezes.contains(p))
+                grupo.append(celulasAmostra(q));
+        }
+        if (!grupo.isEmpty())
+            escreverGrupo();
+        return;
+    }
+    // Any other order: every protocol's rows are kept, then written in the
+    // search's order.
+    QHash<qlonglong, QList<QVariantList>> porProtocolo;
+    while (q.next()) {
+        const qlonglong p = q.value(9).toLongLong();
+        if (vezes.contains(p))
+            porProtocolo[p].append(celulasAmostra(q));
+    }
+    for (const auto &p : protocolos) {
+        if (p.numproto.isNull())
+            continue;
+        for (const QVariantList &celulas : porProtocolo.value(p.numproto.toLongLong()))
+            book.row(row++, 1, celulas);
     }
 }
 

@@ -1,6 +1,9 @@
 #include "laboratory/ResultadoKRve.h"
 
+#include "platform/db/Columns.h"
 #include "platform/db/Query.h"
+#include "platform/system/TypedDate.h"
+#include "platform/ui/DateCheck.h"
 #include "platform/ui/DialogService.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
@@ -83,6 +86,7 @@ TfrmResultadoKRve::TfrmResultadoKRve(QWidget *parent) : QDialog(parent)
     auto *left = new QGroupBox(QStringLiteral("Amostras:"), this);
     auto *lg = new QGridLayout(left);
     mkeCodLab = edit(left, "mkeCodLab", true);
+    mkeCodLab->setMaxLength(db::maxLengthOf(QStringLiteral("qe701045"), QStringLiteral("codlab")));
     mkeProtocolo = edit(left, "mkeProtocolo", true);
     mkeBoletim = edit(left, "mkeBoletim", true);
     mkeCodAmostra = edit(left, "mkeCodAmostra", true);
@@ -130,6 +134,7 @@ TfrmResultadoKRve::TfrmResultadoKRve(QWidget *parent) : QDialog(parent)
         QComboBox *res = lookup(g, ("dblReslt_" + s).constData());
         QComboBox *lote = lookup(g, ("dblLote_" + s).constData());
         QLineEdit *dil = edit(g, ("dbeDiluicao_" + s).constData());
+        dil->setMaxLength(db::maxLengthOf(QStringLiteral("exame"), QStringLiteral("Diluicao")));
         gl->addWidget(new QLabel(QStringLiteral("Material:"), g), 0, 0);
         gl->addWidget(mat, 0, 1);
         gl->addWidget(new QLabel(QStringLiteral("Data digitação:"), g), 0, 2);
@@ -452,14 +457,7 @@ void TfrmResultadoKRve::mostrarExame(int n)
 
 QDate TfrmResultadoKRve::lerData(const QString &text)
 {
-    const QStringList parts = text.trimmed().split(QLatin1Char('/'));
-    if (parts.size() != 3)
-        return {};
-    bool a = false, b = false, c = false;
-    const int d = parts[0].trimmed().toInt(&a), m = parts[1].trimmed().toInt(&b), y = parts[2].trimmed().toInt(&c);
-    if (!a || !b || !c || parts[2].trimmed().size() != 2)
-        return {};
-    return QDate(2000 + y, m, d);
+    return sys::readTypedDate(text).date;
 }
 
 void TfrmResultadoKRve::lerExame(int n)
@@ -639,6 +637,9 @@ void TfrmResultadoKRve::limparLotes()
 
 void TfrmResultadoKRve::gravar()
 {
+    // A typing date that names no day is refused, not saved as empty.
+    if (!ui::checkDateFields(this, {dbeDataDigitacao_1, dbeDataDigitacao_2}))
+        return;
     m_amostra.codlab = mkeCodLab->text();
     m_amostra.protocolo = mkeProtocolo->text();
     m_amostra.boletim = mkeBoletim->text();
@@ -656,6 +657,9 @@ void TfrmResultadoKRve::gravar()
     Gravacao g;
     try {
         g = resultados().gravar(m_amostra, gCdauxsan);
+    } catch (const db::ValueRefused &e) {
+        ui::dialogs().plain(e.message(), {}, this);
+        return;
     } catch (const db::DbError &) {
         ui::dialogs().error(QStringLiteral("Erro ao gravar!"), {}, this);
         return;

@@ -1,5 +1,6 @@
 #include "shell/ConfigBDE.h"
 #include "platform/files/Dbf7Reader.h"
+#include "platform/files/Dbf7Writer.h"
 #include "platform/files/ExportText.h"
 #include "platform/system/DataFolder.h"
 #include "platform/system/SystemInfo.h"
@@ -169,6 +170,142 @@ quint8 TNAVUConfigBDE::ConfigurarBanco(db::Connection &connection, QString &mess
     if (!keep)
         connection.close();
     return result;
+}
+
+namespace {
+
+// The columns of a configuration table in the order the tables are kept,
+// with the built-in values of the connections for those no row sets.
+struct Column {
+    const char *name;
+    char type;
+    int length;
+    QVariant builtIn;
+};
+
+const QList<Column> &tableColumns()
+{
+    static const QList<Column> columns = {
+        {"str_alias", 'C', 40, {}},
+        {"str_dtb_name", 'C', 120, {}},
+        {"str_serv_name", 'C', 120, {}},
+        {"str_login", 'C', 60, {}},
+        {"str_password", 'C', 60, {}},
+        {"str_open_mode", 'C', 20, QStringLiteral("READ/WRITE")},
+        {"int_schema_cache_size", 'N', 6, 8},
+        {"bool_blob_edit_longging", 'L', 1, false},
+        {"str_langdriver", 'C', 30, QString()},
+        {"str_sql_qry_mode", 'C', 20, QString()},
+        {"str_sql_pass_thru", 'C', 30, QStringLiteral("SHARED AUTOCOMMIT")},
+        {"Int_date_mode", 'N', 6, 0},
+        {"int_schema_cache_time", 'N', 6, -1},
+        {"int_max_query_time", 'N', 6, 300},
+        {"int_max_roww", 'N', 10, -1},
+        {"int_batch_count", 'N', 6, 200},
+        {"bool_enable_schema_cache", 'L', 1, false},
+        {"str_schema_cache_dir", 'C', 120, QString()},
+        {"Str_appl_name", 'C', 60, {}},
+        {"str_national_lang_driver", 'C', 30, QString()},
+        {"bool_enable_bcd", 'L', 1, false},
+        {"int_tds_packet_size", 'N', 6, 4096},
+        {"int_blobs_to_cache_size", 'N', 6, 64},
+        {"int_blob_size", 'N', 6, 32},
+        {"int_transIsolation", 'N', 2, {}},
+        {"bool_keep_connection", 'L', 1, {}},
+    };
+    return columns;
+}
+
+QVariant rowValue(const ConfigRow &r, const Column &c)
+{
+    const QLatin1String n(c.name);
+    if (n == QLatin1String("str_alias"))
+        return r.alias;
+    if (n == QLatin1String("str_dtb_name"))
+        return r.database;
+    if (n == QLatin1String("str_serv_name"))
+        return r.server;
+    if (n == QLatin1String("str_login"))
+        return r.login;
+    if (n == QLatin1String("str_password"))
+        return r.password;
+    if (n == QLatin1String("Str_appl_name"))
+        return r.appName;
+    if (n == QLatin1String("int_transIsolation"))
+        return r.isolation;
+    if (n == QLatin1String("bool_keep_connection"))
+        return r.keepConnection;
+    return c.builtIn;
+}
+
+} // namespace
+
+bool TNAVUConfigBDE::AbrirArquivo(QList<ConfigRow> &rows, QString &message) const
+{
+    rows.clear();
+    message.clear();
+    if (!tableExists())
+        return true;
+    files::Dbf7Reader table;
+    if (!table.open(tableFile())) {
+        message = table.error();
+        return false;
+    }
+    const auto text = [&](int r, const char *name) { return valueText(table.value(r, QLatin1String(name))).trimmed(); };
+    for (int r = 0; r < table.rowCount(); ++r) {
+        ConfigRow row;
+        row.alias = text(r, "str_alias");
+        row.database = text(r, "str_dtb_name");
+        row.server = text(r, "str_serv_name");
+        row.login = text(r, "str_login");
+        row.password = text(r, "str_password");
+        row.appName = text(r, "Str_appl_name");
+        row.isolation = table.value(r, QStringLiteral("int_transIsolation")).toInt();
+        const QVariant keep = table.value(r, QStringLiteral("bool_keep_connection"));
+        row.keepConnection = keep.isNull() || keep.toBool();
+        rows << row;
+    }
+    return true;
+}
+
+void TNAVUConfigBDE::GravarLinha(QList<ConfigRow> &rows, const ConfigRow &row)
+{
+    for (ConfigRow &r : rows)
+        if (r.alias.trimmed().toUpper() == row.alias.trimmed().toUpper()) {
+            r = row;
+            return;
+        }
+    rows << row;
+}
+
+bool TNAVUConfigBDE::SalvarArquivo(const QList<ConfigRow> &rows, QString &message) const
+{
+    message.clear();
+    QList<files::Dbf7Field> fields;
+    for (const Column &c : tableColumns())
+        fields.append({QString::fromLatin1(c.name), c.type, c.length});
+    QList<QList<QVariant>> data;
+    for (const ConfigRow &r : rows) {
+        QList<QVariant> values;
+        for (const Column &c : tableColumns())
+            values << rowValue(r, c);
+        data << values;
+    }
+    const QString target = tableFile();
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    const QString temporary = target + QStringLiteral(".tmp");
+    QFile::remove(temporary);
+    if (!files::writeDbf7(temporary, fields, data)) {
+        QFile::remove(temporary);
+        message = QStringLiteral("Não foi possível gravar ") + target;
+        return false;
+    }
+    QFile::remove(target);
+    if (!QFile::rename(temporary, target)) {
+        message = QStringLiteral("Não foi possível gravar ") + target;
+        return false;
+    }
+    return true;
 }
 
 } // namespace murva::shell

@@ -1,9 +1,23 @@
 #pragma once
 #include "platform/db/Connection.h"
 
+#include <QList>
 #include <QString>
 
 namespace murva::shell {
+
+// One row of a connection configuration table, as an administrator fills it
+// in; the table's other columns take the connections' built-in values.
+struct ConfigRow {
+    QString alias;    // the database name the row configures ("MURva_ZPDR")
+    QString database; // str_dtb_name: the server's database, or the embedded file
+    QString server;   // str_serv_name: "host", "host:port" or a socket folder; empty: embedded
+    QString login;
+    QString password;
+    QString appName = QStringLiteral("MURVA");
+    int isolation = 1; // 0 dirty read, 1 read committed, 2 repeatable read
+    bool keepConnection = true;
+};
 
 // Configures one named connection from its local configuration table (a
 // dBase file per connection in the installation's "Bin" folder), tests it
@@ -32,6 +46,17 @@ public:
     bool tableExists() const;
 
     static QString NomeComputador();
+
+    // The table's rows for the component's new, edit and save operations:
+    // the rows of the table (none when the file is not there yet; false with
+    // the reader's message when it is there but unreadable) ...
+    bool AbrirArquivo(QList<ConfigRow> &rows, QString &message) const;
+    // ... a row put in the place of the alias's row (compared without case)
+    // or added as a new one ...
+    static void GravarLinha(QList<ConfigRow> &rows, const ConfigRow &row);
+    // ... and the table written whole, every column the configuration reads,
+    // through a temporary file renamed on success.
+    bool SalvarArquivo(const QList<ConfigRow> &rows, QString &message) const;
 
     // The embedded SQLite file that stands for a database with no server.
     static QString embeddedFile(const QString &databaseName);

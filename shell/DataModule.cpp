@@ -7,6 +7,8 @@
 #include "shell/Installation.h"
 #include "shell/Password.h"
 
+#include <exception>
+
 namespace murva::shell {
 
 QSqlDatabase mainDb()
@@ -83,14 +85,18 @@ void TdmdZoo::prepareDatabases()
         db::Connection *connection;
         db::SchemaTarget target;
     };
-    for (const Target &t : {Target{&dtbZoo, db::SchemaTarget::Main}, Target{&dbZsci______, db::SchemaTarget::Zsci},
-                            Target{&DatabasePadrao, db::SchemaTarget::Padrao}}) {
+    // The central database last: a new installation's filler writes the
+    // address database's tables too.
+    for (const Target &t : {Target{&dbZsci______, db::SchemaTarget::Zsci}, Target{&DatabasePadrao, db::SchemaTarget::Padrao},
+                            Target{&dtbZoo, db::SchemaTarget::Main}}) {
         if (!t.connection->open())
             continue;
         try {
             db::ensureSchema(t.connection->database(), t.target);
-            if (t.target == db::SchemaTarget::Main)
+            if (t.target == db::SchemaTarget::Main) {
+                fillNewInstallation();
                 ensureInstallation(t.connection->database());
+            }
         } catch (const db::DbError &e) {
             qWarning("%s: %s", qPrintable(t.connection->name()), qPrintable(e.message()));
         } catch (const PasswordHashError &) {
@@ -99,6 +105,22 @@ void TdmdZoo::prepareDatabases()
         if (!t.connection->params().keepConnection)
             t.connection->close();
     }
+}
+
+void TdmdZoo::fillNewInstallation()
+{
+    const NewInstallationFiller &filler = newInstallationFiller();
+    if (!filler || db::scalar(dtbZoo.database(), QStringLiteral("SELECT count(*) FROM qe701006")).toInt() > 0)
+        return;
+    if (!DatabasePadrao.open())
+        return;
+    try {
+        filler(dtbZoo.database(), DatabasePadrao.database());
+    } catch (const std::exception &e) {
+        qWarning("%s", e.what());
+    }
+    if (!DatabasePadrao.params().keepConnection)
+        DatabasePadrao.close();
 }
 
 QDateTime TdmdZoo::reopenDataServer()

@@ -52,6 +52,7 @@ public:
 private:
     void useBuiltIn(db::Connection &connection, const QString &fileBase);
     void prepareDatabases();
+    void fillNewInstallation();
     QString m_alias = QStringLiteral("MURva_ZPDR");
 };
 

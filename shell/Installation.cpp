@@ -8,9 +8,69 @@
 
 namespace murva::shell {
 
+namespace {
+NewInstallationFiller g_filler;
+} // namespace
+
+void setNewInstallationFiller(NewInstallationFiller filler)
+{
+    g_filler = std::move(filler);
+}
+
+const NewInstallationFiller &newInstallationFiller()
+{
+    return g_filler;
+}
+
+const QList<ReferenceTable> &referenceTables()
+{
+    static const QList<ReferenceTable> tables = {
+        {QStringLiteral("Tipo_Resultado"),
+         {QStringLiteral("Id_Tipo_resultado"), QStringLiteral("nome"), QStringLiteral("descricao"), QStringLiteral("ind_inativo")},
+         {{1, QStringLiteral("NR"), QStringLiteral("NÃO REAGENTE"), QStringLiteral("NAO")},
+          {2, QStringLiteral("RE"), QStringLiteral("REAGENTE"), QStringLiteral("NAO")},
+          {3, QStringLiteral("PO"), QStringLiteral("POSITIVO"), QStringLiteral("NAO")},
+          {4, QStringLiteral("NE"), QStringLiteral("NEGATIVO"), QStringLiteral("NAO")},
+          {5, QStringLiteral("IN"), QStringLiteral("INDETERMINADO"), QStringLiteral("NAO")},
+          {6, QStringLiteral("MO"), QStringLiteral("MONITORAR"), QStringLiteral("NAO")},
+          {7, QStringLiteral("TR"), QStringLiteral("TÉCNICA NÃO REALIZADA"), QStringLiteral("NAO")}}},
+        // Offered by the field screens while both flags differ from "NAO".
+        {QStringLiteral("tipo_amostra"),
+         {QStringLiteral("id_tipo_amostra"), QStringLiteral("nome"), QStringLiteral("ind_inativo"),
+          QStringLiteral("Ind_digitacao_distrito")},
+         {{0, QStringLiteral("PAPEL FILTRO"), QStringLiteral("SIM"), QStringLiteral("SIM")},
+          {1, QStringLiteral("SORO"), QStringLiteral("SIM"), QStringLiteral("SIM")},
+          {2, QStringLiteral("SANGUE TOTAL (DPP)"), QStringLiteral("SIM"), QStringLiteral("SIM")},
+          {3, QStringLiteral("SANGUE TOTAL VENOSO (DPP)"), QStringLiteral("SIM"), QStringLiteral("SIM")},
+          {4, QStringLiteral("PLASMA (DPP)"), QStringLiteral("SIM"), QStringLiteral("SIM")},
+          {5, QStringLiteral("NENHUMA"), QStringLiteral("SIM"), QStringLiteral("SIM")}}},
+    };
+    return tables;
+}
+
+void ensureReferenceRows(const QSqlDatabase &db)
+{
+    for (const ReferenceTable &t : referenceTables()) {
+        if (db::scalar(db, QStringLiteral("SELECT count(*) FROM ") + t.table).toInt() > 0)
+            continue;
+        QStringList marks;
+        for (int i = 0; i < t.columns.size(); ++i)
+            marks << QStringLiteral(":v%1").arg(i);
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(t.table, t.columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        for (const QVariantList &row : t.rows) {
+            QVariantMap values;
+            for (int i = 0; i < row.size(); ++i)
+                values.insert(QStringLiteral("v%1").arg(i), row.at(i));
+            db::execute(db, sql, values);
+        }
+    }
+}
+
 void ensureInstallation(const QSqlDatabase &db)
 {
     db::Transaction tx(db);
+    ensureReferenceRows(db);
     if (db::scalar(db, QStringLiteral("SELECT count(*) FROM qe701040")).toInt() == 0) {
         const int year = QDate::currentDate().year();
         db::execute(db,

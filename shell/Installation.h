@@ -1,6 +1,10 @@
 #pragma once
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
 
 namespace murva::shell {
 
@@ -9,7 +13,29 @@ namespace murva::shell {
 // account (code 1 at the central level, password "MURVA"), written only
 // where the tables are still empty, and the form register with the
 // supervisor's rights to every form.
+// The fixed reference rows are written too, each table's only while it is
+// empty.
 void ensureInstallation(const QSqlDatabase &db);
+
+// The fixed reference rows of the central database: the result types, the
+// biological materials (the older bulletin screen relies on their ids
+// running 0, 1, 2, ... in its list's order; "NENHUMA" is the material of the
+// collar-exchange bulletins).
+struct ReferenceTable {
+    QString table;
+    QStringList columns;
+    QList<QVariantList> rows;
+};
+const QList<ReferenceTable> &referenceTables();
+void ensureReferenceRows(const QSqlDatabase &db);
+
+// What fills a new installation before its first login, when the program is
+// started on a demonstration city: called with the central and the address
+// databases once their tables exist and while the central database has no
+// staff yet. Empty (the default): a new installation starts empty.
+using NewInstallationFiller = std::function<void(const QSqlDatabase &main, const QSqlDatabase &padrao)>;
+void setNewInstallationFiller(NewInstallationFiller filler);
+const NewInstallationFiller &newInstallationFiller();
 
 inline constexpr int kSupervisorCode = 1;
 inline const QString kSupervisorName = QStringLiteral("SUPERVISOR");

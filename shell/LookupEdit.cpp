@@ -5,11 +5,16 @@
 #include "platform/ui/ModalRunner.h"
 
 #include <QApplication>
+#include <QFormLayout>
 #include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlField>
@@ -34,17 +39,155 @@ QVariant LookupQuery::value(const QString &column) const
 {
     if (eof())
         return {};
-    const QSqlRecord rec = m_model->record(m_row);
-    const int i = rec.indexOf(column);
-    return i < 0 ? QVariant() : rec.value(i);
+    const int i = m_model->columns().indexOf(column);
+    return i < 0 ? QVariant() : m_model->value(m_row, i);
 }
 
 void LookupQuery::close()
 {
     if (m_open || m_model->rowCount() > 0)
-        m_model = std::make_unique<QSqlQueryModel>();
+        m_model = std::make_unique<LookupRows>();
     m_open = false;
     m_row = 0;
+}
+
+// ------------------------------------------------------------------ LookupRows
+
+void LookupRows::open(const QSqlDatabase &db, const QString &sql, const QVariantMap &binds, bool apart)
+{
+    beginResetModel();
+    m_db = db;
+    m_sql = sql.trimmed();
+    while (m_sql.endsWith(QLatin1Char(';')))
+        m_sql = m_sql.chopped(1).trimmed();
+    m_binds = binds;
+    m_apart = apart;
+    // A handler's statement that limits itself is read whole, as it says.
+    static const QRegularExpression limited(QStringLiteral("\\blimit\\s+\\S+\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    m_pageable = m_sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive) && !limited.match(m_sql).hasMatch();
+    m_columns = QSqlRecord();
+    m_rows.clear();
+    m_more = false;
+    try {
+        m_rows = read(m_pageable ? kFirstPage : 0);
+    } catch (...) {
+        endResetModel();
+        throw;
+    }
+    m_more = m_pageable && m_rows.size() == kFirstPage;
+    endResetModel();
+}
+
+QList<QVariantList> LookupRows::read(int limit)
+{
+    db::Query q(m_db);
+    // Read once, in order: a scrollable result would make the server's
+    // driver hand over every row before the first.
+    q.raw().setForwardOnly(true);
+    QString sql = m_sql;
+    if (limit > 0) {
+        sql = m_apart ? QStringLiteral("WITH murva_busca AS MATERIALIZED (\n") + m_sql
+                            + QStringLiteral("\n) SELECT * FROM murva_busca LIMIT ") + QString::number(limit)
+                      : m_sql + QStringLiteral("\nLIMIT ") + QString::number(limit);
+    }
+    q.prepare(sql);
+    q.bind(m_binds);
+    q.exec();
+    if (m_columns.isEmpty())
+        m_columns = q.record();
+    const int n = m_columns.count();
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList r;
+        r.reserve(n);
+        for (int c = 0; c < n; ++c)
+            r.append(q.value(c));
+        rows.append(std::move(r));
+    }
+    return rows;
+}
+
+int LookupRows::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int LookupRows::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_columns.count();
+}
+
+QVariant LookupRows::value(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.count())
+        return {};
+    return m_rows.at(row).at(column);
+}
+
+QVariant LookupRows::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return value(index.row(), index.column());
+}
+
+QVariant LookupRows::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        const auto it = m_headers.constFind(section);
+        if (it != m_headers.cend())
+            return *it;
+        if (section >= 0 && section < m_columns.count())
+            return m_columns.fieldName(section);
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool LookupRows::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()
+        || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return false;
+    m_headers.insert(section, value);
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
+bool LookupRows::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_more;
+}
+
+void LookupRows::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid() || !m_more)
+        return;
+    const int want = int(std::max<qsizetype>(kFirstPage, m_rows.size() * 2));
+    QList<QVariantList> rows;
+    try {
+        rows = read(want);
+    } catch (const db::DbError &e) {
+        // The rows already shown stay; the grid simply stops growing.
+        qWarning("%s", qPrintable(e.message()));
+        m_more = false;
+        return;
+    }
+    m_more = rows.size() == want;
+    const qsizetype have = m_rows.size();
+    if (rows.size() >= have && std::equal(m_rows.cbegin(), m_rows.cend(), rows.cbegin())) {
+        if (rows.size() > have) {
+            beginInsertRows({}, int(have), int(rows.size() - 1));
+            m_rows = std::move(rows);
+            endInsertRows();
+        }
+        return;
+    }
+    // Rows that sort alike came back in another order: the grid takes the
+    // new reading whole rather than show one row twice and miss another.
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
 }
 
 // ------------------------------------------------------------------ TfrmSearch
@@ -326,6 +469,58 @@ void TDBLookUpEdit::reportError(const QString &message)
         ui::dialogs().show(ui::Kind::Error, message, {}, ui::Cancel, ui::Cancel, this);
 }
 
+namespace {
+
+// A text expression compared by its characters' codes alone, so that a range
+// of it holds exactly the texts that begin alike (the schema's index of the
+// folded name is declared in the same order).
+QString inCodeOrder(const QString &expr, const db::Dialect &dialect)
+{
+    return expr + (dialect.isPostgres() ? QStringLiteral(" COLLATE \"C\"") : QStringLiteral(" COLLATE BINARY"));
+}
+
+// The search's "like :StrParam" with the name folded as the central
+// database compares names, without regard to case or accents. A value that
+// only begins the name becomes a range of the folded name, which an index of
+// the folded name serves; any other pattern compares the folded name with
+// the folded pattern. The values are bound, never written into the text.
+QString foldedSearch(const QString &sql, const QVariant &strParam, const db::Dialect &dialect, QVariantMap &binds,
+                     bool &range)
+{
+    range = false;
+    static const QRegularExpression like(QStringLiteral("\\b(?!not\\b)([A-Za-z_][A-Za-z0-9_.]*)\\s+like\\s+:StrParam\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (strParam.typeId() != QMetaType::QString || !like.match(sql).hasMatch())
+        return sql;
+    const QString value = strParam.toString();
+    const QString prefix = value.endsWith(QLatin1Char('%')) ? value.chopped(1) : QString();
+    const bool beginsWith = value.endsWith(QLatin1Char('%')) && !prefix.contains(QLatin1Char('%'))
+        && !prefix.contains(QLatin1Char('_'));
+    QString out = sql;
+    if (beginsWith && prefix.isEmpty()) {
+        // The wildcard alone: every row with a name.
+        out.replace(like, QStringLiteral("\\1 IS NOT NULL"));
+        return out;
+    }
+    if (beginsWith) {
+        range = true;
+        binds.insert(QStringLiteral(":murvaInicio"), prefix);
+        binds.insert(QStringLiteral(":murvaInicio2"), prefix); // each marker once, whatever the driver
+        // Past every text that begins with the folded prefix.
+        binds.insert(QStringLiteral(":murvaTopo"), QString::fromUcs4(U"\U0010FFFF", 1));
+        const QString name = inCodeOrder(dialect.fold(QStringLiteral("\\1")), dialect);
+        out.replace(like, QStringLiteral("(") + name + QStringLiteral(" >= ") + dialect.fold(QStringLiteral(":murvaInicio"))
+                              + QStringLiteral(" AND ") + name + QStringLiteral(" < ")
+                              + dialect.fold(QStringLiteral(":murvaInicio2")) + QStringLiteral(" || :murvaTopo)"));
+        return out;
+    }
+    out.replace(like, dialect.fold(QStringLiteral("\\1")) + QStringLiteral(" LIKE ")
+                          + dialect.fold(QStringLiteral(":StrParam")));
+    return out;
+}
+
+} // namespace
+
 bool TDBLookUpEdit::openQuery(const QStringList &lines, const QVariantMap &binds)
 {
     m_query.close();
@@ -337,17 +532,24 @@ bool TDBLookUpEdit::openQuery(const QStringList &lines, const QVariantMap &binds
     }
     try {
         const QSqlDatabase database = QSqlDatabase::database(m_dataBaseName);
-        db::Query q(database, db::Dialect::of(database).insensitiveLike(sql));
-        for (auto it = binds.cbegin(); it != binds.cend(); ++it) {
+        const db::Dialect dialect = db::Dialect::of(database);
+        QVariantMap all = binds;
+        bool range = false;
+        const QString run = dialect.insensitiveLike(
+            foldedSearch(sql, binds.value(QStringLiteral(":StrParam")), dialect, all, range));
+        QVariantMap used;
+        for (auto it = all.cbegin(); it != all.cend(); ++it) {
             const QString marker = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
-            if (sql.contains(marker, Qt::CaseInsensitive))
-                q.bind(marker, it.value());
+            // The marker as a whole name: ":StrParam" is no part of ":StrParamX".
+            const QRegularExpression whole(QRegularExpression::escape(marker) + QStringLiteral("(?!\\w)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+            if (whole.match(run).hasMatch())
+                used.insert(marker, it.value());
         }
-        q.raw().setForwardOnly(false);
-        q.exec();
-        m_query.m_model->setQuery(q.raw());
-        if (m_query.m_model->lastError().isValid())
-            throw db::DbError(m_query.m_model->lastError(), false, sql);
+        // PostgreSQL's planner would walk the order's index to find the
+        // page's names, far down it when they begin late in the alphabet; the
+        // embedded engine takes the folded name's index of itself.
+        m_query.m_model->open(database, run, used, range && dialect.isPostgres());
         m_query.m_open = true;
         m_query.m_row = 0;
         return true;
@@ -489,6 +691,63 @@ void TDBLookUpEdit::createWindow()
     connect(m_window->edLookUp, &QLineEdit::returnPressed, this, [this] { DoLookUp(m_window->edLookUp->text()); });
 }
 
+namespace {
+
+// The caption a form shows for a field: the label that names it (its buddy,
+// its form row, the label before it in its grid row or box), else the title
+// of a group box that holds it alone among the fields. Without "&" and ":".
+QString fieldCaption(const QWidget *field)
+{
+    auto clean = [](QString t) {
+        t.remove(QLatin1Char('&'));
+        t = t.trimmed();
+        while (t.endsWith(QLatin1Char(':')))
+            t.chop(1);
+        return t.trimmed();
+    };
+    const QWidget *parent = field->parentWidget();
+    if (!parent)
+        return {};
+    for (const QLabel *l : parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        if (l->buddy() == field && !l->text().trimmed().isEmpty())
+            return clean(l->text());
+    QLayout *layout = parent->layout();
+    if (auto *form = qobject_cast<QFormLayout *>(layout))
+        if (auto *l = qobject_cast<QLabel *>(form->labelForField(const_cast<QWidget *>(field))))
+            return clean(l->text());
+    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+        const int at = grid->indexOf(field);
+        if (at >= 0) {
+            int row = 0, col = 0, rs = 0, cs = 0;
+            grid->getItemPosition(at, &row, &col, &rs, &cs);
+            for (int c = col - 1; c >= 0; --c)
+                if (QLayoutItem *item = grid->itemAtPosition(row, c))
+                    if (auto *l = qobject_cast<QLabel *>(item->widget()); l && !l->text().trimmed().isEmpty())
+                        return clean(l->text());
+        }
+    }
+    if (auto *box = qobject_cast<QBoxLayout *>(layout)) {
+        for (int i = box->indexOf(field) - 1; i >= 0; --i)
+            if (auto *l = qobject_cast<QLabel *>(box->itemAt(i)->widget()); l && !l->text().trimmed().isEmpty())
+                return clean(l->text());
+    }
+    if (auto *group = qobject_cast<const QGroupBox *>(parent); group && !group->title().trimmed().isEmpty())
+        return clean(group->title());
+    return {};
+}
+
+} // namespace
+
+QString TDBLookUpEdit::windowCaption() const
+{
+    // A caption that is only the column's name (what setting the column
+    // gives) says nothing to the user: the field's own caption does.
+    if (!LookUpWindowCaption.isEmpty() && LookUpWindowCaption.compare(m_lookUpField, Qt::CaseInsensitive) != 0)
+        return LookUpWindowCaption;
+    const QString caption = fieldCaption(this);
+    return caption.isEmpty() ? LookUpWindowCaption : caption;
+}
+
 void TDBLookUpEdit::ShowLookUpWindow()
 {
     createWindow();
@@ -496,7 +755,7 @@ void TDBLookUpEdit::ShowLookUpWindow()
     m_textWrite = true;
     if (m_tableName.isEmpty() || m_lookUpField.isEmpty() || m_returnField.isEmpty() || m_listFields.isEmpty())
         return;
-    m_window->setWindowTitle(LookUpWindowCaption);
+    m_window->setWindowTitle(windowCaption());
     m_execute = true;
     DoLookUp(text());
     const bool one = m_query.exactlyOne();

@@ -10,7 +10,10 @@
 // value :StrParam.
 #include <QDialog>
 #include <QLineEdit>
-#include <QSqlQueryModel>
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
@@ -23,6 +26,48 @@ class QFrame;
 namespace murva::shell {
 
 class TDBLookUpEdit;
+
+// The rows of a search, read a page at a time: the first page when the
+// search runs, more each time the grid scrolls to the end of what it holds
+// (the statement is run again for twice as many rows, so that every row the
+// grid shows comes from one reading of the order).
+class LookupRows : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kFirstPage = 100;
+
+    // Runs the statement (its values bound by name) for its first page;
+    // throws db::DbError. `apart`: the statement's rows are gathered before
+    // a page is taken from them, so that the server's planner serves its
+    // condition by an index rather than walk the order's index to the page.
+    void open(const QSqlDatabase &db, const QString &sql, const QVariantMap &binds, bool apart = false);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                       int role = Qt::EditRole) override;
+    bool canFetchMore(const QModelIndex &parent = {}) const override;
+    void fetchMore(const QModelIndex &parent = {}) override;
+
+    // The result's columns (names only).
+    const QSqlRecord &columns() const { return m_columns; }
+    QVariant value(int row, int column) const;
+
+private:
+    QList<QVariantList> read(int limit);
+
+    QSqlDatabase m_db;
+    QString m_sql;
+    QVariantMap m_binds;
+    bool m_pageable = false;
+    bool m_apart = false;
+    bool m_more = false;
+    QSqlRecord m_columns;
+    QList<QVariantList> m_rows;
+    QHash<int, QVariant> m_headers;
+};
 
 // The rows of the last search, with a current row, as the screens' handlers
 // read them ("the component's query").
@@ -40,15 +85,15 @@ public:
     // A column of the current row, by name (any case); invalid past the end.
     QVariant value(const QString &column) const;
     QString text(const QString &column) const { return value(column).toString(); }
-    QSqlQueryModel *model() { return m_model.get(); }
+    LookupRows *model() { return m_model.get(); }
     const QString &sql() const { return m_sql; }
     void close();
 
 private:
     friend class TDBLookUpEdit;
-    // Replaced, never cleared: a cleared model still leans on the driver of
-    // its last result, which a re-pointed connection has already dropped.
-    std::unique_ptr<QSqlQueryModel> m_model = std::make_unique<QSqlQueryModel>();
+    // Replaced, never cleared, so that a grid still showing the old rows
+    // lets go of them before they are gone.
+    std::unique_ptr<LookupRows> m_model = std::make_unique<LookupRows>();
     QString m_sql;
     bool m_open = false;
     int m_row = 0;
@@ -125,6 +170,9 @@ public:
     int LookUpWindowHeight = 105;
     int LookUpWindowWidth = 400;
     QString LookUpWindowCaption;
+    // The search window's title: LookUpWindowCaption, or, while that is only
+    // the column's name, the caption of the field on its form.
+    QString windowCaption() const;
     // 1 when the return column holds text or dates, 2 otherwise.
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }

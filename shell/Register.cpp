@@ -1,10 +1,12 @@
 #include "shell/Register.h"
 
+#include "platform/db/Columns.h"
 #include "platform/db/Fold.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/system/Formats.h"
+#include "platform/ui/DateCheck.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Context.h"
@@ -503,7 +505,22 @@ void TfrmRegistroBase::trigger(const QString &caption)
 void TfrmRegistroBase::bindField(QWidget *editor, const QString &column, bool date)
 {
     m_bindings.append({editor, column, date});
+    // Typed text stops at the size of its column, unless the form set a
+    // length of its own (a text typed with punctuation and stored without).
+    if (auto *e = qobject_cast<QLineEdit *>(editor);
+        e && !date && e->inputMask().isEmpty() && e->maxLength() == 32767 /* QLineEdit's own */)
+        if (const int n = db::columnSize(m_dataset->table(), column); n > 0)
+            e->setMaxLength(n);
     applyEditable();
+}
+
+bool TfrmRegistroBase::checkDates()
+{
+    for (const Binding &b : m_bindings)
+        if (auto *e = qobject_cast<QLineEdit *>(b.editor); e && b.date && !e->isReadOnly())
+            if (!ui::checkDateFields(this, {e}))
+                return false;
+    return true;
 }
 
 void TfrmRegistroBase::loadFields()
@@ -1002,6 +1019,9 @@ void TfrmRegistroPadrao::Atualizar()
 bool TfrmRegistroPadrao::gravarAtual()
 {
     CachedDataset *ds = dataset();
+    // A date that names no day is refused on its field, not stored as empty.
+    if (ds->isEditing() && !checkDates())
+        return false;
     storeFields();
     const QDateTime today(QDate::currentDate(), QTime(0, 0));
     if (ds->state() == CachedDataset::Edit) {

@@ -189,6 +189,8 @@ public:
     void loadFields();
     // Puts the edits' texts into the buffer.
     void storeFields();
+    // Refuses, on its field, a bound date that names no day.
+    bool checkDates();
     // The editor bound to a column (null when none is).
     QWidget *editorFor(const QString &column) const;
 

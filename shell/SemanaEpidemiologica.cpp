@@ -37,4 +37,17 @@ std::optional<SemanaEpidemiologica> SemanaDoNumero(const QSqlDatabase &db, int n
     return primeira(q);
 }
 
+std::optional<SemanaEpidemiologica> SemanaDoBoletim(const QSqlDatabase &db, int numero, const QDate &dia)
+{
+    db::Query q(db, QStringLiteral("select nrideano, nridesep, dtinisep, dtfimsep, dsidesep from qe701007 "
+                                   "where nridesep = :nridesep and dtinisep <= :inicio and dtfimsep >= :fim "
+                                   "order by dtinisep, nrideano limit 1"));
+    q.bind(QStringLiteral("nridesep"), numero)
+        .bind(QStringLiteral("inicio"), dia.startOfDay())
+        .bind(QStringLiteral("fim"), dia.startOfDay());
+    if (auto s = primeira(q))
+        return s;
+    return SemanaDoNumero(db, numero, dia.year());
+}
+
 } // namespace murva::shell

@@ -23,7 +23,13 @@ struct SemanaEpidemiologica {
 std::optional<SemanaEpidemiologica> SemanaDaData(const QSqlDatabase &db, const QDate &dia);
 
 // A stored week found again by its number and the year it was stored
-// under (the year of a bulletin's day). Throws db::DbError.
+// under. Throws db::DbError.
 std::optional<SemanaEpidemiologica> SemanaDoNumero(const QSqlDatabase &db, int numero, int ano);
+
+// The week a stored bulletin names: the week of that number whose days hold
+// the bulletin's day, so that a week begun in December still describes a
+// bulletin of January; failing that, the week of that number in the day's
+// year. Throws db::DbError.
+std::optional<SemanaEpidemiologica> SemanaDoBoletim(const QSqlDatabase &db, int numero, const QDate &dia);
 
 } // namespace murva::shell

@@ -87,6 +87,13 @@ QString LinhaBcmri::item() const
     return (codigo.isNull() ? QString() : codigo.toString()) + QStringLiteral(" - ") + nome;
 }
 
+std::optional<int> distritoBcmri(const QString &texto)
+{
+    bool ok = false;
+    const int codigo = texto.trimmed().left(4).trimmed().toInt(&ok);
+    return ok ? std::optional<int>(codigo) : std::nullopt;
+}
+
 QList<LinhaBcmri> calcularBcmri(const QSqlDatabase &db, const ParametrosBcmri &p)
 {
     const bool pesquisa = p.variante == VarianteBcmri::Pesquisa;

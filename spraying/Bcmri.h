@@ -69,6 +69,13 @@ struct ParametrosBcmri {
     const FiltroBorrifacao *filtro = nullptr;
 };
 
+// The bonus is reckoned per district: the code in the first four characters
+// of a district text ("4000 - D. S. NORDESTE"); none when they hold no code,
+// and then nothing is computed.
+std::optional<int> distritoBcmri(const QString &texto);
+inline const QString kBcmriSemDistrito =
+    QStringLiteral("Selecione o distrito: a bonificação BCMRI é calculada por distrito.");
+
 // One row per agent, ordered by name. Throws db::DbError, or
 // std::runtime_error for a filter or a weight that is not a number.
 QList<LinhaBcmri> calcularBcmri(const QSqlDatabase &db, const ParametrosBcmri &p);

@@ -626,9 +626,12 @@ bool TfrmBirrifacaoPesquisa3::eventFilter(QObject *watched, QEvent *event)
 bool TfrmBirrifacaoPesquisa3::linhasBcmri(QList<LinhaBcmri> *linhas)
 {
     const FiltroBorrifacao f = filtro();
+    const std::optional<int> distrito = distritoBcmri(f.distrito);
+    if (!distrito)
+        return ui::refuse(this, kBcmriSemDistrito, cmbDistrito);
     ParametrosBcmri p;
     p.variante = VarianteBcmri::Pesquisa;
-    p.distrito = f.codigoDistrito();
+    p.distrito = *distrito;
     p.inicio = f.inicio;
     p.fim = f.fim;
     p.filtro = &f;

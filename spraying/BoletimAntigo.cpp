@@ -268,7 +268,8 @@ void BoletimAntigo::excluiCabecalho(qint64 numbole, qint64 oper)
 
 int BoletimAntigo::contaItens(qint64 numbole, qint64 oper) const
 {
-    return db::scalar(m_db, S("select count(*) from qe701052 where ") + kDoBoletim, chave(numbole, oper)).toInt();
+    return db::scalar(m_db, S("select count(*) from qe701052 where ") + kDoBoletim + kAntigo, chave(numbole, oper))
+        .toInt();
 }
 
 bool BoletimAntigo::itemExiste(const QString &seqbole, qint64 numbole, qint64 oper) const

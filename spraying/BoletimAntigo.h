@@ -59,8 +59,8 @@ public:
     void alteraCabecalho(qint64 numbole, qint64 oper, const QVariantMap &valores);
     void excluiCabecalho(qint64 numbole, qint64 oper);
 
-    // Items of that number in the operation, of either layout: the count
-    // that proposes the next letter.
+    // The older items of that number in the operation: the count that
+    // proposes the next letter.
     int contaItens(qint64 numbole, qint64 oper) const;
     bool itemExiste(const QString &seqbole, qint64 numbole, qint64 oper) const;
     std::optional<QVariantMap> item(const QString &seqbole, qint64 numbole, qint64 oper) const;

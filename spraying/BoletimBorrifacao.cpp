@@ -41,20 +41,22 @@ TfrmBoletimBorrifacao::TfrmBoletimBorrifacao(FonteBoletins fonte, QSqlDatabase d
                   gDescOper_2 + S(" Período de") + gDtinicioOper + S(" a ") + gDtfimOper + S("."));
     };
 
-    Band &det = r.band(BandKind::Detail, 14);
+    // The agent line (agent and supervisor with their names) has a line of
+    // its own, the last of the band, and grows the band when it wraps.
+    Band &det = r.band(BandKind::Detail, 20);
     det.line({0, 0.5, w, 0});
     det.label({0, 2, 25, 5}, S("Cód. Boletim:")).bold();
     det.field({25, 2, 20, 5}, S("numbole"));
-    det.label({50, 2, 12, 5}, S("Área:")).bold();
-    det.label({62, 2, 80, 5}, {}, S("qrlArea"));
-    det.label({145, 2, 22, 5}, S("Ag. Sanit.:")).bold();
-    det.label({167, 2, w - 167, 5}, {}, S("qrlAgente"));
-    det.label({0, 8, 30, 5}, S("Data Borrifação:")).bold();
-    det.label({30, 8, 25, 5}, {}, S("qrlData"));
-    det.label({60, 8, 25, 5}, S("Seman. Epid.:")).bold();
-    det.field({85, 8, 50, 5}, S("semepid"));
-    det.label({145, 8, 20, 5}, S("Categoria:")).bold();
-    det.label({165, 8, 60, 5}, {}, S("qrlCategoria"));
+    det.label({50, 2, 30, 5}, S("Data Borrifação:")).bold();
+    det.label({80, 2, 25, 5}, {}, S("qrlData"));
+    det.label({110, 2, 12, 5}, S("Área:")).bold();
+    det.label({122, 2, w - 122, 5}, {}, S("qrlArea"));
+    det.label({0, 8, 25, 5}, S("Seman. Epid.:")).bold();
+    det.field({25, 8, 20, 5}, S("semepid"));
+    det.label({50, 8, 20, 5}, S("Categoria:")).bold();
+    det.label({70, 8, 80, 5}, {}, S("qrlCategoria"));
+    det.label({0, 14, 22, 5}, S("Ag. Sanit.:")).bold();
+    det.label({22, 14, w - 22, 5}, {}, S("qrlAgente")).wrap();
     det.beforePrint = [this](BandContext &c) {
         c.setText(S("qrlArea"), textoArea(c.value(S("areabrg"))));
         c.setText(S("qrlAgente"), textoAgente(c.row()));
@@ -71,9 +73,11 @@ TfrmBoletimBorrifacao::TfrmBoletimBorrifacao(FonteBoletins fonte, QSqlDatabase d
     itens.header.label({95, 0.5, 80, 5}, S(" Situação: ")).bold();
     itens.header.label({175, 0.5, w - 175, 5}, S("Endereço:")).bold();
     itens.band.field({0, 0, 25, 5}, S("seqbole"));
-    itens.band.field({25, 0, 70, 5}, S("nomprop"));
-    itens.band.label({95, 0, 80, 5}, {}, S("qrlSituacao"));
-    itens.band.label({175, 0, w - 175, 5}, {}, S("qrlEndereco"));
+    // Long owners, situations and addresses wrap inside their columns and
+    // the line grows, so that no column runs into the next.
+    itens.band.field({25, 0, 68, 5}, S("nomprop")).wrap();
+    itens.band.label({95, 0, 78, 5}, {}, S("qrlSituacao")).wrap();
+    itens.band.label({175, 0, w - 175, 5}, {}, S("qrlEndereco")).wrap();
     itens.band.beforePrint = [](BandContext &c) {
         c.setText(S("qrlSituacao"), linhaSituacao(c.row()));
         c.setText(S("qrlEndereco"), linhaEndereco(c.row()));

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
 #include "platform/ui/DataActionList.h"
+#include "platform/ui/DateCheck.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
@@ -413,6 +414,8 @@ bool TfrmBorrifaCabecalho::valida()
         return recusa(S("Digite o código do agente."), dbeAgSanitario);
     if (dblDescAgSanitario->currentIndex() < 0)
         return recusa(S("Selecione o agente."), dblDescAgSanitario);
+    if (!ui::checkDateFields(this, {dbeDataColeta}))
+        return false;
     if (dataEmBranco(dbeDataColeta->text()))
         return recusa(S("Digite a data da coleta!"), dbeDataColeta);
     if (dbeSemEpi->text().trimmed().isEmpty())

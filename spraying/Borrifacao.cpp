@@ -191,7 +191,9 @@ void TfrmBorrifacao::ligarLookup(shell::TDBLookUpEdit *lookup, QLineEdit *codigo
     if (area) {
         lookup->setTableName(S("dbo.qe701030"));
         lookup->setLookUpField(S("dsideaab"));
-        lookup->setListFields({S("nrideaab"), S("dsideaab")});
+        // Every district's areas are listed: the district column tells apart
+        // two areas of one name.
+        lookup->setListFields({S("nrideaab"), S("dsideaab"), S("nridedis")});
         lookup->setReturnField(S("nrideaab"));
         lookup->setSortField(S("nrideaab"));
     } else {

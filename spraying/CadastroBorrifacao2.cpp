@@ -8,6 +8,7 @@
 #include "platform/system/DataFolder.h"
 #include "platform/system/Formats.h"
 #include "platform/ui/DataActionList.h"
+#include "platform/ui/DateCheck.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
@@ -854,6 +855,8 @@ bool TfrmCadastroBorrifacao2::validaCabecalho()
         return recusa(S("Falta digitar o \"Agente Sanitário\". "), dbeAgSanitario);
     if (dblDescAgSanitario->currentIndex() < 0)
         return recusa(S("Falta selecionar a \"Agente Sanitário\"."), dblDescAgSanitario);
+    if (!ui::checkDateFields(this, {dbeDataBorrifacao}))
+        return false;
     if (dataEmBranco(dbeDataBorrifacao->text()))
         return recusa(S("Digite a data da Borrifação."), dbeDataBorrifacao);
     if (dbeSemEpi->text().trimmed().isEmpty())

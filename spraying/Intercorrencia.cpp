@@ -2,6 +2,7 @@
 
 #include "platform/ui/DatasetGrid.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Grid.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
@@ -69,6 +70,9 @@ TfrmIntercorrencia::TfrmIntercorrencia(QWidget *parent)
     dbcStatus->setToolTip(
         QStringLiteral("Somente os registros com status ATIVO serão exibidos no formulário do boletim."));
     dbgIntercorrencia = ui::datasetGrid(tabPrincipal, QStringLiteral("dbgIntercorrencia"), dataset());
+    // The creation and the change show their moment, not their day alone.
+    ui::showTimeIn(dbgIntercorrencia, 4);
+    ui::showTimeIn(dbgIntercorrencia, 6);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Código:"), dbeCodigo);
     form->addRow(QStringLiteral("Intecorrência:"), dbeNome);

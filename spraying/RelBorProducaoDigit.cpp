@@ -52,7 +52,7 @@ report::Rows dadosROI02(const QSqlDatabase &db, const SelecaoROI02 &s)
         + where
         + QStringLiteral(" group by a.num_idto_oper, a.des_oper, b.numbole, b.nridedis, b.areabrg, b.datborr, b.numdigi,"
                          " b.datdigi, dg.nmauxsan, b.modificadoPor, b.modificadiEm, md.nmauxsan, ds.Descricao"
-                         " order by a.num_idto_oper, b.nridedis, b.numbole, b.numdigi");
+                         " order by a.num_idto_oper, b.nridedis, b.numdigi, b.numbole");
     db::Query q(db, sql);
     q.bind(v).exec();
     return Rows::fromQuery(q.raw());

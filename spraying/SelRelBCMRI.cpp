@@ -71,11 +71,14 @@ TfrmSelRelBCMRI::TfrmSelRelBCMRI(QWidget *parent, QSqlDatabase db)
 
 void TfrmSelRelBCMRI::BitBtn1Click()
 {
+    const std::optional<int> distrito = distritoBcmri(cbbDistrito->currentText());
+    if (!distrito) {
+        ui::refuse(this, kBcmriSemDistrito, cbbDistrito);
+        return;
+    }
     ParametrosBcmri p;
     p.variante = VarianteBcmri::Dialogo;
-    FiltroBorrifacao distrito;
-    distrito.distrito = cbbDistrito->currentText();
-    p.distrito = distrito.codigoDistrito();
+    p.distrito = *distrito;
     p.inicio = dtpInicial->date();
     p.fim = dtpFinal->date();
     QList<LinhaBcmri> linhas;

@@ -254,7 +254,7 @@ std::unique_ptr<Report> relatorioRIC004(const QSqlDatabase &db, const SelecaoRIC
                       QStringLiteral("Amostra\nDevolvida")},
                      QStringLiteral("Amostras DEDER"));
     head.label({x0 + w * 7, 31, 14, 4.5}, QStringLiteral("%")).bold().center().size(8);
-    head.label({x0 + w * 7, 35.5, 14, 4.5}, QStringLiteral("Positividade")).bold().center().size(7);
+    head.label({x0 + w * 7 - 2, 35.5, 16, 4.5}, QStringLiteral("Positividade")).bold().center().size(6.5);
     head.line({0, 39.5, 190, 0.3});
 
     Band &det = rep->band(BandKind::Detail, 5);

@@ -258,7 +258,6 @@ std::unique_ptr<Report> relatorioControleMensalAmostra(const QSqlDatabase &db, c
 {
     auto rep = std::make_unique<Report>(QStringLiteral("QE70102"));
     rep->setTitle(QStringLiteral("Controle Mensal de Amostra "));
-    rep->setPageSize(QPageSize::Letter);
     // The local clock, as this report always printed.
     reportHeading(*rep, QSqlDatabase(), QStringLiteral("QE70102"), QStringLiteral("Controle Mensal de Amostra "), 20);
 
@@ -276,7 +275,7 @@ std::unique_ptr<Report> relatorioControleMensalAmostra(const QSqlDatabase &db, c
     Band &det = rep->band(BandKind::Detail, 5);
     det.field({0, 0, 45, 5}, QStringLiteral("descricao"), {}, QStringLiteral("qrdDescricao")).size(8);
     grp.footer.setHeight(8);
-    grp.footer.line({0, 0.5, 196, 0.3});
+    grp.footer.line({0, 0.5, 190, 0.3});
     grp.footer.label({0, 2, 45, 5}, QStringLiteral("Totais: ")).bold();
     double x = 45;
     for (int i = 0; i < titulos.size(); ++i) {
@@ -288,8 +287,8 @@ std::unique_ptr<Report> relatorioControleMensalAmostra(const QSqlDatabase &db, c
             .bold();
         x += larguras[i];
     }
-    grp.header.line({0, 15, 196, 0.3});
-    rep->band(BandKind::PageFooter, 7).system(SystemKind::PageNumber, {150, 1, 45, 5}, QStringLiteral("Pag.:")).right();
+    grp.header.line({0, 15, 190, 0.3});
+    rep->band(BandKind::PageFooter, 7).system(SystemKind::PageNumber, {145, 1, 45, 5}, QStringLiteral("Pag.:")).right();
     const int numinca = inq.numero;
     rep->setData([db, numinca] { return linhasControleMensal(db, numinca); });
     return rep;
@@ -414,7 +413,8 @@ std::unique_ptr<Report> relatorioMensalAmostra(const QSqlDatabase &db, const Inq
     for (int i = 0; i < colunasRCI15().size(); ++i) {
         const auto &c = colunasRCI15().at(i);
         const double x = 45 + w * i;
-        grp.header.label({x, 9, w, 5}, c.second).bold().center().size(8);
+        // A heading wider than its column wraps under itself.
+        grp.header.label({x, 9, w, 5}, c.second).bold().center().size(8).wrap();
         det.field({x, 0, w, 5}, c.first, QStringLiteral("0"), QStringLiteral("qrd") + c.first).center();
         Item &total = c.first == QLatin1String("Cota")
             ? grp.footer.field({x, 2, w, 5}, QStringLiteral("cotatotal"), QStringLiteral("0"), QStringLiteral("qrlTotCota"))

@@ -24,7 +24,6 @@ std::unique_ptr<Report> relQualidadeAmostra2(const QSqlDatabase &db, int numinca
     auto rep = std::make_unique<Report>(QStringLiteral("TZB0001"));
     rep->setTitle(QStringLiteral("Qualidade das Amostras e Amostras Devolvidas"));
     rep->setOrientation(QPageLayout::Landscape);
-    rep->setPageSize(QPageSize::Letter);
 
     Band &head = rep->band(BandKind::PageHeader, 30);
     head.label({0, 0, 120, 6}, kSistema, QStringLiteral("qrlSistema")).bold().size(12);
@@ -136,16 +135,15 @@ std::unique_ptr<Report> relQualidadeAmostra(const QSqlDatabase &db, int numinca,
 {
     auto rep = std::make_unique<Report>(QStringLiteral("RelQualidadeAmostra"));
     rep->setTitle(QStringLiteral("Relação de Amostra Heterogênea / Mofada / Corrigida"));
-    rep->setPageSize(QPageSize::Letter);
 
     Band &head = rep->band(BandKind::PageHeader, 24);
     head.label({0, 0, 120, 6}, kSistema).bold().size(12);
     head.label({0, 7, 160, 6}, QStringLiteral("Relação de Amostra Heterogênea / Mofada / Corrigida")).bold().size(11);
     head.label({0, 14, 60, 5}, kCidade);
-    head.label({150, 0, 46, 5}, QStringLiteral("Rel.:")).right();
-    head.system(SystemKind::Date, {150, 6, 46, 5}).right();
-    head.system(SystemKind::Time, {150, 12, 46, 5}).right();
-    head.line({0, 22, 196, 0.3});
+    head.label({144, 0, 46, 5}, QStringLiteral("Rel.:")).right();
+    head.system(SystemKind::Date, {144, 6, 46, 5}).right();
+    head.system(SystemKind::Time, {144, 12, 46, 5}).right();
+    head.line({0, 22, 190, 0.3});
 
     const QList<double> x{0, 45, 70, 92, 117, 139, 164, 186};
     Band &det = rep->band(BandKind::Detail, 16);
@@ -261,10 +259,9 @@ std::unique_ptr<Report> informacao(const QSqlDatabase &db, const QString &name, 
 {
     auto rep = std::make_unique<Report>(name);
     rep->setTitle(title);
-    rep->setPageSize(QPageSize::Letter);
     Band &t = rep->band(BandKind::Title, 34);
-    t.system(SystemKind::Date, {150, 0, 46, 5}).right();
-    t.system(SystemKind::Time, {150, 6, 46, 5}).right();
+    t.system(SystemKind::Date, {144, 0, 46, 5}).right();
+    t.system(SystemKind::Time, {144, 6, 46, 5}).right();
     t.label({0, 0, 120, 6}, kSistema).bold().size(12);
     t.label({0, 7, 120, 6}, title, QStringLiteral("qrlTitulo")).bold().size(11);
     t.label({0, 14, 60, 5}, kCidade);
@@ -272,14 +269,14 @@ std::unique_ptr<Report> informacao(const QSqlDatabase &db, const QString &name, 
     t.label({100, 26, 30, 6}, firstHead).bold().right();
     t.label({132, 26, 30, 6}, secondHead).bold().right();
     t.label({164, 26, 30, 6}, QStringLiteral("Cota Mês")).bold().right();
-    t.line({0, 33, 196, 0.3});
+    t.line({0, 33, 190, 0.3});
     Band &d = rep->band(BandKind::Detail, 6);
     d.field({0, 0, 100, 5}, QStringLiteral("descricao"), {}, QStringLiteral("qrdDescricao"));
     d.field({100, 0, 30, 5}, first, {}, first).right();
     d.field({132, 0, 30, 5}, second, {}, second).right();
     d.field({164, 0, 30, 5}, QStringLiteral("calcota"), {}, QStringLiteral("CalCota")).right();
     Band &f = rep->band(BandKind::PageFooter, 120);
-    Item &img = f.picture({0, 2, 196, 116}, chart, QStringLiteral("QRImage1"));
+    Item &img = f.picture({0, 2, 190, 116}, chart, QStringLiteral("QRImage1"));
     img.keepAspect = false; // stretched over the picture's place
     rep->beforeRun = [db](Report &r) { r.setNow(serverClock(db)); };
     rep->setData(std::move(rows));

@@ -1,6 +1,7 @@
 #include "territory/PesquisaXY.h"
 
 #include <QHash>
+#include <QSet>
 #include "platform/db/Query.h"
 
 #include <cstdlib>
@@ -33,10 +34,7 @@ QString numImovTexto(int numero)
 namespace {
 
 // A geocoded house number of the street, as the table holds it.
-struct Imovel {
-    QString texto;
-    QVariant x, y;
-};
+using Imovel = ImovelXY;
 
 // The window of house numbers read for a number: its text bounds.
 QPair<QString, QString> janela(int numImovLogr, int distance)
@@ -117,15 +115,19 @@ ResultadoPesquisaXY pesquisaXY(const QSqlDatabase &padrao, int numLogr, int numI
 }
 
 QList<ResultadoPesquisaXY> pesquisaXY(const QSqlDatabase &padrao, const QList<QPair<int, int>> &enderecos,
-                                      const PesquisaXYOptions &options)
+                                      const PesquisaXYOptions &options, RuasLidas *lidas)
 {
     const int distance = qMax(0, options.maxDistance);
-    // The streets asked for, read whole a few hundred at a time.
+    RuasLidas proprias;
+    RuasLidas &porRua = lidas ? *lidas : proprias;
+    // The streets asked for and not read yet, read whole a few hundred at a time.
     QList<int> ruas;
+    QSet<int> pedidas;
     for (const auto &e : enderecos)
-        if (e.second >= 0 && !ruas.contains(e.first))
+        if (e.second >= 0 && !porRua.contains(e.first) && !pedidas.contains(e.first)) {
+            pedidas.insert(e.first);
             ruas.append(e.first);
-    QHash<int, QList<Imovel>> porRua;
+        }
     for (qsizetype from = 0; from < ruas.size(); from += 300) {
         QStringList nomes;
         QVariantMap values;
@@ -142,6 +144,9 @@ QList<ResultadoPesquisaXY> pesquisaXY(const QSqlDatabase &padrao, const QList<QP
         q.bind(values).exec();
         while (q.next())
             porRua[q.value(0).toInt()].append({q.value(1).toString(), q.value(2), q.value(3)});
+        // A street without numbers is read once too.
+        for (qsizetype i = from; i < qMin(ruas.size(), from + 300); ++i)
+            porRua[ruas.at(i)];
     }
     QList<ResultadoPesquisaXY> out;
     out.reserve(enderecos.size());

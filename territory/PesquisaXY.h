@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
@@ -48,7 +49,14 @@ ResultadoPesquisaXY pesquisaXY(const QSqlDatabase &padrao, int numLogr, int numI
                                const PesquisaXYOptions &options = {});
 // The same for many addresses (street code, house number) at once, in their
 // order: the streets are read a few hundred at a time, for exports of many rows.
+// An export that geocodes its rows a batch at a time passes `ruas`, the
+// streets' numbers already read, so that each street is read once in all.
+struct ImovelXY {
+    QString texto;
+    QVariant x, y;
+};
+using RuasLidas = QHash<int, QList<ImovelXY>>;
 QList<ResultadoPesquisaXY> pesquisaXY(const QSqlDatabase &padrao, const QList<QPair<int, int>> &enderecos,
-                                      const PesquisaXYOptions &options = {});
+                                      const PesquisaXYOptions &options = {}, RuasLidas *ruas = nullptr);
 
 } // namespace murva::territory

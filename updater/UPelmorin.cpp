@@ -31,6 +31,8 @@ const QString kFaltando = QStringLiteral("Arquivo de atualização faltando, uma
 const QString kNaoRecuperou =
     QStringLiteral("O sistema não conseguiu se recuperar do erro, tente novamente daqui alguns minutos.");
 const QString kSucesso = QStringLiteral("O MURva foi atualizado com sucesso.");
+const QString kContinuaAberto = QStringLiteral(
+    "O MURVA - Sistema Murva continua aberto. Feche o programa e clique em \"Iniciar a Atualização\".");
 const QString kNaoIniciou =
     QStringLiteral("Não foi possível iniciar o comando de atualização. O MURva não foi atualizado.");
 } // namespace
@@ -196,6 +198,9 @@ TfrmPelmorin::Outcome TfrmPelmorin::runCheck()
         return finish(Outcome::Current);
 
     if (ExecutaScript() != QLatin1String("OK")) {
+        // Said already; the window waits for the user to close the program.
+        if (m_mainProgramOpen)
+            return finish(Outcome::StayOpen);
         // Recording the new number for a command that never ran would hide
         // the failed update until the next version.
         ui::dialogs().error(kNaoIniciou, {}, this);
@@ -214,11 +219,24 @@ TfrmPelmorin::Outcome TfrmPelmorin::runCheck()
 
 QString TfrmPelmorin::ExecutaScript()
 {
+    m_mainProgramOpen = false;
     if (sys::isRunning(kTituloMurva)) {
         Memo1->clear();
         addLine(QStringLiteral("Feche o MURVA - Sistema Murva."));
-        // The request is only delivered: the main program closes on its own.
+        // The command replaces the program's files: it runs only once the
+        // program has closed. Meanwhile the buttons wait with the window.
         sys::requestClose(kTituloMurva);
+        BitBtn1->setEnabled(false);
+        BitBtn2->setEnabled(false);
+        const bool fechou = sys::waitUntilClosed(kTituloMurva, m_closeTimeoutMs);
+        BitBtn1->setEnabled(true);
+        BitBtn2->setEnabled(true);
+        if (!fechou) {
+            m_mainProgramOpen = true;
+            addLine(kContinuaAberto);
+            ui::dialogs().warning(kContinuaAberto, {}, this);
+            return QStringLiteral("false");
+        }
     } else {
         Memo1->clear();
         addLine(QStringLiteral("Já esta disponível uma nova versão do sistema "));

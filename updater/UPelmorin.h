@@ -47,9 +47,12 @@ public:
 
     // The check, from reading the version row to the end of the program.
     Outcome runCheck();
-    // Asks a running main program to close and starts the update command.
-    // "OK", or "false" when a step failed.
+    // Asks a running main program to close, waits until it has closed, and
+    // starts the update command. "OK", or "false" when a step failed or the
+    // main program did not close in time (then nothing is started).
     QString ExecutaScript();
+    // How long the main program is given to close (30 s unless set).
+    void setCloseTimeout(int ms) { m_closeTimeoutMs = ms; }
 
     // Whether the program was ended (by the check or by "Sair").
     bool hasEnded() const { return m_ended; }
@@ -72,6 +75,8 @@ private:
     void endProgram();
 
     db::Connection m_dadosMurva;
+    int m_closeTimeoutMs = 30000;
+    bool m_mainProgramOpen = false;
     bool m_ended = false;
     bool m_centred = false;
 };

@@ -4,6 +4,8 @@
 #include <QSqlQuery>
 #include <sqlite3.h>
 
+#include <memory>
+
 namespace murva::db {
 
 QString foldText(const QString &text)
@@ -36,6 +38,20 @@ void sqliteFold(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return;
     }
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int size = sqlite3_value_bytes(argv[0]);
+    // Plain ASCII, most names: lower case is the whole fold.
+    bool ascii = true;
+    for (int i = 0; i < size && ascii; ++i)
+        ascii = static_cast<unsigned char>(text[i]) < 0x80;
+    if (ascii) {
+        char small[256];
+        std::unique_ptr<char[]> large;
+        char *out = size <= int(sizeof small) ? small : (large = std::make_unique<char[]>(size_t(size))).get();
+        for (int i = 0; i < size; ++i)
+            out[i] = (text[i] >= 'A' && text[i] <= 'Z') ? char(text[i] - 'A' + 'a') : text[i];
+        sqlite3_result_text(ctx, out, size, SQLITE_TRANSIENT);
+        return;
+    }
     const QByteArray folded = foldText(QString::fromUtf8(text)).toUtf8();
     sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }

@@ -1,4 +1,5 @@
 #include "platform/db/Keys.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -98,35 +99,37 @@ qint64 nextKey(const QSqlDatabase &db, const QString &table, const QString &colu
 qint64 insertWithNewKey(const QSqlDatabase &db, const std::function<qint64()> &keyFor,
                         const std::function<void(qint64)> &insert, int tries)
 {
-    // The turn taken while reading the key lasts until the row is committed,
-    // so the reading and the insert belong to one transaction.
-    std::optional<Transaction> own;
-    if (!Transaction::isOpenOn(db.connectionName()))
-        own.emplace(db);
+    if (!Transaction::isOpenOn(db.connectionName())) {
+        // The turn taken while reading the key lasts until the row is
+        // committed, so the reading and the insert belong to one transaction.
+        return retrying(db, [&] {
+            for (int attempt = 1;; ++attempt) {
+                Transaction own(db);
+                const qint64 key = keyFor();
+                try {
+                    insert(key);
+                    own.commit();
+                    return key;
+                } catch (const DbError &e) {
+                    own.rollback();
+                    if (!e.isKeyViolation() || attempt >= tries)
+                        throw;
+                }
+            }
+        });
+    }
     for (int attempt = 1;; ++attempt) {
         const qint64 key = keyFor();
-        if (!own)
-            executeDirect(db, QStringLiteral("SAVEPOINT murva_key"));
+        executeDirect(db, QStringLiteral("SAVEPOINT murva_key"));
         try {
             insert(key);
-            if (!own)
-                executeDirect(db, QStringLiteral("RELEASE SAVEPOINT murva_key"));
-            else
-                own->commit();
+            executeDirect(db, QStringLiteral("RELEASE SAVEPOINT murva_key"));
             return key;
         } catch (const DbError &e) {
-            if (!own) {
-                executeDirect(db, QStringLiteral("ROLLBACK TO SAVEPOINT murva_key"));
-                executeDirect(db, QStringLiteral("RELEASE SAVEPOINT murva_key"));
-            } else {
-                own->rollback();
-            }
+            executeDirect(db, QStringLiteral("ROLLBACK TO SAVEPOINT murva_key"));
+            executeDirect(db, QStringLiteral("RELEASE SAVEPOINT murva_key"));
             if (!e.isKeyViolation() || attempt >= tries)
                 throw;
-            if (own) {
-                own.reset();
-                own.emplace(db);
-            }
         }
     }
 }

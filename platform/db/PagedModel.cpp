@@ -1,8 +1,10 @@
 #include "platform/db/PagedModel.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
+#include "platform/db/Reader.h"
 
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace murva::db {
 
@@ -68,8 +70,79 @@ void PagedModel::refresh()
     m_countRow = counted;
     beginResetModel();
     m_rows = rows;
-    m_pages.clear();
+    m_counted = true;
+    m_more = false;
+    forget();
     endResetModel();
+}
+
+void PagedModel::forget()
+{
+    m_pages.clear();
+    m_bounds.clear();
+}
+
+void PagedModel::refreshFirstPage()
+{
+    m_bounds.remove(0);
+    QList<QVariantMap> first = m_select.isEmpty() ? QList<QVariantMap>() : fetch(0, m_pageSize + 1);
+    const auto bounds = m_bounds.value(0);
+    beginResetModel();
+    forget();
+    if (!first.isEmpty())
+        m_bounds.insert(0, bounds);
+    m_countRow.clear();
+    m_counted = false;
+    m_more = first.size() > m_pageSize;
+    if (m_more)
+        first.removeLast();
+    m_rows = int(first.size());
+    if (!first.isEmpty()) {
+        m_pages.insert(0, first);
+        ++m_pageQueries;
+    }
+    endResetModel();
+}
+
+void PagedModel::setCounted(int rows, const QVariantMap &countRow)
+{
+    m_countRow = countRow;
+    m_counted = true;
+    m_more = false;
+    if (rows > m_rows) {
+        beginInsertRows({}, m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    } else if (rows < m_rows) {
+        // Rows went away between the page and the count: read again.
+        beginResetModel();
+        m_rows = rows;
+        forget();
+        endResetModel();
+    }
+}
+
+bool PagedModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && !m_counted && m_more;
+}
+
+void PagedModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    const int index = m_rows / m_pageSize;
+    QList<QVariantMap> next = fetch(index, m_pageSize + 1);
+    ++m_pageQueries;
+    m_more = next.size() > m_pageSize;
+    if (m_more)
+        next.removeLast();
+    if (next.isEmpty())
+        return;
+    beginInsertRows({}, m_rows, m_rows + int(next.size()) - 1);
+    m_rows += int(next.size());
+    m_pages.insert(index, next);
+    endInsertRows();
 }
 
 bool PagedModel::orderBy(const QString &field, bool descending)
@@ -79,7 +152,7 @@ bool PagedModel::orderBy(const QString &field, bool descending)
         return false;
     m_order = {field + (descending ? QStringLiteral(" DESC") : QString())};
     beginResetModel();
-    m_pages.clear();
+    forget();
     endResetModel();
     return true;
 }
@@ -103,8 +176,10 @@ void PagedModel::clear()
 {
     beginResetModel();
     m_rows = 0;
-    m_pages.clear();
+    forget();
     m_countRow.clear();
+    m_counted = true;
+    m_more = false;
     endResetModel();
 }
 
@@ -135,15 +210,142 @@ const QList<QVariantMap> &PagedModel::page(int index) const
     if (it != m_pages.constEnd())
         return *it;
     ++m_pageQueries;
-    return *m_pages.insert(index, fetch(index * m_pageSize, m_pageSize));
+    const int rows = m_counted ? qMin(m_pageSize, m_rows - index * m_pageSize) : m_pageSize;
+    return *m_pages.insert(index, fetch(index, rows));
 }
 
-QList<QVariantMap> PagedModel::fetch(int offset, int rows) const
+QList<PagedModel::OrderColumn> PagedModel::orderColumns() const
 {
-    Query q(m_db, m_select + orderBy() + QStringLiteral(" LIMIT :paged_limit OFFSET :paged_offset"));
-    q.bind(m_values).bind(QStringLiteral(":paged_limit"), rows).bind(QStringLiteral(":paged_offset"), offset);
-    q.exec();
-    QList<QVariantMap> fetched = q.rows();
+    QList<OrderColumn> out;
+    for (const QString &p : m_order) {
+        const QString t = p.trimmed();
+        out.append({t.section(QLatin1Char(' '), 0, 0),
+                    t.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive)});
+    }
+    for (const QString &k : m_keys) {
+        bool present = false;
+        for (const OrderColumn &c : std::as_const(out))
+            present = present || c.name.compare(k, Qt::CaseInsensitive) == 0;
+        if (!present)
+            out.append({k, false});
+    }
+    return out;
+}
+
+QString PagedModel::orderClause(const QList<OrderColumn> &columns, bool reversed) const
+{
+    QStringList parts;
+    for (const OrderColumn &c : columns)
+        parts << c.name + (c.descending != reversed ? QStringLiteral(" DESC") : QString());
+    return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
+}
+
+QString PagedModel::seek(const QList<OrderColumn> &columns, const QVariantList &values, bool reversed,
+                         QVariantMap &binds) const
+{
+    // The rows after `values` in the order (before them when reversed).
+    // SQLite sorts nulls first, PostgreSQL last, in an ascending order.
+    const bool postgres = Dialect::of(m_db).isPostgres();
+    bool allKeys = true, sameWay = true, noNull = true;
+    for (int i = 0; i < columns.size(); ++i) {
+        allKeys = allKeys && m_keys.contains(columns.at(i).name, Qt::CaseInsensitive);
+        sameWay = sameWay && columns.at(i).descending == columns.first().descending;
+        noNull = noNull && !values.value(i).isNull();
+    }
+    QStringList names;
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString n = QStringLiteral("paged_s%1").arg(i);
+        names << QLatin1Char(':') + n;
+        if (!values.value(i).isNull())
+            binds.insert(n, values.value(i));
+    }
+    if (allKeys && sameWay && noNull) {
+        // Key columns are never null: one row comparison, which both engines
+        // turn into a range of the index.
+        QStringList cols;
+        for (const OrderColumn &c : columns)
+            cols << c.name;
+        const bool down = columns.first().descending != reversed;
+        return QLatin1Char('(') + cols.join(QStringLiteral(", ")) + (down ? QStringLiteral(") < (") : QStringLiteral(") > ("))
+               + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    QStringList terms;
+    QStringList equal;
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString &c = columns.at(i).name;
+        const bool down = columns.at(i).descending != reversed;
+        const bool nullsAfter = postgres ? !down : down;
+        const bool isNull = values.value(i).isNull();
+        QString beyond;
+        if (isNull)
+            beyond = nullsAfter ? QString() : c + QStringLiteral(" IS NOT NULL");
+        else
+            beyond = QLatin1Char('(') + c + (down ? QStringLiteral(" < ") : QStringLiteral(" > ")) + names.at(i)
+                     + (nullsAfter ? QStringLiteral(" OR ") + c + QStringLiteral(" IS NULL") : QString()) + QLatin1Char(')');
+        if (!beyond.isEmpty())
+            terms << QLatin1Char('(') + QStringList(equal + QStringList{beyond}).join(QStringLiteral(" AND ")) + QLatin1Char(')');
+        equal << (isNull ? c + QStringLiteral(" IS NULL") : c + QStringLiteral(" = ") + names.at(i));
+    }
+    return terms.isEmpty() ? QStringLiteral("1 = 0") : QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+QList<QVariantMap> PagedModel::run(const QString &sql, const QVariantMap &binds, bool reversed) const
+{
+    Query q(m_db, sql);
+    q.bind(m_values).bind(binds).exec();
+    QList<QVariantMap> rows = q.rows();
+    if (reversed)
+        std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+QList<QVariantMap> PagedModel::fetch(int index, int rows) const
+{
+    QList<QVariantMap> fetched;
+    if (rows <= 0)
+        return fetched;
+    const QList<OrderColumn> columns = orderColumns();
+    QVariantMap binds{{QStringLiteral("paged_limit"), rows}};
+    const QString limit = QStringLiteral(" LIMIT :paged_limit");
+    const QString wrapped = QStringLiteral("SELECT * FROM (") + m_select + QStringLiteral(") paged_rows WHERE ");
+    const int pageStart = index * m_pageSize;
+    if (m_keys.isEmpty()) {
+        // No keys to seek by: the order is every column's position.
+        binds.insert(QStringLiteral("paged_offset"), pageStart);
+        fetched = run(m_select + orderBy() + limit + QStringLiteral(" OFFSET :paged_offset"), binds, false);
+    } else if (index == 0) {
+        fetched = run(m_select + orderClause(columns, false) + limit, binds, false);
+    } else if (m_bounds.contains(index - 1)) {
+        const QString where = seek(columns, m_bounds.value(index - 1).second, false, binds);
+        fetched = run(wrapped + where + orderClause(columns, false) + limit, binds, false);
+    } else if (m_bounds.contains(index + 1)) {
+        const QString where = seek(columns, m_bounds.value(index + 1).first, true, binds);
+        fetched = run(wrapped + where + orderClause(columns, true) + limit, binds, true);
+    } else if (m_counted && pageStart > m_rows / 2) {
+        // Nearer the end: read backwards, the last page without skipping.
+        const int fromEnd = m_rows - (pageStart + rows);
+        QString sql = m_select + orderClause(columns, true) + limit;
+        if (fromEnd > 0) {
+            sql += QStringLiteral(" OFFSET :paged_offset");
+            binds.insert(QStringLiteral("paged_offset"), fromEnd);
+        }
+        fetched = run(sql, binds, true);
+    } else {
+        binds.insert(QStringLiteral("paged_offset"), pageStart);
+        fetched = run(m_select + orderClause(columns, false) + limit + QStringLiteral(" OFFSET :paged_offset"), binds,
+                      false);
+    }
+    if (!m_keys.isEmpty() && !fetched.isEmpty()) {
+        const auto valuesOf = [&columns](const QVariantMap &row) {
+            QVariantList v;
+            for (const OrderColumn &c : columns)
+                v << row.value(c.name.toLower());
+            return v;
+        };
+        // Only a whole page bounds its neighbours (fetchMore reads one row more).
+        const int kept = qMin(int(fetched.size()), m_pageSize);
+        m_bounds.insert(index, {valuesOf(fetched.first()), valuesOf(fetched.at(kept - 1))});
+    }
     if (m_pageHook && !fetched.isEmpty())
         m_pageHook(fetched);
     return fetched;
@@ -153,19 +355,19 @@ void PagedModel::walk(const std::function<bool(const QVariantMap &row)> &visit) 
 {
     if (m_select.isEmpty())
         return;
-    // One statement in the grid's order, read a page's worth at a time: an
-    // offset per page would make the server order the result again for each.
-    Query q(m_db, m_select + orderBy());
-    q.bind(m_values).exec();
+    // One statement in the grid's order, read forward-only on a connection of
+    // its own a page's worth at a time: the page hook's statements run on the
+    // model's connection meanwhile, and no driver keeps the rows already read.
+    RowStream stream(m_db, m_select + orderBy(), m_values);
     for (;;) {
-        QList<QVariantMap> rows = q.rows(m_pageSize);
-        if (m_pageHook && !rows.isEmpty())
+        QList<QVariantMap> rows = stream.next(m_pageSize);
+        if (rows.isEmpty())
+            return;
+        if (m_pageHook)
             m_pageHook(rows);
         for (const QVariantMap &r : rows)
             if (!visit(r))
                 return;
-        if (rows.size() < m_pageSize)
-            return;
     }
 }
 
@@ -241,7 +443,7 @@ void PagedModel::sort(int column, Qt::SortOrder order)
     // Column names come from the code's column list, never from the user.
     m_order = {m_columns.at(column).field + (order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString())};
     beginResetModel();
-    m_pages.clear();
+    forget();
     endResetModel();
 }
 

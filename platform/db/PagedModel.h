@@ -2,7 +2,12 @@
 // A grid model over a large result, read a page at a time. The server's
 // driver loads a whole result at once, so a grid over a big table never runs
 // its query unbounded: it counts once, then fetches each page it shows with
-// LIMIT/OFFSET over an order made stable by the key columns.
+// LIMIT over an order made stable by the key columns. A page next to one
+// already read starts after (or ends before) that page's last (first) key, so
+// that the engine seeks to it through its index instead of skipping every row
+// before it; the last page is read backwards from the end. Only a jump into
+// the middle of a result, far from any page read, skips rows (OFFSET, from
+// the nearer end).
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QSqlDatabase>
@@ -58,6 +63,14 @@ public:
 
     // Counts again and forgets every fetched page. Throws DbError on failure.
     void refresh();
+    // Forgets every fetched page and reads the first one without counting:
+    // the grid shows it at once and grows a page at a time as it scrolls
+    // (canFetchMore) until setCounted() gives the number of rows, counted
+    // elsewhere (BackgroundQuery). Throws DbError.
+    void refreshFirstPage();
+    // The count of a refreshFirstPage(), with the count statement's row.
+    void setCounted(int rows, const QVariantMap &countRow = {});
+    bool isCounted() const { return m_counted; }
     // Orders by one column of the statement (a title click, a sort button);
     // false, and nothing changes, for a name the statement does not return.
     bool orderBy(const QString &field, bool descending = false);
@@ -93,14 +106,26 @@ public:
     // Only statement columns sort, on the server; a calculated column keeps
     // the order in use and says so through sortRefused().
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    bool canFetchMore(const QModelIndex &parent = {}) const override;
+    void fetchMore(const QModelIndex &parent = {}) override;
 
 signals:
     void sortRefused(int column);
 
 private:
     const QList<QVariantMap> &page(int index) const;
-    QList<QVariantMap> fetch(int offset, int rows) const;
+    QList<QVariantMap> fetch(int index, int rows) const;
     QString orderBy() const;
+    struct OrderColumn {
+        QString name;
+        bool descending = false;
+    };
+    QList<OrderColumn> orderColumns() const;
+    QString orderClause(const QList<OrderColumn> &columns, bool reversed) const;
+    QString seek(const QList<OrderColumn> &columns, const QVariantList &values, bool reversed,
+                 QVariantMap &binds) const;
+    QList<QVariantMap> run(const QString &sql, const QVariantMap &binds, bool reversed) const;
+    void forget();
 
     QSqlDatabase m_db;
     QString m_select;
@@ -118,6 +143,11 @@ private:
     int m_pageSize = 200;
     int m_rows = 0;
     mutable QHash<int, QList<QVariantMap>> m_pages;
+    // The order columns' values of each fetched page's first and last row,
+    // as read (before the page hook), for seeking to its neighbours.
+    mutable QHash<int, QPair<QVariantList, QVariantList>> m_bounds;
+    bool m_counted = true;
+    bool m_more = false;  // before the count: rows beyond those shown
     mutable int m_pageQueries = 0;
     int m_countQueries = 0;
 };

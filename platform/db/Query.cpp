@@ -1,18 +1,35 @@
 #include "platform/db/Query.h"
+#include "platform/db/Columns.h"
+#include "platform/db/Failure.h"
 
 #include <algorithm>
 
 namespace murva::db {
 
+namespace {
+// What a screen that shows what() reads: the plain words too.
+std::string whatOf(const QSqlError &error, bool keyViolation)
+{
+    const QString plain = keyViolation ? QString() : plainMessage(errorKind(error));
+    return (plain.isEmpty() ? error.text() : plain).toStdString();
+}
+} // namespace
+
 DbError::DbError(const QSqlError &error, bool keyViolation, const QString &sql)
-    : std::runtime_error(error.text().toStdString()), m_error(error), m_keyViolation(keyViolation), m_sql(sql)
+    : std::runtime_error(whatOf(error, keyViolation)), m_error(error), m_keyViolation(keyViolation), m_sql(sql)
 {
 }
 
 QString DbError::message() const
 {
-    const QString db = m_error.databaseText().trimmed();
-    return db.isEmpty() ? m_error.text().trimmed() : db;
+    // A record in use or a server gone reads in plain words; the database's
+    // own text goes to the error log.
+    const QString plain = plainMessage(errorKind(*this));
+    if (!plain.isEmpty()) {
+        logDbError(*this);
+        return plain;
+    }
+    return databaseMessage(*this);
 }
 
 Query::Query(const QSqlDatabase &db) : m_db(db), m_query(db), m_dialect(Dialect::of(db)) {}
@@ -28,7 +45,7 @@ QSqlError closedConnectionError(const QSqlDatabase &db)
     if (e.isValid() && !(e.databaseText().trimmed().isEmpty() && e.driverText().trimmed().isEmpty()))
         return e;
     return QSqlError(QStringLiteral("A conexão %1 com o banco de dados está fechada").arg(db.connectionName()), {},
-                     QSqlError::ConnectionError);
+                     QSqlError::ConnectionError, QString::fromLatin1(kClosedConnectionCode));
 }
 
 void Query::prepare(const QString &sql)
@@ -42,8 +59,10 @@ void Query::prepare(const QString &sql)
 
 Query &Query::bind(const QString &name, const QVariant &value)
 {
+    // Texts go as typed: exec() refuses a NUL in a write and drops it from a
+    // search.
     m_query.bindValue(name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name,
-                      m_dialect.bindable(value));
+                      value.typeId() == QMetaType::QString ? value : m_dialect.bindable(value));
     return *this;
 }
 
@@ -56,6 +75,9 @@ Query &Query::bind(const QVariantMap &values)
 
 Query &Query::exec()
 {
+    // A text too long for its column, or holding a NUL, is refused here, the
+    // same on both engines, before the statement runs.
+    checkBoundValues(m_query, m_sql);
     if (!m_query.exec())
         throw DbError(m_query.lastError(), m_dialect.isKeyViolation(m_query.lastError()), m_sql);
     return *this;
@@ -90,6 +112,11 @@ QList<QVariantMap> Query::rows(qsizetype max)
 
 bool Query::tryExec()
 {
+    try {
+        checkBoundValues(m_query, m_sql);
+    } catch (const ValueRefused &) {
+        return false;
+    }
     return m_query.exec();
 }
 

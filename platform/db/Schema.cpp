@@ -1,8 +1,10 @@
 #include "platform/db/Schema.h"
+#include "platform/db/Columns.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 
 #include <QCryptographicHash>
+#include <atomic>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -43,16 +45,69 @@ QString adaptStatement(const QString &statement, const QSqlDatabase &db)
     s.replace(blob, QStringLiteral("BYTEA"));
     s.replace(datetime, QStringLiteral("TIMESTAMP"));
     s.replace(dbl, QStringLiteral("DOUBLE PRECISION"));
+    static const QRegularExpression binary(QStringLiteral("\\bCOLLATE\\s+BINARY\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    s.replace(binary, QStringLiteral("COLLATE \"C\""));
     return s;
+}
+
+namespace {
+std::atomic<qint64> g_schemaStatements{0};
+
+// "ALTER TABLE t ADD COLUMN c ...": a column that an existing database may
+// lack. It runs only when the column is missing.
+bool columnAlreadyThere(const QSqlDatabase &db, QString &sql)
+{
+    static const QRegularExpression add(
+        QStringLiteral("^ALTER\\s+TABLE\\s+(\\w+)\\s+ADD\\s+COLUMN\\s+(\\w+)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = add.match(sql);
+    if (!m.hasMatch())
+        return false;
+    if (Dialect::of(db).isPostgres()) {
+        sql.insert(m.capturedStart(2), QStringLiteral("IF NOT EXISTS "));
+        return false;
+    }
+    QSqlQuery info(db);
+    info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(m.captured(1)));
+    while (info.next())
+        if (info.value(1).toString().compare(m.captured(2), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The engine's own schema file beside a shared one: "schema_sqlite.sql",
+// "schema_postgres.sql" (triggers, extensions, index methods).
+QString engineFile(const QString &path, bool postgres)
+{
+    QString p = path;
+    p.chop(4);
+    return p + (postgres ? QStringLiteral("_postgres.sql") : QStringLiteral("_sqlite.sql"));
+}
+
+} // namespace
+
+qint64 schemaStatementsRun()
+{
+    return g_schemaStatements.load();
 }
 
 void runSchema(const QSqlDatabase &db, const QString &script)
 {
+    learnColumnSizes(script);
     for (const QString &stmt : splitStatements(script)) {
-        const QString sql = adaptStatement(stmt, db);
+        QString sql = adaptStatement(stmt, db);
+        if (columnAlreadyThere(db, sql))
+            continue;
+        ++g_schemaStatements;
         QSqlQuery q(db);
-        if (!q.exec(sql))
+        if (!q.exec(sql)) {
+            // What a server may not offer (an extension and what needs it):
+            // the schema works without it, only slower.
+            if (sql.startsWith(QLatin1String("/* optional */")))
+                continue;
             throw DbError(q.lastError(), Dialect::of(db).isKeyViolation(q.lastError()), sql);
+        }
     }
 }
 
@@ -98,26 +153,43 @@ QStringList schemaFiles(SchemaTarget target)
 
 void runAllSchemas(const QSqlDatabase &db, SchemaTarget target)
 {
-    for (const QString &path : schemaFiles(target))
+    const bool postgres = Dialect::of(db).isPostgres();
+    for (const QString &path : schemaFiles(target)) {
         runSchemaFile(db, path);
+        if (QFile::exists(engineFile(path, postgres)))
+            runSchemaFile(db, engineFile(path, postgres));
+    }
+}
+
+QString schemaVersion(SchemaTarget target)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QString &path : schemaFiles(target))
+        for (const QString &file : {path, engineFile(path, false), engineFile(path, true)}) {
+            QFile f(file);
+            if (f.open(QIODevice::ReadOnly))
+                hash.addData(f.readAll());
+        }
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 bool ensureSchema(const QSqlDatabase &db, SchemaTarget target)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (const QString &path : schemaFiles(target)) {
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly))
-            hash.addData(f.readAll());
+    const QString digest = schemaVersion(target);
+    const QString alvo = schemaFileName(target);
+    {
+        // One query at an ordinary start; it fails only on a database that
+        // never had the program's schema.
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (q.prepare(QStringLiteral("SELECT hash FROM murva_schema WHERE alvo = ?"))) {
+            q.addBindValue(alvo);
+            if (q.exec() && q.next() && q.value(0).toString() == digest)
+                return false;
+        }
     }
-    const QString digest = QString::fromLatin1(hash.result().toHex());
     runSchema(db, QStringLiteral("CREATE TABLE IF NOT EXISTS murva_schema (alvo VARCHAR(40) NOT NULL PRIMARY KEY, "
                                  "hash VARCHAR(64));"));
-    const QString alvo = schemaFileName(target);
-    if (scalar(db, QStringLiteral("SELECT hash FROM murva_schema WHERE alvo = :a"), {{QStringLiteral("a"), alvo}})
-            .toString()
-        == digest)
-        return false;
     runAllSchemas(db, target);
     execute(db, QStringLiteral("DELETE FROM murva_schema WHERE alvo = :a"), {{QStringLiteral("a"), alvo}});
     execute(db, QStringLiteral("INSERT INTO murva_schema (alvo, hash) VALUES (:a, :h)"),

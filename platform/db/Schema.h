@@ -31,10 +31,16 @@ QString schemaFileName(SchemaTarget target);
 
 // Runs every schema file of the target, in build order.
 void runAllSchemas(const QSqlDatabase &db, SchemaTarget target);
-// Runs them only when they changed since the last run on this database (a
-// hash of their texts is kept in murva_schema), so that a start costs one
-// query. Returns true when it ran them.
+// The version of the target's schema: a hash of its files' texts, so that
+// any change to them (a new table, column or index) is a new version.
+QString schemaVersion(SchemaTarget target);
+// Runs them only when the version kept in murva_schema is not this
+// program's (a new database, or an older program's schema), so that an
+// ordinary start costs one query. The statements are idempotent, so an
+// older database is brought up to date. Returns true when it ran them.
 bool ensureSchema(const QSqlDatabase &db, SchemaTarget target);
+// Schema statements run so far by this process (for the tests).
+qint64 schemaStatementsRun();
 
 // Whether a table exists on the connection.
 bool tableExists(const QSqlDatabase &db, const QString &table);

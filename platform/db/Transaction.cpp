@@ -1,5 +1,6 @@
 #include "platform/db/Transaction.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 
 #include <QHash>
@@ -59,7 +60,7 @@ void Transaction::commit()
         rollback();
         throw DbError(QSqlError(QStringLiteral("A conexão %1 foi fechada durante a transação; nada foi gravado")
                                     .arg(m_db.connectionName()),
-                                {}, QSqlError::TransactionError),
+                                {}, QSqlError::ConnectionError, QString::fromLatin1(kClosedConnectionCode)),
                       false, QStringLiteral("COMMIT"));
     }
     if (!m_db.commit()) {

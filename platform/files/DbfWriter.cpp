@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QTemporaryFile>
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -110,43 +111,87 @@ bool isIntegral(const QVariant &v)
     }
 }
 
-// The bytes of one value as the field stores them; empty for null (the
-// record starts out blank).
-QByteArray fieldBytes(const DbfField &f, const QVariant &value)
+// Appends a number right-aligned in a field of `width`, blanks before it.
+void appendPadded(QByteArray &out, const char *digits, qsizetype size, int width)
 {
+    out.append(qsizetype(width) - size, ' ');
+    out.append(digits, size);
+}
+
+void appendDate(QByteArray &out, QDate date)
+{
+    char buf[8];
+    int y = date.year();
+    const int m = date.month();
+    const int d = date.day();
+    for (int i = 3; i >= 0; --i, y /= 10)
+        buf[i] = char('0' + y % 10);
+    buf[4] = char('0' + m / 10);
+    buf[5] = char('0' + m % 10);
+    buf[6] = char('0' + d / 10);
+    buf[7] = char('0' + d % 10);
+    out.append(buf, 8);
+}
+
+// The bytes of one value as the field stores them, into `out` (emptied
+// first; left empty for null: the record starts out blank). A big export
+// writes millions of values, so the common kinds are converted without a
+// temporary string.
+void fieldBytes(const DbfField &f, const QVariant &value, QByteArray &out)
+{
+    out.resize(0);
     if (value.isNull())
-        return {};
+        return;
     switch (f.type) {
     case 'C': {
-        QByteArray bytes = toWindows1252(exportText(value));
-        bytes.truncate(f.width);
-        return bytes;
+        if (value.typeId() == QMetaType::QString) {
+            const QString *text = static_cast<const QString *>(value.constData());
+            const qsizetype n = std::min<qsizetype>(text->size(), f.width);
+            bool ascii = true;
+            for (qsizetype i = 0; i < n && ascii; ++i)
+                ascii = text->at(i).unicode() < 0x80;
+            if (ascii) {
+                // Within the width only ASCII: one byte per character.
+                out.resize(n);
+                for (qsizetype i = 0; i < n; ++i)
+                    out[i] = char(text->at(i).unicode());
+                return;
+            }
+        }
+        out = toWindows1252(exportText(value));
+        out.truncate(f.width);
+        return;
     }
     case 'N':
     case 'F': {
-        QByteArray digits;
         if (isIntegral(value) && f.decimals == 0) {
-            digits = QByteArray::number(value.toLongLong());
-        } else {
-            bool ok = true;
-            double d = 0;
-            if (value.typeId() == QMetaType::QString) {
-                const QString text = value.toString().trimmed();
-                if (text.isEmpty())
-                    return {};
-                d = text.toDouble(&ok);
-                if (!ok)
-                    d = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-            } else {
-                d = value.toDouble(&ok);
-            }
-            if (!ok)
+            char buf[24];
+            const auto r = std::to_chars(buf, buf + sizeof buf, value.toLongLong());
+            const qsizetype size = qsizetype(r.ptr - buf);
+            if (size > f.width)
                 throw FileError(valueError(f, value));
-            digits = QByteArray::number(d, 'f', f.decimals);
+            appendPadded(out, buf, size, f.width);
+            return;
         }
+        bool ok = true;
+        double d = 0;
+        if (value.typeId() == QMetaType::QString) {
+            const QString text = value.toString().trimmed();
+            if (text.isEmpty())
+                return;
+            d = text.toDouble(&ok);
+            if (!ok)
+                d = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        } else {
+            d = value.toDouble(&ok);
+        }
+        if (!ok)
+            throw FileError(valueError(f, value));
+        const QByteArray digits = QByteArray::number(d, 'f', f.decimals);
         if (digits.size() > f.width)
             throw FileError(valueError(f, value));
-        return QByteArray(f.width - digits.size(), ' ') + digits;
+        appendPadded(out, digits.constData(), digits.size(), f.width);
+        return;
     }
     case 'D': {
         QDate date;
@@ -156,7 +201,7 @@ QByteArray fieldBytes(const DbfField &f, const QVariant &value)
         default: {
             const QString text = value.toString().trimmed();
             if (text.isEmpty())
-                return {};
+                return;
             date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
             if (!date.isValid())
                 date = QDate::fromString(text.left(10), QStringLiteral("dd/MM/yyyy"));
@@ -164,23 +209,28 @@ QByteArray fieldBytes(const DbfField &f, const QVariant &value)
         }
         if (!date.isValid() || date.year() < 1 || date.year() > 9999)
             throw FileError(valueError(f, value));
-        return date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        appendDate(out, date);
+        return;
     }
     case 'L':
         if (value.typeId() == QMetaType::QString) {
             // Flags kept as text: "S"/"N", "T"/"F", "1"/"0".
             const QString text = value.toString().trimmed().toUpper();
             if (text.isEmpty())
-                return {};
-            if (QStringLiteral("STY1").contains(text[0]))
-                return "T";
-            if (QStringLiteral("NF0").contains(text[0]))
-                return "F";
+                return;
+            if (QStringLiteral("STY1").contains(text[0])) {
+                out.append('T');
+                return;
+            }
+            if (QStringLiteral("NF0").contains(text[0])) {
+                out.append('F');
+                return;
+            }
             throw FileError(valueError(f, value));
         }
-        return value.toBool() ? QByteArray("T") : QByteArray("F");
+        out.append(value.toBool() ? 'T' : 'F');
+        return;
     }
-    return {};
 }
 
 // shapelib seeks before every record it writes, which with plain stdio costs
@@ -386,11 +436,13 @@ qint64 writeDbf(const QString &path, RowSource &rows, const DbfProgress &progres
     if (progress)
         progress(0, total);
     qint64 row = 0;
+    QByteArray bytes; // one buffer for every value
+    bytes.reserve(256);
     while (rows.next()) {
         if (row >= std::numeric_limits<int>::max())
             throw FileError(QStringLiteral("Linhas demais para um arquivo dBase."));
         for (int i = 0; i < fields.size(); ++i) {
-            const QByteArray bytes = fieldBytes(fields[i], rows.value(i));
+            fieldBytes(fields[i], rows.value(i), bytes);
             if (!DBFWriteAttributeDirectly(temp.handle, int(row), i, const_cast<char *>(bytes.constData())))
                 throw FileError(QStringLiteral("Erro de gravação no arquivo %1.").arg(QDir::toNativeSeparators(path)));
         }

@@ -47,6 +47,34 @@ bool Page::hasText(const QString &text) const
     return std::any_of(items.cbegin(), items.cend(), [&](const PlacedItem &it) { return it.text == text; });
 }
 
+const PlacedItem *Page::findValue(const QString &value) const
+{
+    for (const auto &it : items)
+        if (it.kind != ItemKind::Picture && it.kind != ItemKind::Shape
+            && (it.clipped ? it.fullText : it.text) == value)
+            return &it;
+    return nullptr;
+}
+
+QList<QPair<const PlacedItem *, const PlacedItem *>> Page::overprints() const
+{
+    // A touch of tolerance: neighbouring boxes that share an edge do not
+    // overprint.
+    constexpr double tolerance = 0.05;
+    QList<const PlacedItem *> inked;
+    for (const auto &it : items)
+        if (!it.ink.isEmpty())
+            inked << &it;
+    QList<QPair<const PlacedItem *, const PlacedItem *>> out;
+    for (int i = 0; i < inked.size(); ++i)
+        for (int j = i + 1; j < inked.size(); ++j) {
+            const QRectF both = inked[i]->ink & inked[j]->ink;
+            if (both.width() > tolerance && both.height() > tolerance)
+                out.append(qMakePair(inked[i], inked[j]));
+        }
+    return out;
+}
+
 QPageLayout Document::pageLayout() const
 {
     return QPageLayout(QPageSize(pageId), orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
@@ -97,10 +125,18 @@ void Document::paintPage(QPainter &painter, const Page &page, double dpmm)
                 break;
             painter.setFont(it.font);
             painter.setPen(it.color);
+            // The layout has already cut the text to its box; the clip keeps
+            // a printer whose glyphs come out a hair wider inside it too.
+            // Only the sides clip: a line a little taller than its band
+            // keeps its descenders.
             int flags = int(it.alignment) | Qt::TextDontClip;
             if (it.wordWrap)
                 flags |= Qt::TextWordWrap;
+            painter.save();
+            painter.setClipRect(QRectF(r.left(), r.top() - r.height(), r.width(), r.height() * 3),
+                                Qt::IntersectClip);
             painter.drawText(r, flags, it.text);
+            painter.restore();
             break;
         }
         }

@@ -33,6 +33,14 @@ struct PlacedItem {
     double penWidth = 0.2; // mm
     QImage image;
     bool keepAspect = true;
+    // Text never leaves its box: a value wider than a one-line box, or longer
+    // than a fixed wrapped box holds, prints cut. `text` is what prints; the
+    // whole value stays in `fullText` and `clipped` says it was cut.
+    bool clipped = false;
+    QString fullText;
+    // Where the printed text lies (mm), inside `rect`; empty for pictures,
+    // shapes and empty text.
+    QRectF ink;
 };
 
 struct Page {
@@ -46,6 +54,11 @@ struct Page {
     QList<const PlacedItem *> inBand(const QString &band) const;
     // Whether some text item reads exactly this.
     bool hasText(const QString &text) const;
+    // The first text item whose whole value is this (printed or cut).
+    const PlacedItem *findValue(const QString &value) const;
+    // Pairs of text items whose printed text overlaps: what a reader sees as
+    // overprinted. A sound page has none.
+    QList<QPair<const PlacedItem *, const PlacedItem *>> overprints() const;
 };
 
 // A laid-out report: what a preview shows, a printer prints and a PDF holds.

@@ -4,6 +4,9 @@
 #include "platform/ui/ModalRunner.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QRegularExpression>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QPrintDialog>
@@ -25,7 +28,7 @@ QString tr(const char *text)
 }
 
 // Asks where to write the PDF and writes it; the box tells a failure.
-void exportFromPreview(const Document &doc, const QString &reportName, QWidget *parent)
+void exportFromPreview(const Document &doc, const QString &fileName, QWidget *parent)
 {
     QFileDialog fd(parent, QStringLiteral("Exportar para PDF"),
                    QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
@@ -34,7 +37,7 @@ void exportFromPreview(const Document &doc, const QString &reportName, QWidget *
     fd.setAcceptMode(QFileDialog::AcceptSave);
     fd.setFileMode(QFileDialog::AnyFile);
     fd.setDefaultSuffix(QStringLiteral("pdf"));
-    fd.selectFile((reportName.isEmpty() ? QStringLiteral("relatorio") : reportName) + QStringLiteral(".pdf"));
+    fd.selectFile(fileName);
     if (ui::execModal(fd) != QDialog::Accepted)
         return;
     QString path = fd.selectedFiles().value(0);
@@ -49,6 +52,64 @@ void exportFromPreview(const Document &doc, const QString &reportName, QWidget *
 
 } // namespace
 
+QString Report::pdfFileName() const
+{
+    // The title as the user reads it, without the characters a file name
+    // cannot hold.
+    QString name = (m_title.isEmpty() ? m_name : m_title).simplified();
+    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]+")), QStringLiteral(" "));
+    name = name.simplified();
+    if (name.isEmpty())
+        name = QStringLiteral("relatorio");
+    return name + QStringLiteral(".pdf");
+}
+
+Document Report::runShowingProgress(QWidget *parent)
+{
+    // The dialog shows only when the layout takes longer than a moment, so
+    // that a short report never flashes it.
+    QProgressDialog dlg(QStringLiteral("Preparando o relatório..."), QStringLiteral("Cancelar"), 0, 0, parent);
+    dlg.setObjectName(QStringLiteral("dlgProgressoRelatorio"));
+    dlg.setWindowTitle(m_title.isEmpty() ? m_name : m_title);
+    dlg.setWindowModality(Qt::WindowModal);
+    dlg.setAutoClose(false);
+    dlg.setAutoReset(false);
+    dlg.setMinimumDuration(0);
+    dlg.reset(); // hidden until needed: a new dialog would show itself
+    QElapsedTimer clock;
+    clock.start();
+    bool shown = false;
+    const Progress own = m_progress;
+    m_progress = [&](int done, int total) {
+        if (own && !own(done, total))
+            return false;
+        if (!shown) {
+            if (clock.elapsed() < 400)
+                return true;
+            shown = true;
+            dlg.show();
+        }
+        if (total > 0) {
+            dlg.setMaximum(total);
+            dlg.setValue(done);
+            dlg.setLabelText(QStringLiteral("Preparando o relatório... %1 de %2 linhas").arg(done).arg(total));
+        } else {
+            dlg.setLabelText(QStringLiteral("Preparando o relatório... página %1").arg(done + 1));
+        }
+        QCoreApplication::processEvents();
+        return !dlg.wasCanceled();
+    };
+    Document doc;
+    try {
+        doc = run();
+    } catch (...) {
+        m_progress = own;
+        throw;
+    }
+    m_progress = own;
+    return doc;
+}
+
 void Report::setUpPrinter(QPrinter &printer) const
 {
     printer.setFullPage(true);
@@ -59,7 +120,9 @@ void Report::setUpPrinter(QPrinter &printer) const
 
 int Report::preview(QWidget *parent)
 {
-    Document doc = run();
+    Document doc = runShowingProgress(parent);
+    if (m_cancelled)
+        return QDialog::Rejected;
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(printer);
 
@@ -88,8 +151,11 @@ int Report::preview(QWidget *parent)
                     pd.setObjectName(QStringLiteral("dlgImprimir"));
                     if (ui::execModal(pd) != QDialog::Accepted)
                         return;
-                    if (m_rerunOnPrint)
-                        doc = run();
+                    if (m_rerunOnPrint) {
+                        doc = runShowingProgress(&dlg);
+                        if (m_cancelled)
+                            return;
+                    }
                     if (!doc.paint(printer)) {
                         ui::dialogs().error(QStringLiteral("Não foi possível imprimir o relatório."), {}, &dlg);
                         return;
@@ -103,7 +169,7 @@ int Report::preview(QWidget *parent)
         pdf->setObjectName(QStringLiteral("actExportarPdf"));
         pdf->setToolTip(QStringLiteral("Exportar para PDF"));
         QObject::connect(pdf, &QAction::triggered, &dlg,
-                         [&doc, &dlg, this] { exportFromPreview(doc, m_name, &dlg); });
+                         [&doc, &dlg, this] { exportFromPreview(doc, pdfFileName(), &dlg); });
         bar->addSeparator();
         bar->addAction(pdf);
     }
@@ -118,7 +184,8 @@ bool Report::print(QWidget *parent)
     pd.setObjectName(QStringLiteral("dlgImprimir"));
     if (ui::execModal(pd) != QDialog::Accepted)
         return false;
-    return print(printer);
+    const Document doc = runShowingProgress(parent);
+    return !m_cancelled && doc.paint(printer);
 }
 
 bool Report::print(QPrinter &printer)

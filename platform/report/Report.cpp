@@ -1,6 +1,8 @@
 #include "platform/report/Report.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <memory>
 #include <QPageSize>
 #include <stdexcept>
 
@@ -24,24 +26,132 @@ QString defaultBandName(BandKind kind)
     return {};
 }
 
-// Text heights are measured as the printer will draw them.
-double textHeightMm(const QFont &font, double widthMm, const QString &text, bool wrap)
+// Text is measured as the printer will draw it: on a 600 dpi device, with
+// one set of metrics per font (building metrics costs more than measuring).
+constexpr double kMeasureDpi = 600.0;
+constexpr double kDotsPerMm = kMeasureDpi / 25.4;
+
+const QFontMetricsF &metricsOf(const QFont &font)
 {
-    static const double dpi = 600.0;
     static QImage device = [] {
         QImage img(1, 1, QImage::Format_Mono);
-        img.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
-        img.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
+        img.setDotsPerMeterX(int(kMeasureDpi / 0.0254 + 0.5));
+        img.setDotsPerMeterY(int(kMeasureDpi / 0.0254 + 0.5));
         return img;
     }();
-    const double dpmm = dpi / 25.4;
-    QFontMetricsF fm(font, &device);
+    static QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
+    auto &slot = cache[font.key()];
+    if (!slot)
+        slot = std::make_shared<QFontMetricsF>(font, &device);
+    return *slot;
+}
+
+double textHeightMm(const QFont &font, double widthMm, const QString &text, bool wrap)
+{
     int flags = Qt::AlignLeft | Qt::AlignTop;
     if (wrap)
         flags |= Qt::TextWordWrap;
-    const QRectF r = fm.boundingRect(QRectF(0, 0, widthMm * dpmm, 1e6), flags, text);
-    return r.height() / dpmm;
+    const QRectF r = metricsOf(font).boundingRect(QRectF(0, 0, widthMm * kDotsPerMm, 1e6), flags, text);
+    return r.height() / kDotsPerMm;
 }
+
+// The longest start of a line that fits the width (whole characters).
+QString cutLine(const QFontMetricsF &fm, const QString &line, double widthDots, double *usedDots)
+{
+    const double whole = fm.horizontalAdvance(line);
+    if (whole <= widthDots + 0.5) {
+        *usedDots = whole;
+        return line;
+    }
+    int lo = 0, hi = int(line.size()); // lo fits, hi does not
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        if (fm.horizontalAdvance(line.left(mid)) <= widthDots + 0.5)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    if (lo > 0 && line.at(lo - 1).isHighSurrogate())
+        --lo;
+    const QString cut = line.left(lo);
+    *usedDots = fm.horizontalAdvance(cut);
+    return cut;
+}
+
+// Keeps a text item inside its box: a one-line text is cut at the box's
+// width; a wrapped text in a box that does not grow keeps the lines the box
+// holds (at least the first). Sets what prints, and where its ink lies.
+void fitText(PlacedItem &p)
+{
+    p.ink = {};
+    p.clipped = false;
+    p.fullText.clear();
+    if (p.text.isEmpty() || p.rect.width() <= 0)
+        return;
+    const QFontMetricsF &fm = metricsOf(p.font);
+    const double widthDots = p.rect.width() * kDotsPerMm;
+    const double lineDots = fm.lineSpacing();
+    QString shown;
+    double usedDots = 0;
+    int lines = 0;
+    if (p.wordWrap) {
+        const QRectF all = fm.boundingRect(QRectF(0, 0, widthDots, 1e9), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                                           p.text);
+        const double roomDots = qMax(p.rect.height() * kDotsPerMm, lineDots) + 1;
+        if (all.height() <= roomDots) {
+            shown = p.text;
+            lines = qMax(1, int(all.height() / lineDots + 0.5));
+        } else {
+            // Cut after the last whole word that still fits the box.
+            QString kept;
+            for (const QString &word : p.text.split(QLatin1Char(' '))) {
+                const QString next = kept.isEmpty() ? word : kept + QLatin1Char(' ') + word;
+                const QRectF r = fm.boundingRect(QRectF(0, 0, widthDots, 1e9),
+                                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, next);
+                if (r.height() > roomDots)
+                    break;
+                kept = next;
+            }
+            if (kept.isEmpty()) // one word wider than the box: its start
+                kept = cutLine(fm, p.text.section(QLatin1Char(' '), 0, 0), widthDots, &usedDots);
+            shown = kept;
+            lines = qMax(1, int(roomDots / lineDots));
+        }
+        usedDots = qMin(widthDots, all.width());
+    } else {
+        QStringList out;
+        for (const QString &line : p.text.split(QLatin1Char('\n'))) {
+            double used = 0;
+            out << cutLine(fm, line, widthDots, &used);
+            usedDots = qMax(usedDots, used);
+        }
+        shown = out.join(QLatin1Char('\n'));
+        lines = int(out.size());
+    }
+    if (shown != p.text) {
+        p.clipped = true;
+        p.fullText = p.text;
+        p.text = shown;
+    }
+    // The ink: as wide as the text, placed by the alignment; as tall as its
+    // lines, but never past its box (a line a hair taller than a tight band
+    // is no overprint).
+    const double w = usedDots / kDotsPerMm;
+    const double h = qMin(p.rect.height(), lines * lineDots / kDotsPerMm);
+    double x = p.rect.left();
+    if (p.alignment & Qt::AlignRight)
+        x = p.rect.right() - w;
+    else if (p.alignment & Qt::AlignHCenter)
+        x = p.rect.center().x() - w / 2;
+    double y = p.rect.top();
+    if (p.alignment & Qt::AlignBottom)
+        y = p.rect.bottom() - h;
+    else if (p.alignment & Qt::AlignVCenter)
+        y = p.rect.center().y() - h / 2;
+    p.ink = QRectF(x, y, w, h);
+}
+
+bool isText(ItemKind kind) { return kind != ItemKind::Picture && kind != ItemKind::Shape; }
 
 } // namespace
 
@@ -166,6 +276,7 @@ public:
         const QSizeF size = report.pageSize();
         m_pageHeight = size.height();
         m_left = report.margins().left();
+        m_right = size.width() - report.margins().right();
         m_top = report.margins().top();
         m_bottom = m_pageHeight - report.margins().bottom();
         m_footer = report.findBand(BandKind::PageFooter);
@@ -195,6 +306,8 @@ public:
         QVariantList keys(G);
         const Band *detail = m_r.findBand(BandKind::Detail);
         for (int i = 0; i < m_rows.size(); ++i) {
+            if (!tell(i, int(m_rows.size())))
+                return;
             const Row &row = m_rows.at(i);
             int change = G;
             if (i == 0) {
@@ -246,21 +359,27 @@ public:
                 place(groups[g].footer, m_rows.at(m_lastRow), nullptr, &m_groupRows[g]);
         if (const Band *summary = m_r.findBand(BandKind::Summary))
             place(*summary, currentRow(), nullptr, &m_reportRows);
+        if (!tell(int(m_rows.size()), int(m_rows.size())))
+            return;
         finishPage(true);
         for (const auto &[page, index] : m_pageCountItems) {
             PlacedItem &p = m_doc.pages[page].items[index];
-            p.text += QString::number(m_doc.pages.size());
+            p.text = (p.clipped ? p.fullText : p.text) + QString::number(m_doc.pages.size());
+            fitText(p);
         }
     }
 
     int pageNumber() const { return int(m_doc.pages.size()); }
     int rowNumber() const { return m_rowNumber; }
+    bool stopped() const { return m_stopped; }
     const Rows &rows() const { return m_rows; }
 
     // A band fed by hand: its row is kept so that aggregates and footers
     // can see it.
     void feed(const Band &band, const Row &row)
     {
+        if (m_stopped)
+            return;
         if (m_doc.pages.isEmpty())
             newPage();
         m_fedRows.append(row);
@@ -273,6 +392,8 @@ public:
     }
     void feedNewPage()
     {
+        if (m_stopped)
+            return;
         if (m_doc.pages.isEmpty())
             newPage();
         else if (m_bodyOnPage)
@@ -286,14 +407,15 @@ private:
         m_pageRows.rows = &m_fedRows;
         Feed feed(this);
         m_r.feed()(feed);
-        if (m_doc.pages.isEmpty())
+        if (m_stopped || m_doc.pages.isEmpty())
             return;
         if (const Band *summary = m_r.findBand(BandKind::Summary))
             place(*summary, currentRow(), nullptr, &m_reportRows);
         finishPage(true);
         for (const auto &[page, index] : m_pageCountItems) {
             PlacedItem &p = m_doc.pages[page].items[index];
-            p.text += QString::number(m_doc.pages.size());
+            p.text = (p.clipped ? p.fullText : p.text) + QString::number(m_doc.pages.size());
+            fitText(p);
         }
     }
 
@@ -314,8 +436,24 @@ private:
         return m_rows.isEmpty() ? m_empty : m_rows.at(0);
     }
 
+    // Tells the report's progress now and then: every 64 rows, and at each
+    // page of a feed. False once it has asked to stop.
+    bool tell(int done, int total)
+    {
+        if (m_stopped)
+            return false;
+        const auto &progress = m_r.progress();
+        if (!progress || (total > 0 && done % 64 != 0 && done != total))
+            return true;
+        if (!progress(done, total))
+            m_stopped = true;
+        return !m_stopped;
+    }
+
     void newPage()
     {
+        if (m_r.hasFeed())
+            tell(int(m_doc.pages.size()), 0);
         if (!m_doc.pages.isEmpty())
             finishPage(false);
         m_doc.pages.append(Page{});
@@ -428,6 +566,12 @@ private:
                 else if (it.system == SystemKind::PageCount)
                     m_pageCountItems.append({int(m_doc.pages.size()) - 1, int(page.items.size())});
             }
+            if (isText(it.kind)) {
+                // No text reaches past the right margin, whatever its box.
+                if (p.rect.right() > m_right)
+                    p.rect.setRight(qMax(p.rect.left(), m_right));
+                fitText(p);
+            }
             page.items.append(std::move(p));
         }
         m_y = y + height;
@@ -535,7 +679,7 @@ private:
     const Rows &m_rows;
     const Row m_empty;
     const Band *m_footer = nullptr;
-    double m_pageHeight = 297, m_left = 10, m_top = 10, m_bottom = 287, m_limit = 287;
+    double m_pageHeight = 297, m_left = 10, m_right = 200, m_top = 10, m_bottom = 287, m_limit = 287;
     double m_y = 0;
     int m_columns = 1;
     double m_colWidth = 0;
@@ -546,6 +690,7 @@ private:
     int m_lastRow = -1;
     int m_current = -1;
     int m_rowNumber = 0;
+    bool m_stopped = false;
     RowScope m_reportRows;
     RowScope m_pageRows;
     std::vector<RowScope> m_groupRows;
@@ -698,6 +843,7 @@ Document Report::run()
     else
         m_rows = Rows({QVariantMap()}); // a form without data prints its detail once
 
+    m_cancelled = false;
     Document doc;
     doc.title = m_title.isEmpty() ? m_name : m_title;
     doc.orientation = m_orientation;
@@ -705,6 +851,11 @@ Document Report::run()
     doc.pageSize = pageSize();
     Layout layout(*this, doc, m_rows);
     layout.run();
+    if (layout.stopped()) {
+        m_cancelled = true;
+        doc.pages.clear();
+        return doc;
+    }
     if (afterRun)
         afterRun(*this, doc);
     return doc;

@@ -76,7 +76,7 @@
 //       }
 //   });
 //
-// Other settings: setOrientation(Landscape), setPageSize(Letter), setMargins,
+// Other settings: setOrientation(Landscape), setMargins,
 // setColumns(n, spacing) for a detail in columns, setPrintIfEmpty(true),
 // Band::newPagePerRow (a certificate a page), Group::newPage, page header and
 // footer onFirstPage / onLastPage, Item::wrap() for text that grows its band,
@@ -307,7 +307,7 @@ public:
 
     void setOrientation(QPageLayout::Orientation o) { m_orientation = o; }
     QPageLayout::Orientation orientation() const { return m_orientation; }
-    // A4 unless set (the envelope sheet is Letter).
+    // A4 unless set; every report of the system prints on A4.
     void setPageSize(QPageSize::PageSizeId id) { m_pageId = id; }
     QPageSize::PageSizeId pageSizeId() const { return m_pageId; }
     void setMargins(const QMarginsF &mm) { m_margins = mm; }
@@ -356,6 +356,17 @@ public:
     bool hasFeed() const { return bool(m_feed); }
     const std::function<void(Feed &)> &feed() const { return m_feed; }
 
+    // Told now and then how far a run has got: detail rows laid out of all
+    // of them, or, when a feed prints the bands (total 0), pages begun.
+    // Answering false stops the run: its document then holds no page and
+    // cancelled() says so. The preview, printing and the PDF export show a
+    // progress dialog of their own besides this.
+    using Progress = std::function<bool(int done, int total)>;
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
+    const Progress &progress() const { return m_progress; }
+    // Whether the last run was stopped by its progress.
+    bool cancelled() const { return m_cancelled; }
+
     void setRerunOnPrint(bool on) { m_rerunOnPrint = on; }
     bool rerunOnPrint() const { return m_rerunOnPrint; }
 
@@ -383,6 +394,11 @@ public:
 
     // Sets a printer to the report's page: its paper, orientation, no margin.
     void setUpPrinter(QPrinter &printer) const;
+    // A run that shows its progress in a dialog over `parent` when it takes
+    // more than a moment, with "Cancelar" to stop it (then cancelled()).
+    Document runShowingProgress(QWidget *parent);
+    // The file name a PDF export proposes: the report's title.
+    QString pdfFileName() const;
 
 private:
     QString m_name;
@@ -406,6 +422,8 @@ private:
     std::function<Rows()> m_source;
     Rows m_rows;
     int m_runs = 0;
+    Progress m_progress;
+    bool m_cancelled = false;
 };
 
 } // namespace murva::report

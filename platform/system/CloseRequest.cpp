@@ -2,8 +2,11 @@
 #include "platform/system/DataFolder.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 
 namespace murva::sys {
 
@@ -90,6 +93,27 @@ bool requestClose(const QString &title, int timeoutMs)
     const bool answered = s.waitForReadyRead(timeoutMs) && s.readLine().startsWith("OK");
     s.disconnectFromServer();
     return answered;
+}
+
+bool waitUntilClosed(const QString &title, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        // Only a socket that is gone or refuses says the program has closed;
+        // one that does not answer in time belongs to a program still there.
+        QLocalSocket s;
+        s.connectToServer(closeSocketName(title));
+        if (s.waitForConnected(int(qBound(qint64(1), deadline.remainingTime(), qint64(200)))))
+            s.disconnectFromServer();
+        else if (s.error() == QLocalSocket::ServerNotFoundError
+                 || s.error() == QLocalSocket::ConnectionRefusedError)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop pause;
+        QTimer::singleShot(100, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
 }
 
 } // namespace murva::sys

@@ -39,4 +39,9 @@ bool isRunning(const QString &title, int timeoutMs = 500);
 // listens or the request could not be delivered.
 bool requestClose(const QString &title, int timeoutMs = 2000);
 
+// Waits until no program listens under the title any more, that is until
+// the program asked to close has closed, keeping the caller's windows
+// painted meanwhile. False when it still listens after the timeout.
+bool waitUntilClosed(const QString &title, int timeoutMs);
+
 } // namespace murva::sys

@@ -1,6 +1,9 @@
 #include "platform/system/Formats.h"
 
+#include <QFile>
 #include <QLocale>
+
+#include <ctime>
 
 namespace murva::sys {
 
@@ -9,6 +12,14 @@ void applyFormats()
     QLocale br(QLocale::Portuguese, QLocale::Brazil);
     br.setNumberOptions(QLocale::OmitGroupSeparator);
     QLocale::setDefault(br);
+    // Every local date-time (each one read from the database, shown or
+    // exported) asks the C library for the zone, which without TZ looks at
+    // the zone file again each time: a large export spent a third of its
+    // time there. Naming the system's own zone file reads it once.
+    if (qEnvironmentVariableIsEmpty("TZ") && QFile::exists(QStringLiteral("/etc/localtime"))) {
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    }
 }
 
 QString formatDate(const QDate &date)

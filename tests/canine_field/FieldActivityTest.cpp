@@ -1,5 +1,6 @@
 // The field activity's rules and writes, without a window.
 #include "canine/ColeiraUso.h"
+#include "tests/support/ValueRefusal.h"
 #include "tests/canine_field/Fixture.h"
 
 using namespace murva;
@@ -193,4 +194,49 @@ TEST_F(FieldActivity, ACollarNeedsASupervisor)
     EXPECT_EQ(scalar("SELECT count(*) FROM qe701042").toInt(), 0);
 }
 
+TEST_F(FieldActivity, AFaultOfTheDatabaseIsNoAnswerAboutCodesOrCollars)
+{
+    db::executeDirect(db(), "ALTER TABLE Censitario RENAME TO censitario_fora");
+    EXPECT_THROW(campo().codigoValido("CE", 3), db::DbError);
+    db::executeDirect(db(), "ALTER TABLE censitario_fora RENAME TO Censitario");
+    EXPECT_TRUE(campo().codigoValido("CE", 3));
+    db::executeDirect(db(), "ALTER TABLE Coleira_Planejamento_Equipe RENAME TO plano_fora");
+    EXPECT_THROW(campo().disponibilidade(QDate(2026, 3, 2)), db::DbError);
+    db::executeDirect(db(), "ALTER TABLE plano_fora RENAME TO Coleira_Planejamento_Equipe");
+    EXPECT_EQ(campo().disponibilidade(QDate(2026, 3, 2)), 0);
+}
+
 } // namespace
+
+TEST_F(FieldActivity, TextTooLongForItsColumnOrHoldingANulIsRefusedAndBooksNoCollar)
+{
+    QVariantMap b = boletim(15);
+    struct Case {
+        const char *coluna;
+        QString texto;
+        QString mensagem;
+    };
+    const QList<Case> cases{
+        {"nompropri", QString(10000, QLatin1Char('J')), "O campo \"nompropri\" aceita no máximo 60 caracteres."},
+        {"aptocomprop", QString(251, QLatin1Char('C')), "O campo \"aptocomprop\" aceita no máximo 250 caracteres."},
+        {"numquart", "12345678", "O campo \"numquart\" aceita no máximo 7 caracteres."},
+        {"nomecao", QString("RE") + QChar(0) + "X", "O campo \"nomecao\" contém um caractere inválido (NUL)."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.coluna);
+        QVariantMap a = amostra("1A15", "P");
+        a.insert(c.coluna, c.texto);
+        EXPECT_EQ(valueRefusal([&] { campo().gravarAmostra(b, a, true); }), c.mensagem);
+        EXPECT_EQ(scalar("SELECT count(*) FROM qe701042").toInt(), 0);
+        EXPECT_EQ(saldo(), "5,5,5");
+        EXPECT_EQ(movimentos(), 0);
+    }
+    // A change is refused alike and leaves the stored sample as it was.
+    QVariantMap a = amostra("1A15", "P");
+    campo().gravarAmostra(b, a, true);
+    a.insert("nompropri", QString(61, QLatin1Char('J')));
+    a.insert("tamanhocoleira", "G");
+    EXPECT_THROW(campo().gravarAmostra(b, a, false), db::ValueRefused);
+    EXPECT_EQ(scalar("SELECT nompropri FROM qe701042").toString().trimmed(), "JOAO");
+    EXPECT_EQ(saldo(), "4,5,5");
+}

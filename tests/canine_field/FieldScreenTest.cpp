@@ -182,6 +182,48 @@ TEST_F(FieldScreen, SavingFromTheToolBarRunsTheDateFieldsExitCheck)
     EXPECT_EQ(scalar("SELECT count(*) FROM qe701041").toInt(), 0);
 }
 
+TEST_F(FieldScreen, AnImpossibleDateIsRefusedOnItsFieldNeverSavedEmpty)
+{
+    for (const char *campo : {"dbeDataColeta", "dbeDataEntrega"}) {
+        SCOPED_TRACE(campo);
+        TfrmAtividadeCampoLeish f;
+        preencher(f, "16", "AM", "20");
+        auto *data = f.findChild<QLineEdit *>(campo);
+        ASSERT_NE(data, nullptr);
+        data->setText("31/02/2026");
+        f.dbeBoletim->setFocus(); // the save is started away from the date
+        dialogs->clear();
+        f.acoes->trigger(ui::DataActionList::Gravar);
+        EXPECT_EQ(dialogs->texts(), QStringList({"Data invalida!"}));
+        EXPECT_EQ(f.focusWidget(), data);
+        EXPECT_EQ(scalar("SELECT count(*) FROM qe701041").toInt(), 0);
+        EXPECT_EQ(f.estadoBoletim(), ui::DataState::Insert) << "the form stays as the user left it";
+    }
+}
+
+TEST_F(FieldScreen, SampleTextStopsAtItsColumnAndANulIsRefused)
+{
+    TfrmAtividadeCampoLeish f;
+    preencher(f, "16", "AM", "20");
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    ASSERT_EQ(f.estadoAmostra(), ui::DataState::Insert);
+    preencherAmostra(f, "M");
+    f.dbeProprietario->setText(QString(10000, QLatin1Char('J')));
+    EXPECT_EQ(f.dbeProprietario->text().size(), 60);
+    EXPECT_EQ(f.dbeComplemento->maxLength(), 250);
+    f.dbeNomeCao->setText(QString("TO") + QChar(0) + "TO");
+    dialogs->clear();
+    f.acoesAmostra->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(dialogs->last(), "Erro ao gravar!\rO campo \"nomecao\" contém um caractere inválido (NUL).");
+    EXPECT_EQ(scalar("SELECT count(*) FROM qe701042").toInt(), 0);
+    EXPECT_EQ(saldo(), "5,5,5");
+    EXPECT_EQ(f.estadoAmostra(), ui::DataState::Insert);
+    f.dbeNomeCao->setText("TOTO");
+    dialogs->answer(ui::No);
+    f.acoesAmostra->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(scalar("SELECT length(nompropri) FROM qe701042").toInt(), 60);
+}
+
 TEST_F(FieldScreen, SampleCollarRulesAndOnlyTheLastSampleDeletable)
 {
     TfrmAtividadeCampoLeish f;
@@ -224,6 +266,27 @@ TEST_F(FieldScreen, SampleCollarRulesAndOnlyTheLastSampleDeletable)
     f.acoes->trigger(ui::DataActionList::Excluir);
     EXPECT_EQ(dialogs->last(), "Boletim protocolado não pode ser excluído.\rProtocolo: 9  Boletim: 16");
     EXPECT_EQ(scalar("SELECT count(*) FROM qe701041").toInt(), 1);
+}
+
+TEST_F(FieldScreen, ACollarRefusedForATeamWithoutBalanceShowsOnlyTheRefusal)
+{
+    TfrmAtividadeCampoLeish f;
+    preencher(f, "16", "AM", "20");
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    preencherAmostra(f, "M");
+    dialogs->answer(ui::No);
+    f.acoesAmostra->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(saldo(), "5,4,5");
+    f.acoes->trigger(ui::DataActionList::Cancelar);
+    exec("DELETE FROM coleira_saldo");
+    f.abrirBoletim(16, 1000);
+    f.acoesAmostra->trigger(ui::DataActionList::Alterar);
+    f.dbcTamanhoColeira->setCurrentIndex(f.dbcTamanhoColeira->findText("NENHUM"));
+    dialogs->clear();
+    f.acoesAmostra->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(dialogs->texts(),
+              QStringList{"É necessário cadastrar a equipe para continuar.\rA operação não pode ser concluída."});
+    EXPECT_EQ(scalar("SELECT tamanhoColeira FROM qe701042 WHERE codamostra = '1A16'").toString().trimmed(), "M");
 }
 
 TEST_F(FieldScreen, ACollarOnASampleMovesTheTeamBalance)
@@ -376,6 +439,46 @@ TEST_F(FieldScreen, ChangeReleaseNeedsTheSpecialPassword)
     f.btnBloquear->click();
     EXPECT_EQ(f.clbBoletins->count(), 0);
     EXPECT_EQ(scalar("SELECT count(*) FROM LiberaAlteracaoBoletim").toInt(), 0);
+}
+
+TEST_F(FieldScreen, ADatabaseFaultIsNeverShownAsABusinessAnswer)
+{
+    TfrmAtividadeCampoLeish f;
+    preencher(f, "16", "CE", "20");
+    // The category's register cannot be read: that is no wrong code.
+    db::executeDirect(db(), "ALTER TABLE Censitario RENAME TO censitario_fora");
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    EXPECT_NE(dialogs->last(), canine::campo::CodigoIncorreto);
+    EXPECT_TRUE(dialogs->last().contains("censitario", Qt::CaseInsensitive)) << dialogs->last().toStdString();
+    db::executeDirect(db(), "ALTER TABLE censitario_fora RENAME TO Censitario");
+
+    // The material list cannot be read again: it keeps what it held, and the
+    // save does not skip the material check.
+    db::executeDirect(db(), "ALTER TABLE tipo_metodo_exame_tipo_amostra RENAME TO metodo_amostra_fora");
+    ASSERT_GE(f.cbbCategoria->findText("DE", Qt::MatchStartsWith), 0); // a category that asks for the material
+    f.cbbCategoria->setCurrentIndex(f.cbbCategoria->findText("DE", Qt::MatchStartsWith));
+    f.categoriaMudou();
+    EXPECT_TRUE(dialogs->last().contains("tipo_metodo_exame_tipo_amostra", Qt::CaseInsensitive));
+    EXPECT_EQ(f.dblMeterialColetado->count(), 1);
+    f.dblMeterialColetado->setCurrentIndex(-1);
+    const int mensagens = dialogs->shown().size();
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    EXPECT_GT(dialogs->shown().size(), mensagens);
+    EXPECT_TRUE(dialogs->last().contains("tipo_metodo_exame_tipo_amostra", Qt::CaseInsensitive));
+    EXPECT_EQ(scalar("SELECT count(*) FROM qe701041").toInt(), 0);
+    db::executeDirect(db(), "ALTER TABLE metodo_amostra_fora RENAME TO tipo_metodo_exame_tipo_amostra");
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(dialogs->last(), "Falta selecionar o material biológico.");
+    EXPECT_EQ(f.dblMeterialColetado->count(), 1);
+
+    // The collar plan cannot be read: that is no "no collars left".
+    f.dblMeterialColetado->setCurrentIndex(0);
+    db::executeDirect(db(), "ALTER TABLE Coleira_Planejamento_Equipe RENAME TO plano_fora");
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(scalar("SELECT count(*) FROM qe701041").toInt(), 1);
+    EXPECT_TRUE(dialogs->last().contains("coleira_planejamento_equipe", Qt::CaseInsensitive)) << dialogs->last().toStdString();
+    EXPECT_TRUE(f.dbcTamanhoColeira->toolTip().isEmpty());
+    db::executeDirect(db(), "ALTER TABLE plano_fora RENAME TO Coleira_Planejamento_Equipe");
 }
 
 } // namespace

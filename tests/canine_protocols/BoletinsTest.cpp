@@ -182,7 +182,7 @@ TEST_F(EnvelopesTest, ASheetPerBulletinOfTheProtocol)
     f.btnok->click();
     ASSERT_EQ(previews.size(), 1);
     const report::Document &doc = previews.last();
-    EXPECT_EQ(doc.pageId, QPageSize::Letter);
+    EXPECT_EQ(doc.pageId, QPageSize::A4);
     ASSERT_EQ(doc.pageCount(), 3);
     EXPECT_EQ(campo(doc, "qrdnumboletim"), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(campo(doc, "qrxQTE"), (QStringList{"2", "3", "0"}));
@@ -209,3 +209,35 @@ TEST_F(EnvelopesTest, ASheetPerBulletinOfTheProtocol)
 }
 
 } // namespace
+
+// A long owner name stays in its column: cut at the column's edge, never
+// printed over the address beside it.
+TEST_F(BoletinsTest, LongOwnerNameIsCutAtItsColumnAndOverprintsNothing)
+{
+    Bulletin b{.numboletim = 1, .amostras = 0};
+    addBulletin(b);
+    const QString dono = QStringLiteral("MARIA APARECIDA DOS SANTOS FERREIRA DE OLIVEIRA E SILVA");
+    addSample(b, "7A1", "REX DO BAIRRO JARDIM DAS FLORES",
+              {{"tipolograd", "AVE"},
+               {"desclograd", "PRESIDENTE JUSCELINO KUBITSCHEK DE OLIVEIRA"},
+               {"numendprop", "12345"},
+               {"aptocomprop", "BLOCO 12 APARTAMENTO 1204"}});
+    exec("UPDATE qe701042 SET nompropri = :n", {{"n", dono}});
+    TfrmBoletins f(db());
+    f.show();
+    f.txtboletim->setText("1");
+    f.btnok->click();
+    ASSERT_EQ(previews.size(), 1);
+    const report::Page &p = previews.last().pages.first();
+    for (const auto &[a, b2] : p.overprints())
+        ADD_FAILURE() << a->text.toStdString() << " over " << b2->text.toStdString();
+    const report::PlacedItem *owner = p.findValue(dono);
+    ASSERT_NE(owner, nullptr);
+    EXPECT_TRUE(owner->clipped);
+    EXPECT_TRUE(dono.startsWith(owner->text));
+    EXPECT_GT(owner->text.size(), 10);
+    EXPECT_LE(owner->ink.right(), owner->rect.right() + 0.01);
+    const report::PlacedItem *address = p.findValue("AVE PRESIDENTE JUSCELINO KUBITSCHEK DE OLIVEIRA");
+    ASSERT_NE(address, nullptr);
+    EXPECT_LE(owner->rect.right(), address->rect.left() + 0.01);
+}

@@ -138,3 +138,35 @@ TEST_F(Export, WithoutASearchTheQuestionIsAskedAndYesWritesAnEmptyTable)
     EXPECT_EQ(t.fields.size(), 54);
     EXPECT_TRUE(t.rows.isEmpty());
 }
+
+TEST_F(Export, CancelledHalfWayLeavesTheEarlierFileAndNoPartOfTheNewOne)
+{
+    auto &f = open();
+    search();
+    saveAs(dir.filePath("saida"));
+    f.ToolButton1->click();
+    ASSERT_EQ(files(), QStringList{"saida.dbf"});
+
+    // The user presses "Cancelar" while the rows are written.
+    auto &g = open();
+    search();
+    saveAs(dir.filePath("saida"));
+    const int shown = dialogs.texts().size();
+    QMetaObject::invokeMethod(g.btnCancelarExportacao, "click", Qt::QueuedConnection);
+    g.ToolButton1->click();
+    EXPECT_EQ(dialogs.texts().size(), shown);  // neither success nor error
+    EXPECT_TRUE(g.isVisible());
+    EXPECT_FALSE(g.Gauge->isVisible());
+    EXPECT_FALSE(g.btnCancelarExportacao->isVisible());
+    EXPECT_TRUE(g.bmpPesquisa->isEnabled());
+    EXPECT_EQ(files(), QStringList{"saida.dbf"});
+    EXPECT_EQ(files::readDbf(dir.filePath("saida.dbf")).rows.size(), 4);
+
+    // The same stop after two rows of a file not written before.
+    int asked = 0;
+    EXPECT_THROW(canine::exportaPesquisa(db(), g.qryPesquisa()->orderedStatement(), g.qryPesquisa()->values(), -1,
+                                         dir.filePath("outra.dbf"), g.visao(), {}, nullptr,
+                                         [&asked] { return ++asked > 2; }),
+                 files::ExportCancelled);
+    EXPECT_EQ(files(), QStringList{"saida.dbf"});
+}

@@ -155,10 +155,12 @@ protected:
         form->show();
         return *form;
     }
-    // Runs the search and returns the sample codes of the grid, in order.
+    // Runs the search, waits for its status figures (and so its count), and
+    // returns the sample codes of the grid, in order.
     QStringList search()
     {
         form->bmpPesquisa->click();
+        form->esperaPaineis();
         return codes();
     }
     QStringList codes()

@@ -28,9 +28,17 @@ TEST_F(Results, ALargeResultIsReadAPageAtATimeAndSortsOnTheServer)
     auto &f = open();
     f.bmpPesquisa->click();
     auto *m = f.qryPesquisa();
+    // The first page shows at once; the count and the status figures follow
+    // on a connection of their own, with a way to stop them meanwhile.
+    EXPECT_EQ(m->pageQueries(), 1);
+    EXPECT_EQ(m->value(0, "codamostra").toString(), "A100001");
+    EXPECT_TRUE(f.lendoPaineis());
+    EXPECT_FALSE(f.btnPararPesquisa->isHidden());
+    f.esperaPaineis();
+    EXPECT_FALSE(f.lendoPaineis());
+    EXPECT_TRUE(f.btnPararPesquisa->isHidden());
     EXPECT_EQ(m->rowCount(), 100000);
-    EXPECT_EQ(m->countQueries(), 1);
-    EXPECT_EQ(m->pageQueries(), 1);  // the first page only
+    EXPECT_EQ(m->countQueries(), 0);  // the model never counted on the window's thread
     EXPECT_EQ(f.painel(0), "Qt. registro encontrado: 100000");
     m->data(m->index(99, column("Amostra")));
     m->data(m->index(0, column("1º Amostra ")));
@@ -38,16 +46,25 @@ TEST_F(Results, ALargeResultIsReadAPageAtATimeAndSortsOnTheServer)
     EXPECT_EQ(m->data(m->index(99999, column("Amostra"))).toString(), "A200000");
     m->data(m->index(99950, column("Amostra")));
     EXPECT_EQ(m->pageQueries(), 2);
+    EXPECT_EQ(m->data(m->index(99899, column("Amostra"))).toString(), "A199900");  // seeks before the last page
+    EXPECT_EQ(m->pageQueries(), 3);
 
     // A title click sorts on the server and keeps the sort for later searches.
     f.dbgGeralTitleClick(column("Nome cão"));
+    f.esperaPaineis();
     EXPECT_EQ(f.OrdemPesquisa, "nomecao");
     EXPECT_EQ(m->value(0, "nomecao").toString(), "CAO0");
     EXPECT_EQ(m->value(99, "nomecao").toString(), "CAO0");
     EXPECT_EQ(m->value(100, "nomecao").toString(), "CAO1");
-    EXPECT_EQ(m->countQueries(), 2);
-    EXPECT_EQ(m->pageQueries(), 4);  // pages 0 and 1 of the new order, once each
+    EXPECT_EQ(m->pageQueries(), 5);  // pages 0 and 1 of the new order, once each
     f.bmpPesquisa->click();
+    EXPECT_EQ(m->value(0, "nomecao").toString(), "CAO0");
+
+    // Stopping the figures leaves the page and the grid as they are.
+    f.btnPararPesquisa->click();
+    EXPECT_FALSE(f.lendoPaineis());
+    EXPECT_TRUE(f.btnPararPesquisa->isHidden());
+    EXPECT_EQ(f.painel(0), "Qt. registro encontrado: ");
     EXPECT_EQ(m->value(0, "nomecao").toString(), "CAO0");
 
     // A calculated column cannot be sorted by the server: the sort stays.

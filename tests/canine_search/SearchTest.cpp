@@ -1,3 +1,4 @@
+#include "platform/db/Schema.h"
 #include "tests/canine_search/Fixture.h"
 
 using namespace murva;
@@ -203,4 +204,50 @@ TEST_F(Search, TwoPickedCategoriesOfOneDistrictFindBothBulletins)
     // A number in place of "VÁRIOS" searches that code in the current survey.
     f.edtCodCategoria->setText("8");
     EXPECT_EQ(search(), QStringList{"XX1"});
+}
+
+TEST_F(Search, NameFiltersFindAnyPartOfTheNameWithoutCaseOrAccentsAlsoForRowsOlderThanTheirIndex)
+{
+    exec("UPDATE qe701042 SET nomecao = 'TOTÓ DA CONCEIÇÃO', desclograd = 'AVENIDA JOÃO XXIII' WHERE codamostra = 'Q3'");
+    // A database written before the folded names existed gets them when the
+    // schema runs again at start-up.
+    if (db::Dialect::of(db()).isSqlite()) {
+        for (const char *s : {"DROP TRIGGER qe701042_busca_inclui", "DROP TRIGGER qe701042_busca_altera",
+                              "ALTER TABLE qe701042 DROP COLUMN nompropri_busca",
+                              "ALTER TABLE qe701042 DROP COLUMN nomecao_busca",
+                              "ALTER TABLE qe701042 DROP COLUMN desclograd_busca"})
+            exec(s);
+    }
+    db::runAllSchemas(db(), db::SchemaTarget::Main);
+    struct Case {
+        const char *name;
+        std::function<void(canine::TfrmPesquisaGeral_4 &)> set;
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        {"dog, start, no accent", [](auto &f) { f.edtNomeCao->setText("TOTO"); }, {"Q3"}},
+        {"dog, middle, lower case", [](auto &f) { f.edtNomeCao->setText("da concei"); }, {"Q3"}},
+        {"dog, end, with accents", [](auto &f) { f.edtNomeCao->setText("CONCEIÇÃO"); }, {"Q3"}},
+        {"dog, other letters", [](auto &f) { f.edtNomeCao->setText("TOTA"); }, {}},
+        {"dog, a name every row has", [](auto &f) { f.edtNomeCao->setText("R"); }, {"Q1", "Q2"}},
+        {"owner, middle", [](auto &f) { f.edtNomeProprietario->setText("AVI"); }, {"Q1"}},
+        {"street, accent folded", [](auto &f) { f.edtLogradouro->setText("joao x"); }, {"Q3"}},
+        {"street and dog together", [](auto &f) {
+             f.edtLogradouro->setText("RUA");
+             f.edtNomeCao->setText("REX");
+         }, {"Q1", "Q2"}},
+    };
+    for (const Case &c : cases) {
+        auto &g = open();
+        g.cbbDistrito->setCurrentText("1000 - D.S.Quinelo");
+        c.set(g);
+        EXPECT_EQ(search(), c.expected) << c.name;
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << c.name << ": " << dialogs.last().toStdString();
+    }
+    // Names changed later are found by their new text.
+    exec("UPDATE qe701042 SET nomecao = 'BIDÚ' WHERE codamostra = 'Q1'");
+    auto &g = open();
+    g.cbbDistrito->setCurrentText("1000 - D.S.Quinelo");
+    g.edtNomeCao->setText("BIDU");
+    EXPECT_EQ(search(), QStringList{"Q1"});
 }

@@ -3,6 +3,8 @@
 #include "collars/CollarLedger.h"
 #include "tests/collars/Fixture.h"
 
+#include <limits>
+
 using namespace murva;
 using namespace murva::collars;
 
@@ -334,4 +336,62 @@ TEST_F(Ledger, OneStockRowPerDistrictAndOnePerTeam)
     EXPECT_THROW(saldo(1000, 11, {1, 1, 1}), db::DbError);
 }
 
+TEST_F(Ledger, BadQuantitiesAndUnknownTeamCodesAreRefusedAndWriteNothing)
+{
+    saldo(1000, 0, {10, 10, 10});
+    saldo(1000, 11, {5, 5, 5});
+    const QDate dia(2026, 3, 5);
+    const int maximo = std::numeric_limits<qint32>::max();
+    const QString zerado = QStringLiteral(
+        "Os valores para o fracionamento estão zerados ou negativos.\rInforme algum valor válido para continuar.");
+    struct Caso {
+        const char *nome;
+        std::function<void()> movimento;
+        QString mensagem;
+    } casos[] = {
+        {"doação negativa", [&] { razao().doar(2000, {-5, 0, 0}); }, QStringLiteral("Não é permitido número negativo.")},
+        {"doação com um tamanho negativo", [&] { razao().doar(2000, {3, 0, -1}); }, QStringLiteral("Não é permitido número negativo.")},
+        {"doação zerada", [&] { razao().doar(2000, {0, 0, 0}); }, QStringLiteral("Falta informar a quantidade de coleira a ser transferida.")},
+        {"fracionamento negativo", [&] { razao().fracionar({-1, 0, 0}, {-2, 0, 0}); }, zerado},
+        {"fracionamento que produz negativo", [&] { razao().fracionar({0, 0, 2}, {0, 0, -2}); },
+         zerado},
+        {"fracionamento zerado", [&] { razao().fracionar({0, 0, 0}, {0, 0, 0}); }, zerado},
+        {"fracionamento acima da coluna", [&] { razao().fracionar({maximo, maximo, 0}, {2, 3, 0}); },
+         QStringLiteral("Quantidade de coleiras acima do limite permitido.")},
+        {"ajuste acima da coluna", [&] { razao().ajustar(11, {maximo, 0, 0}, {}, dia); }, QStringLiteral("Quantidade de coleiras acima do limite permitido.")},
+        {"liberação a equipe de outro distrito", [&] { razao().liberar(21, {1, 0, 0}, dia); },
+         QStringLiteral("Código da equipe ou agente não encontrado.")},
+        {"liberação a código que não existe", [&] { razao().liberar(99, {1, 0, 0}, dia); },
+         QStringLiteral("Código da equipe ou agente não encontrado.")},
+    };
+    for (const Caso &c : casos) {
+        EXPECT_EQ(recusa(c.movimento), c.mensagem) << c.nome;
+        EXPECT_EQ(linhas(), 0) << c.nome;
+        EXPECT_EQ(scalar("SELECT count(*) FROM coleira_saldo").toInt(), 2) << c.nome;
+        EXPECT_EQ(saldoDe(1000, 0), (Coleiras{10, 10, 10})) << c.nome;
+        EXPECT_EQ(saldoDe(1000, 11), (Coleiras{5, 5, 5})) << c.nome;
+    }
+}
+
 } // namespace
+
+TEST_F(Ledger, AnImpossibleDateIsRefusedNeverBookedEmpty)
+{
+    saldo(1000, 0, {10, 10, 10});
+    saldo(1000, 11, {5, 5, 5});
+    const QDate impossivel = QDate::fromString("31/02/2026", "dd/MM/yyyy");
+    ASSERT_FALSE(impossivel.isValid());
+    const QList<std::pair<const char *, std::function<void()>>> movimentos{
+        {"release", [&] { razao().liberar(11, {1, 0, 0}, impossivel); }},
+        {"loss", [&] { razao().perdaDevolucao(11, {1, 0, 0}, impossivel, {}, {}); }},
+        {"return", [&] { razao().perdaDevolucao(11, {}, {}, {0, 1, 0}, impossivel); }},
+        {"adjustment", [&] { razao().ajustar(11, {0, 0, 1}, QString(), impossivel); }},
+    };
+    for (const auto &[nome, movimento] : movimentos) {
+        SCOPED_TRACE(nome);
+        EXPECT_EQ(recusa(movimento), "Data invalida!");
+        EXPECT_EQ(linhas(), 0);
+        EXPECT_EQ(saldoDe(1000, 0), (Coleiras{10, 10, 10}));
+        EXPECT_EQ(saldoDe(1000, 11), (Coleiras{5, 5, 5}));
+    }
+}

@@ -7,9 +7,11 @@
 #include "collars/RegistroColeira.h"
 #include "platform/report/PageModel.h"
 #include "tests/support/FailWrites.h"
+#include "platform/ui/Grid.h"
 #include "tests/collars/Fixture.h"
 
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -162,8 +164,17 @@ TEST_F(Supply, DistributionRefusesNothingAndWhatTheBatchLacks)
     EXPECT_EQ(f->cbbLoteQuantidade->count(), 0); // nothing left to distribute
     ASSERT_EQ(f->dbgDistribuicao->rowCount(), 1);
     EXPECT_EQ(f->dbgDistribuicao->item(0, 4)->text(), "D. S. VALDOREL");
-    // Sortable text of the server's moment.
-    EXPECT_TRUE(QDateTime::fromString(f->dbgDistribuicao->item(0, 2)->text(), "yyyy-MM-dd HH:mm:ss").isValid());
+    // Sortable text of the server's moment, shown as its day.
+    const QDateTime quando = QDateTime::fromString(f->dbgDistribuicao->item(0, 2)->text(), "yyyy-MM-dd HH:mm:ss");
+    EXPECT_TRUE(quando.isValid());
+    EXPECT_EQ(ui::shownText(f->dbgDistribuicao, f->dbgDistribuicao->model()->index(0, 2)),
+              quando.toString("dd/MM/yyyy"));
+    // The batch grid's validity and receipt days likewise.
+    ASSERT_GE(f->dbgGeral->rowCount(), 1);
+    for (int c = 0; c < f->dbgGeral->columnCount(); ++c) {
+        const QString shown = ui::shownText(f->dbgGeral, f->dbgGeral->model()->index(0, c));
+        EXPECT_FALSE(QRegularExpression("^\\d{4}-\\d{2}-\\d{2}").match(shown).hasMatch()) << shown.toStdString();
+    }
     EXPECT_EQ(scalar("SELECT count(*) FROM Coleira_Distrito WHERE confirma_recebimento_distrito IS NULL").toInt(), 1);
 }
 

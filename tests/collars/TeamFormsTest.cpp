@@ -127,13 +127,14 @@ TEST_F(TeamForms, ReleaseChecksInOrderAndAgainInsideItsTransaction)
     EXPECT_EQ(dialogs.last(), "Confirma a liberação de coleiras para a equipe 12 - EQUIPE BEATRIZ?");
     EXPECT_EQ(linhas(), 0);
 
-    // A release to a code naming no user still books (kept as it was).
+    // A release to a code naming no user of the district is refused and books nothing.
     f->mkeCodACE->setText("77");
     f->speGrande->setValue(2);
     dialogs.answer(ui::Yes);
     f->bmpGravar->click();
-    EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso.");
-    EXPECT_EQ(saldoDe(1000, 77), (Coleiras{0, 0, 2}));
+    EXPECT_EQ(dialogs.last(), "Código da equipe ou agente não encontrado.");
+    EXPECT_EQ(saldoDe(1000, 77), (Coleiras{-99, -99, -99}));
+    EXPECT_EQ(linhas(), 0);
 }
 
 TEST_F(TeamForms, AFailedReleaseShowsTheDatabaseMessageAndLeavesTheForm)

@@ -3,10 +3,12 @@
 #include "entomology/Atvcmppsc.h"
 #include "entomology/Dadospesq.h"
 #include "entomology/Psqexm.h"
+#include "tests/support/ValueRefusal.h"
 #include "platform/db/Schema.h"
 #include "shell/LookupEdit.h"
 #include "tests/shell_registers/Fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,7 +80,7 @@ protected:
     static QStringList column(shell::TDBLookUpEdit *e, int col)
     {
         QStringList out;
-        QSqlQueryModel *m = e->lookUpQuery().model();
+        auto *m = e->lookUpQuery().model();
         while (m->canFetchMore())
             m->fetchMore();
         for (int r = 0; r < m->rowCount(); ++r)
@@ -129,9 +131,56 @@ TEST_F(Bulletins, HeaderNumbersWithinTheSurveyAndHandsTheSavedBulletinOn)
     EXPECT_EQ(gBolDsideaab, "LESTE A");
     EXPECT_EQ(gBolDtreaati, "05/02/2024");
     EXPECT_TRUE(f.bitAtivCampo->isEnabled());
-    // Kept: the week fields emptied, the day kept.
-    EXPECT_TRUE(f.edtNridesep->text().isEmpty());
+    // The day stays for the next bulletin, and its week with it: the next
+    // OK saves without the day being left again.
     EXPECT_EQ(f.mseDtreaati->text(), "05/02/2024");
+    EXPECT_EQ(f.edtNridesep->text(), "6");
+    EXPECT_EQ(f.edtDsidesep->text(), "SEMANA 06");
+    typeHeader(f);
+    f.mseDtreaati->setText("05/02/2024"); // the day kept, not left again
+    f.edtNridetur->setText("8");
+    dialogs->clear();
+    f.bitAtualizar->click();
+    EXPECT_EQ(dialogs->texts(), QStringList{"Nº do Boletim: 6"});
+    EXPECT_EQ(count("SELECT count(*) FROM qe701002 WHERE nrideati = 6 AND nridesep = 6 AND nridetur = 8"), 1);
+}
+
+TEST_F(Bulletins, ReloadedBulletinKeepsTheWeekThatHoldsItsDayAcrossTheNewYear)
+{
+    // Week 52 of 2024 runs into January 2025; 2025 has a week 52 of its own.
+    week(2024, 52, {2024, 12, 29}, {2025, 1, 4}, "SEMANA 52/2024");
+    week(2025, 52, {2025, 12, 21}, {2025, 12, 27}, "SEMANA 52/2025");
+    week(2025, 7, {2025, 2, 9}, {2025, 2, 15}, "SEMANA 07/2025");
+    exec("INSERT INTO qe701002 (nridepes, nrideati, nridedis, nrideaab, cdauxsan, nridetur, cdsupati, nridesep, "
+         "dtreaati, cddigati) VALUES (1, 1, 3000, 3001, 11, 7, 11, 52, :t, 77)",
+         {{"t", QDate(2025, 1, 2).startOfDay()}});
+    // A week number whose range does not hold the day still finds the
+    // week of that number in the day's year.
+    exec("INSERT INTO qe701002 (nridepes, nrideati, nridedis, nrideaab, cdauxsan, nridetur, cdsupati, nridesep, "
+         "dtreaati, cddigati) VALUES (1, 2, 3000, 3001, 11, 7, 11, 7, :t, 77)",
+         {{"t", QDate(2025, 3, 3).startOfDay()}});
+    const struct {
+        const char *boletim;
+        const char *semana;
+    } casos[] = {{"1", "SEMANA 52/2024"}, {"2", "SEMANA 07/2025"}};
+    {
+        TfrmDadospesq f(nullptr, db());
+        f.bitConsultar->click();
+        for (const auto &c : casos) {
+            f.edtNrideati->setEnabled(true);
+            f.edtNrideati->setText(c.boletim);
+            f.campoChaveExit();
+            EXPECT_EQ(f.edtDsidesep->text(), c.semana) << "survey header, bulletin " << c.boletim;
+        }
+    }
+    TfrmAtvcmppsc g(nullptr, db());
+    g.bitConsultar->click();
+    for (const auto &c : casos) {
+        g.edtNrideati->setText(c.boletim);
+        g.edtNrideatiExit();
+        EXPECT_EQ(g.edtDsidesep->text(), c.semana) << "field activity, bulletin " << c.boletim;
+    }
+    EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->last().toStdString();
 }
 
 TEST_F(Bulletins, RefusedSaveLeavesTheContextAsItWas)
@@ -341,12 +390,57 @@ TEST_F(Bulletins, DeletingTheLastPropertyOfABlockReopensIt)
     EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->last().toStdString();
 }
 
-TEST_F(Bulletins, CompletedBlockListIsRequiredWhateverTakesTheFocus)
+TEST_F(Bulletins, DeletingABlocksLastPropertyInItsAreaReopensItWhateverOtherAreasHold)
 {
+    // Block codes repeat from area to area: 00123 of area 3001 is not
+    // 00123 of area 3500 nor of district 4000.
+    bulletin(1, 3000, 3001, 11);
+    bulletin(2, 3000, 3500, 11);
+    bulletin(3, 4000, 4001, 11);
+    property(1, 1, "00123");
+    property(2, 1, "00123");
+    property(3, 1, "00123");
+    exec("INSERT INTO qe701009 (tpidemod, nrideser, nridedis, nrideaab, cdquactm) VALUES (1, 1, 3000, 3001, '00123')");
+    exec("INSERT INTO qe701009 (tpidemod, nrideser, nridedis, nrideaab, cdquactm) VALUES (1, 1, 3000, 3500, '00123')");
     TfrmAtvcmppsc f(nullptr, db());
+    f.bitExcluir->click();
+    f.edtNrideati->setText("1");
+    f.edtNrideatiExit();
+    f.edtNrideamo->setText("1");
+    f.edtNrideamoExit();
+    EXPECT_EQ(f.cbbConcluiu->currentText(), "Sim");
+    f.bitAtualizar->click();
+    EXPECT_EQ(count("SELECT count(*) FROM qe701003 WHERE nrideati = 1"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM qe701009 WHERE nrideaab = 3001"), 0) << "the area's last property went";
+    EXPECT_EQ(count("SELECT count(*) FROM qe701009 WHERE nrideaab = 3500"), 1) << "another area's block stays";
+    EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->last().toStdString();
+}
+
+TEST_F(Bulletins, CompletedBlockListIsRequiredUnlessTheModeIsLeft)
+{
+    bulletin(1, 3000, 3001, 11);
+    TfrmAtvcmppsc f(nullptr, db());
+    f.show();
+    QApplication::setActiveWindow(&f);
     f.bitIncluir->click();
-    f.cbbConcluiuExit();
+    f.edtNrideati->setText("1");
+    f.edtNrideatiExit();
+    f.edtNridequa->setText("123");
+    // Any other control: the list is asked for.
+    f.cbbConcluiu->setFocus();
+    f.cbbTpuniamo->setFocus();
     EXPECT_EQ(dialogs->texts(), QStringList{"Selecione uma opção para o campo \"Concluiu Quarteirão\"."});
+    EXPECT_EQ(QApplication::focusWidget(), f.cbbConcluiu);
+    // Cancelar and Finalizar leave the mode without a word.
+    for (QPushButton *b : {f.bitCancelar, f.bitFinalizar}) {
+        dialogs->clear();
+        f.cbbConcluiu->setFocus();
+        b->setFocus();
+        EXPECT_TRUE(dialogs->shown().isEmpty()) << b->objectName().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), b);
+    }
+    f.bitFinalizar->click();
+    EXPECT_TRUE(f.bitIncluir->isEnabled());
 }
 
 // ------------------------------------------------------------ exams
@@ -554,4 +648,33 @@ TEST_F(Bulletins, CompletedBlocksOfTheTwoModulesAreApart)
     EXPECT_TRUE(q.existe(tratamento));
     EXPECT_TRUE(q.cadastrado(3001, "00123"));
     EXPECT_FALSE(q.cadastrado(3002, "00123"));
+}
+
+TEST_F(Bulletins, PropertyTextTooLongForItsColumnIsRefusedAndWritesNothing)
+{
+    bulletin(1, 3000, 3001, 11);
+    const AtividadeCampoPesquisa atividade(db());
+    QuarteiraoConcluido::Chave bloco;
+    bloco.serie = 1;
+    bloco.distrito = 3000;
+    bloco.area = 3001;
+    bloco.quadra = "00123";
+    struct Case {
+        ImovelPesquisa imovel;
+        QString mensagem;
+    };
+    const QList<Case> cases{
+        {{1, 1, 1, QString(10000, QLatin1Char('9')), "1", "1"}, "O campo \"cdquactm\" aceita no máximo 6 caracteres."},
+        {{1, 1, 1, "00123", "ABCD", "1"}, "O campo \"tpuniamo\" aceita no máximo 3 caracteres."},
+        {{1, 1, 1, "00123", "1", QString("1") + QChar(0)}, "O campo \"tpexiamo\" contém um caractere inválido (NUL)."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mensagem.toStdString());
+        EXPECT_EQ(test::valueRefusal([&] { atividade.inclui(c.imovel, bloco, QDate(2024, 2, 5)); }), c.mensagem);
+        EXPECT_EQ(count("SELECT count(*) FROM qe701003"), 0);
+        EXPECT_EQ(count("SELECT count(*) FROM qe701009"), 0) << "nor its completed block";
+    }
+    atividade.inclui({1, 1, 1, "00123", "1", "1"}, std::nullopt, QDate(2024, 2, 5));
+    EXPECT_THROW(atividade.altera({1, 1, 1, "1234567", "1", "1"}, std::nullopt, QDate(2024, 2, 5)), db::ValueRefused);
+    EXPECT_EQ(db::trimmed(db::scalar(db(), "SELECT cdquactm FROM qe701003")), "00123");
 }

@@ -9,6 +9,7 @@
 #include "shell/Screens.h"
 #include "tests/shell_registers/Fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -586,14 +587,35 @@ TEST_F(Treatment, FieldActivityGuards)
     EXPECT_FALSE(g.edtCdquactm->isEnabled());
 }
 
-TEST_F(Treatment, PendencyAndCompletedBlockListsAreRequired)
+TEST_F(Treatment, PendencyAndCompletedBlockListsAreRequiredUnlessTheModeIsLeft)
 {
     bulletin(1, "F");
     auto f = activity('i', 1);
-    f->cbxCdpenlocExit();
-    f->cbbConcluiuExit();
-    EXPECT_EQ(dialogs->texts(), (QStringList{"Selecione uma opção para o campo \"Pendências\".",
-                                             "Selecione uma opção para o campo \"Concluiu Quarteirão\"."}));
+    f->show();
+    QApplication::setActiveWindow(f.get());
+    f->edtCdquactm->setText("123");
+    // Any other control: each list is asked for.
+    f->cbxCdpenloc->setFocus();
+    f->cbbTpuniloc->setFocus();
+    EXPECT_EQ(dialogs->texts(), QStringList{"Selecione uma opção para o campo \"Pendências\"."});
+    EXPECT_EQ(QApplication::focusWidget(), f->cbxCdpenloc);
+    // Cancelar and Finalizar leave the mode without a word.
+    for (QComboBox *lista : {f->cbxCdpenloc, f->cbbConcluiu})
+        for (QPushButton *b : {f->bitCancelar, f->bitFinalizar}) {
+            dialogs->clear();
+            lista->setFocus();
+            b->setFocus();
+            EXPECT_TRUE(dialogs->shown().isEmpty()) << lista->objectName().toStdString() << " to "
+                                                     << b->objectName().toStdString();
+            EXPECT_EQ(QApplication::focusWidget(), b);
+        }
+    f->cbbConcluiu->setFocus();
+    f->cbbTpuniloc->setFocus();
+    EXPECT_EQ(dialogs->texts(), QStringList{"Selecione uma opção para o campo \"Concluiu Quarteirão\"."});
+    EXPECT_EQ(QApplication::focusWidget(), f->cbbConcluiu);
+    f->bitFinalizar->setFocus();
+    f->bitFinalizar->click();
+    EXPECT_TRUE(f->bitIncluir->isEnabled());
 }
 
 TEST_F(Treatment, StreetNotFoundIsSaid)

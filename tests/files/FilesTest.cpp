@@ -230,6 +230,57 @@ TEST(Dbf, ReadsBackColumnsTypesAndAccentedText)
     DBFClose(h);
 }
 
+// The stored bytes of every kind of value, as the writer has always written
+// them: texts cut to the width (also past accented and unmappable
+// characters), date-times as text, numbers right-aligned with their
+// decimals, text numbers and dates, flags, nulls as blanks.
+TEST(Dbf, EveryKindOfValueKeepsItsBytes)
+{
+    const QList<DbfField> fields = {
+        {"texto", 'C', 12, 0}, {"inteiro", 'N', 6, 0}, {"decimal", 'N', 9, 3}, {"data", 'D', 8, 0}, {"flag", 'L', 1, 0}};
+    const QList<QVariantList> rows = {
+        {QStringLiteral("ABC"), 42, 1.5, QDate(2024, 3, 5), true},
+        {QStringLiteral("Conceição"), -7, 0.125, QDateTime(QDate(2024, 12, 31), QTime(23, 59)), QStringLiteral("N")},
+        {QStringLiteral("ABCDEFGHIJKLMNO"), qlonglong(123456), QStringLiteral("2,25"), QStringLiteral("2024-01-02"), false},
+        {QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), 0, -0.0, QStringLiteral("05/03/2024"), QStringLiteral("s")},
+        {QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+        {QString::fromUtf8("x\xF0\x9F\x98\x80y\xE2\x82\xAC"), 999999, -1234.5678, QDate(1, 1, 1), QStringLiteral("T")},
+        {QStringLiteral("ABCDEFGHIJKÇZ"), 5, 2.0005, QDateTime(QDate(2023, 7, 9), QTime(0, 0)), 1},
+        {QDate(2024, 3, 5), 3.0, 7, QDate(9999, 12, 31), QStringLiteral("0")},
+        {12.5, QStringLiteral("17"), QStringLiteral("3.5"), QDate(2000, 2, 29), QStringLiteral("1")},
+    };
+    const char *const records[] = {
+        " ABC             42    1.50020240305T",
+        " Concei\xe7\xe3o       -7    0.12520241231F",
+        " ABCDEFGHIJKL123456    2.25020240102F",
+        " 05/03/2024 1     0    0.00020240305T",
+        "                                     ",
+        " x?y\x80        999999-1234.56800010101T",
+        " ABCDEFGHIJK\xc7     5    2.00120230709T",
+        " 05/03/2024       3    7.00099991231F",
+        " 12,5            17    3.50020000229T",
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("valores.dbf");
+    files::MemoryRowSource source(fields, rows);
+    ASSERT_EQ(files::writeDbf(path, source), rows.size());
+    QByteArray bytes = readAll(path);
+    // The header, but for the day it was written.
+    bytes[1] = bytes[2] = bytes[3] = 0;
+    EXPECT_EQ(bytes.left(193).toHex(),
+              "0300000009000000c10025000000000000000000000000000000000000570000746578746f00000000000043000000000c00000000"
+              "0000000000000000000000696e746569726f000000004e0000000006000000000000000000000000000000646563696d616c0000"
+              "00004e00000000090300000000000000000000000000006461746100000000000000440000000008000000000000000000000000"
+              "000000666c6167000000000000004c00000000010000000000000000000000000000000d");
+    ASSERT_EQ(bytes.size(), 193 + 9 * 37 + 1);
+    for (int r = 0; r < 9; ++r)
+        EXPECT_EQ(bytes.mid(193 + r * 37, 37), QByteArray(records[r])) << "row " << r;
+    EXPECT_EQ(bytes.back(), '\x1a');
+    // A number too wide for its field is refused, as before.
+    files::MemoryRowSource wide(fields, {{QVariant(), 1234567, QVariant(), QVariant(), QVariant()}});
+    EXPECT_THROW(files::writeDbf(path, wide), files::FileError);
+}
+
 TEST(Dbf, NameTypedWithUpperCaseExtensionIsNotDoubled)
 {
     QTemporaryDir dir;

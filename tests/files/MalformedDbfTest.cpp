@@ -5,7 +5,7 @@
 #include "platform/files/Dbf7Reader.h"
 #include "platform/files/DbfReader.h"
 #include "platform/files/DbfWriter.h"
-#include "tests/support/Dbf7Writer.h"
+#include "platform/files/Dbf7Writer.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -141,7 +141,7 @@ TEST(MalformedDbf, EachDamagedFileIsRefusedWithinBoundedTimeAndMemory)
                                   {{"ANA", 1}, {"BRUNO", 2}, {"CARLA", 3}});
     ASSERT_EQ(files::writeDbf(level3, source), 3);
     const QString level7 = dir.filePath("sound7.dbf");
-    ASSERT_TRUE(test::writeDbf7(level7, {{"str_alias", 'C', 30}, {"int_transIsolation", 'N', 2}},
+    ASSERT_TRUE(files::writeDbf7(level7, {{"str_alias", 'C', 30}, {"int_transIsolation", 'N', 2}},
                                 {{"MURva_ZPDR", 1}, {"MURva_ZSCI", 2}}));
     {
         files::Dbf7Reader r;

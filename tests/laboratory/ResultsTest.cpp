@@ -2,6 +2,8 @@
 #include "laboratory/GravaResultado.h"
 #include "laboratory/LabLiberaResultado.h"
 #include "laboratory/ResultadoKRve.h"
+#include "platform/db/Query.h"
+#include "tests/support/ValueRefusal.h"
 #include "platform/files/Workbook.h"
 #include "tests/support/FailWrites.h"
 #include "tests/laboratory/LabFixture.h"
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <functional>
 
 using namespace murva;
 using namespace murva::laboratory;
@@ -235,6 +238,94 @@ TEST_F(ResultsTest, ChecksAndExamDistrict)
     EXPECT_EQ(scalar("SELECT Numdistrito FROM exame WHERE Codamostra = '0C9'").toInt(), 0);
 }
 
+TEST_F(ResultsTest, BadInputIsRefusedAndWritesNothing)
+{
+    codificado(10, 1000, 5, "1JA1", {"1A10"});
+    auto nadaGravado = [this] {
+        EXPECT_EQ(count("SELECT COUNT(*) FROM exame"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Exame_Tipo_qualidade_amostra"), 0);
+        EXPECT_TRUE(amostraCol("dtresultamostra", "1A10").isNull());
+        EXPECT_TRUE(amostraCol("VOREN_resultado_final", "1A10").isNull());
+    };
+    struct Case {
+        const char *what;
+        std::function<void(AmostraTela &)> muda;
+        QString mensagem;
+    };
+    const QList<Case> cases{
+        {"sample code of no sample", [](AmostraTela &a) { a.codamostra = "1Z10"; }, "Amostra 1Z10 não localizada!"},
+        {"method", [](AmostraTela &a) { a.exame1.metodo = 99; }, "Método de exame inválido."},
+        {"result", [](AmostraTela &a) { a.exame1.resultado = 99; }, "Resultado inválido."},
+        {"second exam's material",
+         [](AmostraTela &a) {
+             tipar(a.exame2, 2, 1);
+             a.exame2.material = 99;
+         },
+         "Material biológico inválido."},
+        {"quality mark", [](AmostraTela &a) { a.qualidade = {2, 99}; }, "Qualidade da amostra inválida."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        AmostraTela a = tela("1A10");
+        tipar(a.exame1, 1, 1);
+        c.muda(a);
+        EXPECT_EQ(gravar(a).mensagem, c.mensagem);
+        EXPECT_TRUE(a.exame1.novo()) << "the screen keeps its rows as they were";
+        nadaGravado();
+    }
+
+    // Text the exam's columns cannot hold.
+    const QList<QPair<QString, QString>> textos{
+        {QString(10000, QLatin1Char('1')), "O campo \"Diluicao\" aceita no máximo 15 caracteres."},
+        {QString("1:40") + QChar(0), "O campo \"Diluicao\" contém um caractere inválido (NUL)."},
+    };
+    for (const auto &[diluicao, mensagem] : textos) {
+        AmostraTela a = tela("1A10");
+        tipar(a.exame1, 1, 1);
+        a.exame1.diluicao = diluicao;
+        EXPECT_EQ(test::valueRefusal([&] { gravar(a); }), mensagem);
+        nadaGravado();
+    }
+
+    // The bulletin and district of the exam are the sample's own, not what
+    // the search fields hold.
+    AmostraTela a = tela("1A10");
+    tipar(a.exame1, 1, 1);
+    a.boletim = "-1";
+    EXPECT_EQ(gravar(a).mensagem, QString());
+    EXPECT_EQ(scalar("SELECT Numboletim FROM exame").toInt(), 10);
+    EXPECT_EQ(scalar("SELECT Numdistrito FROM exame").toInt(), 1000);
+}
+
+TEST_F(ResultsTest, TheScreenRefusesAnImpossibleTypingDateAndStopsLongText)
+{
+    codificado(10, 1000, 5, "1JA1", {"1A10"});
+    TfrmResultadoKRve form;
+    form.carregarTela();
+    form.trvAmostraDisponivel->setCurrentItem(form.noDaAmostra("1A10"));
+    escolher(form.dblMetodo_1, 1);
+    escolher(form.dblReslt_1, 1);
+    form.dbeDiluicao_1->setText(QString(10000, QLatin1Char('1')));
+    EXPECT_EQ(form.dbeDiluicao_1->text().size(), 15) << "stopped at the column's size";
+    form.dbeDataDigitacao_1->setText("31/02/26");
+    form.btnGravar->click();
+    EXPECT_EQ(dialogs->texts(), QStringList({"Data invalida!"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM exame"), 0);
+
+    dialogs->clear();
+    form.dbeDataDigitacao_1->setText("28/02/26");
+    form.dbeDiluicao_1->setText(QString("1:40") + QChar(0));
+    form.btnGravar->click();
+    EXPECT_EQ(dialogs->texts(), QStringList({"O campo \"Diluicao\" contém um caractere inválido (NUL)."}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM exame"), 0);
+
+    dialogs->clear();
+    form.dbeDiluicao_1->setText("1:40");
+    form.btnGravar->click();
+    EXPECT_EQ(scalar("SELECT Dtresultamostra FROM exame").toDate(), QDate(2026, 2, 28));
+    EXPECT_EQ(scalar("SELECT Diluicao FROM exame").toString(), "1:40");
+}
+
 TEST_F(ResultsTest, FailedFinalResultLeavesEverythingAsItWas)
 {
     codificado(10, 1000, 5, "1JA1", {"1A10"});
@@ -362,6 +453,97 @@ TEST_F(ResultsTest, ReleaseOptionsAndOneTransaction)
     form.btnGravar->click();
     EXPECT_EQ(count("SELECT COUNT(*) FROM qe701042 WHERE confamostra = 'OK'"), 1);
     EXPECT_TRUE(amostraCol("dtconfamostra", "1A10").isNull());
+}
+
+// The workbook of a district's coded protocols, cell by cell, against a
+// reading of its rules protocol by protocol and bulletin by bulletin: a
+// protocol of two districts, one under two laboratory codes, a bulletin
+// number that another protocol's district reuses, a protocol left null, an
+// uncoded bulletin and another survey.
+TEST_F(ResultsTest, ReleaseWorkbookHoldsEachProtocolsSamplesCellByCell)
+{
+    codificado(10, 1000, 5, "1JA1", {"1B10", "1A10"});
+    codificado(11, 1000, 5, "1JA9", {"1A11"});
+    codificado(12, 2000, 5, "2JA1", {"2A12"});
+    codificado(12, 1000, 7, "1JA3", {"1C12", "1A12"});
+    codificado(14, 1000, 0, "1JA4", {"1A14"});
+    exec("UPDATE qe701041 SET numproto = NULL WHERE numboletim = 14");
+    boletim(15, 1000, 9); // no laboratory code
+    amostra("1A15", 15, 1000);
+    boletim(10, 1000, 5, QDateTime(QDate(2026, 3, 1), QTime()), "1JA1", 2); // another survey
+    amostra("1A10", 10, 1000, {}, 2);
+    exec("INSERT INTO qe701006 (cdauxsan, nridedis, nmauxsan) VALUES (5, 0, 'ANA')");
+    exec("UPDATE qe701042 SET resultamostra = 'NA', confamostra = 'OK', respconfamostra = 5, resultrifi = 'NR',"
+         " resultelisa = 'RE', dtresultamostra = :r, dtdiglaudo = :d WHERE codamostra IN ('1A10', '1A12')",
+         {{"r", QDateTime(QDate(2026, 3, 10), QTime(14, 0))}, {"d", QDateTime(QDate(2026, 3, 11), QTime(9, 5))}});
+    exec("UPDATE qe701042 SET resultamostra = 'PO', respconfamostra = 6 WHERE codamostra = '1B10'");
+
+    const Liberacao l(db(), 1);
+    // The rows as the screen wrote them before: for each protocol of the
+    // search, each coded bulletin number of the survey with that protocol,
+    // the district's samples of that bulletin number.
+    const auto reference = [&](const QList<ProtocoloLiberacao> &protocolos, int distrito) {
+        QList<QVariantList> out;
+        for (const auto &p : protocolos) {
+            for (int boletim : l.boletins(p.numproto)) {
+                db::Query q(db(), "SELECT b.codlab, a.codamostra, a.resultamostra, a.dtresultamostra, a.dtdiglaudo,"
+                                  " a.confamostra, c.nmauxsan, a.resultrifi, a.resultelisa FROM qe701042 a"
+                                  " JOIN qe701041 b ON b.numinca = a.numinca AND b.numdistrito = a.numdistrito"
+                                  " AND b.numboletim = a.numboletim LEFT JOIN qe701006 c ON c.nridedis = 0"
+                                  " AND c.cdauxsan = a.respconfamostra WHERE a.numinca = 1 AND a.numdistrito = :dis"
+                                  " AND a.numboletim = :bol ORDER BY a.numboletim, a.codamostra");
+                q.bind("dis", distrito).bind("bol", boletim).exec();
+                while (q.next())
+                    out.append(celulasAmostra(q));
+            }
+        }
+        return out;
+    };
+    const QDateTime agora(QDate(2026, 4, 1), QTime(8, 30));
+    struct Case {
+        const char *opcao, *numero;
+        int distrito;
+        QStringList amostras; // column 2, row 3 down
+    };
+    const Case cases[] = {
+        {"", "", 1000, {"1A10", "1B10", "1A11", "1A12", "1C12", "1A10", "1B10", "1A11", "1A12", "1C12", "1A12", "1C12"}},
+        {"03", "", 2000, {"2A12"}},
+        {"02 - Protocolo Distrito", "7", 1000, {"1A12", "1C12"}},
+        {"01 - Protocolo Laboratório", "1JA4", 1000, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.opcao) + "/" + c.numero);
+        const auto protocolos = l.protocolos(c.distrito, c.opcao, c.numero);
+        files::RecordingSink sink;
+        files::Workbook book(sink);
+        l.planilha(protocolos, c.distrito, book, agora);
+        const QList<QVariantList> expected = reference(protocolos, c.distrito);
+        ASSERT_EQ(expected.size(), c.amostras.size());
+        EXPECT_EQ(sink.cell(2, 7), QVariant(agora));
+        EXPECT_EQ(sink.lastRow(), expected.isEmpty() ? 2 : 2 + int(expected.size()));
+        for (int r = 0; r < expected.size(); ++r) {
+            EXPECT_EQ(sink.cell(3 + r, 2).toString(), c.amostras[r]) << "row " << 3 + r;
+            for (int col = 1; col <= 9; ++col) {
+                const QVariant want = expected[r][col - 1];
+                // A null value leaves its cell untouched.
+                EXPECT_EQ(sink.cell(3 + r, col), want.isNull() ? QVariant() : want)
+                    << "row " << 3 + r << " column " << col;
+            }
+        }
+    }
+    // The cells that tell the columns apart, read plainly.
+    files::RecordingSink sink;
+    files::Workbook book(sink);
+    l.planilha(l.protocolos(1000, "02", "7"), 1000, book, agora);
+    EXPECT_EQ(sink.cell(3, 1).toString(), "1JA3");
+    EXPECT_EQ(sink.cell(3, 3).toString(), "NA");
+    EXPECT_EQ(db::toDateTime(sink.cell(3, 4)), QDateTime(QDate(2026, 3, 10), QTime(14, 0)));
+    EXPECT_EQ(db::toDateTime(sink.cell(3, 5)), QDateTime(QDate(2026, 3, 11), QTime(9, 5)));
+    EXPECT_EQ(sink.cell(3, 6).toString(), "OK");
+    EXPECT_EQ(sink.cell(3, 7).toString(), "ANA");
+    EXPECT_EQ(sink.cell(3, 8).toString(), "NR");
+    EXPECT_EQ(sink.cell(3, 9).toString(), "RE");
+    EXPECT_FALSE(sink.cell(4, 7).isValid());
 }
 
 TEST_F(ResultsTest, ScratchWorkbookOfTheRelease)

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTest>
 
 namespace murva::test {
 namespace {
@@ -345,6 +346,41 @@ TEST_F(PrivateExamTest, DeleteAsksAndRemovesOnlyTheShownExam)
 }
 
 // ------------------------------------------------- the laboratory register
+
+TEST_F(PrivateExamTest, CnpjAndPostalCodesTakePunctuationAndKeepTheirDigits)
+{
+    // Typed with their punctuation; digits beyond the 14 of a CNPJ or the 8
+    // of a postal code are not taken.
+    TfrmLabParticular lab;
+    lab.show();
+    lab.trigger("&Novo");
+    lab.dbeNomeLab->setText("LAB PONTUADO");
+    QTest::keyClicks(lab.dbeCNPJ, "12.345.678/0001-95999");
+    QTest::keyClicks(lab.dbeCep, "30123-4567");
+    EXPECT_EQ(lab.dbeCNPJ->text(), "12.345.678/0001-95");
+    EXPECT_EQ(lab.dbeCep->text(), "30123-456");
+    dialogs->answer(ui::No);
+    lab.trigger("&Gravar");
+    EXPECT_EQ(scalar("SELECT CNPJ FROM LabParticular WHERE NomeLab = 'LAB PONTUADO'").toString().trimmed(),
+              "12345678000195");
+    EXPECT_EQ(scalar("SELECT cep FROM LabParticular WHERE NomeLab = 'LAB PONTUADO'").toString().trimmed(), "30123456");
+
+    // Digits alone stop at 14 and 8 as well.
+    lab.trigger("&Novo");
+    lab.dbeNomeLab->setText("LAB DIGITOS");
+    QTest::keyClicks(lab.dbeCNPJ, "123456789012345678");
+    QTest::keyClicks(lab.dbeCep, "123456789");
+    dialogs->answer(ui::No);
+    lab.trigger("&Gravar");
+    EXPECT_EQ(scalar("SELECT CNPJ FROM LabParticular WHERE NomeLab = 'LAB DIGITOS'").toString().trimmed(),
+              "12345678901234");
+    EXPECT_EQ(scalar("SELECT cep FROM LabParticular WHERE NomeLab = 'LAB DIGITOS'").toString().trimmed(), "12345678");
+
+    abrir();
+    novo("DONO CEP", "01");
+    QTest::keyClicks(form->dbeCEP, "01310-2009");
+    EXPECT_EQ(form->dbeCEP->text(), "01310-200");
+}
 
 TEST_F(PrivateExamTest, LaboratoryRegisterStoresTheCnpjDigitsAndOpensFromTheExamScreen)
 {

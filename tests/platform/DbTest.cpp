@@ -1,3 +1,5 @@
+#include "platform/db/Columns.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
@@ -136,6 +138,32 @@ TEST_F(Db, SchemaRunsTwiceWithoutChange)
     EXPECT_EQ(db::scalar(db(), "SELECT count(*) FROM distrito").toInt(), 11);
 }
 
+// An installed database is checked by its version alone; a database of an
+// older schema (another version kept, an index it lacks) is brought up to date.
+TEST_F(Db, SchemaVersionCheckRunsNothingUntilTheSchemaChanges)
+{
+    ASSERT_TRUE(db::ensureSchema(db(), db::SchemaTarget::Main));
+    const qint64 before = db::schemaStatementsRun();
+    EXPECT_FALSE(db::ensureSchema(db(), db::SchemaTarget::Main));
+    EXPECT_EQ(db::schemaStatementsRun(), before) << "a second start runs no schema statement";
+
+    const auto hasFoldedNameIndex = [&] {
+        const QString sql = test::onPostgres()
+            ? "SELECT count(*) FROM pg_indexes WHERE indexname = 'qe701006_nome_dobrado'"
+            : "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'qe701006_nome_dobrado'";
+        return db::scalar(db(), sql).toInt() == 1;
+    };
+    ASSERT_TRUE(hasFoldedNameIndex());
+    db::executeDirect(db(), "DROP INDEX qe701006_nome_dobrado");
+    db::execute(db(), "UPDATE murva_schema SET hash = 'older' WHERE alvo = 'schema.sql'");
+    EXPECT_TRUE(db::ensureSchema(db(), db::SchemaTarget::Main));
+    EXPECT_GT(db::schemaStatementsRun(), before);
+    EXPECT_TRUE(hasFoldedNameIndex());
+    EXPECT_EQ(db::scalar(db(), "SELECT hash FROM murva_schema WHERE alvo = 'schema.sql'").toString(),
+              db::schemaVersion(db::SchemaTarget::Main));
+    EXPECT_EQ(db::scalar(db(), "SELECT count(*) FROM distrito").toInt(), 11) << "fixed rows are not doubled";
+}
+
 TEST_F(Db, LikeIgnoresCaseOnEveryEngine)
 {
     db::execute(db(), "INSERT INTO t (k, s, v) VALUES (1, 1, 'JOAO DA SILVA')");
@@ -189,7 +217,7 @@ TEST_F(Db, AConnectionClosedInsideATransactionIsNotReopenedAndTheSaveWritesNothi
     EXPECT_EQ(db::scalar(c.database(), "SELECT count(*) FROM t").toInt(), 0);
 }
 
-TEST(DbConnection, AnUnreachableServerReportsItsOwnError)
+TEST(DbConnection, AnUnreachableServerReadsAsUnavailableAndKeepsItsOwnErrorForTheLog)
 {
     db::ConnectionParams p;
     p.engine = db::Engine::Postgres;
@@ -203,18 +231,71 @@ TEST(DbConnection, AnUnreachableServerReportsItsOwnError)
         db::scalar(c.database(), "SELECT 1");
         FAIL() << "a query ran on a server that is not there";
     } catch (const db::DbError &e) {
-        EXPECT_FALSE(e.message().trimmed().isEmpty());
-        EXPECT_EQ(e.message(), c.lastError().databaseText().trimmed().isEmpty() ? c.lastError().text().trimmed()
-                                                                                : c.lastError().databaseText().trimmed());
+        EXPECT_EQ(e.message(), db::kMensagemIndisponivel);
+        EXPECT_EQ(db::databaseMessage(e), c.lastError().databaseText().trimmed().isEmpty()
+                                           ? c.lastError().text().trimmed()
+                                           : c.lastError().databaseText().trimmed());
     }
 }
 
-TEST_F(Db, ANulInTypedTextNeverReachesTheStatement)
+TEST_F(Db, ANulInTypedTextIsRefusedOnWritesAndDroppedFromSearches)
 {
     const QString typed = QString("JO") + QChar(0) + QString("AO");
-    db::execute(db(), "INSERT INTO t (k, s, v) VALUES (1, 1, :v)", {{"v", typed}});
-    EXPECT_EQ(db::scalar(db(), "SELECT v FROM t WHERE k = 1").toString(), "JOAO");
-    // In a search as in a save.
+    try {
+        db::execute(db(), "INSERT INTO t (k, s, v) VALUES (1, 1, :v)", {{"v", typed}});
+        FAIL() << "a NUL was written";
+    } catch (const db::ValueRefused &e) {
+        EXPECT_EQ(e.message(), "O campo \"v\" contém um caractere inválido (NUL).");
+        EXPECT_EQ(e.column(), "v");
+    }
+    // Bound to an expression, not a column: refused all the same.
+    EXPECT_THROW(db::execute(db(), "INSERT INTO t (k, s, v) VALUES (1, 1, 'x' || :v)", {{"v", typed}}), db::ValueRefused);
+    EXPECT_EQ(db::scalar(db(), "SELECT count(*) FROM t").toInt(), 0);
+    // A search finds the text as if the NUL had not been typed.
+    db::execute(db(), "INSERT INTO t (k, s, v) VALUES (1, 1, 'JOAO')");
     EXPECT_EQ(db::scalar(db(), "SELECT k FROM t WHERE v = :v", {{"v", typed}}).toInt(), 1);
     EXPECT_EQ(db::scalar(db(), "SELECT k FROM t WHERE v LIKE :v", {{"v", QString(QChar(0)) + "JO%"}}).toInt(), 1);
+}
+
+TEST_F(Db, TextLongerThanItsColumnIsRefusedOnBothEngines)
+{
+    db::runSchema(db(), "CREATE TABLE IF NOT EXISTS curta (k INTEGER NOT NULL PRIMARY KEY, c VARCHAR(6), n INTEGER, "
+                        "livre TEXT);");
+    EXPECT_EQ(db::columnSize("curta", "C"), 6);
+    EXPECT_EQ(db::columnSize("zsci01.CURTA", "c"), 6) << "a table named with its database";
+    EXPECT_EQ(db::columnSize("curta", "livre"), 0);
+    EXPECT_EQ(db::maxLengthOf("curta", "livre"), 32767);
+    EXPECT_EQ(db::columnSize("qe701042", "nompropri"), 60) << "the subsystems' schema files are known";
+
+    const QString longo(10000, QLatin1Char('x'));
+    struct Case {
+        const char *what;
+        QString sql;
+        QVariantMap values;
+    };
+    const QList<Case> refused{
+        {"insert", "INSERT INTO curta (k, c) VALUES (:k, :c)", {{"k", 1}, {"c", longo}}},
+        {"seven", "INSERT INTO curta (k, c) VALUES (:k, :c)", {{"k", 1}, {"c", "1234567"}}},
+        {"upper-cased", "INSERT INTO curta (k, c) VALUES (:k, upper(:c))", {{"k", 1}, {"c", longo}}},
+        {"second row", "INSERT INTO curta (k, c) VALUES (1, :a), (2, :b)", {{"a", "ok"}, {"b", longo}}},
+        {"update", "UPDATE curta SET n = :n, c = :c WHERE c = :w", {{"n", 1}, {"c", longo}, {"w", "ab"}}},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.what);
+        try {
+            db::execute(db(), c.sql, c.values);
+            ADD_FAILURE() << "written";
+        } catch (const db::ValueRefused &e) {
+            EXPECT_EQ(e.message(), "O campo \"c\" aceita no máximo 6 caracteres.");
+        }
+    }
+    EXPECT_EQ(db::scalar(db(), "SELECT count(*) FROM curta").toInt(), 0);
+
+    // What fits is written: six characters, trailing blanks beyond them, a
+    // long text compared in a WHERE, a column without a size.
+    db::execute(db(), "INSERT INTO curta (k, c, livre) VALUES (1, :c, :l)", {{"c", "123456"}, {"l", longo}});
+    db::execute(db(), "INSERT INTO curta (k, c) VALUES (2, :c)", {{"c", "abc   "}});
+    db::execute(db(), "UPDATE curta SET n = 5 WHERE c = :c", {{"c", longo}});
+    EXPECT_EQ(db::scalar(db(), "SELECT c FROM curta WHERE k = 1").toString(), "123456");
+    EXPECT_EQ(db::scalar(db(), "SELECT count(*) FROM curta").toInt(), 2);
 }

@@ -1,8 +1,10 @@
 #include "platform/db/PagedModel.h"
+#include "platform/db/Reader.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 using namespace murva;
@@ -141,4 +143,144 @@ TEST_F(Paged, CountStatementHookAndWalk)
     int seen = 0;
     m.walk([&seen](const QVariantMap &) { return ++seen < 10; });
     EXPECT_EQ(seen, 10);
+}
+
+namespace {
+// Ties in the sort column, nulls among them, and a second key column: the
+// pages read by seeking from their neighbours (forwards, backwards from the
+// last page, or a jump) hold exactly the rows of one ordered statement.
+class Keyset : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        tdb = new test::TestDatabase();
+        db::runSchema(tdb->db(), "CREATE TABLE IF NOT EXISTS ks (a INTEGER NOT NULL, b VARCHAR(5) NOT NULL, "
+                                 "grp INTEGER, PRIMARY KEY (a, b));");
+        db::execute(tdb->db(), "WITH RECURSIVE s(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM s WHERE k < 1037) "
+                               "INSERT INTO ks (a, b, grp) SELECT k % 13, 'b' || (k % 89), "
+                               "CASE WHEN k % 11 = 0 THEN NULL ELSE k % 5 END FROM s");
+    }
+    static void TearDownTestSuite() { delete tdb; }
+    static test::TestDatabase *tdb;
+
+    static QStringList reference(const QString &order)
+    {
+        db::Query q(tdb->db(), "SELECT a, b FROM ks WHERE a <> :skip ORDER BY " + order);
+        q.bind("skip", 99).exec();
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString() + "/" + q.value(1).toString();
+        return out;
+    }
+    static QString row(const db::PagedModel &m, int r)
+    {
+        return m.value(r, "a").toString() + "/" + m.value(r, "b").toString();
+    }
+    static void open(db::PagedModel &m, const QStringList &order)
+    {
+        m.setQuery(tdb->db(), "SELECT a, b, grp FROM ks WHERE a <> :skip", {{"skip", 99}}, {"a", "b"});
+        m.setPageSize(50);
+        m.setDefaultOrder(order);
+        m.refresh();
+    }
+};
+test::TestDatabase *Keyset::tdb = nullptr;
+} // namespace
+
+TEST_F(Keyset, EveryWayThroughThePagesGivesTheRowsOfTheOrderedStatement)
+{
+    const QList<QPair<QStringList, QString>> orders = {
+        {{}, "a, b"},
+        {{"grp"}, "grp, a, b"},
+        {{"grp DESC"}, "grp DESC, a, b"},
+        {{"b DESC"}, "b DESC, a"},
+    };
+    for (const auto &[order, sql] : orders) {
+        SCOPED_TRACE(sql.toStdString());
+        const QStringList want = reference(sql);
+        ASSERT_EQ(want.size(), 1037);
+        db::PagedModel forwards, backwards, jumps;
+        open(forwards, order);
+        open(backwards, order);
+        open(jumps, order);
+        QStringList got;
+        for (int r = 0; r < forwards.rowCount(); ++r)
+            got << row(forwards, r);
+        EXPECT_EQ(got, want);
+        got.clear();
+        for (int r = backwards.rowCount() - 1; r >= 0; --r)
+            got.prepend(row(backwards, r));
+        EXPECT_EQ(got, want);
+        for (int r : {520, 1036, 0, 260, 900, 49, 50, 987})
+            EXPECT_EQ(row(jumps, r), want.at(r)) << r;
+        EXPECT_EQ(forwards.pageQueries(), 21);
+    }
+}
+
+TEST_F(Keyset, BeforeItsCountTheGridGrowsAPageAtATime)
+{
+    db::PagedModel m;
+    open(m, {"grp"});
+    m.refreshFirstPage();
+    EXPECT_FALSE(m.isCounted());
+    EXPECT_EQ(m.rowCount(), 50);
+    EXPECT_TRUE(m.canFetchMore());
+    m.fetchMore();
+    EXPECT_EQ(m.rowCount(), 100);
+    const QStringList want = reference("grp, a, b");
+    EXPECT_EQ(row(m, 99), want.at(99));
+    m.setCounted(1037, {{"dias", 3}});
+    EXPECT_TRUE(m.isCounted());
+    EXPECT_FALSE(m.canFetchMore());
+    EXPECT_EQ(m.rowCount(), 1037);
+    EXPECT_EQ(m.countRow().value("dias").toInt(), 3);
+    EXPECT_EQ(row(m, 1036), want.last());
+    EXPECT_EQ(row(m, 100), want.at(100));
+
+    // A result that fits the first page is whole at once.
+    db::PagedModel small;
+    small.setQuery(tdb->db(), "SELECT a, b FROM ks WHERE a = :a AND b = :b", {{"a", 1}, {"b", "b1"}}, {"a", "b"});
+    small.setPageSize(50);
+    small.refreshFirstPage();
+    EXPECT_EQ(small.rowCount(), 1);
+    EXPECT_FALSE(small.canFetchMore());
+}
+
+TEST_F(Keyset, BackgroundWorkDeliversOnItsOwnConnectionAndCanBeStopped)
+{
+    db::BackgroundQuery work;
+    QVariant got;
+    QString failure;
+    int cancelled = 0;
+    QObject::connect(&work, &db::BackgroundQuery::finished, [&got](const QVariant &v) { got = v; });
+    QObject::connect(&work, &db::BackgroundQuery::failed, [&failure](const QString &m) { failure = m; });
+    QObject::connect(&work, &db::BackgroundQuery::cancelled, [&cancelled] { ++cancelled; });
+    const QString main = tdb->db().connectionName();
+    work.start(tdb->db(), [main](const QSqlDatabase &r) {
+        EXPECT_NE(r.connectionName(), main);
+        return db::scalar(r, "SELECT count(*) FROM ks WHERE grp IS NULL");
+    });
+    EXPECT_TRUE(work.isRunning());
+    work.wait();
+    EXPECT_FALSE(work.isRunning());
+    EXPECT_EQ(got.toInt(), 94);
+
+    got.clear();
+    work.start(tdb->db(), [](const QSqlDatabase &r) { return db::scalar(r, "SELECT count(*) FROM ks"); });
+    work.cancel();
+    work.wait();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(got.isValid());  // a stopped job's result is dropped
+    EXPECT_EQ(cancelled, 1);
+
+    work.start(tdb->db(), [](const QSqlDatabase &r) { return db::scalar(r, "SELECT nothing FROM ks"); });
+    work.wait();
+    EXPECT_FALSE(failure.isEmpty());
+
+    // A forward-only stream on its own connection, batch by batch.
+    db::RowStream stream(tdb->db(), "SELECT a, b FROM ks WHERE a = :a ORDER BY b", {{"a", 3}});
+    int n = 0;
+    for (QList<QVariantMap> rows = stream.next(7); !rows.isEmpty(); rows = stream.next(7))
+        n += int(rows.size());
+    EXPECT_EQ(n, db::scalar(tdb->db(), "SELECT count(*) FROM ks WHERE a = 3").toInt());
 }

@@ -219,7 +219,7 @@ TEST(ReportLayout, DetailOnAPageOfItsOwnPerRow)
 TEST(ReportLayout, SubDetailPrintsTheChildRowsOfEachDetailRowWithItsFooter)
 {
     Report rep;
-    rep.setPageSize(QPageSize::Letter); // the envelope sheet's paper
+    rep.setPageSize(QPageSize::Letter); // the engine still lays out any paper
     rep.band(BandKind::Detail, 6).field({0, 0, 30, 5}, "numboletim").text = "Boletim:";
     QHash<int, Rows> samples{{10, Rows{{{"codamostra", "1A010"}, {"nomecao", "REX"}},
                                        {{"codamostra", "1B010"}, {"nomecao", "LULU"}}}},

@@ -79,6 +79,9 @@ TEST(ReportOutput, PreviewShowsThePagesAndExportsThemToPdf)
         seen << d.metaObject()->className();
         if (auto *fd = qobject_cast<QFileDialog *>(&d)) {
             EXPECT_EQ(fd->windowTitle(), QStringLiteral("Exportar para PDF"));
+            // The report's title is the name proposed, not its inner name.
+            EXPECT_TRUE(fd->selectedFiles().value(0).endsWith(QStringLiteral("/Usuário e Agente Cadastrado.pdf")))
+                << fd->selectedFiles().value(0).toStdString();
             fd->selectFile(path);
             return QDialog::Accepted;
         }

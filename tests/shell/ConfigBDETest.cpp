@@ -2,7 +2,7 @@
 #include "platform/system/SystemInfo.h"
 #include "shell/ConfigBDE.h"
 #include "tests/shell/ConfigTable.h"
-#include "tests/support/Dbf7Writer.h"
+#include "platform/files/Dbf7Writer.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestDatabase.h"
 
@@ -146,12 +146,12 @@ TEST_F(ConfigBDE, AnUnreadableTableGivesCodeTwoWithTheReadersOwnMessage)
     const Case cases[] = {
         {"a column missing",
          [&] {
-             ASSERT_TRUE(test::writeDbf7(path, {{"str_alias", 'C', 30}, {"str_dtb_name", 'C', 30}},
+             ASSERT_TRUE(files::writeDbf7(path, {{"str_alias", 'C', 30}, {"str_dtb_name", 'C', 30}},
                                          {{"MURva_ZPDR", "x"}}));
          },
          "Campo 'str_serv_name' não encontrado"},
         {"no alias column in an empty table",
-         [&] { ASSERT_TRUE(test::writeDbf7(path, {{"str_dtb_name", 'C', 30}}, {})); },
+         [&] { ASSERT_TRUE(files::writeDbf7(path, {{"str_dtb_name", 'C', 30}}, {})); },
          "Campo 'str_alias' não encontrado"},
         {"garbage",
          [&] {
@@ -175,4 +175,90 @@ TEST_F(ConfigBDE, AnUnreadableTableGivesCodeTwoWithTheReadersOwnMessage)
         EXPECT_FALSE(message.contains("não foi encontrada")) << message.toStdString();
         EXPECT_FALSE(conn.isOpen());
     }
+}
+
+// The administrator's new, edit and save: a row added to a table that is not
+// there yet, a second alias added, then the first one changed; the program's
+// own reader finds each row as it was written last and connects with it.
+TEST_F(ConfigBDE, RowsWrittenByTheProgramAreReadBackByItsConfiguration)
+{
+    auto c = component();
+    QList<shell::ConfigRow> rows;
+    QString message;
+    ASSERT_TRUE(c.AbrirArquivo(rows, message)) << message.toStdString();
+    EXPECT_TRUE(rows.isEmpty());
+
+    const Row wanted = reachableRow("MURva_ZPDR", home.path(), &created);
+    shell::ConfigRow first;
+    first.alias = "MURva_ZPDR";
+    first.database = "antigo.sqlite";
+    first.password = "Senha çom acento";
+    shell::TNAVUConfigBDE::GravarLinha(rows, first);
+    ASSERT_TRUE(c.SalvarArquivo(rows, message)) << message.toStdString();
+
+    shell::ConfigRow other;
+    other.alias = "DadosPadrao";
+    other.database = "padrao";
+    other.server = "127.0.0.1:1";
+    other.login = "murva";
+    other.isolation = 2;
+    other.keepConnection = false;
+    ASSERT_TRUE(c.AbrirArquivo(rows, message));
+    shell::TNAVUConfigBDE::GravarLinha(rows, other);
+    // The edit: the same alias in another case replaces its row.
+    shell::ConfigRow edited;
+    edited.alias = "murva_zpdr";
+    edited.database = wanted.database;
+    edited.server = wanted.server;
+    edited.login = test::onPostgres() ? test::paramsFor("x").user : QString();
+    edited.password = first.password;
+    shell::TNAVUConfigBDE::GravarLinha(rows, edited);
+    ASSERT_TRUE(c.SalvarArquivo(rows, message)) << message.toStdString();
+
+    QList<shell::ConfigRow> back;
+    ASSERT_TRUE(c.AbrirArquivo(back, message));
+    ASSERT_EQ(back.size(), 2);
+    EXPECT_EQ(back[0].alias, "murva_zpdr");
+    EXPECT_EQ(back[0].database, wanted.database);
+    EXPECT_EQ(back[0].password, first.password);
+    EXPECT_EQ(back[1].server, "127.0.0.1:1");
+    EXPECT_EQ(back[1].login, "murva");
+    EXPECT_EQ(back[1].isolation, 2);
+    EXPECT_FALSE(back[1].keepConnection);
+    EXPECT_FALSE(QFile::exists(c.tableFile() + ".tmp"));
+
+    db::Connection conn("MURva_ZPDR");
+    EXPECT_EQ(c.ConfigurarBanco(conn, message), 0) << message.toStdString();
+    EXPECT_TRUE(conn.isOpen());
+    EXPECT_EQ(conn.params().engine, test::engineUnderTest());
+    EXPECT_EQ(conn.params().isolation, 1);
+    EXPECT_TRUE(c.parametros().contains("PASSWORD=" + first.password + "\r"));
+    EXPECT_TRUE(c.parametros().contains("MAX QUERY TIME=300\r"));
+    EXPECT_TRUE(c.parametros().contains("SQLPASSTHRU MODE=SHARED AUTOCOMMIT\r"));
+
+    // The other alias is read as a server row.
+    shell::TNAVUConfigBDE padrao;
+    padrao.Path = c.Path;
+    padrao.Table = c.Table;
+    db::Connection server("DadosPadrao");
+    padrao.ConfigurarBanco(server, message);
+    EXPECT_EQ(server.params().engine, db::Engine::Postgres);
+    EXPECT_EQ(server.params().host, "127.0.0.1");
+    EXPECT_EQ(server.params().port, 1);
+    EXPECT_EQ(server.params().user, "murva");
+    EXPECT_FALSE(server.isOpen());
+}
+
+TEST_F(ConfigBDE, AnUnreadableTableIsReportedBeforeAnythingIsWritten)
+{
+    QDir().mkpath(home.path() + "/Bin");
+    QFile f(home.path() + "/Bin/MURva_ZPDR.dbf");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("não é uma tabela");
+    f.close();
+    auto c = component();
+    QList<shell::ConfigRow> rows;
+    QString message;
+    EXPECT_FALSE(c.AbrirArquivo(rows, message));
+    EXPECT_FALSE(message.isEmpty());
 }

@@ -162,11 +162,13 @@ TEST(Startup, FirstStartCreatesTheEmbeddedDatabaseAndItsInstallation)
     EXPECT_TRUE(year == today.first().year() || year == QDate::currentDate().year()) << year;
     EXPECT_EQ(db::scalar(db, "SELECT count(*) FROM distrito").toInt(), 11);
 
-    // A second start adds nothing.
+    // A second start adds nothing and runs no schema statement.
+    const qint64 statements = db::schemaStatementsRun();
     shell::TdmdZoo again;
     dm.dtbZoo.close();
     ASSERT_TRUE(again.DataModuleCreate());
     EXPECT_EQ(db::scalar(again.dtbZoo.database(), "SELECT count(*) FROM qe701006").toInt(), 1);
+    EXPECT_EQ(db::schemaStatementsRun(), statements);
 }
 
 TEST(Startup, AnEmptyServerDatabaseGetsTheSchemaOnFirstConnect)
@@ -187,6 +189,15 @@ TEST(Startup, AnEmptyServerDatabaseGetsTheSchemaOnFirstConnect)
         EXPECT_EQ(dm.dtbZoo.params().engine, db::Engine::Postgres);
         EXPECT_TRUE(db::tableExists(dm.dtbZoo.database(), "qe701006"));
         EXPECT_EQ(db::scalar(dm.dtbZoo.database(), "SELECT count(*) FROM qe701006").toInt(), 1);
+    }
+    {
+        // The next start finds the schema there by its version.
+        const qint64 statements = db::schemaStatementsRun();
+        test::FakeDialogs dialogs;
+        shell::TdmdZoo dm;
+        ASSERT_TRUE(dm.DataModuleCreate());
+        EXPECT_EQ(dm.dtbZoo.params().engine, db::Engine::Postgres);
+        EXPECT_EQ(db::schemaStatementsRun(), statements);
     }
     test::dropDatabase(name);
 }

@@ -1,10 +1,15 @@
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "shell/LookupEdit.h"
 #include "shell/ShellHooks.h"
 #include "tests/shell_login/Fixture.h"
 
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
@@ -364,4 +369,139 @@ TEST_F(LookupEdit, OkOverAnEmptyListTakesNoRow)
     EXPECT_TRUE(f.edit->aborted());
     EXPECT_EQ(f.edit->text(), "JO");
     EXPECT_EQ(f.code->text(), "5");
+}
+
+// "Begins with" and "contains" compare the name without regard to case or
+// accents, as the central database does, on both engines; a typed wildcard
+// keeps its meaning.
+TEST_F(LookupEdit, TheNameIsComparedWithoutCaseOrAccents)
+{
+    addUser(20, 0, "JOSÉ ÁLVARES", "X");
+    addUser(21, 0, "josefa lima", "X");
+    addUser(22, 0, "MARIA JOSE", "X");
+    addUser(23, 0, "ÉRICA JOSÉ", "X");
+    struct Case {
+        TDBLookUpEdit::TFilterOption option;
+        const char *typed;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {TDBLookUpEdit::foBeginWith, "jose", {"JOSÉ ÁLVARES", "josefa lima"}},
+        {TDBLookUpEdit::foBeginWith, "JOSÉ", {"JOSÉ ÁLVARES", "josefa lima"}},
+        {TDBLookUpEdit::foBeginWith, "joão", {"JOAO DA SILVA"}},
+        {TDBLookUpEdit::foBeginWith, "erica j", {"ÉRICA JOSÉ"}},
+        {TDBLookUpEdit::foBeginWith, "J_SE", {"JOSÉ ÁLVARES", "josefa lima"}},
+        {TDBLookUpEdit::foBeginWith, "JO%VA", {"JOAO DA SILVA", "JOSÉ ÁLVARES"}},
+        {TDBLookUpEdit::foBeginWith, "JOSEZ", {}},
+        {TDBLookUpEdit::foBetween, "jose", {"ÉRICA JOSÉ", "JOSÉ ÁLVARES", "josefa lima", "MARIA JOSE"}},
+        {TDBLookUpEdit::foEndWith, "JOSÉ", {"ÉRICA JOSÉ", "MARIA JOSE"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        LookupForm f(conn());
+        f.edit->FilterOption = c.option;
+        f.edit->AlwaysShowWindow = true;
+        f.edit->DoLookUp(QString::fromUtf8(c.typed));
+        QStringList names;
+        auto &q = f.edit->lookUpQuery();
+        for (q.first(); !q.eof(); q.setRow(q.row() + 1))
+            names << q.text("nmauxsan");
+        // Sorted by the name's own order, which the engines share for these.
+        QStringList expected = c.names;
+        std::sort(names.begin(), names.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(f.edit->found(), !c.names.isEmpty());
+    }
+}
+
+// The list holds a page of rows and reads more as its grid scrolls down, in
+// the name's order, each row once even where names repeat.
+TEST_F(LookupEdit, TheListIsReadAPageAtATimeAsTheUserScrolls)
+{
+    {
+        db::Transaction t(db());
+        for (int i = 0; i < 250; ++i)
+            addUser(1000 + i, 0, QStringLiteral("PAGINA %1").arg(i / 3, 3, 10, QLatin1Char('0')), "X");
+        t.commit();
+    }
+    LookupForm f(conn());
+    shell::LookupRows *rows = nullptr;
+    QList<int> seen;
+    onModal([&](QDialog &d) {
+        auto &w = dynamic_cast<shell::TfrmSearch &>(d);
+        rows = f.edit->lookUpQuery().model();
+        EXPECT_EQ(w.dbgrList->model(), rows);
+        seen << rows->rowCount();
+        // The grid reaching the last row it holds, again and again.
+        while (rows->canFetchMore()) {
+            rows->fetchMore();
+            seen << rows->rowCount();
+        }
+        QStringList names;
+        QSet<QString> codes;
+        for (int r = 0; r < rows->rowCount(); ++r) {
+            names << rows->index(r, 0).data().toString();
+            codes << rows->index(r, 1).data().toString();
+        }
+        EXPECT_TRUE(std::is_sorted(names.cbegin(), names.cend()));
+        EXPECT_EQ(codes.size(), 250) << "no row twice, none missing";
+        w.dbgrList->setCurrentIndex(rows->index(249, 0));
+        w.btnOk->click();
+        return w.result();
+    });
+    f.edit->setText("pagina");
+    f.edit->ShowLookUpWindow();
+    EXPECT_EQ(seen, (QList<int>{shell::LookupRows::kFirstPage, 200, 250}));
+    EXPECT_EQ(f.edit->text(), "PAGINA 083");
+
+    // The empty edit lists every name, one page first.
+    LookupForm all(conn());
+    all.edit->AlwaysShowWindow = true;
+    all.edit->DoLookUp("");
+    EXPECT_EQ(all.edit->lookUpQuery().rowCount(), shell::LookupRows::kFirstPage);
+    EXPECT_TRUE(all.edit->lookUpQuery().model()->canFetchMore());
+}
+
+// The search window is titled by the caption of its field on the form, not
+// by the column's inner name; a caption the screen sets stays.
+TEST(LookupEditCaption, TheWindowIsTitledByTheFieldsCaption)
+{
+    auto lookup = [](QWidget *parent) {
+        auto *e = new TDBLookUpEdit(parent);
+        e->setLookUpField("dsideaab");
+        return e;
+    };
+    {
+        // A grid row: caption, code field, lookup (the bulletin screens).
+        QWidget form;
+        auto *g = new QGridLayout(&form);
+        g->addWidget(new QLabel("Boletim:"), 0, 0);
+        g->addWidget(new QLineEdit, 0, 1);
+        g->addWidget(new QLabel("Área de Abrangência:"), 1, 0);
+        g->addWidget(new QLineEdit, 1, 1);
+        TDBLookUpEdit *e = lookup(&form);
+        g->addWidget(e, 1, 2);
+        EXPECT_EQ(e->LookUpWindowCaption, "dsideaab");
+        EXPECT_EQ(e->windowCaption(), "Área de Abrangência");
+    }
+    {
+        QWidget form;
+        auto *f = new QFormLayout(&form);
+        TDBLookUpEdit *e = lookup(&form);
+        f->addRow("&Agente Sanitário :", e);
+        EXPECT_EQ(e->windowCaption(), "Agente Sanitário");
+        e->LookUpWindowCaption = "Pesquisa de agentes";
+        EXPECT_EQ(e->windowCaption(), "Pesquisa de agentes");
+    }
+    {
+        // A label that names its buddy; and a field without any caption.
+        QWidget form;
+        TDBLookUpEdit *e = lookup(&form);
+        TDBLookUpEdit *bare = lookup(&form);
+        auto *l = new QLabel("Operação", &form);
+        l->setBuddy(e);
+        EXPECT_EQ(e->windowCaption(), "Operação");
+        EXPECT_EQ(bare->windowCaption(), "dsideaab");
+    }
 }

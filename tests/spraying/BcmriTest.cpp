@@ -6,10 +6,12 @@
 #include "spraying/SelRelBCMRI.h"
 #include "tests/spraying/SprayingData.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 
 using namespace murva;
 using namespace murva::spraying;
@@ -217,6 +219,59 @@ TEST_F(Bonus, AnEmptyDistrictBindsZeroAndSaysAllDistricts)
     f.logradouro = "RUA A";
     f.numero = "12";
     EXPECT_EQ(f.textoFiltros(true), " D. S. NORDESTE, período de 10/05/2023 a 20/05/2023, área:1, Lograd.:RUA A nº12");
+}
+
+TEST_F(Bonus, WithoutADistrictNothingIsComputedAndTheFieldSaysSo)
+{
+    // The bonus is reckoned per district: an empty district text is refused
+    // on its field, by the dialog and by the search's two BCMRI outputs.
+    const QString mensagem = "Selecione o distrito: a bonificação BCMRI é calculada por distrito.";
+    bol({1, QDate(2019, 6, 28), 78, "19/2023", 1, 0});
+    casa(1, "A1", 0, -1, 1, "X", 1, 0);
+    files::RecordingSink sink;
+    files::setWorkbookSinkFactory(files::recordInto(sink));
+    QStringList abertos;
+    files::setDesktopOpener([&](const QString &p) { abertos << p; });
+    int modais = 0;
+    onModal([&](QDialog &) {
+        ++modais;
+        return int(QDialog::Accepted);
+    });
+    {
+        TfrmSelRelBCMRI d;
+        d.show();
+        QApplication::setActiveWindow(&d);
+        for (const char *texto : {"", "   ", "distrito"}) {
+            dialogs->clear();
+            d.cbbDistrito->setCurrentIndex(-1);
+            d.cbbDistrito->setEditText(texto);
+            d.BitBtn1->setFocus();
+            d.BitBtn1Click();
+            EXPECT_EQ(dialogs->texts(), QStringList{mensagem}) << texto;
+            EXPECT_EQ(QApplication::focusWidget(), d.cbbDistrito) << texto;
+            EXPECT_TRUE(d.isVisible()) << texto;
+        }
+    }
+    auto *f = new TfrmBirrifacaoPesquisa3;
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    f->show();
+    QApplication::setActiveWindow(f);
+    f->cmbDistrito->setEnabled(true);
+    f->cmbDistrito->setCurrentIndex(-1);
+    f->cmbDistrito->setEditText("");
+    for (auto botao : {&TfrmBirrifacaoPesquisa3::BitBtn4Click, &TfrmBirrifacaoPesquisa3::BitBtn2Click}) {
+        dialogs->clear();
+        (f->*botao)();
+        EXPECT_EQ(dialogs->texts(), QStringList{mensagem});
+        EXPECT_EQ(QApplication::focusWidget(), f->cmbDistrito);
+    }
+    EXPECT_TRUE(f->isVisible());
+    delete f;
+    files::setWorkbookSinkFactory({});
+    files::setDesktopOpener({});
+    EXPECT_EQ(modais, 0) << "no agent picker, no preview";
+    EXPECT_TRUE(abertos.isEmpty());
+    EXPECT_TRUE(sink.sheets.isEmpty());
 }
 
 TEST_F(Bonus, TheSearchWorkbookHasThirteenColumnsAndSplitsALongFilter)

@@ -52,3 +52,40 @@ TEST_F(Print, PrintWithNoBulletinSaysSo)
     f.actPrintExecute();
     EXPECT_EQ(dialogs->last(), "Não há registro!");
 }
+
+// Long names, situations and addresses stay in their columns: the situation
+// no longer prints over the address, nor the agent line past the margin.
+TEST_F(Print, LongValuesWrapInsideTheirColumnsWithoutOverprinting)
+{
+    // Names as long as their columns hold.
+    const QString agente = QStringLiteral("MARIA APARECIDA DOS SANTOS FERREIRA SILV");
+    const QString longo = QStringLiteral("MARIA APARECIDA DOS SANTOS FERREIRA DE OLIVEIRA E SILVA NETO");
+    exec("UPDATE qe701006 SET nmauxsan = :n", {{"n", agente}});
+    boletim(1);
+    exec("INSERT INTO qe701052 (seqbole, numbole, num_idto_oper, nridedis, nomprop, SituacaoBoletim, quacarg, proutil, "
+         "uniborr, motirec, tiplogr, deslogr, numende, numapto) VALUES ('4A1', 1, 1, 4000, :p, 0, 12.5, "
+         "'DELTAMETRINA 25 CE CONCEN', 2, 1, 'AVE', 'PRESIDENTE JUSCELINO KUBITSCHEK DE OLIVEIRA NORTE', 12345, "
+         "'BLOCO 12 A')",
+         {{"p", longo}});
+    TfrmBorrifaCabecalho f(nullptr, db());
+    f.actRefreshExecute();
+    TfrmBoletimBorrifacao rel(f.fonte(), db());
+    const report::Document d = rel.run();
+    ASSERT_EQ(d.pageCount(), 1);
+    const report::Page &p = d.pages.first();
+    for (const auto &[a, b] : p.overprints())
+        ADD_FAILURE() << a->text.toStdString() << " over " << b->text.toStdString();
+    const double right = d.pageSize.width() - 10;
+    for (const report::PlacedItem &it : p.items)
+        EXPECT_LE(it.ink.right(), right + 0.01) << it.text.toStdString();
+    // Wrapped, not cut: every word is on the page.
+    for (const char *nome : {"qrlAgente", "qrlSituacao", "qrlEndereco"}) {
+        const report::PlacedItem *it = p.find(nome);
+        ASSERT_NE(it, nullptr) << nome;
+        EXPECT_FALSE(it->clipped) << nome;
+    }
+    EXPECT_EQ(p.find("qrlAgente")->text, "77 - " + agente + "  Encarreg.:78 - " + agente);
+    EXPECT_EQ(p.find("qrlSituacao")->text,
+              "Casa trabalhada, Qt Carga:12.5, DELTAMETRINA 25 CE CONCEN, Interna e externa.Recusada");
+    EXPECT_NE(p.findValue(longo), nullptr);
+}

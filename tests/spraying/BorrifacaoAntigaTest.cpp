@@ -352,6 +352,25 @@ TEST_F(Antigo, SequenceNotWorkedNeedsOnlyTheMotiveAndChangesSpareCurrentItems)
     EXPECT_EQ(count("SELECT count(*) FROM qe701052 WHERE seqbole = '6B9' AND nridedis = 6000"), 1);
 }
 
+TEST_F(Antigo, SequenceNextLetterCountsOnlyOlderItems)
+{
+    // A current bulletin with the same number and operation holds three
+    // items; the older bulletin has one, so its next item is B.
+    antigo(9, 6000);
+    itemAntigo("6A9", 9);
+    for (const char *seq : {"6A9", "6B9", "6C9"})
+        itemAtual(seq, 9, 6000);
+    gNumbole = "9";
+    gCatbole = "CA";
+    gNumsitu = "0";
+    TfrmBorrifSequencia s(db());
+    s.FormShow();
+    dialogs->answer(ui::Yes); // start of the sequence
+    s.btnIncluir->click();
+    EXPECT_EQ(s.txtseqbole->text(), "6B9");
+    EXPECT_EQ(BoletimAntigo(db()).contaItens(9, 1), 1);
+}
+
 TEST_F(Antigo, MenuLookupOpensOnlyOlderBulletins)
 {
     sequenciaDoBoletim(nullptr, db()); // cancelled: nothing

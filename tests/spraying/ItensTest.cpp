@@ -1,3 +1,4 @@
+#include "tests/support/ValueRefusal.h"
 #include "shell/Register.h"
 #include "spraying/BorrifaItens.h"
 #include "tests/spraying/Fixture.h"
@@ -246,4 +247,31 @@ TEST_F(Itens, StreetsByNameAndCode)
     ed->dbeDescLograd->setText("NENHUMA");
     ed->dbeDescLogradEnter();
     EXPECT_EQ(abertos, QStringList{"murva::shell::TfrmMenssagem"});
+}
+
+TEST_F(Itens, ItemTextTooLongForItsColumnIsRefusedAndWritesNothing)
+{
+    const ChaveBoletim k{8, 1, 4000};
+    struct Case {
+        const char *coluna;
+        QString texto;
+        QString mensagem;
+    };
+    const QList<Case> cases{
+        {"numquat", QString(10000, QLatin1Char('1')), "O campo \"numquat\" aceita no máximo 7 caracteres."},
+        {"nomprop", QString(61, QLatin1Char('J')), "O campo \"nomprop\" aceita no máximo 60 caracteres."},
+        {"obsborr", QString(51, QLatin1Char('O')), "O campo \"obsborr\" aceita no máximo 50 caracteres."},
+        {"deslogr", QString("RUA") + QChar(0), "O campo \"deslogr\" contém um caractere inválido (NUL)."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.coluna);
+        QVariantMap item{{"situacaoboletim", 1}, {"motirec", 0}, {"numquat", "00001"}};
+        item.insert(c.coluna, c.texto);
+        EXPECT_EQ(test::valueRefusal([&] { Boletins(db()).insereItem(k, item); }), c.mensagem);
+        EXPECT_EQ(scalar("SELECT count(*) FROM qe701052").toInt(), 0);
+    }
+    // Typed on the items editor, the text stops at the column's size.
+    ed->actAppendExecute();
+    ed->dbeProprietario->setText(QString(10000, QLatin1Char('J')));
+    EXPECT_EQ(ed->dbeProprietario->text().size(), 60);
 }

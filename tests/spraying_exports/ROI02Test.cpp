@@ -85,3 +85,35 @@ TEST_F(ROI02, TheDialogPreviewsTheReport)
     EXPECT_TRUE(p3.contains("D. S. VALDOREL"));
     EXPECT_EQ(p3.value(p3.indexOf("Total de boletim do distrito:") + 1), "1");
 }
+
+TEST_F(ROI02, EachTypistsBulletinsFormOneGroupWithItsTotals)
+{
+    // Bulletin 5 of district 1000 is typed by ANA (4) after BETO's
+    // bulletin 2: ANA's two bulletins still make one group.
+    db::execute(dbs.main(), "INSERT INTO qe701051 (numbole, num_idto_oper, nridedis, numdigi, datdigi) VALUES "
+                            "(5, 12, 1000, 4, '2026-03-10 08:00:00')");
+    db::execute(dbs.main(), "INSERT INTO qe701052 (seqbole, numbole, num_idto_oper, nridedis) VALUES "
+                            "('D', 5, 12, 1000), ('E', 5, 12, 1000), ('F', 5, 12, 1000)");
+    s.operacao = 12;
+    s.distrito = 1000;
+    const report::Rows rows = spraying::dadosROI02(dbs.main(), s);
+    ASSERT_EQ(rows.size(), 3);
+    QList<int> ordem;
+    for (int i = 0; i < rows.size(); ++i)
+        ordem << rows.value(i, "numdigi").toInt() * 100 + rows.value(i, "numbole").toInt();
+    EXPECT_EQ(ordem, (QList<int>{401, 405, 502})) << "typist, then bulletin";
+
+    report::Report rep("ROI02");
+    spraying::montaROI02(rep, dbs.main(), s);
+    const report::Document doc = rep.run();
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QStringList t = doc.pages.at(0).texts();
+    EXPECT_EQ(t.count("Resumo do digitador:"), 2);
+    const qsizetype ana = t.indexOf("Total de boletim do digitador:");
+    ASSERT_GE(ana, 0);
+    EXPECT_EQ(t.value(ana + 1), "2");
+    EXPECT_EQ(t.value(t.indexOf("Total de item do boletim:") + 1), "5");
+    const qsizetype beto = t.indexOf("Total de boletim do digitador:", ana + 1);
+    ASSERT_GT(beto, ana);
+    EXPECT_EQ(t.value(beto + 1), "1");
+}

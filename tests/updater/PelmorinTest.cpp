@@ -40,18 +40,24 @@ struct Start {
 };
 
 // A main program that listens for the close request, on a thread of its own
-// so that the updater's blocking request gets its answer.
+// so that the updater's blocking request gets its answer. Asked to close, it
+// stops listening as a program that exits does, unless it stays open.
 class ListeningMainProgram {
 public:
-    ListeningMainProgram()
+    enum Answer { Closes, StaysOpen };
+    explicit ListeningMainProgram(Answer answer = Closes)
     {
         m_thread.start();
         m_server = new sys::CloseRequestServer;
         m_server->moveToThread(&m_thread);
         QMetaObject::invokeMethod(
             m_server,
-            [this] {
-                QObject::connect(m_server, &sys::CloseRequestServer::closeRequested, [this] { ++closeRequests; });
+            [this, answer] {
+                QObject::connect(m_server, &sys::CloseRequestServer::closeRequested, m_server, [this, answer] {
+                    ++closeRequests;
+                    if (answer == Closes)
+                        QMetaObject::invokeMethod(m_server, [this] { m_server->stop(); }, Qt::QueuedConnection);
+                });
                 listening = m_server->listen(updater::kTituloMurva);
             },
             Qt::BlockingQueuedConnection);
@@ -209,6 +215,26 @@ TEST_F(Pelmorin, RunningMainProgramIsAskedToClose)
     ASSERT_EQ(starts.size(), 1);
     EXPECT_EQ(test::readAll(versionFile()), "13");
     EXPECT_EQ(dialogs.texts(), QStringList{kSucesso});
+}
+
+TEST_F(Pelmorin, MainProgramThatDoesNotCloseInTimeKeepsTheVersionAndRunsNothing)
+{
+    ListeningMainProgram mainProgram(ListeningMainProgram::StaysOpen);
+    ASSERT_TRUE(mainProgram.listening);
+    setRow(13, "true");
+    home.write("Bin/versaoMurva.txt", "12");
+
+    auto form = openForm();
+    form->setCloseTimeout(300);
+    EXPECT_EQ(form->runCheck(), Outcome::StayOpen);
+    EXPECT_EQ(mainProgram.closeRequests.load(), 1);
+    EXPECT_TRUE(starts.isEmpty()) << "no command while the main program is open";
+    EXPECT_EQ(test::readAll(versionFile()), "12");
+    const QString naoFechou = "O MURVA - Sistema Murva continua aberto. Feche o programa e clique em "
+                              "\"Iniciar a Atualização\".";
+    EXPECT_EQ(dialogs.texts(), QStringList{naoFechou});
+    EXPECT_EQ(form->Memo1->toPlainText(), "Feche o MURVA - Sistema Murva.\n" + naoFechou);
+    EXPECT_FALSE(form->hasEnded()) << "the window waits for the user";
 }
 
 TEST_F(Pelmorin, CommandThatCannotStartLeavesTheVersionAlone)

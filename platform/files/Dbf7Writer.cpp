@@ -1,10 +1,10 @@
-#include "tests/support/Dbf7Writer.h"
+#include "platform/files/Dbf7Writer.h"
 
 #include <QFile>
 #include <QStringEncoder>
 #include <QtEndian>
 
-namespace murva::test {
+namespace murva::files {
 
 bool writeDbf7(const QString &path, const QList<Dbf7Field> &fields, const QList<QList<QVariant>> &rows)
 {
@@ -54,4 +54,4 @@ bool writeDbf7(const QString &path, const QList<Dbf7Field> &fields, const QList<
     return file.write(out) == out.size();
 }
 
-} // namespace murva::test
+} // namespace murva::files

@@ -6,7 +6,7 @@
 #include <QVariantList>
 #include <memory>
 
-namespace murva::bench {
+namespace murva::volume {
 
 // The volume of a large city's year: nine districts with their coverage
 // areas, blocks and streets, a canine survey of 200,000 bulletins and
@@ -86,4 +86,4 @@ private:
     std::unique_ptr<QSqlQuery> m_full; // the prepared statement of a full batch
 };
 
-} // namespace murva::bench
+} // namespace murva::volume

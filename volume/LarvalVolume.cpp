@@ -1,26 +1,19 @@
-#include "bench/LarvalVolume.h"
+#include "volume/LarvalVolume.h"
 
-#include "bench/BenchDatabase.h"
-#include "bench/VolumeGenerator.h"
-#include "entomology/ReportScreens.h"
 #include "platform/db/Query.h"
-#include "shell/Context.h"
+#include "volume/VolumeGenerator.h"
 
-#include <QTemporaryDir>
-#include <memory>
-
-namespace murva::bench {
+namespace murva::volume {
 
 namespace {
 
-std::unique_ptr<BenchDatabases> g_dbs;
-std::unique_ptr<QTemporaryDir> g_home;
-LarvalFigures g_figures;
-
 QString blockCode(int area, int block) { return QStringLiteral("%1").arg(area * 1000 + block, 5, 10, QLatin1Char('0')); }
 
-void fillSurvey(QSqlDatabase db, const Volume &v)
+} // namespace
+
+qint64 fillLarvalSurvey(QSqlDatabase db, const Volume &v)
 {
+    qint64 inspected = 0;
     db::execute(db, QStringLiteral("insert into qe701001 (nridepes, dsidepes, tpidepes, peamopes, dtinipes, dtfimpes)"
                                    " values (1, 'LIRA GERADO', 'LI', 10, :i, :f)"),
                 {{QStringLiteral("i"), QDateTime(QDate(2011, 1, 10), QTime())},
@@ -44,17 +37,19 @@ void fillSurvey(QSqlDatabase db, const Volume &v)
                     properties.add({1, bulletin, p, blockCode(a, blk), p % 5 == 0 ? "PE" : "R"});
                     if (p % 2 == 0)
                         tubes.add({1, bulletin, p, 1, 1, p % 8 == 0 ? 3 : 0, 0, 0});
-                    ++g_figures.properties;
+                    ++inspected;
                 }
             }
     bulletins.finish();
     properties.finish();
     tubes.finish();
     window.finish();
+    return inspected;
 }
 
-void fillTreatment(QSqlDatabase db, const Volume &v)
+qint64 fillLarvalTreatment(QSqlDatabase db, const Volume &v)
 {
+    qint64 treated = 0;
     db::execute(db, QStringLiteral("insert into qe701010 (nridetra, dsidetra, tporitra, dtinitra, dtfintra, nridepes)"
                                    " values (1, 'TRATAMENTO GERADO', 'FOCAL', :i, :f, 1)"),
                 {{QStringLiteral("i"), QDateTime(QDate(2011, 2, 1), QTime())},
@@ -79,43 +74,14 @@ void fillTreatment(QSqlDatabase db, const Volume &v)
                     properties.add({1, bulletin, p, blockCode(a, 1 + p % v.blocksPerArea), units[p % 8], p % 3, p % 2, pendency});
                     if (*pendency)
                         addresses.add({1, bulletin, p, 100, p, QString(), b % 2 ? "N" : "S"});
-                    ++g_figures.treated;
+                    ++treated;
                 }
             }
     bulletins.finish();
     properties.finish();
     addresses.finish();
     window.finish();
+    return treated;
 }
 
-} // namespace
-
-QSqlDatabase larvalDatabase(bool withTreatment, LarvalFigures *figures)
-{
-    if (!g_dbs) {
-        g_home = std::make_unique<QTemporaryDir>();
-        qputenv("MURVA_HOME", g_home->path().toUtf8());
-        g_dbs = std::make_unique<BenchDatabases>();
-        Volume v = Volume::fromEnvironment();
-        v.canineBulletins = 100; // the canine and spraying year plays no part here
-        v.sprayingBulletins = 100;
-        fillYear(g_dbs->main(), g_dbs->padrao(), v);
-        fillSurvey(g_dbs->main(), v);
-        if (withTreatment)
-            fillTreatment(g_dbs->main(), v);
-        entomology::registerNumberedReportScreens();
-        gNridepes = QStringLiteral("1");
-        gDsidepes = QStringLiteral("LIRA GERADO");
-        gDtinipes = QStringLiteral("10/01/2011");
-        gDtfimpes = QStringLiteral("20/01/2011");
-        gNridetra = QStringLiteral("1");
-        gDsidetra = QStringLiteral("TRATAMENTO GERADO");
-        gDtinitra = QStringLiteral("01/02/2011");
-        gDtfintra = QStringLiteral("28/02/2011");
-    }
-    if (figures)
-        *figures = g_figures;
-    return g_dbs->main();
-}
-
-} // namespace murva::bench
+} // namespace murva::volume

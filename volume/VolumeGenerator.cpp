@@ -1,7 +1,8 @@
-#include "bench/VolumeGenerator.h"
+#include "volume/VolumeGenerator.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "shell/FixedCodes.h"
+#include "shell/Installation.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -9,7 +10,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace murva::bench {
+namespace murva::volume {
 
 Volume Volume::scaled(double f)
 {
@@ -259,17 +260,13 @@ void reference(const QSqlDatabase &main, Filled &out)
     }
     done("qe701007", weeks);
 
-    Rows results(main, QStringLiteral("Tipo_Resultado"), {"Id_Tipo_resultado", "nome", "descricao", "ind_inativo"});
-    const char *const codes[][2] = {{"NR", "NÃO REAGENTE"}, {"RE", "REAGENTE"}, {"PO", "POSITIVO"}, {"NE", "NEGATIVO"},
-                                   {"IN", "INDETERMINADO"}, {"MO", "MONITORAR"}, {"TR", "TÉCNICA NÃO REALIZADA"}};
-    for (int i = 0; i < 7; ++i)
-        results.add({i + 1, codes[i][0], QString::fromUtf8(codes[i][1]), "NAO"});
-    done("Tipo_Resultado", results);
-    Rows materials(main, QStringLiteral("tipo_amostra"), {"id_tipo_amostra", "nome", "ind_inativo", "Ind_digitacao_distrito"});
-    materials.add({0, "PAPEL FILTRO", "SIM", "SIM"});
-    materials.add({1, "SORO", "SIM", "SIM"});
-    materials.add({2, "NENHUMA", "SIM", "SIM"});
-    done("tipo_amostra", materials);
+    // The installation's fixed reference rows (result types, materials).
+    for (const shell::ReferenceTable &t : shell::referenceTables()) {
+        Rows rows(main, t.table, t.columns);
+        for (const QVariantList &row : t.rows)
+            rows.add(row);
+        done(t.table, rows);
+    }
     Rows methods(main, QStringLiteral("tipo_metodo_exame"), {"id_tipo_metodo_exame", "nome"});
     methods.add({1, "TR DPP"});
     methods.add({2, "ELISA"});
@@ -521,4 +518,4 @@ Filled fillYear(const QSqlDatabase &main, const QSqlDatabase &padrao, const Volu
     return out;
 }
 
-} // namespace murva::bench
+} // namespace murva::volume

@@ -1,9 +1,9 @@
 #pragma once
-#include "bench/VolumeGenerator.h"
+#include "volume/VolumeGenerator.h"
 
 #include <QSqlDatabase>
 
-namespace murva::bench {
+namespace murva::volume {
 
 // The collar stock of the city's year, on top of fillYear(): a stock row per
 // district, `teamsPerDistrict` teams with their balance rows (the first
@@ -16,4 +16,4 @@ struct CollarVolume {
 };
 Filled fillCollars(const QSqlDatabase &main, const CollarVolume &volume = {});
 
-} // namespace murva::bench
+} // namespace murva::volume

@@ -1,10 +1,10 @@
-#include "bench/CollarVolume.h"
+#include "volume/CollarVolume.h"
 
 #include "platform/db/Query.h"
 
 #include <QDateTime>
 
-namespace murva::bench {
+namespace murva::volume {
 
 namespace {
 // The generator's staff codes: district / 10 + position + 1.
@@ -56,4 +56,4 @@ Filled fillCollars(const QSqlDatabase &main, const CollarVolume &v)
     return out;
 }
 
-} // namespace murva::bench
+} // namespace murva::volume

@@ -1,0 +1,262 @@
+#include "platform/db/Reader.h"
+#include "platform/db/Fold.h"
+#include "platform/db/Query.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <atomic>
+#include <sqlite3.h>
+
+namespace murva::db {
+
+ReaderParams readerParams(const QSqlDatabase &db)
+{
+    ReaderParams p;
+    p.driver = db.driverName();
+    p.database = db.databaseName();
+    p.host = db.hostName();
+    p.user = db.userName();
+    p.password = db.password();
+    p.options = db.connectOptions();
+    p.port = db.port();
+    if (Dialect::of(db).isSqlite()) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("PRAGMA database_list")))
+            while (q.next()) {
+                const QString name = q.value(1).toString();
+                const QString file = q.value(2).toString();
+                if (name != QLatin1String("main") && name != QLatin1String("temp") && !file.isEmpty())
+                    p.attached.append({name, file});
+            }
+    } else {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SHOW search_path")) && q.next())
+            p.searchPath = q.value(0).toString();
+    }
+    return p;
+}
+
+namespace {
+std::atomic<int> g_readers{0};
+} // namespace
+
+ReaderConnection::ReaderConnection(const ReaderParams &p)
+    : m_name(QStringLiteral("murva_reader_%1").arg(++g_readers))
+{
+    m_db = QSqlDatabase::addDatabase(p.driver, m_name);
+    m_db.setDatabaseName(p.database);
+    m_db.setHostName(p.host);
+    m_db.setUserName(p.user);
+    m_db.setPassword(p.password);
+    m_db.setConnectOptions(p.options);
+    m_db.setPort(p.port);
+    if (!m_db.open()) {
+        const QSqlError e = m_db.lastError();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw DbError(e, false);
+    }
+    QSqlQuery q(m_db);
+    if (Dialect::of(m_db).isSqlite()) {
+        q.exec(QStringLiteral("PRAGMA busy_timeout=10000"));
+        registerSqliteFold(m_db);
+        for (const auto &a : p.attached) {
+            QSqlQuery att(m_db);
+            att.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + a.first);
+            att.addBindValue(a.second);
+            att.exec();
+        }
+    } else {
+        q.exec(QStringLiteral("SET datestyle TO ISO, DMY"));
+        // The path as the server reported it for the caller's connection.
+        if (!p.searchPath.isEmpty())
+            q.exec(QStringLiteral("SET search_path TO ") + p.searchPath);
+    }
+}
+
+ReaderConnection::~ReaderConnection()
+{
+    if (m_db.isValid())
+        m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+RowStream::RowStream(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
+    : m_reader(std::make_unique<ReaderConnection>(db))
+{
+    const QSqlDatabase r = m_reader->database();
+    m_query = std::make_unique<QSqlQuery>(r);
+    m_query->setForwardOnly(true);
+    if (!m_query->prepare(sql))
+        throw DbError(m_query->lastError(), false, sql);
+    const Dialect d = Dialect::of(r);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        m_query->bindValue(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(),
+                           d.bindable(it.value()));
+    if (!m_query->exec())
+        throw DbError(m_query->lastError(), false, sql);
+}
+
+RowStream::~RowStream()
+{
+    m_query.reset();
+    m_reader.reset();
+}
+
+QList<QVariantMap> RowStream::next(int rows)
+{
+    QList<QVariantMap> out;
+    if (m_done)
+        return out;
+    while (out.size() < rows) {
+        if (!m_query->next()) {
+            m_done = true;
+            // A fetch that fails half-way must not pass for the end.
+            if (m_query->lastError().isValid())
+                throw DbError(m_query->lastError(), false);
+            break;
+        }
+        if (m_names.isEmpty()) {
+            const QSqlRecord rec = m_query->record();
+            for (int i = 0; i < rec.count(); ++i)
+                m_names << rec.fieldName(i).toLower();
+        }
+        QVariantMap row;
+        for (int i = 0; i < m_names.size(); ++i)
+            row.insert(m_names.at(i), m_query->value(i));
+        out.append(row);
+    }
+    return out;
+}
+
+// One job's shared state between the two threads.
+struct BackgroundQuery::Run {
+    QMutex lock;
+    sqlite3 *sqlite = nullptr;  // the running SQLite connection, for interrupting it
+    qint64 backend = 0;         // the running server session, for cancelling its statement
+    bool stopped = false;
+    std::atomic<bool> done{false};
+};
+
+BackgroundQuery::BackgroundQuery(QObject *parent) : QObject(parent) {}
+
+BackgroundQuery::~BackgroundQuery()
+{
+    cancel();
+    reap(true);
+}
+
+void BackgroundQuery::start(const QSqlDatabase &db, Job job)
+{
+    cancel();
+    reap(false);
+    m_db = db;
+    const ReaderParams params = readerParams(db);
+    auto run = std::make_shared<Run>();
+    m_current = run;
+    const quint64 generation = ++m_generation;
+    m_running = true;
+    std::thread t([this, run, params, job = std::move(job), generation] {
+        bool ok = false;
+        QVariant result;
+        QString message;
+        try {
+            ReaderConnection reader(params);
+            const QSqlDatabase rdb = reader.database();
+            {
+                QMutexLocker l(&run->lock);
+                if (Dialect::of(rdb).isSqlite()) {
+                    const QVariant h = rdb.driver()->handle();
+                    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+                        run->sqlite = *static_cast<sqlite3 *const *>(h.data());
+                } else {
+                    QSqlQuery pid(rdb);
+                    if (pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next())
+                        run->backend = pid.value(0).toLongLong();
+                }
+            }
+            if (!run->stopped) {
+                result = job(rdb);
+                ok = true;
+            }
+            QMutexLocker l(&run->lock);
+            run->sqlite = nullptr;
+            run->backend = 0;
+        } catch (const DbError &e) {
+            message = e.message();
+        } catch (const std::exception &e) {
+            message = QString::fromUtf8(e.what());
+        }
+        run->done = true;
+        QMetaObject::invokeMethod(
+            this, [this, generation, ok, result, message] { deliver(generation, ok, result, message); },
+            Qt::QueuedConnection);
+    });
+    m_threads.emplace_back(run, std::move(t));
+}
+
+void BackgroundQuery::cancel()
+{
+    if (!m_current)
+        return;
+    {
+        QMutexLocker l(&m_current->lock);
+        m_current->stopped = true;
+        if (m_current->sqlite)
+            sqlite3_interrupt(m_current->sqlite);
+        if (m_current->backend && m_db.isOpen()) {
+            QSqlQuery q(m_db);
+            q.prepare(QStringLiteral("SELECT pg_cancel_backend(?)"));
+            q.addBindValue(m_current->backend);
+            q.exec();
+        }
+    }
+    m_current.reset();
+    ++m_generation;  // whatever it still delivers is dropped
+    if (m_running) {
+        m_running = false;
+        emit cancelled();
+    }
+}
+
+void BackgroundQuery::wait()
+{
+    if (!m_current)
+        return;
+    for (auto &t : m_threads)
+        if (t.first == m_current && t.second.joinable())
+            t.second.join();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void BackgroundQuery::deliver(quint64 generation, bool ok, const QVariant &result, const QString &message)
+{
+    reap(false);
+    if (generation != m_generation)
+        return;
+    m_current.reset();
+    m_running = false;
+    if (ok)
+        emit finished(result);
+    else
+        emit failed(message);
+}
+
+void BackgroundQuery::reap(bool all)
+{
+    for (auto it = m_threads.begin(); it != m_threads.end();) {
+        if (all || it->first->done) {
+            if (it->second.joinable())
+                it->second.join();
+            it = m_threads.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace murva::db

@@ -1,0 +1,102 @@
+#pragma once
+// Reading a database apart from the connection a screen works on: a
+// private connection to the same database, so that a long result can be
+// read forward-only while the main connection runs other statements (on
+// PostgreSQL a second statement on one connection ends the first one's
+// stream), or so that work can run off the user-interface thread.
+#include <QMutex>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace murva::db {
+
+// What a private connection needs to reach the same data as `db`: its
+// driver and parameters, the files attached to it (SQLite) and its search
+// path (PostgreSQL). Read on the thread that owns `db`.
+struct ReaderParams {
+    QString driver, database, host, user, password, options;
+    int port = -1;
+    QList<QPair<QString, QString>> attached;
+    QString searchPath;
+};
+ReaderParams readerParams(const QSqlDatabase &db);
+
+// A private connection, opened on the calling thread and removed when the
+// object goes. Throws DbError when it cannot connect.
+class ReaderConnection {
+public:
+    explicit ReaderConnection(const ReaderParams &params);
+    explicit ReaderConnection(const QSqlDatabase &db) : ReaderConnection(readerParams(db)) {}
+    ~ReaderConnection();
+    ReaderConnection(const ReaderConnection &) = delete;
+    ReaderConnection &operator=(const ReaderConnection &) = delete;
+    QSqlDatabase database() const { return m_db; }
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+};
+
+// A statement read forward-only, rows handed on as they arrive: the drivers
+// then keep no more than the rows not yet read (the PostgreSQL driver reads
+// row by row), whatever the size of the result. Runs on a private connection
+// so that the caller may run other statements between batches.
+class RowStream {
+public:
+    // Throws DbError.
+    RowStream(const QSqlDatabase &db, const QString &sql, const QVariantMap &values);
+    ~RowStream();
+    // Up to `rows` more rows keyed by lower-case column names; empty at the
+    // end. Throws DbError when a fetch fails half-way.
+    QList<QVariantMap> next(int rows);
+
+private:
+    std::unique_ptr<ReaderConnection> m_reader;
+    std::unique_ptr<QSqlQuery> m_query;
+    QStringList m_names;
+    bool m_done = false;
+};
+
+// Work on the database off the user-interface thread, on a private
+// connection: the status figures of a search, a count. One job at a time:
+// starting another, or cancel(), interrupts the running statement and drops
+// its result. The result arrives through finished() (or failed()) on the
+// object's thread.
+class BackgroundQuery : public QObject {
+    Q_OBJECT
+public:
+    using Job = std::function<QVariant(const QSqlDatabase &reader)>;
+    explicit BackgroundQuery(QObject *parent = nullptr);
+    ~BackgroundQuery() override;
+
+    void start(const QSqlDatabase &db, Job job);
+    void cancel();
+    bool isRunning() const { return m_running; }
+    // Blocks until the running job ends and delivers its result now (a form
+    // closing, a test).
+    void wait();
+
+signals:
+    void finished(const QVariant &result);
+    void failed(const QString &message);
+    void cancelled();
+
+private:
+    struct Run;
+    void deliver(quint64 generation, bool ok, const QVariant &result, const QString &message);
+    void reap(bool all);
+
+    QSqlDatabase m_db;  // the caller's connection, for stopping a server statement
+    std::shared_ptr<Run> m_current;
+    std::vector<std::pair<std::shared_ptr<Run>, std::thread>> m_threads;
+    quint64 m_generation = 0;
+    bool m_running = false;
+};
+
+} // namespace murva::db

@@ -1,0 +1,26 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+namespace murva::sys {
+
+// A date as typed in a field: nothing typed (an empty text, or only a mask's
+// blanks and separators), a day that exists, or text that names no day
+// ("31/02/2026", "12/13/2026", a date half typed). The save paths tell the
+// last from the first: an impossible date is refused, never stored as empty.
+struct TypedDate {
+    enum State { Empty, Valid, Invalid };
+    State state = Empty;
+    QDate date; // valid only when state is Valid
+    bool isEmpty() const { return state == Empty; }
+    bool isValid() const { return state == Valid; }
+    bool isInvalid() const { return state == Invalid; }
+};
+
+// Reads the forms that parseDate() takes ("31/03/2023", "31/03/23").
+TypedDate readTypedDate(const QString &text);
+
+// What the user reads when a typed date names no day.
+QString invalidDateMessage(); // "Data invalida!"
+
+} // namespace murva::sys

@@ -1,0 +1,216 @@
+#include "platform/ui/Grid.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QHash>
+#include <QHeaderView>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <typeinfo>
+
+namespace murva::ui {
+
+namespace {
+
+// The embedded database hands date-time columns back as ISO text.
+const QRegularExpression &isoDate()
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.\\d{1,9})?)?)?(?:Z|[+-]\\d{2}(?::?\\d{2})?)?$"));
+    return re;
+}
+
+bool asDateTime(const QVariant &value, QDateTime *out)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        *out = QDateTime(value.toDate(), QTime(0, 0));
+        return value.toDate().isValid();
+    case QMetaType::QDateTime:
+        *out = value.toDateTime();
+        return out->isValid();
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        if (text.size() < 10 || text.size() > 35)
+            return false;
+        const auto m = isoDate().match(text);
+        if (!m.hasMatch())
+            return false;
+        const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        if (!d.isValid())
+            return false;
+        const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+        *out = QDateTime(d, t.isValid() ? t : QTime(0, 0));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+class GridDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSet<int> timeColumns;
+
+    QString textFor(const QModelIndex &index) const
+    {
+        QStyleOptionViewItem opt;
+        initStyleOption(&opt, index);
+        return opt.text;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        QDateTime when;
+        if (asDateTime(index.data(Qt::DisplayRole), &when))
+            option->text = gridText(when, timeColumns.contains(index.column()));
+    }
+};
+
+// Widest a fitted column grows, so that one long text does not push the
+// others out of sight.
+constexpr int kWidestFit = 420;
+
+// Fits the columns that nobody gave a width whenever the rows change.
+class GridFitter : public QObject {
+public:
+    explicit GridFitter(QTableView *view) : QObject(view), m_view(view)
+    {
+        view->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint || event->type() == QEvent::Show) {
+            if (m_view->model() != m_model)
+                track();
+            if (m_dirty)
+                fit();
+        }
+        return false;
+    }
+
+private:
+    void track()
+    {
+        if (m_model)
+            disconnect(m_model, nullptr, this, nullptr);
+        m_model = m_view->model();
+        m_fitted.clear();
+        m_dirty = true;
+        if (!m_model)
+            return;
+        auto mark = [this] { m_dirty = true; };
+        connect(m_model, &QAbstractItemModel::modelReset, this, mark);
+        connect(m_model, &QAbstractItemModel::layoutChanged, this, mark);
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, mark);
+        connect(m_model, &QAbstractItemModel::columnsInserted, this, mark);
+        connect(m_model, &QAbstractItemModel::dataChanged, this, mark);
+    }
+
+    void fit()
+    {
+        m_dirty = false;
+        QHeaderView *h = m_view->horizontalHeader();
+        if (!m_model || m_model->rowCount() == 0)
+            return;
+        const int last = h->count() - 1;
+        for (int c = 0; c < h->count(); ++c) {
+            if (h->isSectionHidden(c) || h->sectionResizeMode(c) != QHeaderView::Interactive)
+                continue;
+            if (c == last && h->stretchLastSection())
+                continue;
+            const int now = h->sectionSize(c);
+            const auto was = m_fitted.constFind(c);
+            // A width the screen or the user set stays.
+            const bool ours = was != m_fitted.cend() ? *was == now : now == h->defaultSectionSize();
+            if (!ours)
+                continue;
+            const int want = qMin(kWidestFit, qMax(static_cast<QAbstractItemView *>(m_view)->sizeHintForColumn(c), h->sectionSizeHint(c)));
+            if (want != now)
+                h->resizeSection(c, want);
+            m_fitted.insert(c, h->sectionSize(c));
+        }
+    }
+
+    QTableView *m_view;
+    QPointer<QAbstractItemModel> m_model;
+    QHash<int, int> m_fitted;
+    bool m_dirty = true;
+};
+
+class GridWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish)
+            if (auto *view = qobject_cast<QTableView *>(watched))
+                setUpGrid(view);
+        return false;
+    }
+};
+
+GridDelegate *delegateOf(const QTableView *view)
+{
+    return dynamic_cast<GridDelegate *>(view->itemDelegate());
+}
+
+} // namespace
+
+QString gridText(const QVariant &value, bool withTime)
+{
+    QDateTime when;
+    if (!asDateTime(value, &when))
+        return value.toString();
+    return when.toString(withTime ? QStringLiteral("dd/MM/yyyy hh:mm:ss") : QStringLiteral("dd/MM/yyyy"));
+}
+
+void setUpGrid(QTableView *view)
+{
+    if (!view || view->property("murvaGrid").toBool())
+        return;
+    view->setProperty("murvaGrid", true);
+    QAbstractItemDelegate *current = view->itemDelegate();
+    // Only the stock delegate is replaced (a subclass without its own meta
+    // object still counts as a delegate of the screen's own).
+    if (!current || typeid(*current) == typeid(QStyledItemDelegate))
+        view->setItemDelegate(new GridDelegate(view));
+    new GridFitter(view);
+}
+
+void showTimeIn(QTableView *view, int column)
+{
+    setUpGrid(view);
+    if (GridDelegate *d = delegateOf(view))
+        d->timeColumns.insert(column);
+}
+
+QString shownText(const QTableView *view, const QModelIndex &index)
+{
+    if (const GridDelegate *d = delegateOf(view))
+        return d->textFor(index);
+    return index.data(Qt::DisplayRole).toString();
+}
+
+void setUpEveryGrid()
+{
+    static QPointer<GridWatcher> watcher;
+    if (watcher || !qApp)
+        return;
+    watcher = new GridWatcher(qApp);
+    qApp->installEventFilter(watcher);
+}
+
+} // namespace murva::ui

@@ -1,0 +1,33 @@
+#pragma once
+// What every grid of the program shares: dates read "dd/mm/yyyy" whatever
+// the engine hands back (a date, a date-time, or the embedded database's
+// "2026-12-12 23:45:33" text), and a column that the screen gave no width
+// fits its content instead of keeping the header's stock 100 pixels.
+//
+// setUpEveryGrid() does it for each table view of the application as it is
+// first shown; a screen gives a column the width its form asks for with
+// setColumnWidth() as usual, and such a column keeps it.
+#include <QString>
+#include <QVariant>
+
+class QAbstractItemView;
+class QModelIndex;
+class QTableView;
+
+namespace murva::ui {
+
+// A value as a grid shows it: a date as "dd/mm/yyyy", with " hh:mm:ss" when
+// `withTime`; anything else as its own text.
+QString gridText(const QVariant &value, bool withTime = false);
+
+// Sets up one grid (idempotent). A grid with a delegate of its own keeps it.
+void setUpGrid(QTableView *view);
+// The column shows the time after the date.
+void showTimeIn(QTableView *view, int column);
+// The text the grid shows in a cell.
+QString shownText(const QTableView *view, const QModelIndex &index);
+
+// Every table view of the application gets setUpGrid() as it is first shown.
+void setUpEveryGrid();
+
+} // namespace murva::ui

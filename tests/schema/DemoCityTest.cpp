@@ -1,0 +1,176 @@
+#include "platform/db/Query.h"
+#include "shell/Installation.h"
+#include "shell/Password.h"
+#include "tests/schema/SchemaFixture.h"
+#include "tests/support/TempHome.h"
+#include "volume/DemoCity.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace murva;
+
+namespace {
+
+QSet<QString> column(const QSqlDatabase &db, const QString &sql)
+{
+    QSet<QString> out;
+    db::Query q(db, sql);
+    q.exec();
+    while (q.next())
+        out.insert(db::trimmed(q.value(0)));
+    return out;
+}
+
+int count(const QSqlDatabase &db, const QString &sql) { return db::scalar(db, sql).toInt(); }
+
+class DemoCity : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        home = new test::TempHome;
+        dbs = new test::SystemDatabases;
+        volume::fillDemonstrationCity(dbs->main(), dbs->padrao());
+    }
+    static void TearDownTestSuite()
+    {
+        delete dbs;
+        delete home;
+    }
+    static QSqlDatabase main() { return dbs->main(); }
+    static inline test::TempHome *home = nullptr;
+    static inline test::SystemDatabases *dbs = nullptr;
+};
+
+} // namespace
+
+TEST_F(DemoCity, EveryBulletinNamesAnAreaBlockAndStreetThatExist)
+{
+    ASSERT_GT(count(main(), "SELECT count(*) FROM qe701041"), 0);
+    ASSERT_GT(count(main(), "SELECT count(*) FROM qe701051"), 0);
+    // Canine bulletins and their samples.
+    EXPECT_EQ(count(main(), "SELECT count(*) FROM qe701041 b WHERE NOT EXISTS (SELECT 1 FROM qe701030 a "
+                            "WHERE a.nridedis = b.numdistrito AND a.nrideaab = b.nrideaab)"), 0);
+    EXPECT_EQ(count(main(), "SELECT count(*) FROM qe701042 s JOIN qe701041 b ON b.numinca = s.numinca AND "
+                            "b.numdistrito = s.numdistrito AND b.numboletim = s.numboletim WHERE NOT EXISTS ("
+                            "SELECT 1 FROM qe701008 q WHERE q.nridedis = b.numdistrito AND q.nrideaab = b.nrideaab "
+                            "AND q.cdquactm = s.numquart)"), 0);
+    // Spraying bulletins and their properties.
+    EXPECT_EQ(count(main(), "SELECT count(*) FROM qe701051 b WHERE NOT EXISTS (SELECT 1 FROM qe701030 a "
+                            "WHERE a.nridedis = b.nridedis AND a.nrideaab = b.areabrg)"), 0);
+    EXPECT_EQ(count(main(), "SELECT count(*) FROM qe701052 i JOIN qe701051 b ON b.num_idto_oper = i.num_idto_oper AND "
+                            "b.nridedis = i.nridedis AND b.numbole = i.numbole WHERE NOT EXISTS ("
+                            "SELECT 1 FROM qe701008 q WHERE q.nridedis = b.nridedis AND q.nrideaab = b.areabrg "
+                            "AND q.cdquactm = i.numquat)"), 0);
+    EXPECT_EQ(count(main(), "SELECT count(*) FROM qe701051 WHERE id_intercorrencia NOT IN "
+                            "(SELECT id_intercorrencia FROM intercorrencia WHERE status = 'ATIVO')"), 0);
+    // Streets of the address database, with the house numbers written.
+    const QSet<QString> streets = column(dbs->padrao(), "SELECT NUM_LOGR FROM Logradouro");
+    const QSet<QString> houses = column(dbs->padrao(), "SELECT Num_Logr || '/' || Num_Imov FROM LogradouroImovel");
+    for (const QString &s : column(main(), "SELECT codlograd FROM qe701042") + column(main(), "SELECT codlogr FROM qe701052"))
+        EXPECT_TRUE(streets.contains(s)) << s.toStdString();
+    EXPECT_FALSE(houses.isEmpty());
+    // Every block faces a street that the street pickers find by its name.
+    const QSet<QString> faces = column(dbs->padrao(), "SELECT t.NUM_SETR || '/' || t.NUM_QUDR FROM testada t JOIN "
+                                                      "LogradouroNome n ON n.NUM_LOGR = t.NUM_LOGR");
+    for (const QString &b : column(main(), "SELECT nrsetctm || '/' || cdquactm FROM qe701008")) {
+        const QStringList parts = b.split('/');
+        EXPECT_TRUE(faces.contains(parts[0] + '/' + QString::number(parts[1].toInt()))) << b.toStdString();
+    }
+    // The larval survey's bulletins lie in the city's areas too.
+    ASSERT_GT(count(main(), "SELECT count(*) FROM qe701002"), 0);
+    EXPECT_EQ(count(main(), "SELECT count(*) FROM qe701002 b WHERE NOT EXISTS (SELECT 1 FROM qe701030 a "
+                            "WHERE a.nridedis = b.nridedis AND a.nrideaab = b.nrideaab)"), 0);
+}
+
+TEST_F(DemoCity, QuotasWeeksAndBatchesCoverTheYear)
+{
+    const QList<int> units = {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000};
+    for (int unit : units)
+        for (int month = 1; month <= 12; ++month) {
+            SCOPED_TRACE(QStringLiteral("%1/%2").arg(unit).arg(month).toStdString());
+            EXPECT_GT(db::scalar(main(), "SELECT coalesce(sum(qt_cota), 0) FROM laboratorio_cota "
+                                         "WHERE numinca = 1 AND mes = :m AND nridedis = :u",
+                                 {{"m", month}, {"u", unit}})
+                          .toInt(),
+                      0);
+        }
+    // What the laboratory received it handed on whole.
+    EXPECT_EQ(count(main(), "SELECT sum(qt_cota) FROM laboratorio_cota WHERE nridedis = 10"), 0);
+    EXPECT_EQ(count(main(), "SELECT count(DISTINCT cotames) FROM qe701047 WHERE numinca = 1"), 12);
+    // Every day of the survey falls in an epidemiological week.
+    const QDate first = db::scalar(main(), "SELECT dtinicioinca FROM qe701040 WHERE numinca = 1").toDate();
+    const QDate last = db::scalar(main(), "SELECT dtfiminca FROM qe701040 WHERE numinca = 1").toDate();
+    ASSERT_TRUE(first.isValid() && last.isValid());
+    EXPECT_LE(db::scalar(main(), "SELECT min(dtinisep) FROM qe701007").toDate(), first);
+    EXPECT_GE(db::scalar(main(), "SELECT max(dtfimsep) FROM qe701007").toDate(), last);
+    // Each unit has a material with a method, and a batch of each method.
+    for (int unit : units) {
+        SCOPED_TRACE(unit);
+        EXPECT_GT(db::scalar(main(), "SELECT count(*) FROM tipo_metodo_exame_tipo_amostra WHERE numDistrito = :d",
+                             {{"d", unit}}).toInt(), 0);
+        EXPECT_EQ(db::scalar(main(), "SELECT count(DISTINCT a.id_tipo_metodo_exame) FROM lote_exame a JOIN "
+                                     "lote_exame_distrito b ON a.id_lote_exame = b.id_lote_exame WHERE b.NumDistrito = :d",
+                             {{"d", unit}}).toInt(), 2);
+    }
+    // The collar stock of each district and the operation of the year.
+    EXPECT_EQ(count(main(), "SELECT count(DISTINCT nridedis) FROM coleira_saldo WHERE cdauxsan IS NULL"), 9);
+    EXPECT_EQ(count(main(), "SELECT count(*) FROM qe701050"), 1);
+    // The districts of the older register, which the district report lists.
+    EXPECT_EQ(count(dbs->zsci(), "SELECT count(*) FROM zsci0010 WHERE nmfanuns LIKE 'DISTRITO%'"), 9);
+}
+
+TEST_F(DemoCity, EveryListedLoginHasItsPasswordAndAProfile)
+{
+    ASSERT_EQ(volume::demonstrationLogins().size(), 11);
+    for (const volume::DemoLogin &l : volume::demonstrationLogins()) {
+        SCOPED_TRACE(l.user.toStdString());
+        db::Query q(main(), "SELECT nmauxsan, cdsensan, CodUsuarioGrupo, Bloqueado, Controle, cdatisan FROM qe701006 "
+                            "WHERE cdauxsan = :c AND nridedis = :d");
+        q.bind({{"c", l.code}, {"d", l.nridedis}}).exec();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(db::trimmed(q.value(0)), l.user);
+        EXPECT_TRUE(shell::checkPassword(volume::kDemoPassword, q.value(1).toString()));
+        EXPECT_EQ(db::trimmed(q.value(3)), "0");
+        EXPECT_EQ(db::trimmed(q.value(4)), "A");
+        EXPECT_GT(db::scalar(main(), "SELECT count(*) FROM UsuarioGrupoFrm WHERE CodUsuarioGrupo = :g",
+                             {{"g", q.value(2)}}).toInt(), 0);
+        // The district list of the login names the user's district.
+        EXPECT_TRUE(l.district.startsWith(QStringLiteral("%1").arg(l.nridedis, 4, 10, QLatin1Char('0'))));
+    }
+}
+
+// A new installation's fixed reference rows, and a table that already has
+// rows left as it is.
+TEST(ReferenceRows, ANewInstallationHasTheListedRowsAndKeepsItsOwn)
+{
+    test::TempHome home;
+    test::TestDatabase tdb;
+    tdb.createSchema();
+    db::execute(tdb.db(), "INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome, descricao) VALUES (9, 'XX', 'PRÓPRIO')");
+    shell::ensureInstallation(tdb.db());
+    shell::ensureInstallation(tdb.db());
+    EXPECT_EQ(column(tdb.db(), "SELECT nome FROM Tipo_Resultado"), QSet<QString>{"XX"});
+    // The older bulletin screen takes a material's list position as its id.
+    db::Query q(tdb.db(), "SELECT id_tipo_amostra, nome, ind_inativo, Ind_digitacao_distrito FROM tipo_amostra "
+                          "ORDER BY id_tipo_amostra");
+    q.exec();
+    QStringList names;
+    int expected = 0;
+    while (q.next()) {
+        EXPECT_EQ(q.value(0).toInt(), expected++);
+        EXPECT_NE(db::trimmed(q.value(2)), "NAO");
+        EXPECT_NE(db::trimmed(q.value(3)), "NAO");
+        names << db::trimmed(q.value(1));
+    }
+    EXPECT_EQ(names, QStringList({"PAPEL FILTRO", "SORO", "SANGUE TOTAL (DPP)", "SANGUE TOTAL VENOSO (DPP)",
+                                  "PLASMA (DPP)", "NENHUMA"}));
+
+    test::TestDatabase fresh;
+    fresh.createSchema();
+    shell::ensureInstallation(fresh.db());
+    EXPECT_EQ(column(fresh.db(), "SELECT nome FROM Tipo_Resultado"),
+              QSet<QString>({"NR", "RE", "PO", "NE", "IN", "MO", "TR"}));
+    EXPECT_EQ(count(fresh.db(), "SELECT count(*) FROM tipoOcorMonit WHERE CodTipoOcorMonit = 2"), 1);
+    EXPECT_EQ(count(fresh.db(), "SELECT count(*) FROM mes_codLab"), 12);
+}

@@ -1,0 +1,263 @@
+#include "volume/DemoCity.h"
+
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "shell/Installation.h"
+#include "shell/Password.h"
+#include "volume/CollarVolume.h"
+#include "volume/LarvalVolume.h"
+
+#include <QDateTime>
+
+namespace murva::volume {
+
+namespace {
+
+// The generator's city: the year, its survey and operation (both number 1)
+// and the staff codes "district / 10 + position + 1".
+const int kYear = 2026;
+const int kSurvey = 1;
+int staffCode(int district, int i) { return district / 10 + i + 1; }
+const int kUnits[] = {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000};
+
+using Binds = QVariantMap;
+
+// Each district may type serum and filter paper, examined by both methods,
+// and use every batch; each method gives the results it can.
+void laboratory(const QSqlDatabase &db)
+{
+    for (int unit : kUnits) {
+        for (int material : {0, 1})
+            for (int method : {1, 2})
+                db::execute(db, QStringLiteral("INSERT INTO tipo_metodo_exame_tipo_amostra (id_tipo_metodo_exame, "
+                                               "id_tipo_amostra, numDistrito) VALUES (:m, :a, :d)"),
+                            Binds{{QStringLiteral("m"), method}, {QStringLiteral("a"), material}, {QStringLiteral("d"), unit}});
+        db::execute(db, QStringLiteral("INSERT INTO lote_exame_distrito (id_lote_exame, NumDistrito) "
+                                       "SELECT Id_lote_exame, :d FROM lote_exame"),
+                    Binds{{QStringLiteral("d"), unit}});
+    }
+    // The screening test reads reactive or not; the confirmation gives the
+    // final readings.
+    const QList<QPair<int, QList<int>>> results = {{1, {1, 2, 7}}, {2, {3, 4, 5, 6, 7}}};
+    for (const auto &m : results)
+        for (int r : m.second)
+            db::execute(db, QStringLiteral("INSERT INTO Tipo_resultado_tipo_metodo_exame (Id_Tipo_resultado, "
+                                           "id_tipo_metodo_exame) VALUES (:r, :m)"),
+                        Binds{{QStringLiteral("r"), r}, {QStringLiteral("m"), m.first}});
+    // The final result of a pair of exams.
+    const struct {
+        int m1;
+        const char *r1;
+        int m2;
+        const char *r2;
+        const char *final;
+    } finals[] = {{1, "NR", 0, "", "NE"}, {1, "RE", 2, "PO", "PO"}, {1, "RE", 2, "NE", "NE"},
+                  {1, "RE", 2, "IN", "IN"}, {1, "RE", 2, "MO", "MO"}, {1, "TR", 0, "", "TR"}};
+    int id = 0;
+    for (const auto &f : finals)
+        db::execute(db, QStringLiteral("INSERT INTO resultado_exame (id_resultado_exame, id_tipo_metodo_exame_1, resultado_1, "
+                                       "id_tipo_metodo_exame_2, resultado_2, resultado_final) VALUES (:k, :m1, :r1, :m2, :r2, :f)"),
+                    Binds{{QStringLiteral("k"), ++id}, {QStringLiteral("m1"), f.m1}, {QStringLiteral("r1"), QString::fromLatin1(f.r1)},
+                          {QStringLiteral("m2"), f.m2 ? QVariant(f.m2) : QVariant()},
+                          {QStringLiteral("r2"), *f.r2 ? QVariant(QString::fromLatin1(f.r2)) : QVariant()},
+                          {QStringLiteral("f"), QString::fromLatin1(f.final)}});
+}
+
+// The year's quotas: each month's samples credited to the laboratory, then
+// handed on to every unit, as the quota ledger screen records them.
+void quotas(const QSqlDatabase &db, int perUnit)
+{
+    int key = 0;
+    int movement = 0;
+    const QDateTime at(QDate(kYear, 1, 2), QTime(8, 0));
+    const auto row = [&](int unit, int month, int qt, const char *op, const QVariant &receiving) {
+        db::execute(db, QStringLiteral("INSERT INTO laboratorio_cota (id_laboratorio_cota, nridedis, numinca, mes, qt_cota, "
+                                       "inserido_por, inserido_em, transacao, operacao, nridedis_operacao) "
+                                       "VALUES (:k, :u, :i, :m, :q, 1, :em, :t, :o, :r)"),
+                    Binds{{QStringLiteral("k"), ++key}, {QStringLiteral("u"), unit}, {QStringLiteral("i"), kSurvey},
+                          {QStringLiteral("m"), month}, {QStringLiteral("q"), qt}, {QStringLiteral("em"), at},
+                          {QStringLiteral("t"), movement}, {QStringLiteral("o"), QString::fromLatin1(op)},
+                          {QStringLiteral("r"), receiving}});
+    };
+    const int units = int(std::size(kUnits));
+    for (int month = 1; month <= 12; ++month) {
+        ++movement;
+        row(10, month, perUnit * units, "CREDITO", {});
+        row(11, month, perUnit * units, "DEBITO", {});
+        for (int unit : kUnits) {
+            ++movement;
+            row(unit, month, perUnit, "CREDITO", unit);
+            row(10, month, -perUnit, "DEBITO", {});
+        }
+    }
+}
+
+// The codes that the bulletin categories "AM", "CE" and "RH" name, for each
+// district of the survey; and the one incident type of the spraying days.
+void registers(const QSqlDatabase &db, const Volume &v)
+{
+    for (int unit : kUnits) {
+        if (unit == 0)
+            continue;
+        for (int c = 1; c <= 3; ++c) {
+            const Binds b{{QStringLiteral("i"), kSurvey}, {QStringLiteral("d"), unit}, {QStringLiteral("c"), c},
+                          {QStringLiteral("a"), QString::number(kYear)}, {QStringLiteral("area"), unit + (c - 1) % v.areasPerDistrict + 1},
+                          {QStringLiteral("n"), QStringLiteral("UNIDADE %1 DO DISTRITO %2").arg(c).arg(unit / 1000)}};
+            db::execute(db, QStringLiteral("INSERT INTO Amostral (numinca, numDistrito, codAmostral, nome, ano) "
+                                           "VALUES (:i, :d, :c, :n, :a)"), b);
+            db::execute(db, QStringLiteral("INSERT INTO Censitario (NumInca, NumDistrito, CodCen, Nome, Descricao, ano) "
+                                           "VALUES (:i, :d, :c, :n, :n, :a)"), b);
+            db::execute(db, QStringLiteral("INSERT INTO Raio (numInca, numDistrito, CodRaio, Descricao, nrideaab) "
+                                           "VALUES (:i, :d, :c, :n, :area)"), b);
+        }
+    }
+    // The spraying categories, named by the abbreviation the bulletins keep.
+    const char *const categories[] = {"AM - AMOSTRAL", "CA - CASTRAÇÃO", "CE - CENSITÁRIO", "CP - CONTRA PROVA",
+                                      "DE - DENÚNCIA", "IN - INDETERMINADO", "MO - MONITORAR", "RH - RAIO HUMANO"};
+    int category = 0;
+    for (const char *c : categories)
+        db::execute(db, QStringLiteral("INSERT INTO Borrifacao_Categoria (id_Borrifacao_Categoria, nome, ind_ativacao, "
+                                       "inseridoPor, inseridoEm) VALUES (:k, :n, 'ATIVO', 1, :em)"),
+                    Binds{{QStringLiteral("k"), ++category}, {QStringLiteral("n"), QString::fromUtf8(c)},
+                          {QStringLiteral("em"), QDateTime(QDate(kYear, 1, 2), QTime(8, 0))}});
+    db::execute(db, QStringLiteral("UPDATE qe701051 SET id_Borrifacao_Categoria = (SELECT c.id_Borrifacao_Categoria FROM "
+                                   "Borrifacao_Categoria c WHERE substr(c.nome, 1, 2) = qe701051.catbole)"));
+    db::execute(db, QStringLiteral("INSERT INTO intercorrencia (id_intercorrencia, nome_intercorrencia, desc_intercorrencia, "
+                                   "inserido_por, inserido_em, status) VALUES (1, 'SEM INTERCORRÊNCIA', "
+                                   "'Dia de borrifação sem intercorrência.', 1, :em, 'ATIVO')"),
+                Binds{{QStringLiteral("em"), QDateTime(QDate(kYear, 1, 2), QTime(8, 0))}});
+}
+
+// The faces of the blocks on the streets of their area, the streets' names
+// by sequence and their one street type, which the street pickers of the field screens read:
+// every block of an area faces one of the area's streets (the generator puts
+// street s in district (s - 1) % 9 and area ((s - 1) / 9) % areas + 1).
+void blockFaces(const QSqlDatabase &padrao, const Volume &v)
+{
+    db::Transaction tx(padrao);
+    db::execute(padrao, QStringLiteral("INSERT INTO TipoLogradouro (TIP_LOGR, DES_TIP_LOGR, SIT_REGT) VALUES ('RUA', 'RUA', 'A')"));
+    db::execute(padrao, QStringLiteral("INSERT INTO LogradouroNome (NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR) "
+                                       "SELECT NUM_LOGR, 1, TIP_LOGR, NOM_LOGR FROM Logradouro"));
+    for (int d = 0; d < 9; ++d)
+        for (int a = 1; a <= v.areasPerDistrict; ++a) {
+            QList<int> streets;
+            for (int s = d + 1 + 9 * (a - 1); s <= v.streets; s += 9 * v.areasPerDistrict)
+                streets << s;
+            if (streets.isEmpty())
+                continue;
+            for (int b = 1; b <= v.blocksPerArea; ++b) {
+                const int street = streets.at((b - 1) % streets.size());
+                db::execute(padrao, QStringLiteral("INSERT INTO testada (NUM_SETR, NUM_QUDR, IND_LADO_LOGR, NUM_LOGR, "
+                                                   "NUM_BAIR_OFIC, sit_regt) VALUES (:s, :q, :l, :r, :b, 'A')"),
+                            Binds{{QStringLiteral("s"), (a % 90) + 1}, {QStringLiteral("q"), a * 1000 + b},
+                                  {QStringLiteral("l"), b % 2 ? QStringLiteral("I") : QStringLiteral("P")},
+                                  {QStringLiteral("r"), street}, {QStringLiteral("b"), (street % 500) + 1}});
+            }
+        }
+    tx.commit();
+}
+
+// The districts as units of the older register, which its lists and the
+// district report read.
+void olderRegister(const QSqlDatabase &main)
+{
+    const QString table = db::Dialect::of(main).otherTable(db::Dialect::zsciDatabase(), QStringLiteral("zsci0010"));
+    for (const DemoLogin &l : demonstrationLogins()) {
+        if (l.nridedis == 0)
+            continue;
+        db::execute(main, QStringLiteral("INSERT INTO %1 (cdideuns, nmfanuns, cdidedts) VALUES (:c, :n, :d)").arg(table),
+                    Binds{{QStringLiteral("c"), l.nridedis},
+                          {QStringLiteral("n"), QStringLiteral("DISTRITO SANITÁRIO ") + l.district.section(QStringLiteral(" - D. S. "), 1)},
+                          {QStringLiteral("d"), l.nridedis / 1000}});
+    }
+}
+
+// A field-activity plan per district: collars released to its first team
+// for the rest of the year, which the canine field screen offers.
+void collarPlans(const QSqlDatabase &db)
+{
+    int key = 0;
+    for (int unit : kUnits) {
+        if (unit == 0)
+            continue;
+        db::execute(db, QStringLiteral("INSERT INTO coleira_planejamento_equipe (Id_Coleira_Planejamento_Equipe, cdauxsan, nridedis, "
+                                       "Qt_Coleira_Grande_Pronta, Qt_Coleira_Media_Pronta, Qt_Coleira_Pequena_Pronta, Status_Registro, "
+                                       "Data_Leberacao, Operacao, InseridoPor, InseridoEm) VALUES (:k, :e, :d, 100, 100, 100, 'ATIVO', "
+                                       ":dia, 'LiberaParaEquipe', 1, :em)"),
+                    Binds{{QStringLiteral("k"), ++key}, {QStringLiteral("e"), staffCode(unit, 0)}, {QStringLiteral("d"), unit},
+                          {QStringLiteral("dia"), QDateTime(QDate(kYear, 12, 31), QTime(0, 0))},
+                          {QStringLiteral("em"), QDateTime(QDate(kYear, 1, 2), QTime(8, 0))}});
+    }
+}
+
+// The accounts: the supervisor at the central level, a laboratory user, and
+// each district's first staff member, all with the supervisor's profile.
+void accounts(const QSqlDatabase &db)
+{
+    const QString hash = shell::hashPassword(kDemoPassword);
+    for (const DemoLogin &l : demonstrationLogins()) {
+        const bool lab = l.user == QLatin1String("LABORATORIO");
+        db::execute(db, QStringLiteral("UPDATE qe701006 SET nmauxsan = :n, cdatisan = :lvl, cdsensan = :s, CodUsuarioGrupo = 1, "
+                                       "tpvinsan = 'NAVU', Distrito = :dist WHERE cdauxsan = :c AND nridedis = :d"),
+                    Binds{{QStringLiteral("n"), l.user}, {QStringLiteral("lvl"), l.code == 1 ? QStringLiteral("SUP") : QStringLiteral("ADM")},
+                          {QStringLiteral("s"), hash}, {QStringLiteral("dist"), lab ? 10 : l.nridedis / 1000},
+                          {QStringLiteral("c"), l.code}, {QStringLiteral("d"), l.nridedis}});
+    }
+}
+
+} // namespace
+
+Volume demonstrationVolume()
+{
+    Volume v;
+    v.canineBulletins = 90;
+    v.samplesPerBulletin = 3;
+    v.sprayingBulletins = 45;
+    v.propertiesPerSprayingBulletin = 3;
+    v.areasPerDistrict = 3;
+    v.blocksPerArea = 8;
+    v.streets = 90;
+    v.numbersPerStreet = 10;
+    v.staffPerDistrict = 6;
+    v.bulletinsPerProtocol = 5;
+    return v;
+}
+
+const QList<DemoLogin> &demonstrationLogins()
+{
+    static const QList<DemoLogin> logins = [] {
+        QList<DemoLogin> l = {{QStringLiteral("0000 - NAVU CENTRAL / CCZ"), QStringLiteral("SUPERVISOR"), 1, 0},
+                              {QStringLiteral("0000 - NAVU CENTRAL / CCZ"), QStringLiteral("LABORATORIO"), 2, 0}};
+        const char *const names[] = {"QUINELO", "VALDOREL", "LESTE", "NORDESTE", "NOROESTE",
+                                     "NORTE", "OESTE", "LIRANDEL", "CAMPO DURIEL"};
+        for (int d = 1; d <= 9; ++d)
+            l.append({QStringLiteral("%1 - D. S. %2").arg(d * 1000).arg(QString::fromLatin1(names[d - 1])),
+                      QStringLiteral("AGENTE %1-1").arg(d), staffCode(d * 1000, 0), d * 1000});
+        return l;
+    }();
+    return logins;
+}
+
+void fillDemonstrationCity(const QSqlDatabase &main, const QSqlDatabase &padrao)
+{
+    const Volume v = demonstrationVolume();
+    fillYear(main, padrao, v);
+    CollarVolume collars;
+    collars.teamsPerDistrict = 3;
+    collars.movements = 270;
+    fillCollars(main, collars);
+    fillLarvalSurvey(main, v);
+    blockFaces(padrao, v);
+    shell::ensureInstallation(main);
+    db::Transaction tx(main);
+    laboratory(main);
+    quotas(main, 200);
+    registers(main, v);
+    collarPlans(main);
+    olderRegister(main);
+    accounts(main);
+    tx.commit();
+}
+
+} // namespace murva::volume

@@ -5,7 +5,7 @@
 // reads the same rows.
 // Goal: under 1 s on SQLite and 2 s on PostgreSQL.
 #include "bench/BenchDatabase.h"
-#include "bench/VolumeGenerator.h"
+#include "volume/VolumeGenerator.h"
 #include "laboratory/Liberacao.h"
 #include "platform/db/Query.h"
 #include "platform/files/Workbook.h"

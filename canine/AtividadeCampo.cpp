@@ -393,6 +393,19 @@ void AtividadeCampo::retirarProtocolo(int numboletim)
                 {{QStringLiteral("d"), m_distrito}, {QStringLiteral("b"), numboletim}, {QStringLiteral("i"), m_numinca}});
 }
 
+namespace {
+// The samples of a bulletin that booked a collar, with the team of their
+// stored bulletin, whose balance takes the collar back.
+QString amostrasComColeira()
+{
+    return QStringLiteral("SELECT amo.tamanhoColeira, bol.numsuperv FROM qe701042 amo "
+                          "LEFT JOIN qe701041 bol ON (amo.numinca = bol.numinca AND amo.numdistrito = bol.numdistrito "
+                          "AND amo.numboletim = bol.numboletim) "
+                          "WHERE amo.numinca = :i AND amo.numdistrito = :d AND amo.numboletim = :b "
+                          "AND amo.tamanhoColeira <> 'NENHUM'");
+}
+} // namespace
+
 void AtividadeCampo::excluirBoletim(const QVariantMap &b)
 {
     const int n = b.value(QStringLiteral("numboletim")).toInt();
@@ -402,11 +415,7 @@ void AtividadeCampo::excluirBoletim(const QVariantMap &b)
     try {
         comColeiras(m_db, [&](db::Transaction &t) {
             // The collars of the samples go back to the team of the stored bulletin.
-            db::Query q(m_db, QStringLiteral("SELECT amo.tamanhoColeira, bol.numsuperv FROM qe701042 amo "
-                                             "LEFT JOIN qe701041 bol ON (amo.numinca = bol.numinca AND amo.numdistrito = bol.numdistrito "
-                                             "AND amo.numboletim = bol.numboletim) "
-                                             "WHERE amo.numinca = :i AND amo.numdistrito = :d AND amo.numboletim = :b "
-                                             "AND amo.tamanhoColeira <> 'NENHUM'"));
+            db::Query q(m_db, amostrasComColeira());
             q.bind(chave).exec();
             ContagemColeiras c;
             QVariant supervisor;
@@ -535,11 +544,7 @@ void AtividadeCampo::excluirAmostra(const QVariantMap &b, const QString &codamos
                             {QStringLiteral("c"), codamostra}};
     try {
         comColeiras(m_db, [&](db::Transaction &t) {
-            db::Query q(m_db, QStringLiteral("SELECT amo.tamanhoColeira, bol.numsuperv FROM qe701042 amo "
-                                             "LEFT JOIN qe701041 bol ON (amo.numinca = bol.numinca AND amo.numdistrito = bol.numdistrito "
-                                             "AND amo.numboletim = bol.numboletim) "
-                                             "WHERE amo.numinca = :i AND amo.numdistrito = :d AND amo.numboletim = :b "
-                                             "AND amo.tamanhoColeira <> 'NENHUM' AND amo.codamostra = :c"));
+            db::Query q(m_db, amostrasComColeira() + QStringLiteral(" AND amo.codamostra = :c"));
             q.bind(chave).exec();
             if (q.next() && !q.value(1).isNull())
                 usoColeiras(m_db, m_distrito, m_usuario)->devolveAmostra(q.value(1).toInt(), n, codamostra, db::trimmed(q.value(0)));

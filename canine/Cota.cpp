@@ -1,11 +1,13 @@
 #include "canine/Cota.h"
 
+#include "canine/BoletimDiario.h"
 #include "canine/Protocolo.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/Format.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 
 namespace murva::canine {
@@ -144,6 +146,164 @@ QStringList linhasMovimento(const QSqlDatabase &db, int unidade, int mes, int nu
     if (total)
         *total = soma;
     return out;
+}
+
+QString colunaDoItem(const QString &item)
+{
+    const QString t = item.trimmed();
+    if (t.isEmpty() || !t.at(0).isDigit())
+        return {};
+    const int d = QString(t.at(0)).toInt();
+    return d == 0 ? QStringLiteral("cotaCCZ") : QStringLiteral("cota") + QString::number(d * 1000);
+}
+
+CotasColunas::CotasColunas(const QSqlDatabase &db, int numinca) : m_db(db), m_numinca(numinca) {}
+
+int CotasColunas::anoReferencia() const
+{
+    return db::scalar(m_db, QStringLiteral("SELECT AnoReferencia FROM qe701040 WHERE numinca = :i"), {{"i", m_numinca}})
+        .toString()
+        .trimmed()
+        .toInt();
+}
+
+QString CotasColunas::incluir(int mes, const std::array<int, 10> &cotas, const QString &usuario, int *novo) const
+{
+    const int ano = anoReferencia();
+    db::Transaction t(m_db);
+    if (db::scalar(m_db,
+                   QStringLiteral("SELECT count(*) FROM qe701047 WHERE numinca = :i AND cotames = :m AND cotaAno = :a"),
+                   {{"i", m_numinca}, {"m", QString::number(mes)}, {"a", ano}})
+            .toLongLong()
+        > 0)
+        return QStringLiteral("Já existe cota neste mês.");
+    const int codigo = db::scalar(m_db, QStringLiteral("SELECT coalesce(max(CodigoCota), 0) + 1 FROM qe701047 WHERE numinca = :i"),
+                                  {{"i", m_numinca}})
+                           .toInt();
+    QVariantMap v{{"k", codigo}, {"i", m_numinca}, {"m", QString::number(mes)}, {"a", ano},
+                  {"em", QDateTime::currentDateTime()}, {"por", usuario.toInt()}};
+    QStringList cols, marks;
+    int total = 0;
+    for (int c = 0; c < 10; ++c) {
+        const QString n = QString::fromLatin1(kColunasCota[c]);
+        cols << n << QStringLiteral("CotaGasta") + n.mid(4);
+        marks << QLatin1Char(':') + n << QStringLiteral("0");
+        v.insert(n, cotas[c]);
+        total += cotas[c];
+    }
+    v.insert("t", total);
+    db::execute(m_db,
+                QStringLiteral("INSERT INTO qe701047 (CodigoCota, numinca, cotames, cotaAno, CotaTotal, InseridoEm, "
+                               "InseridoPor, %1) VALUES (:k, :i, :m, :a, :t, :em, :por, %2)")
+                    .arg(cols.join(", "), marks.join(", ")),
+                v);
+    t.commit();
+    if (novo)
+        *novo = codigo;
+    return {};
+}
+
+void CotasColunas::alterar(int codigo, const QString &mesLido, int anoLido, int numincaLido, int mes,
+                           const std::array<int, 10> &cotas, const QString &usuario) const
+{
+    QVariantMap v{{"k", codigo}, {"ml", mesLido}, {"al", anoLido}, {"i", numincaLido}, {"m", QString::number(mes)},
+                  {"em", QDateTime::currentDateTime()}, {"por", usuario.toInt()}};
+    QStringList sets;
+    int total = 0;
+    for (int c = 0; c < 10; ++c) {
+        const QString n = QString::fromLatin1(kColunasCota[c]);
+        sets << n + QStringLiteral(" = :") + n;
+        v.insert(n, cotas[c]);
+        total += cotas[c];
+    }
+    v.insert("t", total);
+    db::Transaction t(m_db);
+    // The row's own survey is part of the key: a row another survey shares the
+    // code, month and year with stays untouched.
+    db::execute(m_db,
+                QStringLiteral("UPDATE qe701047 SET cotames = :m, CotaTotal = :t, ModificadoEm = :em, "
+                               "ModificadoPor = :por, %1 WHERE CodigoCota = :k AND cotames = :ml AND cotaAno = :al "
+                               "AND numinca = :i")
+                    .arg(sets.join(", ")),
+                v);
+    t.commit();
+}
+
+void CotasColunas::excluir(const QSqlDatabase &db, int codigo, int numinca)
+{
+    db::Transaction t(db);
+    db::execute(db, QStringLiteral("DELETE FROM qe701047 WHERE CodigoCota = :k AND numinca = :i"),
+                {{"k", codigo}, {"i", numinca}});
+    t.commit();
+}
+
+QString CotasColunas::remanejar(int mes, const QString &origem, const QString &destino, const QString &quantidade) const
+{
+    if (mes <= 0)
+        return QStringLiteral("Falta preencher o Mes!");
+    const QString co = colunaDoItem(origem), cd = colunaDoItem(destino);
+    if (co.isEmpty())
+        return QStringLiteral("Falta preencher o distrito de origem!");
+    if (cd.isEmpty())
+        return QStringLiteral("Falta preencher o distrito de destino!");
+    int qt = 0;
+    if (!inteiro(quantidade, &qt) || qt <= 0)
+        return QStringLiteral("Digite a quantidade de cota para a transferência.");
+    const int ano = anoReferencia();
+    db::Transaction t(m_db);
+    db::Query q(m_db, QStringLiteral("SELECT CodigoCota, %1 FROM qe701047 WHERE numinca = :i AND cotames = :m AND "
+                                     "cotaAno = :a")
+                          .arg(co));
+    const auto rows = q.bind({{"i", m_numinca}, {"m", QString::number(mes)}, {"a", ano}}).exec().rows();
+    if (rows.isEmpty())
+        return QStringLiteral("A Cota deste mês ainda não foi cadastrada!");
+    // No column goes below zero: the simulation's refusal.
+    if (rows.first().value(co.toLower()).toInt() - qt < 0)
+        return QStringLiteral("O Distrito") + origem + QStringLiteral(", não tem cotas suficiente para a transferência.");
+    db::execute(m_db,
+                QStringLiteral("UPDATE qe701047 SET %1 = coalesce(%1, 0) - :q WHERE CodigoCota = :k AND numinca = :i").arg(co),
+                {{"q", qt}, {"k", rows.first().value("codigocota")}, {"i", m_numinca}});
+    db::execute(m_db,
+                QStringLiteral("UPDATE qe701047 SET %1 = coalesce(%1, 0) + :q WHERE CodigoCota = :k AND numinca = :i").arg(cd),
+                {{"q", qt}, {"k", rows.first().value("codigocota")}, {"i", m_numinca}});
+    t.commit();
+    return {};
+}
+
+std::optional<std::array<int, 10>> CotasColunas::cotasDoMes(int mes) const
+{
+    QStringList cols;
+    for (const char *c : kColunasCota)
+        cols << QString::fromLatin1(c);
+    db::Query q(m_db, QStringLiteral("SELECT %1 FROM qe701047 WHERE numinca = :i AND cotames = :m AND cotaAno = :a "
+                                     "ORDER BY CodigoCota")
+                          .arg(cols.join(QStringLiteral(", "))));
+    q.bind({{"i", m_numinca}, {"m", QString::number(mes)}, {"a", anoReferencia()}}).exec();
+    if (!q.next())
+        return std::nullopt;
+    std::array<int, 10> cotas{};
+    for (int c = 0; c < 10; ++c)
+        cotas[c] = q.value(c).toInt();
+    return cotas;
+}
+
+QString CotasColunas::simular(std::array<int, 10> &cotas, const QString &origem, const QString &destino, int quantidade)
+{
+    const auto indice = [](const QString &item) {
+        const QString coluna = colunaDoItem(item);
+        for (int c = 0; c < 10; ++c)
+            if (coluna.compare(QLatin1String(kColunasCota[c]), Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    };
+    const int o = indice(origem), d = indice(destino);
+    if (o < 0 || d < 0)
+        return QStringLiteral("Selecione a origem das cotas.");
+    if (cotas[o] - quantidade < 0)
+        return QStringLiteral("O Distrito") + origem + QStringLiteral(", não tem cotas suficiente para a transferência.");
+    cotas[o] -= quantidade;
+    cotas[d] += quantidade;
+    return {};
 }
 
 } // namespace murva::canine

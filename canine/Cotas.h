@@ -1,6 +1,7 @@
 #pragma once
 // "Cotas": the monthly quota columns of a survey (qe701047), one row per
 // month with a quota per unit, and the reallocation of quota between units.
+#include "canine/Cota.h"
 #include "shell/Register.h"
 
 #include <QDialog>
@@ -24,41 +25,6 @@ class Report;
 }
 
 namespace murva::canine {
-
-// The ten quota columns: the nine districts and the central unit.
-inline const std::array<const char *, 10> kColunasCota = {"cota1000", "cota2000", "cota3000", "cota4000", "cota5000",
-                                                          "cota6000", "cota7000", "cota8000", "cota9000", "cotaCCZ"};
-// The column of a unit item ("7000 - ..." gives cota7000, "0..." cotaCCZ).
-QString colunaDoItem(const QString &item);
-
-class CotasColunas {
-public:
-    CotasColunas(const QSqlDatabase &db, int numinca);
-
-    // The survey's reference year (0 when missing).
-    int anoReferencia() const;
-    // Saves a new month: refused ("Já existe cota neste mês.") when the
-    // survey has that month in its reference year. Empty when saved.
-    QString incluir(int mes, const std::array<int, 10> &cotas, const QString &usuario) const;
-    // Saves a changed month, found by its code, month and year in the
-    // row's own survey; it keeps its key. Throws db::DbError.
-    void alterar(int codigo, const QString &mesLido, int anoLido, int numincaLido, int mes,
-                 const std::array<int, 10> &cotas, const QString &usuario) const;
-    // Deletes a month by its code in a survey. Throws db::DbError.
-    static void excluir(const QSqlDatabase &db, int codigo, int numinca);
-    // Moves quota between two units of a month in one transaction; empty
-    // when done, else the message (nothing written).
-    QString remanejar(int mes, const QString &origem, const QString &destino, const QString &quantidade) const;
-    // The ten quotas of the survey's row of a month in the reference year.
-    std::optional<std::array<int, 10>> cotasDoMes(int mes) const;
-    // The transfer on quotas in memory: empty and the quotas moved, or the
-    // refusal (the origin would fall below zero) and nothing moved.
-    static QString simular(std::array<int, 10> &cotas, const QString &origem, const QString &destino, int quantidade);
-
-private:
-    QSqlDatabase m_db;
-    int m_numinca;
-};
 
 // "Distribuição de Cotas": every month of the survey with its quotas.
 std::unique_ptr<report::Report> relatorioCotas(const QSqlDatabase &db, int numinca, const QString &inquerito);

@@ -6,6 +6,7 @@
 #include "canine/Cotas.h"
 #include "canine/Visualizar.h"
 #include "platform/report/PageModel.h"
+#include "tests/support/FailWrites.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -258,6 +259,68 @@ TEST_F(CotasTest, ADistrictUserNeitherSavesNorTransfers)
     EXPECT_TRUE(f.actAtualizar->isEnabled());
     EXPECT_FALSE(f.btnTransferir->isEnabled());
     EXPECT_FALSE(f.btnRemanejar->isEnabled());
+}
+
+// The month rows' writes, called as the screen calls them, without a window.
+TEST_F(CotasTest, TheMonthWritesKeepTheirRulesWithoutTheScreen)
+{
+    const CotasColunas cinco(db(), 5);
+    int codigo = 0;
+    ASSERT_TRUE(cinco.incluir(4, {3, 0, 0, 0, 0, 0, 2, 0, 0, 0}, "11", &codigo).isEmpty());
+    EXPECT_EQ(codigo, 1);
+    ASSERT_TRUE(cinco.incluir(5, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "11", &codigo).isEmpty());
+    EXPECT_EQ(codigo, 2);
+    codigo = 0;
+    EXPECT_EQ(cinco.incluir(4, {9, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "11", &codigo), "Já existe cota neste mês.");
+    EXPECT_EQ(codigo, 0);
+    EXPECT_EQ(count("SELECT CotaTotal FROM qe701047 WHERE numinca = 5 AND cotames = '4' AND cotaAno = 2025 "
+                    "AND InseridoPor = 11 AND CotaGasta1000 = 0"),
+              5);
+
+    // A change moves the row to its new month and keeps its code.
+    cinco.alterar(1, "4", 2025, 5, 6, {0, 0, 0, 0, 0, 0, 0, 0, 0, 8}, "12");
+    EXPECT_EQ(count("SELECT count(*) FROM qe701047 WHERE CodigoCota = 1 AND cotames = '6' AND cotaCCZ = 8 "
+                    "AND cota1000 = 0 AND CotaTotal = 8 AND ModificadoPor = 12"),
+              1);
+
+    const struct {
+        int mes;
+        const char *origem, *destino, *quantidade, *mensagem;
+    } recusas[] = {
+        {0, "7000 - D. S. OESTE", "1000 - D. S. QUINELO", "1", "Falta preencher o Mes!"},
+        {6, "", "1000 - D. S. QUINELO", "1", "Falta preencher o distrito de origem!"},
+        {6, "0000 - NAVU CENTRAL / CCZ", "", "1", "Falta preencher o distrito de destino!"},
+        {6, "0000 - NAVU CENTRAL / CCZ", "1000 - D. S. QUINELO", "0", "Digite a quantidade de cota para a transferência."},
+        {6, "0000 - NAVU CENTRAL / CCZ", "1000 - D. S. QUINELO", "x", "Digite a quantidade de cota para a transferência."},
+        {7, "0000 - NAVU CENTRAL / CCZ", "1000 - D. S. QUINELO", "1", "A Cota deste mês ainda não foi cadastrada!"},
+        {6, "0000 - NAVU CENTRAL / CCZ", "1000 - D. S. QUINELO", "9",
+         "O Distrito0000 - NAVU CENTRAL / CCZ, não tem cotas suficiente para a transferência."},
+    };
+    for (const auto &r : recusas)
+        EXPECT_EQ(cinco.remanejar(r.mes, r.origem, r.destino, r.quantidade), QString::fromUtf8(r.mensagem)) << r.mensagem;
+    EXPECT_EQ(count("SELECT cotaCCZ FROM qe701047 WHERE CodigoCota = 1"), 8);
+
+    EXPECT_TRUE(cinco.remanejar(6, "0000 - NAVU CENTRAL / CCZ", "1000 - D. S. QUINELO", "8").isEmpty());
+    EXPECT_EQ(count("SELECT cotaCCZ FROM qe701047 WHERE CodigoCota = 1"), 0);
+    EXPECT_EQ(count("SELECT cota1000 FROM qe701047 WHERE CodigoCota = 1"), 8);
+
+    // A write failing halfway leaves both columns as they were.
+    const QString falha = test::failWrites(db(), "qe701047", "UPDATE OF cota2000");
+    EXPECT_THROW(cinco.remanejar(6, "1000 - D. S. QUINELO", "2000 - D. S. VALDOREL", "3"), db::DbError);
+    test::stopFailing(db(), "qe701047", falha);
+    EXPECT_EQ(count("SELECT cota1000 FROM qe701047 WHERE CodigoCota = 1"), 8);
+    EXPECT_EQ(count("SELECT cota2000 FROM qe701047 WHERE CodigoCota = 1"), 0);
+
+    const auto mes = cinco.cotasDoMes(6);
+    ASSERT_TRUE(mes.has_value());
+    EXPECT_EQ((*mes)[0], 8);
+    EXPECT_FALSE(cinco.cotasDoMes(4).has_value());
+
+    CotasColunas::excluir(db(), 1, 6); // another survey's code 1: nothing goes
+    EXPECT_EQ(count("SELECT count(*) FROM qe701047"), 2);
+    CotasColunas::excluir(db(), 1, 5);
+    EXPECT_EQ(count("SELECT count(*) FROM qe701047 WHERE CodigoCota = 1"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM qe701047"), 1);
 }
 
 } // namespace

@@ -137,6 +137,14 @@ const QStringList &colunasItem()
     return c;
 }
 
+const QStringList &colunasCabecalhoUnico()
+{
+    static const QStringList c{S("numbole"), S("num_idto_oper"), S("nridedis"), S("areabrg"), S("datborr"),
+                               S("agesani"), S("semepid"),       S("catbole"),  S("numsupe"), S("codcadastravel"),
+                               S("numsitu"), S("numdigi"),       S("datdigi")};
+    return c;
+}
+
 Boletins::Boletins(QSqlDatabase db) : m_db(std::move(db)) {}
 
 qint64 Boletins::proximoNumero(qint64 nridedis, qint64 oper) const
@@ -164,22 +172,64 @@ QVariantMap soColunas(const QVariantMap &valores, const QStringList &colunas)
     }
     return m;
 }
+
+// Inserts a bulletin under the next number of its district and operation,
+// inside the caller's transaction: the number is read there and the next one
+// tried while another user takes it first.
+qint64 insereNumerado(const QSqlDatabase &db, QVariantMap &valores, const QStringList &colunas,
+                      const std::function<void(qint64)> &antesDaTentativa = {})
+{
+    const QString sql = insertSql(S("qe701051"), colunas);
+    return db::insertWithNextKey(db, S("qe701051"), S("numbole"), S("nridedis = :d and num_idto_oper = :o"),
+                                 {{S("d"), valores.value(S("nridedis")).toLongLong()},
+                                  {S("o"), valores.value(S("num_idto_oper")).toLongLong()}},
+                                 [&](qint64 key) {
+                                     if (antesDaTentativa)
+                                         antesDaTentativa(key);
+                                     valores.insert(S("numbole"), key);
+                                     db::execute(db, sql, soColunas(valores, colunas));
+                                 });
+}
 } // namespace
 
 qint64 Boletins::insereCabecalho(QVariantMap valores)
 {
-    const qint64 d = valores.value(S("nridedis")).toLongLong();
-    const qint64 o = valores.value(S("num_idto_oper")).toLongLong();
     db::Transaction t(m_db);
     valores.insert(S("datdigi"), db::serverNow(m_db));
-    const QString sql = insertSql(S("qe701051"), colunasCabecalho());
-    const qint64 n = db::insertWithNextKey(m_db, S("qe701051"), S("numbole"), S("nridedis = :d and num_idto_oper = :o"),
-                                           {{S("d"), d}, {S("o"), o}}, [&](qint64 key) {
-                                               valores.insert(S("numbole"), key);
-                                               db::execute(m_db, sql, soColunas(valores, colunasCabecalho()));
-                                           });
+    const qint64 n = insereNumerado(m_db, valores, colunasCabecalho());
     t.commit();
     return n;
+}
+
+QVariantMap Boletins::gravaBoletimEItem(QVariantMap valores, Cabecalho cabecalho, qint64 usuario,
+                                        const std::function<void(const QVariantMap &, const QDateTime &)> &item,
+                                        const std::function<void(qint64)> &antesDaTentativa)
+{
+    db::Transaction t(m_db);
+    const QDateTime agora = db::serverNow(m_db);
+    if (cabecalho == Cabecalho::Novo) {
+        valores.insert(S("datdigi"), agora);
+        valores.insert(S("numdigi"), usuario);
+        insereNumerado(m_db, valores, colunasCabecalhoUnico(), antesDaTentativa);
+    } else if (cabecalho == Cabecalho::Alterado) {
+        QVariantMap binds = ChaveBoletim::de(valores).binds();
+        for (const char *c : {"areabrg", "datborr", "agesani", "semepid", "catbole", "numsupe", "codcadastravel"})
+            binds.insert(S(c), valores.value(S(c)));
+        binds.insert(S("por"), usuario);
+        binds.insert(S("em"), agora);
+        db::execute(m_db,
+                    S("update qe701051 set areabrg = :areabrg, datborr = :datborr, agesani = :agesani, "
+                      "semepid = :semepid, catbole = :catbole, numsupe = :numsupe, "
+                      "CodCadastravel = :codcadastravel, ModificadoPor = :por, ModificadiEm = :em where ")
+                        + kDoBoletim,
+                    binds);
+    }
+    if (etapa)
+        etapa(S("boletim gravado"));
+    if (item)
+        item(valores, agora);
+    t.commit();
+    return valores;
 }
 
 void Boletins::alteraCabecalho(const QVariantMap &antigo, const QVariantMap &novo)

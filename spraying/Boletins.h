@@ -5,6 +5,7 @@
 // gaps), and the writes of bulletins and items, each one transaction. The
 // spraying screens (the bulletin header, its items editor, the searches and
 // the older bulletin screens) stand on these.
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -58,6 +59,8 @@ public:
 const QStringList &colunasCabecalho();
 // The item columns the current screens write.
 const QStringList &colunasItem();
+// The bulletin columns the single-form screen writes, in insert order.
+const QStringList &colunasCabecalhoUnico();
 
 class Boletins {
 public:
@@ -74,6 +77,18 @@ public:
     // retried while another user takes it first. The values carry every
     // column but numbole; numdigi and datdigi as given. Returns the number.
     qint64 insereCabecalho(QVariantMap valores);
+    // What the single-form screen's save does with the header.
+    enum class Cabecalho { Novo, Alterado, Mantido };
+    // The save of the screen that types a bulletin and one item on one form,
+    // in one transaction. A new bulletin is inserted under the next number of
+    // its district and operation (`antesDaTentativa` sees each number tried)
+    // with the columns of colunasCabecalhoUnico, typed by `usuario`; a changed
+    // one, found by its key, takes the header fields and `usuario` as its
+    // modifier. Then `item`, when given, writes the item with the bulletin's
+    // values and the server time. Returns the bulletin's values as written.
+    QVariantMap gravaBoletimEItem(QVariantMap valores, Cabecalho cabecalho, qint64 usuario,
+                                  const std::function<void(const QVariantMap &boletim, const QDateTime &agora)> &item,
+                                  const std::function<void(qint64 numero)> &antesDaTentativa = {});
     // Updates the bulletin found by its key whose other columns still hold
     // the old values (empty values compared as empty); throws
     // RegistroAlterado when no row matches.

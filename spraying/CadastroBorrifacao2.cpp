@@ -1,10 +1,8 @@
 #include "spraying/CadastroBorrifacao2.h"
 
 #include "platform/db/Dialect.h"
-#include "platform/db/Keys.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
 #include "platform/system/DataFolder.h"
 #include "platform/system/Formats.h"
 #include "platform/ui/DataActionList.h"
@@ -124,16 +122,6 @@ QComboBox *lista(const QString &nome, QWidget *parent, const QStringList &itens 
     return c;
 }
 
-// The header columns this screen writes.
-const QStringList &colunasBoletim2()
-{
-    static const QStringList c{S("numbole"), S("num_idto_oper"), S("nridedis"), S("areabrg"), S("datborr"),
-                               S("agesani"), S("semepid"),       S("catbole"),  S("numsupe"), S("codcadastravel"),
-                               S("numsitu"), S("numdigi"),       S("datdigi")};
-    return c;
-}
-
-const QString kDoBoletimAntigo = QStringLiteral("numbole = :o_numbole and num_idto_oper = :o_oper and nridedis = :o_dis");
 } // namespace
 
 const QStringList &categoriasBorrifacao2()
@@ -956,57 +944,21 @@ bool TfrmCadastroBorrifacao2::salva()
     QVariantMap b = valoresCabecalho();
     const bool novo = m_estado == Inserindo;
     try {
-        db::Transaction t(m_db);
-        const QDateTime agora = db::serverNow(m_db);
         if (novo) {
             b.insert(S("num_idto_oper"), gNumOper.trimmed().toLongLong());
             b.insert(S("nridedis"), gNridedis.trimmed().toLongLong());
-            b.insert(S("datdigi"), agora);
-            b.insert(S("numdigi"), gCdauxsan.trimmed().toLongLong());
             b.insert(S("numsitu"), inteiro(codigoDaLista(cbbSituacao)));
-            QStringList marcas;
-            for (const QString &c : colunasBoletim2())
-                marcas << QLatin1Char(':') + c;
-            const QString sql = S("insert into qe701051 (") + colunasBoletim2().join(QLatin1Char(',')) + S(") values (")
-                + marcas.join(QLatin1Char(',')) + S(")");
-            // Another user may take the number first: the next one is tried.
-            db::insertWithNextKey(m_db, S("qe701051"), S("numbole"), S("nridedis = :d and num_idto_oper = :o"),
-                                  {{S("d"), b.value(S("nridedis"))}, {S("o"), b.value(S("num_idto_oper"))}},
-                                  [&](qint64 numero) {
-                                      if (antesDaTentativa)
-                                          antesDaTentativa(numero);
-                                      b.insert(S("numbole"), numero);
-                                      QVariantMap binds;
-                                      for (const QString &c : colunasBoletim2())
-                                          binds.insert(c, b.value(c));
-                                      db::execute(m_db, sql, binds);
-                                  });
-        } else if (m_estado == Editando) {
-            db::execute(m_db,
-                        S("update qe701051 set areabrg = :areabrg, datborr = :datborr, agesani = :agesani, "
-                          "semepid = :semepid, catbole = :catbole, numsupe = :numsupe, "
-                          "CodCadastravel = :codcadastravel, ModificadoPor = :por, ModificadiEm = :em where ")
-                            + kDoBoletimAntigo,
-                        {{S("areabrg"), b.value(S("areabrg"))},
-                         {S("datborr"), b.value(S("datborr"))},
-                         {S("agesani"), b.value(S("agesani"))},
-                         {S("semepid"), b.value(S("semepid"))},
-                         {S("catbole"), b.value(S("catbole"))},
-                         {S("numsupe"), b.value(S("numsupe"))},
-                         {S("codcadastravel"), b.value(S("codcadastravel"))},
-                         {S("por"), gCdauxsan.trimmed().toLongLong()},
-                         {S("em"), agora},
-                         {S("o_numbole"), b.value(S("numbole"))},
-                         {S("o_oper"), b.value(S("num_idto_oper"))},
-                         {S("o_dis"), b.value(S("nridedis"))}});
         }
-        if (Boletins::etapa)
-            Boletins::etapa(S("boletim gravado"));
-        if (itemEditando()) {
-            preparaItem(b, agora);
-            qrySeguencia->applyPending(m_db);
-        }
-        t.commit();
+        const auto cabecalho = novo                     ? Boletins::Cabecalho::Novo
+                               : m_estado == Editando ? Boletins::Cabecalho::Alterado
+                                                        : Boletins::Cabecalho::Mantido;
+        std::function<void(const QVariantMap &, const QDateTime &)> item;
+        if (itemEditando())
+            item = [this](const QVariantMap &boletim, const QDateTime &agora) {
+                preparaItem(boletim, agora);
+                qrySeguencia->applyPending(m_db);
+            };
+        b = Boletins(m_db).gravaBoletimEItem(b, cabecalho, gCdauxsan.trimmed().toLongLong(), item, antesDaTentativa);
     } catch (const std::exception &e) {
         ui::dialogs().error(S("Erro ao gravar.\rOperação cancelada!"), {}, this);
         if (auto *d = dynamic_cast<const db::DbError *>(&e))

@@ -102,3 +102,61 @@ TEST_F(Numbering, ItemLettersFollowTheLastStoredCode)
     EXPECT_EQ(itens.last().value("seqbole").toString(), "4D8") << "items come back by their code";
     EXPECT_EQ(itens.first().value("numende").toInt(), 0) << "an empty house number is stored as 0";
 }
+
+// The single-form screen's save, called as the screen calls it.
+TEST_F(Numbering, BulletinAndItemOfTheSingleFormAreWrittenTogether)
+{
+    boletim(1);
+    boletim(6, 4000, 2); // another operation's numbers are its own
+    Boletins b(db());
+    const QVariantMap cabecalho{{"num_idto_oper", 1}, {"nridedis", 4000}, {"areabrg", 2}, {"agesani", 78},
+                                {"datborr", QDateTime(QDate(2023, 5, 12), QTime(0, 0))}, {"semepid", "19/2023"},
+                                {"numsupe", 77}, {"catbole", "AM"}, {"codcadastravel", 12}, {"numsitu", 0},
+                                {"emirela", QDateTime(QDate(2023, 5, 13), QTime(0, 0))}};
+    QList<qint64> tentados;
+    QVariantMap visto;
+    const QVariantMap gravado = b.gravaBoletimEItem(
+        cabecalho, Boletins::Cabecalho::Novo, 78,
+        [&](const QVariantMap &boletim, const QDateTime &agora) {
+            visto = boletim;
+            EXPECT_TRUE(agora.isValid());
+            exec("INSERT INTO qe701052 (seqbole, numbole, num_idto_oper, nridedis) VALUES (:s, :n, 1, 4000)",
+                 {{"s", codigoItem(4000, QChar(u'A'), boletim.value("numbole").toLongLong())},
+                  {"n", boletim.value("numbole")}});
+        },
+        [&](qint64 n) { tentados << n; });
+    EXPECT_EQ(tentados, QList<qint64>{2});
+    EXPECT_EQ(gravado.value("numbole").toLongLong(), 2);
+    EXPECT_EQ(visto.value("numbole").toLongLong(), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM qe701051 WHERE numbole = 2 AND num_idto_oper = 1 AND nridedis = 4000 "
+                    "AND areabrg = 2 AND agesani = 78 AND numsupe = 77 AND catbole = 'AM' AND CodCadastravel = 12 "
+                    "AND numdigi = 78 AND numsitu = 0 AND semepid = '19/2023' AND datdigi IS NOT NULL"),
+              1);
+    EXPECT_TRUE(scalar("SELECT emirela FROM qe701051 WHERE numbole = 2").isNull())
+        << "only the single form's columns are written";
+    EXPECT_EQ(scalar("SELECT numbole FROM qe701052 WHERE seqbole = '4A2'").toInt(), 2);
+
+    // A change writes the header fields and the modifier, by the key.
+    QVariantMap alterado = gravado;
+    alterado.insert("agesani", 77);
+    alterado.insert("catbole", "CE");
+    b.gravaBoletimEItem(alterado, Boletins::Cabecalho::Alterado, 77, {});
+    EXPECT_EQ(count("SELECT count(*) FROM qe701051 WHERE numbole = 2 AND nridedis = 4000 AND agesani = 77 "
+                    "AND catbole = 'CE' AND ModificadoPor = 77 AND ModificadiEm IS NOT NULL AND numdigi = 78"),
+              1);
+    EXPECT_EQ(scalar("SELECT agesani FROM qe701051 WHERE numbole = 1").toInt(), 77) << "fixture row untouched";
+    EXPECT_EQ(scalar("SELECT catbole FROM qe701051 WHERE numbole = 6").toString().trimmed(), "CA");
+
+    // An item that fails takes the new bulletin with it.
+    EXPECT_THROW(b.gravaBoletimEItem(cabecalho, Boletins::Cabecalho::Novo, 78,
+                                     [](const QVariantMap &, const QDateTime &) { throw std::runtime_error("item"); }),
+                 std::runtime_error);
+    EXPECT_EQ(count("SELECT count(*) FROM qe701051 WHERE nridedis = 4000 AND num_idto_oper = 1"), 2);
+
+    // The bulletin kept: only the item is written.
+    int itens = 0;
+    b.gravaBoletimEItem(gravado, Boletins::Cabecalho::Mantido, 78,
+                        [&](const QVariantMap &, const QDateTime &) { ++itens; });
+    EXPECT_EQ(itens, 1);
+    EXPECT_EQ(scalar("SELECT agesani FROM qe701051 WHERE numbole = 2").toInt(), 77);
+}

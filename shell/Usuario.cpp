@@ -1,9 +1,7 @@
 #include "shell/Usuario.h"
 #include "shell/AddressLists.h"
 
-#include "platform/db/Keys.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
@@ -44,43 +42,6 @@
 #include <QVBoxLayout>
 
 namespace murva::shell {
-
-// ---------------------------------------------------------------------------
-// What the register derives
-
-namespace usuario {
-
-QString nivelDoPerfil(const QString &codUsuarioGrupo)
-{
-    const QString c = codUsuarioGrupo.trimmed();
-    return (c == QLatin1String("5") || c == QLatin1String("6") || c == QLatin1String("7")) ? QStringLiteral("ADM")
-                                                                                             : QStringLiteral("OPE");
-}
-
-QVariant distritoDaLegenda(const QString &dsidedis)
-{
-    if (dsidedis.contains(QLatin1String("CCZ")))
-        return 0;
-    if (dsidedis.contains(QLatin1String("KRVE")))
-        return 10;
-    bool ok = false;
-    const int digito = dsidedis.left(1).toInt(&ok);
-    return ok ? QVariant(digito) : QVariant();
-}
-
-int chaveDistrito(const QString &nridedis, const QString &dsidedis)
-{
-    for (int d = 1; d <= 9; ++d)
-        if (nridedis.contains(QString::number(d * 1000)))
-            return d;
-    if (dsidedis.contains(QLatin1String("CCZ")))
-        return 0;
-    if (dsidedis.contains(QLatin1String("KRVE")))
-        return 10;
-    return -1;
-}
-
-} // namespace usuario
 
 namespace {
 
@@ -871,101 +832,49 @@ void TfrmUsuario::actGravarExecute()
         return;
     if (!validar())
         return;
-    const QString nome = edtNome->text().trimmed();
     const int nridedisLogado = gNridedis.trimmed().toInt();
+    const CadastroUsuario cadastro(m_db);
     try {
-        if (m_estado == Estado::Insercao) {
-            // By the full name and by the older login-name column, among the
-            // district's people who are not inactive.
-            for (const char *coluna : {"Nome", "nmauxsan"}) {
-                const QString sql = QStringLiteral(" select %1 from qe701006 where murva_fold(%1) = murva_fold(:nome) "
-                                                   "and coalesce(Controle, '') <> 'E' and nridedis = :nridedis LIMIT 1")
-                                        .arg(QString::fromLatin1(coluna));
-                if (db::scalar(m_db, sql, {{QStringLiteral("nome"), nome}, {QStringLiteral("nridedis"), nridedisLogado}})
-                        .isValid()) {
-                    ui::dialogs().information(QStringLiteral("Usuário já cadastrado!"), {}, this);
-                    return;
-                }
-            }
+        if (m_estado == Estado::Insercao && cadastro.jaCadastrado(edtNome->text().trimmed(), nridedisLogado)) {
+            ui::dialogs().information(QStringLiteral("Usuário já cadastrado!"), {}, this);
+            return;
         }
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
         return;
     }
 
-    QDateTime agora;
-    try {
-        agora = db::serverNow(m_db);
-    } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
-        return;
-    }
-    const db::Dialect dialect = db::Dialect::of(m_db);
-    const QString perfil = dblUsuarioGrupo->currentData().toString();
     QVariantMap v = valoresDaTela();
-    v.insert(QStringLiteral("cdatisan"), usuario::nivelDoPerfil(perfil));
     const QVariant usuarioLogado = gCdauxsan.trimmed().isEmpty() ? QVariant() : QVariant(gCdauxsan.trimmed().toInt());
-    const bool senhaNova = m_estado == Estado::Insercao || edtCdsensan->text() != m_senhaMostrada;
-    if (senhaNova) {
-        try {
-            v.insert(QStringLiteral("cdsensan"), hashPassword(edtCdsensan->text()));
-        } catch (const PasswordHashError &) {
-            ui::dialogs().error(PasswordHashError::message(), {}, this);
-            return;
-        }
-    }
+    if (m_estado == Estado::Insercao || edtCdsensan->text() != m_senhaMostrada)
+        v.insert(QStringLiteral("cdsensan"), edtCdsensan->text());
 
     QVariantMap chave;
-    if (m_estado == Estado::Edicao) {
-        if (ui::dialogs().confirm(QStringLiteral("Confirma a alteração deste registro?"), ui::Yes | ui::No, ui::Yes, {}, this)
-            != ui::Yes) {
-            // The changes are dropped; the row stays as it was read.
-            m_estado = Estado::Consulta;
-            habilitarEdicao(false);
-            mostrarRegistro();
-            atualizarAcoes();
-            return;
+    try {
+        if (m_estado == Estado::Edicao) {
+            if (ui::dialogs().confirm(QStringLiteral("Confirma a alteração deste registro?"), ui::Yes | ui::No, ui::Yes,
+                                      {}, this)
+                != ui::Yes) {
+                // The changes are dropped; the row stays as it was read.
+                m_estado = Estado::Consulta;
+                habilitarEdicao(false);
+                mostrarRegistro();
+                atualizarAcoes();
+                return;
+            }
+            // A central user who changes a district's user does not move him.
+            cadastro.altera(v, m_chaveOriginal, usuarioLogado);
+            chave = m_chaveOriginal;
+        } else {
+            const int codigo = cadastro.inclui(v, nridedisLogado, gDsidedis, m_tpvinsanLista, usuarioLogado);
+            chave = {{QStringLiteral("cdauxsan"), codigo}, {QStringLiteral("nridedis"), nridedisLogado}};
         }
-        // The person keeps his own district, unit and employment link: a
-        // central user who changes a district's user does not move him.
-        v.insert(QStringLiteral("ModificadoPor"), usuarioLogado);
-        v.insert(QStringLiteral("ModificadoEm"), dialect.bindable(agora));
-        v.insert(QStringLiteral("UltimaOperacao"), QStringLiteral("A"));
-        QStringList sets;
-        for (auto it = v.cbegin(); it != v.cend(); ++it)
-            sets << it.key() + QStringLiteral(" = :") + it.key();
-        QVariantMap binds = v;
-        binds.insert(QStringLiteral("old_cdauxsan"), m_chaveOriginal.value(QStringLiteral("cdauxsan")));
-        binds.insert(QStringLiteral("old_nridedis"), m_chaveOriginal.value(QStringLiteral("nridedis")));
-        try {
-            db::Transaction tx(m_db);
-            db::execute(m_db,
-                        QStringLiteral("update qe701006 set ") + sets.join(QStringLiteral(", "))
-                            + QStringLiteral(" where cdauxsan = :old_cdauxsan and nridedis = :old_nridedis"),
-                        binds);
-            tx.commit();
-        } catch (const db::DbError &e) {
-            ui::dialogs().error(e.message(), {}, this);
-            return;
-        }
-        chave = m_chaveOriginal;
-    } else {
-        v.insert(QStringLiteral("nridedis"), nridedisLogado);
-        v.insert(QStringLiteral("Distrito"), usuario::distritoDaLegenda(gDsidedis));
-        v.insert(QStringLiteral("tpvinsan"), m_tpvinsanLista.isEmpty() ? QVariant() : QVariant(m_tpvinsanLista.left(10)));
-        v.insert(QStringLiteral("InseridoPor"), usuarioLogado);
-        v.insert(QStringLiteral("UltimaOperacao"), QStringLiteral("I"));
-        v.insert(QStringLiteral("InseridoEm"), dialect.bindable(agora));
-        qint64 codigo = 0;
-        try {
-            db::Transaction tx(m_db);
-            codigo = inserirPessoa(m_db, v);
-            tx.commit();
-        } catch (const db::DbError &e) {
-            ui::dialogs().error(e.message(), {}, this);
-            return;
-        }
-        chave = {{QStringLiteral("cdauxsan"), codigo}, {QStringLiteral("nridedis"), nridedisLogado}};
+    } catch (const PasswordHashError &) {
+        ui::dialogs().error(PasswordHashError::message(), {}, this);
+        return;
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+        return;
     }
 
     // The row as written.
@@ -1392,13 +1301,7 @@ void TfrmAssinaturaDigital::GravarClick()
     try {
         if (m_nova.isEmpty())
             throw std::runtime_error("no picture");
-        db::Transaction tx(m_db);
-        const QVariantMap chave = {{QStringLiteral("d"), m_nridedis}, {QStringLiteral("c"), m_cdauxsan}};
-        db::execute(m_db, QStringLiteral(" delete from assinatura where nridedis = :d and cdauxsan = :c"), chave);
-        QVariantMap v = chave;
-        v.insert(QStringLiteral("imagen"), m_nova);
-        db::execute(m_db, QStringLiteral("insert into assinatura (cdauxsan, nridedis, imagen) values (:c, :d, :imagen)"), v);
-        tx.commit();
+        CadastroUsuario(m_db).gravaAssinatura(m_nridedis, m_cdauxsan, m_nova);
     } catch (const std::exception &) {
         ui::dialogs().show(ui::Kind::Error, kErroGravar, {}, ui::Ok, ui::Ok, this);
         return;

@@ -2,6 +2,7 @@
 // "602 - Cadastro de Usúario": the register of staff and users (qe701006),
 // with its search window and the signature window of the central staff.
 #include "shell/Screens.h"
+#include "shell/Staff.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -25,21 +26,6 @@ class QToolButton;
 namespace murva::shell {
 
 class PanelStatusBar;
-
-// What the register derives from the login context and the profile, apart
-// from the form so that it reads plainly.
-namespace usuario {
-// The access level a profile gives: "ADM" for profiles 5, 6 and 7, else "OPE".
-QString nivelDoPerfil(const QString &codUsuarioGrupo);
-// The kind of unit of a person registered from a district caption: 0 the
-// central unit ("CCZ"), 10 the laboratory ("KRVE"), else the caption's
-// first digit. An unknown caption gives a NULL.
-QVariant distritoDaLegenda(const QString &dsidedis);
-// The distrito.CodDistrito the district field shows for the logged user:
-// 1..9 for the districts, 0 for the central unit, 10 for the laboratory;
-// -1 when none of them fits.
-int chaveDistrito(const QString &nridedis, const QString &dsidedis);
-} // namespace usuario
 
 // The register's rows, with a current row; the search window's grid shows
 // them and moves the register by moving its current row.

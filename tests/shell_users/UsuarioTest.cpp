@@ -518,6 +518,71 @@ TEST_F(Usuario, PrintingGoesThroughTheReportChooser)
     }
 }
 
+// The register's writes, called as the form calls them, without a window.
+TEST_F(Usuario, TheRegistersWritesKeepTheirRulesWithoutTheForm)
+{
+    addUser(1, 1000, "SUPERVISOR", "SUPERVISOR");
+    addUser(3, 2000, "OUTRO", "OUTRA PESSOA");
+    addUser(4, 1000, "JOSÉ DA SILVA", {}, "A");
+    addUser(5, 1000, "INATIVO", "PESSOA INATIVA", "E");
+    const shell::CadastroUsuario cadastro(db());
+
+    const struct {
+        const char *nome;
+        int nridedis;
+        bool cadastrado;
+    } nomes[] = {
+        {"outra pessoa", 2000, true},  {"OUTRA PESSOA", 1000, false}, // another district's person
+        {"jose da silva", 1000, true},                                // the older login column, accents aside
+        {"PESSOA INATIVA", 1000, false},                               // an inactive person is no obstacle
+        {"NINGUEM", 1000, false},
+    };
+    for (const auto &n : nomes)
+        EXPECT_EQ(cadastro.jaCadastrado(QString::fromUtf8(n.nome), n.nridedis), n.cadastrado) << n.nome;
+
+    const int codigo = cadastro.inclui({{"Nome", "MARIA"}, {"nmauxsan", "MARIA"}, {"CodUsuarioGrupo", 6},
+                                        {"cdsensan", " segredo "}, {"Bloqueado", "0"}, {"Controle", "A"}},
+                                       1000, "1000 - D. S. QUINELO", "CONTRATADO DE LONGA DATA", 1);
+    EXPECT_EQ(codigo, 2) << "the lowest free code";
+    QVariantMap r = linha(2);
+    EXPECT_EQ(r.value("nridedis").toInt(), 1000);
+    EXPECT_EQ(r.value("distrito").toInt(), 1);
+    EXPECT_EQ(r.value("cdatisan").toString().trimmed(), "ADM");
+    EXPECT_EQ(r.value("tpvinsan").toString().trimmed(), "CONTRATADO");
+    EXPECT_EQ(r.value("inseridopor").toInt(), 1);
+    EXPECT_EQ(r.value("ultimaoperacao").toString().trimmed(), "I");
+    EXPECT_FALSE(r.value("inseridoem").isNull());
+    EXPECT_NE(r.value("cdsensan").toString(), " segredo ") << "never the typed text";
+    EXPECT_TRUE(shell::checkPassword("SEGREDO", r.value("cdsensan").toString()));
+
+    // A change by a central user: the person keeps district, unit, link and password.
+    cadastro.altera({{"Nome", "MARIA DE SOUZA"}, {"CodUsuarioGrupo", 8}}, {{"cdauxsan", 2}, {"nridedis", 1000}}, 9);
+    r = linha(2);
+    EXPECT_EQ(r.value("nome").toString().trimmed(), "MARIA DE SOUZA");
+    EXPECT_EQ(r.value("cdatisan").toString().trimmed(), "OPE");
+    EXPECT_EQ(r.value("modificadopor").toInt(), 9);
+    EXPECT_EQ(r.value("ultimaoperacao").toString().trimmed(), "A");
+    EXPECT_EQ(r.value("nridedis").toInt(), 1000);
+    EXPECT_EQ(r.value("tpvinsan").toString().trimmed(), "CONTRATADO");
+    EXPECT_TRUE(shell::checkPassword("segredo", r.value("cdsensan").toString()));
+    cadastro.altera({{"cdsensan", "nova"}, {"CodUsuarioGrupo", 8}}, {{"cdauxsan", 2}, {"nridedis", 1000}}, 9);
+    EXPECT_TRUE(shell::checkPassword("NOVA", linha(2).value("cdsensan").toString()));
+
+    // A password that cannot be hashed writes nothing.
+    shell::setPasswordHasher([](const QByteArray &) { return QString(); });
+    EXPECT_THROW(cadastro.inclui({{"Nome", "JOANA"}, {"CodUsuarioGrupo", 8}, {"cdsensan", "x"}}, 1000,
+                                 "1000 - D. S. QUINELO", {}, 1),
+                 shell::PasswordHashError);
+    shell::setPasswordHasher({});
+    EXPECT_EQ(scalar("select count(*) from qe701006 where Nome = 'JOANA'").toInt(), 0);
+
+    // The signature takes the place of the stored one.
+    cadastro.gravaAssinatura(1000, 2, QByteArray("um"));
+    cadastro.gravaAssinatura(1000, 2, QByteArray("dois"));
+    EXPECT_EQ(scalar("select count(*) from assinatura where nridedis = 1000 and cdauxsan = 2").toInt(), 1);
+    EXPECT_EQ(scalar("select imagen from assinatura where nridedis = 1000 and cdauxsan = 2").toByteArray(), "dois");
+}
+
 } // namespace
 
 TEST_F(Usuario, MaskedDatesTelephonesAndCepRoundTripAndAnImpossibleDateIsRefused)

@@ -70,6 +70,8 @@ public:
     // server's time of an insert or a change, and for a new exam the
     // survey's largest code + 1. Throws DbError with the dataset still
     // pending (a new exam without code); commitPending() is the caller's.
+    // Deletes an exam of the survey. Throws DbError.
+    static void excluir(const QSqlDatabase &db, const QVariant &codExPar, int numinca);
     static void gravar(shell::CachedDataset &exame, const QSqlDatabase &db, const DerivacaoParticular &derivacao,
                        int numinca, int usuario);
 };

@@ -2,7 +2,6 @@
 
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UpperCaseEdit.h"
@@ -364,10 +363,7 @@ void TfrmPerfil::actGravarExecute()
     const QString falha = QStringLiteral("Erro ao processar operação, tente novamente!\rOperação camcelada!");
     try {
         if (m_estado == Estado::Insercao) {
-            const QVariant existe = db::scalar(
-                m_db, QStringLiteral(" select nome from UsuarioGrupo where murva_fold(nome) = murva_fold(:nome) LIMIT 1"),
-                {{QStringLiteral("nome"), nome}});
-            if (existe.isValid()) {
+            if (perfil::nomeExiste(m_db, nome)) {
                 info(QStringLiteral("Já existe um registro com o mesmo nome!\rOperação cancelada!"));
                 return;
             }
@@ -377,39 +373,11 @@ void TfrmPerfil::actGravarExecute()
         return;
     }
 
-    const QVariantMap valores = {
-        {QStringLiteral("nome"), nome},
-        {QStringLiteral("descricao"), memDescricao->toPlainText()},
-        {QStringLiteral("inativo"), simNao(chkDesabilitado)},
-        {QStringLiteral("usuario"), gCdauxsan.trimmed().isEmpty() ? QVariant() : QVariant(gCdauxsan.trimmed().toInt())},
-    };
     qint64 codigo = codigoAtual();
     try {
-        db::Transaction tx(m_db);
-        const QDateTime agora = db::serverNow(m_db);
-        QVariantMap v = valores;
-        v.insert(QStringLiteral("agora"), db::Dialect::of(m_db).bindable(agora));
-        if (m_estado == Estado::Insercao) {
-            codigo = db::insertWithNextKey(m_db, QStringLiteral("UsuarioGrupo"), QStringLiteral("CodUsuarioGrupo"), {}, {},
-                                           [&](qint64 key) {
-                                               QVariantMap w = v;
-                                               w.insert(QStringLiteral("cod"), key);
-                                               db::execute(m_db,
-                                                           QStringLiteral(
-                                                               "insert into UsuarioGrupo (CodUsuarioGrupo, Nome, Descricao, "
-                                                               "ind_inativo, InseridoPor, InseridoEm) values (:cod, :nome, "
-                                                               ":descricao, :inativo, :usuario, :agora)"),
-                                                           w);
-                                           });
-        } else {
-            v.insert(QStringLiteral("cod"), codigo);
-            db::execute(m_db,
-                        QStringLiteral("update UsuarioGrupo set Nome = :nome, Descricao = :descricao, "
-                                       "ind_inativo = :inativo, ModificadoPor = :usuario, ModificadoEm = :agora "
-                                       "where CodUsuarioGrupo = :cod"),
-                        v);
-        }
-        tx.commit();
+        codigo = perfil::grava(m_db, m_estado == Estado::Insercao ? -1 : codigo, nome, memDescricao->toPlainText(),
+                               simNao(chkDesabilitado),
+                               gCdauxsan.trimmed().isEmpty() ? QVariant() : QVariant(gCdauxsan.trimmed().toInt()));
     } catch (const db::DbError &) {
         info(falha);
         return;

@@ -1,6 +1,9 @@
 #include "shell/Permissions.h"
 
+#include "platform/db/Dialect.h"
+#include "platform/db/Keys.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 
 #include <QAction>
 #include <set>
@@ -202,5 +205,49 @@ void actCOMOperacaoInseticida(const QList<QAction *> &items)
 {
     disableShownButAlways(items);
 }
+
+namespace perfil {
+
+bool nomeExiste(const QSqlDatabase &db, const QString &nome)
+{
+    return db::scalar(db, QStringLiteral(" select nome from UsuarioGrupo where murva_fold(nome) = murva_fold(:nome) LIMIT 1"),
+                      {{QStringLiteral("nome"), nome}})
+        .isValid();
+}
+
+qint64 grava(const QSqlDatabase &db, qint64 codigo, const QString &nome, const QString &descricao,
+             const QString &inativo, const QVariant &usuario)
+{
+    db::Transaction tx(db);
+    QVariantMap v{{QStringLiteral("nome"), nome},
+                  {QStringLiteral("descricao"), descricao},
+                  {QStringLiteral("inativo"), inativo},
+                  {QStringLiteral("usuario"), usuario},
+                  {QStringLiteral("agora"), db::Dialect::of(db).bindable(db::serverNow(db))}};
+    if (codigo < 0) {
+        codigo = db::insertWithNextKey(db, QStringLiteral("UsuarioGrupo"), QStringLiteral("CodUsuarioGrupo"), {}, {},
+                                       [&](qint64 key) {
+                                           QVariantMap w = v;
+                                           w.insert(QStringLiteral("cod"), key);
+                                           db::execute(db,
+                                                       QStringLiteral("insert into UsuarioGrupo (CodUsuarioGrupo, Nome, "
+                                                                      "Descricao, ind_inativo, InseridoPor, InseridoEm) "
+                                                                      "values (:cod, :nome, :descricao, :inativo, "
+                                                                      ":usuario, :agora)"),
+                                                       w);
+                                       });
+    } else {
+        v.insert(QStringLiteral("cod"), codigo);
+        db::execute(db,
+                    QStringLiteral("update UsuarioGrupo set Nome = :nome, Descricao = :descricao, "
+                                   "ind_inativo = :inativo, ModificadoPor = :usuario, ModificadoEm = :agora "
+                                   "where CodUsuarioGrupo = :cod"),
+                    v);
+    }
+    tx.commit();
+    return codigo;
+}
+
+} // namespace perfil
 
 } // namespace murva::shell

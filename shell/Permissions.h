@@ -9,6 +9,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 class QAction;
 
@@ -34,6 +35,17 @@ struct ProfileRight {
 // The rights of a profile, by the form number of their form (the first row
 // of a number wins). Throws db::DbError when they cannot be read.
 QHash<int, ProfileRight> readProfile(const QSqlDatabase &db, const QString &codUsuarioGrupo);
+
+// The writes of the profile register (UsuarioGrupo).
+namespace perfil {
+// Whether a profile has the name, case and accents aside.
+bool nomeExiste(const QSqlDatabase &db, const QString &nome);
+// Saves a profile in one transaction: a new one (codigo < 0) under the next
+// code, stamped as inserted by `usuario` at the server's time; else the
+// profile `codigo`, stamped as changed. Returns its code. Throws DbError.
+qint64 grava(const QSqlDatabase &db, qint64 codigo, const QString &nome, const QString &descricao,
+             const QString &inativo, const QVariant &usuario);
+} // namespace perfil
 
 // The permission pass over items and buttons, in their creation order.
 void applyPermissions(const QList<QAction *> &components, const QHash<int, ProfileRight> &rights);

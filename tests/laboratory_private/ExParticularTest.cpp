@@ -345,6 +345,16 @@ TEST_F(PrivateExamTest, DeleteAsksAndRemovesOnlyTheShownExam)
     EXPECT_EQ(count("SELECT count(*) FROM ExameParticular"), 2);
 }
 
+TEST_F(PrivateExamTest, DeletingWithoutTheScreenTakesOnlyTheSurveysExam)
+{
+    form.reset();
+    exame(2, 1, "SAI", 1);
+    exame(2, 2, "OUTRO INQUERITO", 1);
+    ExParticularRegras::excluir(db(), 2, 1);
+    EXPECT_EQ(count("SELECT count(*) FROM ExameParticular WHERE numinca = 1"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM ExameParticular WHERE numinca = 2 AND CodExPar = 2"), 1);
+}
+
 // ------------------------------------------------- the laboratory register
 
 TEST_F(PrivateExamTest, CnpjAndPostalCodesTakePunctuationAndKeepTheirDigits)

@@ -315,4 +315,26 @@ TEST_F(Perfil, TryOutHoldsEveryRightAndLocksTheScreenForOthers)
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
 }
 
+// The profile's writes, called as the register calls them, without a window.
+TEST_F(Perfil, TheProfileWritesWorkWithoutTheForm)
+{
+    exec("INSERT INTO UsuarioGrupo (CodUsuarioGrupo, Nome, ind_inativo) VALUES (6, 'Administração', 'NAO')");
+    EXPECT_TRUE(shell::perfil::nomeExiste(db(), "ADMINISTRACAO")) << "case and accents aside";
+    EXPECT_FALSE(shell::perfil::nomeExiste(db(), "OPERADOR"));
+
+    const qint64 novo = shell::perfil::grava(db(), -1, "OPERADOR", "quem digita", "SIM", 12);
+    EXPECT_EQ(novo, 7);
+    EXPECT_EQ(scalar("select count(*) from UsuarioGrupo where CodUsuarioGrupo = 7 and Nome = 'OPERADOR' and "
+                     "Descricao = 'quem digita' and ind_inativo = 'SIM' and InseridoPor = 12 and InseridoEm is not null "
+                     "and ModificadoPor is null")
+                  .toInt(),
+              1);
+    EXPECT_EQ(shell::perfil::grava(db(), 6, "ADMIN", "", "NAO", 13), 6);
+    EXPECT_EQ(scalar("select count(*) from UsuarioGrupo where CodUsuarioGrupo = 6 and Nome = 'ADMIN' and "
+                     "ModificadoPor = 13 and ModificadoEm is not null")
+                  .toInt(),
+              1);
+    EXPECT_EQ(scalar("select Nome from UsuarioGrupo where CodUsuarioGrupo = 7").toString().trimmed(), "OPERADOR");
+}
+
 } // namespace

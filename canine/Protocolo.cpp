@@ -19,8 +19,9 @@ QString nomeMesMaiusculo(int mes)
 
 void bloquearTabela(const QSqlDatabase &db, const QString &table)
 {
-    if (db::Dialect::of(db).isPostgres())
-        db::executeDirect(db, QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table));
+    const QString lock = db::Dialect::of(db).lockTable(table);
+    if (!lock.isEmpty())
+        db::executeDirect(db, lock);
 }
 
 int saldoCota(const QSqlDatabase &db, int unidade, int numinca, int mes)

@@ -15,7 +15,7 @@ namespace murva::canine {
 QString nomeMesMaiusculo(int mes);
 
 // Locks a table for the rest of the transaction against other writers
-// (PostgreSQL; SQLite's write transactions already queue).
+// (the statement, if the engine needs one, comes from the dialect).
 void bloquearTabela(const QSqlDatabase &db, const QString &table);
 
 // A unit's ledger balance for a survey and month (no rows: 0).

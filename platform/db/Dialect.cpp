@@ -67,6 +67,11 @@ QString Dialect::insensitiveLike(const QString &sql) const
     return out;
 }
 
+QString Dialect::lockTable(const QString &table) const
+{
+    return isPostgres() ? QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table) : QString();
+}
+
 bool Dialect::isKeyViolation(const QSqlError &error) const
 {
     if (error.type() == QSqlError::NoError)

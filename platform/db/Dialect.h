@@ -43,6 +43,12 @@ public:
     // Type name of a large binary column.
     QString blobType() const { return isPostgres() ? QStringLiteral("BYTEA") : QStringLiteral("BLOB"); }
 
+    // The statement that keeps every other writer of a table out until the
+    // transaction ends (a key read in turn with the table's other writers);
+    // empty on SQLite, whose write transactions begin immediately and so
+    // already exclude one another.
+    QString lockTable(const QString &table) const;
+
     // A duplicate primary key or unique value.
     bool isKeyViolation(const QSqlError &error) const;
 

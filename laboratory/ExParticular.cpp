@@ -5,7 +5,6 @@
 #include "platform/db/Fold.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
@@ -50,11 +49,13 @@ const QStringList kColunas{
     S("NumLogr"),   S("CompLogr"),    S("Bairro"),        S("codLogr"),          S("CEP"),
     S("EntidadeEutanasia"), S("numKitRifi"), S("numKitElisa")};
 
-// The survey's exams as a statement the search dialog narrows further. The
-// survey number comes from the work context, as a number.
-QString examesDoInquerito()
+// The survey's exams as a statement the search dialog narrows further, and
+// the work context's survey number it binds.
+const QString kExamesDoInquerito =
+    QStringLiteral("select * from (select * from ExameParticular where numinca = :numinca_inquerito) e");
+QVariantMap inqueritoAtual()
 {
-    return S("select * from (select * from ExameParticular where numinca = %1) e").arg(gNuminca.toInt());
+    return {{S("numinca_inquerito"), gNuminca.toInt()}};
 }
 
 QString ruas(const QSqlDatabase &db)
@@ -373,7 +374,7 @@ void TfrmExParticular::onFirstShow()
 void TfrmExParticular::abrirExames(const QString &where)
 {
     dataset()->cancel();
-    openSql(examesDoInquerito() + where);
+    openSql(kExamesDoInquerito + where, inqueritoAtual());
     loadFields();
     mostrarLeituras();
 }
@@ -624,10 +625,7 @@ void TfrmExParticular::Excluir()
         && !codigo.isNull()) {
         const QSqlDatabase db = shell::shellDb();
         try {
-            db::Transaction t(db);
-            db::execute(db, S("DELETE FROM ExameParticular WHERE CodExPar = :c AND numinca = :i"),
-                        {{S("c"), codigo}, {S("i"), gNuminca.toInt()}});
-            t.commit();
+            ExParticularRegras::excluir(db, codigo, gNuminca.toInt());
         } catch (const db::DbError &e) {
             ui::dialogs().error(e.message(), {}, this);
         }
@@ -675,7 +673,7 @@ void TfrmExParticular::Gravar()
 void TfrmExParticular::Localizar()
 {
     dataset()->cancel();
-    TfrmExParticularLocaliza localiza(dataset(), examesDoInquerito(), this);
+    TfrmExParticularLocaliza localiza(dataset(), kExamesDoInquerito, inqueritoAtual(), this);
     const QScopedValueRollback<TfrmExParticularLocaliza *> keep(frmExParticularLocaliza, &localiza);
     ui::execModal(localiza);
     loadFields();
@@ -685,12 +683,12 @@ void TfrmExParticular::Localizar()
 // ---- search dialog
 
 TfrmExParticularLocaliza::TfrmExParticularLocaliza(shell::CachedDataset *exames, const QString &todos,
-                                                   QWidget *parent)
+                                                   const QVariantMap &valores, QWidget *parent)
     : shell::TfrmRegistroConsulta(exames, todos,
                                   {{S("Por Código"), S("CodExPar"), true, false, false},
                                    {S("Nome do Proprietário"), S("NomeProprietario"), false, false, true},
                                    {S("Nome do cão"), S("NomeCao"), false, false, true}},
-                                  parent)
+                                  parent, valores)
 {
     setObjectName(S("frmExParticularLocaliza"));
     setWindowTitle(S("Exame Particular"));

@@ -119,7 +119,9 @@ private:
 class TfrmExParticularLocaliza : public shell::TfrmRegistroConsulta {
     Q_OBJECT
 public:
-    TfrmExParticularLocaliza(shell::CachedDataset *exames, const QString &todos, QWidget *parent = nullptr);
+    // `todos` lists every exam the search may find, with its bound `valores`.
+    TfrmExParticularLocaliza(shell::CachedDataset *exames, const QString &todos, const QVariantMap &valores,
+                             QWidget *parent = nullptr);
 };
 
 inline TfrmExParticular *frmExParticular = nullptr;

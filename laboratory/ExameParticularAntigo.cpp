@@ -3,6 +3,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Fold.h"
 #include "platform/db/Keys.h"
+#include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/DateCheck.h"
@@ -29,9 +30,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -42,19 +40,25 @@ namespace {
 const QString kTela = QStringLiteral("TfrmExameParticular");
 const QString kSemAjuda = QStringLiteral("Nenhum arquivo associado a este tipo de ajuda.");
 
-// The list's columns, in the order of the search grid.
-const QStringList kColunas{"CodigoExameParticular", "Proprietario", "NomeCao", "DataDenuncia", "Clinica",
-                           "DataColeta", "DataResultado", "DataSacrificio", "Logradouro", "TipoLogradouro",
-                           "NumeroLogradouro", "ComplementoLogradouro", "NumeroQuarteirao", "CEP", "Bairro",
-                           "DataExameParticular", "Laboratorio", "AreaAbrangencia", "DestinoAnimal",
-                           "InseridoPor", "InseridoEm", "ModificadoPor", "ModificadoEm"};
-const QStringList kTitulos{"", "Proprietário", "Nome do Cão", "Data Denuncia", "Clinica", "Data da Coleta",
-                           "Data do Resultado", "Data do Sacrificio", "Logradouro", "Tipo Logradouro", "Logradouro",
-                           "Complemento", "Numero Quarteirao", "CEP", "Bairro"};
+// The list's columns, in the order of the search grid, with their titles;
+// the grid hides the ones without a title.
+const QList<QPair<QString, QString>> kColunas{
+    {"CodigoExameParticular", ""},          {"Proprietario", "Proprietário"},
+    {"NomeCao", "Nome do Cão"},             {"DataDenuncia", "Data Denuncia"},
+    {"Clinica", "Clinica"},                 {"DataColeta", "Data da Coleta"},
+    {"DataResultado", "Data do Resultado"}, {"DataSacrificio", "Data do Sacrificio"},
+    {"Logradouro", "Logradouro"},           {"TipoLogradouro", "Tipo Logradouro"},
+    {"NumeroLogradouro", "Logradouro"},     {"ComplementoLogradouro", "Complemento"},
+    {"NumeroQuarteirao", "Numero Quarteirao"}, {"CEP", "CEP"},
+    {"Bairro", "Bairro"},                   {"DataExameParticular", ""},
+    {"Laboratorio", ""},                    {"AreaAbrangencia", ""},
+    {"DestinoAnimal", ""},                  {"InseridoPor", ""},
+    {"InseridoEm", ""},                     {"ModificadoPor", ""},
+    {"ModificadoEm", ""}};
 
 QString dataTexto(const QVariant &v)
 {
-    const QDateTime dt = v.toDateTime();
+    const QDateTime dt = db::toDateTime(v);
     return dt.isValid() ? dt.date().toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 QVariant dataValor(const QLineEdit *e)
@@ -105,6 +109,48 @@ const QStringList &ExameParticularAntigo::destinos()
                                "7 - Mudou-se",            "8 - Recolhido LMV",        "9 - Recusa",
                                "10 - Vacina (Leishmune)"};
     return d;
+}
+
+qint64 ExameParticularAntigo::grava(const QSqlDatabase &db, QVariantMap valores, qint64 codigo, const QVariant &usuario)
+{
+    db::Transaction tx(db);
+    if (codigo < 0) {
+        valores.insert(QStringLiteral("inseridopor"), usuario);
+        valores.insert(QStringLiteral("inseridoem"), QDateTime::currentDateTime());
+        QStringList cols, binds;
+        for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
+            cols << it.key();
+            binds << QLatin1Char(':') + it.key();
+        }
+        codigo = db::insertWithNextKey(
+            db, QStringLiteral("ExameParticular"), QStringLiteral("CodigoExameParticular"), {}, {}, [&](qint64 key) {
+                QVariantMap b = valores;
+                b.insert(QStringLiteral("codigo"), double(key));
+                db::execute(db,
+                            QStringLiteral("INSERT INTO ExameParticular (CodigoExameParticular, %1) VALUES (:codigo, %2)")
+                                .arg(cols.join(QStringLiteral(", ")), binds.join(QStringLiteral(", "))),
+                            b);
+            });
+    } else {
+        valores.insert(QStringLiteral("modificadopor"), usuario);
+        valores.insert(QStringLiteral("modificadoem"), QDateTime::currentDateTime());
+        QStringList sets;
+        for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+            sets << it.key() + QStringLiteral(" = :") + it.key();
+        valores.insert(QStringLiteral("codigo"), double(codigo));
+        db::execute(db,
+                    QStringLiteral("UPDATE ExameParticular SET %1 WHERE CodigoExameParticular = :codigo")
+                        .arg(sets.join(QStringLiteral(", "))),
+                    valores);
+    }
+    tx.commit();
+    return codigo;
+}
+
+void ExameParticularAntigo::exclui(const QSqlDatabase &db, qint64 codigo)
+{
+    db::execute(db, QStringLiteral("DELETE FROM ExameParticular WHERE CodigoExameParticular = :c"),
+                {{QStringLiteral("c"), codigo}});
 }
 
 // ---- screen
@@ -206,7 +252,11 @@ TfrmExameParticular::TfrmExameParticular(QWidget *parent)
     layout->addLayout(nav);
     layout->addWidget(StatusBar1);
 
-    qryExame = new QSqlQueryModel(this);
+    qryExame = new db::PagedModel(this);
+    QList<db::PagedModel::Column> colunas;
+    for (const auto &[campo, titulo] : kColunas)
+        colunas.append({campo.toLower(), titulo});
+    qryExame->setColumns(colunas);
     for (QLineEdit *e : campos())
         e->installEventFilter(this);
 
@@ -269,24 +319,47 @@ void TfrmExameParticular::showEvent(QShowEvent *event)
 
 void TfrmExameParticular::abrirLista(bool vazia)
 {
-    QSqlQuery q(m_db);
-    q.exec(QStringLiteral("SELECT ") + kColunas.join(QStringLiteral(", "))
-           + QStringLiteral(" FROM ExameParticular WHERE CodigoExameParticular IS NOT NULL")
-           + (vazia ? QStringLiteral(" AND 1 = 0") : QString()) + QStringLiteral(" ORDER BY CodigoExameParticular"));
-    qryExame->setQuery(std::move(q));
-    while (qryExame->canFetchMore())
-        qryExame->fetchMore();
-    for (int i = 0; i < kTitulos.size(); ++i)
-        qryExame->setHeaderData(i, Qt::Horizontal, kTitulos[i]);
+    QStringList campos;
+    for (const auto &c : kColunas)
+        campos << c.first;
+    qryExame->setQuery(m_db,
+                       QStringLiteral("SELECT ") + campos.join(QStringLiteral(", "))
+                           + QStringLiteral(" FROM ExameParticular WHERE CodigoExameParticular IS NOT NULL")
+                           + (vazia ? QStringLiteral(" AND 1 = 0") : QString()),
+                       {}, {QStringLiteral("codigoexameparticular")});
+    qryExame->setDefaultOrder({QStringLiteral("codigoexameparticular")});
+    try {
+        qryExame->refresh();
+    } catch (const db::DbError &e) {
+        qryExame->clear();
+        ui::dialogs().error(e.message(), {}, this);
+    }
     m_linha = qryExame->rowCount() > 0 ? 0 : -1;
     mostrarLinha();
 }
 
+qint64 TfrmExameParticular::codigoAtual() const
+{
+    return m_linha >= 0 ? qryExame->value(m_linha, QStringLiteral("CodigoExameParticular")).toLongLong() : -1;
+}
+
 int TfrmExameParticular::linhaDoCodigo(qint64 codigo) const
 {
-    for (int r = 0; r < qryExame->rowCount(); ++r)
-        if (qryExame->index(r, 0).data().toLongLong() == codigo)
-            return r;
+    if (qryExame->rowCount() == 0)
+        return -1;
+    // The list runs in code order: the exam's row is the number of codes
+    // before it, found without reading every page.
+    try {
+        const int linha = db::scalar(m_db,
+                                     QStringLiteral("SELECT count(*) FROM ExameParticular WHERE CodigoExameParticular "
+                                                    "IS NOT NULL AND CodigoExameParticular < :c"),
+                                     {{QStringLiteral("c"), codigo}})
+                              .toInt();
+        if (linha < qryExame->rowCount()
+            && qryExame->value(linha, QStringLiteral("CodigoExameParticular")).toLongLong() == codigo)
+            return linha;
+    } catch (const db::DbError &) {
+    }
     return -1;
 }
 
@@ -300,29 +373,33 @@ void TfrmExameParticular::irPara(int linha)
 
 void TfrmExameParticular::mostrarLinha()
 {
-    const QSqlRecord r = m_linha >= 0 ? qryExame->record(m_linha) : QSqlRecord();
-    auto v = [&](int i) { return m_linha >= 0 ? r.value(i) : QVariant(); };
-    auto t = [&](int i) { return v(i).isNull() ? QString() : db::trimmed(v(i)); };
-    auto num = [&](int i) { return v(i).isNull() ? QString() : QString::number(v(i).toLongLong()); };
-    dbeProprietario->setText(t(1));
-    dbeNomeCao->setText(t(2));
-    dbeDataDenuncia->setText(dataTexto(v(3)));
-    dbeClinica->setText(t(4));
-    dbeDataColeta->setText(dataTexto(v(5)));
-    dbeDataResultado->setText(dataTexto(v(6)));
-    dbeDataSacrificio->setText(dataTexto(v(7)));
-    dbeLogradouro->setText(t(8));
-    dblTipoLogradouro->setCurrentIndex(dblTipoLogradouro->findText(t(9)));
-    dbeNumeroLogradouro->setText(num(10));
-    dbeComplementoLogradouro->setText(t(11));
-    dbeNumeroQuarteirao->setText(v(12).isNull() ? QString() : ExameParticularAntigo::formataQuarteirao(num(12)));
-    const QString cep = t(13);
+    const QVariantMap r = m_linha >= 0 ? qryExame->rowValues(m_linha) : QVariantMap();
+    auto v = [&](const char *campo) { return r.value(QString::fromLatin1(campo)); };
+    auto t = [&](const char *campo) { return v(campo).isNull() ? QString() : db::trimmed(v(campo)); };
+    auto num = [&](const char *campo) {
+        return v(campo).isNull() ? QString() : QString::number(v(campo).toLongLong());
+    };
+    dbeProprietario->setText(t("proprietario"));
+    dbeNomeCao->setText(t("nomecao"));
+    dbeDataDenuncia->setText(dataTexto(v("datadenuncia")));
+    dbeClinica->setText(t("clinica"));
+    dbeDataColeta->setText(dataTexto(v("datacoleta")));
+    dbeDataResultado->setText(dataTexto(v("dataresultado")));
+    dbeDataSacrificio->setText(dataTexto(v("datasacrificio")));
+    dbeLogradouro->setText(t("logradouro"));
+    dblTipoLogradouro->setCurrentIndex(dblTipoLogradouro->findText(t("tipologradouro")));
+    dbeNumeroLogradouro->setText(num("numerologradouro"));
+    dbeComplementoLogradouro->setText(t("complementologradouro"));
+    dbeNumeroQuarteirao->setText(v("numeroquarteirao").isNull()
+                                     ? QString()
+                                     : ExameParticularAntigo::formataQuarteirao(num("numeroquarteirao")));
+    const QString cep = t("cep");
     dbeCEP->setText(cep.size() == 8 ? cep.left(5) + QLatin1Char('-') + cep.mid(5) : cep);
-    dbeBairro->setText(t(14));
-    dbeDataExameParticular->setText(dataTexto(v(15)));
-    dbeLaboratorio->setText(t(16));
-    dbeAreaAbrangencia->setText(num(17));
-    cbxDestinoAnimal->setCurrentIndex(cbxDestinoAnimal->findText(t(18)));
+    dbeBairro->setText(t("bairro"));
+    dbeDataExameParticular->setText(dataTexto(v("dataexameparticular")));
+    dbeLaboratorio->setText(t("laboratorio"));
+    dbeAreaAbrangencia->setText(num("areaabrangencia"));
+    cbxDestinoAnimal->setCurrentIndex(cbxDestinoAnimal->findText(t("destinoanimal")));
     habilitar();
 }
 
@@ -361,7 +438,7 @@ void TfrmExameParticular::alterar()
 
 void TfrmExameParticular::cancelar()
 {
-    const qint64 codigo = m_linha >= 0 ? qryExame->index(m_linha, 0).data().toLongLong() : -1;
+    const qint64 codigo = codigoAtual();
     m_estado = Estado::Consulta;
     abrirLista();
     if (const int r = linhaDoCodigo(codigo); r >= 0)
@@ -403,40 +480,9 @@ bool TfrmExameParticular::gravar()
         {QStringLiteral("areaabrangencia"), numero(dbeAreaAbrangencia)},
         {QStringLiteral("destinoanimal"), texto(cbxDestinoAnimal->currentText())},
     };
-    qint64 codigo = m_linha >= 0 ? qryExame->index(m_linha, 0).data().toLongLong() : -1;
+    qint64 codigo = codigoAtual();
     try {
-        db::Transaction tx(m_db);
-        if (m_estado == Estado::Insercao) {
-            v.insert(QStringLiteral("inseridopor"), gCdauxsan.toDouble());
-            v.insert(QStringLiteral("inseridoem"), QDateTime::currentDateTime());
-            QStringList cols, binds;
-            for (auto it = v.cbegin(); it != v.cend(); ++it) {
-                cols << it.key();
-                binds << QLatin1Char(':') + it.key();
-            }
-            codigo = db::insertWithNextKey(
-                m_db, QStringLiteral("ExameParticular"), QStringLiteral("CodigoExameParticular"), {}, {},
-                [&](qint64 key) {
-                    QVariantMap b = v;
-                    b.insert(QStringLiteral("codigo"), double(key));
-                    db::execute(m_db,
-                                QStringLiteral("INSERT INTO ExameParticular (CodigoExameParticular, %1) VALUES (:codigo, %2)")
-                                    .arg(cols.join(QStringLiteral(", ")), binds.join(QStringLiteral(", "))),
-                                b);
-                });
-        } else {
-            v.insert(QStringLiteral("modificadopor"), gCdauxsan.toDouble());
-            v.insert(QStringLiteral("modificadoem"), QDateTime::currentDateTime());
-            QStringList sets;
-            for (auto it = v.cbegin(); it != v.cend(); ++it)
-                sets << it.key() + QStringLiteral(" = :") + it.key();
-            v.insert(QStringLiteral("codigo"), double(codigo));
-            db::execute(m_db,
-                        QStringLiteral("UPDATE ExameParticular SET %1 WHERE CodigoExameParticular = :codigo")
-                            .arg(sets.join(QStringLiteral(", "))),
-                        v);
-        }
-        tx.commit();
+        codigo = ExameParticularAntigo::grava(m_db, v, m_estado == Estado::Insercao ? -1 : codigo, gCdauxsan.toDouble());
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
         return false;
@@ -458,8 +504,7 @@ void TfrmExameParticular::deletar()
         != ui::Yes)
         return;
     try {
-        db::execute(m_db, QStringLiteral("DELETE FROM ExameParticular WHERE CodigoExameParticular = :c"),
-                    {{QStringLiteral("c"), qryExame->index(m_linha, 0).data()}});
+        ExameParticularAntigo::exclui(m_db, codigoAtual());
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
     }
@@ -480,7 +525,10 @@ void TfrmExameParticular::informacoes()
 {
     if (m_linha < 0)
         return;
-    shell::mostrarInformacoesRegistro(shell::RecordStamps::fromRecord(qryExame->record(m_linha)), this, m_db);
+    const QVariantMap r = qryExame->rowValues(m_linha);
+    shell::mostrarInformacoesRegistro({r.value(QStringLiteral("inseridopor")), r.value(QStringLiteral("inseridoem")),
+                                       r.value(QStringLiteral("modificadopor")), r.value(QStringLiteral("modificadoem"))},
+                                      this, m_db);
 }
 
 void TfrmExameParticular::closeEvent(QCloseEvent *event)
@@ -661,9 +709,8 @@ TfrmExameParticularConsulta::TfrmExameParticularConsulta(TfrmExameParticular *ex
                                    QStringLiteral("Logradouro")});
     cbbParametroProcura->setCurrentIndex(-1);
     setDataSource(exame->qryExame);
-    dbgConsulta->setColumnHidden(0, true);
-    for (int c = kTitulos.size(); c < exame->qryExame->columnCount(); ++c)
-        dbgConsulta->setColumnHidden(c, true);
+    for (int c = 0; c < kColunas.size(); ++c)
+        dbgConsulta->setColumnHidden(c, kColunas.at(c).second.isEmpty());
     connect(dbgConsulta, &QTableView::doubleClicked, this, &QDialog::accept);
     connect(dbgConsulta, &QTableView::clicked, this, [this](const QModelIndex &i) { m_exame->irPara(i.row()); });
 }

@@ -6,13 +6,16 @@
 
 #include <QDialog>
 #include <QSqlDatabase>
+#include <QVariantMap>
 
 class QComboBox;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QSqlQueryModel;
 
+namespace murva::db {
+class PagedModel;
+}
 namespace murva::shell {
 class PanelStatusBar;
 }
@@ -28,6 +31,14 @@ public:
     // "%text%" with the LIKE wildcards of the text taken literally (escape "\").
     static QString padraoContem(const QString &text);
     static const QStringList &destinos();
+
+    // Saves an exam in one transaction: a new one (codigo < 0) under the
+    // next code, stamped as inserted by `usuario` now; else the exam
+    // `codigo`, stamped as changed. `valores` are its columns (lower case).
+    // Returns the exam's code. Throws DbError.
+    static qint64 grava(const QSqlDatabase &db, QVariantMap valores, qint64 codigo, const QVariant &usuario);
+    // Deletes an exam. Throws DbError.
+    static void exclui(const QSqlDatabase &db, qint64 codigo);
 };
 
 class TfrmExameParticular : public QDialog, public territory::StreetTarget {
@@ -49,7 +60,7 @@ public:
     QMenu *popMenu;
     QAction *actInformacoes, *actAjuda, *actDadosSistema;
     shell::PanelStatusBar *StatusBar1;
-    QSqlQueryModel *qryExame; // the list the screen browses
+    db::PagedModel *qryExame; // the list the screen browses
 
     int linhaAtual() const { return m_linha; }
     void irPara(int linha);
@@ -85,6 +96,8 @@ private:
     void abrirLista(bool vazia = false);
     void mostrarLinha();
     void habilitar();
+    // The exam of the current row; -1 with none.
+    qint64 codigoAtual() const;
     QList<QLineEdit *> campos() const;
     QList<QLineEdit *> nomes() const;
     QSqlDatabase m_db;

@@ -1,5 +1,6 @@
 #include "laboratory/ResultadoAntigo.h"
 
+#include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
@@ -22,8 +23,6 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QScopedValueRollback>
 #include <QTableView>
 #include <QTimer>
@@ -473,38 +472,39 @@ bool TfrmResultado::carregar(const QString &codigo)
         limparAmostra();
         return false;
     }
-    if (!q.value(23).isNull()) {
+    const auto campo = [&q](const char *nome) { return q.value(QString::fromLatin1(nome)); };
+    if (!campo("motivorecusa").isNull()) {
         ui::dialogs().information(QStringLiteral("Amostra não Coletada"), {}, this);
         limparAmostra();
         return false;
     }
     limparAmostra();
     txtcodamostra->setText(codigo);
-    txtdistrito->setText(q.value(0).toString());
-    txtarea->setText(q.value(1).toString());
-    txtdtcoleta->setText(q.value(2).toDateTime().date().toString(QStringLiteral("dd/MM/yyyy")));
-    txtcategoria->setText(db::trimmed(q.value(3)));
-    txtmaterial->setText(db::trimmed(q.value(4)));
-    txtcodlab->setText(db::trimmed(q.value(5)));
-    txtboletim->setText(q.value(6).toString());
-    txtresultado->setText(db::trimmed(q.value(7)));
-    txtresultelisa->setText(db::trimmed(q.value(8)));
-    txtresultrifi->setText(db::trimmed(q.value(9)));
-    txtdtresultado->setText(dataCurta(q.value(10)));
-    txtconfresult->setText(db::trimmed(q.value(11)));
-    txtcodresp->setText(q.value(12).isNull() ? QString() : q.value(12).toString());
-    txtnomeresp->setText(db::trimmed(q.value(13)));
-    txtdtconf->setText(q.value(14).toDateTime().date().toString(QStringLiteral("dd/MM/yyyy")));
-    m_ultimaConf = q.value(14).toDateTime();
-    txtloteelisa->setText(db::trimmed(q.value(15)));
-    txtloterifi->setText(db::trimmed(q.value(16)));
-    txtvoren->setText(db::trimmed(q.value(17)));
-    txtdiluicao->setText(db::trimmed(q.value(18)));
-    txtnomecao->setText(db::trimmed(q.value(19)));
-    chkDevolvida->setChecked(db::trimmed(q.value(20)) == QLatin1String("1"));
-    const QString sem = db::trimmed(q.value(21));
+    txtdistrito->setText(campo("numdistrito").toString());
+    txtarea->setText(campo("nrideaab").toString());
+    txtdtcoleta->setText(campo("dtcoleta").toDateTime().date().toString(QStringLiteral("dd/MM/yyyy")));
+    txtcategoria->setText(db::trimmed(campo("catboletim")));
+    txtmaterial->setText(db::trimmed(campo("tipomat")));
+    txtcodlab->setText(db::trimmed(campo("codlab")));
+    txtboletim->setText(campo("numboletim").toString());
+    txtresultado->setText(db::trimmed(campo("resultamostra")));
+    txtresultelisa->setText(db::trimmed(campo("resultelisa")));
+    txtresultrifi->setText(db::trimmed(campo("resultrifi")));
+    txtdtresultado->setText(dataCurta(campo("dtresultamostra")));
+    txtconfresult->setText(db::trimmed(campo("confamostra")));
+    txtcodresp->setText(campo("respconfamostra").isNull() ? QString() : campo("respconfamostra").toString());
+    txtnomeresp->setText(db::trimmed(campo("nmauxsan")));
+    txtdtconf->setText(campo("dtconfamostra").toDateTime().date().toString(QStringLiteral("dd/MM/yyyy")));
+    m_ultimaConf = campo("dtconfamostra").toDateTime();
+    txtloteelisa->setText(db::trimmed(campo("NumLotELISA")));
+    txtloterifi->setText(db::trimmed(campo("NumLotRIFI")));
+    txtvoren->setText(db::trimmed(campo("LabVOREN")));
+    txtdiluicao->setText(db::trimmed(campo("LabDiluicaoRIFI")));
+    txtnomecao->setText(db::trimmed(campo("nomecao")));
+    chkDevolvida->setChecked(db::trimmed(campo("LabAmostraDevolvida")) == QLatin1String("1"));
+    const QString sem = db::trimmed(campo("LabSemComAmostra"));
     (sem == QLatin1String("0") ? rdbSemAmostra : rdbComAmostra)->setChecked(true);
-    const auto ql = ResultadoAntigo::marcasQualidade(db::trimmed(q.value(22)));
+    const auto ql = ResultadoAntigo::marcasQualidade(db::trimmed(campo("LabQualiAmostra")));
     chkHeterogenea->setChecked(ql.heterogenea);
     chkMofada->setChecked(ql.mofada);
     chkCorrigida->setChecked(ql.corrigida);
@@ -516,7 +516,7 @@ bool TfrmResultado::carregar(const QString &codigo)
     lblVoren->setVisible(cp);
     txtvoren->setVisible(cp);
 
-    if (m_atualizar && q.value(10).isNull()) {
+    if (m_atualizar && campo("dtresultamostra").isNull()) {
         txtdtresultado->setText(
             m_ultimaData.isEmpty() ? agoraServidor().date().toString(QStringLiteral("dd/MM/yy")) : m_ultimaData);
         if (!m_ultimaData.isEmpty()) {
@@ -774,20 +774,34 @@ TfrmVerAmostra::TfrmVerAmostra(int distrito, int boletim, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmVerAmostra"));
     setWindowTitle(QStringLiteral("Amostras"));
-    qryAmostras = new QSqlQueryModel(this);
-    QSqlQuery q(shell::shellDb());
-    q.prepare(QStringLiteral("SELECT codamostra, resultamostra, resultelisa, resultrifi, dtresultamostra, nomecao,"
-                             " dtdigamostra, cddigkrven, respconfamostra, dtconfamostra FROM qe701042"
-                             " WHERE numinca = :i AND numdistrito = :d AND numboletim = :b ORDER BY numboletim, codamostra"));
-    q.bindValue(QStringLiteral(":i"), gNuminca.toInt());
-    q.bindValue(QStringLiteral(":d"), distrito);
-    q.bindValue(QStringLiteral(":b"), boletim);
-    q.exec();
-    qryAmostras->setQuery(std::move(q));
-    const QStringList titulos{"Amostra", "Resultado", "ELISA", "RIFI", "Data do resultado", "Nome cão",
-                              "Digitação da amostra", "Cod digitador", "Cod responsável", "Data da confirmação"};
-    for (int i = 0; i < titulos.size(); ++i)
-        qryAmostras->setHeaderData(i, Qt::Horizontal, titulos[i]);
+    qryAmostras = new db::PagedModel(this);
+    const QList<QPair<const char *, const char *>> colunas{
+        {"codamostra", "Amostra"},          {"resultamostra", "Resultado"},    {"resultelisa", "ELISA"},
+        {"resultrifi", "RIFI"},             {"dtresultamostra", "Data do resultado"}, {"nomecao", "Nome cão"},
+        {"dtdigamostra", "Digitação da amostra"}, {"cddigkrven", "Cod digitador"},
+        {"respconfamostra", "Cod responsável"},   {"dtconfamostra", "Data da confirmação"}};
+    QList<db::PagedModel::Column> cols;
+    QStringList campos;
+    for (const auto &[campo, titulo] : colunas) {
+        cols.append({QString::fromLatin1(campo), QString::fromUtf8(titulo)});
+        campos << QString::fromLatin1(campo);
+    }
+    qryAmostras->setColumns(cols);
+    qryAmostras->setQuery(shell::shellDb(),
+                          QStringLiteral("SELECT ") + campos.join(QStringLiteral(", "))
+                              + QStringLiteral(" FROM qe701042 WHERE numinca = :i AND numdistrito = :d AND numboletim = :b"),
+                          {{QStringLiteral("i"), gNuminca.toInt()}, {QStringLiteral("d"), distrito},
+                           {QStringLiteral("b"), boletim}},
+                          {QStringLiteral("codamostra")});
+    qryAmostras->setDefaultOrder({QStringLiteral("codamostra")});
+    qryAmostras->setPageHook(
+        db::PagedModel::datesOf({QStringLiteral("dtresultamostra"), QStringLiteral("dtdigamostra"),
+                                 QStringLiteral("dtconfamostra")}));
+    try {
+        qryAmostras->refresh();
+    } catch (const db::DbError &e) {
+        ui::dialogs().error(e.message(), {}, this);
+    }
     auto *cores = new CorPorResultado(this);
     cores->setSourceModel(qryAmostras);
     dbgAmostras = new QTableView(this);

@@ -15,9 +15,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QSqlQueryModel;
 class QTableView;
 
+namespace murva::db {
+class PagedModel;
+}
 namespace murva::shell {
 class PanelStatusBar;
 }
@@ -129,7 +131,7 @@ public:
     TfrmVerAmostra(int distrito, int boletim, QWidget *parent = nullptr);
     QTableView *dbgAmostras;
     QPushButton *btnSair;
-    QSqlQueryModel *qryAmostras;
+    db::PagedModel *qryAmostras;
 };
 
 class CorPorResultado : public QIdentityProxyModel {

@@ -613,10 +613,10 @@ void TfrmRegistroBase::setStatusPanels()
     stbPrincipal->setPanelText(1, gStatusInquerito);
 }
 
-bool TfrmRegistroBase::openSql(const QString &sql)
+bool TfrmRegistroBase::openSql(const QString &sql, const QVariantMap &binds)
 {
     try {
-        m_dataset->open(sql);
+        m_dataset->open(sql, binds);
         return true;
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
@@ -694,8 +694,8 @@ bool searchCondition(const SearchField &field, MatchKind kind, const QString &te
 }
 
 TfrmRegistroConsulta::TfrmRegistroConsulta(CachedDataset *dataset, const QString &baseSql, QList<SearchField> fields,
-                                           QWidget *parent)
-    : QDialog(parent), m_dataset(dataset), m_baseSql(baseSql), m_fields(std::move(fields))
+                                           QWidget *parent, const QVariantMap &baseBinds)
+    : QDialog(parent), m_dataset(dataset), m_baseSql(baseSql), m_baseBinds(baseBinds), m_fields(std::move(fields))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("Pesquisa"));
@@ -787,8 +787,9 @@ void TfrmRegistroConsulta::Localizar()
     try {
         if (!searchCondition(m_fields.at(f), MatchKind(k), text, shellDb(), &condition, &binds)) {
             ui::dialogs().information(QStringLiteral("Texto invalido para este tipo de pesquisa!"), {}, this);
-            m_dataset->open(m_baseSql);
+            m_dataset->open(m_baseSql, m_baseBinds);
         } else {
+            binds.insert(m_baseBinds);
             m_dataset->open(m_baseSql + QStringLiteral(" where  ") + condition, binds);
         }
     } catch (const db::DbError &e) {
@@ -801,7 +802,7 @@ void TfrmRegistroConsulta::Atualizar()
 {
     m_dataset->cancel();
     try {
-        m_dataset->open(m_baseSql);
+        m_dataset->open(m_baseSql, m_baseBinds);
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
     }

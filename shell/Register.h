@@ -117,7 +117,6 @@ Q_SIGNALS:
 
 private:
     void setState(State s);
-    QVariantMap &currentMap();
     QVariantList rowOf(const QVariantMap &values);
 
     QString m_table;
@@ -204,7 +203,7 @@ protected:
     QWidget *criarNavegador(QWidget *parent);
     // Reloads the rows of the last statement; errors show the database's message.
     bool reload();
-    bool openSql(const QString &sql);
+    bool openSql(const QString &sql, const QVariantMap &binds = {});
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -314,8 +313,10 @@ bool searchCondition(const SearchField &field, MatchKind kind, const QString &te
 class TfrmRegistroConsulta : public QDialog {
     Q_OBJECT
 public:
+    // `baseBinds` are the values the base statement binds; the search's own
+    // values join them.
     TfrmRegistroConsulta(CachedDataset *dataset, const QString &baseSql, QList<SearchField> fields,
-                         QWidget *parent = nullptr);
+                         QWidget *parent = nullptr, const QVariantMap &baseBinds = {});
 
     QComboBox *cbxCampo;      // "Campo procurado"
     QLineEdit *edtTexto;      // "Texto"
@@ -344,6 +345,7 @@ private:
     void syncGrid();
     CachedDataset *m_dataset;
     QString m_baseSql;
+    QVariantMap m_baseBinds;
     QList<SearchField> m_fields;
 };
 

@@ -174,4 +174,34 @@ TEST_F(ExameParticularAntigoTest, SearchDialogFindsLiterally)
     EXPECT_EQ(form->dbeProprietario->text(), "ANA A_B");
 }
 
+// The exam's writes, called as the screen calls them, without a window.
+TEST_F(ExameParticularAntigoTest, TheExamsWritesWorkWithoutTheScreen)
+{
+    form.reset();
+    exame(4, "ANA");
+    const QVariantMap valores{{"proprietario", "BIA"}, {"nomecao", "TOTO"}, {"numeroquarteirao", 456.0},
+                              {"datacoleta", QDateTime(QDate(2024, 3, 2), QTime(0, 0))}};
+    const qint64 novo = ExameParticularAntigo::grava(db(), valores, -1, 77.0);
+    EXPECT_EQ(novo, 5) << "the next code";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ExameParticular WHERE CodigoExameParticular = 5 AND Proprietario = 'BIA' "
+                    "AND NomeCao = 'TOTO' AND NumeroQuarteirao = 456 AND InseridoPor = 77 AND InseridoEm IS NOT NULL "
+                    "AND ModificadoPor IS NULL"),
+              1);
+
+    EXPECT_EQ(ExameParticularAntigo::grava(db(), {{"proprietario", "CIDA"}, {"nomecao", "TOTO"}}, 4, 78.0), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ExameParticular WHERE CodigoExameParticular = 4 AND Proprietario = 'CIDA' "
+                    "AND ModificadoPor = 78 AND ModificadoEm IS NOT NULL"),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ExameParticular WHERE Proprietario = 'BIA'"), 1) << "the other exam untouched";
+
+    // A column the table lacks: nothing is written.
+    EXPECT_THROW(ExameParticularAntigo::grava(db(), {{"proprietario", "DORA"}, {"naoexiste", 1}}, -1, 77.0),
+                 db::DbError);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ExameParticular"), 2);
+
+    ExameParticularAntigo::exclui(db(), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ExameParticular"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ExameParticular WHERE CodigoExameParticular = 5"), 1);
+}
+
 } // namespace

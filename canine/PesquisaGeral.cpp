@@ -113,20 +113,6 @@ QString formataQuadra(const QString &quadra)
     return q.rightJustified(5, QLatin1Char('0'));
 }
 
-QStringList colunasPesquisa()
-{
-    return {QStringLiteral("numinca"),     QStringLiteral("numdistrito"),  QStringLiteral("numproto"),
-            QStringLiteral("numboletim"),  QStringLiteral("codamostra"),   QStringLiteral("nomecao"),
-            QStringLiteral("nrideaab"),    QStringLiteral("numquart"),     QStringLiteral("nompropri"),
-            QStringLiteral("codlograd"),   QStringLiteral("descLograd"),   QStringLiteral("numendprop"),
-            QStringLiteral("aptocomprop"), QStringLiteral("dtcoleta"),     QStringLiteral("dtentrega"),
-            QStringLiteral("codlab"),      QStringLiteral("catboletim"),   QStringLiteral("RaioCensitario"),
-            QStringLiteral("LabAmostraDevolvida"), QStringLiteral("numsuperv"), QStringLiteral("dtconfamostra"),
-            QStringLiteral("cdauxsan1"),   QStringLiteral("nmauxsan1"),    QStringLiteral("cdauxsan2"),
-            QStringLiteral("nmauxsan2"),   QStringLiteral("cdauxsan3"),    QStringLiteral("nmauxsan3"),
-            QStringLiteral("resultamostra")};
-}
-
 QStringList ordemPadrao()
 {
     return {QStringLiteral("numdistrito"), QStringLiteral("numboletim"), QStringLiteral("codamostra")};

@@ -63,8 +63,7 @@ struct PesquisaMontada {
 // Builds the search; `numinca` is the current survey. Throws FiltroInvalido.
 PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, int numinca);
 
-// The statement columns in grid order, then the order before any title click.
-QStringList colunasPesquisa();
+// The order before any title click.
 QStringList ordemPadrao();
 QStringList chavesPesquisa();
 

@@ -43,11 +43,6 @@ QComboBox *listaBoletim(const QString &nome, const QStringList &itens, QWidget *
     return c;
 }
 
-QComboBox *listaDistritoBoletim(const QString &nome, QWidget *parent)
-{
-    return listaBoletim(nome, itensDistritoBoletim(), parent);
-}
-
 int codigoDistritoDaLista(const QComboBox *lista)
 {
     if (!lista || lista->currentIndex() < 0)

@@ -25,7 +25,6 @@ namespace murva::entomology {
 // "0000 - NAVU CENTRAL" .. "9999 - OUTROS MUNICÍPIOS"; the item index is
 // the district's digit, 10 for another municipality.
 const QStringList &itensDistritoBoletim();
-QComboBox *listaDistritoBoletim(const QString &nome, QWidget *parent);
 // An edit of the bulletin screens, at most `largura` wide.
 QLineEdit *campoBoletim(const QString &nome, QWidget *parent, int largura = 80);
 // A drop-down list of the bulletin screens: disabled, nothing chosen.

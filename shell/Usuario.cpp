@@ -232,18 +232,6 @@ void UsuarioRows::replace(int row, const QVariantMap &values)
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
-void UsuarioRows::removeRowAt(int row)
-{
-    if (row < 0 || row >= m_rows.size())
-        return;
-    beginRemoveRows({}, row, row);
-    m_rows.removeAt(row);
-    endRemoveRows();
-    if (m_current >= m_rows.size())
-        m_current = int(m_rows.size()) - 1;
-    emit currentChanged(m_current);
-}
-
 void UsuarioRows::setCurrent(int row)
 {
     if (m_rows.isEmpty())

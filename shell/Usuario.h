@@ -45,7 +45,6 @@ public:
     // An empty row, appended and made current (a new user).
     void appendEmpty();
     void replace(int row, const QVariantMap &values);
-    void removeRowAt(int row);
 
     const QVariantMap &row(int i) const { return m_rows.at(i); }
     QVariant value(int i, const QString &column) const { return m_rows.value(i).value(column.toLower()); }

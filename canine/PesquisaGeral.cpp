@@ -361,6 +361,7 @@ void calculaColunas(const QSqlDatabase &db, const Visao &v, QList<QVariantMap> &
     QList<QVariant> incas, codigos, distritos, boletins;
     QSet<QString> vistos;
     QHash<QString, QList<int>> linhas;
+    QSet<qint64> incasVistos, distritosVistos, boletinsVistos;
     for (int i = 0; i < rows.size(); ++i) {
         QVariantMap &r = rows[i];
         // Dates come back as text from SQLite: the grid shows and compares dates.
@@ -371,85 +372,82 @@ void calculaColunas(const QSqlDatabase &db, const Visao &v, QList<QVariantMap> &
         const QString cod = db::trimmed(r.value(QStringLiteral("codamostra")));
         const QString k = chaveAmostra(r.value(QStringLiteral("numinca")), cod);
         linhas[k] << i;
-        const auto add = [](QList<QVariant> &list, const QVariant &val) {
-            if (!list.contains(val))
+        const auto add = [](QList<QVariant> &list, QSet<qint64> &seen, qint64 val) {
+            if (!seen.contains(val)) {
+                seen.insert(val);
                 list << val;
-        };
-        add(incas, r.value(QStringLiteral("numinca")).toLongLong());
-        add(codigos, cod);
-        add(distritos, r.value(QStringLiteral("numdistrito")).toLongLong());
-        add(boletins, r.value(QStringLiteral("numboletim")).toLongLong());
-        vistos.insert(k);
-    }
-
-    // History: the three latest occurrences of each sample.
-    {
-        QVariantMap b;
-        const QString sql =
-            QStringLiteral("select a.numinca AS numinca, a.codamostra AS codamostra, t.Nome AS nome,"
-                           " a.dtresultlaudo AS dtresultlaudo from qe701043 a"
-                           " left join TipoHistorico t on (a.CodTipoHistorico = t.CodTipoHistorico)"
-                           " where a.numinca in ")
-            + emLista(QStringLiteral("hi"), incas, b) + QStringLiteral(" and a.codamostra in ")
-            + emLista(QStringLiteral("hc"), codigos, b)
-            + QStringLiteral(" order by a.numinca, a.codamostra, (a.dtresultlaudo is null), a.dtresultlaudo desc,"
-                             " a.CodHistorico desc");
-        db::Query q(db, sql);
-        q.bind(b).exec();
-        QHash<QString, int> vezes;
-        while (q.next()) {
-            const QString k = chaveAmostra(q.value(0), q.value(1));
-            const int n = ++vezes[k];
-            if (n > 3)
-                continue;
-            const QString s = QString::number(n);
-            const QDateTime dt = db::toDateTime(q.value(3));
-            for (int i : linhas.value(k)) {
-                rows[i].insert(QStringLiteral("calnome_ultimo_hist") + s, q.value(2).toString());
-                rows[i].insert(QStringLiteral("caldtresult_hist") + s, dt.isValid() ? QVariant(dt) : QVariant());
             }
-        }
+        };
+        add(incas, incasVistos, r.value(QStringLiteral("numinca")).toLongLong());
+        add(distritos, distritosVistos, r.value(QStringLiteral("numdistrito")).toLongLong());
+        add(boletins, boletinsVistos, r.value(QStringLiteral("numboletim")).toLongLong());
+        if (!vistos.contains(cod))
+            codigos << cod;
+        vistos.insert(cod);
     }
 
-    // Exams: the first two of each sample.
+    // One statement for the page: the history (kind 1, latest first), the
+    // exams (kind 2, in the order they were made) and the latest certificate
+    // printing (kind 3) of its samples, in that order.
     QHash<QString, QList<QVariantMap>> exames;
+    QHash<QString, QDateTime> impressos;
     {
         QVariantMap b;
         const QString sql =
-            QStringLiteral("select ex.Numinca AS numinca, ex.Codamostra AS codamostra, b.nome AS nome_tipo_amostra,"
-                           " c.nome AS nome_tipo_metodo_exame, d.nome AS nome_tipo_resultado,"
-                           " e.Data_validade AS data_validade, e.Numero_lote AS numero_lote from exame ex"
-                           " left join tipo_amostra b on (b.id_tipo_amostra = ex.Id_tipo_amostra)"
-                           " left join tipo_metodo_exame c on (c.id_tipo_metodo_exame = ex.Id_tipo_metodo_exame)"
-                           " left join Tipo_Resultado d on (d.Id_Tipo_resultado = ex.Id_Tipo_resultado)"
-                           " left join lote_exame e on (e.Id_lote_exame = ex.Id_lote_exame)"
-                           " where ex.Numinca in ")
+            QStringLiteral("select 1 AS tipo, h.numinca AS numinca, h.codamostra AS codamostra, t.Nome AS nome1,"
+                           " NULL AS nome2, NULL AS nome3, NULL AS lote, h.dtresultlaudo AS quando,"
+                           " CASE WHEN h.dtresultlaudo IS NULL THEN 1 ELSE 0 END AS o1, h.dtresultlaudo AS o2,"
+                           " h.CodHistorico AS o3 from qe701043 h"
+                           " left join TipoHistorico t on (h.CodTipoHistorico = t.CodTipoHistorico)"
+                           " where h.numinca in ")
+            + emLista(QStringLiteral("hi"), incas, b) + QStringLiteral(" and h.codamostra in ")
+            + emLista(QStringLiteral("hc"), codigos, b)
+            + QStringLiteral(" union all select 2, ex.Numinca, ex.Codamostra, b.nome, c.nome, d.nome, e.Numero_lote,"
+                             " e.Data_validade, 0, NULL, 0 - ex.Id_exame from exame ex"
+                             " left join tipo_amostra b on (b.id_tipo_amostra = ex.Id_tipo_amostra)"
+                             " left join tipo_metodo_exame c on (c.id_tipo_metodo_exame = ex.Id_tipo_metodo_exame)"
+                             " left join Tipo_Resultado d on (d.Id_Tipo_resultado = ex.Id_Tipo_resultado)"
+                             " left join lote_exame e on (e.Id_lote_exame = ex.Id_lote_exame)"
+                             " where ex.Numinca in ")
             + emLista(QStringLiteral("ei"), incas, b) + QStringLiteral(" and ex.Numdistrito in ")
             + emLista(QStringLiteral("ed"), distritos, b) + QStringLiteral(" and ex.Numboletim in ")
             + emLista(QStringLiteral("eb"), boletins, b) + QStringLiteral(" and ex.Codamostra in ")
             + emLista(QStringLiteral("ec"), codigos, b)
-            + QStringLiteral(" order by ex.Numinca, ex.Codamostra, ex.Id_exame");
+            + QStringLiteral(" union all select 3, m.numinca, m.codAmostra, NULL, NULL, NULL, NULL,"
+                             " max(m.dataOcorencia), 0, NULL, 0 from monitoracao m where m.numinca in ")
+            + emLista(QStringLiteral("mi"), incas, b) + QStringLiteral(" and m.codAmostra in ")
+            + emLista(QStringLiteral("mc"), codigos, b)
+            + QStringLiteral(" group by m.numinca, m.codAmostra"
+                             " order by 1, 2, 3, 9, 10 desc, 11 desc");
         db::Query q(db, sql);
         q.bind(b).exec();
-        for (const QVariantMap &e : q.rows()) {
-            const QString k = chaveAmostra(e.value(QStringLiteral("numinca")), e.value(QStringLiteral("codamostra")));
-            if (exames[k].size() < 2)
-                exames[k] << e;
+        QHash<QString, int> vezes;
+        while (q.next()) {
+            const int tipo = q.value(0).toInt();
+            const QString k = chaveAmostra(q.value(1), q.value(2));
+            const QDateTime quando = db::toDateTime(q.value(7));
+            if (tipo == 1) {
+                const int n = ++vezes[k];
+                if (n > 3)
+                    continue;
+                const QString s = QString::number(n);
+                for (int i : linhas.value(k)) {
+                    rows[i].insert(QStringLiteral("calnome_ultimo_hist") + s, q.value(3).toString());
+                    rows[i].insert(QStringLiteral("caldtresult_hist") + s,
+                                   quando.isValid() ? QVariant(quando) : QVariant());
+                }
+            } else if (tipo == 2) {
+                QList<QVariantMap> &ex = exames[k];
+                if (ex.size() < 2)
+                    ex << QVariantMap{{QStringLiteral("nome_tipo_amostra"), q.value(3)},
+                                      {QStringLiteral("nome_tipo_metodo_exame"), q.value(4)},
+                                      {QStringLiteral("nome_tipo_resultado"), q.value(5)},
+                                      {QStringLiteral("numero_lote"), q.value(6)},
+                                      {QStringLiteral("data_validade"), quando}};
+            } else {
+                impressos.insert(k, quando);
+            }
         }
-    }
-
-    // Certificates printed: the latest audit of each sample, whoever printed it.
-    QHash<QString, QDateTime> impressos;
-    {
-        QVariantMap b;
-        const QString sql = QStringLiteral("select numinca, codAmostra, max(dataOcorencia) AS d from monitoracao"
-                                           " where numinca in ")
-                            + emLista(QStringLiteral("mi"), incas, b) + QStringLiteral(" and codAmostra in ")
-                            + emLista(QStringLiteral("mc"), codigos, b) + QStringLiteral(" group by numinca, codAmostra");
-        db::Query q(db, sql);
-        q.bind(b).exec();
-        while (q.next())
-            impressos.insert(chaveAmostra(q.value(0), q.value(1)), db::toDateTime(q.value(2)));
     }
 
     for (QVariantMap &r : rows) {

@@ -362,12 +362,27 @@ void calculaColunas(const QSqlDatabase &db, const Visao &v, QList<QVariantMap> &
     QSet<QString> vistos;
     QHash<QString, QList<int>> linhas;
     QSet<qint64> incasVistos, distritosVistos, boletinsVistos;
+    // A page holds few distinct days (a bulletin's samples share theirs), and
+    // each reading of a local date and time asks the system for its time zone.
+    QHash<QString, QVariant> dias;
     for (int i = 0; i < rows.size(); ++i) {
         QVariantMap &r = rows[i];
         // Dates come back as text from SQLite: the grid shows and compares dates.
         for (const QString &c : datas) {
-            const QDateTime dt = db::toDateTime(r.value(c));
-            r.insert(c, dt.isValid() ? QVariant(dt) : QVariant());
+            auto it = r.find(c);
+            if (it == r.end())
+                continue;
+            if (it->typeId() != QMetaType::QString) {
+                const QDateTime dt = db::toDateTime(*it);
+                *it = dt.isValid() ? QVariant(dt) : QVariant();
+                continue;
+            }
+            auto dia = dias.constFind(it->toString());
+            if (dia == dias.constEnd()) {
+                const QDateTime dt = db::toDateTime(*it);
+                dia = dias.insert(it->toString(), dt.isValid() ? QVariant(dt) : QVariant());
+            }
+            *it = *dia;
         }
         const QString cod = db::trimmed(r.value(QStringLiteral("codamostra")));
         const QString k = chaveAmostra(r.value(QStringLiteral("numinca")), cod);

@@ -358,10 +358,10 @@ void calculaColunas(const QSqlDatabase &db, const Visao &v, QList<QVariantMap> &
 {
     static const QStringList datas = {QStringLiteral("dtcoleta"), QStringLiteral("dtentrega"),
                                       QStringLiteral("dtconfamostra")};
-    QList<QVariant> incas, codigos, distritos, boletins;
+    QList<QVariant> incas, codigos;
     QSet<QString> vistos;
     QHash<QString, QList<int>> linhas;
-    QSet<qint64> incasVistos, distritosVistos, boletinsVistos;
+    QSet<qint64> incasVistos;
     // A page holds few distinct days (a bulletin's samples share theirs), and
     // each reading of a local date and time asks the system for its time zone.
     QHash<QString, QVariant> dias;
@@ -394,8 +394,6 @@ void calculaColunas(const QSqlDatabase &db, const Visao &v, QList<QVariantMap> &
             }
         };
         add(incas, incasVistos, r.value(QStringLiteral("numinca")).toLongLong());
-        add(distritos, distritosVistos, r.value(QStringLiteral("numdistrito")).toLongLong());
-        add(boletins, boletinsVistos, r.value(QStringLiteral("numboletim")).toLongLong());
         if (!vistos.contains(cod))
             codigos << cod;
         vistos.insert(cod);
@@ -408,8 +406,33 @@ void calculaColunas(const QSqlDatabase &db, const Visao &v, QList<QVariantMap> &
     QHash<QString, QDateTime> impressos;
     {
         QVariantMap b;
+        // The exams by each sample's whole key: lists of the page's surveys,
+        // districts, bulletins and codes would make the engine look up every
+        // combination of them.
+        QStringList chaves;
+        QSet<QString> chavesVistas;
+        for (const QVariantMap &r : std::as_const(rows)) {
+            const QString cod = db::trimmed(r.value(QStringLiteral("codamostra")));
+            const QString k = chaveAmostra(r.value(QStringLiteral("numinca")), cod) + QLatin1Char('|')
+                              + r.value(QStringLiteral("numdistrito")).toString() + QLatin1Char('|')
+                              + r.value(QStringLiteral("numboletim")).toString();
+            if (chavesVistas.contains(k))
+                continue;
+            chavesVistas.insert(k);
+            const QString n = QString::number(chaves.size());
+            // The first row names the columns' types for the server.
+            chaves << (chaves.isEmpty() ? QStringLiteral("(CAST(:ki%1 AS INTEGER), CAST(:kd%1 AS INTEGER),"
+                                                          " CAST(:kb%1 AS INTEGER), CAST(:kc%1 AS VARCHAR(9)))")
+                                        : QStringLiteral("(:ki%1, :kd%1, :kb%1, :kc%1)"))
+                              .arg(n);
+            b.insert(QStringLiteral("ki") + n, r.value(QStringLiteral("numinca")).toLongLong());
+            b.insert(QStringLiteral("kd") + n, r.value(QStringLiteral("numdistrito")).toLongLong());
+            b.insert(QStringLiteral("kb") + n, r.value(QStringLiteral("numboletim")).toLongLong());
+            b.insert(QStringLiteral("kc") + n, cod);
+        }
         const QString sql =
-            QStringLiteral("select 1 AS tipo, h.numinca AS numinca, h.codamostra AS codamostra, t.Nome AS nome1,"
+            QStringLiteral("with amostras_pagina (i, d, b, c) as (values ") + chaves.join(QStringLiteral(", "))
+            + QStringLiteral(") select 1 AS tipo, h.numinca AS numinca, h.codamostra AS codamostra, t.Nome AS nome1,"
                            " NULL AS nome2, NULL AS nome3, NULL AS lote, h.dtresultlaudo AS quando,"
                            " CASE WHEN h.dtresultlaudo IS NULL THEN 1 ELSE 0 END AS o1, h.dtresultlaudo AS o2,"
                            " h.CodHistorico AS o3 from qe701043 h"
@@ -418,17 +441,14 @@ void calculaColunas(const QSqlDatabase &db, const Visao &v, QList<QVariantMap> &
             + emLista(QStringLiteral("hi"), incas, b) + QStringLiteral(" and h.codamostra in ")
             + emLista(QStringLiteral("hc"), codigos, b)
             + QStringLiteral(" union all select 2, ex.Numinca, ex.Codamostra, b.nome, c.nome, d.nome, e.Numero_lote,"
-                             " e.Data_validade, 0, NULL, 0 - ex.Id_exame from exame ex"
+                             " e.Data_validade, 0, NULL, 0 - ex.Id_exame from amostras_pagina k"
+                             " join exame ex on (ex.Numinca = k.i and ex.Numdistrito = k.d and ex.Numboletim = k.b"
+                             " and ex.Codamostra = k.c)"
                              " left join tipo_amostra b on (b.id_tipo_amostra = ex.Id_tipo_amostra)"
                              " left join tipo_metodo_exame c on (c.id_tipo_metodo_exame = ex.Id_tipo_metodo_exame)"
                              " left join Tipo_Resultado d on (d.Id_Tipo_resultado = ex.Id_Tipo_resultado)"
                              " left join lote_exame e on (e.Id_lote_exame = ex.Id_lote_exame)"
-                             " where ex.Numinca in ")
-            + emLista(QStringLiteral("ei"), incas, b) + QStringLiteral(" and ex.Numdistrito in ")
-            + emLista(QStringLiteral("ed"), distritos, b) + QStringLiteral(" and ex.Numboletim in ")
-            + emLista(QStringLiteral("eb"), boletins, b) + QStringLiteral(" and ex.Codamostra in ")
-            + emLista(QStringLiteral("ec"), codigos, b)
-            + QStringLiteral(" union all select 3, m.numinca, m.codAmostra, NULL, NULL, NULL, NULL,"
+                             " union all select 3, m.numinca, m.codAmostra, NULL, NULL, NULL, NULL,"
                              " max(m.dataOcorencia), 0, NULL, 0 from monitoracao m where m.numinca in ")
             + emLista(QStringLiteral("mi"), incas, b) + QStringLiteral(" and m.codAmostra in ")
             + emLista(QStringLiteral("mc"), codigos, b)

@@ -309,12 +309,17 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
 
     const QString from = fromCompleto(d);
     // The page reads the samples in the grid's order from their index and
-    // stops at the page's end; a plain comparison on the collection day would
-    // let the engine start from the bulletins' day index and sort the whole
-    // district before the first page. The same rows either way.
+    // stops at the page's end. On SQLite a plain comparison on the collection
+    // day would let the engine start from the bulletins' day index and sort
+    // the whole district before the first page, so the day is compared
+    // through an expression no index serves. PostgreSQL weighs the plans by
+    // the rows it expects: that expression would make it expect a few dozen
+    // rows in a year, read them all and sort them, where the plain
+    // comparison lets it stop at the page's end. The same rows either way.
     QString wPagina = w;
-    wPagina.replace(periodo, QStringLiteral(" and (coalesce(b.dtcoleta, b.dtcoleta) >= :inicio"
-                                            " and coalesce(b.dtcoleta, b.dtcoleta) < :fimMaisUm)"));
+    if (!d.isPostgres())
+        wPagina.replace(periodo, QStringLiteral(" and (coalesce(b.dtcoleta, b.dtcoleta) >= :inicio"
+                                                " and coalesce(b.dtcoleta, b.dtcoleta) < :fimMaisUm)"));
     p.select = QString::fromLatin1(kSelect) + from + QLatin1Char(' ') + wPagina;
     const QString fromConta = fromContagem(d, usaResultado);
     p.contagem = QStringLiteral("SELECT count(*) AS total, count(DISTINCT b.dtcoleta) AS dias,"

@@ -61,6 +61,10 @@ QSqlDatabase database()
                 audit.add({i, 2, 1, 3000, QDateTime(g_periodo.inicio.addDays(40), QTime(9, 0)),
                            QStringLiteral("3A%1").arg(i), 1});
             audit.finish();
+            // What the server's autovacuum (or a maintenance run) does after a
+            // load this size: plans are weighed on the year's figures, not on
+            // those of the empty tables.
+            db::executeDirect(db, QStringLiteral("ANALYZE"));
         }
     }
     return g_dbs->main();
@@ -176,7 +180,10 @@ BENCHMARK(BM_CountBareSql)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Use
 
 // Pages of the whole survey (1M rows) once counted: 0 the last page,
 // 1 the page before it (next to one read), 2 a page in the middle far from
-// any read, 3 the tenth page reached by scrolling from the first.
+// any read before the seek index arrives (it skips rows from the nearest end),
+// 3 the tenth page reached by scrolling from the first, 4 a page in the
+// middle (a scrollbar drag) once the seek index is in, 5 a page a third of the
+// way in, also with the index.
 void BM_PageOfWholeSurvey(benchmark::State &state)
 {
     const QSqlDatabase db = database();
@@ -184,29 +191,54 @@ void BM_PageOfWholeSurvey(benchmark::State &state)
     const canine::PesquisaMontada p = canine::montaPesquisa(db, filtro(4), 1);
     db::PagedModel counted;
     setUp(counted, db, p, v);
+    counted.setSeekIndexFrom(0);
     counted.refresh();
     const int rows = counted.rowCount();
     for (auto _ : state) {
         state.PauseTiming();
         db::PagedModel m;
         setUp(m, db, p, v);
+        m.setSeekIndexFrom(0);  // built below where the case wants it, not in the background
         m.refreshFirstPage();
         m.setCounted(rows);
+        if (state.range(0) >= 4)
+            m.buildSeekIndex();
         if (state.range(0) == 1)
             m.rowValues(rows - 1);
         if (state.range(0) == 3)
             for (int i = 0; i < 9; ++i)
                 m.rowValues(i * 100);
         state.ResumeTiming();
-        const int row = state.range(0) == 0 ? rows - 1 : state.range(0) == 1 ? rows - 101 : state.range(0) == 2 ? rows / 2 : 900;
+        static const int at[] = {-1, -101, 0, 900, 0, 0};
+        const int row = state.range(0) == 2 || state.range(0) == 4 ? rows / 2 + 37
+                        : state.range(0) == 5                      ? rows / 3 + 11
+                        : at[state.range(0)] < 0                   ? rows + int(at[state.range(0)])
+                                                                   : at[state.range(0)];
         benchmark::DoNotOptimize(m.rowValues(row));
+        if (state.range(0) >= 4 && m.offsetReads() != 0)
+            state.SkipWithError("the page skipped rows");
     }
-    static const char *const labels[] = {"last page", "page before the last", "middle page (offset)",
-                                         "tenth page scrolled"};
+    static const char *const labels[] = {"last page",           "page before the last",       "middle page, no seek index",
+                                         "tenth page scrolled", "middle page with seek index", "third of the way, seek index"};
     state.SetLabel(labels[state.range(0)]);
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_PageOfWholeSurvey)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PageOfWholeSurvey)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The seek index of the whole survey (1M rows): built off the window's
+// thread once the result is counted; what a scrollbar drag waits for at most.
+void BM_SeekIndexWholeSurvey(benchmark::State &state)
+{
+    const QSqlDatabase db = database();
+    const canine::PesquisaMontada p = canine::montaPesquisa(db, filtro(4), 1);
+    db::PagedModel m;
+    setUp(m, db, p, visao());
+    m.setSeekIndexFrom(0);
+    for (auto _ : state)
+        m.buildSeekIndex();
+    state.counters["pages"] = double(m.seekIndexSize());
+}
+BENCHMARK(BM_SeekIndexWholeSurvey)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The process's resident memory now, in MB.
 double residentMb()

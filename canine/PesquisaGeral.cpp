@@ -295,12 +295,17 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
 
     const QString from = fromCompleto(d);
     // The page reads the samples in the grid's order from their index and
-    // stops at the page's end; a plain comparison on the collection day would
-    // let the engine start from the bulletins' day index and sort the whole
-    // district before the first page. The same rows either way.
+    // stops at the page's end. On SQLite a plain comparison on the collection
+    // day would let the engine start from the bulletins' day index and sort
+    // the whole district before the first page, so the day is compared
+    // through an expression no index serves. PostgreSQL weighs the plans by
+    // the rows it expects: that expression would make it expect a few dozen
+    // rows in a year, read them all and sort them, where the plain
+    // comparison lets it stop at the page's end. The same rows either way.
     QString wPagina = w;
-    wPagina.replace(periodo, QStringLiteral(" and (coalesce(b.dtcoleta, b.dtcoleta) >= :inicio"
-                                            " and coalesce(b.dtcoleta, b.dtcoleta) < :fimMaisUm)"));
+    if (!d.isPostgres())
+        wPagina.replace(periodo, QStringLiteral(" and (coalesce(b.dtcoleta, b.dtcoleta) >= :inicio"
+                                                " and coalesce(b.dtcoleta, b.dtcoleta) < :fimMaisUm)"));
     p.select = QString::fromLatin1(kSelect) + from + QLatin1Char(' ') + wPagina;
     const QString fromConta = fromContagem(d, usaResultado);
     p.contagem = QStringLiteral("SELECT count(*) AS total, count(DISTINCT b.dtcoleta) AS dias,"
@@ -344,98 +349,131 @@ void calculaColunas(const QSqlDatabase &db, const Visao &v, QList<QVariantMap> &
 {
     static const QStringList datas = {QStringLiteral("dtcoleta"), QStringLiteral("dtentrega"),
                                       QStringLiteral("dtconfamostra")};
-    QList<QVariant> incas, codigos, distritos, boletins;
+    QList<QVariant> incas, codigos;
     QSet<QString> vistos;
     QHash<QString, QList<int>> linhas;
+    QSet<qint64> incasVistos;
+    // A page holds few distinct days (a bulletin's samples share theirs), and
+    // each reading of a local date and time asks the system for its time zone.
+    QHash<QString, QVariant> dias;
     for (int i = 0; i < rows.size(); ++i) {
         QVariantMap &r = rows[i];
         // Dates come back as text from SQLite: the grid shows and compares dates.
         for (const QString &c : datas) {
-            const QDateTime dt = db::toDateTime(r.value(c));
-            r.insert(c, dt.isValid() ? QVariant(dt) : QVariant());
+            auto it = r.find(c);
+            if (it == r.end())
+                continue;
+            if (it->typeId() != QMetaType::QString) {
+                const QDateTime dt = db::toDateTime(*it);
+                *it = dt.isValid() ? QVariant(dt) : QVariant();
+                continue;
+            }
+            auto dia = dias.constFind(it->toString());
+            if (dia == dias.constEnd()) {
+                const QDateTime dt = db::toDateTime(*it);
+                dia = dias.insert(it->toString(), dt.isValid() ? QVariant(dt) : QVariant());
+            }
+            *it = *dia;
         }
         const QString cod = db::trimmed(r.value(QStringLiteral("codamostra")));
         const QString k = chaveAmostra(r.value(QStringLiteral("numinca")), cod);
         linhas[k] << i;
-        const auto add = [](QList<QVariant> &list, const QVariant &val) {
-            if (!list.contains(val))
+        const auto add = [](QList<QVariant> &list, QSet<qint64> &seen, qint64 val) {
+            if (!seen.contains(val)) {
+                seen.insert(val);
                 list << val;
+            }
         };
-        add(incas, r.value(QStringLiteral("numinca")).toLongLong());
-        add(codigos, cod);
-        add(distritos, r.value(QStringLiteral("numdistrito")).toLongLong());
-        add(boletins, r.value(QStringLiteral("numboletim")).toLongLong());
-        vistos.insert(k);
+        add(incas, incasVistos, r.value(QStringLiteral("numinca")).toLongLong());
+        if (!vistos.contains(cod))
+            codigos << cod;
+        vistos.insert(cod);
     }
 
-    // History: the three latest occurrences of each sample.
+    // One statement for the page: the history (kind 1, latest first), the
+    // exams (kind 2, in the order they were made) and the latest certificate
+    // printing (kind 3) of its samples, in that order.
+    QHash<QString, QList<QVariantMap>> exames;
+    QHash<QString, QDateTime> impressos;
     {
         QVariantMap b;
+        // The exams by each sample's whole key: lists of the page's surveys,
+        // districts, bulletins and codes would make the engine look up every
+        // combination of them.
+        QStringList chaves;
+        QSet<QString> chavesVistas;
+        for (const QVariantMap &r : std::as_const(rows)) {
+            const QString cod = db::trimmed(r.value(QStringLiteral("codamostra")));
+            const QString k = chaveAmostra(r.value(QStringLiteral("numinca")), cod) + QLatin1Char('|')
+                              + r.value(QStringLiteral("numdistrito")).toString() + QLatin1Char('|')
+                              + r.value(QStringLiteral("numboletim")).toString();
+            if (chavesVistas.contains(k))
+                continue;
+            chavesVistas.insert(k);
+            const QString n = QString::number(chaves.size());
+            // The first row names the columns' types for the server.
+            chaves << (chaves.isEmpty() ? QStringLiteral("(CAST(:ki%1 AS INTEGER), CAST(:kd%1 AS INTEGER),"
+                                                          " CAST(:kb%1 AS INTEGER), CAST(:kc%1 AS VARCHAR(9)))")
+                                        : QStringLiteral("(:ki%1, :kd%1, :kb%1, :kc%1)"))
+                              .arg(n);
+            b.insert(QStringLiteral("ki") + n, r.value(QStringLiteral("numinca")).toLongLong());
+            b.insert(QStringLiteral("kd") + n, r.value(QStringLiteral("numdistrito")).toLongLong());
+            b.insert(QStringLiteral("kb") + n, r.value(QStringLiteral("numboletim")).toLongLong());
+            b.insert(QStringLiteral("kc") + n, cod);
+        }
         const QString sql =
-            QStringLiteral("select a.numinca AS numinca, a.codamostra AS codamostra, t.Nome AS nome,"
-                           " a.dtresultlaudo AS dtresultlaudo from qe701043 a"
-                           " left join TipoHistorico t on (a.CodTipoHistorico = t.CodTipoHistorico)"
-                           " where a.numinca in ")
-            + emLista(QStringLiteral("hi"), incas, b) + QStringLiteral(" and a.codamostra in ")
+            QStringLiteral("with amostras_pagina (i, d, b, c) as (values ") + chaves.join(QStringLiteral(", "))
+            + QStringLiteral(") select 1 AS tipo, h.numinca AS numinca, h.codamostra AS codamostra, t.Nome AS nome1,"
+                           " NULL AS nome2, NULL AS nome3, NULL AS lote, h.dtresultlaudo AS quando,"
+                           " CASE WHEN h.dtresultlaudo IS NULL THEN 1 ELSE 0 END AS o1, h.dtresultlaudo AS o2,"
+                           " h.CodHistorico AS o3 from qe701043 h"
+                           " left join TipoHistorico t on (h.CodTipoHistorico = t.CodTipoHistorico)"
+                           " where h.numinca in ")
+            + emLista(QStringLiteral("hi"), incas, b) + QStringLiteral(" and h.codamostra in ")
             + emLista(QStringLiteral("hc"), codigos, b)
-            + QStringLiteral(" order by a.numinca, a.codamostra, (a.dtresultlaudo is null), a.dtresultlaudo desc,"
-                             " a.CodHistorico desc");
+            + QStringLiteral(" union all select 2, ex.Numinca, ex.Codamostra, b.nome, c.nome, d.nome, e.Numero_lote,"
+                             " e.Data_validade, 0, NULL, 0 - ex.Id_exame from amostras_pagina k"
+                             " join exame ex on (ex.Numinca = k.i and ex.Numdistrito = k.d and ex.Numboletim = k.b"
+                             " and ex.Codamostra = k.c)"
+                             " left join tipo_amostra b on (b.id_tipo_amostra = ex.Id_tipo_amostra)"
+                             " left join tipo_metodo_exame c on (c.id_tipo_metodo_exame = ex.Id_tipo_metodo_exame)"
+                             " left join Tipo_Resultado d on (d.Id_Tipo_resultado = ex.Id_Tipo_resultado)"
+                             " left join lote_exame e on (e.Id_lote_exame = ex.Id_lote_exame)"
+                             " union all select 3, m.numinca, m.codAmostra, NULL, NULL, NULL, NULL,"
+                             " max(m.dataOcorencia), 0, NULL, 0 from monitoracao m where m.numinca in ")
+            + emLista(QStringLiteral("mi"), incas, b) + QStringLiteral(" and m.codAmostra in ")
+            + emLista(QStringLiteral("mc"), codigos, b)
+            + QStringLiteral(" group by m.numinca, m.codAmostra"
+                             " order by 1, 2, 3, 9, 10 desc, 11 desc");
         db::Query q(db, sql);
         q.bind(b).exec();
         QHash<QString, int> vezes;
         while (q.next()) {
-            const QString k = chaveAmostra(q.value(0), q.value(1));
-            const int n = ++vezes[k];
-            if (n > 3)
-                continue;
-            const QString s = QString::number(n);
-            const QDateTime dt = db::toDateTime(q.value(3));
-            for (int i : linhas.value(k)) {
-                rows[i].insert(QStringLiteral("calnome_ultimo_hist") + s, q.value(2).toString());
-                rows[i].insert(QStringLiteral("caldtresult_hist") + s, dt.isValid() ? QVariant(dt) : QVariant());
+            const int tipo = q.value(0).toInt();
+            const QString k = chaveAmostra(q.value(1), q.value(2));
+            const QDateTime quando = db::toDateTime(q.value(7));
+            if (tipo == 1) {
+                const int n = ++vezes[k];
+                if (n > 3)
+                    continue;
+                const QString s = QString::number(n);
+                for (int i : linhas.value(k)) {
+                    rows[i].insert(QStringLiteral("calnome_ultimo_hist") + s, q.value(3).toString());
+                    rows[i].insert(QStringLiteral("caldtresult_hist") + s,
+                                   quando.isValid() ? QVariant(quando) : QVariant());
+                }
+            } else if (tipo == 2) {
+                QList<QVariantMap> &ex = exames[k];
+                if (ex.size() < 2)
+                    ex << QVariantMap{{QStringLiteral("nome_tipo_amostra"), q.value(3)},
+                                      {QStringLiteral("nome_tipo_metodo_exame"), q.value(4)},
+                                      {QStringLiteral("nome_tipo_resultado"), q.value(5)},
+                                      {QStringLiteral("numero_lote"), q.value(6)},
+                                      {QStringLiteral("data_validade"), quando}};
+            } else {
+                impressos.insert(k, quando);
             }
         }
-    }
-
-    // Exams: the first two of each sample.
-    QHash<QString, QList<QVariantMap>> exames;
-    {
-        QVariantMap b;
-        const QString sql =
-            QStringLiteral("select ex.Numinca AS numinca, ex.Codamostra AS codamostra, b.nome AS nome_tipo_amostra,"
-                           " c.nome AS nome_tipo_metodo_exame, d.nome AS nome_tipo_resultado,"
-                           " e.Data_validade AS data_validade, e.Numero_lote AS numero_lote from exame ex"
-                           " left join tipo_amostra b on (b.id_tipo_amostra = ex.Id_tipo_amostra)"
-                           " left join tipo_metodo_exame c on (c.id_tipo_metodo_exame = ex.Id_tipo_metodo_exame)"
-                           " left join Tipo_Resultado d on (d.Id_Tipo_resultado = ex.Id_Tipo_resultado)"
-                           " left join lote_exame e on (e.Id_lote_exame = ex.Id_lote_exame)"
-                           " where ex.Numinca in ")
-            + emLista(QStringLiteral("ei"), incas, b) + QStringLiteral(" and ex.Numdistrito in ")
-            + emLista(QStringLiteral("ed"), distritos, b) + QStringLiteral(" and ex.Numboletim in ")
-            + emLista(QStringLiteral("eb"), boletins, b) + QStringLiteral(" and ex.Codamostra in ")
-            + emLista(QStringLiteral("ec"), codigos, b)
-            + QStringLiteral(" order by ex.Numinca, ex.Codamostra, ex.Id_exame");
-        db::Query q(db, sql);
-        q.bind(b).exec();
-        for (const QVariantMap &e : q.rows()) {
-            const QString k = chaveAmostra(e.value(QStringLiteral("numinca")), e.value(QStringLiteral("codamostra")));
-            if (exames[k].size() < 2)
-                exames[k] << e;
-        }
-    }
-
-    // Certificates printed: the latest audit of each sample, whoever printed it.
-    QHash<QString, QDateTime> impressos;
-    {
-        QVariantMap b;
-        const QString sql = QStringLiteral("select numinca, codAmostra, max(dataOcorencia) AS d from monitoracao"
-                                           " where numinca in ")
-                            + emLista(QStringLiteral("mi"), incas, b) + QStringLiteral(" and codAmostra in ")
-                            + emLista(QStringLiteral("mc"), codigos, b) + QStringLiteral(" group by numinca, codAmostra");
-        db::Query q(db, sql);
-        q.bind(b).exec();
-        while (q.next())
-            impressos.insert(chaveAmostra(q.value(0), q.value(1)), db::toDateTime(q.value(2)));
     }
 
     for (QVariantMap &r : rows) {

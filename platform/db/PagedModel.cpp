@@ -8,7 +8,10 @@
 
 namespace murva::db {
 
-PagedModel::PagedModel(QObject *parent) : QAbstractTableModel(parent) {}
+PagedModel::PagedModel(QObject *parent) : QAbstractTableModel(parent), m_seekJob(new BackgroundQuery(this))
+{
+    connect(m_seekJob, &BackgroundQuery::finished, this, &PagedModel::takeSeekIndex);
+}
 
 void PagedModel::setQuery(const QSqlDatabase &db, const QString &select, const QVariantMap &values,
                           const QStringList &keyColumns)
@@ -18,6 +21,11 @@ void PagedModel::setQuery(const QSqlDatabase &db, const QString &select, const Q
     m_values = values;
     m_keys = keyColumns;
     m_fieldsKnown = false;
+    // Known rows of another statement would misplace its pages.
+    m_seekJob->cancel();
+    m_marks.clear();
+    m_seekMarks = 0;
+    ++m_seekGeneration;
 }
 
 void PagedModel::setColumns(const QList<Column> &columns)
@@ -74,23 +82,26 @@ void PagedModel::refresh()
     m_more = false;
     forget();
     endResetModel();
+    startSeekIndex();
 }
 
 void PagedModel::forget()
 {
     m_pages.clear();
-    m_bounds.clear();
+    m_marks.clear();
+    m_seekMarks = 0;
+    ++m_seekGeneration;
+    m_seekJob->cancel();
 }
 
 void PagedModel::refreshFirstPage()
 {
-    m_bounds.remove(0);
+    m_marks.clear();
     QList<QVariantMap> first = m_select.isEmpty() ? QList<QVariantMap>() : fetch(0, m_pageSize + 1);
-    const auto bounds = m_bounds.value(0);
+    const QMap<int, QVariantList> marks = m_marks;
     beginResetModel();
     forget();
-    if (!first.isEmpty())
-        m_bounds.insert(0, bounds);
+    m_marks = marks;
     m_countRow.clear();
     m_counted = false;
     m_more = first.size() > m_pageSize;
@@ -120,6 +131,7 @@ void PagedModel::setCounted(int rows, const QVariantMap &countRow)
         forget();
         endResetModel();
     }
+    startSeekIndex();
 }
 
 bool PagedModel::canFetchMore(const QModelIndex &parent) const
@@ -154,6 +166,7 @@ bool PagedModel::orderBy(const QString &field, bool descending)
     beginResetModel();
     forget();
     endResetModel();
+    startSeekIndex();
     return true;
 }
 
@@ -307,33 +320,51 @@ QList<QVariantMap> PagedModel::fetch(int index, int rows) const
     const QList<OrderColumn> columns = orderColumns();
     QVariantMap binds{{QStringLiteral("paged_limit"), rows}};
     const QString limit = QStringLiteral(" LIMIT :paged_limit");
-    const QString wrapped = QStringLiteral("SELECT * FROM (") + m_select + QStringLiteral(") paged_rows WHERE ");
     const int pageStart = index * m_pageSize;
+    const auto skipping = [&](int skip) {
+        if (skip <= 0)
+            return QString();
+        ++m_offsetReads;
+        binds.insert(QStringLiteral("paged_offset"), skip);
+        return QStringLiteral(" OFFSET :paged_offset");
+    };
     if (m_keys.isEmpty()) {
         // No keys to seek by: the order is every column's position.
-        binds.insert(QStringLiteral("paged_offset"), pageStart);
-        fetched = run(m_select + orderBy() + limit + QStringLiteral(" OFFSET :paged_offset"), binds, false);
-    } else if (index == 0) {
-        fetched = run(m_select + orderClause(columns, false) + limit, binds, false);
-    } else if (m_bounds.contains(index - 1)) {
-        const QString where = seek(columns, m_bounds.value(index - 1).second, false, binds);
-        fetched = run(wrapped + where + orderClause(columns, false) + limit, binds, false);
-    } else if (m_bounds.contains(index + 1)) {
-        const QString where = seek(columns, m_bounds.value(index + 1).first, true, binds);
-        fetched = run(wrapped + where + orderClause(columns, true) + limit, binds, true);
-    } else if (m_counted && pageStart > m_rows / 2) {
-        // Nearer the end: read backwards, the last page without skipping.
-        const int fromEnd = m_rows - (pageStart + rows);
-        QString sql = m_select + orderClause(columns, true) + limit;
-        if (fromEnd > 0) {
-            sql += QStringLiteral(" OFFSET :paged_offset");
-            binds.insert(QStringLiteral("paged_offset"), fromEnd);
-        }
-        fetched = run(sql, binds, true);
+        fetched = run(m_select + orderBy() + limit + skipping(pageStart), binds, false);
     } else {
-        binds.insert(QStringLiteral("paged_offset"), pageStart);
-        fetched = run(m_select + orderClause(columns, false) + limit + QStringLiteral(" OFFSET :paged_offset"), binds,
-                      false);
+        // From the nearest row whose place is known: the start, the end of a
+        // counted result, or a known row before or after the page.
+        const int pageEnd = pageStart + rows;
+        enum { FromStart, FromEnd, After, Before } from = FromStart;
+        int skip = pageStart;
+        QMap<int, QVariantList>::const_iterator mark;
+        if (m_counted && pageEnd <= m_rows && m_rows - pageEnd < skip) {
+            from = FromEnd;
+            skip = m_rows - pageEnd;
+        }
+        auto after = m_marks.lowerBound(pageStart);
+        if (after != m_marks.constBegin() && pageStart - std::prev(after).key() - 1 < skip) {
+            mark = std::prev(after);
+            from = After;
+            skip = pageStart - mark.key() - 1;
+        }
+        auto before = m_marks.lowerBound(pageEnd);
+        if (before != m_marks.constEnd() && before.key() - pageEnd < skip) {
+            mark = before;
+            from = Before;
+            skip = before.key() - pageEnd;
+        }
+        const bool reversed = from == FromEnd || from == Before;
+        QString sql;
+        if (from == FromStart || from == FromEnd) {
+            sql = m_select;
+        } else {
+            sql = QStringLiteral("SELECT * FROM (") + m_select + QStringLiteral(") paged_rows WHERE ")
+                  + seek(columns, mark.value(), reversed, binds);
+        }
+        sql += orderClause(columns, reversed) + limit;
+        sql += skipping(skip);
+        fetched = run(sql, binds, reversed);
     }
     if (!m_keys.isEmpty() && !fetched.isEmpty()) {
         const auto valuesOf = [&columns](const QVariantMap &row) {
@@ -342,13 +373,93 @@ QList<QVariantMap> PagedModel::fetch(int index, int rows) const
                 v << row.value(c.name.toLower());
             return v;
         };
-        // Only a whole page bounds its neighbours (fetchMore reads one row more).
+        // fetchMore reads one row more than it keeps.
         const int kept = qMin(int(fetched.size()), m_pageSize);
-        m_bounds.insert(index, {valuesOf(fetched.first()), valuesOf(fetched.at(kept - 1))});
+        m_marks.insert(pageStart, valuesOf(fetched.first()));
+        m_marks.insert(pageStart + kept - 1, valuesOf(fetched.at(kept - 1)));
     }
     if (m_pageHook && !fetched.isEmpty())
         m_pageHook(fetched);
     return fetched;
+}
+
+QString PagedModel::seekIndexStatement() const
+{
+    // The order's columns alone, so that the engine reads no other column of
+    // the statement; every page's last row by its number in the order.
+    QStringList names;
+    for (const OrderColumn &c : orderColumns())
+        names << c.name;
+    const QString cols = names.join(QStringLiteral(", "));
+    return QStringLiteral("SELECT ") + cols + QStringLiteral(" FROM (SELECT ") + cols + QStringLiteral(", row_number() OVER (")
+           + orderClause(orderColumns(), false).trimmed() + QStringLiteral(") AS paged_rn FROM (SELECT ") + cols
+           + QStringLiteral(" FROM (") + m_select
+           + QStringLiteral(") paged_rows) paged_cols) paged_keys WHERE paged_rn % :paged_step = 0 ORDER BY paged_rn");
+}
+
+namespace {
+// The rows of a seek index, with what they belong to: the model's
+// generation when it was asked for and its step.
+QVariant readSeekIndex(const QSqlDatabase &db, const QString &sql, const QVariantMap &values, int step,
+                       quint64 generation)
+{
+    Query q(db, sql);
+    q.bind(values).bind(QStringLiteral("paged_step"), step).exec();
+    QVariantList rows;
+    const int columns = q.record().count();
+    while (q.next()) {
+        QVariantList r;
+        r.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            r << q.value(c);
+        rows << QVariant(r);
+    }
+    return QVariantList{generation, step, QVariant(rows)};
+}
+} // namespace
+
+void PagedModel::startSeekIndex()
+{
+    if (m_keys.isEmpty() || m_select.isEmpty() || !m_counted || m_seekFrom <= 0 || m_rows <= m_seekFrom)
+        return;
+    const QString sql = seekIndexStatement();
+    const QVariantMap values = m_values;
+    const int step = m_pageSize;
+    const quint64 generation = m_seekGeneration;
+    m_seekJob->start(m_db, [sql, values, step, generation](const QSqlDatabase &reader) {
+        return readSeekIndex(reader, sql, values, step, generation);
+    });
+}
+
+void PagedModel::buildSeekIndex()
+{
+    if (m_keys.isEmpty() || m_select.isEmpty())
+        return;
+    m_seekJob->cancel();
+    takeSeekIndex(readSeekIndex(m_db, seekIndexStatement(), m_values, m_pageSize, m_seekGeneration));
+}
+
+void PagedModel::waitSeekIndex()
+{
+    m_seekJob->wait();
+}
+
+bool PagedModel::isSeekIndexRunning() const
+{
+    return m_seekJob->isRunning();
+}
+
+void PagedModel::takeSeekIndex(const QVariant &result)
+{
+    const QVariantList r = result.toList();
+    // An index of a statement or an order since replaced is dropped.
+    if (r.size() != 3 || r.at(0).toULongLong() != m_seekGeneration)
+        return;
+    const int step = r.at(1).toInt();
+    const QVariantList rows = r.at(2).toList();
+    for (int k = 0; k < rows.size(); ++k)
+        m_marks.insert((k + 1) * step - 1, rows.at(k).toList());
+    m_seekMarks = int(rows.size());
 }
 
 void PagedModel::walk(const std::function<bool(const QVariantMap &row)> &visit) const
@@ -445,6 +556,7 @@ void PagedModel::sort(int column, Qt::SortOrder order)
     beginResetModel();
     forget();
     endResetModel();
+    startSeekIndex();
 }
 
 } // namespace murva::db

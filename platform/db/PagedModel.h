@@ -2,20 +2,25 @@
 // A grid model over a large result, read a page at a time. The server's
 // driver loads a whole result at once, so a grid over a big table never runs
 // its query unbounded: it counts once, then fetches each page it shows with
-// LIMIT over an order made stable by the key columns. A page next to one
-// already read starts after (or ends before) that page's last (first) key, so
+// LIMIT over an order made stable by the key columns. Every page starts after
+// (or ends before) the nearest row whose place and order values are known, so
 // that the engine seeks to it through its index instead of skipping every row
-// before it; the last page is read backwards from the end. Only a jump into
-// the middle of a result, far from any page read, skips rows (OFFSET, from
-// the nearer end).
+// before it: the rows of the pages already read, the ends of the result, and,
+// once a long result is counted, the last row of every page, read off the
+// window's thread in one pass over the order's columns (the seek index). Only
+// a jump made before that index arrives skips rows (OFFSET, from the nearest
+// known row).
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
 
 namespace murva::db {
+
+class BackgroundQuery;
 
 class PagedModel : public QAbstractTableModel {
     Q_OBJECT
@@ -95,9 +100,24 @@ public:
     QString orderedStatement() const { return m_select.isEmpty() ? QString() : m_select + orderBy(); }
     const QVariantMap &values() const { return m_values; }
 
+    // A counted result of more rows than this gets its seek index built in
+    // the background (0: never). The grid works the same without it, only a
+    // far jump then skips rows.
+    void setSeekIndexFrom(int rows) { m_seekFrom = rows; }
+    // Builds the seek index now, on the calling thread (benchmarks, tests).
+    // Throws DbError.
+    void buildSeekIndex();
+    // Waits for the seek index being built in the background and takes it.
+    void waitSeekIndex();
+    bool isSeekIndexRunning() const;
+    // The pages the seek index places: one per page of a counted result.
+    int seekIndexSize() const { return m_seekMarks; }
+
     // How often the model read the database (tests check paging with these).
     int countQueries() const { return m_countQueries; }
     int pageQueries() const { return m_pageQueries; }
+    // Page reads that skipped rows (OFFSET) to reach their first row.
+    int offsetReads() const { return m_offsetReads; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -126,6 +146,9 @@ private:
                  QVariantMap &binds) const;
     QList<QVariantMap> run(const QString &sql, const QVariantMap &binds, bool reversed) const;
     void forget();
+    QString seekIndexStatement() const;
+    void startSeekIndex();
+    void takeSeekIndex(const QVariant &result);
 
     QSqlDatabase m_db;
     QString m_select;
@@ -143,9 +166,15 @@ private:
     int m_pageSize = 200;
     int m_rows = 0;
     mutable QHash<int, QList<QVariantMap>> m_pages;
-    // The order columns' values of each fetched page's first and last row,
-    // as read (before the page hook), for seeking to its neighbours.
-    mutable QHash<int, QPair<QVariantList, QVariantList>> m_bounds;
+    // Rows whose order values are known, by their place in the result: the
+    // first and last row of each fetched page as read (before the page hook),
+    // and the seek index's rows. Every page is read from the nearest one.
+    mutable QMap<int, QVariantList> m_marks;
+    BackgroundQuery *m_seekJob = nullptr;
+    quint64 m_seekGeneration = 0;
+    int m_seekFrom = 5000;
+    int m_seekMarks = 0;
+    mutable int m_offsetReads = 0;
     bool m_counted = true;
     bool m_more = false;  // before the count: rows beyond those shown
     mutable int m_pageQueries = 0;

@@ -205,3 +205,65 @@ TEST_F(Results, HistoryColumnsShowTheThreeLatestOccurrences)
     EXPECT_EQ(m->value(0, "calnome_ultimo_hist3").toString(), "RECOLHIDO");
     EXPECT_EQ(m->data(m->index(0, column("Data 1º ocorrência"))).toString(), "05/03/2026");
 }
+
+TEST_F(Results, ExamsAndPrintingOfEverySampleOfAPageComeInOneReading)
+{
+    exec("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome, descricao) VALUES (4, 'PO', 'POSITIVO'), "
+         "(3, 'NR', 'NAO REAGENTE')");
+    exec("INSERT INTO tipo_amostra (id_tipo_amostra, nome) VALUES (1, 'SANGUE'), (2, 'SORO')");
+    exec("INSERT INTO tipo_metodo_exame (id_tipo_metodo_exame, nome) VALUES (1, 'RIFI'), (2, 'ELISA')");
+    exec("INSERT INTO lote_exame (Id_lote_exame, Numero_lote, Data_validade) VALUES (7, 'L7', :v)",
+         {{"v", QDateTime(QDate(2027, 1, 31), QTime())}});
+    bulletin(1000, 1);
+    const QDateTime now = db::serverNow(db());
+    for (const char *code : {"E1", "E2", "E3"}) {
+        Sample s;
+        s.code = code;
+        s.result = "PO";
+        s.conf = "OK";
+        s.confirmed = now.addDays(-5);
+        sample(s);
+    }
+    const auto exam = [&](int id, const QString &code, int type, int method, int result, const QVariant &batch) {
+        exec("INSERT INTO exame (Id_exame, Codamostra, Numboletim, Numdistrito, Numinca, Id_tipo_amostra, "
+             "Id_tipo_metodo_exame, Id_Tipo_resultado, Id_lote_exame) VALUES (:i, :c, 1, 1000, 1, :t, :m, :r, :l)",
+             {{"i", id}, {"c", code}, {"t", type}, {"m", method}, {"r", result}, {"l", batch}});
+    };
+    // E1's exams in the order they were made, whatever their keys' order of insertion; a third one is not shown.
+    exam(20, "E1", 2, 2, 3, QVariant());
+    exam(10, "E1", 1, 1, 4, 7);
+    exam(30, "E1", 1, 1, 4, QVariant());
+    exam(40, "E2", 2, 2, 3, QVariant());
+    const auto printed = [&](int id, const QString &code, const QDateTime &when) {
+        exec("INSERT INTO monitoracao (CodMonitoracao, CodTipoOcorMonit, cdauxsan, nridedis, dataOcorencia, "
+             "codAmostra, numinca) VALUES (:i, 2, 1, 1000, :d, :c, 1)",
+             {{"i", id}, {"d", when}, {"c", code}});
+    };
+    printed(1, "E2", QDateTime(QDate(2026, 4, 1), QTime(10, 0)));
+    printed(2, "E2", QDateTime(QDate(2026, 4, 3), QTime(9, 30)));
+    printed(3, "E2", QDateTime(QDate(2026, 4, 2), QTime(8, 0)));
+    exec("INSERT INTO qe701043 (CodHistorico, codamostra, numboletim, numdistrito, numinca, dtresultlaudo) "
+         "VALUES (1, 'E3', 1, 1000, 1, :w)",
+         {{"w", QDateTime(QDate(2026, 3, 20), QTime())}});
+    distrito(1000);
+    auto &f = open();
+    ASSERT_EQ(search(), (QStringList{"E1", "E2", "E3"}));
+    auto *m = f.qryPesquisa();
+    EXPECT_EQ(m->value(0, "calnome_tipo_amostra1").toString(), "SANGUE");
+    EXPECT_EQ(m->value(0, "calnome_tipo_metodo_exame1").toString(), "RIFI");
+    EXPECT_EQ(m->value(0, "calnome_tipo_resultado1").toString(), "PO");
+    EXPECT_EQ(m->value(0, "callote_exame1").toString(), "L7");
+    EXPECT_EQ(m->data(m->index(0, column("Validade 1º lote"))).toString(), "31/01/2027");
+    EXPECT_EQ(m->value(0, "calnome_tipo_amostra2").toString(), "SORO");
+    EXPECT_EQ(m->value(0, "calnome_tipo_metodo_exame2").toString(), "ELISA");
+    EXPECT_EQ(m->value(0, "calnome_tipo_resultado2").toString(), "NR");
+    EXPECT_TRUE(m->value(0, "callote_exame2").toString().isEmpty());
+    EXPECT_TRUE(m->value(0, "calimplaudo").toString().isEmpty());
+    EXPECT_EQ(m->value(1, "calnome_tipo_amostra1").toString(), "SORO");
+    EXPECT_TRUE(m->value(1, "calnome_tipo_amostra2").toString().isEmpty());
+    EXPECT_EQ(m->value(1, "calimplaudo").toString(), "03/04/2026 09:30:00");
+    EXPECT_TRUE(m->value(1, "calnome_ultimo_hist1").toString().isEmpty());
+    EXPECT_TRUE(m->value(2, "calnome_tipo_amostra1").toString().isEmpty());
+    EXPECT_EQ(m->data(m->index(2, column("Data 1º ocorrência"))).toString(), "20/03/2026");
+    EXPECT_TRUE(m->value(2, "calimplaudo").toString().isEmpty());
+}

@@ -217,6 +217,66 @@ TEST_F(Keyset, EveryWayThroughThePagesGivesTheRowsOfTheOrderedStatement)
     }
 }
 
+TEST_F(Keyset, OnceCountedALongResultReadsAnyPageBySeekingWithoutSkippingRows)
+{
+    const QList<QPair<QStringList, QString>> orders = {
+        {{}, "a, b"},
+        {{"grp DESC"}, "grp DESC, a, b"},
+        {{"b DESC"}, "b DESC, a"},
+    };
+    for (const auto &[order, sql] : orders) {
+        SCOPED_TRACE(sql.toStdString());
+        const QStringList want = reference(sql);
+        db::PagedModel m;
+        m.setSeekIndexFrom(500);
+        open(m, order);
+        EXPECT_TRUE(m.isSeekIndexRunning());  // off the window's thread
+        m.waitSeekIndex();
+        EXPECT_EQ(m.seekIndexSize(), 1037 / 50);
+        for (int r : {520, 1036, 0, 260, 900, 49, 50, 987, 1000, 1001, 519})
+            EXPECT_EQ(row(m, r), want.at(r)) << r;
+        EXPECT_EQ(m.offsetReads(), 0);
+    }
+
+    // Another order drops the index and builds the one of the new order.
+    db::PagedModel m;
+    m.setSeekIndexFrom(500);
+    open(m, {});
+    m.waitSeekIndex();
+    ASSERT_TRUE(m.orderBy("grp"));
+    m.waitSeekIndex();
+    const QStringList want = reference("grp, a, b");
+    for (int r : {700, 300})
+        EXPECT_EQ(row(m, r), want.at(r)) << r;
+    EXPECT_EQ(m.offsetReads(), 0);
+
+    // Before its index, or under the length that builds one, a far jump
+    // skips rows from the nearest row it knows, and finds the same rows.
+    db::PagedModel early;
+    open(early, {"grp"});
+    EXPECT_FALSE(early.isSeekIndexRunning());
+    EXPECT_EQ(row(early, 520), want.at(520));
+    EXPECT_EQ(early.offsetReads(), 1);
+    EXPECT_EQ(row(early, 570), want.at(570));  // the page after the one read seeks
+    EXPECT_EQ(early.offsetReads(), 1);
+    EXPECT_EQ(row(early, 720), want.at(720));  // two pages on: skips one page from the nearest row read
+    EXPECT_EQ(early.offsetReads(), 2);
+    early.buildSeekIndex();
+    EXPECT_EQ(row(early, 120), want.at(120));
+    EXPECT_EQ(early.offsetReads(), 2);
+
+    // A new search forgets the index of the one before.
+    early.setQuery(tdb->db(), "SELECT a, b, grp FROM ks WHERE a <> :skip", {{"skip", 3}}, {"a", "b"});
+    early.refresh();
+    EXPECT_EQ(early.seekIndexSize(), 0);
+    db::Query q(tdb->db(), "SELECT a, b FROM ks WHERE a <> 3 ORDER BY grp, a, b");
+    q.exec();
+    QStringList other;
+    while (q.next())
+        other << q.value(0).toString() + "/" + q.value(1).toString();
+    EXPECT_EQ(row(early, 520), other.at(520));
+}
+
 TEST_F(Keyset, BeforeItsCountTheGridGrowsAPageAtATime)
 {
     db::PagedModel m;

@@ -133,6 +133,13 @@ void BenchDatabases::release()
     }
 }
 
+void BenchDatabases::closeConnections()
+{
+    m_padrao.reset();
+    m_zsci.reset();
+    m_main.reset();
+}
+
 bool BenchDatabases::hasYear()
 {
     QSqlQuery q(main());

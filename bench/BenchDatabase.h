@@ -42,6 +42,10 @@ public:
     // own statics (the SQL plugins among them) are gone, and a connection
     // closed then crashes in the unloaded driver.
     void release();
+    // Closes the connections and leaves the data where they are (dropped by
+    // release() as before): a benchmark that starts the program itself needs
+    // the connection names free.
+    void closeConnections();
 
 private:
     QTemporaryDir m_dir;

@@ -5,6 +5,7 @@
 #include "volume/VolumeGenerator.h"
 #include "laboratory/ExportaDadosDEDER.h"
 
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -12,14 +13,21 @@ using namespace murva;
 
 namespace {
 
-void BM_ExportaMesConfirmadas(benchmark::State &state)
+bench::BenchDatabases &year()
 {
     static bench::BenchDatabases dbs;
     static bool filled = false;
     if (!filled) {
-        bench::fillYear(dbs.main(), dbs.padrao(), bench::Volume::fromEnvironment());
+        if (!dbs.hasYear()) // a kept year (MURVA_BENCH_REUSE) is read as it is
+            bench::fillYear(dbs.main(), dbs.padrao(), bench::Volume::fromEnvironment());
         filled = true;
     }
+    return dbs;
+}
+
+void BM_ExportaMesConfirmadas(benchmark::State &state)
+{
+    bench::BenchDatabases &dbs = year();
     QTemporaryDir dir;
     int month = 2;
     qint64 rows = 0;
@@ -30,5 +38,29 @@ void BM_ExportaMesConfirmadas(benchmark::State &state)
     state.counters["rows_per_month"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ExportaMesConfirmadas)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same months' rows read bare, forward only, nothing written.
+void BM_ExportaMesBareSql(benchmark::State &state)
+{
+    bench::BenchDatabases &dbs = year();
+    int month = 2;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        month = month % 12 + 1;
+        QSqlQuery q(dbs.main());
+        q.setForwardOnly(true);
+        q.prepare(laboratory::ExportaDeder::sql(dbs.main(), true));
+        q.bindValue(QStringLiteral(":inca"), 1);
+        q.bindValue(QStringLiteral(":mes"), month);
+        q.exec();
+        while (q.next()) {
+            for (int c = 0; c < 9; ++c)
+                benchmark::DoNotOptimize(q.value(c));
+            ++rows;
+        }
+    }
+    state.counters["rows_per_month"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ExportaMesBareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -26,7 +26,9 @@ struct Fixture {
 
     Fixture()
     {
-        bench::fillYear(dbs.main(), dbs.padrao(), bench::Volume::fromEnvironment());
+        // A kept year (MURVA_BENCH_REUSE) is read as it is.
+        if (!dbs.hasYear())
+            bench::fillYear(dbs.main(), dbs.padrao(), bench::Volume::fromEnvironment());
         shell::setShellConnection(&dbs.mainConnection());
         protocolos = laboratory::Liberacao(dbs.main(), 1).protocolos(kDistrict, QString(), QString());
     }

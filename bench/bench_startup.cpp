@@ -1,7 +1,14 @@
 // Start-up to the main window on the embedded database: data module
 // (configuration, schema check, server date), splash with its version check,
 // title, main form shown. Goal: under 300 ms.
+// BM_StartupWithYear: the same start on the databases of a large city's year
+// (MURVA_BENCH_ENGINE, MURVA_BENCH_SCALE, MURVA_BENCH_REUSE; see
+// BenchDatabase.h), the central one on a PostgreSQL server when the engine is
+// "postgres": the schema is there already, so a start runs its version check
+// and no table's statements.
+#include "bench/BenchDatabase.h"
 #include "platform/ui/ModalRunner.h"
+#include "shell/ConfigBDE.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
 #include "shell/ShellHooks.h"
@@ -13,6 +20,46 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+namespace {
+
+// The login that the main form opens once shown is left at once: the
+// measure ends at the main window, and leaving ends nothing here.
+void leaveLoginAtOnce()
+{
+    murva::shell::setTerminator([] {});
+    murva::ui::setModalHandler([](QDialog &d) {
+        if (auto *login = qobject_cast<murva::shell::TfrmIdentUsu *>(&d))
+            login->bitSairClick();
+        return int(QDialog::Accepted);
+    });
+}
+
+void restoreHandlers()
+{
+    murva::ui::setModalHandler({});
+    murva::shell::setTerminator({});
+}
+
+// One start, as main() runs it, up to the main window shown.
+void startOnce()
+{
+    dmdZoo = new murva::shell::TdmdZoo;
+    dmdZoo->DataModuleCreate();
+    auto *splash = new murva::shell::TfrmSplash;
+    murva::ui::execModal(*splash);
+    delete splash;
+    murva::shell::setApplicationTitle(murva::shell::kApplicationTitle);
+    frmMENU = new murva::shell::TfrmMENU;
+    frmMENU->show();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(frmMENU);
+    delete frmMENU;
+    delete dmdZoo;
+    dmdZoo = nullptr;
+}
+
+} // namespace
+
 static void BM_StartupToMainWindow(benchmark::State &state)
 {
     QTemporaryDir home;
@@ -23,30 +70,59 @@ static void BM_StartupToMainWindow(benchmark::State &state)
         murva::shell::TdmdZoo first;
         first.DataModuleCreate();
     }
-    // The login that the main form opens once shown is left at once: the
-    // measure ends at the main window, and leaving ends nothing here.
-    murva::shell::setTerminator([] {});
-    murva::ui::setModalHandler([](QDialog &d) {
-        if (auto *login = qobject_cast<murva::shell::TfrmIdentUsu *>(&d))
-            login->bitSairClick();
-        return int(QDialog::Accepted);
-    });
-    for (auto _ : state) {
-        dmdZoo = new murva::shell::TdmdZoo;
-        dmdZoo->DataModuleCreate();
-        auto *splash = new murva::shell::TfrmSplash;
-        murva::ui::execModal(*splash);
-        delete splash;
-        murva::shell::setApplicationTitle(murva::shell::kApplicationTitle);
-        frmMENU = new murva::shell::TfrmMENU;
-        frmMENU->show();
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(frmMENU);
-        delete frmMENU;
-        delete dmdZoo;
-        dmdZoo = nullptr;
-    }
-    murva::ui::setModalHandler({});
-    murva::shell::setTerminator({});
+    leaveLoginAtOnce();
+    for (auto _ : state)
+        startOnce();
+    restoreHandlers();
 }
 BENCHMARK(BM_StartupToMainWindow)->Unit(benchmark::kMillisecond);
+
+static void BM_StartupWithYear(benchmark::State &state)
+{
+    using namespace murva;
+    bench::BenchDatabases dbs;
+    if (!dbs.hasYear())
+        bench::fillYear(dbs.main(), dbs.padrao(), bench::Volume::fromEnvironment());
+    const db::ConnectionParams central = dbs.centralParams();
+    // The program opens the databases under the same connection names.
+    dbs.closeConnections();
+
+    QTemporaryDir home;
+    if (central.engine == db::Engine::Postgres) {
+        qputenv("MURVA_HOME", home.path().toLocal8Bit());
+        // The workstation's configuration table names the server, as
+        // "--configurar-banco" writes it; the other two databases are
+        // schemas of the central one there.
+        shell::ConfigRow row;
+        row.alias = QStringLiteral("MURva_ZPDR");
+        row.database = central.database;
+        row.server = central.port > 0 ? central.host + QLatin1Char(':') + QString::number(central.port) : central.host;
+        row.login = central.user;
+        row.password = central.password;
+        shell::TNAVUConfigBDE config;
+        config.Path = QStringLiteral("C:\\MURVA\\Bin");
+        config.Table = row.alias + QStringLiteral(".dbf");
+        QList<shell::ConfigRow> rows;
+        QString message;
+        config.AbrirArquivo(rows, message);
+        shell::TNAVUConfigBDE::GravarLinha(rows, row);
+        if (!config.SalvarArquivo(rows, message)) {
+            state.SkipWithError(qPrintable(message));
+            return;
+        }
+    } else {
+        // The embedded files are the data folder's own.
+        qputenv("MURVA_HOME", dbs.place().toLocal8Bit());
+    }
+    {
+        // A first start writes what an installation lacks (its supervisor).
+        shell::TdmdZoo first;
+        first.DataModuleCreate();
+    }
+    leaveLoginAtOnce();
+    for (auto _ : state)
+        startOnce();
+    restoreHandlers();
+    state.SetLabel(central.engine == db::Engine::Postgres ? "PostgreSQL" : "SQLite");
+}
+BENCHMARK(BM_StartupWithYear)->Unit(benchmark::kMillisecond);

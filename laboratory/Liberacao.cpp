@@ -6,6 +6,8 @@
 #include "platform/files/Workbook.h"
 
 #include <QHash>
+#include <QMap>
+#include <tuple>
 
 namespace murva::laboratory {
 
@@ -124,20 +126,18 @@ QList<LinhaLiberacao> Liberacao::linhas(No no, const QString &chave, int distrit
         v.insert(QStringLiteral("dis"), distrito);
         break;
     }
+    const QString de = QStringLiteral(
+        " FROM qe701042 a JOIN qe701041 b ON b.numinca = a.numinca AND b.numdistrito = a.numdistrito"
+        " AND b.numboletim = a.numboletim");
+    const QString onde = QStringLiteral(" WHERE a.numinca = :inca") + cond;
     db::Query q(m_db, QStringLiteral(
         "SELECT a.codamostra, b.codlab, a.nomecao, a.resultamostra, a.confamostra, c.nmauxsan, a.dtconfamostra,"
-        " a.dtresultamostra, b.numproto, a.LabAmostraDevolvida, a.LabSemComAmostra, a.numdistrito, a.numboletim"
-        " FROM qe701042 a JOIN qe701041 b ON b.numinca = a.numinca AND b.numdistrito = a.numdistrito"
-        " AND b.numboletim = a.numboletim"
-        " LEFT JOIN qe701006 c ON c.nridedis = 0 AND c.cdauxsan = a.respconfamostra"
-        " WHERE a.numinca = :inca") + cond + QStringLiteral(" ORDER BY b.codlab, a.numboletim, a.codamostra"));
+        " a.dtresultamostra, b.numproto, a.LabAmostraDevolvida, a.LabSemComAmostra, a.numdistrito, a.numboletim")
+        + de + QStringLiteral(" LEFT JOIN qe701006 c ON c.nridedis = 0 AND c.cdauxsan = a.respconfamostra")
+        + onde + QStringLiteral(" ORDER BY b.codlab, a.numboletim, a.codamostra"));
     q.bind(v).exec();
     QList<LinhaLiberacao> out;
-    db::Query e(m_db, QStringLiteral(
-        "SELECT m.nome, r.nome FROM exame x LEFT JOIN tipo_metodo_exame m ON m.id_tipo_metodo_exame = x.Id_tipo_metodo_exame"
-        " LEFT JOIN Tipo_Resultado r ON r.Id_Tipo_resultado = x.Id_Tipo_resultado"
-        " WHERE x.Numinca = :inca AND x.Numdistrito = :dis AND x.Numboletim = :bol AND x.Codamostra = :cod"
-        " ORDER BY x.Id_exame"));
+    QList<QVariant> boletins;
     while (q.next()) {
         LinhaLiberacao l;
         l.codamostra = texto(q.value(0));
@@ -154,16 +154,38 @@ QList<LinhaLiberacao> Liberacao::linhas(No no, const QString &chave, int distrit
         l.semAmostra = texto(q.value(10)) == QLatin1String("0") ? QStringLiteral("Sem amostra.")
                                                                 : QStringLiteral("Com amostra.");
         l.marcada = l.confirmacao == QLatin1String("OK");
-        // Exams are keyed by the sample's own district digit.
-        e.bind(QStringLiteral("inca"), m_numinca).bind(QStringLiteral("dis"), std::max(0, LabRules::sampleDistrict(l.codamostra)));
-        e.bind(QStringLiteral("bol"), q.value(12)).bind(QStringLiteral("cod"), l.codamostra).exec();
-        int n = 0;
-        while (e.next() && n < 2) {
-            (n == 0 ? l.metodo1 : l.metodo2) = texto(e.value(0));
-            (n == 0 ? l.resultado1 : l.resultado2) = texto(e.value(1));
-            ++n;
-        }
         out.append(l);
+        boletins.append(q.value(12));
+    }
+    if (out.isEmpty())
+        return out;
+
+    // The first two exams of every listed sample in one statement (not one
+    // per sample). Exams are keyed by the sample's own district digit, so
+    // they are matched on bulletin and code here and on that district below.
+    using Chave = std::tuple<int, int, QString>;
+    QMap<Chave, QList<QPair<QString, QString>>> exames;
+    db::Query e(m_db, QStringLiteral(
+        "SELECT DISTINCT x.Id_exame, x.Numdistrito, x.Numboletim, x.Codamostra, m.nome AS metodo, r.nome AS resultado"
+        " FROM exame x LEFT JOIN tipo_metodo_exame m ON m.id_tipo_metodo_exame = x.Id_tipo_metodo_exame"
+        " LEFT JOIN Tipo_Resultado r ON r.Id_Tipo_resultado = x.Id_Tipo_resultado"
+        " JOIN (SELECT a.numboletim, a.codamostra") + de + onde + QStringLiteral(") s"
+        " ON s.numboletim = x.Numboletim AND s.codamostra = x.Codamostra"
+        " WHERE x.Numinca = :inca ORDER BY x.Numdistrito, x.Numboletim, x.Codamostra, x.Id_exame"));
+    e.bind(v).exec();
+    while (e.next()) {
+        auto &lista = exames[Chave{e.value(1).toInt(), e.value(2).toInt(), texto(e.value(3))}];
+        if (lista.size() < 2)
+            lista.append({texto(e.value(4)), texto(e.value(5))});
+    }
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        LinhaLiberacao &l = out[i];
+        const auto lista = exames.value(
+            Chave{std::max(0, LabRules::sampleDistrict(l.codamostra)), boletins.at(i).toInt(), l.codamostra});
+        for (qsizetype n = 0; n < lista.size(); ++n) {
+            (n == 0 ? l.metodo1 : l.metodo2) = lista.at(n).first;
+            (n == 0 ? l.resultado1 : l.resultado2) = lista.at(n).second;
+        }
     }
     return out;
 }

@@ -455,6 +455,41 @@ TEST_F(ResultsTest, ReleaseOptionsAndOneTransaction)
     EXPECT_TRUE(amostraCol("dtconfamostra", "1A10").isNull());
 }
 
+// Each listed sample shows its first two exams by exam number, matched on
+// the sample's own district digit: a protocol of two districts reusing one
+// bulletin number, a third exam, a sample without exams and an exam filed
+// under another district.
+TEST_F(ResultsTest, ReleaseListShowsEachSamplesFirstTwoExams)
+{
+    codificado(10, 1000, 5, "1JA1", {"1A10", "1B10"});
+    codificado(10, 2000, 5, "2JA1", {"2A10"});
+    const auto exame = [&](int id, const char *cod, int dis, int metodo, int resultado) {
+        exec("INSERT INTO exame (Id_exame, Codamostra, Numboletim, Numdistrito, Numinca, Id_tipo_metodo_exame,"
+             " Id_Tipo_resultado) VALUES (:id, :c, 10, :d, 1, :m, :r)",
+             {{"id", id}, {"c", cod}, {"d", dis}, {"m", metodo}, {"r", resultado}});
+    };
+    exame(3, "1A10", 1000, 2, 2); // ELISA NR
+    exame(1, "1A10", 1000, 1, 1); // RIFI RE
+    exame(7, "1A10", 1000, 1, 3); // a third one, not shown
+    exame(5, "2A10", 2000, 2, 4); // ELISA IN
+    exame(9, "1B10", 2000, 1, 1); // filed under a district that is not the code's
+    const Liberacao l(db(), 1);
+    const auto colunas = [](const LinhaLiberacao &x) {
+        return QStringList{x.codamostra, x.metodo1, x.resultado1, x.metodo2, x.resultado2};
+    };
+    const QList<LinhaLiberacao> protocolo = l.linhas(Liberacao::No::Protocolo, "5", 1000);
+    ASSERT_EQ(protocolo.size(), 3);
+    EXPECT_EQ(colunas(protocolo.at(0)), (QStringList{"1A10", "RIFI", "RE", "ELISA", "NR"}));
+    EXPECT_EQ(colunas(protocolo.at(1)), (QStringList{"1B10", "", "", "", ""}));
+    EXPECT_EQ(colunas(protocolo.at(2)), (QStringList{"2A10", "ELISA", "IN", "", ""}));
+    const QList<LinhaLiberacao> amostra = l.linhas(Liberacao::No::Amostra, "1A10", 1000);
+    ASSERT_EQ(amostra.size(), 1);
+    EXPECT_EQ(colunas(amostra.at(0)), (QStringList{"1A10", "RIFI", "RE", "ELISA", "NR"}));
+    const QList<LinhaLiberacao> boletim = l.linhas(Liberacao::No::Boletim, "10", 2000);
+    ASSERT_EQ(boletim.size(), 1);
+    EXPECT_EQ(colunas(boletim.at(0)), (QStringList{"2A10", "ELISA", "IN", "", ""}));
+}
+
 // The workbook of a district's coded protocols, cell by cell, against a
 // reading of its rules protocol by protocol and bulletin by bulletin: a
 // protocol of two districts, one under two laboratory codes, a bulletin

@@ -5,6 +5,7 @@
 #include "canine/Sequencias.h"
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
+#include "platform/system/TypedDate.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UpperCaseEdit.h"
@@ -48,12 +49,6 @@ QLineEdit *editData(QWidget *parent, const char *name)
     return e;
 }
 
-bool dataVazia(const QLineEdit *e)
-{
-    QString t = e->text();
-    t.remove(QLatin1Char('/'));
-    return t.trimmed().isEmpty();
-}
 
 } // namespace
 
@@ -439,7 +434,7 @@ void TfrmBoletim::CarregarBoletim()
 
 void TfrmBoletim::ColetaSaida()
 {
-    if (dataVazia(txtDtColeta)) {
+    if (sys::readTypedDate(txtDtColeta->text()).isEmpty()) {
         txtDtColeta->clear();
         return;
     }
@@ -460,7 +455,7 @@ void TfrmBoletim::ColetaSaida()
 
 void TfrmBoletim::EntregaSaida()
 {
-    if (dataVazia(txtdtentrega))
+    if (sys::readTypedDate(txtdtentrega->text()).isEmpty())
         txtdtentrega->clear();
     if ((m_modo == QLatin1Char('a') || m_modo == QLatin1Char('e')) && !m_carregado.isEmpty()) {
         const QDate guardada = m_carregado.value("dtentrega").toDate();

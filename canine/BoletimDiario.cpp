@@ -4,6 +4,9 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
+#include "platform/system/TypedDate.h"
+#include "shell/FixedCodes.h"
+#include "shell/TextHelpers.h"
 #include <QRegularExpression>
 
 namespace murva::canine {
@@ -30,13 +33,7 @@ QDate dataCurta(const QString &texto)
 }
 
 namespace {
-bool vazio(const QString &s) { return s.trimmed().isEmpty(); }
-bool dataVazia(const QString &s)
-{
-    QString t = s;
-    t.remove(QLatin1Char('/'));
-    return t.trimmed().isEmpty();
-}
+using shell::vazio;
 QVariant nulo() { return QVariant(QMetaType(QMetaType::Int)); }
 QVariant numeroOuNulo(const QString &t)
 {
@@ -58,7 +55,7 @@ Falha validarBoletimDiario(const DadosBoletimDiario &d, bool central, const QDat
         return {QStringLiteral("Número da Área de Abrangência Inválida"), QStringLiteral("txtArea")};
     if (!central && vazio(d.areaDescricao))
         return {QStringLiteral("Área de Abrangência Inválida"), QStringLiteral("txtArea")};
-    if (dataVazia(d.coleta) || !dataCurta(d.coleta).isValid())
+    if (sys::readTypedDate(d.coleta).isEmpty() || !dataCurta(d.coleta).isValid())
         return {QStringLiteral("Data da Coleta Inválida"), QStringLiteral("txtDtColeta")};
     const QDate coleta = dataCurta(d.coleta);
     if ((inicio.isValid() && inicio >= coleta) || (fim.isValid() && coleta > fim))

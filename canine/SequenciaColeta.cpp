@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "territory/FormataQuadra.h"
+#include "shell/TextHelpers.h"
 #include "territory/Raio.h"
 
 namespace murva::canine {
@@ -165,11 +166,7 @@ QVariant textoOuNulo(const QString &t)
 {
     return t.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t.trimmed());
 }
-QVariant inteiroOuNulo(const QString &t)
-{
-    int v = 0;
-    return inteiro(t, &v) ? QVariant(v) : QVariant(QMetaType(QMetaType::Int));
-}
+using shell::inteiroOuNulo;
 } // namespace
 
 QVariantMap SequenciaColeta::valores(const DadosAmostra &d, int digitador, const QSqlDatabase &padrao) const

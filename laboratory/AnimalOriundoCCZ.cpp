@@ -8,6 +8,7 @@
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
+#include "shell/TextHelpers.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,7 +24,7 @@ namespace murva::laboratory {
 using namespace report;
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 
 struct Coluna {
     const char *titulo;

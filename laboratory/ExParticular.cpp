@@ -11,6 +11,7 @@
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/AddressLists.h"
+#include "shell/ComboLists.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "shell/TextHelpers.h"
@@ -39,7 +40,7 @@
 namespace murva::laboratory {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 
 const QStringList kColunas{
     S("CodExPar"),  S("numinca"),     S("NomeCao"),       S("NomeProprietario"), S("InseridoPor"),
@@ -65,10 +66,6 @@ QString ruas(const QSqlDatabase &db)
            + d.otherTable(db::Dialect::padraoDatabase(), S("CEPLogradouro")) + S(" c ON c.NUM_LOGR = p.NUM_LOGR");
 }
 
-void selecionar(QComboBox *box, const QString &data)
-{
-    box->setCurrentIndex(data.isEmpty() ? -1 : box->findData(data));
-}
 } // namespace
 
 TfrmExParticular::TfrmExParticular(QWidget *parent)
@@ -317,7 +314,7 @@ TfrmExParticular::TfrmExParticular(QWidget *parent)
 
     // The area's code and its name choose each other.
     connect(dbeNrideaab, &QLineEdit::textChanged, this,
-            [this](const QString &t) { selecionar(dblAreaAbrangencia, t.trimmed()); });
+            [this](const QString &t) { shell::selecionaPorDado(dblAreaAbrangencia, t.trimmed()); });
     connect(dblAreaAbrangencia, &QComboBox::activated, this, [this](int i) {
         if (dataset()->isEditing())
             dbeNrideaab->setText(dblAreaAbrangencia->itemData(i).toString());
@@ -492,11 +489,11 @@ void TfrmExParticular::escolherLogradouro(bool comCep)
     const int row = qryProcuraLogr->currentRow();
     if (row < 0 || !dataset()->isEditing())
         return;
-    selecionar(dblTipoLogr, db::trimmed(qryProcuraLogr->value(row, S("TIP_LOGR"))));
+    shell::selecionaPorDado(dblTipoLogr, db::trimmed(qryProcuraLogr->value(row, S("TIP_LOGR"))));
     if (dblTipoLogr->currentIndex() < 0 && !db::trimmed(qryProcuraLogr->value(row, S("TIP_LOGR"))).isEmpty()) {
         const QString tipo = db::trimmed(qryProcuraLogr->value(row, S("TIP_LOGR")));
         dblTipoLogr->addItem(tipo, tipo);
-        selecionar(dblTipoLogr, tipo);
+        shell::selecionaPorDado(dblTipoLogr, tipo);
     }
     dbeDescLogr->setText(db::trimmed(qryProcuraLogr->value(row, S("NOM_LOGR"))));
     dbeBairro->setText(db::trimmed(qryProcuraLogr->value(row, S("NOM_BAIR"))));

@@ -1,5 +1,6 @@
 #include "laboratory/HistoricoAnimal.h"
 
+#include "platform/system/TypedDate.h"
 #include "platform/ui/InputBox.h"
 #include "canine/Visualizar.h"
 #include "laboratory/RelHistoricoAnimal.h"
@@ -12,6 +13,7 @@
 #include "shell/ShellWidgets.h"
 #include "platform/ui/DateField.h"
 
+#include "shell/TextHelpers.h"
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -27,7 +29,7 @@
 namespace murva::laboratory {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 
 QLineEdit *campo(QWidget *parent, const char *name, bool somenteLeitura = true)
 {

@@ -8,6 +8,7 @@
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
+#include "shell/TextHelpers.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -29,7 +30,7 @@
 namespace murva::laboratory {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 
 // The tree icons: district, bulletin, sample and the results' colours.
 QColor corDaImagem(int imagem)

@@ -5,6 +5,7 @@
 #include "platform/ui/DialogService.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
+#include "shell/TextHelpers.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -26,7 +27,7 @@
 namespace murva::laboratory {
 
 namespace {
-#define S QStringLiteral
+using shell::S;
 
 QRadioButton *radio(QWidget *parent, const char *name, const QString &caption)
 {

@@ -5,13 +5,15 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
+#include "shell/FixedCodes.h"
+#include "shell/TextHelpers.h"
 
 namespace murva::laboratory {
 
 using namespace report;
 
 namespace {
-#define S QStringLiteral
+using shell::S;
 
 QString texto(const Row &row, const char *column) { return db::trimmed(Rows::value(row, QLatin1String(column))); }
 QString dataTexto(const QVariant &v) { return formatValue(v); }

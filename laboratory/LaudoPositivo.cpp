@@ -3,6 +3,7 @@
 #include "laboratory/LabRules.h"
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
+#include "platform/system/TypedDate.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/UpperCaseEdit.h"
@@ -11,6 +12,7 @@
 #include "shell/ShellWidgets.h"
 #include "platform/ui/DateField.h"
 
+#include "shell/TextHelpers.h"
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,7 +27,7 @@
 namespace murva::laboratory {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 
 QPushButton *botao(QWidget *parent, const char *name, const char *caption)
 {

@@ -9,6 +9,7 @@
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UpperCaseEdit.h"
+#include "shell/ComboLists.h"
 #include "shell/Context.h"
 #include "shell/DataModule.h"
 #include "shell/Password.h"
@@ -591,12 +592,7 @@ void TfrmUsuario::abrirListas()
     if (m_listasAbertas)
         return;
     auto encher = [this](QComboBox *box, const QString &sql, const QString &chave, const QString &mostra) {
-        box->clear();
-        db::Query q(m_db, sql);
-        q.exec();
-        while (q.next())
-            box->addItem(db::trimmed(q.value(mostra)), q.value(chave));
-        box->setCurrentIndex(-1);
+        preencheLista(box, m_db, sql, {}, chave, mostra);
     };
     try {
         encher(dblUsuarioGrupo,

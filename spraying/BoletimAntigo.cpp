@@ -3,13 +3,15 @@
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "spraying/Boletins.h"
+#include "shell/FixedCodes.h"
+#include "shell/TextHelpers.h"
 
 #include <QLocale>
 
 namespace murva::spraying {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 
 // The older rows only: a current row sharing number or code is never hit.
 const QString kAntigo = QStringLiteral(" and nridedis is null");

@@ -4,15 +4,17 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
+#include "shell/FixedCodes.h"
+#include "shell/TextHelpers.h"
 #include <QDateTime>
 #include <QHash>
 
 namespace murva::spraying {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 
-bool vazio(const QVariant &v) { return v.isNull() || !v.isValid() || v.toString().trimmed().isEmpty(); }
+using shell::vazio;
 
 // The condition that finds a bulletin's own rows.
 const QString kDoBoletim = QStringLiteral("numbole = :numbole and num_idto_oper = :oper and nridedis = :nridedis");

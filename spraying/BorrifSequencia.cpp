@@ -11,6 +11,7 @@
 #include "shell/Screens.h"
 #include "shell/ShellHooks.h"
 #include "shell/StreetNotFound.h"
+#include "shell/TextHelpers.h"
 #include "spraying/BoletimAntigo.h"
 #include "spraying/Boletins.h"
 #include "territory/CadLograd.h"
@@ -33,7 +34,7 @@
 namespace murva::spraying {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 
 const QString kTitulo = QStringLiteral("Sequência Boletim - Borrifação");
 // What the caption runs while a survey sample's address is taken.

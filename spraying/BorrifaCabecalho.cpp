@@ -3,6 +3,7 @@
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
+#include "platform/system/TypedDate.h"
 #include "platform/ui/DataActionList.h"
 #include "platform/ui/DateCheck.h"
 #include "platform/ui/DialogService.h"
@@ -14,6 +15,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
 #include "spraying/BoletimBorrifacao.h"
+#include "shell/TextHelpers.h"
 #include "spraying/BorrifaItens.h"
 #include "spraying/ItensGrade.h"
 #include "spraying/ListasBoletim.h"
@@ -34,28 +36,16 @@
 namespace murva::spraying {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
-bool vazio(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+using shell::S;
+using shell::vazio;
 
 const QString kSelect = QStringLiteral("select * from qe701051");
 
-QVariant inteiroOuNulo(const QString &texto)
-{
-    bool ok = false;
-    const qint64 n = texto.trimmed().toLongLong(&ok);
-    return ok ? QVariant(n) : QVariant(QMetaType(QMetaType::LongLong));
-}
+using shell::inteiroOuNulo;
 
 QDate dataDoTexto(const QString &texto)
 {
     return QDate::fromString(texto.trimmed(), S("dd/MM/yyyy"));
-}
-
-bool dataEmBranco(const QString &texto)
-{
-    QString t = texto;
-    t.remove(QLatin1Char('/')).remove(QLatin1Char('_'));
-    return t.trimmed().isEmpty();
 }
 
 QComboBox *lista(const QString &nome, QWidget *parent)
@@ -361,7 +351,7 @@ void TfrmBorrifaCabecalho::dbeDataColetaExit()
         return;
     const QString texto = dbeDataColeta->text();
     const auto esvazia = [this] { dbeDataColeta->clear(); };
-    if (!dataEmBranco(texto)) {
+    if (!sys::readTypedDate(texto).isEmpty()) {
         const QDate dia = dataDoTexto(texto);
         try {
             if (!dia.isValid())
@@ -416,7 +406,7 @@ bool TfrmBorrifaCabecalho::valida()
         return recusa(S("Selecione o agente."), dblDescAgSanitario);
     if (!ui::checkDateFields(this, {dbeDataColeta}))
         return false;
-    if (dataEmBranco(dbeDataColeta->text()))
+    if (sys::readTypedDate(dbeDataColeta->text()).isEmpty())
         return recusa(S("Digite a data da coleta!"), dbeDataColeta);
     if (dbeSemEpi->text().trimmed().isEmpty())
         return recusa(S("Semana epidemiológica inválida!"), nullptr);

@@ -10,6 +10,7 @@
 #include "shell/Context.h"
 #include "shell/Register.h"
 #include "shell/StreetNotFound.h"
+#include "shell/TextHelpers.h"
 #include "spraying/BorrifaCabecalho.h"
 #include "spraying/ListasBoletim.h"
 #include "territory/CadLograd.h"
@@ -30,8 +31,8 @@
 namespace murva::spraying {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
-bool vazio(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+using shell::S;
+using shell::vazio;
 
 QLineEdit *edit(const QString &nome, QWidget *parent, int largura = 120)
 {

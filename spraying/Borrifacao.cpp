@@ -10,6 +10,7 @@
 #include "shell/LookupEdit.h"
 #include "shell/SemanaEpidemiologica.h"
 #include "shell/ShellHooks.h"
+#include "shell/TextHelpers.h"
 #include "spraying/BoletimAntigo.h"
 #include "spraying/BorrifSequencia.h"
 #include "platform/ui/DateField.h"
@@ -30,7 +31,7 @@
 namespace murva::spraying {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 
 QPushButton *botao(QWidget *parent, const char *name, const QString &caption)
 {

@@ -8,6 +8,7 @@
 #include "platform/system/DataFolder.h"
 #include "platform/system/Formats.h"
 #include "platform/ui/DataActionList.h"
+#include "platform/system/TypedDate.h"
 #include "platform/ui/DateCheck.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
@@ -22,6 +23,7 @@
 #include "spraying/BoletimBorrifacao.h"
 #include "spraying/CadastroBorrifacao2Pesq.h"
 #include "spraying/ItensGrade.h"
+#include "shell/TextHelpers.h"
 #include "spraying/ListasBoletim.h"
 #include "territory/FormataQuadra.h"
 #include "territory/GridQuery.h"
@@ -50,21 +52,14 @@
 namespace murva::spraying {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
-bool vazio(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+using shell::S;
+using shell::vazio;
 
 QVariant inteiro(const QVariant &v)
 {
     bool ok = false;
     const qint64 n = v.toString().trimmed().toLongLong(&ok);
     return ok ? QVariant(n) : QVariant();
-}
-
-bool dataEmBranco(const QString &texto)
-{
-    QString t = texto;
-    t.remove(QLatin1Char('/')).remove(QLatin1Char('_'));
-    return t.trimmed().isEmpty();
 }
 
 QDate dataDoTexto(const QString &texto) { return QDate::fromString(texto.trimmed(), S("dd/MM/yyyy")); }
@@ -857,7 +852,7 @@ bool TfrmCadastroBorrifacao2::validaCabecalho()
         return recusa(S("Falta selecionar a \"Agente Sanitário\"."), dblDescAgSanitario);
     if (!ui::checkDateFields(this, {dbeDataBorrifacao}))
         return false;
-    if (dataEmBranco(dbeDataBorrifacao->text()))
+    if (sys::readTypedDate(dbeDataBorrifacao->text()).isEmpty())
         return recusa(S("Digite a data da Borrifação."), dbeDataBorrifacao);
     if (dbeSemEpi->text().trimmed().isEmpty())
         return recusa(S("Semana epdemiológica não encontrado."), dbeDataBorrifacao);
@@ -1200,7 +1195,7 @@ void TfrmCadastroBorrifacao2::btnCodCategoriaClick()
 void TfrmCadastroBorrifacao2::dbeDataBorrifacaoExit()
 {
     const QString texto = dbeDataBorrifacao->text();
-    if (dataEmBranco(texto)) {
+    if (sys::readTypedDate(texto).isEmpty()) {
         if (editando())
             dbeSemEpi->clear();
         return;
@@ -1549,7 +1544,7 @@ bool TfrmCadastroBorrifacao2::eventFilter(QObject *watched, QEvent *event)
                 dbeObsEnter();
                 return true;
             }
-            if (watched == dbeDataBorrifacao && !dataEmBranco(dbeDataBorrifacao->text())
+            if (watched == dbeDataBorrifacao && !sys::readTypedDate(dbeDataBorrifacao->text()).isEmpty()
                 && !dataDoTexto(dbeDataBorrifacao->text()).isValid())
                 dbeDataBorrifacao->clear();
         }

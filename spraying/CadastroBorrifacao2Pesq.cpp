@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "shell/Context.h"
+#include "shell/TextHelpers.h"
 #include "spraying/CadastroBorrifacao2.h"
 
 #include <QComboBox>
@@ -21,7 +22,7 @@
 namespace murva::spraying {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 
 QTableView *grade(const QString &nome, QAbstractItemModel *modelo, QWidget *pai)
 {

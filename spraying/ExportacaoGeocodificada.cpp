@@ -3,6 +3,8 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/files/DbfReader.h"
+#include "shell/FixedCodes.h"
+#include "shell/TextHelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +43,7 @@ private:
     QHash<QString, int> m_indice;
 };
 
-bool vazio(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+using shell::vazio;
 
 QVariant numero(const QVariant &v)
 {

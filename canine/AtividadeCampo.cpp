@@ -10,6 +10,7 @@
 #include "platform/files/TextExport.h"
 #include "shell/Context.h"
 #include "shell/SemanaEpidemiologica.h"
+#include "shell/FixedCodes.h"
 
 #include <QDateTime>
 #include <limits>
@@ -97,16 +98,15 @@ QString AtividadeCampo::tipoInquerito() const
 QStringList AtividadeCampo::categorias(const QString &tipoinca) const
 {
     if (tipoinca.trimmed() == QLatin1String("CL"))
-        return {QStringLiteral("TC - Troca de coleira")};
+        return shell::categoryCaptions({QStringLiteral("TC")});
     if (central())
-        return {QStringLiteral("AD - Adoção"), QStringLiteral("CA - Castração"),
-                QStringLiteral("CC - Censitário + Encoleiramento"), QStringLiteral("OC - Observação CCZ"),
-                QStringLiteral("RC - Resgate CCZ")};
-    return {QStringLiteral("AM - Amostral"),      QStringLiteral("CE - Censitário"),
-            QStringLiteral("CP - Contra prova"),  QStringLiteral("CC - Censitário + Coleira"),
-            QStringLiteral("CA - Castração"),     QStringLiteral("DE - Denúncia"),
-            QStringLiteral("IN - Indeterminado"), QStringLiteral("MO - Monitorar"),
-            QStringLiteral("RH - Raio humano")};
+        // The central list names CC after the collaring itself.
+        return {shell::categoryCaption(QStringLiteral("AD")), shell::categoryCaption(QStringLiteral("CA")),
+                QStringLiteral("CC - Censitário + Encoleiramento"), shell::categoryCaption(QStringLiteral("OC")),
+                shell::categoryCaption(QStringLiteral("RC"))};
+    return shell::categoryCaptions({QStringLiteral("AM"), QStringLiteral("CE"), QStringLiteral("CP"), QStringLiteral("CC"),
+                                    QStringLiteral("CA"), QStringLiteral("DE"), QStringLiteral("IN"), QStringLiteral("MO"),
+                                    QStringLiteral("RH")});
 }
 
 bool AtividadeCampo::temCodigo(const QString &categoria)

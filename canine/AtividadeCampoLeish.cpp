@@ -455,8 +455,8 @@ void TfrmAtividadeCampoLeish::montarAmostras()
     auto *fc = new QFormLayout(grbCCZ);
     dblDistritoCCZ = nomeado(new QComboBox, "dblDistritoCCZ");
     dbcCategoriaCCZ = nomeado(new QComboBox, "dbcCategoriaCCZ");
-    dbcCategoriaCCZ->addItems({QStringLiteral("CA - Castração"), QStringLiteral("OC - Observação CCZ"),
-                               QStringLiteral("RC - Resgate CCZ"), QStringLiteral("AD - Adoção")});
+    dbcCategoriaCCZ->addItems(shell::categoryCaptions(
+        {QStringLiteral("CA"), QStringLiteral("OC"), QStringLiteral("RC"), QStringLiteral("AD")}));
     dbcCategoriaCCZ->setCurrentIndex(-1);
     fc->addRow(QStringLiteral("Distrito:"), dblDistritoCCZ);
     fc->addRow(QStringLiteral("Categoria:"), dbcCategoriaCCZ);

@@ -97,15 +97,13 @@ QString conferirEntrega(const QString &coleta, const QString &entrega)
 
 QStringList categoriasDistrito()
 {
-    return {QStringLiteral("AM - Amostral"),     QStringLiteral("CE - Censitário"), QStringLiteral("CP - Contra prova"),
-            QStringLiteral("DE - Denúncia"),     QStringLiteral("IN - Indeterminado"), QStringLiteral("MO - Monitorar"),
-            QStringLiteral("RH - Raio humano"), QStringLiteral("CA - Castração")};
+    return shell::categoryCaptions({QStringLiteral("AM"), QStringLiteral("CE"), QStringLiteral("CP"), QStringLiteral("DE"),
+                                    QStringLiteral("IN"), QStringLiteral("MO"), QStringLiteral("RH"), QStringLiteral("CA")});
 }
 
 QStringList categoriasCentral()
 {
-    return {QStringLiteral("CA - Castração"), QStringLiteral("OC - Observação CCZ"), QStringLiteral("RC - Resgate CCZ"),
-            QStringLiteral("AD - Adoção")};
+    return shell::categoryCaptions({QStringLiteral("CA"), QStringLiteral("OC"), QStringLiteral("RC"), QStringLiteral("AD")});
 }
 
 QString rotuloCodigoCategoria(const QString &categoria)

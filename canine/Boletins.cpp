@@ -6,6 +6,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "shell/Context.h"
+#include "shell/FixedCodes.h"
 #include "shell/Login.h"
 #include "shell/ShellHooks.h"
 
@@ -279,10 +280,11 @@ TfrmBoletins::TfrmBoletins(const QSqlDatabase &db, QWidget *parent)
     cbxmotrecu->setCurrentIndex(-1);
     cbxcatbole = new QComboBox(boxPend);
     cbxcatbole->setObjectName(QStringLiteral("cbxcatbole"));
-    cbxcatbole->addItems({QStringLiteral("AM - Amostral"), QStringLiteral("CE - Censitário"), QStringLiteral("CP - Contra prova"),
-                          QStringLiteral("DE - Denúncia"), QStringLiteral("IN - Indeterminado"), QStringLiteral("MO - Monitorar"),
-                          QStringLiteral("RH - Raio humano"), QStringLiteral("OC - Observação ccz "),
-                          QStringLiteral("RC - Resgate ccz")});
+    cbxcatbole->addItems(shell::categoryCaptions({QStringLiteral("AM"), QStringLiteral("CE"), QStringLiteral("CP"),
+                                                  QStringLiteral("DE"), QStringLiteral("IN"), QStringLiteral("MO"),
+                                                  QStringLiteral("RH")}));
+    // This list spells the two central categories its own way.
+    cbxcatbole->addItems({QStringLiteral("OC - Observação ccz "), QStringLiteral("RC - Resgate ccz")});
     cbxcatbole->setCurrentIndex(-1);
     btnverificarp = new QPushButton(QStringLiteral("&Verificar"), boxPend);
     btnverificarp->setObjectName(QStringLiteral("btnverificarp"));

@@ -9,6 +9,7 @@
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
+#include "shell/FixedCodes.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
 #include "platform/ui/DateField.h"
@@ -66,11 +67,11 @@ TfrmDistritoProtocolo2::TfrmDistritoProtocolo2(const QSqlDatabase &db, QWidget *
     ui::makeDateField(mskPrevEntrega, QStringLiteral("99/99/99"));
     cbxCategoria = new QComboBox(this);
     cbxCategoria->setObjectName(QStringLiteral("cbxCategoria"));
-    cbxCategoria->addItems({QString(), QStringLiteral("AM - Amostral"), QStringLiteral("CE - Censitário"),
-                            QStringLiteral("CP - Contra prova"), QStringLiteral("DE - Denúncia"),
-                            QStringLiteral("IN - Indeterminado"), QStringLiteral("MO - Monitorar"),
-                            QStringLiteral("RH - Raio humano"), QStringLiteral("CA - Castração"),
-                            QStringLiteral("CC - Censitário + Coleira"), QStringLiteral("TC - Troca de coleira")});
+    cbxCategoria->addItem(QString());
+    cbxCategoria->addItems(shell::categoryCaptions({QStringLiteral("AM"), QStringLiteral("CE"), QStringLiteral("CP"),
+                                                    QStringLiteral("DE"), QStringLiteral("IN"), QStringLiteral("MO"),
+                                                    QStringLiteral("RH"), QStringLiteral("CA"), QStringLiteral("CC"),
+                                                    QStringLiteral("TC")}));
     edtAmostra = new QLineEdit(this);
     edtAmostra->setObjectName(QStringLiteral("edtAmostra"));
     ui::makeUpperCase(edtAmostra);

@@ -910,7 +910,7 @@ QList<QVariantMap> registrosDeCategoria(const QSqlDatabase &db, int numinca, int
                                  " %3 AS id, upper(Nome) AS nome, %4 AS descricao from %5"
                                  " where NumInca = :i%2 and NumDistrito = :d%2")
                       .arg(n, n, QString::fromLatin1(f.id), QString::fromLatin1(f.descricao),
-                           QString::fromLatin1(f.tabela), QString::fromUtf8(f.rotulo));
+                           QString::fromLatin1(f.tabela), shell::categoryCaption(QString::fromLatin1(f.categoria)));
         b.insert(QStringLiteral("i") + n, numinca);
         b.insert(QStringLiteral("d") + n, numdistrito);
     }

@@ -9,6 +9,7 @@
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
 #include "shell/DataModule.h"
+#include "shell/FixedCodes.h"
 #include "shell/PesquisaUsuario.h"
 #include "shell/Screens.h"
 #include "platform/ui/DateField.h"
@@ -458,11 +459,10 @@ void TfrmPesquisaGeral_4::showEvent(QShowEvent *event)
                                           : QString::fromUtf8(kDistritos[qBound(0, dist / 1000, 9)]));
     cbbCategoria->clear();
     cbbCategoria->addItem(QString());
-    for (const char *c : {"AD - Adoção", "AM - Amostral", "CE - Censitário", "CP - Contra prova",
-                          "CC - Censitário + Coleira", "CA - Castração", "DE - Denúncia", "IN - Indeterminado",
-                          "MO - Monitorar", "OC - Observação CCZ", "RH - Raio humano", "RC - Resgate CCZ",
-                          "TC - Troca de coleira"})
-        cbbCategoria->addItem(QString::fromUtf8(c));
+    cbbCategoria->addItems(shell::categoryCaptions(
+        {QStringLiteral("AD"), QStringLiteral("AM"), QStringLiteral("CE"), QStringLiteral("CP"), QStringLiteral("CC"),
+         QStringLiteral("CA"), QStringLiteral("DE"), QStringLiteral("IN"), QStringLiteral("MO"), QStringLiteral("OC"),
+         QStringLiteral("RH"), QStringLiteral("RC"), QStringLiteral("TC")}));
     // The search opens on its first filter, not on a button.
     ui::focusFirstField(this);
 }

@@ -98,10 +98,7 @@ QString TfrmLaudoLaboratorio::categoria(const QVariant &catboletim)
         {S("DE"), S("DE - Denúncia")},      {S("IN"), S("IN - Indeterminado")}, {S("MO"), S("MO - Monitorar")},
         {S("RH"), S("RH - Raio humano")},   {S("CA"), S("CA - Castração")}};
     const QString c = db::trimmed(catboletim);
-    for (const auto &n : nomes)
-        if (n.first == c)
-            return n.second;
-    return {};
+    return legendadas.contains(c) ? shell::categoryCaption(c) : QString();
 }
 
 Rows TfrmLaudoLaboratorio::linhas(const QSqlDatabase &db, const QList<canine::AmostraLaudo> &amostras)

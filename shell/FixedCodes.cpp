@@ -1,5 +1,7 @@
 #include "shell/FixedCodes.h"
 
+#include <QHash>
+
 namespace murva::shell {
 
 const QStringList &labMonthCodes()
@@ -35,6 +37,49 @@ bool isPositiveLike(const QString &result)
 QString positiveLikeCondition(const QString &column)
 {
     return QStringLiteral("(%1 in ('PO', 'RE'))").arg(column);
+}
+
+QString categoryCaption(const QString &code, CategorySpelling spelling)
+{
+    static const QHash<QString, QString> canine = {
+        {QStringLiteral("AD"), QStringLiteral("Adoção")},
+        {QStringLiteral("AM"), QStringLiteral("Amostral")},
+        {QStringLiteral("CA"), QStringLiteral("Castração")},
+        {QStringLiteral("CC"), QStringLiteral("Censitário + Coleira")},
+        {QStringLiteral("CE"), QStringLiteral("Censitário")},
+        {QStringLiteral("CP"), QStringLiteral("Contra prova")},
+        {QStringLiteral("DE"), QStringLiteral("Denúncia")},
+        {QStringLiteral("IN"), QStringLiteral("Indeterminado")},
+        {QStringLiteral("MO"), QStringLiteral("Monitorar")},
+        {QStringLiteral("OC"), QStringLiteral("Observação CCZ")},
+        {QStringLiteral("RC"), QStringLiteral("Resgate CCZ")},
+        {QStringLiteral("RE"), QStringLiteral("Reagente")},
+        {QStringLiteral("RH"), QStringLiteral("Raio humano")},
+        {QStringLiteral("TC"), QStringLiteral("Troca de coleira")},
+    };
+    static const QHash<QString, QString> spraying = {
+        {QStringLiteral("AM"), QStringLiteral("Amostral")},
+        {QStringLiteral("CA"), QStringLiteral("Castração")},
+        {QStringLiteral("CE"), QStringLiteral("Censitário")},
+        {QStringLiteral("CP"), QStringLiteral("Contra Prova")},
+        {QStringLiteral("CPA"), QStringLiteral("Cão positivo Amostral")},
+        {QStringLiteral("CPC"), QStringLiteral("Cão positivo Censitário")},
+        {QStringLiteral("DE"), QStringLiteral("Denúncia")},
+        {QStringLiteral("IN"), QStringLiteral("Indeterminado")},
+        {QStringLiteral("MO"), QStringLiteral("Monitorar")},
+        {QStringLiteral("RH"), QStringLiteral("Raio Humano")},
+    };
+    const QString c = code.trimmed();
+    const QString name = (spelling == CategorySpelling::Spraying ? spraying : canine).value(c);
+    return name.isEmpty() ? QString() : c + QStringLiteral(" - ") + name;
+}
+
+QStringList categoryCaptions(const QStringList &codes, CategorySpelling spelling)
+{
+    QStringList captions;
+    for (const QString &code : codes)
+        captions << categoryCaption(code, spelling);
+    return captions;
 }
 
 } // namespace murva::shell

@@ -185,17 +185,9 @@ QString confereCodigoCadastravel(const QSqlDatabase &db, const QString &categori
 
 const QStringList &categoriasAntigas()
 {
-    static const QStringList c{S("AM - Amostral"),
-                               S("CE - Censitário"),
-                               S("CP - Contra Prova"),
-                               S("DE - Denúncia"),
-                               S("IN - Indeterminado"),
-                               S("MO - Monitorar"),
-                               S("RH - Raio Humano"),
-                               S("CA - Castração"),
-                               S("CPC - Cão positivo Censitário"),
-                               S("CPA - Cão positivo Amostral"),
-                               QString()};
+    static const QStringList c = shell::categoryCaptions(
+        {S("AM"), S("CE"), S("CP"), S("DE"), S("IN"), S("MO"), S("RH"), S("CA"), S("CPC"), S("CPA"), QString()},
+        shell::CategorySpelling::Spraying);
     return c;
 }
 

@@ -67,7 +67,7 @@ QString categoriaImpressa(const QString &catbole)
         {S("CP"), S("CP - Contra Prova")}, {S("DE"), S("DE - Denúncia")},  {S("IN"), S("IN - Indeterminado")},
         {S("MO"), S("MO - Monitorar")},  {S("RH"), S("RH - Raio Humano")}};
     const QString c = catbole.trimmed();
-    return t.value(c, c);
+    return legendadas.contains(c) ? shell::categoryCaption(c, shell::CategorySpelling::Spraying) : c;
 }
 
 QString linhaSituacao(const QVariantMap &i)

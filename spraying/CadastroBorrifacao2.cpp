@@ -16,6 +16,7 @@
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
 #include "shell/Register.h"
+#include "shell/FixedCodes.h"
 #include "shell/SemanaEpidemiologica.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
@@ -133,11 +134,8 @@ const QString kDoBoletimAntigo = QStringLiteral("numbole = :o_numbole and num_id
 
 const QStringList &categoriasBorrifacao2()
 {
-    static const QStringList c{S("AM - Amostral"),          S("CA - Castração"),
-                               S("CE - Censitário"),        S("CP - Contra Prova"),
-                               S("CPA - Cão positivo Amostral"), S("CPC - Cão positivo Censitário"),
-                               S("DE - Denúncia"),          S("IN - Indeterminado"),
-                               S("MO - Monitorar"),         S("RH - Raio Humano")};
+    static const QStringList c = shell::categoryCaptions(
+        {S("AM"), S("CA"), S("CE"), S("CP"), S("CPA"), S("CPC"), S("DE"), S("IN"), S("MO"), S("RH")}, shell::CategorySpelling::Spraying);
     return c;
 }
 

@@ -259,13 +259,7 @@ QList<files::DbfField> layoutBorrifacaoGeocodificada()
 
 QString categoriaBorrifacao(const QString &codigo)
 {
-    static const QHash<QString, QString> textos = {
-        {"AM", "AM - Amostral"},     {"CA", "CA - Castração"},     {"CE", "CE - Censitário"},
-        {"CP", "CP - Contra Prova"}, {"CPA", "CPA - Cão positivo Amostral"},
-        {"CPC", "CPC - Cão positivo Censitário"},                  {"DE", "DE - Denúncia"},
-        {"IN", "IN - Indeterminado"}, {"MO", "MO - Monitorar"},    {"RH", "RH - Raio Humano"},
-    };
-    return textos.value(codigo.trimmed());
+    return shell::categoryCaption(codigo, shell::CategorySpelling::Spraying);
 }
 
 QString distritoBorrifacao(const QVariant &nridedis)

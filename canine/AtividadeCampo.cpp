@@ -3,6 +3,7 @@
 #include "canine/AmostrasBoletim.h"
 #include "canine/ColeiraUso.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Failure.h"
@@ -35,21 +36,12 @@ QVariant nulo(const QVariant &v)
     return v;
 }
 
-QString chaves(const QStringList &cols)
-{
-    QStringList s;
-    for (const QString &c : cols)
-        s << QLatin1Char(':') + c;
-    return s.join(QLatin1Char(','));
-}
-
 void inserir(const QSqlDatabase &db, const QString &tabela, const QStringList &cols, const QVariantMap &row)
 {
-    db::Query q(db, QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + cols.join(QLatin1Char(','))
-                        + QStringLiteral(") VALUES (") + chaves(cols) + QLatin1Char(')'));
+    QVariantMap valores;
     for (const QString &c : cols)
-        q.bind(c, nulo(row.value(c)));
-    q.exec();
+        valores.insert(c, nulo(row.value(c)));
+    db::execute(db, db::insertStatement(tabela, cols), valores);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "canine/BoletimDiario.h"
 
 #include "canine/AmostrasBoletim.h"
+#include "platform/db/Insert.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -181,12 +182,7 @@ void BoletimDiario::inserir(const DadosBoletimDiario &d, int digitador) const
     for (const char *c : {"nrideaab", "cdauxsan1", "cdauxsan2", "cdauxsan3", "RaioCensitario"})
         if (v.value(QString::fromLatin1(c)).isNull())
             v.remove(QString::fromLatin1(c));
-    QStringList cols, marks;
-    for (auto it = v.cbegin(); it != v.cend(); ++it)
-        cols << it.key(), marks << QLatin1Char(':') + it.key();
-    db::Query(m_db, QStringLiteral("INSERT INTO qe701041 (%1) VALUES (%2)").arg(cols.join(", "), marks.join(", ")))
-        .bind(v)
-        .exec();
+    db::insertRow(m_db, QStringLiteral("qe701041"), v);
 }
 
 void BoletimDiario::alterar(const DadosBoletimDiario &d, int digitador) const

@@ -1,5 +1,6 @@
 #include "spraying/BoletimAntigo.h"
 
+#include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "spraying/Boletins.h"
@@ -234,11 +235,7 @@ bool BoletimAntigo::temItens(qint64 numbole, qint64 oper) const
 qint64 BoletimAntigo::insereCabecalho(QVariantMap valores, qint64 oper)
 {
     const QStringList colunas = QStringList{S("numbole"), S("num_idto_oper")} + colunasCabecalhoAntigo();
-    QStringList params;
-    for (const QString &c : colunas)
-        params << S(":") + c;
-    const QString sql = S("insert into qe701051 (") + colunas.join(S(", ")) + S(") values (") + params.join(S(", "))
-        + S(")");
+    const QString sql = db::insertStatement(S("qe701051"), colunas);
     valores.insert(S("num_idto_oper"), oper);
     return db::insertWithNextKey(m_db, S("qe701051"), S("numbole"), S("num_idto_oper = :o"), {{S("o"), oper}},
                                  [&](qint64 n) {
@@ -303,10 +300,7 @@ void BoletimAntigo::insereItem(QVariantMap item)
     for (const QString &c : colunas)
         params << S(":") + c;
     try {
-        db::execute(m_db,
-                    S("insert into qe701052 (") + colunas.join(S(", ")) + S(") values (") + params.join(S(", "))
-                        + S(")"),
-                    valoresDe(item, colunas));
+        db::execute(m_db, db::insertStatement(S("qe701052"), colunas), valoresDe(item, colunas));
     } catch (const db::DbError &e) {
         if (e.isKeyViolation())
             throw CodigoOcupado();

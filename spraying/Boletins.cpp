@@ -1,5 +1,6 @@
 #include "spraying/Boletins.h"
 
+#include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -174,7 +175,7 @@ qint64 Boletins::insereCabecalho(QVariantMap valores)
     const qint64 o = valores.value(S("num_idto_oper")).toLongLong();
     db::Transaction t(m_db);
     valores.insert(S("datdigi"), db::serverNow(m_db));
-    const QString sql = insertSql(S("qe701051"), colunasCabecalho());
+    const QString sql = db::insertStatement(S("qe701051"), colunasCabecalho());
     const qint64 n = db::insertWithNextKey(m_db, S("qe701051"), S("numbole"), S("nridedis = :d and num_idto_oper = :o"),
                                            {{S("d"), d}, {S("o"), o}}, [&](qint64 key) {
                                                valores.insert(S("numbole"), key);
@@ -250,7 +251,7 @@ QString Boletins::insereItem(const ChaveBoletim &chave, QVariantMap item)
     item.insert(S("datdigi"), db::serverNow(m_db));
     if (vazio(item.value(S("numende"))))
         item.insert(S("numende"), 0);
-    const QString sql = insertSql(S("qe701052"), colunasItem());
+    const QString sql = db::insertStatement(S("qe701052"), colunasItem());
     QString codigo;
     db::insertWithNewKey(
         m_db,

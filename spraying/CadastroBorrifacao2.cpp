@@ -1,6 +1,7 @@
 #include "spraying/CadastroBorrifacao2.h"
 
 #include "platform/db/Dialect.h"
+#include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
@@ -957,11 +958,7 @@ bool TfrmCadastroBorrifacao2::salva()
             b.insert(S("datdigi"), agora);
             b.insert(S("numdigi"), gCdauxsan.trimmed().toLongLong());
             b.insert(S("numsitu"), inteiro(codigoDaLista(cbbSituacao)));
-            QStringList marcas;
-            for (const QString &c : colunasBoletim2())
-                marcas << QLatin1Char(':') + c;
-            const QString sql = S("insert into qe701051 (") + colunasBoletim2().join(QLatin1Char(',')) + S(") values (")
-                + marcas.join(QLatin1Char(',')) + S(")");
+            const QString sql = db::insertStatement(S("qe701051"), colunasBoletim2());
             // Another user may take the number first: the next one is tried.
             db::insertWithNextKey(m_db, S("qe701051"), S("numbole"), S("nridedis = :d and num_idto_oper = :o"),
                                   {{S("d"), b.value(S("nridedis"))}, {S("o"), b.value(S("num_idto_oper"))}},

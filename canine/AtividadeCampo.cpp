@@ -76,7 +76,7 @@ AtividadeCampo::AtividadeCampo(const QSqlDatabase &db, int distrito, int numinca
 
 AtividadeCampo AtividadeCampo::doContexto(const QSqlDatabase &db)
 {
-    return AtividadeCampo(db, gNridedis.toInt(), gNuminca.toInt(), gCdauxsanInt ? gCdauxsanInt : gCdauxsan.toInt());
+    return AtividadeCampo(db, shell::ctx::nridedis(), shell::ctx::numinca(), gCdauxsanInt ? gCdauxsanInt : shell::ctx::cdauxsan());
 }
 
 // ------------------------------------------------------------ lists, checks

@@ -258,7 +258,7 @@ void TfrmBoletim::ligarLookup(shell::TDBLookUpEdit *lookup, QLineEdit *codigo, b
                                         : QStringLiteral("nmauxsan like :StrParam order by nmauxsan"))};
         }
         if (!central || !area)
-            binds.insert(QStringLiteral(":dist"), gCodDistrito.toInt());
+            binds.insert(QStringLiteral(":dist"), shell::ctx::codDistrito());
     };
     // The code field looks its name up when it is left with a whole number.
     codigo->installEventFilter(this);
@@ -267,12 +267,12 @@ void TfrmBoletim::ligarLookup(shell::TDBLookUpEdit *lookup, QLineEdit *codigo, b
 
 bool TfrmBoletim::central() const { return gDsidedis == kDistritoCentral; }
 
-BoletimDiario TfrmBoletim::regras() const { return BoletimDiario(m_db, gNuminca.toInt(), gCodDistrito.toInt()); }
+BoletimDiario TfrmBoletim::regras() const { return BoletimDiario(m_db, shell::ctx::numinca(), shell::ctx::codDistrito()); }
 
 void TfrmBoletim::preencherCategorias()
 {
     txtcategoriac->clear();
-    txtcategoriac->addItems(gNridedis.toInt() == 0 && !gNridedis.isEmpty() ? categoriasCentral() : categoriasDistrito());
+    txtcategoriac->addItems(shell::ctx::nridedis() == 0 && !gNridedis.isEmpty() ? categoriasCentral() : categoriasDistrito());
     txtcategoriac->setCurrentIndex(-1);
 }
 
@@ -661,7 +661,7 @@ void TfrmBoletim::Resumo()
 void TfrmBoletim::Sair()
 {
     try {
-        const QString m = BoletimDiario::mensagemSaida(BoletimDiario::boletinsSemAmostra(m_db, gNridedis.toInt()));
+        const QString m = BoletimDiario::mensagemSaida(BoletimDiario::boletinsSemAmostra(m_db, shell::ctx::nridedis()));
         if (!m.isEmpty())
             ui::dialogs().information(m, {}, this);
     } catch (const db::DbError &e) {

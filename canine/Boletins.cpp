@@ -380,7 +380,7 @@ void TfrmBoletins::Ok()
         }
     }
     // No district chosen: -1000, which matches nothing.
-    auto rep = relatorioBoletins(m_db, gNumIdtoInqrCani.toInt(), cbxdistrito->currentIndex() * 1000, e);
+    auto rep = relatorioBoletins(m_db, shell::ctx::numIdtoInqrCani(), cbxdistrito->currentIndex() * 1000, e);
     visualizar(*rep, this);
 }
 
@@ -401,10 +401,10 @@ void TfrmBoletins::Verificar()
                                      "A.catboletim = :pcatboletim and A.numinca = :pnuminca and A.sitboletim = 1 "
                                      "order by A.numboletim, B.codamostra"));
     q.bind(QStringLiteral("pmotivorecusa"), cbxmotrecu->currentText().left(1).toInt())
-        .bind(QStringLiteral("pnumdistrito"), gCodDistrito.toInt())
+        .bind(QStringLiteral("pnumdistrito"), shell::ctx::codDistrito())
         .bind(QStringLiteral("pnrideaab"), area)
         .bind(QStringLiteral("pcatboletim"), cbxcatbole->currentText().left(2))
-        .bind(QStringLiteral("pnuminca"), gNumIdtoInqrCani.toInt())
+        .bind(QStringLiteral("pnuminca"), shell::ctx::numIdtoInqrCani())
         .exec();
     preencherGrade(DBGrid1, q,
                    {QStringLiteral("codamostra"), QStringLiteral("numboletim"), QStringLiteral("dtcoleta"),
@@ -427,8 +427,8 @@ void TfrmBoletins::OkPendentes()
             return;
         }
     }
-    const int numinca = gNumIdtoInqrCani.toInt();
-    const int distrito = gCodDistrito.toInt();
+    const int numinca = shell::ctx::numIdtoInqrCani();
+    const int distrito = shell::ctx::codDistrito();
     if (chkboletimp->isChecked()) {
         QVariantMap v{{QStringLiteral("pemirelat"), QDateTime::currentDateTime()},
                       {QStringLiteral("pnuminca"), numinca},

@@ -271,7 +271,7 @@ void TfrmConsulta::Ok()
     const ConsultaMontada m =
         montarConsulta({edtProprietario->text(), edtLogradouro->text(), edtNumero->text(), edtNomeCao->text(),
                         mkeDataInicial->text(), mkeDataFinal->text()},
-                       gNumIdtoInqrCani.toInt());
+                       shell::ctx::numIdtoInqrCani());
     if (!m.valida()) {
         ui::dialogs().error(m.recusa, {}, this);
         if (auto *w = findChild<QWidget *>(m.controle))

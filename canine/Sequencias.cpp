@@ -284,7 +284,7 @@ TfrmSequencias::TfrmSequencias(const QSqlDatabase &db, QWidget *parent)
 
 TfrmSequencias::~TfrmSequencias() = default;
 
-SequenciaColeta TfrmSequencias::regras() const { return SequenciaColeta(m_db, gNuminca.toInt(), gCodDistrito.toInt()); }
+SequenciaColeta TfrmSequencias::regras() const { return SequenciaColeta(m_db, shell::ctx::numinca(), shell::ctx::codDistrito()); }
 
 bool TfrmSequencias::central() const { return gDsidedis == kDistritoCentral; }
 
@@ -356,7 +356,7 @@ void TfrmSequencias::Incluir()
 {
     std::optional<QChar> letra;
     try {
-        letra = regras().proximaLetra(gNumbole.toInt());
+        letra = regras().proximaLetra(shell::ctx::numbole());
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
         return;

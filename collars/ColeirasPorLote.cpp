@@ -250,7 +250,7 @@ ConsultaPlanejamento LotesEquipe::filtro(int equipe, const QDate &inicio, const 
 
 TfrmColeirasLoteBase::TfrmColeirasLoteBase(const QString &titulo, const QString &gravar, const QStringList &rotulos,
                                            QWidget *parent, QSqlDatabase db)
-    : QDialog(parent), m_db(bancoDasTelas(db)), m_lotes(m_db, distritoLogado(), gCdauxsan.trimmed().toInt())
+    : QDialog(parent), m_db(bancoDasTelas(db)), m_lotes(m_db, distritoLogado(), shell::ctx::cdauxsan())
 {
     setWindowTitle(titulo);
     memInformacao = new QPlainTextEdit(this);
@@ -308,7 +308,7 @@ void TfrmColeirasLoteBase::depoisDeGravar()
 {
     try {
         const QVariant distribuicao = gEquipeLote.idColeiraDistrito;
-        gEquipeLote = m_lotes.resumo(gEquipeLote.codigo, gNuminca.trimmed().toInt());
+        gEquipeLote = m_lotes.resumo(gEquipeLote.codigo, shell::ctx::numinca());
         if (gEquipeLote.idColeiraDistrito.isNull())
             gEquipeLote.idColeiraDistrito = distribuicao;
         memInformacao->setPlainText(gEquipeLote.resumo);
@@ -477,7 +477,7 @@ void TfrmFiltro::FiltrarClick()
     bool vazia = false;
     const QDate inicio = dataDoCampo(mkeDataInicial, &vazia);
     const QDate fim = dataDoCampo(mkeDataFinal, &vazia);
-    m_consulta = LotesEquipe(m_db, distritoLogado(), gCdauxsan.trimmed().toInt())
+    m_consulta = LotesEquipe(m_db, distritoLogado(), shell::ctx::cdauxsan())
                      .filtro(mkeEquipe->text().trimmed().toInt(), inicio, fim);
     accept();
 }

@@ -158,7 +158,7 @@ CollarLedger::CollarLedger(const QSqlDatabase &db, int nridedis, int usuario)
 
 CollarLedger CollarLedger::doContexto(const QSqlDatabase &db)
 {
-    return CollarLedger(db, gNridedis.trimmed().toInt(), gCdauxsan.trimmed().toInt());
+    return CollarLedger(db, shell::ctx::nridedis(), shell::ctx::cdauxsan());
 }
 
 template <typename F> auto CollarLedger::emMovimento(F &&f) const

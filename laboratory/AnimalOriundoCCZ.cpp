@@ -206,7 +206,7 @@ void TfrmAnimalOriundoCCZ_2::btnAtualizarClick()
         return;
     }
     try {
-        m_linhas = AnimalOriundoCCZ::buscar(shell::shellDb(), gNuminca.toInt(), cbbDistrito->currentText().left(4).toInt(),
+        m_linhas = AnimalOriundoCCZ::buscar(shell::shellDb(), shell::ctx::numinca(), cbbDistrito->currentText().left(4).toInt(),
                                             cbbResultado->currentText().left(2));
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);

@@ -55,7 +55,7 @@ const QStringList kColunas{
 // survey number comes from the work context, as a number.
 QString examesDoInquerito()
 {
-    return S("select * from (select * from ExameParticular where numinca = %1) e").arg(gNuminca.toInt());
+    return S("select * from (select * from ExameParticular where numinca = %1) e").arg(shell::ctx::numinca());
 }
 
 QString ruas(const QSqlDatabase &db)
@@ -379,7 +379,7 @@ void TfrmExParticular::montarPendencias()
 {
     lblPendencias->setText(gDsidedis);
     QVariantMap binds;
-    const QString sql = ExParticularRegras::pendenciasSql(gDsidedis, gNuminca.toInt(), &binds);
+    const QString sql = ExParticularRegras::pendenciasSql(gDsidedis, shell::ctx::numinca(), &binds);
     try {
         qryPendencias->setQuery(shell::shellDb(), sql, binds, {S("nridedis"), S("codexpar")});
         qryPendencias->refresh();
@@ -623,7 +623,7 @@ void TfrmExParticular::Excluir()
         try {
             db::Transaction t(db);
             db::execute(db, S("DELETE FROM ExameParticular WHERE CodExPar = :c AND numinca = :i"),
-                        {{S("c"), codigo}, {S("i"), gNuminca.toInt()}});
+                        {{S("c"), codigo}, {S("i"), shell::ctx::numinca()}});
             t.commit();
         } catch (const db::DbError &e) {
             ui::dialogs().error(e.message(), {}, this);
@@ -657,7 +657,7 @@ void TfrmExParticular::Gravar()
         dataset()->setValue(S("CodLab"), codigo(dblLaboratorio));
         const QString cep = ExParticularRegras::soDigitos(dbeCEP->text());
         dataset()->setValue(S("CEP"), cep.isEmpty() ? QVariant() : QVariant(cep));
-        ExParticularRegras::gravar(*dataset(), db, derivacao, gNuminca.toInt(), gCdauxsanInt);
+        ExParticularRegras::gravar(*dataset(), db, derivacao, shell::ctx::numinca(), gCdauxsanInt);
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
         return;

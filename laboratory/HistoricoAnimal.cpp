@@ -149,7 +149,7 @@ TfrmHistoricoAnimal::TfrmHistoricoAnimal(QWidget *parent) : QDialog(parent)
     atualizarAcoes();
 }
 
-Historico TfrmHistoricoAnimal::historico() const { return Historico(shell::shellDb(), gNuminca.toInt()); }
+Historico TfrmHistoricoAnimal::historico() const { return Historico(shell::shellDb(), shell::ctx::numinca()); }
 
 void TfrmHistoricoAnimal::showEvent(QShowEvent *event)
 {
@@ -457,7 +457,7 @@ void TfrmHistoricoAnimal::Imprimir()
     }
     gCodAmostraHistorico = edtAmostra->text().trimmed();
     try {
-        TfrmRelHistoricoanimalUndividual rel(shell::shellDb(), gNuminca.toInt());
+        TfrmRelHistoricoanimalUndividual rel(shell::shellDb(), shell::ctx::numinca());
         canine::visualizar(rel.QuickRep1(), this);
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);

@@ -277,7 +277,7 @@ void TfrmLabMovimentacaoAmostra::abrirNo(QTreeWidget *tree, QTreeWidgetItem *ite
 void TfrmLabMovimentacaoAmostra::btnOKClick()
 {
     const QSqlDatabase db = shell::shellDb();
-    m_numinca = gNuminca.toInt();
+    m_numinca = shell::ctx::numinca();
     const Tramite t(db, m_numinca);
     try {
         m_periodo = t.periodo(cbbMesColeta->currentText());
@@ -308,7 +308,7 @@ void TfrmLabMovimentacaoAmostra::MostrarAnimal()
     const QScopedValueRollback<TfrmTramiteDadosAnimal *> keep(frmTramiteDadosAnimal, &janela);
     try {
         db::Query q(shell::shellDb(), S("SELECT nomecao, codamostra FROM qe701042 WHERE codamostra = :c AND numinca = :i"));
-        q.bind({{S("c"), m_codAmostra}, {S("i"), gNuminca.toInt()}}).exec();
+        q.bind({{S("c"), m_codAmostra}, {S("i"), shell::ctx::numinca()}}).exec();
         janela.redMemo->clear();
         if (q.next()) {
             janela.redMemo->append(S("Nome da Animal:") + db::trimmed(q.value(0)));

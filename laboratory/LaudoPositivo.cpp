@@ -154,7 +154,7 @@ TfrmLaudoPositivo::TfrmLaudoPositivo(QWidget *parent) : QDialog(parent)
     ui::EnterAsTab::install(this);
 }
 
-Historico TfrmLaudoPositivo::historico() const { return Historico(shell::shellDb(), gNuminca.toInt()); }
+Historico TfrmLaudoPositivo::historico() const { return Historico(shell::shellDb(), shell::ctx::numinca()); }
 
 void TfrmLaudoPositivo::showEvent(QShowEvent *event)
 {
@@ -364,7 +364,7 @@ void TfrmLaudoPositivo::inserir()
     d.data = data;
     d.cddiglaudo = gCdauxsanInt;
     d.dtdiglaudo = dataServidor();
-    d.numdistritoDig = gCodDistrito.trimmed().toInt();
+    d.numdistritoDig = shell::ctx::codDistrito();
     try {
         historico().inserirDestino(d);
     } catch (const db::DbError &) {

@@ -381,7 +381,7 @@ void TfrmPerfil::actGravarExecute()
         {QStringLiteral("nome"), nome},
         {QStringLiteral("descricao"), memDescricao->toPlainText()},
         {QStringLiteral("inativo"), simNao(chkDesabilitado)},
-        {QStringLiteral("usuario"), gCdauxsan.trimmed().isEmpty() ? QVariant() : QVariant(gCdauxsan.trimmed().toInt())},
+        {QStringLiteral("usuario"), gCdauxsan.trimmed().isEmpty() ? QVariant() : QVariant(shell::ctx::cdauxsan())},
     };
     qint64 codigo = codigoAtual();
     try {

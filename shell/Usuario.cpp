@@ -773,9 +773,9 @@ void TfrmUsuario::actAtualizarExecute()
 {
     QString sql = QStringLiteral(" Select * from qe701006 ");
     QVariantMap binds;
-    if (gNridedis.trimmed().toInt() != 0) {
+    if (shell::ctx::nridedis() != 0) {
         sql += QStringLiteral(" where nridedis = :nridedis");
-        binds.insert(QStringLiteral("nridedis"), gNridedis.trimmed().toInt());
+        binds.insert(QStringLiteral("nridedis"), shell::ctx::nridedis());
     }
     sql += QStringLiteral(" order by cdauxsan");
     try {
@@ -868,7 +868,7 @@ void TfrmUsuario::actGravarExecute()
     if (!validar())
         return;
     const QString nome = edtNome->text().trimmed();
-    const int nridedisLogado = gNridedis.trimmed().toInt();
+    const int nridedisLogado = shell::ctx::nridedis();
     try {
         if (m_estado == Estado::Insercao) {
             // By the full name and by the older login-name column, among the
@@ -900,7 +900,7 @@ void TfrmUsuario::actGravarExecute()
     const QString perfil = dblUsuarioGrupo->currentData().toString();
     QVariantMap v = valoresDaTela();
     v.insert(QStringLiteral("cdatisan"), usuario::nivelDoPerfil(perfil));
-    const QVariant usuarioLogado = gCdauxsan.trimmed().isEmpty() ? QVariant() : QVariant(gCdauxsan.trimmed().toInt());
+    const QVariant usuarioLogado = gCdauxsan.trimmed().isEmpty() ? QVariant() : QVariant(shell::ctx::cdauxsan());
     const bool senhaNova = m_estado == Estado::Insercao || edtCdsensan->text() != m_senhaMostrada;
     if (senhaNova) {
         try {
@@ -1246,7 +1246,7 @@ void TfrmUsuarioConsulta::LocalizarClick()
     const QString coluna = colunaDoCampo(cbxCampo->currentText());
     QStringList condicoes;
     QVariantMap binds;
-    const int distrito = gNridedis.trimmed().toInt();
+    const int distrito = shell::ctx::nridedis();
     if (distrito != 0) {
         condicoes << QStringLiteral("nridedis = :nridedis");
         binds.insert(QStringLiteral("nridedis"), distrito);

@@ -357,7 +357,7 @@ void TfrmBorrifaCabecalho::dbeDataColetaExit()
             if (!dia.isValid())
                 throw std::runtime_error("data");
             db::Query q(m_db, S("select DAT_INIC_OPER, DAT_FIM_OPER from qe701050 where NUM_IDTO_OPER = :o"));
-            q.bind(S("o"), gNumOper.trimmed().toLongLong()).exec();
+            q.bind(S("o"), shell::ctx::numOper()).exec();
             if (!q.next()) {
                 ui::dialogs().information(S("Inquérito não encontrado!"), {}, this);
                 esvazia();
@@ -450,9 +450,9 @@ bool TfrmBorrifaCabecalho::actPostExecute()
     QVariantMap v = valoresDosCampos();
     if (m_estado == Inserindo) {
         try {
-            v.insert(S("num_idto_oper"), gNumOper.trimmed().toLongLong());
-            v.insert(S("nridedis"), gNridedis.trimmed().toLongLong());
-            v.insert(S("numdigi"), gCdauxsan.trimmed().toLongLong());
+            v.insert(S("num_idto_oper"), shell::ctx::numOper());
+            v.insert(S("nridedis"), shell::ctx::nridedis());
+            v.insert(S("numdigi"), shell::ctx::cdauxsan());
             v.insert(S("numsitu"), 0);
             v.insert(S("catbole"), dblCategoria->currentText().trimmed().left(2));
             const qint64 n = boletins.insereCabecalho(v);
@@ -468,7 +468,7 @@ bool TfrmBorrifaCabecalho::actPostExecute()
         }
     } else {
         try {
-            v.insert(S("modificadopor"), gCdauxsan.trimmed().toLongLong());
+            v.insert(S("modificadopor"), shell::ctx::cdauxsan());
             v.insert(S("modificadiem"), db::serverNow(m_db));
             boletins.alteraCabecalho(cabecalhoAtual(), v);
             const QVariantMap chave{{S("numbole"), v.value(S("numbole"))},
@@ -502,8 +502,8 @@ void TfrmBorrifaCabecalho::actCancelExecute()
     try {
         if (!vazio(c.value(S("numbole"))))
             abreLista(S("nridedis = :d and num_idto_oper = :o and numbole = :n"),
-                      {{S("d"), gNridedis.trimmed().toLongLong()},
-                       {S("o"), gNumOper.trimmed().toLongLong()},
+                      {{S("d"), shell::ctx::nridedis()},
+                       {S("o"), shell::ctx::numOper()},
                        {S("n"), c.value(S("numbole"))}});
         else
             abreVazio();
@@ -518,7 +518,7 @@ void TfrmBorrifaCabecalho::actRefreshExecute()
         return;
     try {
         abreLista(S("nridedis = :d and num_idto_oper = :o"),
-                  {{S("d"), gNridedis.trimmed().toLongLong()}, {S("o"), gNumOper.trimmed().toLongLong()}});
+                  {{S("d"), shell::ctx::nridedis()}, {S("o"), shell::ctx::numOper()}});
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
     }
@@ -551,7 +551,7 @@ bool TfrmBorrifaCabecalho::localiza(const QString &texto)
     try {
         if (ok) {
             abreLista(S("numbole = :n and num_idto_oper = :o and nridedis = :d"),
-                      {{S("n"), n}, {S("o"), gNumOper.trimmed().toLongLong()}, {S("d"), gNridedis.trimmed().toLongLong()}});
+                      {{S("n"), n}, {S("o"), shell::ctx::numOper()}, {S("d"), shell::ctx::nridedis()}});
             if (registros() > 0)
                 return true;
         }
@@ -615,7 +615,7 @@ QString TfrmBorrifaCabecalho::nomeUsuario(const QVariant &codigo) const
 {
     try {
         return db::trimmed(db::scalar(m_db, S("select nmauxsan from qe701006 where cdauxsan = :c and nridedis = :d"),
-                                      {{S("c"), codigo.toLongLong()}, {S("d"), gNridedis.trimmed().toLongLong()}}));
+                                      {{S("c"), codigo.toLongLong()}, {S("d"), shell::ctx::nridedis()}}));
     } catch (const db::DbError &) {
         return {};
     }

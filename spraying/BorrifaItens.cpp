@@ -415,11 +415,11 @@ bool TfrmBorrifaItens::actPostExecute()
             throw std::runtime_error("sem boletim");
         Boletins boletins(m_db);
         if (inserindo) {
-            item.insert(S("numdigi"), gCdauxsan.trimmed().toLongLong());
+            item.insert(S("numdigi"), shell::ctx::cdauxsan());
             codigo = boletins.insereItem(chave, item);
         } else {
             codigo = ds->value(S("seqbole")).toString().trimmed();
-            boletins.alteraItem(chave, codigo, item, gCdauxsan.trimmed().toLongLong());
+            boletins.alteraItem(chave, codigo, item, shell::ctx::cdauxsan());
         }
     } catch (const std::exception &e) {
         ui::dialogs().error(S("Erro ao gravar!\rOperação cancelada!"), {}, this);
@@ -534,7 +534,7 @@ void TfrmBorrifaItens::dbeQuarteiraoExit()
     const QVariant area = m_cabecalho->cabecalhoAtual().value(S("areabrg"));
     if (quadra.isEmpty() || vazio(area))
         return;
-    const qint64 distrito = gNridedis.trimmed().toLongLong();
+    const qint64 distrito = shell::ctx::nridedis();
     const auto procuraRua = [this] {
         bmpLocalizaLogradClick();
         dbeProprietario->setFocus();

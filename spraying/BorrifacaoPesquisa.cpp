@@ -194,7 +194,7 @@ TfrmBorrifacaoPesquisa::TfrmBorrifacaoPesquisa(QWidget *parent, QSqlDatabase db)
 
     // A district user searches only their own district.
     cbbDistrito->setEnabled(gNridedis.trimmed() == QLatin1String("0"));
-    const int distrito = gNridedis.trimmed().toInt();
+    const int distrito = shell::ctx::nridedis();
     cbbDistrito->setCurrentIndex(distrito % 1000 == 0 && distrito >= 0 && distrito <= 9000 ? distrito / 1000 : -1);
     const QDate inicio = QDate::fromString(gDtinicioOper, QStringLiteral("dd/MM/yyyy"));
     const QDate fim = QDate::fromString(gDtfimOper, QStringLiteral("dd/MM/yyyy"));

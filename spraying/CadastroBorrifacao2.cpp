@@ -515,14 +515,14 @@ void TfrmCadastroBorrifacao2::actAtualizarExecute()
 {
     qrySeguencia->cancel();
     abreLista(S("nridedis = :d and num_idto_oper = :o"),
-              {{S("d"), gNridedis.trimmed().toLongLong()}, {S("o"), gNumOper.trimmed().toLongLong()}});
+              {{S("d"), shell::ctx::nridedis()}, {S("o"), shell::ctx::numOper()}});
 }
 
 void TfrmCadastroBorrifacao2::carregaBoletim(qint64 numbole)
 {
     qrySeguencia->cancel();
     abreLista(S("nridedis = :d and num_idto_oper = :o and numbole = :n"),
-              {{S("d"), gNridedis.trimmed().toLongLong()}, {S("o"), gNumOper.trimmed().toLongLong()}, {S("n"), numbole}});
+              {{S("d"), shell::ctx::nridedis()}, {S("o"), shell::ctx::numOper()}, {S("n"), numbole}});
 }
 
 void TfrmCadastroBorrifacao2::irPara(int row)
@@ -559,8 +559,8 @@ void TfrmCadastroBorrifacao2::recarregaItens()
                                S("select * from qe701052 where numbole = :numbole and num_idto_oper = :oper "
                                  "and nridedis = :nridedis order by seqbole"),
                                {{S("numbole"), c.value(S("numbole"))},
-                                {S("oper"), gNumOper.trimmed().toLongLong()},
-                                {S("nridedis"), gNridedis.trimmed().toLongLong()}});
+                                {S("oper"), shell::ctx::numOper()},
+                                {S("nridedis"), shell::ctx::nridedis()}});
         else
             qrySeguencia->open(m_db, S("select * from qe701052 where 1=2"));
     } catch (const db::DbError &e) {
@@ -746,8 +746,8 @@ void TfrmCadastroBorrifacao2::iniciaItem()
 {
     qrySeguencia->append();
     const QVariantMap b = boletimAtual();
-    grava(S("num_idto_oper"), gNumOper.trimmed().toLongLong());
-    grava(S("nridedis"), gNridedis.trimmed().toLongLong());
+    grava(S("num_idto_oper"), shell::ctx::numOper());
+    grava(S("nridedis"), shell::ctx::nridedis());
     grava(S("numbole"), b.value(S("numbole")));
     for (QComboBox *c : {cbbSituacao, cbbMotivo, cbbUnidadeBorrifada, dbcProdUtil})
         c->setCurrentIndex(-1);
@@ -942,7 +942,7 @@ void TfrmCadastroBorrifacao2::preparaItem(const QVariantMap &b, const QVariant &
     for (const char *c : {"codlogr", "seqlogr", "numende", "codampinq"})
         grava(QString::fromLatin1(c), inteiro(qrySeguencia->value(QString::fromLatin1(c))));
     grava(S("datdigi"), agora);
-    grava(S("numdigi"), gCdauxsan.trimmed().toLongLong());
+    grava(S("numdigi"), shell::ctx::cdauxsan());
 }
 
 bool TfrmCadastroBorrifacao2::salva()
@@ -953,10 +953,10 @@ bool TfrmCadastroBorrifacao2::salva()
         db::Transaction t(m_db);
         const QDateTime agora = db::serverNow(m_db);
         if (novo) {
-            b.insert(S("num_idto_oper"), gNumOper.trimmed().toLongLong());
-            b.insert(S("nridedis"), gNridedis.trimmed().toLongLong());
+            b.insert(S("num_idto_oper"), shell::ctx::numOper());
+            b.insert(S("nridedis"), shell::ctx::nridedis());
             b.insert(S("datdigi"), agora);
-            b.insert(S("numdigi"), gCdauxsan.trimmed().toLongLong());
+            b.insert(S("numdigi"), shell::ctx::cdauxsan());
             b.insert(S("numsitu"), inteiro(codigoDaLista(cbbSituacao)));
             const QString sql = db::insertStatement(S("qe701051"), colunasBoletim2());
             // Another user may take the number first: the next one is tried.
@@ -984,7 +984,7 @@ bool TfrmCadastroBorrifacao2::salva()
                          {S("catbole"), b.value(S("catbole"))},
                          {S("numsupe"), b.value(S("numsupe"))},
                          {S("codcadastravel"), b.value(S("codcadastravel"))},
-                         {S("por"), gCdauxsan.trimmed().toLongLong()},
+                         {S("por"), shell::ctx::cdauxsan()},
                          {S("em"), agora},
                          {S("o_numbole"), b.value(S("numbole"))},
                          {S("o_oper"), b.value(S("num_idto_oper"))},
@@ -1137,7 +1137,7 @@ QString TfrmCadastroBorrifacao2::nomeUsuario(const QVariant &codigo) const
 {
     try {
         return db::trimmed(db::scalar(m_db, S("select nmauxsan from qe701006 where cdauxsan = :c and nridedis = :d"),
-                                      {{S("c"), codigo.toLongLong()}, {S("d"), gNridedis.trimmed().toLongLong()}}));
+                                      {{S("c"), codigo.toLongLong()}, {S("d"), shell::ctx::nridedis()}}));
     } catch (const db::DbError &) {
         return {};
     }
@@ -1245,7 +1245,7 @@ void TfrmCadastroBorrifacao2::dbeQuarteiraoExit()
     grava(S("numquat"), quadra);
     try {
         const QVariant achou = db::scalar(m_db, S("select cdquactm from qe701008 where nridedis = :d and cdquactm = :q"),
-                                          {{S("d"), gNridedis.trimmed().toLongLong()}, {S("q"), quadra}});
+                                          {{S("d"), shell::ctx::nridedis()}, {S("q"), quadra}});
         if (!achou.isValid() || achou.isNull()) {
             ui::dialogs().information(S("Quarteirão não Cadastrado"), {}, this);
             dbeQuarteirao->clear();
@@ -1278,7 +1278,7 @@ void TfrmCadastroBorrifacao2::amostraExit()
                             "numendprop, aptocomprop from qe701042 where numinca = :i and numdistrito = :d "
                             "and codamostra = :c"));
         const auto rows = q.bind(S("i"), dblInquerito->currentData())
-                              .bind(S("d"), gNridedis.trimmed().toLongLong())
+                              .bind(S("d"), shell::ctx::nridedis())
                               .bind(S("c"), codigo)
                               .exec()
                               .rows();

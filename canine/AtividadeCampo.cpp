@@ -10,8 +10,8 @@
 #include "platform/db/Transaction.h"
 #include "platform/files/TextExport.h"
 #include "shell/Context.h"
-#include "shell/SemanaEpidemiologica.h"
 #include "shell/FixedCodes.h"
+#include "shell/SemanaEpidemiologica.h"
 
 #include <QDateTime>
 #include <limits>

@@ -4,10 +4,10 @@
 #include "platform/db/Insert.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
-
 #include "platform/system/TypedDate.h"
 #include "shell/FixedCodes.h"
 #include "shell/TextHelpers.h"
+
 #include <QRegularExpression>
 
 namespace murva::canine {

@@ -892,13 +892,13 @@ std::optional<QPair<QDate, QDate>> periodoDosInqueritos(const QSqlDatabase &db, 
 QList<QVariantMap> registrosDeCategoria(const QSqlDatabase &db, int numinca, int numdistrito)
 {
     struct Fonte {
-        const char *rotulo, *tabela, *id, *descricao;
+        const char *categoria, *tabela, *id, *descricao;
     };
     static const Fonte fontes[] = {
-        {"CE - Censitário", "Censitario", "CodCen", "Descricao"},
-        {"AM - Amostral", "Amostral", "CodAmostral", "obs"},
-        {"CC - Censitário + Coleira", "censitario_coleira", "Id_censitario_coleira", "Descricao"},
-        {"TC - Troca de coleira", "Troca_coleira", "id_Troca_coleira", "Descricao"},
+        {"CE", "Censitario", "CodCen", "Descricao"},
+        {"AM", "Amostral", "CodAmostral", "obs"},
+        {"CC", "censitario_coleira", "Id_censitario_coleira", "Descricao"},
+        {"TC", "Troca_coleira", "id_Troca_coleira", "Descricao"},
     };
     QStringList partes;
     QVariantMap b;

@@ -4,8 +4,8 @@
 #include "platform/db/Insert.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
-#include "territory/FormataQuadra.h"
 #include "shell/TextHelpers.h"
+#include "territory/FormataQuadra.h"
 #include "territory/Raio.h"
 
 namespace murva::canine {

@@ -54,9 +54,9 @@ QString confirmacao(const QString &pergunta, const QtdLote &q)
 
 QDate dataDoCampo(const QLineEdit *e, bool *vazia)
 {
-    QString t = e->text();
-    *vazia = t.remove(QLatin1Char('/')).trimmed().isEmpty();
-    return QDate::fromString(e->text(), QStringLiteral("dd/MM/yyyy"));
+    const sys::TypedDate d = sys::readTypedDate(e->text());
+    *vazia = d.isEmpty();
+    return d.date;
 }
 } // namespace
 

@@ -60,7 +60,7 @@ QString dataTexto(const QVariant &v)
 }
 QVariant dataValor(const QLineEdit *e)
 {
-    const QDate d = QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+    const QDate d = sys::readTypedDate(e->text()).date;
     return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime));
 }
 QVariant numero(const QLineEdit *e)

@@ -12,8 +12,8 @@
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
 #include "platform/ui/DateField.h"
-
 #include "shell/TextHelpers.h"
+
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -219,15 +219,9 @@ void TfrmHistoricoAnimal::limparDados()
 
 QDate TfrmHistoricoAnimal::dataDigitada(bool *ok) const
 {
-    QString digitos = mkeDataOcorrencia->text();
-    digitos.remove(QLatin1Char('/'));
-    if (digitos.trimmed().isEmpty()) {
-        *ok = true;
-        return {};
-    }
-    const QDate d = QDate::fromString(mkeDataOcorrencia->text().trimmed(), S("dd/MM/yyyy"));
-    *ok = d.isValid();
-    return d;
+    const sys::TypedDate d = sys::readTypedDate(mkeDataOcorrencia->text());
+    *ok = !d.isInvalid();
+    return d.date;
 }
 
 bool TfrmHistoricoAnimal::mkeDataOcorrenciaExit()

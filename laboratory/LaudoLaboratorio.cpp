@@ -93,10 +93,7 @@ QString TfrmLaudoLaboratorio::sexo(const QVariant &caoSexo)
 
 QString TfrmLaudoLaboratorio::categoria(const QVariant &catboletim)
 {
-    static const QList<QPair<QString, QString>> nomes{
-        {S("AM"), S("AM - Amostral")},      {S("CE"), S("CE - Censitário")}, {S("CP"), S("CP - Contra prova")},
-        {S("DE"), S("DE - Denúncia")},      {S("IN"), S("IN - Indeterminado")}, {S("MO"), S("MO - Monitorar")},
-        {S("RH"), S("RH - Raio humano")},   {S("CA"), S("CA - Castração")}};
+    static const QStringList legendadas{S("AM"), S("CE"), S("CP"), S("DE"), S("IN"), S("MO"), S("RH"), S("CA")};
     const QString c = db::trimmed(catboletim);
     return legendadas.contains(c) ? shell::categoryCaption(c) : QString();
 }

@@ -11,8 +11,8 @@
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
 #include "platform/ui/DateField.h"
-
 #include "shell/TextHelpers.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -352,7 +352,7 @@ void TfrmLaudoPositivo::inserir()
     const std::optional<int> tipo = Historico::tipoEscolhido(txttipoocorrencia);
     if (!tipo)
         return recusa("Tipo de Ocorrência Inválida", txttipoocorrencia);
-    const QDate data = QDate::fromString(txtdataocorrencia->text().trimmed(), S("dd/MM/yyyy"));
+    const QDate data = sys::readTypedDate(txtdataocorrencia->text()).date;
     if (!data.isValid())
         return recusa("Data Inválida para a Ocorrência", txtdataocorrencia);
 

@@ -3,9 +3,9 @@
 #include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
-#include "spraying/Boletins.h"
 #include "shell/FixedCodes.h"
 #include "shell/TextHelpers.h"
+#include "spraying/Boletins.h"
 
 #include <QLocale>
 
@@ -296,9 +296,6 @@ void BoletimAntigo::insereItem(QVariantMap item)
     if (itemExiste(seqbole, numbole, oper))
         throw CodigoOcupado();
     const QStringList colunas = QStringList{S("seqbole"), S("numbole"), S("num_idto_oper")} + colunasItemAntigo();
-    QStringList params;
-    for (const QString &c : colunas)
-        params << S(":") + c;
     try {
         db::execute(m_db, db::insertStatement(S("qe701052"), colunas), valoresDe(item, colunas));
     } catch (const db::DbError &e) {

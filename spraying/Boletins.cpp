@@ -4,9 +4,9 @@
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
-
 #include "shell/FixedCodes.h"
 #include "shell/TextHelpers.h"
+
 #include <QDateTime>
 #include <QHash>
 
@@ -63,10 +63,8 @@ const QStringList &produtosBorrifacao()
 
 QString categoriaImpressa(const QString &catbole)
 {
-    static const QHash<QString, QString> t{
-        {S("AM"), S("AM - Amostral")},   {S("CA"), S("CA - Castração")}, {S("CE"), S("CE - Censitário")},
-        {S("CP"), S("CP - Contra Prova")}, {S("DE"), S("DE - Denúncia")},  {S("IN"), S("IN - Indeterminado")},
-        {S("MO"), S("MO - Monitorar")},  {S("RH"), S("RH - Raio Humano")}};
+    // The positive-dog categories print as their code.
+    static const QStringList legendadas{S("AM"), S("CA"), S("CE"), S("CP"), S("DE"), S("IN"), S("MO"), S("RH")};
     const QString c = catbole.trimmed();
     return legendadas.contains(c) ? shell::categoryCaption(c, shell::CategorySpelling::Spraying) : c;
 }
@@ -149,15 +147,6 @@ qint64 Boletins::proximoNumero(qint64 nridedis, qint64 oper) const
 }
 
 namespace {
-QString insertSql(const QString &tabela, const QStringList &colunas)
-{
-    QStringList params;
-    for (const QString &c : colunas)
-        params << QLatin1Char(':') + c;
-    return S("insert into ") + tabela + S(" (") + colunas.join(QLatin1Char(',')) + S(") values (")
-        + params.join(QLatin1Char(',')) + S(")");
-}
-
 QVariantMap soColunas(const QVariantMap &valores, const QStringList &colunas)
 {
     QVariantMap m;

@@ -57,20 +57,19 @@ QString categoryCaption(const QString &code, CategorySpelling spelling)
         {QStringLiteral("RH"), QStringLiteral("Raio humano")},
         {QStringLiteral("TC"), QStringLiteral("Troca de coleira")},
     };
+    // The spraying screens know ten categories: six spelt as above, two
+    // with a capital, and the two positive-dog categories.
+    static const QStringList sprayingAsCanine = {QStringLiteral("AM"), QStringLiteral("CA"), QStringLiteral("CE"),
+                                                 QStringLiteral("DE"), QStringLiteral("IN"), QStringLiteral("MO")};
     static const QHash<QString, QString> spraying = {
-        {QStringLiteral("AM"), QStringLiteral("Amostral")},
-        {QStringLiteral("CA"), QStringLiteral("Castração")},
-        {QStringLiteral("CE"), QStringLiteral("Censitário")},
         {QStringLiteral("CP"), QStringLiteral("Contra Prova")},
         {QStringLiteral("CPA"), QStringLiteral("Cão positivo Amostral")},
         {QStringLiteral("CPC"), QStringLiteral("Cão positivo Censitário")},
-        {QStringLiteral("DE"), QStringLiteral("Denúncia")},
-        {QStringLiteral("IN"), QStringLiteral("Indeterminado")},
-        {QStringLiteral("MO"), QStringLiteral("Monitorar")},
         {QStringLiteral("RH"), QStringLiteral("Raio Humano")},
     };
     const QString c = code.trimmed();
-    const QString name = (spelling == CategorySpelling::Spraying ? spraying : canine).value(c);
+    const QString name = spelling == CategorySpelling::Canine || sprayingAsCanine.contains(c) ? canine.value(c)
+                                                                                             : spraying.value(c);
     return name.isEmpty() ? QString() : c + QStringLiteral(" - ") + name;
 }
 

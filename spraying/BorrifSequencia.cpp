@@ -7,6 +7,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/CadastroPadrao.h"
+#include "shell/ComboLists.h"
 #include "shell/Context.h"
 #include "shell/Screens.h"
 #include "shell/ShellHooks.h"
@@ -248,12 +249,8 @@ void TfrmBorrifSequencia::FormShow()
     StatusBar1->showMessage(S("Número : ") + gNumOper + S("    ") + gDescOper);
     txtnumbole->setText(gNumbole);
     try {
-        db::Query q(m_db, S("select numinca, descinca from qe701040 order by numinca"));
-        q.exec();
-        dblInquerito->clear();
-        while (q.next())
-            dblInquerito->addItem(db::trimmed(q.value(1)), q.value(0));
-        dblInquerito->setCurrentIndex(-1);
+        shell::preencheLista(dblInquerito, m_db, S("select numinca, descinca from qe701040 order by numinca"), {},
+                             S("numinca"), S("descinca"));
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
     }

@@ -49,7 +49,6 @@ QLineEdit *editData(QWidget *parent, const char *name)
     return e;
 }
 
-
 } // namespace
 
 TfrmBoletim::TfrmBoletim(const QSqlDatabase &db, QWidget *parent)

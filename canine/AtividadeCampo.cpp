@@ -3,12 +3,14 @@
 #include "canine/AmostrasBoletim.h"
 #include "canine/ColeiraUso.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Failure.h"
 #include "platform/db/Transaction.h"
 #include "platform/files/TextExport.h"
 #include "shell/Context.h"
+#include "shell/FixedCodes.h"
 #include "shell/SemanaEpidemiologica.h"
 
 #include <QDateTime>
@@ -34,21 +36,12 @@ QVariant nulo(const QVariant &v)
     return v;
 }
 
-QString chaves(const QStringList &cols)
-{
-    QStringList s;
-    for (const QString &c : cols)
-        s << QLatin1Char(':') + c;
-    return s.join(QLatin1Char(','));
-}
-
 void inserir(const QSqlDatabase &db, const QString &tabela, const QStringList &cols, const QVariantMap &row)
 {
-    db::Query q(db, QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + cols.join(QLatin1Char(','))
-                        + QStringLiteral(") VALUES (") + chaves(cols) + QLatin1Char(')'));
+    QVariantMap valores;
     for (const QString &c : cols)
-        q.bind(c, nulo(row.value(c)));
-    q.exec();
+        valores.insert(c, nulo(row.value(c)));
+    db::execute(db, db::insertStatement(tabela, cols), valores);
 }
 
 } // namespace
@@ -83,7 +76,7 @@ AtividadeCampo::AtividadeCampo(const QSqlDatabase &db, int distrito, int numinca
 
 AtividadeCampo AtividadeCampo::doContexto(const QSqlDatabase &db)
 {
-    return AtividadeCampo(db, gNridedis.toInt(), gNuminca.toInt(), gCdauxsanInt ? gCdauxsanInt : gCdauxsan.toInt());
+    return AtividadeCampo(db, shell::ctx::nridedis(), shell::ctx::numinca(), gCdauxsanInt ? gCdauxsanInt : shell::ctx::cdauxsan());
 }
 
 // ------------------------------------------------------------ lists, checks
@@ -97,16 +90,15 @@ QString AtividadeCampo::tipoInquerito() const
 QStringList AtividadeCampo::categorias(const QString &tipoinca) const
 {
     if (tipoinca.trimmed() == QLatin1String("CL"))
-        return {QStringLiteral("TC - Troca de coleira")};
+        return shell::categoryCaptions({QStringLiteral("TC")});
     if (central())
-        return {QStringLiteral("AD - Adoção"), QStringLiteral("CA - Castração"),
-                QStringLiteral("CC - Censitário + Encoleiramento"), QStringLiteral("OC - Observação CCZ"),
-                QStringLiteral("RC - Resgate CCZ")};
-    return {QStringLiteral("AM - Amostral"),      QStringLiteral("CE - Censitário"),
-            QStringLiteral("CP - Contra prova"),  QStringLiteral("CC - Censitário + Coleira"),
-            QStringLiteral("CA - Castração"),     QStringLiteral("DE - Denúncia"),
-            QStringLiteral("IN - Indeterminado"), QStringLiteral("MO - Monitorar"),
-            QStringLiteral("RH - Raio humano")};
+        // The central list names CC after the collaring itself.
+        return {shell::categoryCaption(QStringLiteral("AD")), shell::categoryCaption(QStringLiteral("CA")),
+                QStringLiteral("CC - Censitário + Encoleiramento"), shell::categoryCaption(QStringLiteral("OC")),
+                shell::categoryCaption(QStringLiteral("RC"))};
+    return shell::categoryCaptions({QStringLiteral("AM"), QStringLiteral("CE"), QStringLiteral("CP"), QStringLiteral("CC"),
+                                    QStringLiteral("CA"), QStringLiteral("DE"), QStringLiteral("IN"), QStringLiteral("MO"),
+                                    QStringLiteral("RH")});
 }
 
 bool AtividadeCampo::temCodigo(const QString &categoria)

@@ -3,7 +3,10 @@
 #include "canine/ColeiraUso.h"
 #include "canine/PesqAtividadeCampoLeish.h"
 #include "platform/files/ExportText.h"
+#include "shell/ComboLists.h"
+#include "shell/FixedCodes.h"
 #include "shell/StreetNotFound.h"
+#include "shell/TextHelpers.h"
 #include "territory/CadLograd.h"
 #include "platform/db/Columns.h"
 #include "platform/db/Dialect.h"
@@ -57,22 +60,13 @@ QSqlDatabase principal() { return shell::shellDb(); }
 QString txt(const QVariant &v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
 QDate dataDe(const QLineEdit *e) { return sys::readTypedDate(e->text()).date; }
-bool dataVazia(const QLineEdit *e) { return sys::readTypedDate(e->text()).isEmpty(); }
 QString textoData(const QVariant &v)
 {
     const QDateTime d = v.toDateTime();
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
-QVariant inteiroOuNulo(const QString &t)
-{
-    bool ok = false;
-    const qlonglong n = t.trimmed().toLongLong(&ok);
-    return ok ? QVariant(n) : QVariant();
-}
-void selecionaPorDado(QComboBox *c, const QVariant &v)
-{
-    c->setCurrentIndex(v.isNull() ? -1 : c->findData(v.toString().trimmed()));
-}
+using shell::inteiroOuNulo;
+using shell::selecionaPorDado;
 QVariant dadoDe(const QComboBox *c)
 {
     return c->currentIndex() < 0 ? QVariant() : c->currentData();
@@ -461,8 +455,8 @@ void TfrmAtividadeCampoLeish::montarAmostras()
     auto *fc = new QFormLayout(grbCCZ);
     dblDistritoCCZ = nomeado(new QComboBox, "dblDistritoCCZ");
     dbcCategoriaCCZ = nomeado(new QComboBox, "dbcCategoriaCCZ");
-    dbcCategoriaCCZ->addItems({QStringLiteral("CA - Castração"), QStringLiteral("OC - Observação CCZ"),
-                               QStringLiteral("RC - Resgate CCZ"), QStringLiteral("AD - Adoção")});
+    dbcCategoriaCCZ->addItems(shell::categoryCaptions(
+        {QStringLiteral("CA"), QStringLiteral("OC"), QStringLiteral("RC"), QStringLiteral("AD")}));
     dbcCategoriaCCZ->setCurrentIndex(-1);
     fc->addRow(QStringLiteral("Distrito:"), dblDistritoCCZ);
     fc->addRow(QStringLiteral("Categoria:"), dbcCategoriaCCZ);
@@ -873,7 +867,7 @@ bool TfrmAtividadeCampoLeish::saiDataEntrega()
         return false;
     if (m_boletim && m_estado == ui::DataState::Edit) {
         const auto salvo = m_campo->boletim(m_boletim->value(QStringLiteral("numboletim")).toInt());
-        if (salvo && textoData(salvo->value(QStringLiteral("dtentrega"))) != (dataVazia(dbeDataEntrega) ? QString() : dbeDataEntrega->text())) {
+        if (salvo && textoData(salvo->value(QStringLiteral("dtentrega"))) != (sys::readTypedDate(dbeDataEntrega->text()).isEmpty() ? QString() : dbeDataEntrega->text())) {
             const QString codlab = txt(salvo->value(QStringLiteral("codlab")));
             if (!codlab.isEmpty() && gNmauxsanSupervisor.trimmed().isEmpty()) {
                 ui::dialogs().information(campo::LabLock, {}, this);
@@ -1020,9 +1014,9 @@ bool TfrmAtividadeCampoLeish::gravar()
     // A date that names no day is never saved as an empty one.
     if (!ui::checkDateFields(this, {dbeDataColeta, dbeDataEntrega}))
         return false;
-    if (dataVazia(dbeDataColeta))
+    if (sys::readTypedDate(dbeDataColeta->text()).isEmpty())
         return recusa(QStringLiteral("Falta informar a data da coleta."), dbeDataColeta);
-    if (dbeDataEntrega->isEnabled() && dataVazia(dbeDataEntrega))
+    if (dbeDataEntrega->isEnabled() && sys::readTypedDate(dbeDataEntrega->text()).isEmpty())
         return recusa(QStringLiteral("Falta informar a data de entrega da amostra no laboratório."), dbeDataEntrega);
     if (!central && dblAgente[0]->currentIndex() < 0)
         return recusa(QStringLiteral("Falta informar o agente sanitário 1."), dbeCodAgente[0]);

@@ -5,6 +5,7 @@
 #include "canine/Sequencias.h"
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
+#include "platform/system/TypedDate.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UpperCaseEdit.h"
@@ -46,13 +47,6 @@ QLineEdit *editData(QWidget *parent, const char *name)
     ui::makeDateField(e, QStringLiteral("99/99/99;_"));
     e->setMaximumWidth(90);
     return e;
-}
-
-bool dataVazia(const QLineEdit *e)
-{
-    QString t = e->text();
-    t.remove(QLatin1Char('/'));
-    return t.trimmed().isEmpty();
 }
 
 } // namespace
@@ -263,7 +257,7 @@ void TfrmBoletim::ligarLookup(shell::TDBLookUpEdit *lookup, QLineEdit *codigo, b
                                         : QStringLiteral("nmauxsan like :StrParam order by nmauxsan"))};
         }
         if (!central || !area)
-            binds.insert(QStringLiteral(":dist"), gCodDistrito.toInt());
+            binds.insert(QStringLiteral(":dist"), shell::ctx::codDistrito());
     };
     // The code field looks its name up when it is left with a whole number.
     codigo->installEventFilter(this);
@@ -272,12 +266,12 @@ void TfrmBoletim::ligarLookup(shell::TDBLookUpEdit *lookup, QLineEdit *codigo, b
 
 bool TfrmBoletim::central() const { return gDsidedis == kDistritoCentral; }
 
-BoletimDiario TfrmBoletim::regras() const { return BoletimDiario(m_db, gNuminca.toInt(), gCodDistrito.toInt()); }
+BoletimDiario TfrmBoletim::regras() const { return BoletimDiario(m_db, shell::ctx::numinca(), shell::ctx::codDistrito()); }
 
 void TfrmBoletim::preencherCategorias()
 {
     txtcategoriac->clear();
-    txtcategoriac->addItems(gNridedis.toInt() == 0 && !gNridedis.isEmpty() ? categoriasCentral() : categoriasDistrito());
+    txtcategoriac->addItems(shell::ctx::nridedis() == 0 && !gNridedis.isEmpty() ? categoriasCentral() : categoriasDistrito());
     txtcategoriac->setCurrentIndex(-1);
 }
 
@@ -439,7 +433,7 @@ void TfrmBoletim::CarregarBoletim()
 
 void TfrmBoletim::ColetaSaida()
 {
-    if (dataVazia(txtDtColeta)) {
+    if (sys::readTypedDate(txtDtColeta->text()).isEmpty()) {
         txtDtColeta->clear();
         return;
     }
@@ -460,7 +454,7 @@ void TfrmBoletim::ColetaSaida()
 
 void TfrmBoletim::EntregaSaida()
 {
-    if (dataVazia(txtdtentrega))
+    if (sys::readTypedDate(txtdtentrega->text()).isEmpty())
         txtdtentrega->clear();
     if ((m_modo == QLatin1Char('a') || m_modo == QLatin1Char('e')) && !m_carregado.isEmpty()) {
         const QDate guardada = m_carregado.value("dtentrega").toDate();
@@ -666,7 +660,7 @@ void TfrmBoletim::Resumo()
 void TfrmBoletim::Sair()
 {
     try {
-        const QString m = BoletimDiario::mensagemSaida(BoletimDiario::boletinsSemAmostra(m_db, gNridedis.toInt()));
+        const QString m = BoletimDiario::mensagemSaida(BoletimDiario::boletinsSemAmostra(m_db, shell::ctx::nridedis()));
         if (!m.isEmpty())
             ui::dialogs().information(m, {}, this);
     } catch (const db::DbError &e) {

@@ -1,8 +1,12 @@
 #include "canine/BoletimDiario.h"
 
 #include "canine/AmostrasBoletim.h"
+#include "platform/db/Insert.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/system/TypedDate.h"
+#include "shell/FixedCodes.h"
+#include "shell/TextHelpers.h"
 
 #include <QRegularExpression>
 
@@ -30,13 +34,7 @@ QDate dataCurta(const QString &texto)
 }
 
 namespace {
-bool vazio(const QString &s) { return s.trimmed().isEmpty(); }
-bool dataVazia(const QString &s)
-{
-    QString t = s;
-    t.remove(QLatin1Char('/'));
-    return t.trimmed().isEmpty();
-}
+using shell::vazio;
 QVariant nulo() { return QVariant(QMetaType(QMetaType::Int)); }
 QVariant numeroOuNulo(const QString &t)
 {
@@ -58,7 +56,7 @@ Falha validarBoletimDiario(const DadosBoletimDiario &d, bool central, const QDat
         return {QStringLiteral("Número da Área de Abrangência Inválida"), QStringLiteral("txtArea")};
     if (!central && vazio(d.areaDescricao))
         return {QStringLiteral("Área de Abrangência Inválida"), QStringLiteral("txtArea")};
-    if (dataVazia(d.coleta) || !dataCurta(d.coleta).isValid())
+    if (sys::readTypedDate(d.coleta).isEmpty() || !dataCurta(d.coleta).isValid())
         return {QStringLiteral("Data da Coleta Inválida"), QStringLiteral("txtDtColeta")};
     const QDate coleta = dataCurta(d.coleta);
     if ((inicio.isValid() && inicio >= coleta) || (fim.isValid() && coleta > fim))
@@ -100,15 +98,13 @@ QString conferirEntrega(const QString &coleta, const QString &entrega)
 
 QStringList categoriasDistrito()
 {
-    return {QStringLiteral("AM - Amostral"),     QStringLiteral("CE - Censitário"), QStringLiteral("CP - Contra prova"),
-            QStringLiteral("DE - Denúncia"),     QStringLiteral("IN - Indeterminado"), QStringLiteral("MO - Monitorar"),
-            QStringLiteral("RH - Raio humano"), QStringLiteral("CA - Castração")};
+    return shell::categoryCaptions({QStringLiteral("AM"), QStringLiteral("CE"), QStringLiteral("CP"), QStringLiteral("DE"),
+                                    QStringLiteral("IN"), QStringLiteral("MO"), QStringLiteral("RH"), QStringLiteral("CA")});
 }
 
 QStringList categoriasCentral()
 {
-    return {QStringLiteral("CA - Castração"), QStringLiteral("OC - Observação CCZ"), QStringLiteral("RC - Resgate CCZ"),
-            QStringLiteral("AD - Adoção")};
+    return shell::categoryCaptions({QStringLiteral("CA"), QStringLiteral("OC"), QStringLiteral("RC"), QStringLiteral("AD")});
 }
 
 QString rotuloCodigoCategoria(const QString &categoria)
@@ -186,12 +182,7 @@ void BoletimDiario::inserir(const DadosBoletimDiario &d, int digitador) const
     for (const char *c : {"nrideaab", "cdauxsan1", "cdauxsan2", "cdauxsan3", "RaioCensitario"})
         if (v.value(QString::fromLatin1(c)).isNull())
             v.remove(QString::fromLatin1(c));
-    QStringList cols, marks;
-    for (auto it = v.cbegin(); it != v.cend(); ++it)
-        cols << it.key(), marks << QLatin1Char(':') + it.key();
-    db::Query(m_db, QStringLiteral("INSERT INTO qe701041 (%1) VALUES (%2)").arg(cols.join(", "), marks.join(", ")))
-        .bind(v)
-        .exec();
+    db::insertRow(m_db, QStringLiteral("qe701041"), v);
 }
 
 void BoletimDiario::alterar(const DadosBoletimDiario &d, int digitador) const

@@ -6,6 +6,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "shell/Context.h"
+#include "shell/FixedCodes.h"
 #include "shell/Login.h"
 #include "shell/ShellHooks.h"
 
@@ -279,10 +280,11 @@ TfrmBoletins::TfrmBoletins(const QSqlDatabase &db, QWidget *parent)
     cbxmotrecu->setCurrentIndex(-1);
     cbxcatbole = new QComboBox(boxPend);
     cbxcatbole->setObjectName(QStringLiteral("cbxcatbole"));
-    cbxcatbole->addItems({QStringLiteral("AM - Amostral"), QStringLiteral("CE - Censitário"), QStringLiteral("CP - Contra prova"),
-                          QStringLiteral("DE - Denúncia"), QStringLiteral("IN - Indeterminado"), QStringLiteral("MO - Monitorar"),
-                          QStringLiteral("RH - Raio humano"), QStringLiteral("OC - Observação ccz "),
-                          QStringLiteral("RC - Resgate ccz")});
+    cbxcatbole->addItems(shell::categoryCaptions({QStringLiteral("AM"), QStringLiteral("CE"), QStringLiteral("CP"),
+                                                  QStringLiteral("DE"), QStringLiteral("IN"), QStringLiteral("MO"),
+                                                  QStringLiteral("RH")}));
+    // This list spells the two central categories its own way.
+    cbxcatbole->addItems({QStringLiteral("OC - Observação ccz "), QStringLiteral("RC - Resgate ccz")});
     cbxcatbole->setCurrentIndex(-1);
     btnverificarp = new QPushButton(QStringLiteral("&Verificar"), boxPend);
     btnverificarp->setObjectName(QStringLiteral("btnverificarp"));
@@ -378,7 +380,7 @@ void TfrmBoletins::Ok()
         }
     }
     // No district chosen: -1000, which matches nothing.
-    auto rep = relatorioBoletins(m_db, gNumIdtoInqrCani.toInt(), cbxdistrito->currentIndex() * 1000, e);
+    auto rep = relatorioBoletins(m_db, shell::ctx::numIdtoInqrCani(), cbxdistrito->currentIndex() * 1000, e);
     visualizar(*rep, this);
 }
 
@@ -399,10 +401,10 @@ void TfrmBoletins::Verificar()
                                      "A.catboletim = :pcatboletim and A.numinca = :pnuminca and A.sitboletim = 1 "
                                      "order by A.numboletim, B.codamostra"));
     q.bind(QStringLiteral("pmotivorecusa"), cbxmotrecu->currentText().left(1).toInt())
-        .bind(QStringLiteral("pnumdistrito"), gCodDistrito.toInt())
+        .bind(QStringLiteral("pnumdistrito"), shell::ctx::codDistrito())
         .bind(QStringLiteral("pnrideaab"), area)
         .bind(QStringLiteral("pcatboletim"), cbxcatbole->currentText().left(2))
-        .bind(QStringLiteral("pnuminca"), gNumIdtoInqrCani.toInt())
+        .bind(QStringLiteral("pnuminca"), shell::ctx::numIdtoInqrCani())
         .exec();
     preencherGrade(DBGrid1, q,
                    {QStringLiteral("codamostra"), QStringLiteral("numboletim"), QStringLiteral("dtcoleta"),
@@ -425,8 +427,8 @@ void TfrmBoletins::OkPendentes()
             return;
         }
     }
-    const int numinca = gNumIdtoInqrCani.toInt();
-    const int distrito = gCodDistrito.toInt();
+    const int numinca = shell::ctx::numIdtoInqrCani();
+    const int distrito = shell::ctx::codDistrito();
     if (chkboletimp->isChecked()) {
         QVariantMap v{{QStringLiteral("pemirelat"), QDateTime::currentDateTime()},
                       {QStringLiteral("pnuminca"), numinca},

@@ -6,6 +6,7 @@
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
+#include "platform/system/TypedDate.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
@@ -26,13 +27,6 @@
 namespace murva::canine {
 
 namespace {
-
-bool dataEmBranco(const QString &t)
-{
-    QString s = t;
-    s.remove(QLatin1Char('/'));
-    return s.trimmed().isEmpty();
-}
 
 QString texto(const QVariant &v)
 {
@@ -62,7 +56,7 @@ const char kSelect[] =
 ConsultaMontada montarConsulta(const CriteriosConsulta &c, int numinca)
 {
     ConsultaMontada m;
-    const bool semDataInicial = dataEmBranco(c.dataInicial), semDataFinal = dataEmBranco(c.dataFinal);
+    const bool semDataInicial = sys::readTypedDate(c.dataInicial).isEmpty(), semDataFinal = sys::readTypedDate(c.dataFinal).isEmpty();
     if (c.proprietario.trimmed().isEmpty() && c.logradouro.trimmed().isEmpty() && c.numero.trimmed().isEmpty() &&
         c.nomeCao.trimmed().isEmpty() && semDataInicial && semDataFinal) {
         m.recusa = QStringLiteral("Selecione pelo menos um critério de consulta");
@@ -277,7 +271,7 @@ void TfrmConsulta::Ok()
     const ConsultaMontada m =
         montarConsulta({edtProprietario->text(), edtLogradouro->text(), edtNumero->text(), edtNomeCao->text(),
                         mkeDataInicial->text(), mkeDataFinal->text()},
-                       gNumIdtoInqrCani.toInt());
+                       shell::ctx::numIdtoInqrCani());
     if (!m.valida()) {
         ui::dialogs().error(m.recusa, {}, this);
         if (auto *w = findChild<QWidget *>(m.controle))

@@ -256,7 +256,7 @@ QString TfrmControleCota::movimentacao(const QString &titulo, int unidade, int m
 {
     int total = 0;
     QStringList linhas = {QStringLiteral("Movimentação do distrito: ") + titulo};
-    linhas << linhasMovimento(m_db, unidade, mes, gNuminca.toInt(), resumo, &total);
+    linhas << linhasMovimento(m_db, unidade, mes, shell::ctx::numinca(), resumo, &total);
     linhas << kTraco << QStringLiteral("Total: ") + QString::number(total);
     return linhas.join(QLatin1Char('\n'));
 }
@@ -286,7 +286,7 @@ void TfrmControleCota::GravarDistribuicao()
         return;
     const int mes = mesDoItem(cbxMesDistribuicao);
     try {
-        const Movimento m = distribuirCota(m_db, gNuminca.toInt(), mes, quantidade, gCdauxsanInt);
+        const Movimento m = distribuirCota(m_db, shell::ctx::numinca(), mes, quantidade, gCdauxsanInt);
         if (!m.gravado) {
             ui::dialogs().information(QStringLiteral("O distrito ") + item + QStringLiteral(" tem ")
                                           + QString::number(m.saldo) + QStringLiteral(" cotas. ")
@@ -342,7 +342,7 @@ void TfrmControleCota::GravarRemanejamento()
     const int unidadeDoadora = doador.contains(QStringLiteral("DEDER")) ? kUnidadeLaboratorio : unidadeDoItem(doador);
     const int unidadeBeneficiada = unidadeDoItem(beneficiado);
     try {
-        const Movimento m = transferirCota(m_db, gNuminca.toInt(), mes, unidadeDoadora, unidadeBeneficiada, quantidade,
+        const Movimento m = transferirCota(m_db, shell::ctx::numinca(), mes, unidadeDoadora, unidadeBeneficiada, quantidade,
                                            gCdauxsanInt);
         if (!m.gravado) {
             ui::dialogs().information(QStringLiteral("O distrito ") + doador + QStringLiteral(" tem ")

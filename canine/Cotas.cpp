@@ -342,7 +342,7 @@ bool TfrmCotas::abrir(const QString &filtro, const QVariantMap &valores, const Q
     QString onde = filtro;
     if (onde.isEmpty()) {
         onde = QStringLiteral("numinca = :i");
-        binds.insert(QStringLiteral("i"), gNuminca.toInt());
+        binds.insert(QStringLiteral("i"), shell::ctx::numinca());
     }
     try {
         // Months in calendar order although the month is kept as text.
@@ -462,7 +462,7 @@ void TfrmCotas::Gravar()
         }
     }
     const int mes = cbxMes->currentIndex() + 1;
-    const CotasColunas regras(m_db, gNuminca.toInt());
+    const CotasColunas regras(m_db, shell::ctx::numinca());
     QVariant codigo;
     try {
         if (dataset()->state() == shell::CachedDataset::Insert) {
@@ -546,7 +546,7 @@ void TfrmCotas::keyPressEvent(QKeyEvent *event)
 void TfrmCotas::Remanejar()
 {
     try {
-        const QString m = CotasColunas(m_db, gNuminca.toInt())
+        const QString m = CotasColunas(m_db, shell::ctx::numinca())
                               .remanejar(cbxMesRemanejar->currentIndex() + 1, cbxOrigem->currentText(),
                                          cbxDestino->currentText(), edtQuantidade->text());
         if (!m.isEmpty()) {
@@ -564,7 +564,7 @@ void TfrmCotas::Remanejar()
 void TfrmCotas::Imprimir()
 {
     try {
-        auto rep = relatorioCotas(m_db, gNuminca.toInt(), gDesInqrCani);
+        auto rep = relatorioCotas(m_db, shell::ctx::numinca(), gDesInqrCani);
         visualizar(*rep, this);
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
@@ -593,9 +593,9 @@ void TfrmCotas::MesMudou()
     if (cbxMes->currentIndex() < 0 || dataset()->isEditing())
         return;
     const QString mes = QString::number(cbxMes->currentIndex() + 1);
-    const int ano = CotasColunas(m_db, gNuminca.toInt()).anoReferencia();
+    const int ano = CotasColunas(m_db, shell::ctx::numinca()).anoReferencia();
     if (!abrir(QStringLiteral("numinca = :i AND cotames = :m AND cotaAno = :a"),
-               {{"i", gNuminca.toInt()}, {"m", mes}, {"a", ano}}))
+               {{"i", shell::ctx::numinca()}, {"m", mes}, {"a", ano}}))
         return;
     if (dataset()->isEmpty()) {
         ui::dialogs().information(QStringLiteral("Não existe cotas cadastradas para este mês!"), {}, this);
@@ -608,7 +608,7 @@ void TfrmCotas::MesRemanejarMudou()
     if (cbxMesRemanejar->currentIndex() < 0)
         return;
     try {
-        const auto cotas = CotasColunas(m_db, gNuminca.toInt()).cotasDoMes(cbxMesRemanejar->currentIndex() + 1);
+        const auto cotas = CotasColunas(m_db, shell::ctx::numinca()).cotasDoMes(cbxMesRemanejar->currentIndex() + 1);
         if (!cotas)
             ui::dialogs().information(QStringLiteral("Não existe cotas cadastradas para este mês!"), {}, this);
         desenhar(cotas.value_or(std::array<int, 10>{}));
@@ -619,7 +619,7 @@ void TfrmCotas::MesRemanejarMudou()
 
 std::optional<std::array<int, 10>> TfrmCotas::simulacao(int quantidade)
 {
-    auto cotas = CotasColunas(m_db, gNuminca.toInt()).cotasDoMes(cbxMesRemanejar->currentIndex() + 1);
+    auto cotas = CotasColunas(m_db, shell::ctx::numinca()).cotasDoMes(cbxMesRemanejar->currentIndex() + 1);
     if (!cotas) {
         ui::dialogs().information(QStringLiteral("A Cota deste mês ainda não foi cadastrada!"), {}, this);
         return std::nullopt;
@@ -662,7 +662,7 @@ void TfrmCotas::Transferir()
         ui::dialogs().information(falta, {}, this);
         return;
     }
-    const CotasColunas regras(m_db, gNuminca.toInt());
+    const CotasColunas regras(m_db, shell::ctx::numinca());
     try {
         if (!simulacao(quantidade))
             return;

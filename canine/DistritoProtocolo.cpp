@@ -9,6 +9,7 @@
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
+#include "shell/FixedCodes.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
 #include "platform/ui/DateField.h"
@@ -66,11 +67,11 @@ TfrmDistritoProtocolo2::TfrmDistritoProtocolo2(const QSqlDatabase &db, QWidget *
     ui::makeDateField(mskPrevEntrega, QStringLiteral("99/99/99"));
     cbxCategoria = new QComboBox(this);
     cbxCategoria->setObjectName(QStringLiteral("cbxCategoria"));
-    cbxCategoria->addItems({QString(), QStringLiteral("AM - Amostral"), QStringLiteral("CE - Censitário"),
-                            QStringLiteral("CP - Contra prova"), QStringLiteral("DE - Denúncia"),
-                            QStringLiteral("IN - Indeterminado"), QStringLiteral("MO - Monitorar"),
-                            QStringLiteral("RH - Raio humano"), QStringLiteral("CA - Castração"),
-                            QStringLiteral("CC - Censitário + Coleira"), QStringLiteral("TC - Troca de coleira")});
+    cbxCategoria->addItem(QString());
+    cbxCategoria->addItems(shell::categoryCaptions({QStringLiteral("AM"), QStringLiteral("CE"), QStringLiteral("CP"),
+                                                    QStringLiteral("DE"), QStringLiteral("IN"), QStringLiteral("MO"),
+                                                    QStringLiteral("RH"), QStringLiteral("CA"), QStringLiteral("CC"),
+                                                    QStringLiteral("TC")}));
     edtAmostra = new QLineEdit(this);
     edtAmostra->setObjectName(QStringLiteral("edtAmostra"));
     ui::makeUpperCase(edtAmostra);
@@ -165,7 +166,7 @@ void TfrmDistritoProtocolo2::showEvent(QShowEvent *event)
 
 void TfrmDistritoProtocolo2::montarMesesCota()
 {
-    m_meses = canine::mesesCota(m_db, gNridedis.toInt(), hoje());
+    m_meses = canine::mesesCota(m_db, shell::ctx::nridedis(), hoje());
     for (int i = 0; i < rdgUsoCota->count(); ++i)
         rdgUsoCota->button(i)->setText(i < m_meses.size() ? m_meses.at(i).texto() : QString());
     rdgUsoCota->setItemIndex(-1);
@@ -217,7 +218,7 @@ void TfrmDistritoProtocolo2::Pesquisar()
     tvwPacote->clear();
     memResumo->clear();
     montarMesesCota();
-    const QList<AmostraBoletim> amostras = amostrasSemProtocolo(m_db, gNuminca.toInt(), gNridedis.toInt(), filtro());
+    const QList<AmostraBoletim> amostras = amostrasSemProtocolo(m_db, shell::ctx::numinca(), shell::ctx::nridedis(), filtro());
     QList<AmostraBoletim> doBoletim;
     const auto fechar = [&] {
         if (doBoletim.isEmpty())
@@ -287,7 +288,7 @@ void TfrmDistritoProtocolo2::ParaPacote()
     }
     try {
         const int numero = numeroDoNo(no);
-        const auto amostras = amostrasDoBoletim(m_db, gNuminca.toInt(), gNridedis.toInt(), numero);
+        const auto amostras = amostrasDoBoletim(m_db, shell::ctx::numinca(), shell::ctx::nridedis(), numero);
         tvwPacote->addTopLevelItem(noBoletim(numero, amostras));
         tvwPacote->topLevelItem(tvwPacote->topLevelItemCount() - 1)->setExpanded(true);
         delete no;
@@ -299,7 +300,7 @@ void TfrmDistritoProtocolo2::ParaPacote()
                                "pacote.\rÉ extremamente recomendado a retirado do boletim nº")
                     + QString::number(numero) + QLatin1Char('.'),
                 {}, this);
-        const MesCota agora = lerMesCota(m_db, gNridedis.toInt(), mes->numinca, mes->mes, mes->ano);
+        const MesCota agora = lerMesCota(m_db, shell::ctx::nridedis(), mes->numinca, mes->mes, mes->ano);
         const int depois = agora.cota - agora.usado - n;
         QStringList linhas = {QStringLiteral(" Total de boletim: ") + QString::number(b),
                               QStringLiteral(" Total de amostra: ") + QString::number(n),
@@ -328,7 +329,7 @@ void TfrmDistritoProtocolo2::ParaDisponivel()
     }
     try {
         const int numero = numeroDoNo(no);
-        const auto amostras = amostrasDoBoletim(m_db, gNuminca.toInt(), gNridedis.toInt(), numero);
+        const auto amostras = amostrasDoBoletim(m_db, shell::ctx::numinca(), shell::ctx::nridedis(), numero);
         tvwDisponivel->addTopLevelItem(noBoletim(numero, amostras));
         tvwDisponivel->topLevelItem(tvwDisponivel->topLevelItemCount() - 1)->setExpanded(true);
         delete no;
@@ -339,7 +340,7 @@ void TfrmDistritoProtocolo2::ParaDisponivel()
             memResumo->clear();
             return;
         }
-        const MesCota agora = lerMesCota(m_db, gNridedis.toInt(), mes->numinca, mes->mes, mes->ano);
+        const MesCota agora = lerMesCota(m_db, shell::ctx::nridedis(), mes->numinca, mes->mes, mes->ano);
         const int q = agora.cota, u = agora.usado;
         QStringList linhas = {QStringLiteral(" Total de boletim: ") + QString::number(b),
                               QStringLiteral(" Total de amostra: ") + QString::number(n),
@@ -376,7 +377,7 @@ void TfrmDistritoProtocolo2::Gerar()
         return;
     Geracao g;
     try {
-        g = gerarProtocolo(m_db, gNuminca.toInt(), gNridedis.toInt(), gCdauxsanInt, *mes, boletins);
+        g = gerarProtocolo(m_db, shell::ctx::numinca(), shell::ctx::nridedis(), gCdauxsanInt, *mes, boletins);
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
         return;

@@ -194,7 +194,7 @@ void TfrmEnvelopes::Ok()
             return;
     }
     // The sheet always takes the login district, whatever the list shows.
-    auto rep = relatorioEnvelopes(m_db, gNumIdtoInqrCani.toInt(), gCodDistrito.toInt(), e);
+    auto rep = relatorioEnvelopes(m_db, shell::ctx::numIdtoInqrCani(), shell::ctx::codDistrito(), e);
     visualizar(*rep, this);
 }
 

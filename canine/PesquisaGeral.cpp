@@ -916,13 +916,13 @@ std::optional<QPair<QDate, QDate>> periodoDosInqueritos(const QSqlDatabase &db, 
 QList<QVariantMap> registrosDeCategoria(const QSqlDatabase &db, int numinca, int numdistrito)
 {
     struct Fonte {
-        const char *rotulo, *tabela, *id, *descricao;
+        const char *categoria, *tabela, *id, *descricao;
     };
     static const Fonte fontes[] = {
-        {"CE - Censitário", "Censitario", "CodCen", "Descricao"},
-        {"AM - Amostral", "Amostral", "CodAmostral", "obs"},
-        {"CC - Censitário + Coleira", "censitario_coleira", "Id_censitario_coleira", "Descricao"},
-        {"TC - Troca de coleira", "Troca_coleira", "id_Troca_coleira", "Descricao"},
+        {"CE", "Censitario", "CodCen", "Descricao"},
+        {"AM", "Amostral", "CodAmostral", "obs"},
+        {"CC", "censitario_coleira", "Id_censitario_coleira", "Descricao"},
+        {"TC", "Troca_coleira", "id_Troca_coleira", "Descricao"},
     };
     QStringList partes;
     QVariantMap b;
@@ -934,7 +934,7 @@ QList<QVariantMap> registrosDeCategoria(const QSqlDatabase &db, int numinca, int
                                  " %3 AS id, upper(Nome) AS nome, %4 AS descricao from %5"
                                  " where NumInca = :i%2 and NumDistrito = :d%2")
                       .arg(n, n, QString::fromLatin1(f.id), QString::fromLatin1(f.descricao),
-                           QString::fromLatin1(f.tabela), QString::fromUtf8(f.rotulo));
+                           QString::fromLatin1(f.tabela), shell::categoryCaption(QString::fromLatin1(f.categoria)));
         b.insert(QStringLiteral("i") + n, numinca);
         b.insert(QStringLiteral("d") + n, numdistrito);
     }

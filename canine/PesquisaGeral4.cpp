@@ -9,6 +9,7 @@
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
 #include "shell/DataModule.h"
+#include "shell/FixedCodes.h"
 #include "shell/PesquisaUsuario.h"
 #include "shell/Screens.h"
 #include "platform/ui/DateField.h"
@@ -444,7 +445,7 @@ void TfrmPesquisaGeral_4::showEvent(QShowEvent *event)
             cbbMatColetado->addItem(m.value(0).toString() + QStringLiteral(" - ") + db::trimmed(m.value(1)));
 
         db::Query p(m_db, QStringLiteral("select dtinicioinca, dtfiminca from qe701040 where numinca = :n"));
-        p.bind(QStringLiteral("n"), gNuminca.toInt()).exec();
+        p.bind(QStringLiteral("n"), shell::ctx::numinca()).exec();
         if (p.next()) {
             dttDataInicio->setDate(db::toDate(p.value(0)));
             dttDataFim->setDate(db::toDate(p.value(1)));
@@ -452,17 +453,16 @@ void TfrmPesquisaGeral_4::showEvent(QShowEvent *event)
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
     }
-    const int dist = gNridedis.toInt();
+    const int dist = shell::ctx::nridedis();
     cbbDistrito->setEnabled(dist == 0);
     cbbDistrito->setCurrentText(dist == 0 ? QString::fromLatin1(kDistritos[0])
                                           : QString::fromUtf8(kDistritos[qBound(0, dist / 1000, 9)]));
     cbbCategoria->clear();
     cbbCategoria->addItem(QString());
-    for (const char *c : {"AD - Adoção", "AM - Amostral", "CE - Censitário", "CP - Contra prova",
-                          "CC - Censitário + Coleira", "CA - Castração", "DE - Denúncia", "IN - Indeterminado",
-                          "MO - Monitorar", "OC - Observação CCZ", "RH - Raio humano", "RC - Resgate CCZ",
-                          "TC - Troca de coleira"})
-        cbbCategoria->addItem(QString::fromUtf8(c));
+    cbbCategoria->addItems(shell::categoryCaptions(
+        {QStringLiteral("AD"), QStringLiteral("AM"), QStringLiteral("CE"), QStringLiteral("CP"), QStringLiteral("CC"),
+         QStringLiteral("CA"), QStringLiteral("DE"), QStringLiteral("IN"), QStringLiteral("MO"), QStringLiteral("OC"),
+         QStringLiteral("RH"), QStringLiteral("RC"), QStringLiteral("TC")}));
     // The search opens on its first filter, not on a button.
     ui::focusFirstField(this);
 }
@@ -505,7 +505,7 @@ bool TfrmPesquisaGeral_4::executa(bool mostraErro)
     const FiltrosPesquisa f = filtros();
     PesquisaMontada p;
     try {
-        p = montaPesquisa(m_db, f, gNuminca.toInt());
+        p = montaPesquisa(m_db, f, shell::ctx::numinca());
     } catch (const FiltroInvalido &e) {
         ui::dialogs().warning(e.message(), {}, this);
         return false;
@@ -671,7 +671,7 @@ void TfrmPesquisaGeral_4::mkeCodUsuarioExit()
     try {
         const QString nome = db::trimmed(
             db::scalar(m_db, QStringLiteral("select nmauxsan from qe701006 where nridedis = :d and cdauxsan = :c"),
-                       {{QStringLiteral("d"), gNridedis.toInt()}, {QStringLiteral("c"), cod}}));
+                       {{QStringLiteral("d"), shell::ctx::nridedis()}, {QStringLiteral("c"), cod}}));
         if (!nome.isEmpty())
             edtNomeUsuario->setText(nome);
     } catch (const db::DbError &e) {
@@ -726,7 +726,7 @@ void TfrmPesquisaGeral_4::ToolButton2Click()
         if (b != ui::Yes)
             return;
         try {
-            gravaAuditoria(m_db, rows, gCdauxsan.toInt(), gNridedis.toInt());
+            gravaAuditoria(m_db, rows, shell::ctx::cdauxsan(), shell::ctx::nridedis());
         } catch (const db::DbError &) {
             ui::dialogs().information(QStringLiteral("Erro ao gravar registro!"), {}, this);
             return;
@@ -833,7 +833,7 @@ void TfrmPesquisaGeral_4::bmpPesquisa_oldClick()
 {
     PesquisaMontada p;
     try {
-        p = montaPesquisa(m_db, filtros(), gNuminca.toInt());
+        p = montaPesquisa(m_db, filtros(), shell::ctx::numinca());
     } catch (const FiltroInvalido &e) {
         ui::dialogs().warning(e.message(), {}, this);
         return;

@@ -107,7 +107,7 @@ void TfrmProtolocoAdm::Ok()
     const db::Dialect d = db::Dialect::of(m_db);
     db::Query q(m_db, QStringLiteral("select numproto, dataproto from qe701044 where numinca = :i and numdistrito = :d and ")
                           + d.month(QStringLiteral("dataproto")) + QStringLiteral(" = :m order by numproto"));
-    q.bind(QStringLiteral("i"), gNuminca.toInt())
+    q.bind(QStringLiteral("i"), shell::ctx::numinca())
         .bind(QStringLiteral("d"), cbxDistrito->currentIndex() * 1000)
         .bind(QStringLiteral("m"), cbxMes->currentText().left(2).toInt())
         .exec();
@@ -131,7 +131,7 @@ void TfrmProtolocoAdm::protocoloEscolhido()
     db::Query q(m_db, QStringLiteral("select numboletim, nrideaab, dtcoleta, dtentrega, nridesep, catboletim, tipomat, "
                                      "sitboletim, codlab, numdistrito from qe701041 where numinca = :i and numproto = :p "
                                      "order by numboletim"));
-    q.bind(QStringLiteral("i"), gNuminca.toInt()).bind(QStringLiteral("p"), protocolo).exec();
+    q.bind(QStringLiteral("i"), shell::ctx::numinca()).bind(QStringLiteral("p"), protocolo).exec();
     preencherGrade(grdBoletim, q,
                    {QStringLiteral("numboletim"), QStringLiteral("nrideaab"), QStringLiteral("dtcoleta"),
                     QStringLiteral("dtentrega"), QStringLiteral("nridesep"), QStringLiteral("catboletim"),
@@ -149,7 +149,7 @@ void TfrmProtolocoAdm::boletimEscolhido()
     db::Query q(m_db, QStringLiteral("select codamostra, nompropri, numquart, tipolograd, desclograd, numendprop, "
                                      "aptocomprop, nomecao from qe701042 where numinca = :i and numdistrito = :d "
                                      "and numboletim = :b order by codamostra"));
-    q.bind(QStringLiteral("i"), gNuminca.toInt())
+    q.bind(QStringLiteral("i"), shell::ctx::numinca())
         .bind(QStringLiteral("d"), grdBoletim->item(row, 0)->data(Qt::UserRole))
         .bind(QStringLiteral("b"), grdBoletim->item(row, 0)->text().toInt())
         .exec();
@@ -169,7 +169,7 @@ void TfrmProtolocoAdm::Excluir()
         != ui::Yes)
         return;
     try {
-        if (excluirProtocolo(m_db, gNuminca.toInt(), protocolo) == Exclusao::CodigoLaboratorio) {
+        if (excluirProtocolo(m_db, shell::ctx::numinca(), protocolo) == Exclusao::CodigoLaboratorio) {
             ui::dialogs().information(QStringLiteral("Não será possível a exclusão, pois existe o código DEDER "
                                                      "incorporado nos boletins que integram esse protocolo"),
                                       {}, this);

@@ -266,7 +266,7 @@ TfrmDistritoProtocolo::TfrmDistritoProtocolo(const QSqlDatabase &db, QWidget *pa
 
 ProtocoloAntigo TfrmDistritoProtocolo::regras() const
 {
-    return ProtocoloAntigo(m_db, gNuminca.toInt(), gNridedis.toInt());
+    return ProtocoloAntigo(m_db, shell::ctx::numinca(), shell::ctx::nridedis());
 }
 
 void TfrmDistritoProtocolo::showEvent(QShowEvent *event)

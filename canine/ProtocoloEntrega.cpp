@@ -356,7 +356,7 @@ Tfrmprotocolo::Tfrmprotocolo(const QSqlDatabase &db, QWidget *parent)
 
 ProtocoloEntrega Tfrmprotocolo::regras() const
 {
-    return ProtocoloEntrega(m_db, gNuminca.toInt(), gCodDistrito.toInt());
+    return ProtocoloEntrega(m_db, shell::ctx::numinca(), shell::ctx::codDistrito());
 }
 
 void Tfrmprotocolo::showEvent(QShowEvent *event)

@@ -230,7 +230,7 @@ void abrirRIC20(const QSqlDatabase &db, QWidget *parent)
     }
     if (mes.isEmpty())
         return;
-    const Rows linhas = linhasRIC20(db, gNuminca.toInt(), codigoDoMes(mes));
+    const Rows linhas = linhasRIC20(db, shell::ctx::numinca(), codigoDoMes(mes));
     if (linhas.isEmpty()) {
         ui::dialogs().plain(QStringLiteral("Não existem registros para o período solicitado !"), {}, parent);
         return;
@@ -245,7 +245,7 @@ void abrirRIC21(const QSqlDatabase &db, QWidget *parent)
                                {{QStringLiteral("m"), db::serverNow(db).date().month()}}));
     const QString mes = ui::inputBox(QStringLiteral("RIC20 - Re"), QStringLiteral("Informe o mês. Exmplo:JN,FV,MR..."),
                                  atual, parent);
-    visualizar(*relatorioRIC21(db, gNuminca.toInt(), mes), parent);
+    visualizar(*relatorioRIC21(db, shell::ctx::numinca(), mes), parent);
 }
 
 void abrirRICCabecalho(const QSqlDatabase &db, int numero, QWidget *parent)

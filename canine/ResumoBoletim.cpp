@@ -86,7 +86,7 @@ TfrmResumoBoletim::TfrmResumoBoletim(const QString &numboletim, const QSqlDataba
 
 void TfrmResumoBoletim::carregar(const QString &numboletim)
 {
-    const QVariantMap k{{"d", gCodDistrito.toInt()}, {"i", gNumIdtoInqrCani.toInt()}, {"b", numboletim.toInt()}};
+    const QVariantMap k{{"d", shell::ctx::codDistrito()}, {"i", shell::ctx::numIdtoInqrCani()}, {"b", numboletim.toInt()}};
     db::Query q(m_db, QStringLiteral("SELECT numboletim, numproto, codlab FROM qe701041 WHERE numdistrito = :d AND "
                                      "numinca = :i AND numboletim = :b"));
     const auto rows = q.bind(k).exec().rows();

@@ -1,8 +1,10 @@
 #include "canine/SequenciaColeta.h"
 
 #include "canine/AmostrasBoletim.h"
+#include "platform/db/Insert.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "shell/TextHelpers.h"
 #include "territory/FormataQuadra.h"
 #include "territory/Raio.h"
 
@@ -165,11 +167,7 @@ QVariant textoOuNulo(const QString &t)
 {
     return t.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t.trimmed());
 }
-QVariant inteiroOuNulo(const QString &t)
-{
-    int v = 0;
-    return inteiro(t, &v) ? QVariant(v) : QVariant(QMetaType(QMetaType::Int));
-}
+using shell::inteiroOuNulo;
 } // namespace
 
 QVariantMap SequenciaColeta::valores(const DadosAmostra &d, int digitador, const QSqlDatabase &padrao) const
@@ -217,12 +215,7 @@ void SequenciaColeta::inserir(const DadosAmostra &d, int digitador, const QSqlDa
     v.insert("Situacao", QStringLiteral("A"));
     if (v.contains("Cood_X"))
         v.insert("Cood_obs", QString());
-    QStringList cols, marks;
-    for (auto it = v.cbegin(); it != v.cend(); ++it)
-        cols << it.key(), marks << QLatin1Char(':') + it.key();
-    db::Query(m_db, QStringLiteral("INSERT INTO qe701042 (%1) VALUES (%2)").arg(cols.join(", "), marks.join(", ")))
-        .bind(v)
-        .exec();
+    db::insertRow(m_db, QStringLiteral("qe701042"), v);
 }
 
 void SequenciaColeta::alterar(const DadosAmostra &d, int digitador, const QSqlDatabase &padrao) const

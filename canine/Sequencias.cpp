@@ -7,6 +7,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UpperCaseEdit.h"
+#include "shell/ComboLists.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "shell/StreetNotFound.h"
@@ -284,7 +285,7 @@ TfrmSequencias::TfrmSequencias(const QSqlDatabase &db, QWidget *parent)
 
 TfrmSequencias::~TfrmSequencias() = default;
 
-SequenciaColeta TfrmSequencias::regras() const { return SequenciaColeta(m_db, gNuminca.toInt(), gCodDistrito.toInt()); }
+SequenciaColeta TfrmSequencias::regras() const { return SequenciaColeta(m_db, shell::ctx::numinca(), shell::ctx::codDistrito()); }
 
 bool TfrmSequencias::central() const { return gDsidedis == kDistritoCentral; }
 
@@ -311,12 +312,8 @@ void TfrmSequencias::showEvent(QShowEvent *event)
     dbcCategoria->setVisible(!centralUnit);
     lblCategoria->setVisible(!centralUnit);
     try {
-        dblInquerito->clear();
-        db::Query q(m_db, QStringLiteral("SELECT numinca, descinca FROM qe701040 ORDER BY numinca"));
-        q.exec();
-        while (q.next())
-            dblInquerito->addItem(db::trimmed(q.value(1)), q.value(0));
-        dblInquerito->setCurrentIndex(-1);
+        shell::preencheLista(dblInquerito, m_db, QStringLiteral("SELECT numinca, descinca FROM qe701040 ORDER BY numinca"),
+                             {}, QStringLiteral("numinca"), QStringLiteral("descinca"));
         const bool digita = GrupoResultado(m_db).digitaResultado(gDsidedis.section(QLatin1Char(' '), 0, 0).toInt());
         grbResultdo->setVisible(digita);
         resize(width() < 640 ? 640 : width(), digita ? 555 : 445);
@@ -356,7 +353,7 @@ void TfrmSequencias::Incluir()
 {
     std::optional<QChar> letra;
     try {
-        letra = regras().proximaLetra(gNumbole.toInt());
+        letra = regras().proximaLetra(shell::ctx::numbole());
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
         return;

@@ -132,7 +132,7 @@ void TfrmVerificaBoletim::Ok()
         }
     try {
         const auto amostras =
-            amostrasParaVerificar(m_db, gNumIdtoInqrCani.toInt(), distrito, rbProtocolo->isChecked(), codigo);
+            amostrasParaVerificar(m_db, shell::ctx::numIdtoInqrCani(), distrito, rbProtocolo->isChecked(), codigo);
         preencherGradeAmostras(grdAmostras, amostras,
                                {"numboletim", "codamostra", "dtdigsequencia", "resultamostra", "dtresultamostra",
                                 "resultelisa", "resultrifi", "confamostra", "dtconfamostra"});

@@ -191,7 +191,7 @@ void PlanejamentoLote::excluir(qint64 idPlano)
 // ------------------------------------------------------------------ the tab
 
 AbaPlanejamento::AbaPlanejamento(TfrmDistribuicaoColeiraEquipe *hub, QSqlDatabase db)
-    : QObject(hub), m_hub(hub), m_db(db), m_plano(db, distritoLogado(), gCdauxsan.trimmed().toInt())
+    : QObject(hub), m_hub(hub), m_db(db), m_plano(db, distritoLogado(), shell::ctx::cdauxsan())
 {
     QWidget *tab = hub->TabSheet1;
     auto leitura = [tab](const char *nome, bool somenteLeitura) {
@@ -395,7 +395,7 @@ void AbaPlanejamento::equipeAceita()
 
 void AbaPlanejamento::resumir(int equipe)
 {
-    gEquipeLote = LotesEquipe(m_db, distritoLogado(), 0).resumo(equipe, gNuminca.trimmed().toInt());
+    gEquipeLote = LotesEquipe(m_db, distritoLogado(), 0).resumo(equipe, shell::ctx::numinca());
     memPrincipal->setPlainText(gEquipeLote.resumo);
 }
 
@@ -809,7 +809,7 @@ void AbaBanco::GravarClick()
     try {
         transferirBanco(m_db, distritoLogado(), cbbDistrito->currentText().left(4).toInt(),
                         {edtBancoFracinadaG->value(), edtBancoFracinadaM->value(), edtBancoFracinadaP->value()},
-                        dtpBancoLiberacao->date(), gCdauxsan.trimmed().toInt());
+                        dtpBancoLiberacao->date(), shell::ctx::cdauxsan());
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, m_hub);
         return;

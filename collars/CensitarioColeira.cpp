@@ -182,10 +182,10 @@ void TfrmCensitarioColeira::listar(bool todosDistritos)
     try {
         if (todosDistritos)
             dataset()->open(m_db, selecao() + QStringLiteral("ORDER BY NumDistrito, %1").arg(m_v.colunaNumero),
-                            {{QStringLiteral("i"), gNuminca.toInt()}});
+                            {{QStringLiteral("i"), shell::ctx::numinca()}});
         else
             dataset()->open(m_db, selecao() + QStringLiteral("AND numdistrito = :d ORDER BY %1").arg(m_v.colunaNumero),
-                            {{QStringLiteral("i"), gNuminca.toInt()}, {QStringLiteral("d"), distritoLogado()}});
+                            {{QStringLiteral("i"), shell::ctx::numinca()}, {QStringLiteral("d"), distritoLogado()}});
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
     }
@@ -195,7 +195,7 @@ void TfrmCensitarioColeira::Novo()
 {
     pgcPrincipal->setCurrentWidget(tabPrincipal);
     try {
-        dataset()->open(m_db, selecao() + QStringLiteral("AND 1 = 0"), {{QStringLiteral("i"), gNuminca.toInt()}});
+        dataset()->open(m_db, selecao() + QStringLiteral("AND 1 = 0"), {{QStringLiteral("i"), shell::ctx::numinca()}});
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
         return;
@@ -259,11 +259,11 @@ void TfrmCensitarioColeira::Gravar()
     try {
         db::Transaction t(m_db);
         if (novo) {
-            dataset()->setValue(QStringLiteral("NumInca"), gNuminca.toInt());
+            dataset()->setValue(QStringLiteral("NumInca"), shell::ctx::numinca());
             dataset()->setValue(QStringLiteral("NumDistrito"), distrito);
             // Numbered within the district and the survey.
             db::insertWithNextKey(m_db, m_v.tabela, m_v.colunaNumero, QStringLiteral("numdistrito = :d AND numinca = :i"),
-                                  {{QStringLiteral("d"), distrito}, {QStringLiteral("i"), gNuminca.toInt()}},
+                                  {{QStringLiteral("d"), distrito}, {QStringLiteral("i"), shell::ctx::numinca()}},
                                   [&](qint64 key) {
                                       dataset()->setValue(m_v.colunaNumero, key);
                                       dataset()->applyPending(m_db);

@@ -4,6 +4,7 @@
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/system/TypedDate.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
@@ -53,9 +54,9 @@ QString confirmacao(const QString &pergunta, const QtdLote &q)
 
 QDate dataDoCampo(const QLineEdit *e, bool *vazia)
 {
-    QString t = e->text();
-    *vazia = t.remove(QLatin1Char('/')).trimmed().isEmpty();
-    return QDate::fromString(e->text(), QStringLiteral("dd/MM/yyyy"));
+    const sys::TypedDate d = sys::readTypedDate(e->text());
+    *vazia = d.isEmpty();
+    return d.date;
 }
 } // namespace
 
@@ -249,7 +250,7 @@ ConsultaPlanejamento LotesEquipe::filtro(int equipe, const QDate &inicio, const 
 
 TfrmColeirasLoteBase::TfrmColeirasLoteBase(const QString &titulo, const QString &gravar, const QStringList &rotulos,
                                            QWidget *parent, QSqlDatabase db)
-    : QDialog(parent), m_db(bancoDasTelas(db)), m_lotes(m_db, distritoLogado(), gCdauxsan.trimmed().toInt())
+    : QDialog(parent), m_db(bancoDasTelas(db)), m_lotes(m_db, distritoLogado(), shell::ctx::cdauxsan())
 {
     setWindowTitle(titulo);
     memInformacao = new QPlainTextEdit(this);
@@ -307,7 +308,7 @@ void TfrmColeirasLoteBase::depoisDeGravar()
 {
     try {
         const QVariant distribuicao = gEquipeLote.idColeiraDistrito;
-        gEquipeLote = m_lotes.resumo(gEquipeLote.codigo, gNuminca.trimmed().toInt());
+        gEquipeLote = m_lotes.resumo(gEquipeLote.codigo, shell::ctx::numinca());
         if (gEquipeLote.idColeiraDistrito.isNull())
             gEquipeLote.idColeiraDistrito = distribuicao;
         memInformacao->setPlainText(gEquipeLote.resumo);
@@ -476,7 +477,7 @@ void TfrmFiltro::FiltrarClick()
     bool vazia = false;
     const QDate inicio = dataDoCampo(mkeDataInicial, &vazia);
     const QDate fim = dataDoCampo(mkeDataFinal, &vazia);
-    m_consulta = LotesEquipe(m_db, distritoLogado(), gCdauxsan.trimmed().toInt())
+    m_consulta = LotesEquipe(m_db, distritoLogado(), shell::ctx::cdauxsan())
                      .filtro(mkeEquipe->text().trimmed().toInt(), inicio, fim);
     accept();
 }

@@ -25,7 +25,7 @@ QSqlDatabase bancoDasTelas(const QSqlDatabase &db)
 
 int distritoLogado()
 {
-    return gNridedis.trimmed().toInt();
+    return shell::ctx::nridedis();
 }
 
 void atualizarHub()

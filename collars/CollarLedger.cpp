@@ -158,7 +158,7 @@ CollarLedger::CollarLedger(const QSqlDatabase &db, int nridedis, int usuario)
 
 CollarLedger CollarLedger::doContexto(const QSqlDatabase &db)
 {
-    return CollarLedger(db, gNridedis.trimmed().toInt(), gCdauxsan.trimmed().toInt());
+    return CollarLedger(db, shell::ctx::nridedis(), shell::ctx::cdauxsan());
 }
 
 template <typename F> auto CollarLedger::emMovimento(F &&f) const
@@ -166,22 +166,7 @@ template <typename F> auto CollarLedger::emMovimento(F &&f) const
     using R = std::invoke_result_t<F>;
     if (db::Transaction::isOpenOn(m_db.connectionName())) {
         // Inside the caller's transaction: a refusal undoes this movement only.
-        db::executeDirect(m_db, QStringLiteral("SAVEPOINT murva_coleira"));
-        try {
-            if constexpr (std::is_void_v<R>) {
-                f();
-                db::executeDirect(m_db, QStringLiteral("RELEASE SAVEPOINT murva_coleira"));
-                return;
-            } else {
-                R r = f();
-                db::executeDirect(m_db, QStringLiteral("RELEASE SAVEPOINT murva_coleira"));
-                return r;
-            }
-        } catch (...) {
-            db::executeDirect(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT murva_coleira"));
-            db::executeDirect(m_db, QStringLiteral("RELEASE SAVEPOINT murva_coleira"));
-            throw;
-        }
+        return db::Transaction::nested(m_db, std::forward<F>(f));
     }
     // A movement of its own runs again whole when it met another desktop.
     return db::retrying(m_db, [&] {

@@ -210,7 +210,7 @@ void TfrmAtvcmppsc::limpaCampos()
 
 QuarteiraoConcluido::Chave TfrmAtvcmppsc::chaveQuarteirao() const
 {
-    return {QuarteiraoConcluido::Pesquisa, gNridepes.trimmed().toInt(), distritoBoletim(),
+    return {QuarteiraoConcluido::Pesquisa, shell::ctx::nridepes(), distritoBoletim(),
             edtNrideaab->text().trimmed().toInt(), edtNridequa->text().trimmed()};
 }
 

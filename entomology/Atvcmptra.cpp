@@ -335,7 +335,7 @@ int TfrmAtvcmptra::tratamento() const
 
 QuarteiraoConcluido::Chave TfrmAtvcmptra::chaveQuarteirao() const
 {
-    return {QuarteiraoConcluido::Tratamento, gNridetra.trimmed().toInt(), distritoBoletim(),
+    return {QuarteiraoConcluido::Tratamento, shell::ctx::nridetra(), distritoBoletim(),
             edtNrideaab->text().trimmed().toInt(), edtCdquactm->text().trimmed()};
 }
 

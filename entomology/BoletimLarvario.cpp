@@ -508,7 +508,7 @@ QList<QWidget *> CamposBoletimPesquisa::camposCabecalho() const
 QVariantMap CamposBoletimPesquisa::leBoletim(const QSqlDatabase &db, qint64 nrideati)
 {
     db::Query q(db, QStringLiteral("select * from QE701002 where nridepes = :pnridepes and nrideati = :pnrideati"));
-    q.bind(QStringLiteral(":pnridepes"), gNridepes.trimmed().toLongLong());
+    q.bind(QStringLiteral(":pnridepes"), shell::ctx::nridepes());
     q.bind(QStringLiteral(":pnrideati"), nrideati);
     q.exec();
     const QList<QVariantMap> rows = q.rows();

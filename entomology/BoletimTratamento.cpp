@@ -89,7 +89,7 @@ QList<QWidget *> CamposBoletimTratamento::camposCabecalho() const
 QVariantMap CamposBoletimTratamento::leBoletim(const QSqlDatabase &db, qint64 nrideatt)
 {
     db::Query q(db, QStringLiteral("select * from QE701011 where nridetra = :pnridetra and nrideatt = :pnrideatt"));
-    q.bind(QStringLiteral(":pnridetra"), gNridetra.trimmed().toLongLong());
+    q.bind(QStringLiteral(":pnridetra"), shell::ctx::nridetra());
     q.bind(QStringLiteral(":pnrideatt"), nrideatt);
     q.exec();
     const QList<QVariantMap> rows = q.rows();

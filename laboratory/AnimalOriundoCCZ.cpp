@@ -8,6 +8,7 @@
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
+#include "shell/TextHelpers.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,7 +24,7 @@ namespace murva::laboratory {
 using namespace report;
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 
 struct Coluna {
     const char *titulo;
@@ -205,7 +206,7 @@ void TfrmAnimalOriundoCCZ_2::btnAtualizarClick()
         return;
     }
     try {
-        m_linhas = AnimalOriundoCCZ::buscar(shell::shellDb(), gNuminca.toInt(), cbbDistrito->currentText().left(4).toInt(),
+        m_linhas = AnimalOriundoCCZ::buscar(shell::shellDb(), shell::ctx::numinca(), cbbDistrito->currentText().left(4).toInt(),
                                             cbbResultado->currentText().left(2));
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);

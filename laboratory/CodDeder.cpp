@@ -123,7 +123,7 @@ bool TfrmcodDeder::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-Recepcao TfrmcodDeder::recepcao() const { return Recepcao(shell::shellDb(), gNuminca.toInt()); }
+Recepcao TfrmcodDeder::recepcao() const { return Recepcao(shell::shellDb(), shell::ctx::numinca()); }
 
 void TfrmcodDeder::fill(QTreeWidget *tree, const QList<BoletimRecebido> &bulletins, QTreeWidgetItem *under)
 {

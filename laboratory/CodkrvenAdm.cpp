@@ -36,7 +36,7 @@ QString perguntaExclusao(const QString &code)
         + QStringLiteral(" Realmente deseja exclui-lo?");
 }
 
-int numinca() { return gNuminca.toInt(); }
+int numinca() { return shell::ctx::numinca(); }
 
 } // namespace
 

@@ -4,11 +4,12 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "shell/TextHelpers.h"
 
 namespace murva::laboratory {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 } // namespace
 
 // ------------------------------------------------------------ result types

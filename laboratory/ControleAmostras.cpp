@@ -1,11 +1,12 @@
 #include "laboratory/ControleAmostras.h"
 
 #include "platform/db/Query.h"
+#include "shell/TextHelpers.h"
 
 namespace murva::laboratory {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 
 void serie(chart::ChartData &data, const QString &nome, const QString &titulo, const QColor &cor,
            const QList<int> &valores, const std::function<QString(int)> &rotulo)

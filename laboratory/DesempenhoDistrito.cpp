@@ -7,6 +7,7 @@
 #include "shell/Screens.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
+#include "shell/TextHelpers.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -27,7 +28,7 @@
 namespace murva::laboratory {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 
 QScrollBar *barra(QWidget *parent, const char *name, int minimo, int maximo, int inicio)
 {

@@ -4,6 +4,7 @@
 #include "platform/report/Format.h"
 #include "platform/system/DataFolder.h"
 #include "platform/system/Formats.h"
+#include "shell/TextHelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,7 @@ namespace murva::laboratory {
 using namespace report;
 
 namespace {
-#define S QStringLiteral
+using shell::S;
 
 // The result condition on the sample (alias given); codes are the system's own.
 QString condicaoResultado(ResultadoLaudo r, const QString &alias)

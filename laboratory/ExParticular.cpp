@@ -10,6 +10,7 @@
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/AddressLists.h"
+#include "shell/ComboLists.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "shell/TextHelpers.h"
@@ -38,7 +39,7 @@
 namespace murva::laboratory {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 
 const QStringList kColunas{
     S("CodExPar"),  S("numinca"),     S("NomeCao"),       S("NomeProprietario"), S("InseridoPor"),
@@ -55,7 +56,7 @@ const QString kExamesDoInquerito =
     QStringLiteral("select * from (select * from ExameParticular where numinca = :numinca_inquerito) e");
 QVariantMap inqueritoAtual()
 {
-    return {{S("numinca_inquerito"), gNuminca.toInt()}};
+    return {{S("numinca_inquerito"), shell::ctx::numinca()}};
 }
 
 QString ruas(const QSqlDatabase &db)
@@ -66,10 +67,6 @@ QString ruas(const QSqlDatabase &db)
            + d.otherTable(db::Dialect::padraoDatabase(), S("CEPLogradouro")) + S(" c ON c.NUM_LOGR = p.NUM_LOGR");
 }
 
-void selecionar(QComboBox *box, const QString &data)
-{
-    box->setCurrentIndex(data.isEmpty() ? -1 : box->findData(data));
-}
 } // namespace
 
 TfrmExParticular::TfrmExParticular(QWidget *parent)
@@ -318,7 +315,7 @@ TfrmExParticular::TfrmExParticular(QWidget *parent)
 
     // The area's code and its name choose each other.
     connect(dbeNrideaab, &QLineEdit::textChanged, this,
-            [this](const QString &t) { selecionar(dblAreaAbrangencia, t.trimmed()); });
+            [this](const QString &t) { shell::selecionaPorDado(dblAreaAbrangencia, t.trimmed()); });
     connect(dblAreaAbrangencia, &QComboBox::activated, this, [this](int i) {
         if (dataset()->isEditing())
             dbeNrideaab->setText(dblAreaAbrangencia->itemData(i).toString());
@@ -383,7 +380,7 @@ void TfrmExParticular::montarPendencias()
 {
     lblPendencias->setText(gDsidedis);
     QVariantMap binds;
-    const QString sql = ExParticularRegras::pendenciasSql(gDsidedis, gNuminca.toInt(), &binds);
+    const QString sql = ExParticularRegras::pendenciasSql(gDsidedis, shell::ctx::numinca(), &binds);
     try {
         qryPendencias->setQuery(shell::shellDb(), sql, binds, {S("nridedis"), S("codexpar")});
         qryPendencias->refresh();
@@ -493,11 +490,11 @@ void TfrmExParticular::escolherLogradouro(bool comCep)
     const int row = qryProcuraLogr->currentRow();
     if (row < 0 || !dataset()->isEditing())
         return;
-    selecionar(dblTipoLogr, db::trimmed(qryProcuraLogr->value(row, S("TIP_LOGR"))));
+    shell::selecionaPorDado(dblTipoLogr, db::trimmed(qryProcuraLogr->value(row, S("TIP_LOGR"))));
     if (dblTipoLogr->currentIndex() < 0 && !db::trimmed(qryProcuraLogr->value(row, S("TIP_LOGR"))).isEmpty()) {
         const QString tipo = db::trimmed(qryProcuraLogr->value(row, S("TIP_LOGR")));
         dblTipoLogr->addItem(tipo, tipo);
-        selecionar(dblTipoLogr, tipo);
+        shell::selecionaPorDado(dblTipoLogr, tipo);
     }
     dbeDescLogr->setText(db::trimmed(qryProcuraLogr->value(row, S("NOM_LOGR"))));
     dbeBairro->setText(db::trimmed(qryProcuraLogr->value(row, S("NOM_BAIR"))));
@@ -625,7 +622,7 @@ void TfrmExParticular::Excluir()
         && !codigo.isNull()) {
         const QSqlDatabase db = shell::shellDb();
         try {
-            ExParticularRegras::excluir(db, codigo, gNuminca.toInt());
+            ExParticularRegras::excluir(db, codigo, shell::ctx::numinca());
         } catch (const db::DbError &e) {
             ui::dialogs().error(e.message(), {}, this);
         }
@@ -658,7 +655,7 @@ void TfrmExParticular::Gravar()
         dataset()->setValue(S("CodLab"), codigo(dblLaboratorio));
         const QString cep = ExParticularRegras::soDigitos(dbeCEP->text());
         dataset()->setValue(S("CEP"), cep.isEmpty() ? QVariant() : QVariant(cep));
-        ExParticularRegras::gravar(*dataset(), db, derivacao, gNuminca.toInt(), gCdauxsanInt);
+        ExParticularRegras::gravar(*dataset(), db, derivacao, shell::ctx::numinca(), gCdauxsanInt);
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
         return;

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shell/Register.h"
+#include "shell/TextHelpers.h"
 #include "territory/FormataQuadra.h"
 
 #include <QLineEdit>
@@ -12,7 +13,7 @@
 namespace murva::laboratory {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 const QStringList kLeituras{S("RE"), S("NR"), S("IN"), S("TR")};
 // Rows ELISA, columns RIFI, both in the order of kLeituras.
 const char *const kTabela[4][4] = {

@@ -6,6 +6,7 @@
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/system/TypedDate.h"
 #include "platform/ui/DateCheck.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
@@ -63,7 +64,7 @@ QString dataTexto(const QVariant &v)
 }
 QVariant dataValor(const QLineEdit *e)
 {
-    const QDate d = QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+    const QDate d = sys::readTypedDate(e->text()).date;
     return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime));
 }
 QVariant numero(const QLineEdit *e)

@@ -116,7 +116,7 @@ void TfrmExportaDadosDEDER::abreInqueritos()
     q.exec();
     while (q.next())
         dblInquerito->addItem(q.value(1).toString().trimmed(), q.value(0));
-    const int current = dblInquerito->findData(gNuminca.toInt());
+    const int current = dblInquerito->findData(shell::ctx::numinca());
     dblInquerito->setCurrentIndex(current >= 0 ? current : (dblInquerito->count() ? 0 : -1));
 }
 

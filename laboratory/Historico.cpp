@@ -4,13 +4,14 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/system/Formats.h"
+#include "shell/TextHelpers.h"
 
 #include <QComboBox>
 
 namespace murva::laboratory {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 
 bool isBlank(const QVariant &v) { return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty(); }
 

@@ -1,5 +1,6 @@
 #include "laboratory/HistoricoAnimal.h"
 
+#include "platform/system/TypedDate.h"
 #include "platform/ui/InputBox.h"
 #include "canine/Visualizar.h"
 #include "laboratory/RelHistoricoAnimal.h"
@@ -11,6 +12,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
 #include "platform/ui/DateField.h"
+#include "shell/TextHelpers.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -27,7 +29,7 @@
 namespace murva::laboratory {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 
 QLineEdit *campo(QWidget *parent, const char *name, bool somenteLeitura = true)
 {
@@ -147,7 +149,7 @@ TfrmHistoricoAnimal::TfrmHistoricoAnimal(QWidget *parent) : QDialog(parent)
     atualizarAcoes();
 }
 
-Historico TfrmHistoricoAnimal::historico() const { return Historico(shell::shellDb(), gNuminca.toInt()); }
+Historico TfrmHistoricoAnimal::historico() const { return Historico(shell::shellDb(), shell::ctx::numinca()); }
 
 void TfrmHistoricoAnimal::showEvent(QShowEvent *event)
 {
@@ -217,15 +219,9 @@ void TfrmHistoricoAnimal::limparDados()
 
 QDate TfrmHistoricoAnimal::dataDigitada(bool *ok) const
 {
-    QString digitos = mkeDataOcorrencia->text();
-    digitos.remove(QLatin1Char('/'));
-    if (digitos.trimmed().isEmpty()) {
-        *ok = true;
-        return {};
-    }
-    const QDate d = QDate::fromString(mkeDataOcorrencia->text().trimmed(), S("dd/MM/yyyy"));
-    *ok = d.isValid();
-    return d;
+    const sys::TypedDate d = sys::readTypedDate(mkeDataOcorrencia->text());
+    *ok = !d.isInvalid();
+    return d.date;
 }
 
 bool TfrmHistoricoAnimal::mkeDataOcorrenciaExit()
@@ -455,7 +451,7 @@ void TfrmHistoricoAnimal::Imprimir()
     }
     gCodAmostraHistorico = edtAmostra->text().trimmed();
     try {
-        TfrmRelHistoricoanimalUndividual rel(shell::shellDb(), gNuminca.toInt());
+        TfrmRelHistoricoanimalUndividual rel(shell::shellDb(), shell::ctx::numinca());
         canine::visualizar(rel.QuickRep1(), this);
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);

@@ -130,7 +130,7 @@ TfrmLabLiberaResultado::TfrmLabLiberaResultado(QWidget *parent) : QDialog(parent
     resize(1100, 600);
 }
 
-Liberacao TfrmLabLiberaResultado::liberacao() const { return Liberacao(shell::shellDb(), gNuminca.toInt()); }
+Liberacao TfrmLabLiberaResultado::liberacao() const { return Liberacao(shell::shellDb(), shell::ctx::numinca()); }
 
 int TfrmLabLiberaResultado::distrito() const
 {

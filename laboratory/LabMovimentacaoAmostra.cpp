@@ -8,6 +8,7 @@
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
+#include "shell/TextHelpers.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -29,7 +30,7 @@
 namespace murva::laboratory {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 
 // The tree icons: district, bulletin, sample and the results' colours.
 QColor corDaImagem(int imagem)
@@ -276,7 +277,7 @@ void TfrmLabMovimentacaoAmostra::abrirNo(QTreeWidget *tree, QTreeWidgetItem *ite
 void TfrmLabMovimentacaoAmostra::btnOKClick()
 {
     const QSqlDatabase db = shell::shellDb();
-    m_numinca = gNuminca.toInt();
+    m_numinca = shell::ctx::numinca();
     const Tramite t(db, m_numinca);
     try {
         m_periodo = t.periodo(cbbMesColeta->currentText());
@@ -307,7 +308,7 @@ void TfrmLabMovimentacaoAmostra::MostrarAnimal()
     const QScopedValueRollback<TfrmTramiteDadosAnimal *> keep(frmTramiteDadosAnimal, &janela);
     try {
         db::Query q(shell::shellDb(), S("SELECT nomecao, codamostra FROM qe701042 WHERE codamostra = :c AND numinca = :i"));
-        q.bind({{S("c"), m_codAmostra}, {S("i"), gNuminca.toInt()}}).exec();
+        q.bind({{S("c"), m_codAmostra}, {S("i"), shell::ctx::numinca()}}).exec();
         janela.redMemo->clear();
         if (q.next()) {
             janela.redMemo->append(S("Nome da Animal:") + db::trimmed(q.value(0)));

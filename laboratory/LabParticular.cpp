@@ -21,7 +21,7 @@
 namespace murva::laboratory {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 const char *kTodos = "select * from LabParticular order by CodLab";
 const char *kNenhum = "select * from LabParticular where 1=2 ";
 } // namespace

@@ -98,7 +98,7 @@ void registerLaboratoryScreens()
     shell::registerScreen(QStringLiteral("TfrmRelConferencia"), [](const shell::ScreenRequest &r) {
         const QString codigo = ui::inputBox(QStringLiteral("MURva"), QStringLiteral("Digite o código do laboratório:"),
                                                 QStringLiteral("8DO7"), r.parent);
-        const DadosConferencia dados = Conferencia::carregar(shell::shellDb(), gNuminca.toInt(), {}, codigo);
+        const DadosConferencia dados = Conferencia::carregar(shell::shellDb(), shell::ctx::numinca(), {}, codigo);
         if (dados.linhas.isEmpty()) {
             ui::dialogs().warning(QStringLiteral("Não há registro com a código informado."), {}, r.parent);
             return;

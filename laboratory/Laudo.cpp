@@ -5,6 +5,7 @@
 #include "platform/ui/DialogService.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
+#include "shell/TextHelpers.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -26,7 +27,7 @@
 namespace murva::laboratory {
 
 namespace {
-#define S QStringLiteral
+using shell::S;
 
 QRadioButton *radio(QWidget *parent, const char *name, const QString &caption)
 {
@@ -182,7 +183,7 @@ void TfrmLaudo::ok()
 {
     SelecaoLaudo s;
     s.distrito = cbxdistrito->currentIndex() * 1000;
-    s.numinca = gNumIdtoInqrCani.trimmed().toInt();
+    s.numinca = shell::ctx::numIdtoInqrCani();
     s.inicio = txtdataini->date();
     s.fim = txtdatafim->date();
     // A number that is not one stops the issue as an empty one does.
@@ -254,7 +255,7 @@ void TfrmLaudo::verificar()
     QList<LaudoPendente> rows;
     try {
         rows = EmissaoLaudo(shell::shellDb())
-                   .naoImpressos(gCodDistrito.trimmed().toInt(), gNumIdtoInqrCani.trimmed().toInt(),
+                   .naoImpressos(shell::ctx::codDistrito(), shell::ctx::numIdtoInqrCani(),
                                  cbxresamos->currentIndex() < 0 ? QString() : cbxresamos->currentText().left(2));
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);

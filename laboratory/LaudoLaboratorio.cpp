@@ -5,13 +5,15 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
+#include "shell/FixedCodes.h"
+#include "shell/TextHelpers.h"
 
 namespace murva::laboratory {
 
 using namespace report;
 
 namespace {
-#define S QStringLiteral
+using shell::S;
 
 QString texto(const Row &row, const char *column) { return db::trimmed(Rows::value(row, QLatin1String(column))); }
 QString dataTexto(const QVariant &v) { return formatValue(v); }
@@ -91,15 +93,9 @@ QString TfrmLaudoLaboratorio::sexo(const QVariant &caoSexo)
 
 QString TfrmLaudoLaboratorio::categoria(const QVariant &catboletim)
 {
-    static const QList<QPair<QString, QString>> nomes{
-        {S("AM"), S("AM - Amostral")},      {S("CE"), S("CE - Censitário")}, {S("CP"), S("CP - Contra prova")},
-        {S("DE"), S("DE - Denúncia")},      {S("IN"), S("IN - Indeterminado")}, {S("MO"), S("MO - Monitorar")},
-        {S("RH"), S("RH - Raio humano")},   {S("CA"), S("CA - Castração")}};
+    static const QStringList legendadas{S("AM"), S("CE"), S("CP"), S("DE"), S("IN"), S("MO"), S("RH"), S("CA")};
     const QString c = db::trimmed(catboletim);
-    for (const auto &n : nomes)
-        if (n.first == c)
-            return n.second;
-    return {};
+    return legendadas.contains(c) ? shell::categoryCaption(c) : QString();
 }
 
 Rows TfrmLaudoLaboratorio::linhas(const QSqlDatabase &db, const QList<canine::AmostraLaudo> &amostras)

@@ -3,6 +3,7 @@
 #include "laboratory/LabRules.h"
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
+#include "platform/system/TypedDate.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/UpperCaseEdit.h"
@@ -10,6 +11,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
 #include "platform/ui/DateField.h"
+#include "shell/TextHelpers.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -25,7 +27,7 @@
 namespace murva::laboratory {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 
 QPushButton *botao(QWidget *parent, const char *name, const char *caption)
 {
@@ -152,7 +154,7 @@ TfrmLaudoPositivo::TfrmLaudoPositivo(QWidget *parent) : QDialog(parent)
     ui::EnterAsTab::install(this);
 }
 
-Historico TfrmLaudoPositivo::historico() const { return Historico(shell::shellDb(), gNuminca.toInt()); }
+Historico TfrmLaudoPositivo::historico() const { return Historico(shell::shellDb(), shell::ctx::numinca()); }
 
 void TfrmLaudoPositivo::showEvent(QShowEvent *event)
 {
@@ -350,7 +352,7 @@ void TfrmLaudoPositivo::inserir()
     const std::optional<int> tipo = Historico::tipoEscolhido(txttipoocorrencia);
     if (!tipo)
         return recusa("Tipo de Ocorrência Inválida", txttipoocorrencia);
-    const QDate data = QDate::fromString(txtdataocorrencia->text().trimmed(), S("dd/MM/yyyy"));
+    const QDate data = sys::readTypedDate(txtdataocorrencia->text()).date;
     if (!data.isValid())
         return recusa("Data Inválida para a Ocorrência", txtdataocorrencia);
 
@@ -362,7 +364,7 @@ void TfrmLaudoPositivo::inserir()
     d.data = data;
     d.cddiglaudo = gCdauxsanInt;
     d.dtdiglaudo = dataServidor();
-    d.numdistritoDig = gCodDistrito.trimmed().toInt();
+    d.numdistritoDig = shell::ctx::codDistrito();
     try {
         historico().inserirDestino(d);
     } catch (const db::DbError &) {

@@ -9,6 +9,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
+#include "shell/ComboLists.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 
@@ -204,12 +205,9 @@ void TfrmLoteExame::onFirstShow()
     setWindowTitle(QStringLiteral("609 - Lote de exame"));
     try {
         dataset()->open(kVazia);
-        db::Query q(shell::shellDb(), QStringLiteral("SELECT id_tipo_metodo_exame, nome FROM tipo_metodo_exame ORDER BY nome"));
-        q.exec();
-        cbxMetodo->clear();
-        while (q.next())
-            cbxMetodo->addItem(db::trimmed(q.value(1)), q.value(0));
-        cbxMetodo->setCurrentIndex(-1);
+        shell::preencheLista(cbxMetodo, shell::shellDb(),
+                             QStringLiteral("SELECT id_tipo_metodo_exame, nome FROM tipo_metodo_exame ORDER BY nome"), {},
+                             QStringLiteral("id_tipo_metodo_exame"), QStringLiteral("nome"));
         dtpValidade->setDateTime(db::serverNow(shell::shellDb()));
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);

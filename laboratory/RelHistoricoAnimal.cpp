@@ -4,13 +4,14 @@
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
 #include "shell/Context.h"
+#include "shell/TextHelpers.h"
 
 namespace murva::laboratory {
 
 using namespace report;
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 } // namespace
 
 QString TfrmRelHistoricoanimalUndividual::nomeDistrito(int codigo)

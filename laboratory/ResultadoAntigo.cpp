@@ -465,7 +465,7 @@ bool TfrmResultado::carregar(const QString &codigo)
                     " AND b.numinca = a.numinca"
                     " LEFT JOIN qe701006 u ON u.cdauxsan = a.respconfamostra AND u.nridedis = :dl"
                     " WHERE a.numinca = :i AND a.codamostra = :c"));
-    q.bind(QStringLiteral("i"), gNuminca.toInt()).bind(QStringLiteral("c"), codigo)
+    q.bind(QStringLiteral("i"), shell::ctx::numinca()).bind(QStringLiteral("c"), codigo)
         .bind(QStringLiteral("dl"), gCodDistrito.left(4).toInt()).exec();
     if (!q.next()) {
         ui::dialogs().information(QStringLiteral("Amostra não Cadastrada"), {}, this);
@@ -612,7 +612,7 @@ void TfrmResultado::okClick()
     {
         db::Query q(shell::shellDb(), QStringLiteral("SELECT confamostra, dtconfamostra FROM qe701042"
                                                      " WHERE numinca = :i AND codamostra = :c"));
-        q.bind(QStringLiteral("i"), gNuminca.toInt()).bind(QStringLiteral("c"), codigo).exec();
+        q.bind(QStringLiteral("i"), shell::ctx::numinca()).bind(QStringLiteral("c"), codigo).exec();
         if (q.next() && !db::trimmed(q.value(0)).isEmpty()) {
             const QDate ultimo = ResultadoAntigo::ultimoDiaVencido(q.value(1).toDateTime().date(), agoraServidor());
             if (ultimo.isValid()) {
@@ -691,7 +691,7 @@ bool TfrmResultado::salvar()
             {QStringLiteral("rc"), confirmado ? QVariant(txtcodresp->text().toInt()) : QVariant(QMetaType(QMetaType::Int))},
             {QStringLiteral("dc"), confirmado ? QVariant(agoraServidor()) : QVariant(QMetaType(QMetaType::QDateTime))},
             {QStringLiteral("c"), codigo},
-            {QStringLiteral("i"), gNuminca.toInt()}});
+            {QStringLiteral("i"), shell::ctx::numinca()}});
     if (!q.tryExec()) {
         ui::dialogs().warning(QStringLiteral("Erro na Execução do Comando SQL"), {}, this);
         return false;
@@ -713,7 +713,7 @@ void TfrmResultado::confirmarTodosClick()
 {
     const int boletim = txtBoletimConf->text().trimmed().toInt();
     const int distrito = txtDistritoConf->text().trimmed().toInt();
-    const QVariantMap chave{{QStringLiteral("i"), gNuminca.toInt()},
+    const QVariantMap chave{{QStringLiteral("i"), shell::ctx::numinca()},
                             {QStringLiteral("b"), boletim},
                             {QStringLiteral("d"), distrito}};
     const qlonglong ja = db::scalar(shell::shellDb(),
@@ -790,7 +790,7 @@ TfrmVerAmostra::TfrmVerAmostra(int distrito, int boletim, QWidget *parent)
     qryAmostras->setQuery(shell::shellDb(),
                           QStringLiteral("SELECT ") + campos.join(QStringLiteral(", "))
                               + QStringLiteral(" FROM qe701042 WHERE numinca = :i AND numdistrito = :d AND numboletim = :b"),
-                          {{QStringLiteral("i"), gNuminca.toInt()}, {QStringLiteral("d"), distrito},
+                          {{QStringLiteral("i"), shell::ctx::numinca()}, {QStringLiteral("d"), distrito},
                            {QStringLiteral("b"), boletim}},
                           {QStringLiteral("codamostra")});
     qryAmostras->setDefaultOrder({QStringLiteral("codamostra")});

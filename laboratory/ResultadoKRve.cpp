@@ -222,7 +222,7 @@ TfrmResultadoKRve::TfrmResultadoKRve(QWidget *parent) : QDialog(parent)
     resize(1000, 640);
 }
 
-Resultados TfrmResultadoKRve::resultados() const { return Resultados(shell::shellDb(), gNuminca.toInt()); }
+Resultados TfrmResultadoKRve::resultados() const { return Resultados(shell::shellDb(), shell::ctx::numinca()); }
 
 TfrmResultadoKRve::Exame TfrmResultadoKRve::exame(int n)
 {

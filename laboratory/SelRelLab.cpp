@@ -7,6 +7,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "shell/ShellHooks.h"
+#include "shell/TextHelpers.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -21,7 +22,7 @@
 namespace murva::laboratory {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 } // namespace
 
 int planilhaProtocolo(QSqlDatabase db, int numproto, files::Workbook &book, const QDateTime &agora)

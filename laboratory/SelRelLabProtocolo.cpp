@@ -94,7 +94,7 @@ void TfrmSelRelLabProtocolo::ok()
             ui::dialogs().information(QStringLiteral("Falta informar o código do laboratório."), {}, this);
             return;
         }
-        const DadosConferencia dados = Conferencia::carregar(db, gNuminca.toInt(), protocolo, codlab);
+        const DadosConferencia dados = Conferencia::carregar(db, shell::ctx::numinca(), protocolo, codlab);
         if (dados.linhas.isEmpty()) {
             ui::dialogs().warning(QStringLiteral("Não há registro com a código informado."), {}, this);
             return;

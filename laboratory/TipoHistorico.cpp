@@ -7,6 +7,7 @@
 #include "platform/ui/EnterAsTab.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
+#include "shell/TextHelpers.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -19,7 +20,7 @@
 namespace murva::laboratory {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 const char *kTodos = "SELECT * FROM TipoHistorico ORDER BY CodTipoHistorico";
 const char *kNenhum = "SELECT * FROM TipoHistorico WHERE 1 = 2";
 } // namespace

@@ -1,13 +1,14 @@
 #include "laboratory/Tramite.h"
 
 #include "platform/db/Query.h"
+#include "shell/TextHelpers.h"
 
 #include <QHash>
 
 namespace murva::laboratory {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 } // namespace
 
 QString vazio(const QString &col) { return S("(") + col + S(" IS NULL OR ") + col + S(" = '')"); }

@@ -72,4 +72,18 @@ inline QString gDistritoRel;
 namespace murva::shell {
 // Back to the state of a program that has just started (tests use it).
 void resetContext();
+
+// The context's numeric values as numbers; 0 when empty or not a number.
+namespace ctx {
+inline int cdauxsan() { return gCdauxsan.toInt(); }
+inline int nridedis() { return gNridedis.toInt(); }
+inline int codDistrito() { return gCodDistrito.toInt(); }
+inline int numinca() { return gNuminca.toInt(); }
+inline int numIdtoInqrCani() { return gNumIdtoInqrCani.toInt(); }
+inline int numOper() { return gNumOper.toInt(); }
+inline int numIdtoOper() { return gNumIdtoOper.toInt(); }
+inline int nridepes() { return gNridepes.toInt(); }
+inline int nridetra() { return gNridetra.toInt(); }
+inline int numbole() { return gNumbole.toInt(); }
+} // namespace ctx
 } // namespace murva::shell

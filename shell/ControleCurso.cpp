@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "shell/ComboLists.h"
 #include "shell/ShellHooks.h"
 
 #include <QAction>
@@ -25,12 +26,9 @@ TfrmUsuarioCurso::TfrmUsuarioCurso(QWidget *parent) : TfrmControleLista(parent)
 
 void TfrmUsuarioCurso::carregarEscolhas()
 {
-    cbxCurso->clear();
     try {
-        db::Query q(shellDb(), QStringLiteral("select CodCurso, Nome from Curso order by Nome"));
-        q.exec();
-        while (q.next())
-            cbxCurso->addItem(q.value(1).toString().trimmed(), q.value(0));
+        preencheLista(cbxCurso, shellDb(), QStringLiteral("select CodCurso, Nome from Curso order by Nome"), {},
+                      QStringLiteral("CodCurso"), QStringLiteral("Nome"));
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
     }

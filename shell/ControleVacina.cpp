@@ -201,7 +201,7 @@ void TfrmControleLista::preencher()
     try {
         db::Query q(db, QStringLiteral(" select * from qe701006  where nridedis = :d and controle = 'A' "
                                        "order by cdauxsan"));
-        q.bind(QStringLiteral("d"), gNridedis.trimmed().toInt());
+        q.bind(QStringLiteral("d"), shell::ctx::nridedis());
         q.exec();
         QList<QTreeWidgetItem *> items;
         while (q.next()) {

@@ -1,5 +1,7 @@
 #include "shell/FixedCodes.h"
 
+#include <QHash>
+
 namespace murva::shell {
 
 const QStringList &labMonthCodes()
@@ -35,6 +37,48 @@ bool isPositiveLike(const QString &result)
 QString positiveLikeCondition(const QString &column)
 {
     return QStringLiteral("(%1 in ('PO', 'RE'))").arg(column);
+}
+
+QString categoryCaption(const QString &code, CategorySpelling spelling)
+{
+    static const QHash<QString, QString> canine = {
+        {QStringLiteral("AD"), QStringLiteral("Adoção")},
+        {QStringLiteral("AM"), QStringLiteral("Amostral")},
+        {QStringLiteral("CA"), QStringLiteral("Castração")},
+        {QStringLiteral("CC"), QStringLiteral("Censitário + Coleira")},
+        {QStringLiteral("CE"), QStringLiteral("Censitário")},
+        {QStringLiteral("CP"), QStringLiteral("Contra prova")},
+        {QStringLiteral("DE"), QStringLiteral("Denúncia")},
+        {QStringLiteral("IN"), QStringLiteral("Indeterminado")},
+        {QStringLiteral("MO"), QStringLiteral("Monitorar")},
+        {QStringLiteral("OC"), QStringLiteral("Observação CCZ")},
+        {QStringLiteral("RC"), QStringLiteral("Resgate CCZ")},
+        {QStringLiteral("RE"), QStringLiteral("Reagente")},
+        {QStringLiteral("RH"), QStringLiteral("Raio humano")},
+        {QStringLiteral("TC"), QStringLiteral("Troca de coleira")},
+    };
+    // The spraying screens know ten categories: six spelt as above, two
+    // with a capital, and the two positive-dog categories.
+    static const QStringList sprayingAsCanine = {QStringLiteral("AM"), QStringLiteral("CA"), QStringLiteral("CE"),
+                                                 QStringLiteral("DE"), QStringLiteral("IN"), QStringLiteral("MO")};
+    static const QHash<QString, QString> spraying = {
+        {QStringLiteral("CP"), QStringLiteral("Contra Prova")},
+        {QStringLiteral("CPA"), QStringLiteral("Cão positivo Amostral")},
+        {QStringLiteral("CPC"), QStringLiteral("Cão positivo Censitário")},
+        {QStringLiteral("RH"), QStringLiteral("Raio Humano")},
+    };
+    const QString c = code.trimmed();
+    const QString name = spelling == CategorySpelling::Canine || sprayingAsCanine.contains(c) ? canine.value(c)
+                                                                                             : spraying.value(c);
+    return name.isEmpty() ? QString() : c + QStringLiteral(" - ") + name;
+}
+
+QStringList categoryCaptions(const QStringList &codes, CategorySpelling spelling)
+{
+    QStringList captions;
+    for (const QString &code : codes)
+        captions << categoryCaption(code, spelling);
+    return captions;
 }
 
 } // namespace murva::shell

@@ -26,4 +26,16 @@ bool isPositiveLike(const QString &result);
 // the code: "(<column> in ('PO', 'RE'))".
 QString positiveLikeCondition(const QString &column);
 
+// How a screen spells a bulletin category's caption: the canine, laboratory
+// and statistics screens write "CP - Contra prova" and "RH - Raio humano";
+// the spraying screens write "CP - Contra Prova" and "RH - Raio Humano" and
+// add the positive-dog categories CPA and CPC.
+enum class CategorySpelling { Canine, Spraying };
+
+// "CE" to "CE - Censitário" (the code trimmed); empty for a code that has no
+// caption in that spelling.
+QString categoryCaption(const QString &code, CategorySpelling spelling = CategorySpelling::Canine);
+// The captions of the codes, in the order given.
+QStringList categoryCaptions(const QStringList &codes, CategorySpelling spelling = CategorySpelling::Canine);
+
 } // namespace murva::shell

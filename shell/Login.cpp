@@ -467,7 +467,7 @@ void TfrmIdentUsu::bitOkClick()
                                    "where cdauxsan = :pCdauxsan and nridedis = :pnridedis\n"
                                    " and Controle <> 'E'"));
         q.bind(QStringLiteral("pCdauxsan"), edtCdauxsan->text().trimmed().toInt());
-        q.bind(QStringLiteral("pnridedis"), gCodDistrito.toInt());
+        q.bind(QStringLiteral("pnridedis"), shell::ctx::codDistrito());
         q.exec();
         QList<QSqlRecord> rows;
         while (q.next())

@@ -718,7 +718,7 @@ void TfrmMENU::actControlaMenuProvisorio()
     const bool operacao = gNomeModulo == QStringLiteral("Operação de Inseticida");
 
     base();
-    if (gNridedis.toInt() > 0 && canino) {
+    if (shell::ctx::nridedis() > 0 && canino) {
         base();
         if (sup) {
             groupP(true, true, true, true);
@@ -774,7 +774,7 @@ void TfrmMENU::actControlaMenuProvisorio()
             setM1({"609"}, false);
         }
     }
-    if (gNridedis.toInt() > 0 && operacao) {
+    if (shell::ctx::nridedis() > 0 && operacao) {
         base();
         if (sup) {
             groupP(true, true, true, true);

@@ -377,7 +377,7 @@ void TfrmPerfil::actGravarExecute()
     try {
         codigo = perfil::grava(m_db, m_estado == Estado::Insercao ? -1 : codigo, nome, memDescricao->toPlainText(),
                                simNao(chkDesabilitado),
-                               gCdauxsan.trimmed().isEmpty() ? QVariant() : QVariant(gCdauxsan.trimmed().toInt()));
+                               gCdauxsan.trimmed().isEmpty() ? QVariant() : QVariant(shell::ctx::cdauxsan()));
     } catch (const db::DbError &) {
         info(falha);
         return;

@@ -16,13 +16,8 @@ int menorCodigoLivre(const QSqlDatabase &db)
 
 int inserirPessoa(const QSqlDatabase &db, const QVariantMap &colunas)
 {
-    QStringList cols, marks;
-    for (auto it = colunas.cbegin(); it != colunas.cend(); ++it) {
-        cols << it.key();
-        marks << QLatin1Char(':') + it.key();
-    }
-    const QString sql = QStringLiteral("insert into qe701006 (cdauxsan, ") + cols.join(QStringLiteral(", "))
-                        + QStringLiteral(") values (:cdauxsan, ") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    const QString sql =
+        db::insertStatement(QStringLiteral("qe701006"), QStringList{QStringLiteral("cdauxsan")} + colunas.keys());
     // The code is read in turn with every other writer of the table (any
     // district), and taken again if a row written around the rule holds it.
     return int(db::insertWithNewKey(

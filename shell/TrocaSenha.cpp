@@ -81,7 +81,7 @@ void TfrmTrocaSenha::OKClick()
     if (nova != edtConfirmaSenha->text().trimmed())
         return refuse(QStringLiteral("A confirmação da senha não confere!"), edtConfirmaSenha);
 
-    const QVariantMap key{{QStringLiteral("c"), gCdauxsan.toInt()}, {QStringLiteral("d"), gNridedis.toInt()}};
+    const QVariantMap key{{QStringLiteral("c"), shell::ctx::cdauxsan()}, {QStringLiteral("d"), shell::ctx::nridedis()}};
     try {
         db::Query q(m_db, QStringLiteral("SELECT cdsensan FROM qe701006 WHERE cdauxsan = :c AND nridedis = :d"));
         q.bind(key).exec();

@@ -7,6 +7,7 @@
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UpperCaseEdit.h"
+#include "shell/ComboLists.h"
 #include "shell/Context.h"
 #include "shell/DataModule.h"
 #include "shell/Password.h"
@@ -540,12 +541,7 @@ void TfrmUsuario::abrirListas()
     if (m_listasAbertas)
         return;
     auto encher = [this](QComboBox *box, const QString &sql, const QString &chave, const QString &mostra) {
-        box->clear();
-        db::Query q(m_db, sql);
-        q.exec();
-        while (q.next())
-            box->addItem(db::trimmed(q.value(mostra)), q.value(chave));
-        box->setCurrentIndex(-1);
+        preencheLista(box, m_db, sql, {}, chave, mostra);
     };
     try {
         encher(dblUsuarioGrupo,
@@ -726,9 +722,9 @@ void TfrmUsuario::actAtualizarExecute()
 {
     QString sql = QStringLiteral(" Select * from qe701006 ");
     QVariantMap binds;
-    if (gNridedis.trimmed().toInt() != 0) {
+    if (shell::ctx::nridedis() != 0) {
         sql += QStringLiteral(" where nridedis = :nridedis");
-        binds.insert(QStringLiteral("nridedis"), gNridedis.trimmed().toInt());
+        binds.insert(QStringLiteral("nridedis"), shell::ctx::nridedis());
     }
     sql += QStringLiteral(" order by cdauxsan");
     try {
@@ -820,7 +816,7 @@ void TfrmUsuario::actGravarExecute()
         return;
     if (!validar())
         return;
-    const int nridedisLogado = gNridedis.trimmed().toInt();
+    const int nridedisLogado = shell::ctx::nridedis();
     const CadastroUsuario cadastro(m_db);
     try {
         if (m_estado == Estado::Insercao && cadastro.jaCadastrado(edtNome->text().trimmed(), nridedisLogado)) {
@@ -833,7 +829,7 @@ void TfrmUsuario::actGravarExecute()
     }
 
     QVariantMap v = valoresDaTela();
-    const QVariant usuarioLogado = gCdauxsan.trimmed().isEmpty() ? QVariant() : QVariant(gCdauxsan.trimmed().toInt());
+    const QVariant usuarioLogado = gCdauxsan.trimmed().isEmpty() ? QVariant() : QVariant(shell::ctx::cdauxsan());
     if (m_estado == Estado::Insercao || edtCdsensan->text() != m_senhaMostrada)
         v.insert(QStringLiteral("cdsensan"), edtCdsensan->text());
 
@@ -1147,7 +1143,7 @@ void TfrmUsuarioConsulta::LocalizarClick()
     const QString coluna = colunaDoCampo(cbxCampo->currentText());
     QStringList condicoes;
     QVariantMap binds;
-    const int distrito = gNridedis.trimmed().toInt();
+    const int distrito = shell::ctx::nridedis();
     if (distrito != 0) {
         condicoes << QStringLiteral("nridedis = :nridedis");
         binds.insert(QStringLiteral("nridedis"), distrito);

@@ -366,7 +366,7 @@ void TfrmBirrifacaoPesquisa3::carregaInicio()
     // The current operation only presets the period; errors leave it as it is.
     try {
         db::Query q(m_db, QStringLiteral("SELECT DAT_INIC_OPER, DAT_FIM_OPER FROM qe701050 WHERE NUM_IDTO_OPER = :o"));
-        q.bind(QStringLiteral("o"), gNumOper.trimmed().toLongLong()).exec();
+        q.bind(QStringLiteral("o"), shell::ctx::numOper()).exec();
         if (q.next()) {
             dttDataInicio->setDate(db::toDateTime(q.value(0)).date());
             dttDataFim->setDate(db::toDateTime(q.value(1)).date());
@@ -578,7 +578,7 @@ void TfrmBirrifacaoPesquisa3::mkeCodUsuarioExit()
     if (ok) {
         try {
             db::Query q(m_db, QStringLiteral("SELECT nmauxsan FROM qe701006 WHERE cdauxsan = :c AND nridedis = :d"));
-            q.bind(QStringLiteral("c"), cod).bind(QStringLiteral("d"), gNridedis.trimmed().toLongLong()).exec();
+            q.bind(QStringLiteral("c"), cod).bind(QStringLiteral("d"), shell::ctx::nridedis()).exec();
             while (q.next())
                 nomes << db::trimmed(q.value(0));
         } catch (const db::DbError &e) {

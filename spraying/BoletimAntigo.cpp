@@ -1,7 +1,10 @@
 #include "spraying/BoletimAntigo.h"
 
+#include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
+#include "shell/FixedCodes.h"
+#include "shell/TextHelpers.h"
 #include "spraying/Boletins.h"
 
 #include <QLocale>
@@ -9,7 +12,7 @@
 namespace murva::spraying {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 
 // The older rows only: a current row sharing number or code is never hit.
 const QString kAntigo = QStringLiteral(" and nridedis is null");
@@ -183,17 +186,9 @@ QString confereCodigoCadastravel(const QSqlDatabase &db, const QString &categori
 
 const QStringList &categoriasAntigas()
 {
-    static const QStringList c{S("AM - Amostral"),
-                               S("CE - Censitário"),
-                               S("CP - Contra Prova"),
-                               S("DE - Denúncia"),
-                               S("IN - Indeterminado"),
-                               S("MO - Monitorar"),
-                               S("RH - Raio Humano"),
-                               S("CA - Castração"),
-                               S("CPC - Cão positivo Censitário"),
-                               S("CPA - Cão positivo Amostral"),
-                               QString()};
+    static const QStringList c = shell::categoryCaptions(
+        {S("AM"), S("CE"), S("CP"), S("DE"), S("IN"), S("MO"), S("RH"), S("CA"), S("CPC"), S("CPA"), QString()},
+        shell::CategorySpelling::Spraying);
     return c;
 }
 
@@ -240,11 +235,7 @@ bool BoletimAntigo::temItens(qint64 numbole, qint64 oper) const
 qint64 BoletimAntigo::insereCabecalho(QVariantMap valores, qint64 oper)
 {
     const QStringList colunas = QStringList{S("numbole"), S("num_idto_oper")} + colunasCabecalhoAntigo();
-    QStringList params;
-    for (const QString &c : colunas)
-        params << S(":") + c;
-    const QString sql = S("insert into qe701051 (") + colunas.join(S(", ")) + S(") values (") + params.join(S(", "))
-        + S(")");
+    const QString sql = db::insertStatement(S("qe701051"), colunas);
     valores.insert(S("num_idto_oper"), oper);
     return db::insertWithNextKey(m_db, S("qe701051"), S("numbole"), S("num_idto_oper = :o"), {{S("o"), oper}},
                                  [&](qint64 n) {
@@ -305,14 +296,8 @@ void BoletimAntigo::insereItem(QVariantMap item)
     if (itemExiste(seqbole, numbole, oper))
         throw CodigoOcupado();
     const QStringList colunas = QStringList{S("seqbole"), S("numbole"), S("num_idto_oper")} + colunasItemAntigo();
-    QStringList params;
-    for (const QString &c : colunas)
-        params << S(":") + c;
     try {
-        db::execute(m_db,
-                    S("insert into qe701052 (") + colunas.join(S(", ")) + S(") values (") + params.join(S(", "))
-                        + S(")"),
-                    valoresDe(item, colunas));
+        db::execute(m_db, db::insertStatement(S("qe701052"), colunas), valoresDe(item, colunas));
     } catch (const db::DbError &e) {
         if (e.isKeyViolation())
             throw CodigoOcupado();

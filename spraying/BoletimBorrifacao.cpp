@@ -4,14 +4,15 @@
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
 #include "shell/Context.h"
+#include "shell/TextHelpers.h"
 
 namespace murva::spraying {
 
 using namespace report;
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
-bool vazio(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+using shell::S;
+using shell::vazio;
 } // namespace
 
 TfrmBoletimBorrifacao::TfrmBoletimBorrifacao(FonteBoletins fonte, QSqlDatabase db)

@@ -1,8 +1,11 @@
 #include "spraying/Boletins.h"
 
+#include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "shell/FixedCodes.h"
+#include "shell/TextHelpers.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -10,9 +13,9 @@
 namespace murva::spraying {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 
-bool vazio(const QVariant &v) { return v.isNull() || !v.isValid() || v.toString().trimmed().isEmpty(); }
+using shell::vazio;
 
 // The condition that finds a bulletin's own rows.
 const QString kDoBoletim = QStringLiteral("numbole = :numbole and num_idto_oper = :oper and nridedis = :nridedis");
@@ -60,12 +63,10 @@ const QStringList &produtosBorrifacao()
 
 QString categoriaImpressa(const QString &catbole)
 {
-    static const QHash<QString, QString> t{
-        {S("AM"), S("AM - Amostral")},   {S("CA"), S("CA - Castração")}, {S("CE"), S("CE - Censitário")},
-        {S("CP"), S("CP - Contra Prova")}, {S("DE"), S("DE - Denúncia")},  {S("IN"), S("IN - Indeterminado")},
-        {S("MO"), S("MO - Monitorar")},  {S("RH"), S("RH - Raio Humano")}};
+    // The positive-dog categories print as their code.
+    static const QStringList legendadas{S("AM"), S("CA"), S("CE"), S("CP"), S("DE"), S("IN"), S("MO"), S("RH")};
     const QString c = catbole.trimmed();
-    return t.value(c, c);
+    return legendadas.contains(c) ? shell::categoryCaption(c, shell::CategorySpelling::Spraying) : c;
 }
 
 QString linhaSituacao(const QVariantMap &i)
@@ -154,15 +155,6 @@ qint64 Boletins::proximoNumero(qint64 nridedis, qint64 oper) const
 }
 
 namespace {
-QString insertSql(const QString &tabela, const QStringList &colunas)
-{
-    QStringList params;
-    for (const QString &c : colunas)
-        params << QLatin1Char(':') + c;
-    return S("insert into ") + tabela + S(" (") + colunas.join(QLatin1Char(',')) + S(") values (")
-        + params.join(QLatin1Char(',')) + S(")");
-}
-
 QVariantMap soColunas(const QVariantMap &valores, const QStringList &colunas)
 {
     QVariantMap m;
@@ -179,7 +171,7 @@ QVariantMap soColunas(const QVariantMap &valores, const QStringList &colunas)
 qint64 insereNumerado(const QSqlDatabase &db, QVariantMap &valores, const QStringList &colunas,
                       const std::function<void(qint64)> &antesDaTentativa = {})
 {
-    const QString sql = insertSql(S("qe701051"), colunas);
+    const QString sql = db::insertStatement(S("qe701051"), colunas);
     return db::insertWithNextKey(db, S("qe701051"), S("numbole"), S("nridedis = :d and num_idto_oper = :o"),
                                  {{S("d"), valores.value(S("nridedis")).toLongLong()},
                                   {S("o"), valores.value(S("num_idto_oper")).toLongLong()}},
@@ -298,7 +290,7 @@ QString Boletins::insereItem(const ChaveBoletim &chave, QVariantMap item)
     item.insert(S("datdigi"), db::serverNow(m_db));
     if (vazio(item.value(S("numende"))))
         item.insert(S("numende"), 0);
-    const QString sql = insertSql(S("qe701052"), colunasItem());
+    const QString sql = db::insertStatement(S("qe701052"), colunasItem());
     QString codigo;
     db::insertWithNewKey(
         m_db,

@@ -7,10 +7,12 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/CadastroPadrao.h"
+#include "shell/ComboLists.h"
 #include "shell/Context.h"
 #include "shell/Screens.h"
 #include "shell/ShellHooks.h"
 #include "shell/StreetNotFound.h"
+#include "shell/TextHelpers.h"
 #include "spraying/BoletimAntigo.h"
 #include "spraying/Boletins.h"
 #include "territory/CadLograd.h"
@@ -33,7 +35,7 @@
 namespace murva::spraying {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 
 const QString kTitulo = QStringLiteral("Sequência Boletim - Borrifação");
 // What the caption runs while a survey sample's address is taken.
@@ -247,12 +249,8 @@ void TfrmBorrifSequencia::FormShow()
     StatusBar1->showMessage(S("Número : ") + gNumOper + S("    ") + gDescOper);
     txtnumbole->setText(gNumbole);
     try {
-        db::Query q(m_db, S("select numinca, descinca from qe701040 order by numinca"));
-        q.exec();
-        dblInquerito->clear();
-        while (q.next())
-            dblInquerito->addItem(db::trimmed(q.value(1)), q.value(0));
-        dblInquerito->setCurrentIndex(-1);
+        shell::preencheLista(dblInquerito, m_db, S("select numinca, descinca from qe701040 order by numinca"), {},
+                             S("numinca"), S("descinca"));
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
     }
@@ -317,14 +315,14 @@ void TfrmBorrifSequencia::LimparCampos()
 void TfrmBorrifSequencia::incluir()
 {
     BoletimAntigo regras(m_db);
-    const qint64 oper = gNumOper.toLongLong();
+    const qint64 oper = shell::ctx::numOper();
     try {
         if (txtnumbole->text().trimmed().isEmpty()) {
             const QString t = ui::inputBox(S("Borrifação"), S("Nº do boletim"), QString(), this);
             if (t.isEmpty())
                 return;
             const QVariant n = inteiroOuErro(t);
-            const auto b = regras.cabecalhoDoDistrito(n.toLongLong(), oper, gCodDistrito.toLongLong());
+            const auto b = regras.cabecalhoDoDistrito(n.toLongLong(), oper, shell::ctx::codDistrito());
             if (!b) {
                 ui::dialogs().information(S("Boletim não encontrado"), {}, this);
                 return;
@@ -349,7 +347,7 @@ void TfrmBorrifSequencia::incluir()
                 txtseqbole->clear();
                 return;
             }
-            txtseqbole->setText(codigoItem(gCodDistrito.toLongLong(), *letra, n));
+            txtseqbole->setText(codigoItem(shell::ctx::codDistrito(), *letra, n));
             if (categoriaComAmostra(gCatbole)) {
                 aplicaCategoria(true);
                 txtcodamp->setFocus();
@@ -393,7 +391,7 @@ void TfrmBorrifSequencia::carregar()
     }
     try {
         const qint64 n = inteiroOuErro(txtnumbole->text()).toLongLong();
-        const auto r = BoletimAntigo(m_db).item(codigo.toUpper(), n, gNumIdtoOper.toLongLong());
+        const auto r = BoletimAntigo(m_db).item(codigo.toUpper(), n, shell::ctx::numIdtoOper());
         if (!r) {
             ui::dialogs().information(S("Sequência não cadastrada"), {}, this);
             return;
@@ -504,7 +502,7 @@ void TfrmBorrifSequencia::Ok()
             if (!validar())
                 return;
             QVariantMap i = item();
-            i.insert(S("num_idto_oper"), gNumOper.toLongLong());
+            i.insert(S("num_idto_oper"), shell::ctx::numOper());
             i.insert(S("datdigi"), db::serverNow(m_db));
             try {
                 regras.insereItem(i);
@@ -537,12 +535,12 @@ void TfrmBorrifSequencia::Ok()
             QVariantMap i = item();
             i.insert(S("datdigi"), db::serverNow(m_db));
             regras.alteraItem(txtseqbole->text().trimmed(), i.value(S("numbole")).toLongLong(),
-                              gNumIdtoOper.toLongLong(), i);
+                              shell::ctx::numIdtoOper(), i);
             ui::dialogs().information(S("Sequência altera com sucesso,"), {}, this);
         } else if (m_modo == QLatin1Char('e')) {
             const QString codigo = txtseqbole->text().trimmed();
             const qint64 n = inteiroOuErro(txtnumbole->text()).toLongLong();
-            const qint64 oper = gNumIdtoOper.toLongLong();
+            const qint64 oper = shell::ctx::numIdtoOper();
             if (!codigo.isEmpty() && regras.itemExiste(codigo, n, oper) && regras.ultimoItem(n, oper) != codigo) {
                 ui::dialogs().information(S("Somente o ultimo registro pode ser excluído."), {}, this);
                 return;
@@ -597,7 +595,7 @@ void TfrmBorrifSequencia::QuadraSaida()
     txtnumquat->setText(territory::FormataQuadra(txtnumquat->text()));
     try {
         const QVariant achou = db::scalar(m_db, S("select cdquactm from qe701008 where nridedis = :pnridedis and cdquactm = :pcdquactm"),
-                                          QVariantMap{{S("pnridedis"), gCodDistrito.toInt()}, {S("pcdquactm"), txtnumquat->text()}});
+                                          QVariantMap{{S("pnridedis"), shell::ctx::codDistrito()}, {S("pcdquactm"), txtnumquat->text()}});
         if (!achou.isValid()) {
             ui::dialogs().information(S("Quarteirão não Cadastrado"), {}, this);
             txtnumquat->clear();
@@ -808,7 +806,7 @@ void sequenciaDoBoletim(QWidget *parent, const QSqlDatabase &banco)
     }
     std::optional<QVariantMap> b;
     try {
-        b = BoletimAntigo(db).cabecalho(n, gNumOper.toLongLong());
+        b = BoletimAntigo(db).cabecalho(n, shell::ctx::numOper());
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, parent);
         return;

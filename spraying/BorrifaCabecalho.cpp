@@ -3,6 +3,7 @@
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
+#include "platform/system/TypedDate.h"
 #include "platform/ui/DataActionList.h"
 #include "platform/ui/DateCheck.h"
 #include "platform/ui/DialogService.h"
@@ -13,6 +14,7 @@
 #include "shell/SemanaEpidemiologica.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
+#include "shell/TextHelpers.h"
 #include "spraying/BoletimBorrifacao.h"
 #include "spraying/BorrifaItens.h"
 #include "spraying/ItensGrade.h"
@@ -34,28 +36,16 @@
 namespace murva::spraying {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
-bool vazio(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+using shell::S;
+using shell::vazio;
 
 const QString kSelect = QStringLiteral("select * from qe701051");
 
-QVariant inteiroOuNulo(const QString &texto)
-{
-    bool ok = false;
-    const qint64 n = texto.trimmed().toLongLong(&ok);
-    return ok ? QVariant(n) : QVariant(QMetaType(QMetaType::LongLong));
-}
+using shell::inteiroOuNulo;
 
 QDate dataDoTexto(const QString &texto)
 {
     return QDate::fromString(texto.trimmed(), S("dd/MM/yyyy"));
-}
-
-bool dataEmBranco(const QString &texto)
-{
-    QString t = texto;
-    t.remove(QLatin1Char('/')).remove(QLatin1Char('_'));
-    return t.trimmed().isEmpty();
 }
 
 QComboBox *lista(const QString &nome, QWidget *parent)
@@ -361,13 +351,13 @@ void TfrmBorrifaCabecalho::dbeDataColetaExit()
         return;
     const QString texto = dbeDataColeta->text();
     const auto esvazia = [this] { dbeDataColeta->clear(); };
-    if (!dataEmBranco(texto)) {
+    if (!sys::readTypedDate(texto).isEmpty()) {
         const QDate dia = dataDoTexto(texto);
         try {
             if (!dia.isValid())
                 throw std::runtime_error("data");
             db::Query q(m_db, S("select DAT_INIC_OPER, DAT_FIM_OPER from qe701050 where NUM_IDTO_OPER = :o"));
-            q.bind(S("o"), gNumOper.trimmed().toLongLong()).exec();
+            q.bind(S("o"), shell::ctx::numOper()).exec();
             if (!q.next()) {
                 ui::dialogs().information(S("Inquérito não encontrado!"), {}, this);
                 esvazia();
@@ -416,7 +406,7 @@ bool TfrmBorrifaCabecalho::valida()
         return recusa(S("Selecione o agente."), dblDescAgSanitario);
     if (!ui::checkDateFields(this, {dbeDataColeta}))
         return false;
-    if (dataEmBranco(dbeDataColeta->text()))
+    if (sys::readTypedDate(dbeDataColeta->text()).isEmpty())
         return recusa(S("Digite a data da coleta!"), dbeDataColeta);
     if (dbeSemEpi->text().trimmed().isEmpty())
         return recusa(S("Semana epidemiológica inválida!"), nullptr);
@@ -460,9 +450,9 @@ bool TfrmBorrifaCabecalho::actPostExecute()
     QVariantMap v = valoresDosCampos();
     if (m_estado == Inserindo) {
         try {
-            v.insert(S("num_idto_oper"), gNumOper.trimmed().toLongLong());
-            v.insert(S("nridedis"), gNridedis.trimmed().toLongLong());
-            v.insert(S("numdigi"), gCdauxsan.trimmed().toLongLong());
+            v.insert(S("num_idto_oper"), shell::ctx::numOper());
+            v.insert(S("nridedis"), shell::ctx::nridedis());
+            v.insert(S("numdigi"), shell::ctx::cdauxsan());
             v.insert(S("numsitu"), 0);
             v.insert(S("catbole"), dblCategoria->currentText().trimmed().left(2));
             const qint64 n = boletins.insereCabecalho(v);
@@ -478,7 +468,7 @@ bool TfrmBorrifaCabecalho::actPostExecute()
         }
     } else {
         try {
-            v.insert(S("modificadopor"), gCdauxsan.trimmed().toLongLong());
+            v.insert(S("modificadopor"), shell::ctx::cdauxsan());
             v.insert(S("modificadiem"), db::serverNow(m_db));
             boletins.alteraCabecalho(cabecalhoAtual(), v);
             const QVariantMap chave{{S("numbole"), v.value(S("numbole"))},
@@ -512,8 +502,8 @@ void TfrmBorrifaCabecalho::actCancelExecute()
     try {
         if (!vazio(c.value(S("numbole"))))
             abreLista(S("nridedis = :d and num_idto_oper = :o and numbole = :n"),
-                      {{S("d"), gNridedis.trimmed().toLongLong()},
-                       {S("o"), gNumOper.trimmed().toLongLong()},
+                      {{S("d"), shell::ctx::nridedis()},
+                       {S("o"), shell::ctx::numOper()},
                        {S("n"), c.value(S("numbole"))}});
         else
             abreVazio();
@@ -528,7 +518,7 @@ void TfrmBorrifaCabecalho::actRefreshExecute()
         return;
     try {
         abreLista(S("nridedis = :d and num_idto_oper = :o"),
-                  {{S("d"), gNridedis.trimmed().toLongLong()}, {S("o"), gNumOper.trimmed().toLongLong()}});
+                  {{S("d"), shell::ctx::nridedis()}, {S("o"), shell::ctx::numOper()}});
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
     }
@@ -561,7 +551,7 @@ bool TfrmBorrifaCabecalho::localiza(const QString &texto)
     try {
         if (ok) {
             abreLista(S("numbole = :n and num_idto_oper = :o and nridedis = :d"),
-                      {{S("n"), n}, {S("o"), gNumOper.trimmed().toLongLong()}, {S("d"), gNridedis.trimmed().toLongLong()}});
+                      {{S("n"), n}, {S("o"), shell::ctx::numOper()}, {S("d"), shell::ctx::nridedis()}});
             if (registros() > 0)
                 return true;
         }
@@ -625,7 +615,7 @@ QString TfrmBorrifaCabecalho::nomeUsuario(const QVariant &codigo) const
 {
     try {
         return db::trimmed(db::scalar(m_db, S("select nmauxsan from qe701006 where cdauxsan = :c and nridedis = :d"),
-                                      {{S("c"), codigo.toLongLong()}, {S("d"), gNridedis.trimmed().toLongLong()}}));
+                                      {{S("c"), codigo.toLongLong()}, {S("d"), shell::ctx::nridedis()}}));
     } catch (const db::DbError &) {
         return {};
     }

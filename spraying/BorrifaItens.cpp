@@ -10,6 +10,7 @@
 #include "shell/Context.h"
 #include "shell/Register.h"
 #include "shell/StreetNotFound.h"
+#include "shell/TextHelpers.h"
 #include "spraying/BorrifaCabecalho.h"
 #include "spraying/ListasBoletim.h"
 #include "territory/CadLograd.h"
@@ -30,8 +31,8 @@
 namespace murva::spraying {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
-bool vazio(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+using shell::S;
+using shell::vazio;
 
 QLineEdit *edit(const QString &nome, QWidget *parent, int largura = 120)
 {
@@ -414,11 +415,11 @@ bool TfrmBorrifaItens::actPostExecute()
             throw std::runtime_error("sem boletim");
         Boletins boletins(m_db);
         if (inserindo) {
-            item.insert(S("numdigi"), gCdauxsan.trimmed().toLongLong());
+            item.insert(S("numdigi"), shell::ctx::cdauxsan());
             codigo = boletins.insereItem(chave, item);
         } else {
             codigo = ds->value(S("seqbole")).toString().trimmed();
-            boletins.alteraItem(chave, codigo, item, gCdauxsan.trimmed().toLongLong());
+            boletins.alteraItem(chave, codigo, item, shell::ctx::cdauxsan());
         }
     } catch (const std::exception &e) {
         ui::dialogs().error(S("Erro ao gravar!\rOperação cancelada!"), {}, this);
@@ -533,7 +534,7 @@ void TfrmBorrifaItens::dbeQuarteiraoExit()
     const QVariant area = m_cabecalho->cabecalhoAtual().value(S("areabrg"));
     if (quadra.isEmpty() || vazio(area))
         return;
-    const qint64 distrito = gNridedis.trimmed().toLongLong();
+    const qint64 distrito = shell::ctx::nridedis();
     const auto procuraRua = [this] {
         bmpLocalizaLogradClick();
         dbeProprietario->setFocus();

@@ -10,6 +10,7 @@
 #include "shell/LookupEdit.h"
 #include "shell/SemanaEpidemiologica.h"
 #include "shell/ShellHooks.h"
+#include "shell/TextHelpers.h"
 #include "spraying/BoletimAntigo.h"
 #include "spraying/BorrifSequencia.h"
 #include "platform/ui/DateField.h"
@@ -30,7 +31,7 @@
 namespace murva::spraying {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 
 QPushButton *botao(QWidget *parent, const char *name, const QString &caption)
 {
@@ -210,7 +211,7 @@ void TfrmBorrifacao::ligarLookup(shell::TDBLookUpEdit *lookup, QLineEdit *codigo
             linhas = {base + (metodo == QLatin1String("SearchByReturnField")
                                   ? S("cdauxsan = :StrParam")
                                   : S("nmauxsan like :StrParam order by nmauxsan"))};
-            binds.insert(S(":dist"), gCodDistrito.toInt());
+            binds.insert(S(":dist"), shell::ctx::codDistrito());
         };
     }
     lookup->FilterOption = shell::TDBLookUpEdit::foBeginWith;
@@ -274,8 +275,8 @@ void TfrmBorrifacao::carregar()
     std::optional<QVariantMap> b;
     bool itens = false;
     try {
-        b = regras.cabecalho(numero, gNumOper.toLongLong());
-        itens = b && regras.temItens(numero, gNumOper.toLongLong());
+        b = regras.cabecalho(numero, shell::ctx::numOper());
+        itens = b && regras.temItens(numero, shell::ctx::numOper());
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
         return;
@@ -338,8 +339,8 @@ bool TfrmBorrifacao::CodigoCategoriaSaida()
     }
     QString msg;
     try {
-        msg = confereCodigoCadastravel(m_db, txtcategoriac->currentText(), codigo, gNridedis.toLongLong(),
-                                       gNumOper.toLongLong());
+        msg = confereCodigoCadastravel(m_db, txtcategoriac->currentText(), codigo, shell::ctx::nridedis(),
+                                       shell::ctx::numOper());
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
         return false;
@@ -401,7 +402,7 @@ QVariantMap TfrmBorrifacao::valores() const
         return v;
     };
     QVariantMap m;
-    m.insert(S("numdist"), gCodDistrito.toInt());
+    m.insert(S("numdist"), shell::ctx::codDistrito());
     m.insert(S("areabrg"), numero(txtArea));
     m.insert(S("datborr"), QDateTime(dataAntiga(txtDtBorrifacao->text(), QDate::currentDate()), QTime()));
     m.insert(S("agesani"), numero(txtAgente));
@@ -427,7 +428,7 @@ void TfrmBorrifacao::Ok()
         return;
     if (!validar())
         return;
-    const qint64 oper = gNumOper.toLongLong();
+    const qint64 oper = shell::ctx::numOper();
     BoletimAntigo regras(m_db);
     try {
         if (m_modo == QLatin1Char('i')) {

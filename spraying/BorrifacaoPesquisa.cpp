@@ -5,6 +5,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Context.h"
+#include "shell/FixedCodes.h"
 #include "shell/Screens.h"
 #include "shell/ShellHooks.h"
 #include "spraying/ExportacaoBorrifacao.h"
@@ -102,9 +103,8 @@ TfrmBorrifacaoPesquisa::TfrmBorrifacaoPesquisa(QWidget *parent, QSqlDatabase db)
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     }
     cbbCategoria = combo(grupo, "cbbCategoria",
-                         {"AM - Amostral", "CE - Censitário", "CP - Contra Prova", "DE - Denúncia", "IN - Indeterminado",
-                          "MO - Monitorar", "RH - Raio Humano", "CA - Castração", "CPC - Cão positivo Censitário",
-                          "CPA - Cão positivo Amostral", ""});
+                         shell::categoryCaptions({"AM", "CE", "CP", "DE", "IN", "MO", "RH", "CA", "CPC", "CPA", ""},
+                                                 shell::CategorySpelling::Spraying));
     cbbCategoria->setCurrentIndex(-1);
     edtCodCategoria = edicao(grupo, "edtCodCategoria");
     cbbProtdutoUtilizada = combo(grupo, "cbbProtdutoUtilizada",
@@ -194,7 +194,7 @@ TfrmBorrifacaoPesquisa::TfrmBorrifacaoPesquisa(QWidget *parent, QSqlDatabase db)
 
     // A district user searches only their own district.
     cbbDistrito->setEnabled(gNridedis.trimmed() == QLatin1String("0"));
-    const int distrito = gNridedis.trimmed().toInt();
+    const int distrito = shell::ctx::nridedis();
     cbbDistrito->setCurrentIndex(distrito % 1000 == 0 && distrito >= 0 && distrito <= 9000 ? distrito / 1000 : -1);
     const QDate inicio = QDate::fromString(gDtinicioOper, QStringLiteral("dd/MM/yyyy"));
     const QDate fim = QDate::fromString(gDtfimOper, QStringLiteral("dd/MM/yyyy"));

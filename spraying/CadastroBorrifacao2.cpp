@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/system/DataFolder.h"
 #include "platform/system/Formats.h"
+#include "platform/system/TypedDate.h"
 #include "platform/ui/DataActionList.h"
 #include "platform/ui/DateCheck.h"
 #include "platform/ui/DialogService.h"
@@ -12,11 +13,13 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
+#include "shell/FixedCodes.h"
 #include "shell/Register.h"
 #include "shell/SemanaEpidemiologica.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
 #include "shell/StreetNotFound.h"
+#include "shell/TextHelpers.h"
 #include "spraying/BoletimBorrifacao.h"
 #include "spraying/CadastroBorrifacao2Pesq.h"
 #include "spraying/ItensGrade.h"
@@ -48,21 +51,14 @@
 namespace murva::spraying {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
-bool vazio(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+using shell::S;
+using shell::vazio;
 
 QVariant inteiro(const QVariant &v)
 {
     bool ok = false;
     const qint64 n = v.toString().trimmed().toLongLong(&ok);
     return ok ? QVariant(n) : QVariant();
-}
-
-bool dataEmBranco(const QString &texto)
-{
-    QString t = texto;
-    t.remove(QLatin1Char('/')).remove(QLatin1Char('_'));
-    return t.trimmed().isEmpty();
 }
 
 QDate dataDoTexto(const QString &texto) { return QDate::fromString(texto.trimmed(), S("dd/MM/yyyy")); }
@@ -126,11 +122,8 @@ QComboBox *lista(const QString &nome, QWidget *parent, const QStringList &itens 
 
 const QStringList &categoriasBorrifacao2()
 {
-    static const QStringList c{S("AM - Amostral"),          S("CA - Castração"),
-                               S("CE - Censitário"),        S("CP - Contra Prova"),
-                               S("CPA - Cão positivo Amostral"), S("CPC - Cão positivo Censitário"),
-                               S("DE - Denúncia"),          S("IN - Indeterminado"),
-                               S("MO - Monitorar"),         S("RH - Raio Humano")};
+    static const QStringList c = shell::categoryCaptions(
+        {S("AM"), S("CA"), S("CE"), S("CP"), S("CPA"), S("CPC"), S("DE"), S("IN"), S("MO"), S("RH")}, shell::CategorySpelling::Spraying);
     return c;
 }
 
@@ -509,14 +502,14 @@ void TfrmCadastroBorrifacao2::actAtualizarExecute()
 {
     qrySeguencia->cancel();
     abreLista(S("nridedis = :d and num_idto_oper = :o"),
-              {{S("d"), gNridedis.trimmed().toLongLong()}, {S("o"), gNumOper.trimmed().toLongLong()}});
+              {{S("d"), shell::ctx::nridedis()}, {S("o"), shell::ctx::numOper()}});
 }
 
 void TfrmCadastroBorrifacao2::carregaBoletim(qint64 numbole)
 {
     qrySeguencia->cancel();
     abreLista(S("nridedis = :d and num_idto_oper = :o and numbole = :n"),
-              {{S("d"), gNridedis.trimmed().toLongLong()}, {S("o"), gNumOper.trimmed().toLongLong()}, {S("n"), numbole}});
+              {{S("d"), shell::ctx::nridedis()}, {S("o"), shell::ctx::numOper()}, {S("n"), numbole}});
 }
 
 void TfrmCadastroBorrifacao2::irPara(int row)
@@ -553,8 +546,8 @@ void TfrmCadastroBorrifacao2::recarregaItens()
                                S("select * from qe701052 where numbole = :numbole and num_idto_oper = :oper "
                                  "and nridedis = :nridedis order by seqbole"),
                                {{S("numbole"), c.value(S("numbole"))},
-                                {S("oper"), gNumOper.trimmed().toLongLong()},
-                                {S("nridedis"), gNridedis.trimmed().toLongLong()}});
+                                {S("oper"), shell::ctx::numOper()},
+                                {S("nridedis"), shell::ctx::nridedis()}});
         else
             qrySeguencia->open(m_db, S("select * from qe701052 where 1=2"));
     } catch (const db::DbError &e) {
@@ -740,8 +733,8 @@ void TfrmCadastroBorrifacao2::iniciaItem()
 {
     qrySeguencia->append();
     const QVariantMap b = boletimAtual();
-    grava(S("num_idto_oper"), gNumOper.trimmed().toLongLong());
-    grava(S("nridedis"), gNridedis.trimmed().toLongLong());
+    grava(S("num_idto_oper"), shell::ctx::numOper());
+    grava(S("nridedis"), shell::ctx::nridedis());
     grava(S("numbole"), b.value(S("numbole")));
     for (QComboBox *c : {cbbSituacao, cbbMotivo, cbbUnidadeBorrifada, dbcProdUtil})
         c->setCurrentIndex(-1);
@@ -845,7 +838,7 @@ bool TfrmCadastroBorrifacao2::validaCabecalho()
         return recusa(S("Falta selecionar a \"Agente Sanitário\"."), dblDescAgSanitario);
     if (!ui::checkDateFields(this, {dbeDataBorrifacao}))
         return false;
-    if (dataEmBranco(dbeDataBorrifacao->text()))
+    if (sys::readTypedDate(dbeDataBorrifacao->text()).isEmpty())
         return recusa(S("Digite a data da Borrifação."), dbeDataBorrifacao);
     if (dbeSemEpi->text().trimmed().isEmpty())
         return recusa(S("Semana epdemiológica não encontrado."), dbeDataBorrifacao);
@@ -936,7 +929,7 @@ void TfrmCadastroBorrifacao2::preparaItem(const QVariantMap &b, const QVariant &
     for (const char *c : {"codlogr", "seqlogr", "numende", "codampinq"})
         grava(QString::fromLatin1(c), inteiro(qrySeguencia->value(QString::fromLatin1(c))));
     grava(S("datdigi"), agora);
-    grava(S("numdigi"), gCdauxsan.trimmed().toLongLong());
+    grava(S("numdigi"), shell::ctx::cdauxsan());
 }
 
 bool TfrmCadastroBorrifacao2::salva()
@@ -945,8 +938,8 @@ bool TfrmCadastroBorrifacao2::salva()
     const bool novo = m_estado == Inserindo;
     try {
         if (novo) {
-            b.insert(S("num_idto_oper"), gNumOper.trimmed().toLongLong());
-            b.insert(S("nridedis"), gNridedis.trimmed().toLongLong());
+            b.insert(S("num_idto_oper"), shell::ctx::numOper());
+            b.insert(S("nridedis"), shell::ctx::nridedis());
             b.insert(S("numsitu"), inteiro(codigoDaLista(cbbSituacao)));
         }
         const auto cabecalho = novo                     ? Boletins::Cabecalho::Novo
@@ -958,7 +951,7 @@ bool TfrmCadastroBorrifacao2::salva()
                 preparaItem(boletim, agora);
                 qrySeguencia->applyPending(m_db);
             };
-        b = Boletins(m_db).gravaBoletimEItem(b, cabecalho, gCdauxsan.trimmed().toLongLong(), item, antesDaTentativa);
+        b = Boletins(m_db).gravaBoletimEItem(b, cabecalho, shell::ctx::cdauxsan(), item, antesDaTentativa);
     } catch (const std::exception &e) {
         ui::dialogs().error(S("Erro ao gravar.\rOperação cancelada!"), {}, this);
         if (auto *d = dynamic_cast<const db::DbError *>(&e))
@@ -1099,7 +1092,7 @@ QString TfrmCadastroBorrifacao2::nomeUsuario(const QVariant &codigo) const
 {
     try {
         return db::trimmed(db::scalar(m_db, S("select nmauxsan from qe701006 where cdauxsan = :c and nridedis = :d"),
-                                      {{S("c"), codigo.toLongLong()}, {S("d"), gNridedis.trimmed().toLongLong()}}));
+                                      {{S("c"), codigo.toLongLong()}, {S("d"), shell::ctx::nridedis()}}));
     } catch (const db::DbError &) {
         return {};
     }
@@ -1152,7 +1145,7 @@ void TfrmCadastroBorrifacao2::btnCodCategoriaClick()
 void TfrmCadastroBorrifacao2::dbeDataBorrifacaoExit()
 {
     const QString texto = dbeDataBorrifacao->text();
-    if (dataEmBranco(texto)) {
+    if (sys::readTypedDate(texto).isEmpty()) {
         if (editando())
             dbeSemEpi->clear();
         return;
@@ -1207,7 +1200,7 @@ void TfrmCadastroBorrifacao2::dbeQuarteiraoExit()
     grava(S("numquat"), quadra);
     try {
         const QVariant achou = db::scalar(m_db, S("select cdquactm from qe701008 where nridedis = :d and cdquactm = :q"),
-                                          {{S("d"), gNridedis.trimmed().toLongLong()}, {S("q"), quadra}});
+                                          {{S("d"), shell::ctx::nridedis()}, {S("q"), quadra}});
         if (!achou.isValid() || achou.isNull()) {
             ui::dialogs().information(S("Quarteirão não Cadastrado"), {}, this);
             dbeQuarteirao->clear();
@@ -1240,7 +1233,7 @@ void TfrmCadastroBorrifacao2::amostraExit()
                             "numendprop, aptocomprop from qe701042 where numinca = :i and numdistrito = :d "
                             "and codamostra = :c"));
         const auto rows = q.bind(S("i"), dblInquerito->currentData())
-                              .bind(S("d"), gNridedis.trimmed().toLongLong())
+                              .bind(S("d"), shell::ctx::nridedis())
                               .bind(S("c"), codigo)
                               .exec()
                               .rows();
@@ -1501,7 +1494,7 @@ bool TfrmCadastroBorrifacao2::eventFilter(QObject *watched, QEvent *event)
                 dbeObsEnter();
                 return true;
             }
-            if (watched == dbeDataBorrifacao && !dataEmBranco(dbeDataBorrifacao->text())
+            if (watched == dbeDataBorrifacao && !sys::readTypedDate(dbeDataBorrifacao->text()).isEmpty()
                 && !dataDoTexto(dbeDataBorrifacao->text()).isValid())
                 dbeDataBorrifacao->clear();
         }

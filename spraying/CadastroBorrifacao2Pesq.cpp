@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "shell/Context.h"
+#include "shell/TextHelpers.h"
 #include "spraying/CadastroBorrifacao2.h"
 
 #include <QComboBox>
@@ -21,7 +22,7 @@
 namespace murva::spraying {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 
 QTableView *grade(const QString &nome, QAbstractItemModel *modelo, QWidget *pai)
 {
@@ -161,7 +162,7 @@ void TfrmCadastroBorrifacao2Pesq::cmbCampoChange()
 void TfrmCadastroBorrifacao2Pesq::Localizar()
 {
     const auto p = pesquisaItens(cmbCampo->currentIndex(), edtTexto->text(), edtNumero->text(),
-                                 gNridedis.trimmed().toLongLong(), gNumOper.trimmed().toLongLong());
+                                 shell::ctx::nridedis(), shell::ctx::numOper());
     try {
         if (p) {
             abrePesquisaItens(*qryPesquisa, m_form->db(), *p);
@@ -257,7 +258,7 @@ void TfrmCadastroBorrifacao2PesqCodigo::FormShow()
     qryCodigo->setColumns(colunas);
     try {
         qryCodigo->setQuery(m_form->db(), sql + S(" where numinca = :o and numDistrito = :d"),
-                            {{S("o"), gNumOper.trimmed().toLongLong()}, {S("d"), gNridedis.trimmed().toLongLong()}},
+                            {{S("o"), shell::ctx::numOper()}, {S("d"), shell::ctx::nridedis()}},
                             {colunas.first().field});
         qryCodigo->refresh();
         if (qryCodigo->rowCount() > 0)

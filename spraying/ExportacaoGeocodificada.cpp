@@ -3,6 +3,8 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/files/DbfReader.h"
+#include "shell/FixedCodes.h"
+#include "shell/TextHelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +43,7 @@ private:
     QHash<QString, int> m_indice;
 };
 
-bool vazio(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+using shell::vazio;
 
 QVariant numero(const QVariant &v)
 {
@@ -257,13 +259,7 @@ QList<files::DbfField> layoutBorrifacaoGeocodificada()
 
 QString categoriaBorrifacao(const QString &codigo)
 {
-    static const QHash<QString, QString> textos = {
-        {"AM", "AM - Amostral"},     {"CA", "CA - Castração"},     {"CE", "CE - Censitário"},
-        {"CP", "CP - Contra Prova"}, {"CPA", "CPA - Cão positivo Amostral"},
-        {"CPC", "CPC - Cão positivo Censitário"},                  {"DE", "DE - Denúncia"},
-        {"IN", "IN - Indeterminado"}, {"MO", "MO - Monitorar"},    {"RH", "RH - Raio Humano"},
-    };
-    return textos.value(codigo.trimmed());
+    return shell::categoryCaption(codigo, shell::CategorySpelling::Spraying);
 }
 
 QString distritoBorrifacao(const QVariant &nridedis)

@@ -2,12 +2,13 @@
 
 #include "platform/db/Query.h"
 #include "shell/Register.h"
+#include "shell/TextHelpers.h"
 
 namespace murva::spraying {
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
-bool vazio(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+using shell::S;
+using shell::vazio;
 } // namespace
 
 QString textoUnidade(const QVariant &u)

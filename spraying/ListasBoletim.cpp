@@ -8,27 +8,6 @@
 
 namespace murva::spraying {
 
-void preencheLista(QComboBox *c, const QSqlDatabase &db, const QString &sql, const QVariantMap &binds,
-                   const QString &chave, const QString &texto)
-{
-    c->clear();
-    db::Query q(db, sql);
-    q.bind(binds).exec();
-    for (const QVariantMap &r : q.rows())
-        c->addItem(db::trimmed(r.value(texto)), r.value(chave));
-    c->setCurrentIndex(-1);
-}
-
-int indiceDoDado(const QComboBox *c, const QVariant &v)
-{
-    if (v.isNull() || v.toString().trimmed().isEmpty())
-        return -1;
-    for (int i = 0; i < c->count(); ++i)
-        if (c->itemData(i).toString().trimmed() == v.toString().trimmed())
-            return i;
-    return -1;
-}
-
 void sincronizaCombo(QLineEdit *codigo, QComboBox *lista)
 {
     QObject::connect(codigo, &QLineEdit::textChanged, lista, [codigo, lista] {

@@ -3,6 +3,8 @@
 // code boxes: a list filled from a statement with each row's key as its data,
 // and a code box that selects the list's row while typed and takes the key
 // of a row chosen.
+#include "shell/ComboLists.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -14,11 +16,8 @@ class QLineEdit;
 
 namespace murva::spraying {
 
-// Fills the list from the statement: `texto` shown, `chave` as data; no row chosen.
-void preencheLista(QComboBox *lista, const QSqlDatabase &db, const QString &sql, const QVariantMap &binds,
-                   const QString &chave, const QString &texto);
-// The row whose data is the value (compared as trimmed text); -1 for none or an empty value.
-int indiceDoDado(const QComboBox *lista, const QVariant &valor);
+using shell::indiceDoDado;
+using shell::preencheLista;
 // Keeps a code box and its list together both ways.
 void sincronizaCombo(QLineEdit *codigo, QComboBox *lista);
 // The area and agent lists of the user's district (the first four characters of gDsidedis).

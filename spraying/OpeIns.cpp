@@ -6,6 +6,7 @@
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
 #include "shell/LookupEdit.h"
+#include "shell/TextHelpers.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -17,7 +18,7 @@ namespace murva::spraying {
 using shell::TDBLookUpEdit;
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
+using shell::S;
 
 shell::TfrmCadastroPadrao::Configuracao configuracaoOpeIns()
 {

@@ -2,6 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "shell/Context.h"
+#include "shell/FixedCodes.h"
 #include "shell/ShellHooks.h"
 #include "statistics/Units.h"
 
@@ -57,15 +58,11 @@ SelecaoRelatorio SelecaoRelatorio::of(const shell::ScreenRequest &request)
 
 QString legendaCategoria(const QString &categoria)
 {
-    static const QHash<QString, QString> legendas = {
-        {QStringLiteral("RE"), QStringLiteral("RE - Reagente")},      {QStringLiteral("DE"), QStringLiteral("DE - Denúncia")},
-        {QStringLiteral("CE"), QStringLiteral("CE - Censitário")},    {QStringLiteral("MO"), QStringLiteral("MO - Monitorar")},
-        {QStringLiteral("CP"), QStringLiteral("CP - Contra prova")},  {QStringLiteral("AD"), QStringLiteral("AD - Adoção")},
-        {QStringLiteral("AM"), QStringLiteral("AM - Amostral")},      {QStringLiteral("RH"), QStringLiteral("RH - Raio humano")},
-        {QStringLiteral("IN"), QStringLiteral("IN - Indeterminado")}, {QStringLiteral("CA"), QStringLiteral("CA - Castração")},
-        {QStringLiteral("RC"), QStringLiteral("RC - Resgate CCZ")},   {QStringLiteral("OC"), QStringLiteral("OC - Observação CCZ")},
-    };
-    return legendas.value(categoria, categoria);
+    static const QStringList legendadas = {QStringLiteral("RE"), QStringLiteral("DE"), QStringLiteral("CE"),
+                                           QStringLiteral("MO"), QStringLiteral("CP"), QStringLiteral("AD"),
+                                           QStringLiteral("AM"), QStringLiteral("RH"), QStringLiteral("IN"),
+                                           QStringLiteral("CA"), QStringLiteral("RC"), QStringLiteral("OC")};
+    return legendadas.contains(categoria) ? shell::categoryCaption(categoria) : categoria;
 }
 
 // ------------------------------------------------------------ RIC1

@@ -32,7 +32,7 @@ bool quotaBars(QComboBox *combo, chart::Chart &chart, const QString &series, QWi
     if (!monthNumber(combo->currentText(), &month, parent))
         return false;
     chart.clear();
-    const std::optional<QuotaRow> quota = quotaOfSurvey(shell::shellDb(), gNuminca.trimmed().toInt(), month);
+    const std::optional<QuotaRow> quota = quotaOfSurvey(shell::shellDb(), shell::ctx::numinca(), month);
     if (!quota) {
         ui::dialogs().information(QStringLiteral("Não ha dados a serem exibido!"), {}, parent);
         return false;
@@ -102,7 +102,7 @@ TfrmGraficoDesempenho::TfrmGraficoDesempenho(QWidget *parent) : QDialog(parent)
 void TfrmGraficoDesempenho::carregaG1()
 {
     const QSqlDatabase db = shell::shellDb();
-    const int inca = gNuminca.trimmed().toInt();
+    const int inca = shell::ctx::numinca();
     try {
         QuotaRow quota;
         if (!quotaBars(cbbMes, *Chart1, QStringLiteral("Series1"), this, &quota))
@@ -125,7 +125,7 @@ void TfrmGraficoDesempenho::carregaG1()
 void TfrmGraficoDesempenho::carregaG2()
 {
     const QSqlDatabase db = shell::shellDb();
-    const int inca = gNuminca.trimmed().toInt();
+    const int inca = shell::ctx::numinca();
     try {
         QuotaRow quota;
         if (!quotaBars(cbbMesG2, *Chart2, QStringLiteral("Series4"), this, &quota))

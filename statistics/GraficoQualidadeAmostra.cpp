@@ -50,7 +50,7 @@ const QString kQualityChart[][2] = {{QStringLiteral("Series4"), QStringLiteral("
                                     {QStringLiteral("Series7"), QStringLiteral("Amostra Devolvida")},
                                     {QStringLiteral("Series8"), QStringLiteral("Digitado sem amostra")}};
 
-int numinca() { return gNuminca.trimmed().toInt(); }
+int numinca() { return shell::ctx::numinca(); }
 
 } // namespace
 

@@ -118,7 +118,7 @@ Band &reportHeading(Report &rep, const QSqlDatabase &db, const QString &code, co
 
 Inquerito inqueritoAtual()
 {
-    return {gNuminca.trimmed().toInt(), gDescinca, gDtinicioinca, gDtfiminca};
+    return {shell::ctx::numinca(), gDescinca, gDtinicioinca, gDtfiminca};
 }
 
 void mostrarRelatorio(Report &rep, QWidget *parent)

@@ -73,7 +73,7 @@ QString quadras::sqlAtualizar(QVariantMap *binds)
     QString sql = QStringLiteral(" select * from qe701008 ");
     if (!usuarioCentral()) {
         sql += QStringLiteral(" where nridedis = :d");
-        binds->insert(QStringLiteral("d"), gNridedis.trimmed().toInt());
+        binds->insert(QStringLiteral("d"), shell::ctx::nridedis());
     }
     return sql;
 }

@@ -160,7 +160,7 @@ void TfrmRaio::onFirstShow()
         QVariantMap binds;
         if (!usuarioCentral()) {
             sql += QStringLiteral(" where COD_DITR_SANI = :d");
-            binds.insert(QStringLiteral("d"), gNridedis.trimmed().toInt() / 1000);
+            binds.insert(QStringLiteral("d"), shell::ctx::nridedis() / 1000);
         }
         db::Query q(db, sql + QStringLiteral(" order by COD_AREA_ABRN"));
         q.bind(binds).exec();

@@ -43,12 +43,12 @@ TfrmRegistroInquerito::TfrmRegistroInquerito(shell::CachedDataset *dataset, QWid
 
 QVariant TfrmRegistroInquerito::inquerito()
 {
-    return gNuminca.trimmed().toInt();
+    return shell::ctx::numinca();
 }
 
 QVariant TfrmRegistroInquerito::distritoUsuario()
 {
-    return gNridedis.trimmed().toInt();
+    return shell::ctx::nridedis();
 }
 
 void TfrmRegistroInquerito::onFirstShow()

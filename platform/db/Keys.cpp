@@ -120,14 +120,10 @@ qint64 insertWithNewKey(const QSqlDatabase &db, const std::function<qint64()> &k
     }
     for (int attempt = 1;; ++attempt) {
         const qint64 key = keyFor();
-        executeDirect(db, QStringLiteral("SAVEPOINT murva_key"));
         try {
-            insert(key);
-            executeDirect(db, QStringLiteral("RELEASE SAVEPOINT murva_key"));
+            Transaction::nested(db, [&] { insert(key); });
             return key;
         } catch (const DbError &e) {
-            executeDirect(db, QStringLiteral("ROLLBACK TO SAVEPOINT murva_key"));
-            executeDirect(db, QStringLiteral("RELEASE SAVEPOINT murva_key"));
             if (!e.isKeyViolation() || attempt >= tries)
                 throw;
         }

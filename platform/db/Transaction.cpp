@@ -81,6 +81,36 @@ void Transaction::rollback()
     count(m_db.connectionName(), -1);
 }
 
+namespace {
+const QString kSavepoint = QStringLiteral("murva_nested");
+} // namespace
+
+Transaction::Savepoint::Savepoint(const QSqlDatabase &db) : m_db(db)
+{
+    executeDirect(m_db, QStringLiteral("SAVEPOINT ") + kSavepoint);
+    m_open = true;
+}
+
+Transaction::Savepoint::~Savepoint()
+{
+    if (!m_open)
+        return;
+    // Savepoints of one name nest: these undo and drop the innermost.
+    try {
+        executeDirect(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
+        executeDirect(m_db, QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+    } catch (const DbError &) {
+        // The transaction is beyond saving; its owner rolls it back whole
+        // when the error that brought us here reaches it.
+    }
+}
+
+void Transaction::Savepoint::release()
+{
+    executeDirect(m_db, QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+    m_open = false;
+}
+
 bool Transaction::isOpenOn(const QString &connectionName)
 {
     const QMutexLocker lock(&countsLock);

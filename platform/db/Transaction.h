@@ -1,6 +1,9 @@
 #pragma once
 #include <QSqlDatabase>
 
+#include <type_traits>
+#include <utility>
+
 namespace murva::db {
 
 // A write transaction that rolls back unless committed. On SQLite it begins
@@ -19,7 +22,39 @@ public:
     // Whether a Transaction is open on the named connection.
     static bool isOpenOn(const QString &connectionName);
 
+    // Runs f inside the transaction already open on db, under a savepoint:
+    // what f wrote stays when it returns and is undone alone when it throws,
+    // so the caller's transaction can go on. The error f threw is the one
+    // that goes on, even when undoing to the savepoint fails as well.
+    template <typename F> static auto nested(const QSqlDatabase &db, F &&f)
+    {
+        Savepoint savepoint(db);
+        if constexpr (std::is_void_v<std::invoke_result_t<F>>) {
+            std::forward<F>(f)();
+            savepoint.release();
+        } else {
+            auto result = std::forward<F>(f)();
+            savepoint.release();
+            return result;
+        }
+    }
+
 private:
+    // Undoes to itself when destroyed unreleased; a failure to undo is
+    // swallowed there, since an error is already on its way.
+    class Savepoint {
+    public:
+        explicit Savepoint(const QSqlDatabase &db);
+        ~Savepoint();
+        Savepoint(const Savepoint &) = delete;
+        Savepoint &operator=(const Savepoint &) = delete;
+        void release(); // throws DbError when the release fails
+
+    private:
+        QSqlDatabase m_db;
+        bool m_open = false;
+    };
+
     QSqlDatabase m_db;
     bool m_active = false;
 };

@@ -1,6 +1,7 @@
 // "039 - Animais Oriundo do CCZ": the dogs the control centre collected for a
 // district, and their printed list.
 #include "laboratory/AnimalOriundoCCZ.h"
+#include "shell/TextHelpers.h"
 #include "tests/laboratory_followup/FollowUpFixture.h"
 
 #include <QComboBox>
@@ -12,7 +13,7 @@ using namespace murva::laboratory;
 
 namespace {
 
-QString S(const char *s) { return QString::fromUtf8(s); }
+using murva::shell::S;
 
 class ControlCentreTest : public test::FollowUpFixture {
 protected:

@@ -3,6 +3,7 @@
 #include "laboratory/DesempenhoDistrito.h"
 #include "laboratory/LaboratoryScreens.h"
 #include "laboratory/LaudoPositivo.h"
+#include "shell/TextHelpers.h"
 #include "tests/laboratory_followup/FollowUpFixture.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,7 @@ using namespace murva::laboratory;
 
 namespace {
 
-QString S(const char *s) { return QString::fromUtf8(s); }
+using murva::shell::S;
 
 class ControlChartsTest : public test::FollowUpFixture {
 protected:

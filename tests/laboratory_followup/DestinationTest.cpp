@@ -3,6 +3,7 @@
 #include "laboratory/LaboratoryScreens.h"
 #include "laboratory/LaudoPositivo.h"
 #include "shell/Screens.h"
+#include "shell/TextHelpers.h"
 #include "tests/laboratory_followup/FollowUpFixture.h"
 
 #include <QComboBox>
@@ -17,7 +18,7 @@ using namespace murva::laboratory;
 
 namespace {
 
-QString S(const char *s) { return QString::fromUtf8(s); }
+using murva::shell::S;
 
 class DestinationTest : public test::FollowUpFixture {
 protected:

@@ -2,6 +2,7 @@
 // collection period, and one dog's window.
 #include "laboratory/LabMovimentacaoAmostra.h"
 #include "laboratory/Tramite.h"
+#include "shell/TextHelpers.h"
 #include "tests/laboratory_followup/FollowUpFixture.h"
 
 #include <QComboBox>
@@ -14,7 +15,7 @@ using namespace murva::laboratory;
 
 namespace {
 
-QString S(const char *s) { return QString::fromUtf8(s); }
+using murva::shell::S;
 
 QStringList textos(const QList<const NoTramite *> &nos)
 {

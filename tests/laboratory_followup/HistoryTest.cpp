@@ -3,6 +3,7 @@
 #include "laboratory/Historico.h"
 #include "laboratory/HistoricoAnimal.h"
 #include "laboratory/TipoHistorico.h"
+#include "shell/TextHelpers.h"
 #include "tests/laboratory_followup/FollowUpFixture.h"
 
 #include <QComboBox>
@@ -16,7 +17,7 @@ using namespace murva::laboratory;
 
 namespace {
 
-QString S(const char *s) { return QString::fromUtf8(s); }
+using murva::shell::S;
 
 class HistoryTest : public test::FollowUpFixture {
 protected:

@@ -94,6 +94,60 @@ TEST_F(Db, TransactionRollsBackUnlessCommitted)
     EXPECT_EQ(db::scalar(db(), "SELECT count(*) FROM t").toInt(), 1);
 }
 
+TEST_F(Db, ANestedWriteStaysWhenItEndsAndIsUndoneAloneWhenItFails)
+{
+    db::Transaction tx(db());
+    db::execute(db(), "INSERT INTO t (k, s, v) VALUES (1, 1, 'outer')");
+    EXPECT_EQ(db::Transaction::nested(db(), [&] {
+                  db::execute(db(), "INSERT INTO t (k, s, v) VALUES (2, 1, 'kept')");
+                  return 7;
+              }),
+              7);
+    // A refused statement inside: PostgreSQL would otherwise refuse every
+    // later statement of the transaction.
+    EXPECT_THROW(db::Transaction::nested(db(),
+                                         [&] {
+                                             db::execute(db(), "INSERT INTO t (k, s, v) VALUES (3, 1, 'undone')");
+                                             db::execute(db(), "INSERT INTO t (k, s, v) VALUES (1, 1, 'duplicate')");
+                                         }),
+                 db::DbError);
+    // One nested inside another: the inner failure leaves the outer's row.
+    db::Transaction::nested(db(), [&] {
+        db::execute(db(), "INSERT INTO t (k, s, v) VALUES (4, 1, 'outer nested')");
+        EXPECT_THROW(db::Transaction::nested(db(),
+                                             [&] {
+                                                 db::execute(db(), "INSERT INTO t (k, s, v) VALUES (5, 1, 'inner')");
+                                                 throw std::runtime_error("refused");
+                                             }),
+                     std::runtime_error);
+    });
+    db::execute(db(), "INSERT INTO t (k, s, v) VALUES (6, 1, 'after')");
+    tx.commit();
+    db::Query q(db(), "SELECT v FROM t ORDER BY k");
+    q.exec();
+    QStringList kept;
+    while (q.next())
+        kept << q.value(0).toString();
+    EXPECT_EQ(kept, (QStringList{"outer", "kept", "outer nested", "after"}));
+}
+
+TEST_F(Db, ANestedWriteThatFailsKeepsItsOwnErrorWhenTheUndoFailsToo)
+{
+    db::execute(db(), "INSERT INTO t (k, s, v) VALUES (1, 1, 'a')");
+    db::Transaction tx(db());
+    try {
+        db::Transaction::nested(db(), [&] {
+            // Ending the whole transaction takes the savepoint with it, so
+            // undoing to it fails afterwards.
+            db::executeDirect(db(), "ROLLBACK");
+            db::execute(db(), "INSERT INTO t (k, s, v) VALUES (1, 1, 'duplicate')");
+        });
+        FAIL() << "the failing write was taken";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.isKeyViolation()) << e.message().toStdString();
+    }
+}
+
 TEST_F(Db, LowestFreeCode)
 {
     struct Case { std::vector<int> used; qint64 expected; };

@@ -30,3 +30,32 @@ TEST(FixedCodes, PositiveLikeIsPoOrRe)
         EXPECT_EQ(isPositiveLike(QString::fromLatin1(c.result)), c.positive) << c.result;
     EXPECT_EQ(positiveLikeCondition("a.resultamostra"), "(a.resultamostra in ('PO', 'RE'))");
 }
+
+TEST(FixedCodes, CategoryCaptionsInEachSpelling)
+{
+    const struct {
+        const char *code;
+        const char *canine;
+        const char *spraying;
+    } cases[] = {{"CE", "CE - Censitário", "CE - Censitário"},
+                 {" AM ", "AM - Amostral", "AM - Amostral"},
+                 {"CP", "CP - Contra prova", "CP - Contra Prova"},
+                 {"RH", "RH - Raio humano", "RH - Raio Humano"},
+                 {"CC", "CC - Censitário + Coleira", ""},
+                 {"TC", "TC - Troca de coleira", ""},
+                 {"OC", "OC - Observação CCZ", ""},
+                 {"RE", "RE - Reagente", ""},
+                 {"CPC", "", "CPC - Cão positivo Censitário"},
+                 {"CPA", "", "CPA - Cão positivo Amostral"},
+                 {"XX", "", ""},
+                 {"", "", ""}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(categoryCaption(QString::fromUtf8(c.code)), QString::fromUtf8(c.canine)) << c.code;
+        EXPECT_EQ(categoryCaption(QString::fromUtf8(c.code), CategorySpelling::Spraying), QString::fromUtf8(c.spraying))
+            << c.code;
+    }
+    EXPECT_EQ(categoryCaptions({"AD", "CA", "DE", "IN", "MO", "RC"}),
+              QStringList({QString::fromUtf8("AD - Adoção"), QString::fromUtf8("CA - Castração"),
+                           QString::fromUtf8("DE - Denúncia"), "IN - Indeterminado", "MO - Monitorar",
+                           "RC - Resgate CCZ"}));
+}

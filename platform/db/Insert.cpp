@@ -1,0 +1,21 @@
+#include "platform/db/Insert.h"
+
+#include "platform/db/Query.h"
+
+namespace murva::db {
+
+QString insertStatement(const QString &table, const QStringList &columns)
+{
+    QStringList markers;
+    for (const QString &c : columns)
+        markers << QLatin1Char(':') + c;
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(table, columns.join(QStringLiteral(", ")), markers.join(QStringLiteral(", ")));
+}
+
+void insertRow(const QSqlDatabase &db, const QString &table, const QVariantMap &values)
+{
+    execute(db, insertStatement(table, values.keys()), values);
+}
+
+} // namespace murva::db

@@ -117,7 +117,7 @@ TEST_F(ExportDeder, AFolderThatCannotBeWrittenShowsTheErrorAndLeavesNoFile)
     form.btnComConfirmacao->click();
     ASSERT_FALSE(dialogs->shown().isEmpty());
     EXPECT_EQ(dialogs->shown().last().kind, ui::Kind::Error);
-    EXPECT_NE(dialogs->last(), "Operação realizada com sucesso!");
+    EXPECT_EQ(dialogs->last(), "A pasta " + dir.filePath("nao/existe") + " não existe.");
     EXPECT_FALSE(QFileInfo::exists(alvo));
 }
 

@@ -444,7 +444,7 @@ TEST_F(Cadastro2, HelpOpensTheDataFolderFileOrSaysItIsMissing)
         abertos << a;
         return true;
     };
-    const test::Restore ajuda([] { TfrmCadastroBorrifacao2::abrirAjuda = {}; });
+    const test::Restore semAjuda([] { TfrmCadastroBorrifacao2::abrirAjuda = {}; });
     f.acoes->trigger(A::Ajuda);
     EXPECT_EQ(dialogs->last(), "Recurso não disponível no momento.");
     QDir(casa.path()).mkpath("TEMP");

@@ -3,6 +3,7 @@
 #include "tests/canine_older/Fixture.h"
 
 #include "shell/Login.h"
+#include "tests/support/Guards.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -18,6 +19,10 @@ TEST_F(LoginTeclasTest, EscWithNothingFocusedEndsTheProgram)
 {
     int terminou = 0;
     shell::setTerminator([&] { ++terminou; });
+    const test::Restore terminador([] {
+        shell::setTerminator({});
+        shell::clearTerminated();
+    });
     {
         shell::TfrmIdentUsu form;
         auto tecla = [&](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -41,8 +46,6 @@ TEST_F(LoginTeclasTest, EscWithNothingFocusedEndsTheProgram)
             EXPECT_EQ(terminou, 1);
         }
     }
-    shell::setTerminator({});
-    shell::clearTerminated();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "canine/Protocolo.h"
 #include "canine/RelIC.h"
 #include "platform/db/Connection.h"
+#include "tests/support/Pages.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -75,13 +76,13 @@ TEST_F(CotaTest, UnitItemsComeFromTheDistrictTable)
     EXPECT_EQ(unidadeDoItem("11 - Nível Central - TAVIR"), 11);
 }
 
-TEST_F(CotaTest, DistributionFeedsTheLaboratoryAndTransfersMoveBalance)
+TEST_F(CotaTest, DistributionCreditsTheLaboratoryAndDebitsTheCentralUnit)
 {
     auto f = abrir();
     EXPECT_FALSE(f->btnGravarDistribuicao->isEnabled());
     EXPECT_FALSE(f->edtQuantDistribuicao->isEnabled());
     distribuir(*f, 11, "40");
-    EXPECT_EQ(dialogs->texts().first(), "Tem certeza que deseja incluir 40 cota ao  DEDER.");
+    EXPECT_EQ(test::nth(dialogs->texts(), 0), "Tem certeza que deseja incluir 40 cota ao  DEDER.");
     EXPECT_EQ(saldo(10), 40);
     EXPECT_EQ(saldo(11), 40); // the central unit's row is a positive "DEBITO"
     EXPECT_EQ(count("SELECT count(DISTINCT transacao) FROM laboratorio_cota"), 1);
@@ -99,8 +100,12 @@ TEST_F(CotaTest, DistributionFeedsTheLaboratoryAndTransfersMoveBalance)
         << resumo.at(1).toStdString();
     EXPECT_EQ(resumo.at(2), QString(32, '_'));
     EXPECT_EQ(resumo.at(3), "Total: 40");
+}
 
-    // From the laboratory item: unit 10's balance is checked.
+TEST_F(CotaTest, ATransferFromTheLaboratoryItemMovesItsBalance)
+{
+    auto f = abrir();
+    distribuir(*f, 11, "40");
     transferir(*f, 11, "10 - DEDER", "7000 - D. S. OESTE", "15");
     EXPECT_EQ(dialogs->last(), "Tem certeza que deseja incluir 15 cotas ao  D. S. OESTE.");
     EXPECT_EQ(saldo(10), 25);
@@ -109,17 +114,29 @@ TEST_F(CotaTest, DistributionFeedsTheLaboratoryAndTransfersMoveBalance)
                     "AND operacao = 'CREDITO'"),
               1);
     EXPECT_TRUE(f->memRemanejamento->toPlainText().contains(" CREDITO DE 15 COTAS  ORIUNDO DO  DEDER"));
+}
 
-    transferir(*f, 11, "10 - DEDER", "1000 - D. S. QUINELO", "26");
-    EXPECT_EQ(dialogs->last(), "O distrito 10 - DEDER tem 25 cotas. Quantidade insuficiente para a transação.");
+TEST_F(CotaTest, ATransferAboveTheLaboratorysBalanceIsRefusedAndTheWholeBalanceGoes)
+{
+    auto f = abrir();
+    distribuir(*f, 11, "40");
+    transferir(*f, 11, "10 - DEDER", "1000 - D. S. QUINELO", "41");
+    EXPECT_EQ(dialogs->last(), "O distrito 10 - DEDER tem 40 cotas. Quantidade insuficiente para a transação.");
     EXPECT_EQ(saldo(1000), 0);
-    transferir(*f, 11, "10 - DEDER", "1000 - D. S. QUINELO", "25");
+    EXPECT_EQ(count("SELECT count(DISTINCT transacao) FROM laboratorio_cota"), 1);
+    transferir(*f, 11, "10 - DEDER", "1000 - D. S. QUINELO", "40");
     EXPECT_EQ(saldo(10), 0);
-    EXPECT_EQ(saldo(1000), 25);
-    EXPECT_EQ(count("SELECT count(DISTINCT transacao) FROM laboratorio_cota"), 3);
-    EXPECT_EQ(count("SELECT count(*) FROM laboratorio_cota"), 6);
+    EXPECT_EQ(saldo(1000), 40);
+    EXPECT_EQ(count("SELECT count(DISTINCT transacao) FROM laboratorio_cota"), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM laboratorio_cota"), 4);
+}
 
-    // The summary tab's lines.
+TEST_F(CotaTest, TheSummaryTabAsksForMonthAndDistrictThenListsTheMovements)
+{
+    auto f = abrir();
+    distribuir(*f, 11, "40");
+    transferir(*f, 11, "10 - DEDER", "7000 - D. S. OESTE", "15");
+    transferir(*f, 11, "10 - DEDER", "1000 - D. S. QUINELO", "25");
     f->pgcCota->setCurrentWidget(f->tabResumo);
     f->btnGerarResumo->click();
     EXPECT_EQ(dialogs->last(), "Falta selecionar mês.");
@@ -284,15 +301,15 @@ TEST_F(RelICTest, RIC20CountsDeliveredAndAnalysedSamples)
     const report::Page &p = previews.first().pages.first();
     EXPECT_TRUE(p.hasText("RIC20"));
     EXPECT_TRUE(p.hasText("Sistema Murva - MURva"));
-    EXPECT_EQ(p.find("qrdDistrito")->text, "D. S. OESTE");
+    EXPECT_EQ(test::text(p, "qrdDistrito"), "D. S. OESTE");
     QStringList linhas;
     for (const report::PlacedItem *it : p.inBand("Detail"))
         linhas << it->text;
     EXPECT_EQ(linhas, (QStringList{"Amostra Devolvida", "2", "Não Reagente", "3", "Positivo", "1", "Sem Amostra", "1"}));
-    EXPECT_EQ(p.find("qrxEntreguesGrupo")->text, "6");
-    EXPECT_EQ(p.find("qrxAnalisadasGrupo")->text, "4");
-    EXPECT_EQ(p.find("qrxEntreguesGeral")->text, "6");
-    EXPECT_EQ(p.find("qrxAnalisadasGeral")->text, "4");
+    EXPECT_EQ(test::text(p, "qrxEntreguesGrupo"), "6");
+    EXPECT_EQ(test::text(p, "qrxAnalisadasGrupo"), "4");
+    EXPECT_EQ(test::text(p, "qrxEntreguesGeral"), "6");
+    EXPECT_EQ(test::text(p, "qrxAnalisadasGeral"), "4");
 }
 
 TEST_F(RelICTest, RIC20PickerCancelledOrMonthWithoutSamples)
@@ -319,7 +336,7 @@ TEST_F(RelICTest, RIC21CoversTheSurveyAndTheTypedMonth)
     const auto linhas = [this](const QString &codigo) {
         const report::Document doc = relatorioRIC21(db(), 5, codigo)->run();
         QStringList out;
-        for (const report::PlacedItem *it : doc.pages.first().inBand("Detail"))
+        for (const report::PlacedItem *it : test::page(doc).inBand("Detail"))
             out << it->text;
         return out;
     };

@@ -3,6 +3,7 @@
 // administration: quota months, the package and its quota check, the
 // generation in one transaction, printing by number, deletion.
 #include "tests/canine_protocols/Fixture.h"
+#include "tests/support/Pages.h"
 
 #include "canine/DistritoProtocolo.h"
 #include "platform/ui/InputBox.h"
@@ -210,7 +211,7 @@ TEST_F(ProtocoloTest, SixtySamplesAtMost)
     f->rdgUsoCota->click(1);
     mover(*f, 1);
     mover(*f, 2);
-    EXPECT_EQ(dialogs->texts().first(), "A quantidade de amostra supera a de 60 unidades, que é o máximo permitido para "
+    EXPECT_EQ(test::nth(dialogs->texts(), 0), "A quantidade de amostra supera a de 60 unidades, que é o máximo permitido para "
                                         "um pacote.\rÉ extremamente recomendado a retirado do boletim nº2.");
     EXPECT_EQ(f->amostrasNoPacote(), 61);
     f->btnGerar->click();

@@ -4,6 +4,7 @@
 #include "tests/canine_protocols/Fixture.h"
 
 #include "canine/RelProtocolo.h"
+#include "tests/support/Pages.h"
 
 using namespace murva;
 using namespace murva::canine;
@@ -48,12 +49,12 @@ TEST_F(RelProtocoloTest, BulletinsFourToARowWithTheirSamples)
     for (const report::Document &doc : previews) {
         ASSERT_EQ(doc.pageCount(), 1);
         const report::Page &p = doc.pages.first();
-        EXPECT_EQ(p.find("qrlTotBoletim")->text, "6");
-        EXPECT_EQ(p.find("qrlTotAmostra")->text, "17");
-        EXPECT_EQ(p.find("qrlRegional")->text, "D.S.Norte");
-        EXPECT_EQ(p.find("qrdProto")->text, "3");
-        EXPECT_EQ(p.find("qrlMaterial")->text, "Material:SORO");
-        EXPECT_EQ(p.find("qrdMaterial")->text, "SORO");
+        EXPECT_EQ(test::text(p, "qrlTotBoletim"), "6");
+        EXPECT_EQ(test::text(p, "qrlTotAmostra"), "17");
+        EXPECT_EQ(test::text(p, "qrlRegional"), "D.S.Norte");
+        EXPECT_EQ(test::text(p, "qrdProto"), "3");
+        EXPECT_EQ(test::text(p, "qrlMaterial"), "Material:SORO");
+        EXPECT_EQ(test::text(p, "qrdMaterial"), "SORO");
         EXPECT_EQ(textos(p, "Title", "lblTotBol"), (QStringList{"Tot. Bol.:"}));
         // Two rows of bulletins: 1..4, then 5 and 6 (6 has no sample: caption, no number).
         EXPECT_EQ(textos(p, "Detail", "lblBoletim1"), (QStringList{"Boletim:", "Boletim:"}));
@@ -67,8 +68,8 @@ TEST_F(RelProtocoloTest, BulletinsFourToARowWithTheirSamples)
                   (QStringList{"6A3", "6B3", "6C3", "6D3", "6E3", "", "", "", ""}));
         EXPECT_EQ(textos(p, "Amostras", "qrlEscravo1"),
                   (QStringList{"6A1", "6B1", "", "", "", "6A5", "6B5", "6C5", "6D5"}));
-        EXPECT_EQ(textos(p, "Amostras", "qrlNomeCao4").first(), " - CAO1");
-        EXPECT_EQ(p.find("qrlPrevisao")->text, "Data de Previsão de Entrega: ");
+        EXPECT_EQ(test::nth(textos(p, "Amostras", "qrlNomeCao4"), 0), " - CAO1");
+        EXPECT_EQ(test::text(p, "qrlPrevisao"), "Data de Previsão de Entrega: ");
     }
     EXPECT_EQ(colunaQueConduz({2, 5, 5, 1}), 3);
     EXPECT_EQ(colunaQueConduz({4, 0}), 1);
@@ -79,7 +80,7 @@ TEST_F(RelProtocoloTest, FooterDateAndEdgeCases)
     gTotalBoletim = 6;
     TfrmRelProtocolo2 comData(db(), 5, 3, true);
     const report::Document doc = comData.report().run();
-    EXPECT_EQ(doc.pages.last().find("qrlPrevisao")->text, "Data de Previsão de Entrega: 25/11/2025");
+    EXPECT_EQ(test::text(test::page(doc, -1), "qrlPrevisao"), "Data de Previsão de Entrega: 25/11/2025");
 
     EXPECT_EQ(nomeRegional(1000), "D.S.Quinelo");
     EXPECT_EQ(nomeRegional(0), "CCZ");
@@ -89,10 +90,10 @@ TEST_F(RelProtocoloTest, FooterDateAndEdgeCases)
     addProtocol(8, 6000, 11);
     addBulletin({.numboletim = 40, .distrito = 6000, .amostras = 0, .numproto = 8});
     TfrmRelProtocolo2 vazio(db(), 5, 8, false);
-    const report::Page p = vazio.report().run().pages.first();
-    EXPECT_EQ(p.find("qrlMaterial")->text, "Material: Não localizado.");
-    EXPECT_EQ(p.find("qrdMaterial")->text, "Não localizado.");
-    EXPECT_EQ(p.find("qrlTotAmostra")->text, "0");
+    const report::Page p = test::page(vazio.report().run());
+    EXPECT_EQ(test::text(p, "qrlMaterial"), "Material: Não localizado.");
+    EXPECT_EQ(test::text(p, "qrdMaterial"), "Não localizado.");
+    EXPECT_EQ(test::text(p, "qrlTotAmostra"), "0");
 
     EXPECT_FALSE(TfrmRelProtocolo2::imprimir(db(), "5", "77", false));
     EXPECT_FALSE(TfrmRelProtocolo2::imprimir(db(), "4", "3", false));

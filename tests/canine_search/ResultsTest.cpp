@@ -119,15 +119,29 @@ TEST_F(Results, StatusPanelsShowProductivityAndCollars)
     EXPECT_EQ(canine::produtividade(0, 0, 0), "Produtividade:");
 }
 
-TEST_F(Results, RowsAreColouredByResultAndByTheAgeOfTheConfirmation)
-{
-    exec("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome, descricao) VALUES (3, 'NR', 'NAO REAGENTE')");
-    exec("INSERT INTO tipo_amostra (id_tipo_amostra, nome) VALUES (1, 'SANGUE')");
-    exec("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome, descricao) VALUES (4, 'PO', 'POSITIVO')");
-    bulletin(1000, 1);
-    const QDateTime now = db::serverNow(db());
-    const auto add = [&](const QString &code, const QVariant &res, const QVariant &conf, const QVariant &when,
-                         const QVariant &voren = {}) {
+namespace {
+
+// Four samples of one bulletin: A1 indeterminate and A2 positive confirmed
+// three days ago (A2 by the reference laboratory as non-reactive), A3
+// non-reactive confirmed yesterday, A4 positive and not confirmed.
+class Colours : public Results {
+protected:
+    void SetUp() override
+    {
+        Results::SetUp();
+        exec("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome, descricao) VALUES (3, 'NR', 'NAO REAGENTE')");
+        exec("INSERT INTO tipo_amostra (id_tipo_amostra, nome) VALUES (1, 'SANGUE')");
+        exec("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome, descricao) VALUES (4, 'PO', 'POSITIVO')");
+        bulletin(1000, 1);
+        const QDateTime now = db::serverNow(db());
+        add("A1", "IN", "OK", now.addDays(-3));
+        add("A2", "PO", "OK", now.addDays(-3), "3");
+        add("A3", "NR", "OK", now.addDays(-1));
+        add("A4", "PO", QVariant(), QVariant());
+    }
+    void add(const QString &code, const QVariant &res, const QVariant &conf, const QVariant &when,
+             const QVariant &voren = {})
+    {
         Sample s;
         s.code = code;
         s.result = res;
@@ -138,12 +152,13 @@ TEST_F(Results, RowsAreColouredByResultAndByTheAgeOfTheConfirmation)
         exec("INSERT INTO exame (Id_exame, Codamostra, Numboletim, Numdistrito, Numinca, Id_tipo_amostra, "
              "Id_Tipo_resultado) VALUES ((SELECT coalesce(max(Id_exame), 0) + 1 FROM exame), :c, 1, 1000, 1, 1, 4)",
              {{"c", code}});
-    };
-    add("A1", "IN", "OK", now.addDays(-3));
-    add("A2", "PO", "OK", now.addDays(-3), "3");
-    add("A3", "NR", "OK", now.addDays(-1));
-    add("A4", "PO", QVariant(), QVariant());
+    }
+};
 
+} // namespace
+
+TEST_F(Colours, RowsAreColouredByResultAndARecentConfirmationIsYellowForADistrictUser)
+{
     distrito(1000);
     auto &f = open();
     ASSERT_EQ(search(), (QStringList{"A1", "A2", "A3", "A4"}));
@@ -153,9 +168,9 @@ TEST_F(Results, RowsAreColouredByResultAndByTheAgeOfTheConfirmation)
     EXPECT_EQ(role(f, 1, Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
     const QFont font = role(f, 1, Qt::FontRole).value<QFont>();
     EXPECT_TRUE(font.bold() && font.italic());
-    // Confirmed yesterday: yellow and, for a district user, no colour yet,
-    // while the result text shows.
-    EXPECT_EQ(role(f, 2, Qt::BackgroundRole).value<QColor>(), QColor(canine::kCorAmarela));
+    // Confirmed yesterday: the light yellow of a hint and, for a district
+    // user, no colour yet, while the result text shows.
+    EXPECT_EQ(role(f, 2, Qt::BackgroundRole).value<QColor>(), QColor(0xff, 0xff, 0xe1));
     EXPECT_FALSE(role(f, 2, Qt::ForegroundRole).isValid());
     EXPECT_EQ(f.qryPesquisa()->value(2, "calresultfinal").toString(), "NR");
     // Unconfirmed: no result and no exam result for a district user.
@@ -163,20 +178,28 @@ TEST_F(Results, RowsAreColouredByResultAndByTheAgeOfTheConfirmation)
     EXPECT_EQ(f.qryPesquisa()->value(3, "calnome_tipo_resultado1").toString(), "");
     EXPECT_EQ(f.qryPesquisa()->value(3, "calnome_tipo_amostra1").toString(), "SANGUE");
     EXPECT_EQ(f.qryPesquisa()->value(0, "calnome_tipo_resultado1").toString(), "PO");
+}
 
-    // A central user printed A3: grey for everyone.
+TEST_F(Colours, APrintedCertificateTurnsTheRowGreyOverTheYellow)
+{
+    // A central user printed A3's certificate.
     exec("INSERT INTO monitoracao (CodMonitoracao, CodTipoOcorMonit, cdauxsan, nridedis, dataOcorencia, codAmostra, "
          "numinca) VALUES (1, 2, 1, 0, :d, 'A3', 1)",
-         {{"d", now}});
-    search();
-    EXPECT_EQ(role(f, 2, Qt::BackgroundRole).value<QColor>(), QColor(canine::kCorCinza));
-    EXPECT_EQ(f.qryPesquisa()->value(2, "calimplaudo").toString(), now.toString("dd/MM/yyyy hh:mm:ss"));
+         {{"d", QDateTime(QDate(2026, 3, 2), QTime(10, 20, 30))}});
+    distrito(1000);
+    auto &f = open();
+    ASSERT_EQ(search(), (QStringList{"A1", "A2", "A3", "A4"}));
+    EXPECT_EQ(role(f, 2, Qt::BackgroundRole).value<QColor>(), QColor(0xd4, 0xd0, 0xc8));
+    EXPECT_EQ(f.qryPesquisa()->value(2, "calimplaudo").toString(), "02/03/2026 10:20:30");
+    EXPECT_FALSE(role(f, 1, Qt::BackgroundRole).isValid()) << "a row printed nothing stays white";
+}
 
-    // A central user sees the colour at once.
+TEST_F(Colours, ACentralUserSeesTheResultColourAtOnce)
+{
     central();
     auto &g = open();
     g.cbbDistrito->setCurrentText("1000 - D.S.Quinelo");
-    search();
+    ASSERT_EQ(search(), (QStringList{"A1", "A2", "A3", "A4"}));
     EXPECT_EQ(role(g, 2, Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
     EXPECT_FALSE(role(g, 3, Qt::ForegroundRole).isValid());
 }

@@ -193,7 +193,7 @@ TEST_F(Search, TwoPickedCategoriesOfOneDistrictFindBothBulletins)
         return p.result();
     };
     f.bmpMultiCodigo->click();
-    EXPECT_EQ(f.edtCodCategoria->text(), canine::kVarios);
+    EXPECT_EQ(f.edtCodCategoria->text(), "VÁRIOS");
     EXPECT_EQ(f.listaCensitario->topLevelItemCount(), 2);
     // The period runs from the earlier survey's first day to the later one's last.
     EXPECT_EQ(f.dttDataInicio->date(), QDate(2025, 1, 1));

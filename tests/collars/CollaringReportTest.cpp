@@ -6,6 +6,8 @@
 #include "shell/ShellHooks.h"
 #include "platform/report/PageModel.h"
 #include "tests/collars/Fixture.h"
+#include "tests/support/Pages.h"
+#include "tests/support/Guards.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -117,6 +119,7 @@ TEST_F(CollaringReport, TheSearchsHandOverReachesThePickerWithAgentsOfTwoDistric
     amostras(1, 11, 1000, QDate(2026, 3, 2), 4, 4, 2);
     amostras(2, 11, 2000, QDate(2026, 3, 3), 3, 3, 1);
     shell::setShellConnection(&tdb.connection());
+    const test::Restore semConexao([] { shell::setShellConnection(nullptr); });
     collars::registerCollarScreens();
 
     // The request as the canine search builds it.
@@ -141,12 +144,11 @@ TEST_F(CollaringReport, TheSearchsHandOverReachesThePickerWithAgentsOfTwoDistric
             p->clbPrincipal->item(1)->setCheckState(Qt::Checked);
             p->bmpOk->click();
             if (p->ultimoRelatorio())
-                textos = p->ultimoRelatorio()->run().pages.at(0).texts();
+                textos = test::page(p->ultimoRelatorio()->run()).texts();
         }
         return int(QDialog::Accepted);
     });
     ASSERT_TRUE(shell::openScreen(r));
-    shell::setShellConnection(nullptr);
     EXPECT_EQ(itens, (QStringList{"11 - EQUIPE ÁLVARO (D. S. QUINELO)", "11 - EQUIPE OUTRA (D. S. VALDOREL)"}));
     ASSERT_FALSE(textos.isEmpty()) << dialogs.texts().join("|").toStdString();
     EXPECT_TRUE(textos.contains("00000-0 /11/EQUIPE OUTRA")) << textos.join('|').toStdString();

@@ -8,10 +8,10 @@
 #include "collars/CanineCollarUse.h"
 #include "platform/db/Failure.h"
 #include "tests/collars/Fixture.h"
+#include "tests/support/Concurrent.h"
 
 #include <QMutex>
 #include <atomic>
-#include <thread>
 
 using namespace murva;
 using namespace murva::collars;
@@ -46,13 +46,8 @@ protected:
     }
 
     // One desktop's saves, on a connection of its own.
-    void desktop(int w)
+    void desktop(int w, const QSqlDatabase &db)
     {
-        db::ConnectionParams p = tdb.params();
-        p.isolation = GetParam();
-        db::Connection c(QStringLiteral("desktop%1_%2").arg(w).arg(tdb.connectionName()));
-        c.setParams(p);
-        const QSqlDatabase db = c.database();
         qint64 ultimaLiberacao = 0;
         for (int i = 0; i < kSaves; ++i) {
             const Time &t = kTimes[(w + i) % 5];
@@ -158,11 +153,12 @@ protected:
 
 TEST_P(Concorrencia, EverySaveGoesThroughOrIsRefusedAndTheBalancesFollowTheLedger)
 {
-    std::vector<std::thread> desktops;
-    for (int w = 0; w < kDesktops; ++w)
-        desktops.emplace_back([this, w] { desktop(w); });
-    for (auto &d : desktops)
-        d.join();
+    db::ConnectionParams p = tdb.params();
+    p.isolation = GetParam();
+    const QStringList escapou = test::runWritersAtOnce(p, kDesktops, QStringLiteral("desktop_%1_").arg(tdb.connectionName()),
+                                                       [this](int w, QSqlDatabase db) { desktop(w, db); });
+    for (const QString &e : escapou)
+        EXPECT_TRUE(e.isEmpty()) << e.toStdString();
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join(QStringLiteral("\n")).toStdString();
     EXPECT_EQ(feitas + recusadas + falhas.size(), 2 * kDesktops * kSaves);
     EXPECT_GT(feitas, kDesktops); // the stock lets a good part through

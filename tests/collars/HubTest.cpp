@@ -150,7 +150,7 @@ TEST_F(Hub, ReleaseFromTheHubWithItsPeriodAndTeamAndTheHubFollows)
     hub->bmpLiberarColeirasEquipes->click();
     EXPECT_EQ(periodoVisto, kInicio);
     EXPECT_EQ(hub->dtpInicial->date(), QDate(2026, 2, 1));
-    EXPECT_EQ(dialogs.texts().last(), "Operação realizada com sucesso.");
+    EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso.");
     EXPECT_EQ(hub->dbeMedia->text(), "6");
     EXPECT_EQ(remanescentes(12), (Coleiras{0, 4, 0}));
 

@@ -8,7 +8,9 @@
 #include "shell/ShellHooks.h"
 #include "collars/CollarScreens.h"
 #include "tests/collars/Fixture.h"
+#include "tests/support/Guards.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +29,16 @@ namespace {
 
 // Batch 7 ("L-7") distributed to district 1000 (distribution 3), handed to
 // team 11 in two plan rows: 10 small, 6 medium and 4 large ready collars.
+// The colour a field is painted on: yellow marks a refused value, the
+// window colour (white) a field in order.
+QColor fundo(QWidget *w)
+{
+    w->ensurePolished();
+    return w->palette().color(w->backgroundRole());
+}
+const QColor kAmarelo(Qt::yellow);
+const QColor kJanela(Qt::white);
+
 class PerBatchForms : public test::CollarFixture {
 protected:
     void SetUp() override
@@ -188,6 +200,7 @@ TEST_F(PerBatchForms, FilterByTeamAndPeriodTakesTheWholeLastDay)
 TEST_F(PerBatchForms, TheCatalogueOpensTheThreeForms)
 {
     shell::setShellConnection(&tdb.connection());
+    const test::Restore semConexao([] { shell::setShellConnection(nullptr); });
     registerCollarScreens();
     QStringList abertos;
     ui::setModalHandler([&](QDialog &d) {
@@ -199,7 +212,6 @@ TEST_F(PerBatchForms, TheCatalogueOpensTheThreeForms)
         r.screen = QString::fromLatin1(tela);
         EXPECT_TRUE(shell::openScreen(r)) << tela;
     }
-    shell::setShellConnection(nullptr);
     EXPECT_EQ(abertos, (QStringList{"Devolução de coleiras", "Registro de perdas de coleiras", "Filtro"}));
 }
 
@@ -398,7 +410,7 @@ TEST_F(PerBatchForms, ThePlanTabWorksBackFromTypedProducedCollarsAndRefusesOddMi
     // yellow, the quantity untouched; the save stops on it first.
     QTest::keyClicks(aba.edtQtColeiraPequenaPronta, "1"); // 201
     EXPECT_EQ(hub.StatusPanel2->text(), "Valor de coleiras \"Pequena\" deve ser multiplo de 2.");
-    EXPECT_FALSE(aba.edtQtColeiraPequenaPronta->styleSheet().isEmpty());
+    EXPECT_EQ(fundo(aba.edtQtColeiraPequenaPronta), kAmarelo);
     EXPECT_EQ(aba.edtQtColeira->text(), "20");
     aba.GravarClick();
     EXPECT_EQ(dialogs.last(), "Valor de coleiras \"Pequena\" deve ser multiplo de 2.");
@@ -409,14 +421,14 @@ TEST_F(PerBatchForms, ThePlanTabWorksBackFromTypedProducedCollarsAndRefusesOddMi
     aba.edtQtColeiraMediaPronta->clear();
     QTest::keyClicks(aba.edtQtColeiraMediaPronta, "10");
     EXPECT_EQ(hub.StatusPanel2->text(), "Valor de coleiras \"Média\" deve ser multiplo de 3.");
-    EXPECT_FALSE(aba.edtQtColeiraMediaPronta->styleSheet().isEmpty());
+    EXPECT_EQ(fundo(aba.edtQtColeiraMediaPronta), kAmarelo);
 
     // A produced field left empty becomes 0 and the rest follows.
     aba.edtQtColeiraMediaPronta->selectAll();
     QTest::keyClick(aba.edtQtColeiraMediaPronta, Qt::Key_Backspace);
     emit aba.edtQtColeiraMediaPronta->editingFinished();
     EXPECT_EQ(aba.edtQtColeiraMediaPronta->text(), "0");
-    EXPECT_TRUE(aba.edtQtColeiraMediaPronta->styleSheet().isEmpty());
+    EXPECT_EQ(fundo(aba.edtQtColeiraMediaPronta), kJanela);
     EXPECT_EQ(aba.edtQtColeira->text(), "14");
     aba.GravarClick();
     EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso!");
@@ -429,7 +441,7 @@ TEST_F(PerBatchForms, ThePlanSaveMarksTheFieldOfEachRefusal)
     TfrmDistribuicaoColeiraEquipe hub(nullptr, db());
     AbaPlanejamento &aba = *hub.planejamento;
     aba.AtualizarClick();
-    const auto amarelo = [](const QWidget *w) { return !w->styleSheet().isEmpty(); };
+    const auto amarelo = [](QWidget *w) { return fundo(w) == kAmarelo; };
     EXPECT_FALSE(aba.bmpMigrarBanco->isEnabled());
     aba.GravarClick();
     EXPECT_TRUE(amarelo(aba.dblLote));
@@ -463,7 +475,7 @@ TEST_F(PerBatchForms, TheBankTabCancelsBackToTheBankRowAndLocksTheTotalForADistr
     EXPECT_EQ(aba.edtBancoFracinadaG->value(), 0);
     QTest::keyClicks(aba.edtBancoTotal, "1");
     EXPECT_EQ(hub.StatusPanel2->text(), "A quantidade não pode ser superior a dispinível no lote.");
-    EXPECT_FALSE(aba.edtBancoTotal->styleSheet().isEmpty());
+    EXPECT_EQ(fundo(aba.edtBancoTotal), kAmarelo);
 
     // A bank row in view: its figures come back and bound the total.
     aba.dbgBanco->setRowCount(1);
@@ -478,7 +490,7 @@ TEST_F(PerBatchForms, TheBankTabCancelsBackToTheBankRowAndLocksTheTotalForADistr
     EXPECT_TRUE(hub.StatusPanel2->text().isEmpty());
     QTest::keyClicks(aba.edtBancoTotal, "12");
     EXPECT_TRUE(hub.StatusPanel2->text().isEmpty());
-    EXPECT_TRUE(aba.edtBancoTotal->styleSheet().isEmpty());
+    EXPECT_EQ(fundo(aba.edtBancoTotal), kJanela);
     QTest::keyClicks(aba.edtBancoTotal, "0"); // 120
     EXPECT_EQ(hub.StatusPanel2->text(), "A quantidade não pode ser superior a dispinível no lote.");
 

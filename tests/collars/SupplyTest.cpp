@@ -221,7 +221,7 @@ TEST_F(Supply, UndoGivesBackOnceAndNeverAConfirmedDistribution)
         r.desfazerDistribuicao(b);
         ADD_FAILURE();
     } catch (const Recusa &e) {
-        EXPECT_EQ(e.texto(), mensagem::RegistroNaoEncontrado);
+        EXPECT_EQ(e.texto(), "Registro não encontrado.");
     }
     EXPECT_EQ(dispencada(l), 30);
 }
@@ -243,11 +243,11 @@ TEST_F(Supply, ReceiptBooksTheWholeDistributionOnce)
     EXPECT_EQ(um.dbgNivelCentral->rowCount(), 0);
     dialogs.answer(ui::Yes);
     outro.bmpConfirmar->click();
-    EXPECT_EQ(dialogs.last(), mensagem::RegistroNaoEncontrado);
+    EXPECT_EQ(dialogs.last(), "Registro não encontrado.");
     EXPECT_EQ(saldoDe(1000, 0), (Coleiras{0, 0, 70}));
     EXPECT_EQ(linhas("operacao = 'RecebimentoLote'"), 1);
     um.bmpConfirmar->click();
-    EXPECT_EQ(dialogs.last(), mensagem::RegistroNaoEncontrado); // empty list
+    EXPECT_EQ(dialogs.last(), "Registro não encontrado."); // empty list
 }
 
 TEST_F(Supply, DonationSentAndConfirmedByADistrictWithoutStock)
@@ -284,7 +284,7 @@ TEST_F(Supply, DonationSentAndConfirmedByADistrictWithoutStock)
     EXPECT_EQ(saldoDe(5000, 0), (Coleiras{0, 6, 0}));
     EXPECT_EQ(r.dbgDistrito->rowCount(), 0);
     r.bmpConfirmar->click();
-    EXPECT_EQ(dialogs.last(), mensagem::RegistroNaoEncontrado);
+    EXPECT_EQ(dialogs.last(), "Registro não encontrado.");
     EXPECT_EQ(saldoDe(5000, 0), (Coleiras{0, 6, 0}));
 }
 
@@ -401,7 +401,7 @@ TEST_F(Supply, IndicesSumExactlyAndAreCreatedWhenMissing)
     EXPECT_EQ(f.mkeTotal->text(), "1");
     dialogs.answer(ui::Yes);
     f.bmpAlterar->click();
-    EXPECT_EQ(dialogs.last(), mensagem::SucessoOperacao);
+    EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso.");
     const Indices i = IndicesColeira(db(), 1000).ler();
     EXPECT_TRUE(i.existem);
     EXPECT_EQ(i.p, 200);

@@ -9,6 +9,7 @@
 #include "collars/ExcluiLiberacaoEquipe.h"
 #include "collars/PerdaDevolucao.h"
 #include "tests/collars/Fixture.h"
+#include "tests/support/Pages.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -110,7 +111,7 @@ TEST_F(TeamForms, ReleaseChecksInOrderAndAgainInsideItsTransaction)
     dialogs.answer(ui::Yes);
     f->bmpGravar->click();
     dialogs.onShow = {};
-    EXPECT_EQ(dialogs.texts().at(dialogs.texts().size() - 2),
+    EXPECT_EQ(test::nth(dialogs.texts(), -2),
               "Confirma a liberação de coleiras para a equipe 12 - EQUIPE BEATRIZ?");
     EXPECT_EQ(dialogs.last(), "Não tem coleiras pequenas suficiente para realizar esta operação. ");
     EXPECT_EQ(linhas(), 0);

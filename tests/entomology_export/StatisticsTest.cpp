@@ -3,6 +3,7 @@
 #include "platform/files/DbfReader.h"
 #include "platform/system/DataFolder.h"
 #include "tests/entomology_reports/Fixture.h"
+#include "tests/support/Pages.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -105,7 +106,7 @@ TEST_F(Statistics, ScreenRequiresADistrictThenWritesSevenRowsThatTheReportPrints
     EXPECT_EQ(texts(doc, "qrlTipoLocal"), QStringList({"PE"}));
     EXPECT_EQ(texts(doc, "qrdDtInicio"), QStringList({"10/01/2011"}));
     EXPECT_EQ(texts(doc, "qrdProcesso").size(), 7);
-    EXPECT_EQ(texts(doc, "qrdQuantidade").first(), "2");
+    EXPECT_EQ(test::nth(texts(doc, "qrdQuantidade"), 0), "2");
 
     // Any change of the criteria: the calculation shown no longer matches.
     form.rbTodos->setChecked(true);

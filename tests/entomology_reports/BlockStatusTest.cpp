@@ -1,5 +1,6 @@
 // Completed, unfinished and never worked blocks by district and area.
 #include "tests/entomology_reports/Fixture.h"
+#include "tests/support/Pages.h"
 
 using namespace murva;
 using namespace murva::entomology;
@@ -98,7 +99,7 @@ TEST_F(BlockStatus, TreatmentMembersCountBulletinLines)
     EXPECT_EQ(texts(d350, "qrlTotQuaAA"), QStringList{"1"});
     EXPECT_EQ(texts(d350, "qrlTotImoAA"), QStringList{"2"});
     EXPECT_EQ(texts(d350, "qrlTotImoGE"), QStringList{"2"});
-    EXPECT_EQ(texts(d350, "qrlPeriodo").first(), " Período 01/02/2011 a 28/02/2011");
+    EXPECT_EQ(test::nth(texts(d350, "qrlPeriodo"), 0), " Período 01/02/2011 a 28/02/2011");
     EXPECT_EQ(exportLines(350), QStringList{"1000;1001;00002;15/01/2011 10:30:00;1;2"});
     auto r354 = make(params(354, "1000 - D. S. QUINELO"));
     EXPECT_EQ(texts(r354->run(), "cdquactm"), (QStringList{"00003", "00001"}));

@@ -1,5 +1,6 @@
 // The register lists.
 #include "tests/entomology_reports/Fixture.h"
+#include "tests/support/Pages.h"
 
 using namespace murva;
 using namespace murva::entomology;
@@ -20,9 +21,9 @@ TEST_F(Lists, AreasByDistrictWithTheCaptionTableAndTheirCounts)
     EXPECT_EQ(texts(doc, "qrlTotal"),
               (QStringList{"Nº de Áreas de Abrangência no Distrito:  2", "Nº de Áreas de Abrangência no Distrito:  1",
                            "Nº de Áreas de Abrangência no Distrito:  1"}));
-    EXPECT_TRUE(doc.pages[0].hasText("MURva - Sistema Murvino"));
-    EXPECT_TRUE(doc.pages[0].hasText("QE701301"));
-    EXPECT_TRUE(doc.pages[0].hasText("CALDRINA"));
+    EXPECT_TRUE(test::page(doc).hasText("MURva - Sistema Murvino"));
+    EXPECT_TRUE(test::page(doc).hasText("QE701301"));
+    EXPECT_TRUE(test::page(doc).hasText("CALDRINA"));
     EXPECT_EQ(exportLines(301), (QStringList{"1000;1001;JARDIM;A1", "1000;1002;CENTRO;A2", "1500;1501;ILHA;B1", "2000;2001;VILA;C1"}));
 
     auto one = make(params(301, "2000 - D. S. VALDOREL"));

@@ -1,5 +1,6 @@
 // Positive blocks, building indices and their number format.
 #include "tests/entomology_reports/SurveyFixture.h"
+#include "tests/support/Pages.h"
 
 using namespace murva;
 using namespace murva::entomology;
@@ -69,7 +70,7 @@ TEST_F(Positivity, PeBlocksOnlyAndAnAreaWithoutThemCountsZero)
     auto rep = make(surveyParams(365, "1000 - D. S. QUINELO"));
     for (int run = 0; run < 2; ++run) {
         const report::Document doc = rep->run();
-        EXPECT_EQ(texts(doc, "qrlTitulo").first(), "Relação de Quarteirões Positivos PE");
+        EXPECT_EQ(test::nth(texts(doc, "qrlTitulo"), 0), "Relação de Quarteirões Positivos PE");
         EXPECT_EQ(texts(doc, "cdquactm"), QStringList{"00001"});
         EXPECT_EQ(texts(doc, "qrlTotAA"), (QStringList{"Total de Quarteirões Positivos na Área de Abrangência - PE: 1",
                                                       "Total de Quarteirões Positivos na Área de Abrangência - PE: 0"}));
@@ -158,7 +159,7 @@ TEST_F(Positivity, AddressesPrintAPropertyOnceWithEachContainerType)
     for (int run = 0; run < 2; ++run) {
         const report::Document doc = rep->run();
         ASSERT_EQ(doc.pageCount(), 2);
-        EXPECT_EQ(texts(doc, "qrlTitulo").first(), "Relação de Endereço dos Imóveis Positivos   -   Aedes aegypti");
+        EXPECT_EQ(test::nth(texts(doc, "qrlTitulo"), 0), "Relação de Endereço dos Imóveis Positivos   -   Aedes aegypti");
         EXPECT_EQ(texts(doc, "qlrendereco"), (QStringList{" , 7  -  ", "RUA DAS FLORES, 45  -  FUNDOS", ""}));
         EXPECT_EQ(texts(doc, "dsidedep"), (QStringList{"PNEU", "PNEU", "VASO"}));
         EXPECT_EQ(texts(doc, "qrlTotAA"), QStringList{"Total de Endereços Positivos da Área de Abrangência: 2"});

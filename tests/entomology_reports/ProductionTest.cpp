@@ -1,5 +1,6 @@
 // Production by agent and by typist, and the typed bulletins by district.
 #include "tests/entomology_reports/TreatmentFixture.h"
+#include "tests/support/Pages.h"
 
 using namespace murva;
 using namespace murva::entomology;
@@ -48,7 +49,7 @@ TEST_F(Treated, SurveyedByAgentYieldsAndTheirMeanWhateverTheirSize)
     auto rep = make(p);
     for (int run = 0; run < 2; ++run) {
         const report::Document doc = rep->run();
-        EXPECT_EQ(texts(doc, "qrlPeriodo").first(), " Período 10/01/2011 a 20/01/2011");
+        EXPECT_EQ(test::nth(texts(doc, "qrlPeriodo"), 0), " Período 10/01/2011 a 20/01/2011");
         EXPECT_EQ(texts(doc, "nmauxsan"), (QStringList{"ANA", "BRUNO", "CLARA"}));
         EXPECT_EQ(cells(doc, agentCells, 0), "3|45|2|15,00");
         EXPECT_EQ(cells(doc, agentCells, 1), "2|21|0|10,50");
@@ -59,7 +60,7 @@ TEST_F(Treated, SurveyedByAgentYieldsAndTheirMeanWhateverTheirSize)
         // (15 + 10,5 + 1234,33) / 3
         EXPECT_EQ(texts(doc, "qrlRendimDS"), QStringList{"419,94"});
         EXPECT_EQ(texts(doc, "COLUMN6GE"), QStringList{"3769"});
-        EXPECT_EQ(texts(doc.pages.last(), "qrlCapGE"), QStringList{"Total Geral"});
+        EXPECT_EQ(texts(test::page(doc, -1), "qrlCapGE"), QStringList{"Total Geral"});
     }
     EXPECT_EQ(exportLines(341).first(), "1000;1001;1;ANA;3;45;2;15,00");
 }
@@ -76,9 +77,9 @@ TEST_F(Treated, TreatedByAgentLeavesPendenciesOutOfThePropertiesButNotOutOfPe)
     treated(2, 1, "R");
     auto rep = make(treatmentParams(351));
     const report::Document doc = rep->run();
-    EXPECT_EQ(texts(doc, "qrlPeriodo").first(), "Período Selecionado: 01/02/2011 a 28/02/2011");
+    EXPECT_EQ(test::nth(texts(doc, "qrlPeriodo"), 0), "Período Selecionado: 01/02/2011 a 28/02/2011");
     EXPECT_EQ(cells(doc, agentCells, 0), "2|3|3|1,50");
-    EXPECT_EQ(texts(doc.pages.last(), "qrlCapGE"), QStringList{"Total Geral:"});
+    EXPECT_EQ(texts(test::page(doc, -1), "qrlCapGE"), QStringList{"Total Geral:"});
     EXPECT_EQ(exportLines(351), QStringList{"1000;1001;1;ANA;2;3;3;1,50"});
 }
 
@@ -138,7 +139,7 @@ TEST_F(Treated, TypedSurveyBulletinsWithTheirUnitTypesAndSamples)
     bulletin(2, 1000, 1001); // its supervisor has no staff row: not listed
     auto rep = make(params(395, "1000 - D. S. QUINELO"));
     const report::Document doc = rep->run();
-    EXPECT_EQ(texts(doc, "qrlPeriodo").first(), " Período 10/01/2011 a 20/01/2011");
+    EXPECT_EQ(test::nth(texts(doc, "qrlPeriodo"), 0), " Período 10/01/2011 a 20/01/2011");
     EXPECT_EQ(texts(doc, "nmauxsan_1"), QStringList{"SUPER"});
     EXPECT_EQ(cells(doc, unitCells + QStringList{"amostras"}, 0), "4|0|1|2|0|0|7|3");
     EXPECT_EQ(texts(doc, "qrlBoletinsAA"), QStringList{"Nº de Boletins: 1"});
@@ -162,7 +163,7 @@ TEST_F(Treated, TypedTreatmentBulletinsWithPendenciesAndConsumption)
     auto rep = make(p);
     const report::Document doc = rep->run();
     // the label keeps the treatment's own dates
-    EXPECT_EQ(texts(doc, "qrlPeriodo").first(), " Período 01/02/2011 a 28/02/2011");
+    EXPECT_EQ(test::nth(texts(doc, "qrlPeriodo"), 0), " Período 01/02/2011 a 28/02/2011");
     const QStringList all = unitCells + QStringList{"recusados", "fechados", "larvicida", "adulticida"};
     EXPECT_EQ(cells(doc, all, 0), "2|1|0|1|0|0|4|1|2|8|4");
     EXPECT_EQ(cells(doc, all, 1), "0|0|0|0|0|0|0|0|0||");

@@ -1,5 +1,6 @@
 // The rescue field sheets of a treatment's pending addresses.
 #include "tests/entomology_reports/Fixture.h"
+#include "tests/support/Pages.h"
 
 using namespace murva;
 using namespace murva::entomology;
@@ -57,9 +58,9 @@ TEST_F(Sheets, Sheet392PutsTwentyThreeLinesOnAPageAndRestartsPerAgent)
     EXPECT_EQ(texts(doc.pages[1], "qrlSeq"), QStringList{"1"});
     EXPECT_EQ(texts(doc.pages[1], "qrlBolSeq"), QStringList{"1 - 24"});
     EXPECT_EQ(texts(doc.pages[2], "qrlSeq"), (QStringList{"1", "2"}));
-    EXPECT_TRUE(texts(doc.pages[2], "qrlAuxSan").first().endsWith("22 - BRAGA"));
-    EXPECT_TRUE(texts(doc.pages[0], "qrlAuxSan").first().endsWith("21 - ALVES"));
-    EXPECT_EQ(texts(doc.pages[0], "qrlEnder").first(), "RUA A   ");
+    EXPECT_TRUE(test::nth(texts(doc.pages[2], "qrlAuxSan"), 0).endsWith("22 - BRAGA"));
+    EXPECT_TRUE(test::nth(texts(doc.pages[0], "qrlAuxSan"), 0).endsWith("21 - ALVES"));
+    EXPECT_EQ(test::nth(texts(doc.pages[0], "qrlEnder"), 0), "RUA A   ");
 
     auto one = make(sheet(392, 22));
     EXPECT_EQ(one->run().pageCount(), 1);
@@ -78,7 +79,7 @@ TEST_F(Sheets, Sheet393PutsFourHousesALineAndNumbersOnAcrossStreets)
     EXPECT_EQ(texts(alves, "qrlSeq4"), (QStringList{"4", "", ""}));
     EXPECT_EQ(texts(alves, "qrlSeq2"), (QStringList{"2", "6", ""}));
     EXPECT_EQ(texts(alves, "qrlEndereco"), (QStringList{"RUA A", "RUA B"}));
-    EXPECT_EQ(texts(alves, "qrlLv1").first(), "___");
+    EXPECT_EQ(test::nth(texts(alves, "qrlLv1"), 0), "___");
     EXPECT_TRUE(alves.hasText("QE701394"));
     EXPECT_TRUE(alves.hasText("Agente sanitário: 21 - ALVES"));
     // the rescued and the null situation are not listed; numbering from 1
@@ -107,7 +108,7 @@ TEST_F(Sheets, Sheet393RepeatsTheHeadsOnAnAgentsLaterPages)
     ASSERT_GE(doc.pageCount(), 2);
     EXPECT_TRUE(texts(doc.pages[0], "qrlNome").isEmpty());
     EXPECT_EQ(texts(doc.pages[1], "qrlNome"), QStringList{"21 - ALVES"});
-    EXPECT_EQ(texts(doc.pages[1], "qrlSeq1").first().toInt() % 4, 1);
+    EXPECT_EQ(test::nth(texts(doc.pages[1], "qrlSeq1"), 0).toInt() % 4, 1);
 }
 
 } // namespace

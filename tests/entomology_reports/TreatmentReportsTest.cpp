@@ -1,5 +1,6 @@
 // The treatment's reports by unit type, pendency, rescue and insecticide.
 #include "tests/entomology_reports/TreatmentFixture.h"
+#include "tests/support/Pages.h"
 
 #include <QPushButton>
 
@@ -26,7 +27,7 @@ TEST_F(Treated, TreatedWithoutPendencyByAreaAndByDistrict)
     auto rep = make(treatmentParams(373));
     for (int run = 0; run < 2; ++run) {
         const report::Document doc = rep->run();
-        EXPECT_EQ(texts(doc, "qrlPeriodo").first(), "Período Selecionado: 01/02/2011 a 28/02/2011");
+        EXPECT_EQ(test::nth(texts(doc, "qrlPeriodo"), 0), "Período Selecionado: 01/02/2011 a 28/02/2011");
         EXPECT_EQ(texts(doc, "qrlArea"), (QStringList{"1001 - JARDIM", "1002 - CENTRO"}));
         EXPECT_EQ(cells(doc, wideCells, 0), "0|0|0|0|2|0|2");
         EXPECT_EQ(cells(doc, wideCells, 1), "1|0|0|1|0|0|3"); // X in the total, in no column
@@ -72,25 +73,25 @@ TEST_F(Treated, PendenciesAndTheirShareOfTheVisitedProperties)
     for (int run = 0; run < 2; ++run) {
         const report::Document doc = rep->run();
         EXPECT_EQ(texts(doc, "qrlLinha").mid(0, 3), (QStringList{"Fechado", "Recusa", "Total"}));
-        EXPECT_EQ(texts(doc, "qrlVisitados").first(), "(Tot. Visitados) 20");
+        EXPECT_EQ(test::nth(texts(doc, "qrlVisitados"), 0), "(Tot. Visitados) 20");
         EXPECT_EQ(cells(doc, names, 0), "3|15,00|0|0,00|0|0,00|0|0,00|0|0,00|0|0,00|3|15,00");
         EXPECT_EQ(cells(doc, names, 1), "0|0,00|1|5,00|0|0,00|0|0,00|0|0,00|0|0,00|1|5,00");
         EXPECT_EQ(cells(doc, names, 2), "3|15,00|1|5,00|0|0,00|0|0,00|0|0,00|0|0,00|4|20,00");
         EXPECT_EQ(cells(doc, names, 4), "0|0,00|0|0,00|0|0,00|0|0,00|0|0,00|0|0,00|1|100,00");
         // the district's block over its 21 visited properties
-        EXPECT_EQ(texts(doc, "qrlArea").at(2), "Total do Distrito Sanitário");
+        EXPECT_EQ(test::nth(texts(doc, "qrlArea"), 2), "Total do Distrito Sanitário");
         EXPECT_EQ(cells(doc, names, 8), "3|14,29|1|4,76|0|0,00|0|0,00|0|0,00|0|0,00|5|23,81");
         // district 3000 has no pendency: every share 0,00, the total's too
         EXPECT_EQ(cells(doc, names, 11), "0|0,00|0|0,00|0|0,00|0|0,00|0|0,00|0|0,00|0|0,00");
-        EXPECT_EQ(texts(doc, "qrlArea").last(), "Total Geral");
-        EXPECT_EQ(texts(doc, "qrlVisitados").last(), "(Tot. Visitados) 22");
+        EXPECT_EQ(test::nth(texts(doc, "qrlArea"), -1), "Total Geral");
+        EXPECT_EQ(test::nth(texts(doc, "qrlVisitados"), -1), "(Tot. Visitados) 22");
     }
     EXPECT_EQ(exportLines(374), (QStringList{"4;1000;1001;3;0;0;0;0;0;0;1;0;0;0;0", "4;1000;1002;0;0;0;0;0;0;0;0;0;0;0;0",
                                              "4;3000;3001;0;0;0;0;0;0;0;0;0;0;0;0"}));
     auto one = make(treatmentParams(374, "1000 - D. S. QUINELO"));
     const report::Document doc = one->run();
     EXPECT_FALSE(texts(doc, "qrlArea").contains("Total Geral"));
-    EXPECT_EQ(texts(doc, "qrlArea").last(), "Total do Distrito Sanitário");
+    EXPECT_EQ(test::nth(texts(doc, "qrlArea"), -1), "Total do Distrito Sanitário");
 }
 
 TEST_F(Treated, RescuedPendenciesByUnitType)
@@ -112,7 +113,7 @@ TEST_F(Treated, RescuedPendenciesByUnitType)
         EXPECT_EQ(cells(doc, names, 5), "Sub|1|0|1|1|0|1|100,00");
         EXPECT_EQ(cells(doc, names, 6), "Total|4|1|5|1|1|2|40,00");
         // one district: its footer ends the report
-        EXPECT_EQ(texts(doc, "qrlArea").last(), "Total do Distrito Sanitário");
+        EXPECT_EQ(test::nth(texts(doc, "qrlArea"), -1), "Total do Distrito Sanitário");
         EXPECT_EQ(cells(doc, names, 13), "Total|4|1|5|1|1|2|40,00");
     }
     EXPECT_EQ(exportLines(376), (QStringList{"4;1000;1001;R;4;1", "4;1000;1001;C;0;0", "4;1000;1001;TB;0;0", "4;1000;1001;PE;0;0",

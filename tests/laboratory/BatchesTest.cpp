@@ -5,6 +5,7 @@
 #include "laboratory/LoteExame.h"
 #include "tests/support/Today.h"
 #include "tests/laboratory/LabFixture.h"
+#include "tests/support/Pages.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -156,7 +157,7 @@ TEST_F(BatchesTest, DeletionGuardsAndTheDelete)
     form.dataset()->locate("Id_lote_exame", 3);
     dialogs->answer(ui::Yes);
     form.acoes->trigger(A::Excluir);
-    EXPECT_EQ(dialogs->texts().last(), "Você esta preste a excluir definitivamente o lote L-3\r deseje continuar?");
+    EXPECT_EQ(dialogs->last(), "Você esta preste a excluir definitivamente o lote L-3\r deseje continuar?");
     EXPECT_EQ(count("SELECT count(*) FROM lote_exame"), 2);
     EXPECT_EQ(count("SELECT count(*) FROM lote_exame_distrito"), 0);
     EXPECT_EQ(form.dataset()->recordCount(), 2);
@@ -266,7 +267,7 @@ TEST_F(PostResultTest, KeepsARowAnExamUsesAndDeletesOthers)
     EXPECT_TRUE(form.dbcDesabilitado->isChecked());
     dialogs->answer(ui::Yes);
     form.acoes->trigger(A::Excluir);
-    EXPECT_EQ(dialogs->texts().at(1), "Você esta preste a deletar definitivamento o registro: 2\r deseje continuar?");
+    EXPECT_EQ(test::nth(dialogs->texts(), 1), "Você esta preste a deletar definitivamento o registro: 2\r deseje continuar?");
     EXPECT_EQ(count("SELECT count(*) FROM InformacaoPosResultado"), 1);
 }
 

@@ -217,7 +217,7 @@ TEST_F(CertificateIssueTest, ValidationStopsBeforeAnyStampOrPrint)
             form.txtdatafim->setDate(c.fim);
         }
         form.BitBtn1->click();
-        EXPECT_EQ(dialogs->texts().last(), c.mensagem);
+        EXPECT_EQ(dialogs->last(), c.mensagem);
     }
     EXPECT_TRUE(carimbadas().isEmpty());
     EXPECT_TRUE(printed.reports.isEmpty());

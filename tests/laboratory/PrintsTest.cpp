@@ -114,7 +114,7 @@ TEST_F(PrintsTest, ConferenceByProtocolWinsOverTheCode)
     EXPECT_TRUE(printed.first().contains("Total boletim:1 Total amostra:2  "));
     form.mkeProtocolo->setText("X");
     form.BitBtn1->click();
-    EXPECT_EQ(dialogs->texts().last(), "Não há registro com a código informado.");
+    EXPECT_EQ(dialogs->last(), "Não há registro com a código informado.");
 }
 
 TEST_F(PrintsTest, ProtocolSheetOfTheSurveyAndTheReceptionVerify)

@@ -7,6 +7,7 @@
 #include "shell/Screens.h"
 #include "shell/ShellWidgets.h"
 #include "tests/laboratory/LabFixture.h"
+#include "tests/support/Pages.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -252,7 +253,7 @@ TEST_F(CodeAdminTest, ExcluirWithNoBulletinChosenSkipsTheGuard)
     EXPECT_EQ(form.qryBoletim->currentRow(), -1);
     dialogs->answer(ui::Yes);
     form.btnExcluir->click();
-    EXPECT_EQ(dialogs->texts().first(),
+    EXPECT_EQ(test::nth(dialogs->texts(), 0),
               "O protocolo código: 1MR9 será excluído definitivamente. \r Realmente deseja exclui-lo?");
     EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso!");
     EXPECT_EQ(count("SELECT count(*) FROM qe701045 WHERE codlab = '1MR9'"), 0);

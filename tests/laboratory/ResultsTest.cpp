@@ -7,6 +7,7 @@
 #include "platform/files/Workbook.h"
 #include "tests/support/FailWrites.h"
 #include "tests/laboratory/LabFixture.h"
+#include "tests/support/Guards.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -136,7 +137,7 @@ TEST_F(ResultsTest, PendingTreeListsCodedUnconfirmedSamples)
     EXPECT_EQ(form.dblMaterialBiologico1->currentData().toInt(), 0);
     form.mkeCodAmostra->setText("9Z99");
     form.pesquisar();
-    EXPECT_EQ(dialogs->texts().last(), "Amostra 9Z99 não localizada!");
+    EXPECT_EQ(dialogs->last(), "Amostra 9Z99 não localizada!");
 }
 
 TEST_F(ResultsTest, OneTypedExamSavedThenSavingAgainWritesNothing)
@@ -434,20 +435,20 @@ TEST_F(ResultsTest, ReleaseOptionsAndOneTransaction)
     form.ckbSelecionarTudo->click();
     const QString falha = test::failWrites(db(), "qe701042", "UPDATE", "OLD.codamostra = '1C10'");
     form.btnGravar->click();
-    EXPECT_EQ(dialogs->texts().last(), "Falha ao gravar!");
+    EXPECT_EQ(dialogs->last(), "Falha ao gravar!");
     EXPECT_EQ(count("SELECT COUNT(*) FROM qe701042 WHERE confamostra = 'OK'"), 0);
     test::stopFailing(db(), "qe701042", falha);
 
     form.btnGravar->click();
     EXPECT_EQ(count("SELECT COUNT(*) FROM qe701042 WHERE confamostra = 'OK' AND respconfamostra = 77"), 3);
-    EXPECT_EQ(dialogs->texts().last(), "Operação realizada com sucesso!");
+    EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso!");
     // Unchecking one removes its confirmation; one without final result is refused.
     form.lvwAmostra->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     exec("UPDATE qe701042 SET resultamostra = NULL WHERE codamostra = '1C10'");
     form.trvProtocolo->setCurrentItem(form.trvProtocolo->topLevelItem(0)->child(0));
     form.lvwAmostra->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     form.btnGravar->click();
-    EXPECT_EQ(dialogs->texts().last(), ui::messageText("A amostra 1C10 não pode ser confirmada por não ter resultado final!"
+    EXPECT_EQ(dialogs->last(), ui::messageText("A amostra 1C10 não pode ser confirmada por não ter resultado final!"
                                                         "\rDesmarque está amostra e tente novamente."));
     form.lvwAmostra->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
     form.btnGravar->click();
@@ -590,9 +591,11 @@ TEST_F(ResultsTest, ScratchWorkbookOfTheRelease)
     QTemporaryDir dir;
     QStringList opened;
     files::setDesktopOpener([&](const QString &p) { opened << p; });
+    const test::Restore abridor([] { files::setDesktopOpener({}); });
     files::RecordingSink recorded;
     files::RecordingSink *sink = &recorded;
     files::setWorkbookSinkFactory(files::recordInto(recorded));
+    const test::Restore fabrica([] { files::setWorkbookSinkFactory({}); });
     TfrmLabLiberaResultado form;
     form.pastaTemporaria = dir.path();
     form.actImprimirExcel->trigger();
@@ -625,7 +628,6 @@ TEST_F(ResultsTest, ScratchWorkbookOfTheRelease)
     QFile kept(QDir(dir.path()).filePath("rascunho2.xlsx"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), firstBytes);
-    files::setDesktopOpener({});
 }
 
 } // namespace

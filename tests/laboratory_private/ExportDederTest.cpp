@@ -117,7 +117,9 @@ TEST_F(ExportDeder, AFolderThatCannotBeWrittenShowsTheErrorAndLeavesNoFile)
     form.btnComConfirmacao->click();
     ASSERT_FALSE(dialogs->shown().isEmpty());
     EXPECT_EQ(dialogs->shown().last().kind, ui::Kind::Error);
-    EXPECT_NE(dialogs->last(), "Operação realizada com sucesso!");
+    // The file dialog hands the folder over as it resolved it.
+    EXPECT_TRUE(dialogs->last().startsWith("A pasta /")) << dialogs->last().toStdString();
+    EXPECT_TRUE(dialogs->last().endsWith("/nao/existe não existe.")) << dialogs->last().toStdString();
     EXPECT_FALSE(QFileInfo::exists(alvo));
 }
 

@@ -247,7 +247,7 @@ TEST_F(Db, ASaveBlockedByAnotherSessionGivesUpWithAnError)
     } catch (const db::DbError &e) {
         message = e.message();
     }
-    EXPECT_FALSE(message.isEmpty()) << "the blocked save reported no error";
+    EXPECT_EQ(message, "Registro em uso por outro usuário; tente novamente.") << message.toStdString();
     holder.rollback();
     EXPECT_EQ(db::scalar(db(), "SELECT v FROM t WHERE k = 1").toString(), "a");
 }
@@ -265,7 +265,7 @@ TEST_F(Db, AConnectionClosedInsideATransactionIsNotReopenedAndTheSaveWritesNothi
     } catch (const db::DbError &e) {
         message = e.message();
     }
-    EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(message, "Servidor de banco de dados indisponível; tente novamente.") << message.toStdString();
     EXPECT_FALSE(db::Transaction::isOpenOn(c.name()));
     // With the transaction over, the connection opens again on demand.
     EXPECT_EQ(db::scalar(c.database(), "SELECT count(*) FROM t").toInt(), 0);
@@ -285,7 +285,7 @@ TEST(DbConnection, AnUnreachableServerReadsAsUnavailableAndKeepsItsOwnErrorForTh
         db::scalar(c.database(), "SELECT 1");
         FAIL() << "a query ran on a server that is not there";
     } catch (const db::DbError &e) {
-        EXPECT_EQ(e.message(), db::kMensagemIndisponivel);
+        EXPECT_EQ(e.message(), "Servidor de banco de dados indisponível; tente novamente.");
         EXPECT_EQ(db::databaseMessage(e), c.lastError().databaseText().trimmed().isEmpty()
                                            ? c.lastError().text().trimmed()
                                            : c.lastError().databaseText().trimmed());

@@ -73,9 +73,9 @@ TEST_F(Failure, AHeldRecordReadsAsInUseAndItsTextGoesToTheLog)
     });
     ASSERT_TRUE(e);
     EXPECT_EQ(db::errorKind(*e), test::onPostgres() ? db::ErrorKind::LockTimeout : db::ErrorKind::Busy);
-    EXPECT_EQ(e->message(), db::kMensagemEmUso);
+    EXPECT_EQ(e->message(), "Registro em uso por outro usuário; tente novamente.");
     EXPECT_TRUE(log().contains(db::databaseMessage(*e).simplified())) << log().toStdString();
-    EXPECT_NE(db::databaseMessage(*e), db::kMensagemEmUso);
+    EXPECT_NE(db::databaseMessage(*e), "Registro em uso por outro usuário; tente novamente.");
 }
 
 TEST_F(Failure, ARowChangedSinceTheSnapshotIsASerializationFailure)
@@ -91,7 +91,7 @@ TEST_F(Failure, ARowChangedSinceTheSnapshotIsASerializationFailure)
     ASSERT_TRUE(e);
     EXPECT_EQ(db::errorKind(*e), db::ErrorKind::Serialization);
     EXPECT_TRUE(db::isRetryable(db::errorKind(*e)));
-    EXPECT_EQ(e->message(), db::kMensagemEmUso);
+    EXPECT_EQ(e->message(), "Registro em uso por outro usuário; tente novamente.");
 }
 
 TEST_F(Failure, TwoSessionsLockingInOppositeOrdersMeetADeadlock)
@@ -124,7 +124,7 @@ TEST_F(Failure, TwoSessionsLockingInOppositeOrdersMeetADeadlock)
     ASSERT_NE(bool(ea), bool(eb));
     const db::DbError &e = ea ? *ea : *eb;
     EXPECT_EQ(db::errorKind(e), db::ErrorKind::Deadlock);
-    EXPECT_EQ(e.message(), db::kMensagemEmUso);
+    EXPECT_EQ(e.message(), "Registro em uso por outro usuário; tente novamente.");
 }
 
 TEST_F(Failure, ALostServerReadsAsUnavailableAndTheNextSaveGoesThrough)
@@ -142,7 +142,7 @@ TEST_F(Failure, ALostServerReadsAsUnavailableAndTheNextSaveGoesThrough)
     });
     ASSERT_TRUE(e);
     EXPECT_EQ(db::errorKind(*e), db::ErrorKind::Unavailable) << db::databaseMessage(*e).toStdString();
-    EXPECT_EQ(e->message(), db::kMensagemIndisponivel);
+    EXPECT_EQ(e->message(), "Servidor de banco de dados indisponível; tente novamente.");
     EXPECT_TRUE(log().contains(QStringLiteral("servidor indisponivel")));
     // Nothing of the failed save was written, and the next one goes through.
     EXPECT_EQ(db::scalar(admin->database(), "SELECT v FROM f WHERE k = 1").toInt(), 0);
@@ -178,11 +178,11 @@ TEST_F(Failure, AServerStoppedMidSaveReadsAsUnavailableAndTheFirstSaveAfterTheRe
         t.commit();
     });
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->message(), db::kMensagemIndisponivel) << db::databaseMessage(*e).toStdString();
+    EXPECT_EQ(e->message(), "Servidor de banco de dados indisponível; tente novamente.") << db::databaseMessage(*e).toStdString();
     // While the server is down.
     const auto parado = falha([&] { salvar(3); });
     ASSERT_TRUE(parado);
-    EXPECT_EQ(parado->message(), db::kMensagemIndisponivel) << db::databaseMessage(*parado).toStdString();
+    EXPECT_EQ(parado->message(), "Servidor de banco de dados indisponível; tente novamente.") << db::databaseMessage(*parado).toStdString();
     ASSERT_EQ(std::system(iniciar.constData()), 0);
     salvar(4);
     EXPECT_EQ(db::scalar(c.database(), "SELECT sum(v) FROM f").toInt(), 8);
@@ -260,7 +260,7 @@ TEST_F(Failure, ASaveRunsAgainWholeOnlyForWhatARetryCanMend)
     // A save that keeps meeting another user gives up after a few runs.
     vezes = 0;
     EXPECT_THROW(db::retrying(tdb->db(), [&] { ++vezes; throw erro("40001"); }), db::DbError);
-    EXPECT_EQ(vezes, db::kSaveTries);
+    EXPECT_EQ(vezes, 10);
     // Inside a transaction already open the outermost save runs again, not this one.
     vezes = 0;
     db::Transaction fora(tdb->db());

@@ -1,6 +1,7 @@
 // Text stays inside its box on the laid-out pages, and a long layout tells
 // its progress and can be stopped.
 #include "tests/report/ReportFixture.h"
+#include "tests/support/Pages.h"
 
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
@@ -81,7 +82,7 @@ TEST(ReportClipping, CutTextFillsItsBoxAndEachLineIsCutApart)
     QFontMetricsF fm(x->font);
     const double mmPerUnit = x->ink.width() / fm.horizontalAdvance(x->text);
     EXPECT_GT(fm.horizontalAdvance(kLong.left(x->text.size() + 1)) * mmPerUnit, 40 - 0.5);
-    const QStringList lines = page.find("y")->text.split('\n');
+    const QStringList lines = test::text(page, "y").split('\n');
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], "CURTO");
     EXPECT_EQ(lines[1], x->text) << "the same box width, the same cut";

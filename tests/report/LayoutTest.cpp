@@ -1,5 +1,6 @@
 // Reports laid out into pages, read on the page model.
 #include "tests/report/ReportFixture.h"
+#include "tests/support/Pages.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +51,12 @@ TEST(ReportLayout, UserListPrintsAPagePerDistrictWithCountsAndPageNumbers)
         SCOPED_TRACE(p + 1);
         EXPECT_EQ(bandTexts(page, "grpDistrito.header"), QStringList{districts[p]});
         // the page header of a page that a group opens reads that group's row
-        EXPECT_EQ(page.find("qrdCabDistrito")->text, districts[p]);
-        ASSERT_NE(page.find("qrxTotal"), nullptr);
-        EXPECT_EQ(page.find("qrxTotal")->text, counts[p]); // the count restarts per district
-        EXPECT_EQ(page.find("qrxSalario")->text, pay[p]);
-        EXPECT_EQ(page.find("qrsPagina")->text, QStringLiteral("Pag.:%1").arg(p + 1));
-        EXPECT_EQ(page.find("qrsPaginas")->text, QStringLiteral("de 3"));
-        EXPECT_EQ(page.find("qrsData")->text, QStringLiteral("05/03/2024"));
+        EXPECT_EQ(test::text(page, "qrdCabDistrito"), districts[p]);
+        EXPECT_EQ(test::text(page, "qrxTotal"), counts[p]); // the count restarts per district
+        EXPECT_EQ(test::text(page, "qrxSalario"), pay[p]);
+        EXPECT_EQ(test::text(page, "qrsPagina"), QStringLiteral("Pag.:%1").arg(p + 1));
+        EXPECT_EQ(test::text(page, "qrsPaginas"), QStringLiteral("de 3"));
+        EXPECT_EQ(test::text(page, "qrsData"), QStringLiteral("05/03/2024"));
         EXPECT_TRUE(page.hasText("MURva - Sistema Murvino"));
         QStringList printed;
         for (const PlacedItem *it : page.inBand("Detail"))
@@ -64,8 +64,8 @@ TEST(ReportLayout, UserListPrintsAPagePerDistrictWithCountsAndPageNumbers)
                 printed << it->text;
         EXPECT_EQ(printed, names[p]);
         // the footer band follows the last detail line
-        const double lastDetail = page.inBand("Detail").last()->rect.bottom();
-        EXPECT_GE(page.inBand("grpDistrito.footer").first()->rect.top(), lastDetail - 1e-6);
+        const double lastDetail = test::lastInBand(page, "Detail").rect.bottom();
+        EXPECT_GE(test::firstInBand(page, "grpDistrito.footer").rect.top(), lastDetail - 1e-6);
     }
     // The mask and the texts set as the band printed, bold where the
     // callback said so.
@@ -123,7 +123,7 @@ TEST(ReportLayout, LongDetailFlowsOntoNextPagesWithoutLosingARow)
         all << lines;
         EXPECT_EQ(bandTexts(doc.pages[p], "ColumnHeader"), QStringList{"Código:"});
         EXPECT_EQ(bandTexts(doc.pages[p], "Title").size(), p == 0 ? 1 : 0);
-        EXPECT_EQ(doc.pages[p].find("qrsPagina")->text, QStringLiteral("Página: %1").arg(p + 1));
+        EXPECT_EQ(test::text(doc.pages[p], "qrsPagina"), QStringLiteral("Página: %1").arg(p + 1));
     }
     QStringList expected;
     for (int i = 1; i <= 80; ++i)
@@ -131,8 +131,8 @@ TEST(ReportLayout, LongDetailFlowsOntoNextPagesWithoutLosingARow)
     EXPECT_EQ(all, expected);
     EXPECT_EQ(bandTexts(doc.pages[2], "Summary"), (QStringList{"Total:", "80", "3.240", "40", "40,50"}));
     // Page header, title, column header, in that order, on the first page.
-    EXPECT_LT(doc.pages[0].inBand("PageHeader").first()->rect.top(), doc.pages[0].inBand("Title").first()->rect.top());
-    EXPECT_LT(doc.pages[0].inBand("Title").first()->rect.top(), doc.pages[0].inBand("ColumnHeader").first()->rect.top());
+    EXPECT_LT(test::firstInBand(doc.pages[0], "PageHeader").rect.top(), test::firstInBand(doc.pages[0], "Title").rect.top());
+    EXPECT_LT(test::firstInBand(doc.pages[0], "Title").rect.top(), test::firstInBand(doc.pages[0], "ColumnHeader").rect.top());
     expectInsidePage(doc, 277);
 }
 
@@ -269,8 +269,8 @@ TEST(ReportLayout, MultiColumnDetailFillsDownThenAcross)
     EXPECT_EQ(where(0), (QList<QPointF>{{10, 10}, {10, 70}, {10, 130}, {10, 190},
                                          {110, 10}, {110, 70}, {110, 130}, {110, 190}}));
     EXPECT_EQ(where(1), (QList<QPointF>{{10, 10}, {10, 70}}));
-    EXPECT_EQ(doc.pages[1].find("qrxTotal")->text, QStringLiteral("10"));
-    EXPECT_EQ(doc.pages[1].find("qrxTotal")->rect.topLeft(), QPointF(10, 130)); // full width, under the columns
+    EXPECT_EQ(test::text(doc.pages[1], "qrxTotal"), QStringLiteral("10"));
+    EXPECT_EQ(test::item(doc.pages[1], "qrxTotal").rect.topLeft(), QPointF(10, 130)); // full width, under the columns
 }
 
 TEST(ReportLayout, LandscapePageWithPicturesShapesAndStretchingText)
@@ -294,9 +294,8 @@ TEST(ReportLayout, LandscapePageWithPicturesShapesAndStretchingText)
     EXPECT_EQ(doc.pageSize, QSizeF(297, 210));
     EXPECT_EQ(doc.pageLayout().orientation(), QPageLayout::Landscape);
     const Page &page = doc.pages[0];
-    ASSERT_NE(page.find("imgLogo"), nullptr);
-    EXPECT_EQ(page.find("imgLogo")->image.size(), QSize(40, 20));
-    EXPECT_EQ(page.find("shpMoldura")->rect, QRectF(15, 10, 267, 28));
+    EXPECT_EQ(test::item(page, "imgLogo").image.size(), QSize(40, 20));
+    EXPECT_EQ(test::item(page, "shpMoldura").rect, QRectF(15, 10, 267, 28));
     // Four lines of text grow the band past its 5 mm, so the second row
     // starts below the whole of the first.
     const auto lots = page.inBand("Detail");
@@ -306,7 +305,7 @@ TEST(ReportLayout, LandscapePageWithPicturesShapesAndStretchingText)
             tops << it->rect.top();
     ASSERT_EQ(tops.size(), 2);
     EXPECT_GT(tops[1] - tops[0], 10.0);
-    EXPECT_GE(tops[1], page.find("qrlLotes")->rect.bottom() - 1e-6);
+    EXPECT_GE(tops[1], test::item(page, "qrlLotes").rect.bottom() - 1e-6);
 }
 
 TEST(ReportLayout, EveryRunAsksForTheRowsAgainAndNumbersFromOne)
@@ -332,8 +331,8 @@ TEST(ReportLayout, EveryRunAsksForTheRowsAgainAndNumbersFromOne)
     ASSERT_EQ(second.pageCount(), 2);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(seenBefore, (QStringList{"1", "2"}));
-    EXPECT_EQ(second.pages[0].find("pg")->text, QStringLiteral("Pag.:1"));
-    EXPECT_EQ(second.pages[1].find("qrsLinha")->text, QStringLiteral("nº 2"));
+    EXPECT_EQ(test::text(second.pages[0], "pg"), QStringLiteral("Pag.:1"));
+    EXPECT_EQ(test::text(second.pages[1], "qrsLinha"), QStringLiteral("nº 2"));
 }
 
 TEST(ReportLayout, BandForcedOntoANewPageFromItsCallbackNeverLeavesABlankPage)
@@ -359,7 +358,7 @@ TEST(ReportLayout, BandForcedOntoANewPageFromItsCallbackNeverLeavesABlankPage)
         EXPECT_EQ(bandTexts(doc.pages[0], "Detail"), (QStringList{"2004", "2004"}));
         EXPECT_EQ(bandTexts(doc.pages[1], "Detail"), QStringList{"2005"});
         EXPECT_TRUE(bandTexts(doc.pages[2], "Detail").isEmpty());
-        EXPECT_EQ(doc.pages[2].find("total")->text, "3");
+        EXPECT_EQ(test::text(doc.pages[2], "total"), "3");
     }
 
     // A break asked for by the first row of a page changes nothing.
@@ -389,9 +388,9 @@ TEST(ReportLayout, BandHeightSetAsItPrints)
     rep.setRows({{{"n", 1}}, {{"n", 2}}, {{"n", 3}}});
     const Document doc = rep.run();
     ASSERT_EQ(doc.pageCount(), 2);
-    EXPECT_DOUBLE_EQ(doc.pages[0].find("qrlN")->rect.top(), 10); // right under the margin
+    EXPECT_DOUBLE_EQ(test::item(doc.pages[0], "qrlN").rect.top(), 10); // right under the margin
     EXPECT_EQ(doc.pages[0].find("qrlCab"), nullptr);
-    EXPECT_DOUBLE_EQ(doc.pages[1].find("qrlN")->rect.top(), 30);
+    EXPECT_DOUBLE_EQ(test::item(doc.pages[1], "qrlN").rect.top(), 30);
     EXPECT_NE(doc.pages[1].find("qrlCab"), nullptr);
 }
 
@@ -422,8 +421,8 @@ TEST(ReportLayout, BandsFedByHandKeepTheirOrderPagesAndSummary)
     EXPECT_EQ(bandTexts(doc.pages[0], "banCasa").size(), 5);
     EXPECT_EQ(bandTexts(doc.pages[1], "banCasa"), QStringList{"6"});
     EXPECT_EQ(bandTexts(doc.pages[2], "banResg"), QStringList{"BIA"});
-    EXPECT_EQ(doc.pages[2].find("total")->text, "7");
-    EXPECT_EQ(doc.pages[2].find("qrsPag")->text, "Pág.: 3");
+    EXPECT_EQ(test::text(doc.pages[2], "total"), "7");
+    EXPECT_EQ(test::text(doc.pages[2], "qrsPag"), "Pág.: 3");
 
     rep.setFeed([](Feed &) {});
     EXPECT_EQ(rep.run().pageCount(), 0);

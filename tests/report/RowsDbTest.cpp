@@ -2,6 +2,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/Pages.h"
 
 #include <QBuffer>
 #include <QSqlQuery>
@@ -58,5 +59,5 @@ TEST(ReportRows, QueryRowsPrintMasksDatesAndPicturesOnEitherEngine)
     }
     EXPECT_EQ(texts, (QStringList{"REX", "1.234,50", "05/03/2024", "06/03/2024 09:30:00", "LULU", "0,50", "", ""}));
     EXPECT_EQ(pictures, (QList<QSize>{QSize(12, 7), QSize(0, 0)})); // no picture stored: none printed
-    EXPECT_EQ(page.find("qrxSoma")->text, QStringLiteral("1.235,00"));
+    EXPECT_EQ(test::text(page, "qrxSoma"), QStringLiteral("1.235,00"));
 }

@@ -141,7 +141,7 @@ TEST_F(ConfigBDE, AnUnreadableTableGivesCodeTwoWithTheReadersOwnMessage)
     struct Case {
         const char *name;
         std::function<void()> write;
-        QString expected; // empty: the reader's own message, whatever it is
+        QString expected;
     };
     const Case cases[] = {
         {"a column missing",
@@ -159,7 +159,7 @@ TEST_F(ConfigBDE, AnUnreadableTableGivesCodeTwoWithTheReadersOwnMessage)
              ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
              f.write(QByteArray(300, '\x7f'));
          },
-         {}},
+         "Arquivo dBase inválido " + path + ": cabeçalho incompleto"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,9 +169,7 @@ TEST_F(ConfigBDE, AnUnreadableTableGivesCodeTwoWithTheReadersOwnMessage)
         db::Connection conn("MURva_ZPDR");
         QString message;
         EXPECT_EQ(component().ConfigurarBanco(conn, message), 2);
-        if (!c.expected.isEmpty())
-            EXPECT_EQ(message, c.expected);
-        EXPECT_FALSE(message.isEmpty());
+        EXPECT_EQ(message, c.expected) << message.toStdString();
         EXPECT_FALSE(message.contains("não foi encontrada")) << message.toStdString();
         EXPECT_FALSE(conn.isOpen());
     }
@@ -260,5 +258,5 @@ TEST_F(ConfigBDE, AnUnreadableTableIsReportedBeforeAnythingIsWritten)
     QList<shell::ConfigRow> rows;
     QString message;
     EXPECT_FALSE(c.AbrirArquivo(rows, message));
-    EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(message, "Arquivo dBase inválido " + f.fileName() + ": cabeçalho incompleto") << message.toStdString();
 }

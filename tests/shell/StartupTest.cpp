@@ -150,10 +150,10 @@ TEST(Startup, FirstStartCreatesTheEmbeddedDatabaseAndItsInstallation)
     db::Query q(db, "SELECT cdauxsan, nridedis, cdatisan, cdsensan, Bloqueado, Controle, CodUsuarioGrupo FROM qe701006");
     q.exec();
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value("cdauxsan").toInt(), shell::kSupervisorCode);
+    EXPECT_EQ(q.value("cdauxsan").toInt(), 1);
     EXPECT_NE(q.value("cdauxsan").toInt(), 6258);
     EXPECT_EQ(q.value("cdatisan").toString(), "SUP");
-    EXPECT_TRUE(shell::checkPassword(shell::kSupervisorPassword, q.value("cdsensan").toString()));
+    EXPECT_TRUE(shell::checkPassword("MURVA", q.value("cdsensan").toString()));
     EXPECT_EQ(q.value("Bloqueado").toString(), "0");
     EXPECT_EQ(q.value("Controle").toString(), "A");
     EXPECT_FALSE(q.next());

@@ -9,6 +9,7 @@
 #include "shell/ShellWidgets.h"
 #include "shell/Utility.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/Guards.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -138,13 +139,14 @@ TEST_F(ReportChooserTest, EachTagOpensItsReportWithPeriodAndDistrict)
         QString distrito;
         const char *report;
         const char *expectedDistrito;
+        const char *expectedInicial, *expectedFinal;
     } cases[] = {
         // Dates compare as dates: "15/01" is not after "02/03".
-        {100, {2024, 1, 15}, {2024, 3, 2}, QStringLiteral("Todos"), "TfrmRelAmostrasDevolvidas", "Todos"},
-        {1, {2024, 5, 5}, {2024, 5, 5}, QStringLiteral("0000 - CCZ"), "TfrmRelPendenciaCanina", "0000"},
-        {7, {2024, 2, 1}, {2024, 2, 29}, QStringLiteral("  Todos  "), "TfrmRelacaoAnimalEutanasiado", "Todos"},
-        {320, {2024, 6, 1}, {2024, 7, 1}, QStringLiteral("9000 - D.S.Campo Duriel"), "TfrmUsuarioRelGeral", "9000"},
-        {100, {2024, 6, 1}, {2024, 7, 1}, QStringLiteral(" 12 "), "TfrmRelAmostrasDevolvidas", "12"},
+        {100, {2024, 1, 15}, {2024, 3, 2}, QStringLiteral("Todos"), "TfrmRelAmostrasDevolvidas", "Todos", "15/01/2024", "02/03/2024"},
+        {1, {2024, 5, 5}, {2024, 5, 5}, QStringLiteral("0000 - CCZ"), "TfrmRelPendenciaCanina", "0000", "05/05/2024", "05/05/2024"},
+        {7, {2024, 2, 1}, {2024, 2, 29}, QStringLiteral("  Todos  "), "TfrmRelacaoAnimalEutanasiado", "Todos", "01/02/2024", "29/02/2024"},
+        {320, {2024, 6, 1}, {2024, 7, 1}, QStringLiteral("9000 - D.S.Campo Duriel"), "TfrmUsuarioRelGeral", "9000", "01/06/2024", "01/07/2024"},
+        {100, {2024, 6, 1}, {2024, 7, 1}, QStringLiteral(" 12 "), "TfrmRelAmostrasDevolvidas", "12", "01/06/2024", "01/07/2024"},
     };
     for (const auto &c : cases) {
         opened.clear();
@@ -156,8 +158,8 @@ TEST_F(ReportChooserTest, EachTagOpensItsReportWithPeriodAndDistrict)
         EXPECT_EQ(o.request.values.value("tag").toInt(), c.tag);
         EXPECT_TRUE(o.chooserHidden);                 // hidden, not freed, while the preview runs
         EXPECT_EQ(o.combo, c.distrito);               // the report can read the combo
-        EXPECT_EQ(o.inicial, sys::formatDate(c.inicio));
-        EXPECT_EQ(o.final, sys::formatDate(c.fim));
+        EXPECT_EQ(o.inicial, QLatin1String(c.expectedInicial));
+        EXPECT_EQ(o.final, QLatin1String(c.expectedFinal));
         EXPECT_EQ(o.distrito, QLatin1String(c.expectedDistrito));
         EXPECT_FALSE(stillOpen);                      // closed once the preview closed
     }
@@ -230,6 +232,10 @@ TEST_F(ReportChooserTest, UtilityFormOpensTheUserRegisterAndEndsTheProgram)
     gStatusInquerito = QStringLiteral("Inquérito 12");
     int ended = 0;
     setTerminator([&ended] { ++ended; });
+    const test::Restore terminador([] {
+        setTerminator({});
+        clearTerminated();
+    });
     QStringList asked;
     const ScopedScreen usuario(QStringLiteral("TfrmUsuario"), [&asked](const ScreenRequest &r) { asked << r.screen; });
 
@@ -244,8 +250,6 @@ TEST_F(ReportChooserTest, UtilityFormOpensTheUserRegisterAndEndsTheProgram)
         return form.result();
     });
     ui::execModal(form);
-    setTerminator({});
-    clearTerminated();
     EXPECT_EQ(asked, QStringList{QStringLiteral("TfrmUsuario")});
     EXPECT_EQ(ended, 1);
 }

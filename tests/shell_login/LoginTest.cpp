@@ -8,6 +8,7 @@
 #include "shell/ShellWidgets.h"
 #include "tests/shell_login/Fixture.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Guards.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -274,6 +275,7 @@ TEST_F(Login, ChoosingTheProcessingDatabaseAgainRepointsTheMainConnection)
     test::TempHome home;
     shell::TdmdZoo dm;
     dmdZoo = &dm;
+    const test::Restore semModulo([] { dmdZoo = nullptr; });
     shell::setShellConnection(nullptr);
     ASSERT_TRUE(dm.DataModuleCreate());
     const QString processing = dm.dtbZoo.params().database;
@@ -289,7 +291,6 @@ TEST_F(Login, ChoosingTheProcessingDatabaseAgainRepointsTheMainConnection)
     EXPECT_EQ(dm.bancoAtual(), "MURva_ZPDR");
     EXPECT_EQ(dm.dtbZoo.params().database, processing);
     EXPECT_EQ(gBancoSelecionado, 0);
-    dmdZoo = nullptr;
 }
 
 namespace {
@@ -321,7 +322,7 @@ TEST_F(Login, LeavingThePasswordWarnsEarlyOnlyForTheListedUsersOwnPassword)
     f.edtCdauxsan->clear();
     f.mkeCdsensan->setText("abc");
     f.mkeCdsensanExit();
-    EXPECT_EQ(dialogs->texts().last(), "Usuário Inválido");
+    EXPECT_EQ(dialogs->last(), "Usuário Inválido");
 }
 
 } // namespace

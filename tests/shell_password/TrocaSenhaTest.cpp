@@ -6,6 +6,7 @@
 #include "shell/TrocaSenha.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/Guards.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -99,14 +100,14 @@ TEST_F(PasswordChange, AHashThatCannotBeMadeStoresNothing)
     setStored(shell::hashPassword("ABC"));
     const QString before = stored().toString();
     shell::setPasswordHasher([](const QByteArray &) { return QString(); });
+    const test::Restore hasher([] { shell::setPasswordHasher({}); });
     dialogs.answer(ui::Yes);
     const bool closed = change("abc", "xy", "xy");
-    shell::setPasswordHasher({});
     EXPECT_FALSE(closed);
     EXPECT_EQ(stored().toString(), before);
     ASSERT_FALSE(dialogs.shown().isEmpty());
     EXPECT_EQ(dialogs.shown().last().kind, ui::Kind::Error);
-    EXPECT_EQ(dialogs.last(), shell::PasswordHashError::message());
+    EXPECT_EQ(dialogs.last(), "Não foi possível cifrar a senha; nada foi gravado.");
 }
 
 TEST(UserPicker, ListsFiltersAndWritesTheChoiceIntoItsCaller)

@@ -6,13 +6,12 @@
 #include "platform/db/Transaction.h"
 #include "shell/Register.h"
 #include "shell/Staff.h"
+#include "tests/support/Concurrent.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/TestDatabase.h"
 
-#include <atomic>
 #include <gtest/gtest.h>
-#include <thread>
-#include <vector>
+#include <stdexcept>
 
 using namespace murva;
 
@@ -41,17 +40,15 @@ protected:
 
 TEST_P(ConcurrentSaves, EverySaveGetsAKeyOfItsOwn)
 {
-    std::atomic<int> failures{0};
-    std::vector<QString> errors(kWriters);
-    const auto writer = [&](int w) {
-        db::ConnectionParams p = tdb->params();
-        p.isolation = GetParam();
-        db::Connection connection(QStringLiteral("escritor%1_%2").arg(w).arg(tdb->connectionName()));
-        connection.setParams(p);
-        QSqlDatabase db = connection.database();
+    db::ConnectionParams p = tdb->params();
+    p.isolation = GetParam();
+    const QStringList errors = test::runWritersAtOnce(p, kWriters, QStringLiteral("escritor_%1_").arg(tdb->connectionName()),
+                                                      [](int w, QSqlDatabase db) {
         shell::CachedDataset cargos("Cargo", "CodCargo", {"CodCargo", "Descricao"});
         cargos.open(db, "select CodCargo, Descricao from Cargo where 1 = 0");
         const int district = w < kWriters / 2 ? 0 : 1000;
+        // A failed save does not stop the writer: the others still meet its later ones.
+        QStringList failed;
         for (int i = 0; i < kSaves; ++i) {
             try {
                 switch (i % 3) {
@@ -87,20 +84,15 @@ TEST_P(ConcurrentSaves, EverySaveGetsAKeyOfItsOwn)
                 }
                 }
             } catch (const std::exception &e) {
-                ++failures;
-                errors[w] = QString::fromUtf8(e.what());
+                failed << QStringLiteral("save %1: %2").arg(i).arg(QString::fromUtf8(e.what()));
             }
         }
-    };
-    std::vector<std::thread> threads;
-    for (int w = 0; w < kWriters; ++w)
-        threads.emplace_back(writer, w);
-    for (auto &t : threads)
-        t.join();
+        if (!failed.isEmpty())
+            throw std::runtime_error(failed.join(QLatin1Char('\n')).toStdString());
+    });
 
     for (const QString &e : errors)
         EXPECT_TRUE(e.isEmpty()) << e.toStdString();
-    EXPECT_EQ(failures.load(), 0);
     QSqlDatabase db = tdb->db();
     const int perKind[3] = {(kSaves + 2) / 3, (kSaves + 1) / 3, kSaves / 3};
     EXPECT_EQ(db::scalar(db, "SELECT count(*) FROM lote").toInt(), kWriters * perKind[0]);

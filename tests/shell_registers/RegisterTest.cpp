@@ -3,6 +3,7 @@
 // search window's three match kinds, the report and the record popup.
 #include "tests/support/Today.h"
 #include "tests/shell_registers/Fixture.h"
+#include "tests/support/FailWrites.h"
 
 #include "shell/Cargo.h"
 #include "shell/RecordInfo.h"
@@ -130,12 +131,12 @@ TEST_F(RegisterTest, FailedSaveRollsBackWithTheDatabaseMessageAndKeepsTheRow)
     form.show();
     form.trigger("&Novo");
     form.edtDescricao->setText("EFETIVO");
-    ddl("DROP TABLE vinculo");
+    test::failWrites(db(), "vinculo", "INSERT");
     form.trigger("&Gravar");
     ASSERT_EQ(dialogs->shown().size(), 1);
     EXPECT_EQ(dialogs->shown().first().kind, ui::Kind::Error);
-    EXPECT_FALSE(dialogs->last().isEmpty());
-    EXPECT_NE(dialogs->last(), "Operação realizada com sucesso!");
+    EXPECT_EQ(dialogs->last(), test::failureText());
+    EXPECT_EQ(count("SELECT count(*) FROM vinculo"), 0);
     // The row stays typed, for the user to try again.
     EXPECT_EQ(form.dataset()->state(), CachedDataset::Insert);
     EXPECT_EQ(form.edtDescricao->text(), "EFETIVO");

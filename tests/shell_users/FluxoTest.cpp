@@ -10,6 +10,7 @@
 #include "shell/ShellWidgets.h"
 #include "shell/Usuario.h"
 #include "tests/shell_users/Fixture.h"
+#include "tests/support/Guards.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -61,6 +62,7 @@ TEST_F(Fluxo, AProfileAndAUserSetUpBySupervisorDecideTheMenu)
     shell::resetContext();
     shell::TfrmMENU menu;
     frmMENU = &menu;
+    const test::Restore semMenu([] { frmMENU = nullptr; });
     ui::setModalHandler([](QDialog &d) {
         if (auto *m = qobject_cast<shell::TfrmModulos *>(&d)) {
             m->rdgModulo2->click(0);
@@ -78,7 +80,6 @@ TEST_F(Fluxo, AProfileAndAUserSetUpBySupervisorDecideTheMenu)
         return f.result();
     });
     menu.FormShow();
-    frmMENU = nullptr;
     ASSERT_EQ(gNmauxsan, "FULANO");
     EXPECT_EQ(gCdatisan_2, "OPE");
 

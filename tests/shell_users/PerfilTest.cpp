@@ -3,6 +3,7 @@
 #include "shell/Perfil.h"
 #include "shell/Permissions.h"
 #include "tests/shell_users/Fixture.h"
+#include "tests/support/Guards.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -241,6 +242,7 @@ TEST_F(Perfil, TryOutShowsAnItemThatThePermissionPassHides)
     exec("INSERT INTO UsuarioGrupoFrm (CodUsuarioGrupoFrm, CodUsuarioGrupo, CodFormulario, Visualizar) VALUES (2, 40, 30, 'NAO')");
     shell::TfrmMENU menu;
     frmMENU = &menu;
+    const test::Restore semMenu([] { frmMENU = nullptr; });
     QList<QAction *> com32, com30, com602;
     for (QAction *a : menu.menuItems() + menu.toolButtons()) {
         const int tag = shell::tagOf(a);
@@ -275,7 +277,6 @@ TEST_F(Perfil, TryOutShowsAnItemThatThePermissionPassHides)
         EXPECT_FALSE(shell::isOn(a)) << a->text().toStdString();
     // A supervisor keeps the profile screen usable after the try-out.
     EXPECT_TRUE(f.actNovo->isEnabled());
-    frmMENU = nullptr;
 }
 
 TEST_F(Perfil, TryOutHoldsEveryRightAndLocksTheScreenForOthers)

@@ -4,6 +4,7 @@
 #include "shell/ReportChooser.h"
 #include "shell/Usuario.h"
 #include "tests/shell_users/Fixture.h"
+#include "tests/support/FailWrites.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -290,8 +291,8 @@ TEST_F(Usuario, AFailedWriteShowsTheDatabaseMessageAndKeepsTheChanges)
 {
     addUser(1, 1000, "ANA", "ANA ALVES", "A", 1, "NAVU", shell::hashPassword("a"));
     addUser(2, 1000, "BIA", "BEATRIZ SOUZA", "A", 1, "NAVU", shell::hashPassword("b"));
-    // Something the database refuses: a login name taken twice.
-    db::executeDirect(db(), "CREATE UNIQUE INDEX qe701006_login_test ON qe701006 (nmauxsan)");
+    // Something the database refuses: that name.
+    test::failWrites(db(), "qe701006", "UPDATE", "NEW.nmauxsan = 'ANA'");
     auto f = abrir();
     f->actAtualizarExecute();
     irPara(*f, 2);
@@ -301,7 +302,7 @@ TEST_F(Usuario, AFailedWriteShowsTheDatabaseMessageAndKeepsTheChanges)
     f->actGravarExecute();
     ASSERT_EQ(dialogs.shown().size(), 2) << dialogs.last().toStdString();
     EXPECT_EQ(dialogs.shown().last().kind, ui::Kind::Error);
-    EXPECT_FALSE(dialogs.last().isEmpty());
+    EXPECT_EQ(dialogs.last(), test::failureText());
     EXPECT_EQ(f->estado(), TfrmUsuario::Estado::Edicao);
     EXPECT_EQ(f->edtNmauxsan->text(), "ANA");
     EXPECT_EQ(linha(2)["nmauxsan"].toString(), "BIA");

@@ -1,5 +1,6 @@
 #include "spraying/BoletimBorrifacao.h"
 #include "tests/spraying/Fixture.h"
+#include "tests/support/Pages.h"
 
 using namespace murva;
 using namespace murva::spraying;
@@ -84,8 +85,8 @@ TEST_F(Print, LongValuesWrapInsideTheirColumnsWithoutOverprinting)
         ASSERT_NE(it, nullptr) << nome;
         EXPECT_FALSE(it->clipped) << nome;
     }
-    EXPECT_EQ(p.find("qrlAgente")->text, "77 - " + agente + "  Encarreg.:78 - " + agente);
-    EXPECT_EQ(p.find("qrlSituacao")->text,
+    EXPECT_EQ(test::text(p, "qrlAgente"), "77 - " + agente + "  Encarreg.:78 - " + agente);
+    EXPECT_EQ(test::text(p, "qrlSituacao"),
               "Casa trabalhada, Qt Carga:12.5, DELTAMETRINA 25 CE CONCEN, Interna e externa.Recusada");
     EXPECT_NE(p.findValue(longo), nullptr);
 }

@@ -2,6 +2,7 @@
 #include "shell/Register.h"
 #include "spraying/BorrifaItens.h"
 #include "tests/spraying/Fixture.h"
+#include "tests/support/Pages.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -208,7 +209,7 @@ TEST_F(Cabecalho, ClosingWithAPendingHeaderAsks)
     QCloseEvent sim;
     QCoreApplication::sendEvent(&f, &sim);
     EXPECT_FALSE(sim.isAccepted()) << "Yes saves and keeps the form open";
-    EXPECT_EQ(dialogs->texts().first(), "A inclusão do registro não foi concluída.\rDeseja concluir a inclusão do registro?");
+    EXPECT_EQ(test::nth(dialogs->texts(), 0), "A inclusão do registro não foi concluída.\rDeseja concluir a inclusão do registro?");
     EXPECT_EQ(count("SELECT count(*) FROM qe701051"), 1);
 
     f.actEditExecute();

@@ -7,6 +7,8 @@
 #include "tests/spraying/Fixture.h"
 
 #include "platform/db/Connection.h"
+#include "tests/support/Guards.h"
+#include "tests/support/TempHome.h"
 
 #include <QApplication>
 #include <QDir>
@@ -435,15 +437,14 @@ TEST_F(Cadastro2, ChangeOfABulletinAndItsItemInOneSaveThatAFailureUndoes)
 
 TEST_F(Cadastro2, HelpOpensTheDataFolderFileOrSaysItIsMissing)
 {
-    QTemporaryDir casa;
-    const QByteArray antes = qgetenv("MURVA_HOME");
-    qputenv("MURVA_HOME", casa.path().toUtf8());
+    const test::TempHome casa;
     auto &f = abre();
     QStringList abertos;
     TfrmCadastroBorrifacao2::abrirAjuda = [&](const QString &a) {
         abertos << a;
         return true;
     };
+    const test::Restore semAjuda([] { TfrmCadastroBorrifacao2::abrirAjuda = {}; });
     f.acoes->trigger(A::Ajuda);
     EXPECT_EQ(dialogs->last(), "Recurso não disponível no momento.");
     QDir(casa.path()).mkpath("TEMP");
@@ -455,11 +456,6 @@ TEST_F(Cadastro2, HelpOpensTheDataFolderFileOrSaysItIsMissing)
     EXPECT_TRUE(dialogs->texts().isEmpty());
     ASSERT_EQ(abertos.size(), 1);
     EXPECT_TRUE(abertos.first().endsWith("TEMP/ajuda1.CHM"));
-    TfrmCadastroBorrifacao2::abrirAjuda = {};
-    if (antes.isEmpty())
-        qunsetenv("MURVA_HOME");
-    else
-        qputenv("MURVA_HOME", antes);
 }
 
 // ------------------------------------------------------------------ search and code lookup

@@ -2,6 +2,7 @@
 #include "shell/LookupEdit.h"
 #include "spraying/OpeIns.h"
 #include "tests/spraying/Fixture.h"
+#include "tests/support/FailWrites.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -111,17 +112,11 @@ TEST_F(OpeIns, AnInsertFailingOtherwiseShowsTheErrorAndKeepsTheFields)
     TfrmOpeIns f(nullptr, db());
     f.bitIncluirClick();
     preenche(f);
-    // The table goes away between the reading and the insert.
-    f.antesDaTentativa = [this](qint64) { exec("ALTER TABLE qe701050 RENAME TO qe701050_fora"); };
+    // The database refuses the insert for a reason other than a taken key.
+    test::failWrites(db(), "qe701050", "INSERT");
     f.bitAtualizarClick();
-    f.antesDaTentativa = {};
-    try {
-        exec("ALTER TABLE qe701050_fora RENAME TO qe701050");
-    } catch (const db::DbError &) {
-        // already undone with the failed insert's transaction
-    }
     ASSERT_EQ(dialogs->texts().size(), 1);
-    EXPECT_FALSE(dialogs->last().isEmpty()) << "the database's message";
+    EXPECT_EQ(dialogs->last(), test::failureText()) << "the database's message";
     EXPECT_EQ(f.dleDesOper->text(), "BORRIFACAO NORTE");
     EXPECT_EQ(f.edtNumIdtoInqrCani->text(), "5");
     EXPECT_EQ(count("SELECT count(*) FROM qe701050"), 0);

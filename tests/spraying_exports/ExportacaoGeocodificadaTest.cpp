@@ -6,6 +6,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/Guards.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -133,6 +134,7 @@ TEST_F(ExportacaoGeocodificada, TheScreenExportsAndReportsAMissingTemplate)
     test::FakeDialogs dialogs;
     ui::setDialogService(&dialogs);
     QString escolhido = dir.filePath("tela");
+    const test::Restore modal([] { ui::setModalHandler({}); });
     ui::setModalHandler([&](QDialog &d) {
         dynamic_cast<QFileDialog &>(d).selectFile(escolhido);
         return int(QDialog::Accepted);
@@ -156,6 +158,4 @@ TEST_F(ExportacaoGeocodificada, TheScreenExportsAndReportsAMissingTemplate)
         EXPECT_EQ(dialogs.last(), QString::fromUtf8("Um erro ocorreu.\nA operação não pode ser concluída."));
         EXPECT_FALSE(QFile::exists(dir.filePath("outra.dbf")));
     }
-    ui::setModalHandler({});
-    ui::setDialogService(nullptr);
 }

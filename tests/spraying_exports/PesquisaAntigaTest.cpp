@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include "tests/schema/SchemaFixture.h"
+#include "tests/support/Guards.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,11 @@ TEST_F(PesquisaAntiga, TheScreenSearchesTotalsAndSortsByTitle)
     gNridedis = "0";
     gDtinicioOper = "01/03/2026";
     gDtfimOper = "31/03/2026";
+    const test::Restore contexto([] {
+        gNridedis.clear();
+        gDtinicioOper.clear();
+        gDtfimOper.clear();
+    });
     test::FakeDialogs dialogs;
     ui::setDialogService(&dialogs);
     {
@@ -139,8 +145,4 @@ TEST_F(PesquisaAntiga, TheScreenSearchesTotalsAndSortsByTitle)
         tela.btnPesquisar->click();
         EXPECT_EQ(dialogs.last(), "Erro ao pesquisar.");
     }
-    ui::setDialogService(nullptr);
-    gNridedis.clear();
-    gDtinicioOper.clear();
-    gDtfimOper.clear();
 }

@@ -2,6 +2,7 @@
 #include "statistics/GraficoQualidadeAmostra.h"
 #include "statistics/QualidadeAmostraDados.h"
 #include "statistics/RelGraficos.h"
+#include "tests/support/Pages.h"
 
 #include <QCheckBox>
 #include <QProgressBar>
@@ -209,6 +210,6 @@ TEST_F(Quality, AnalysisPagesCountSingleLettersByCollectionMonth)
     const report::PlacedItem *total = p.find("qrlTotal");
     ASSERT_NE(total, nullptr);
     EXPECT_EQ(total->text, "3");
-    EXPECT_EQ(p.find("qrlHeterogPer")->text, "   33,33%");
+    EXPECT_EQ(test::text(p, "qrlHeterogPer"), "   33,33%");
 }
 } // namespace

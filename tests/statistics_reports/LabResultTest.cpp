@@ -1,5 +1,6 @@
 #include "statistics/LabResultReports.h"
 #include "tests/statistics_reports/Fixture.h"
+#include "tests/support/Pages.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -101,7 +102,7 @@ TEST_F(LabResults, AllMonthsListEveryMonthInOrderAndSkipCodesWithoutAMonth)
     form.cbbMes->setCurrentIndex(0);
     const report::Document doc = print(form);
     EXPECT_EQ(texts(doc, "qrlSelecao"), QStringList{"Regional:Todos, Mês: Todos, Ano: 2012"});
-    EXPECT_TRUE(doc.pages[0].hasText("Distrito: Todos"));
+    EXPECT_TRUE(test::page(doc).hasText("Distrito: Todos"));
     EXPECT_EQ(texts(doc, "qrdMes"), (QStringList{"Feverreiro", "Março"}));
     EXPECT_EQ(texts(doc, "qrdRecebidas"), (QStringList{"1", "6"}));
     // "3XX0001" has no month code: 7 received, not 8.
@@ -135,7 +136,7 @@ TEST_F(LabResults, DistrictReportLeavesTheDederRowOutAndPrintsZeroPositivity)
     EXPECT_EQ(texts(doc, "qrlTotRecebidas"), QStringList{"8"});
     EXPECT_TRUE(texts(doc, "qrdMonitorado").isEmpty());
     for (const char *t : {"RELIC004", "Relatório de Resultados por Regional", "Amostras DEDER", "Indeterm.", "Positividade"})
-        EXPECT_TRUE(doc.pages[0].hasText(QString::fromUtf8(t))) << t;
+        EXPECT_TRUE(test::page(doc).hasText(QString::fromUtf8(t))) << t;
 }
 
 TEST_F(LabResults, CoverageAreaReportsGroupEachDistrictOnItsPage)

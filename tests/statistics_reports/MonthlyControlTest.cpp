@@ -1,5 +1,6 @@
 #include "statistics/MonthlySampleReports.h"
 #include "tests/statistics_reports/Fixture.h"
+#include "tests/support/Pages.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -129,7 +130,7 @@ TEST_F(MonthlyControl, Rci15ForOneMonthThroughItsPicker)
     const QStringList expected = {"40", "4", "3", "1", "2", "0", "0", "0", "1", "1", "1"};
     for (int i = 0; i < cols.size(); ++i)
         EXPECT_EQ(figure(p, "qrdDistrito", "LESTE", cols[i]), expected[i]) << cols[i].toStdString();
-    EXPECT_EQ(texts(p, "qrdDistrito").first(), "CCZ");
+    EXPECT_EQ(test::nth(texts(p, "qrdDistrito"), 0), "CCZ");
     EXPECT_EQ(figure(p, "qrdDistrito", "CCZ", "Cota"), "7");
     EXPECT_EQ(texts(p, "qrlTotCota"), QStringList{"57"});
     EXPECT_EQ(texts(p, "qrlTotRecebida"), QStringList{"4"});

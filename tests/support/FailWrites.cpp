@@ -31,4 +31,10 @@ void stopFailing(const QSqlDatabase &db, const QString &table, const QString &tr
                                        : QStringLiteral("DROP TRIGGER %1").arg(trigger));
 }
 
+QString failureText()
+{
+    return onPostgres() ? QStringLiteral("ERROR:  falha injetada\nCONTEXT:  PL/pgSQL function murva_falha() line 1 at RAISE\n(P0001)")
+                        : QStringLiteral("falha injetada");
+}
+
 } // namespace murva::test

@@ -6,19 +6,9 @@
 
 namespace murva::test {
 
-TempHome::TempHome() : m_dir(QDir::tempPath() + QStringLiteral("/murva-XXXXXX"))
+TempHome::TempHome()
+    : m_dir(QDir::tempPath() + QStringLiteral("/murva-XXXXXX")), m_home("MURVA_HOME", m_dir.path().toLocal8Bit())
 {
-    m_had = qEnvironmentVariableIsSet("MURVA_HOME");
-    m_old = qgetenv("MURVA_HOME");
-    qputenv("MURVA_HOME", m_dir.path().toLocal8Bit());
-}
-
-TempHome::~TempHome()
-{
-    if (m_had)
-        qputenv("MURVA_HOME", m_old);
-    else
-        qunsetenv("MURVA_HOME");
 }
 
 QString TempHome::write(const QString &relative, const QByteArray &bytes) const

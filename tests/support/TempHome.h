@@ -1,4 +1,6 @@
 #pragma once
+#include "tests/support/Guards.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -10,15 +12,13 @@ namespace murva::test {
 class TempHome {
 public:
     TempHome();
-    ~TempHome();
     QString path() const { return m_dir.path(); }
     // Writes a file under the data folder (creating folders) and returns its path.
     QString write(const QString &relative, const QByteArray &bytes) const;
 
 private:
     QTemporaryDir m_dir;
-    QByteArray m_old;
-    bool m_had;
+    EnvVar m_home;
 };
 
 } // namespace murva::test

@@ -76,7 +76,11 @@ TEST_F(Blocks, ADuplicateFailsAtTheDatabaseAndAChangeKeepsTheKey)
     form.show();
     fill(form, "1");
     form.Gravar();
-    EXPECT_NE(dialogs->last(), "Operação realizada com sucesso!");
+    // The database's own words for the taken key.
+    EXPECT_EQ(dialogs->last(), test::onPostgres()
+                                   ? "ERROR:  duplicate key value violates unique constraint \"qe701008_pkey\"\n"
+                                     "DETAIL:  Key (nridedis, nrideaab, cdquactm)=(1000, 11, 00001) already exists.\n(23505)"
+                                   : "UNIQUE constraint failed: qe701008.nridedis, qe701008.nrideaab, qe701008.cdquactm");
     EXPECT_TRUE(form.dataset()->isEditing()) << "the row stays for the user to correct";
     EXPECT_EQ(count("select count(*) from qe701008"), 2);
     form.Cancelar();

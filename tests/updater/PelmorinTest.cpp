@@ -250,7 +250,7 @@ TEST_F(Pelmorin, CommandThatCannotStartLeavesTheVersionAlone)
     EXPECT_EQ(starts.size(), 1);
     EXPECT_EQ(test::readAll(versionFile()), "12");
     ASSERT_EQ(dialogs.shown().size(), 1);
-    EXPECT_NE(dialogs.last(), kSucesso);
+    EXPECT_EQ(dialogs.last(), "Não foi possível iniciar o comando de atualização. O MURva não foi atualizado.");
     EXPECT_EQ(dialogs.shown()[0].kind, ui::Kind::Error);
     EXPECT_TRUE(form->hasEnded());
 }

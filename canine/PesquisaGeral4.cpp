@@ -657,6 +657,8 @@ void TfrmPesquisaGeral_4::bmpMultiCodigoClick()
 void TfrmPesquisaGeral_4::BitBtn3Click()
 {
     shell::TfrmPesquisaUsuario dlg(this, 1, m_db);
+    // Held here, not freed on close: closing it must not delete it twice.
+    dlg.setAttribute(Qt::WA_DeleteOnClose, false);
     dlg.edtNome->setText(edtNomeUsuario->text());
     dlg.edtCodigo->setText(mkeCodUsuario->text());
     ui::execModal(dlg);

@@ -42,13 +42,13 @@ public:
             Band &f = m_report.freeBand(QStringLiteral("banTot") + levels.at(i), general ? 18 : 7);
             f.line({0, 0.2, w, 0.2});
             const double y = general ? 11.7 : 0.7;
-            f.label({0, 0.7, x - cw - 25, 4.5}, captions.at(i), QStringLiteral("qrlCap") + levels.at(i)).bold();
+            f.label({0, 0.7, x - cw - 21, 4.5}, captions.at(i), QStringLiteral("qrlCap") + levels.at(i)).bold();
             if (general) {
-                f.label({x - cw, 6, cw - 1, 5},
+                f.label({x - cw - 21, 6, cw + 20, 5},
                         treated ? QStringLiteral("Nº de Agentes Sanitários") : QStringLiteral("Nº de Agentes")).right().bold();
                 bandHeads(f, x, 6, cw, heads);
             } else {
-                f.label({x - cw - 25, y, 30, 4.5}, QStringLiteral("Nº de Agentes")).right();
+                f.label({x - cw - 20, y, 25, 4.5}, QStringLiteral("Nº de Agentes")).right();
             }
             f.field({x - cw + 6, y, cw - 8, 4.5}, QStringLiteral("agentes"), {}, QStringLiteral("qrlAgentes") + levels.at(i))
                 .right();

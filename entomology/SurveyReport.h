@@ -7,6 +7,7 @@
 #include "entomology/SurveyIndices.h"
 #include "platform/db/Query.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 
 namespace murva::entomology {
@@ -33,10 +34,19 @@ inline void bandCells(Band &band, double x, double y, double width, const QStrin
         x += width;
     }
 }
+// Column headings are read whole: one wider than its column prints in a
+// smaller font (down to 6 points) rather than cut.
 inline void bandHeads(Band &band, double x, double y, double width, const QStringList &texts)
 {
     for (const QString &t : texts) {
-        band.label({x, y, width - 1, 5}, t).right().bold();
+        Item &head = band.label({x, y, width - 1, 5}, t).right().bold();
+        const double room = (width - 1) * 0.95; // mm, with a little spare for the printer's glyphs
+        for (double points = head.font.pointSizeF(); points > 6; points -= 0.5) {
+            const QFontMetricsF fm(head.font);
+            if (fm.horizontalAdvance(t) / fm.fontDpi() * 25.4 <= room)
+                break;
+            head.size(qMax(6.0, points - 0.5));
+        }
         x += width;
     }
 }

@@ -396,8 +396,8 @@ public:
         for (const QString &level : {QStringLiteral("AA"), QStringLiteral("DS"), QStringLiteral("GE")}) {
             Band &f = m_report.freeBand(QStringLiteral("banTot") + level, 7);
             f.line({0, 0.2, w, 0.2});
-            f.field({0, 0.7, x - 48, 4.5}, QStringLiteral("caption"), {}, QStringLiteral("qrlCap") + level).bold();
-            f.field({x - 48, 0.7, 47, 4.5}, QStringLiteral("agentes"), {}, QStringLiteral("qrlAgentes") + level).right();
+            f.field({0, 0.7, x - 39, 4.5}, QStringLiteral("caption"), {}, QStringLiteral("qrlCap") + level).bold();
+            f.field({x - 39, 0.7, 38, 4.5}, QStringLiteral("agentes"), {}, QStringLiteral("qrlAgentes") + level).right();
             cellsOf(f, x, level);
             m_footers << &f;
         }

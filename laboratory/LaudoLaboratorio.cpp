@@ -217,7 +217,7 @@ TfrmLaudoLaboratorio::TfrmLaudoLaboratorio(QSqlDatabase db, QList<canine::Amostr
            S("3 - NÃO REAGENTE: As que apresentarem densidade ótica inferior ao Cut-Off.")});
     // The notice and the place and date.
     det.label({0, 220, 190, 5}, S("AVISOS IMPORTANTES")).bold().size(9);
-    det.label({0, 225, 190, 10},
+    det.label({0, 225, 190, 14},
               S("Os dados de identificação do responsável pelo animal são de inteira responsabilidade das equipes de "
                 "coleta. O Ministério da Saúde recomenda duas técnicas sorológicas para o diagnóstico da leishmaniose "
                 "visceral canina: o teste rápido imunocromatográfico TR-DPP para triagem e o ensaio imunoenzimático "

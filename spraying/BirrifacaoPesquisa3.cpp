@@ -595,6 +595,8 @@ void TfrmBirrifacaoPesquisa3::mkeCodUsuarioExit()
         return;
     }
     shell::TfrmPesquisaUsuario dlg(this, 2, m_db);
+    // Held here, not freed on close: closing it must not delete it twice.
+    dlg.setAttribute(Qt::WA_DeleteOnClose, false);
     dlg.edtCodigo->setText(mkeCodUsuario->text());
     dlg.PesquisarClick();
     ui::execModal(dlg);
@@ -603,6 +605,8 @@ void TfrmBirrifacaoPesquisa3::mkeCodUsuarioExit()
 void TfrmBirrifacaoPesquisa3::BitBtn3Click()
 {
     shell::TfrmPesquisaUsuario dlg(this, 2, m_db);
+    // Held here, not freed on close: closing it must not delete it twice.
+    dlg.setAttribute(Qt::WA_DeleteOnClose, false);
     dlg.edtCodigo->setText(mkeCodUsuario->text());
     dlg.edtNome->setText(edtNomeUsuario->text());
     dlg.PesquisarClick();

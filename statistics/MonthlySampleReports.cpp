@@ -271,13 +271,14 @@ std::unique_ptr<Report> relatorioControleMensalAmostra(const QSqlDatabase &db, c
     grp.header.setHeight(16);
     grp.header.label({0, 1, 40, 5}, QStringLiteral("Mês de referência:")).bold();
     grp.header.field({40, 1, 60, 5}, QStringLiteral("mesreferencia"), {}, QStringLiteral("qrdMesReferencia")).bold();
-    grp.header.label({0, 9, 45, 5}, QStringLiteral("Distrito Sanitário:")).bold().size(8);
+    grp.header.label({0, 9, 42, 5}, QStringLiteral("Distrito Sanitário:")).bold().size(8);
     Band &det = rep->band(BandKind::Detail, 5);
-    det.field({0, 0, 45, 5}, QStringLiteral("descricao"), {}, QStringLiteral("qrdDescricao")).size(8);
+    det.field({0, 0, 42, 5}, QStringLiteral("descricao"), {}, QStringLiteral("qrdDescricao")).size(8);
     grp.footer.setHeight(8);
     grp.footer.line({0, 0.5, 190, 0.3});
-    grp.footer.label({0, 2, 45, 5}, QStringLiteral("Totais: ")).bold();
-    double x = 45;
+    grp.footer.label({0, 2, 42, 5}, QStringLiteral("Totais: ")).bold();
+    // The eleven figures end at the right margin.
+    double x = 42;
     for (int i = 0; i < titulos.size(); ++i) {
         const QString &c = colunas102().at(i);
         grp.header.label({x, 9, larguras[i], 5}, titulos.at(i)).bold().center().size(7);

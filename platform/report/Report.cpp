@@ -566,12 +566,12 @@ private:
                 else if (it.system == SystemKind::PageCount)
                     m_pageCountItems.append({int(m_doc.pages.size()) - 1, int(page.items.size())});
             }
-            if (isText(it.kind)) {
-                // No text reaches past the right margin, whatever its box.
-                if (p.rect.right() > m_right)
-                    p.rect.setRight(qMax(p.rect.left(), m_right));
+            // Nothing but a picture reaches past the right margin, whatever
+            // its box: a text is cut there, a line or a frame stops there.
+            if (it.kind != ItemKind::Picture && p.rect.right() > m_right)
+                p.rect.setRight(qMax(p.rect.left(), m_right));
+            if (isText(it.kind))
                 fitText(p);
-            }
             page.items.append(std::move(p));
         }
         m_y = y + height;

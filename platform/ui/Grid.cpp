@@ -106,14 +106,21 @@ private:
             disconnect(m_model, nullptr, this, nullptr);
         m_model = m_view->model();
         m_fitted.clear();
+        m_widened.clear();
         m_dirty = true;
         if (!m_model)
             return;
         auto mark = [this] { m_dirty = true; };
-        connect(m_model, &QAbstractItemModel::modelReset, this, mark);
+        // New columns (a query opened again) are checked against their captions anew.
+        auto renew = [this] {
+            m_widened.clear();
+            m_dirty = true;
+        };
+        connect(m_model, &QAbstractItemModel::modelReset, this, renew);
+        connect(m_model, &QAbstractItemModel::headerDataChanged, this, renew);
         connect(m_model, &QAbstractItemModel::layoutChanged, this, mark);
         connect(m_model, &QAbstractItemModel::rowsInserted, this, mark);
-        connect(m_model, &QAbstractItemModel::columnsInserted, this, mark);
+        connect(m_model, &QAbstractItemModel::columnsInserted, this, renew);
         connect(m_model, &QAbstractItemModel::dataChanged, this, mark);
     }
 
@@ -121,8 +128,9 @@ private:
     {
         m_dirty = false;
         QHeaderView *h = m_view->horizontalHeader();
-        if (!m_model || m_model->rowCount() == 0)
+        if (!m_model)
             return;
+        const bool empty = m_model->rowCount() == 0;
         const int last = h->count() - 1;
         for (int c = 0; c < h->count(); ++c) {
             if (h->isSectionHidden(c) || h->sectionResizeMode(c) != QHeaderView::Interactive)
@@ -130,12 +138,24 @@ private:
             if (c == last && h->stretchLastSection())
                 continue;
             const int now = h->sectionSize(c);
+            const int caption = h->sectionSizeHint(c);
             const auto was = m_fitted.constFind(c);
-            // A width the screen or the user set stays.
+            // A width the screen or the user set stays, but a screen's width
+            // never cuts the column's caption: it grows to show it once, and
+            // the user may still narrow it.
             const bool ours = was != m_fitted.cend() ? *was == now : now == h->defaultSectionSize();
-            if (!ours)
+            if (!ours) {
+                if (was == m_fitted.cend() && !m_widened.contains(c)) {
+                    m_widened.insert(c);
+                    if (now < caption)
+                        h->resizeSection(c, caption);
+                }
                 continue;
-            const int want = qMin(kWidestFit, qMax(static_cast<QAbstractItemView *>(m_view)->sizeHintForColumn(c), h->sectionSizeHint(c)));
+            }
+            // An empty grid fits its captions, so that none is cut before
+            // the first rows come.
+            const int content = empty ? 0 : static_cast<QAbstractItemView *>(m_view)->sizeHintForColumn(c);
+            const int want = qMin(kWidestFit, qMax(content, caption));
             if (want != now)
                 h->resizeSection(c, want);
             m_fitted.insert(c, h->sectionSize(c));
@@ -145,6 +165,7 @@ private:
     QTableView *m_view;
     QPointer<QAbstractItemModel> m_model;
     QHash<int, int> m_fitted;
+    QSet<int> m_widened; // screen-set columns already checked against their caption
     bool m_dirty = true;
 };
 

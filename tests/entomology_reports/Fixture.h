@@ -172,6 +172,20 @@ protected:
             out += texts(p, name);
         return out;
     }
+    // The report's own captions, headings and totals' captions print whole,
+    // and no two texts meet; a cut caption or an overprint is named.
+    static QStringList cutOrOverprinted(const report::Document &doc, const QStringList &captionFields = {})
+    {
+        QStringList out;
+        for (const report::Page &p : doc.pages) {
+            for (const report::PlacedItem &it : p.items)
+                if (it.clipped && (it.kind == report::ItemKind::Label || captionFields.contains(it.name)))
+                    out << QStringLiteral("cut: ") + it.fullText;
+            for (const auto &[a, b] : p.overprints())
+                out << QStringLiteral("over: ") + a->text + QStringLiteral(" / ") + b->text;
+        }
+        return out;
+    }
 
     SystemDatabases dbs;
     TempHome home;

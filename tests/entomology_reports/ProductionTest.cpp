@@ -50,6 +50,7 @@ TEST_F(Treated, SurveyedByAgentYieldsAndTheirMeanWhateverTheirSize)
     for (int run = 0; run < 2; ++run) {
         const report::Document doc = rep->run();
         EXPECT_EQ(test::nth(texts(doc, "qrlPeriodo"), 0), " Período 10/01/2011 a 20/01/2011");
+        EXPECT_EQ(cutOrOverprinted(doc, {"qrlCapAA", "qrlCapDS", "qrlCapGE"}), QStringList{});
         EXPECT_EQ(texts(doc, "nmauxsan"), (QStringList{"ANA", "BRUNO", "CLARA"}));
         EXPECT_EQ(cells(doc, agentCells, 0), "3|45|2|15,00");
         EXPECT_EQ(cells(doc, agentCells, 1), "2|21|0|10,50");
@@ -77,6 +78,7 @@ TEST_F(Treated, TreatedByAgentLeavesPendenciesOutOfThePropertiesButNotOutOfPe)
     treated(2, 1, "R");
     auto rep = make(treatmentParams(351));
     const report::Document doc = rep->run();
+    EXPECT_EQ(cutOrOverprinted(doc), QStringList{});
     EXPECT_EQ(test::nth(texts(doc, "qrlPeriodo"), 0), "Período Selecionado: 01/02/2011 a 28/02/2011");
     EXPECT_EQ(cells(doc, agentCells, 0), "2|3|3|1,50");
     EXPECT_EQ(texts(test::page(doc, -1), "qrlCapGE"), QStringList{"Total Geral:"});

@@ -147,6 +147,8 @@ TEST_F(Treated, InsecticidesByTreatmentTypeAndAgent)
         // the area's agent lines; the district's distinct agents, agent 8 too
         EXPECT_EQ(texts(doc, "qrlAgentesAA"), (QStringList{"Nº de Agentes Sanitários: 3", "Nº de Agentes Sanitários: 0"}));
         EXPECT_EQ(texts(doc, "qrlAgentesDS"), QStringList{"Nº de Agentes Sanitários: 3"});
+        EXPECT_EQ(cutOrOverprinted(doc, {"qrlCapAA", "qrlCapDS", "qrlCapGE", "qrlAgentesAA", "qrlAgentesDS", "qrlAgentesGE"}),
+                  QStringList{});
         EXPECT_EQ(texts(doc, "Column2DS"), QStringList{"5"});
         EXPECT_EQ(texts(doc, "Column3GE"), QStringList{"10"});
     }

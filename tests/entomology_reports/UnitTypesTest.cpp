@@ -21,6 +21,7 @@ TEST_F(Positivity, UnitTypeColumnsAddUpTypesSharingAColumn)
     for (int run = 0; run < 2; ++run) {
         const report::Document doc = rep->run();
         ASSERT_EQ(doc.pageCount(), 3);
+        EXPECT_EQ(cutOrOverprinted(doc), QStringList{}) << "the \"Total sem PE\" heading prints whole";
         EXPECT_EQ(texts(doc.pages[0], "qrlRes"), QStringList{"5"});
         EXPECT_EQ(texts(doc.pages[0], "qrlPE"), QStringList{"3"}); // PE and two PC
         EXPECT_EQ(texts(doc.pages[0], "qrlOut"), QStringList{"1"});

@@ -94,3 +94,26 @@ TEST(Grid, AGridWithADelegateOfItsOwnKeepsIt)
     ui::setUpGrid(&view);
     EXPECT_EQ(view.itemDelegate(), mine);
 }
+
+TEST(Grid, NoCaptionIsCutEvenBeforeTheFirstRows)
+{
+    ui::setUpEveryGrid();
+    QTableWidget grid(0, 3);
+    grid.setHorizontalHeaderLabels({"Nº", "Prev. Entrega Laboratório", "Situação do boletim de campo"});
+    grid.setColumnWidth(2, 40); // a screen's width narrower than its caption
+    grid.resize(900, 300);
+    grid.show();
+    QApplication::processEvents();
+    QHeaderView *h = grid.horizontalHeader();
+    EXPECT_LT(grid.columnWidth(0), 100) << "an empty grid fits its captions, not the stock width";
+    EXPECT_GE(grid.columnWidth(1), h->sectionSizeHint(1));
+    EXPECT_GE(grid.columnWidth(2), h->sectionSizeHint(2)) << "the screen's width grows to show its caption";
+
+    // The user may still narrow it, and it stays so as rows come.
+    grid.setColumnWidth(2, 40);
+    grid.setRowCount(1);
+    grid.setItem(0, 2, new QTableWidgetItem("EM ANDAMENTO"));
+    grid.viewport()->update();
+    QApplication::processEvents();
+    EXPECT_EQ(grid.columnWidth(2), 40);
+}

@@ -71,6 +71,23 @@ TEST(ReportClipping, TextIsCutOrWrappedToItsBox)
     }
 }
 
+TEST(ReportClipping, LinesAndFramesStopAtTheRightMargin)
+{
+    // A rule drawn across the page from a band of a landscape report kept on
+    // a portrait page, say, must not run off the paper's printable part.
+    const Page page = layOut([](Band &b) {
+        b.line({0, 0, 277, 0.3}).named("regua");
+        b.shape(ShapeKind::Rectangle, {150, 0, 80, 5}, "moldura");
+        b.line({20, 0, 100, 0.3}).named("curta");
+        b.picture({150, 0, 80, 5}, QImage(8, 8, QImage::Format_RGB32), "foto");
+    });
+    EXPECT_DOUBLE_EQ(page.find("regua")->rect.right(), 200) << "the margin of an A4 portrait page";
+    EXPECT_DOUBLE_EQ(page.find("moldura")->rect.right(), 200);
+    EXPECT_DOUBLE_EQ(page.find("moldura")->rect.left(), 160);
+    EXPECT_DOUBLE_EQ(page.find("curta")->rect.right(), 130) << "a line inside the margins keeps its length";
+    EXPECT_DOUBLE_EQ(page.find("foto")->rect.right(), 240) << "a picture keeps its size";
+}
+
 TEST(ReportClipping, CutTextFillsItsBoxAndEachLineIsCutApart)
 {
     const Page page = layOut([](Band &b) {

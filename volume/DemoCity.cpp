@@ -150,7 +150,7 @@ void blockFaces(const QSqlDatabase &padrao, const Volume &v)
                 const int street = streets.at((b - 1) % streets.size());
                 db::execute(padrao, QStringLiteral("INSERT INTO testada (NUM_SETR, NUM_QUDR, IND_LADO_LOGR, NUM_LOGR, "
                                                    "NUM_BAIR_OFIC, sit_regt) VALUES (:s, :q, :l, :r, :b, 'A')"),
-                            Binds{{QStringLiteral("s"), (a % 90) + 1}, {QStringLiteral("q"), a * 1000 + b},
+                            Binds{{QStringLiteral("s"), (a % 90) + 1}, {QStringLiteral("q"), blockNumber(v, d, a, b)},
                                   {QStringLiteral("l"), b % 2 ? QStringLiteral("I") : QStringLiteral("P")},
                                   {QStringLiteral("r"), street}, {QStringLiteral("b"), (street % 500) + 1}});
             }
@@ -191,13 +191,14 @@ void collarPlans(const QSqlDatabase &db)
     }
 }
 
-// The accounts: the supervisor at the central level, a laboratory user, and
-// each district's first staff member, all with the supervisor's profile.
+// The accounts: the supervisor at the central level, a laboratory user (whose
+// name carries the laboratory's, as the result release asks of its users),
+// and each district's first staff member, all with the supervisor's profile.
 void accounts(const QSqlDatabase &db)
 {
     const QString hash = shell::hashPassword(kDemoPassword);
     for (const DemoLogin &l : demonstrationLogins()) {
-        const bool lab = l.user == QLatin1String("LABORATORIO");
+        const bool lab = l.code == 2;
         db::execute(db, QStringLiteral("UPDATE qe701006 SET nmauxsan = :n, cdatisan = :lvl, cdsensan = :s, CodUsuarioGrupo = 1, "
                                        "tpvinsan = 'NAVU', Distrito = :dist WHERE cdauxsan = :c AND nridedis = :d"),
                     Binds{{QStringLiteral("n"), l.user}, {QStringLiteral("lvl"), l.code == 1 ? QStringLiteral("SUP") : QStringLiteral("ADM")},
@@ -228,7 +229,7 @@ const QList<DemoLogin> &demonstrationLogins()
 {
     static const QList<DemoLogin> logins = [] {
         QList<DemoLogin> l = {{QStringLiteral("0000 - NAVU CENTRAL / CCZ"), QStringLiteral("SUPERVISOR"), 1, 0},
-                              {QStringLiteral("0000 - NAVU CENTRAL / CCZ"), QStringLiteral("LABORATORIO"), 2, 0}};
+                              {QStringLiteral("0000 - NAVU CENTRAL / CCZ"), QStringLiteral("LABORATORIO DEDER"), 2, 0}};
         const char *const names[] = {"QUINELO", "VALDOREL", "LESTE", "NORDESTE", "NOROESTE",
                                      "NORTE", "OESTE", "LIRANDEL", "CAMPO DURIEL"};
         for (int d = 1; d <= 9; ++d)

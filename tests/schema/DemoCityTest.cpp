@@ -5,6 +5,8 @@
 #include "tests/support/TempHome.h"
 #include "volume/DemoCity.h"
 
+#include <QMap>
+#include <QMultiMap>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -83,6 +85,42 @@ TEST_F(DemoCity, EveryBulletinNamesAnAreaBlockAndStreetThatExist)
                             "WHERE a.nridedis = b.nridedis AND a.nrideaab = b.nrideaab)"), 0);
 }
 
+// A block code names one block of the city: the district-wide block searches
+// find one area, and the street pickers' sector and block find the streets of
+// that block's area only.
+TEST_F(DemoCity, ABlockCodeNamesOneBlockOfTheCity)
+{
+    EXPECT_EQ(count(main(), "SELECT count(*) FROM (SELECT cdquactm FROM qe701008 GROUP BY cdquactm "
+                            "HAVING count(*) > 1) t"), 0);
+    QMap<QString, int> areaOfBlock; // sector/number -> area
+    {
+        db::Query q(main(), "SELECT nrsetctm, cdquactm, nrideaab FROM qe701008");
+        q.exec();
+        while (q.next())
+            areaOfBlock.insert(db::trimmed(q.value(0)) + '/' + QString::number(db::trimmed(q.value(1)).toInt()),
+                               q.value(2).toInt());
+    }
+    ASSERT_FALSE(areaOfBlock.isEmpty());
+    QMultiMap<int, int> areasOfStreet;
+    {
+        db::Query q(dbs->padrao(), "SELECT DISTINCT Num_Logr, cod_area_abrn FROM LogradouroImovel");
+        q.exec();
+        while (q.next())
+            areasOfStreet.insert(q.value(0).toInt(), q.value(1).toInt());
+    }
+    db::Query faces(dbs->padrao(), "SELECT NUM_SETR, NUM_QUDR, NUM_LOGR FROM testada");
+    faces.exec();
+    int seen = 0;
+    while (faces.next()) {
+        const QString block = db::trimmed(faces.value(0)) + '/' + db::trimmed(faces.value(1));
+        SCOPED_TRACE(block.toStdString());
+        ASSERT_TRUE(areaOfBlock.contains(block));
+        EXPECT_EQ(areasOfStreet.values(faces.value(2).toInt()), QList<int>{areaOfBlock.value(block)});
+        ++seen;
+    }
+    EXPECT_EQ(seen, areaOfBlock.size());
+}
+
 TEST_F(DemoCity, QuotasWeeksAndBatchesCoverTheYear)
 {
     const QList<int> units = {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000};
@@ -138,6 +176,10 @@ TEST_F(DemoCity, EveryListedLoginHasItsPasswordAndAProfile)
         // The district list of the login names the user's district.
         EXPECT_TRUE(l.district.startsWith(QStringLiteral("%1").arg(l.nridedis, 4, 10, QLatin1Char('0'))));
     }
+    // A central account of the laboratory may release results, which the
+    // certificates need: its name carries "DEDER" and its level is ADM or SUP.
+    EXPECT_EQ(count(main(), "SELECT count(*) FROM qe701006 WHERE nridedis = 0 AND nmauxsan LIKE '%DEDER%' "
+                            "AND cdatisan IN ('ADM', 'SUP') AND cdsensan IS NOT NULL"), 1);
 }
 
 // A new installation's fixed reference rows, and a table that already has

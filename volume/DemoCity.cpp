@@ -191,6 +191,22 @@ void collarPlans(const QSqlDatabase &db)
     }
 }
 
+// Each team's first release of the year, of its stored balance, so that what
+// the year's movements and bulletins take from a team never leaves it below
+// nothing on the collar screens.
+void openingReleases(const QSqlDatabase &db)
+{
+    db::execute(db, QStringLiteral("INSERT INTO coleira_transacoes (id_coleira_transacoes, nridedis, cdauxsan, qt_coleira_pequena, "
+                                   "qt_coleira_media, qt_coleira_grande, qt_coleira_pequena_pronta, qt_coleira_media_pronta, "
+                                   "qt_coleira_grande_pronta, operacao, status_registro, nridedis_anterior, inseridoPor, InseridoEm, "
+                                   "dataOperacao) SELECT (SELECT coalesce(max(id_coleira_transacoes), 0) FROM coleira_transacoes) "
+                                   "+ s.id_coleira_saldo, s.nridedis, s.cdauxsan, 0, 0, 0, s.qt_coleira_pequena_pronta, "
+                                   "s.qt_coleira_media_pronta, s.qt_coleira_grande_pronta, 'LiberaParaEquipe', 'ATIVO', s.nridedis, "
+                                   ":por, :em, :dia FROM coleira_saldo s WHERE s.cdauxsan IS NOT NULL"),
+                Binds{{QStringLiteral("por"), 1}, {QStringLiteral("em"), QDateTime(QDate(kYear, 1, 1), QTime(8, 0))},
+                      {QStringLiteral("dia"), QDateTime(QDate(kYear, 1, 1), QTime(0, 0))}});
+}
+
 // The accounts: the supervisor at the central level, a laboratory user (whose
 // name carries the laboratory's, as the result release asks of its users),
 // and each district's first staff member, all with the supervisor's profile.
@@ -256,6 +272,7 @@ void fillDemonstrationCity(const QSqlDatabase &main, const QSqlDatabase &padrao)
     quotas(main, 200);
     registers(main, v);
     collarPlans(main);
+    openingReleases(main);
     olderRegister(main);
     accounts(main);
     tx.commit();

@@ -1,3 +1,4 @@
+#include "collars/CollarReadings.h"
 #include "platform/db/Query.h"
 #include "shell/Installation.h"
 #include "shell/Password.h"
@@ -156,6 +157,25 @@ TEST_F(DemoCity, QuotasWeeksAndBatchesCoverTheYear)
     EXPECT_EQ(count(main(), "SELECT count(*) FROM qe701050"), 1);
     // The districts of the older register, which the district report lists.
     EXPECT_EQ(count(dbs->zsci(), "SELECT count(*) FROM zsci0010 WHERE nmfanuns LIKE 'DISTRITO%'"), 9);
+}
+
+// Every team holds what it was given less what it lost, returned and put on
+// dogs: the collar screens show no team below nothing.
+TEST_F(DemoCity, NoTeamHoldsFewerThanNoCollars)
+{
+    const collars::Periodo year{QDate(2026, 1, 1), QDate(2026, 12, 31)};
+    int teams = 0;
+    for (int d = 1000; d <= 9000; d += 1000)
+        for (const collars::LinhaEquipe &t : collars::equipesDoDistrito(main(), d, year)) {
+            if (t.cdauxsan.isNull())
+                continue;
+            SCOPED_TRACE(QStringLiteral("%1/%2").arg(d).arg(t.cdauxsan.toInt()).toStdString());
+            ++teams;
+            EXPECT_GE(t.remanescentes.p, 0);
+            EXPECT_GE(t.remanescentes.m, 0);
+            EXPECT_GE(t.remanescentes.g, 0);
+        }
+    EXPECT_EQ(teams, 27);
 }
 
 TEST_F(DemoCity, EveryListedLoginHasItsPasswordAndAProfile)

@@ -173,6 +173,14 @@ void olderRegister(const QSqlDatabase &main)
     }
 }
 
+// The central management unit, which gives the laboratory each month's quota:
+// the quota ledger names its units from the districts table.
+void managementUnit(const QSqlDatabase &main)
+{
+    db::execute(main, QStringLiteral("INSERT INTO distrito (CodDistrito, codLMV, Descricao) VALUES (11, '11', :n)"),
+                Binds{{QStringLiteral("n"), QStringLiteral("Nível Central - TAVIR")}});
+}
+
 // A field-activity plan per district: collars released to its first team
 // for the rest of the year, which the canine field screen offers.
 void collarPlans(const QSqlDatabase &db)
@@ -274,6 +282,7 @@ void fillDemonstrationCity(const QSqlDatabase &main, const QSqlDatabase &padrao)
     collarPlans(main);
     openingReleases(main);
     olderRegister(main);
+    managementUnit(main);
     accounts(main);
     tx.commit();
 }

@@ -1,3 +1,4 @@
+#include "canine/Cota.h"
 #include "collars/CollarReadings.h"
 #include "platform/db/Query.h"
 #include "shell/Installation.h"
@@ -134,6 +135,13 @@ TEST_F(DemoCity, QuotasWeeksAndBatchesCoverTheYear)
                           .toInt(),
                       0);
         }
+    // Every unit of the ledger is a unit of the quota screen's lists.
+    QSet<int> listed;
+    for (const QString &item : canine::itensUnidades(main()))
+        listed.insert(canine::unidadeDoItem(item));
+    for (const QString &unit : column(main(), "SELECT DISTINCT nridedis FROM laboratorio_cota"))
+        EXPECT_TRUE(listed.contains(unit.toInt())) << unit.toStdString();
+    EXPECT_TRUE(canine::itensUnidades(main()).contains(QStringLiteral("11 - Nível Central - TAVIR")));
     // What the laboratory received it handed on whole.
     EXPECT_EQ(count(main(), "SELECT sum(qt_cota) FROM laboratorio_cota WHERE nridedis = 10"), 0);
     EXPECT_EQ(count(main(), "SELECT count(DISTINCT cotames) FROM qe701047 WHERE numinca = 1"), 12);

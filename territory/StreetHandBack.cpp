@@ -44,6 +44,9 @@ QList<RegraDevolucao> montarTabela()
         auto r = regra("TfrmPesquisaLograd2", "1", "TfrmAtividadeCampoLeish");
         r.codigo = L({"codlograd"}), r.sequencia = L({"seqlograd"}), r.tipo = L({"tipolograd"});
         r.nome = L({"desclograd"}), r.setor = L({"num_setr"}), r.quadra = L({"numquart"});
+        // The address database numbers its blocks; a sample keeps the block
+        // code of the territory tables, which its checks and reports join on.
+        r.quadraFormatada = true;
         r.tipoPelaLista = true, r.setorQuadraSoDistrito = true;
         r.foco = QStringLiteral("dbeNumImovel");
         t << r;

@@ -150,7 +150,7 @@ void blockFaces(const QSqlDatabase &padrao, const Volume &v)
                 const int street = streets.at((b - 1) % streets.size());
                 db::execute(padrao, QStringLiteral("INSERT INTO testada (NUM_SETR, NUM_QUDR, IND_LADO_LOGR, NUM_LOGR, "
                                                    "NUM_BAIR_OFIC, sit_regt) VALUES (:s, :q, :l, :r, :b, 'A')"),
-                            Binds{{QStringLiteral("s"), (a % 90) + 1}, {QStringLiteral("q"), a * 1000 + b},
+                            Binds{{QStringLiteral("s"), (a % 90) + 1}, {QStringLiteral("q"), blockNumber(v, d, a, b)},
                                   {QStringLiteral("l"), b % 2 ? QStringLiteral("I") : QStringLiteral("P")},
                                   {QStringLiteral("r"), street}, {QStringLiteral("b"), (street % 500) + 1}});
             }
@@ -173,6 +173,14 @@ void olderRegister(const QSqlDatabase &main)
     }
 }
 
+// The central management unit, which gives the laboratory each month's quota:
+// the quota ledger names its units from the districts table.
+void managementUnit(const QSqlDatabase &main)
+{
+    db::execute(main, QStringLiteral("INSERT INTO distrito (CodDistrito, codLMV, Descricao) VALUES (11, '11', :n)"),
+                Binds{{QStringLiteral("n"), QStringLiteral("Nível Central - TAVIR")}});
+}
+
 // A field-activity plan per district: collars released to its first team
 // for the rest of the year, which the canine field screen offers.
 void collarPlans(const QSqlDatabase &db)
@@ -191,13 +199,30 @@ void collarPlans(const QSqlDatabase &db)
     }
 }
 
-// The accounts: the supervisor at the central level, a laboratory user, and
-// each district's first staff member, all with the supervisor's profile.
+// Each team's first release of the year, of its stored balance, so that what
+// the year's movements and bulletins take from a team never leaves it below
+// nothing on the collar screens.
+void openingReleases(const QSqlDatabase &db)
+{
+    db::execute(db, QStringLiteral("INSERT INTO coleira_transacoes (id_coleira_transacoes, nridedis, cdauxsan, qt_coleira_pequena, "
+                                   "qt_coleira_media, qt_coleira_grande, qt_coleira_pequena_pronta, qt_coleira_media_pronta, "
+                                   "qt_coleira_grande_pronta, operacao, status_registro, nridedis_anterior, inseridoPor, InseridoEm, "
+                                   "dataOperacao) SELECT (SELECT coalesce(max(id_coleira_transacoes), 0) FROM coleira_transacoes) "
+                                   "+ s.id_coleira_saldo, s.nridedis, s.cdauxsan, 0, 0, 0, s.qt_coleira_pequena_pronta, "
+                                   "s.qt_coleira_media_pronta, s.qt_coleira_grande_pronta, 'LiberaParaEquipe', 'ATIVO', s.nridedis, "
+                                   ":por, :em, :dia FROM coleira_saldo s WHERE s.cdauxsan IS NOT NULL"),
+                Binds{{QStringLiteral("por"), 1}, {QStringLiteral("em"), QDateTime(QDate(kYear, 1, 1), QTime(8, 0))},
+                      {QStringLiteral("dia"), QDateTime(QDate(kYear, 1, 1), QTime(0, 0))}});
+}
+
+// The accounts: the supervisor at the central level, a laboratory user (whose
+// name carries the laboratory's, as the result release asks of its users),
+// and each district's first staff member, all with the supervisor's profile.
 void accounts(const QSqlDatabase &db)
 {
     const QString hash = shell::hashPassword(kDemoPassword);
     for (const DemoLogin &l : demonstrationLogins()) {
-        const bool lab = l.user == QLatin1String("LABORATORIO");
+        const bool lab = l.code == 2;
         db::execute(db, QStringLiteral("UPDATE qe701006 SET nmauxsan = :n, cdatisan = :lvl, cdsensan = :s, CodUsuarioGrupo = 1, "
                                        "tpvinsan = 'NAVU', Distrito = :dist WHERE cdauxsan = :c AND nridedis = :d"),
                     Binds{{QStringLiteral("n"), l.user}, {QStringLiteral("lvl"), l.code == 1 ? QStringLiteral("SUP") : QStringLiteral("ADM")},
@@ -228,7 +253,7 @@ const QList<DemoLogin> &demonstrationLogins()
 {
     static const QList<DemoLogin> logins = [] {
         QList<DemoLogin> l = {{QStringLiteral("0000 - NAVU CENTRAL / CCZ"), QStringLiteral("SUPERVISOR"), 1, 0},
-                              {QStringLiteral("0000 - NAVU CENTRAL / CCZ"), QStringLiteral("LABORATORIO"), 2, 0}};
+                              {QStringLiteral("0000 - NAVU CENTRAL / CCZ"), QStringLiteral("LABORATORIO DEDER"), 2, 0}};
         const char *const names[] = {"QUINELO", "VALDOREL", "LESTE", "NORDESTE", "NOROESTE",
                                      "NORTE", "OESTE", "LIRANDEL", "CAMPO DURIEL"};
         for (int d = 1; d <= 9; ++d)
@@ -255,7 +280,9 @@ void fillDemonstrationCity(const QSqlDatabase &main, const QSqlDatabase &padrao)
     quotas(main, 200);
     registers(main, v);
     collarPlans(main);
+    openingReleases(main);
     olderRegister(main);
+    managementUnit(main);
     accounts(main);
     tx.commit();
 }

@@ -5,12 +5,6 @@
 
 namespace murva::volume {
 
-namespace {
-
-QString blockCode(int area, int block) { return QStringLiteral("%1").arg(area * 1000 + block, 5, 10, QLatin1Char('0')); }
-
-} // namespace
-
 qint64 fillLarvalSurvey(QSqlDatabase db, const Volume &v)
 {
     qint64 inspected = 0;
@@ -34,7 +28,7 @@ qint64 fillLarvalSurvey(QSqlDatabase db, const Volume &v)
                     int blk = 1 + (b * 20 + p) % v.blocksPerArea;
                     if (blk % 3 == 0)
                         blk = blk == v.blocksPerArea ? 1 : blk + 1;
-                    properties.add({1, bulletin, p, blockCode(a, blk), p % 5 == 0 ? "PE" : "R"});
+                    properties.add({1, bulletin, p, blockCode(v, d - 1, a, blk), p % 5 == 0 ? "PE" : "R"});
                     if (p % 2 == 0)
                         tubes.add({1, bulletin, p, 1, 1, p % 8 == 0 ? 3 : 0, 0, 0});
                     ++inspected;
@@ -71,7 +65,7 @@ qint64 fillLarvalTreatment(QSqlDatabase db, const Volume &v)
                                QDateTime(QDate(2011, 2, 1 + b), QTime())});
                 for (int p = 1; p <= 20; ++p) {
                     const char *pendency = p % 10 == 3 ? "Fec" : p % 10 == 7 ? "Rec" : "";
-                    properties.add({1, bulletin, p, blockCode(a, 1 + p % v.blocksPerArea), units[p % 8], p % 3, p % 2, pendency});
+                    properties.add({1, bulletin, p, blockCode(v, d - 1, a, 1 + p % v.blocksPerArea), units[p % 8], p % 3, p % 2, pendency});
                     if (*pendency)
                         addresses.add({1, bulletin, p, 100, p, QString(), b % 2 ? "N" : "S"});
                     ++treated;

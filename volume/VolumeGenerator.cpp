@@ -30,6 +30,16 @@ Volume Volume::fromEnvironment()
     return ok && f > 0 ? scaled(f) : Volume();
 }
 
+int blockNumber(const Volume &v, int district, int area, int block)
+{
+    return (district * v.areasPerDistrict + area - 1) * v.blocksPerArea + block;
+}
+
+QString blockCode(const Volume &v, int district, int area, int block)
+{
+    return QStringLiteral("%1").arg(blockNumber(v, district, area, block), 5, 10, QLatin1Char('0'));
+}
+
 qint64 Filled::total() const
 {
     qint64 n = 0;
@@ -304,7 +314,7 @@ void territory(const QSqlDatabase &main, const QSqlDatabase &padrao, const Volum
             areas.add({district(d), area, name, QString::number(a), 1.5 + (a % 7) * 0.25});
             areasPadrao.add({area, name, d + 1, a});
             for (int b = 1; b <= v.blocksPerArea; ++b)
-                blocks.add({district(d), area, QStringLiteral("%1").arg(a * 1000 + b, 5, 10, QLatin1Char('0')), (a % 90) + 1,
+                blocks.add({district(d), area, blockCode(v, d, a, b), (a % 90) + 1,
                             "Campo não usado.", QString::number(area * 100 + b), 600000.0 + area + b * 3.5, 7800000.0 + area - b * 2.5});
         }
     }
@@ -419,7 +429,7 @@ void canine(const QSqlDatabase &main, const Volume &v, Random &r, Filled &out)
                 const char *returned = (mark / 7) % 40 == 0 ? "1" : "0";
                 const char *withSample = (mark / 13) % 50 == 0 ? "0" : "1";
                 samples.add({code, b, dist, 1, staffCode(dist, 0), typed, (area % 90) + 1,
-                             QStringLiteral("%1").arg((area - dist) * 1000 + r.below(v.blocksPerArea) + 1, 5, 10, QLatin1Char('0')),
+                             blockCode(v, d, area - dist, r.below(v.blocksPerArea) + 1),
                              person(r), street, 1, "RUA",
                              QStringLiteral("%1 %2").arg(QString::fromUtf8(kSurnames[street % 12])).arg(street),
                              houseNumber(street, r.below(v.numbersPerStreet)),
@@ -480,7 +490,7 @@ void spraying(const QSqlDatabase &main, const Volume &v, Random &r, Filled &out)
                 const int street = r.below(v.streets) + 1;
                 const bool worked = r.chance(85);
                 items.add({digit + QChar(QLatin1Char(char('A' + i))) + QString::number(b), b, 1, dist,
-                           QStringLiteral("%1").arg((area - dist) * 1000 + r.below(v.blocksPerArea) + 1, 5, 10, QLatin1Char('0')),
+                           blockCode(v, d, area - dist, r.below(v.blocksPerArea) + 1),
                            person(r), street, 1, "RUA", QStringLiteral("%1 %2").arg(QString::fromUtf8(kSurnames[street % 12])).arg(street),
                            houseNumber(street, r.below(v.numbersPerStreet)),
                            worked ? QVariant(0.5 * (1 + r.below(6))) : QVariant(),

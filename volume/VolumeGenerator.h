@@ -30,6 +30,14 @@ struct Volume {
     static Volume fromEnvironment();
 };
 
+// The block `block` (from 1) of the area `area` (from 1) of the district of
+// index `district` (0 for 1000 .. 8 for 9000): blocks are numbered across the
+// whole city, so that a block code, alone or with its sector, names one block
+// of one area, as the street pickers and the district-wide block searches
+// expect.
+int blockNumber(const Volume &v, int district, int area, int block);
+QString blockCode(const Volume &v, int district, int area, int block);
+
 // Rows written per table.
 struct Filled {
     QList<QPair<QString, qint64>> tables;

@@ -1,3 +1,5 @@
+#include "canine/Cota.h"
+#include "collars/CollarReadings.h"
 #include "platform/db/Query.h"
 #include "shell/Installation.h"
 #include "shell/Password.h"
@@ -5,6 +7,8 @@
 #include "tests/support/TempHome.h"
 #include "volume/DemoCity.h"
 
+#include <QMap>
+#include <QMultiMap>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -83,6 +87,42 @@ TEST_F(DemoCity, EveryBulletinNamesAnAreaBlockAndStreetThatExist)
                             "WHERE a.nridedis = b.nridedis AND a.nrideaab = b.nrideaab)"), 0);
 }
 
+// A block code names one block of the city: the district-wide block searches
+// find one area, and the street pickers' sector and block find the streets of
+// that block's area only.
+TEST_F(DemoCity, ABlockCodeNamesOneBlockOfTheCity)
+{
+    EXPECT_EQ(count(main(), "SELECT count(*) FROM (SELECT cdquactm FROM qe701008 GROUP BY cdquactm "
+                            "HAVING count(*) > 1) t"), 0);
+    QMap<QString, int> areaOfBlock; // sector/number -> area
+    {
+        db::Query q(main(), "SELECT nrsetctm, cdquactm, nrideaab FROM qe701008");
+        q.exec();
+        while (q.next())
+            areaOfBlock.insert(db::trimmed(q.value(0)) + '/' + QString::number(db::trimmed(q.value(1)).toInt()),
+                               q.value(2).toInt());
+    }
+    ASSERT_FALSE(areaOfBlock.isEmpty());
+    QMultiMap<int, int> areasOfStreet;
+    {
+        db::Query q(dbs->padrao(), "SELECT DISTINCT Num_Logr, cod_area_abrn FROM LogradouroImovel");
+        q.exec();
+        while (q.next())
+            areasOfStreet.insert(q.value(0).toInt(), q.value(1).toInt());
+    }
+    db::Query faces(dbs->padrao(), "SELECT NUM_SETR, NUM_QUDR, NUM_LOGR FROM testada");
+    faces.exec();
+    int seen = 0;
+    while (faces.next()) {
+        const QString block = db::trimmed(faces.value(0)) + '/' + db::trimmed(faces.value(1));
+        SCOPED_TRACE(block.toStdString());
+        ASSERT_TRUE(areaOfBlock.contains(block));
+        EXPECT_EQ(areasOfStreet.values(faces.value(2).toInt()), QList<int>{areaOfBlock.value(block)});
+        ++seen;
+    }
+    EXPECT_EQ(seen, areaOfBlock.size());
+}
+
 TEST_F(DemoCity, QuotasWeeksAndBatchesCoverTheYear)
 {
     const QList<int> units = {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000};
@@ -95,6 +135,13 @@ TEST_F(DemoCity, QuotasWeeksAndBatchesCoverTheYear)
                           .toInt(),
                       0);
         }
+    // Every unit of the ledger is a unit of the quota screen's lists.
+    QSet<int> listed;
+    for (const QString &item : canine::itensUnidades(main()))
+        listed.insert(canine::unidadeDoItem(item));
+    for (const QString &unit : column(main(), "SELECT DISTINCT nridedis FROM laboratorio_cota"))
+        EXPECT_TRUE(listed.contains(unit.toInt())) << unit.toStdString();
+    EXPECT_TRUE(canine::itensUnidades(main()).contains(QStringLiteral("11 - Nível Central - TAVIR")));
     // What the laboratory received it handed on whole.
     EXPECT_EQ(count(main(), "SELECT sum(qt_cota) FROM laboratorio_cota WHERE nridedis = 10"), 0);
     EXPECT_EQ(count(main(), "SELECT count(DISTINCT cotames) FROM qe701047 WHERE numinca = 1"), 12);
@@ -120,6 +167,25 @@ TEST_F(DemoCity, QuotasWeeksAndBatchesCoverTheYear)
     EXPECT_EQ(count(dbs->zsci(), "SELECT count(*) FROM zsci0010 WHERE nmfanuns LIKE 'DISTRITO%'"), 9);
 }
 
+// Every team holds what it was given less what it lost, returned and put on
+// dogs: the collar screens show no team below nothing.
+TEST_F(DemoCity, NoTeamHoldsFewerThanNoCollars)
+{
+    const collars::Periodo year{QDate(2026, 1, 1), QDate(2026, 12, 31)};
+    int teams = 0;
+    for (int d = 1000; d <= 9000; d += 1000)
+        for (const collars::LinhaEquipe &t : collars::equipesDoDistrito(main(), d, year)) {
+            if (t.cdauxsan.isNull())
+                continue;
+            SCOPED_TRACE(QStringLiteral("%1/%2").arg(d).arg(t.cdauxsan.toInt()).toStdString());
+            ++teams;
+            EXPECT_GE(t.remanescentes.p, 0);
+            EXPECT_GE(t.remanescentes.m, 0);
+            EXPECT_GE(t.remanescentes.g, 0);
+        }
+    EXPECT_EQ(teams, 27);
+}
+
 TEST_F(DemoCity, EveryListedLoginHasItsPasswordAndAProfile)
 {
     ASSERT_EQ(volume::demonstrationLogins().size(), 11);
@@ -138,6 +204,10 @@ TEST_F(DemoCity, EveryListedLoginHasItsPasswordAndAProfile)
         // The district list of the login names the user's district.
         EXPECT_TRUE(l.district.startsWith(QStringLiteral("%1").arg(l.nridedis, 4, 10, QLatin1Char('0'))));
     }
+    // A central account of the laboratory may release results, which the
+    // certificates need: its name carries "DEDER" and its level is ADM or SUP.
+    EXPECT_EQ(count(main(), "SELECT count(*) FROM qe701006 WHERE nridedis = 0 AND nmauxsan LIKE '%DEDER%' "
+                            "AND cdatisan IN ('ADM', 'SUP') AND cdsensan IS NOT NULL"), 1);
 }
 
 // A new installation's fixed reference rows, and a table that already has

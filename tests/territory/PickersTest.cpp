@@ -67,7 +67,7 @@ TEST_F(Pickers, TheStreetSearchHandsTheStreetIntoASampleBeingEdited)
     EXPECT_EQ(screen.dataset.value("tipolograd").toString(), "R") << "the type's code in the caller's list";
     EXPECT_EQ(screen.dataset.value("desclograd").toString(), QStringLiteral("D'ÁVILA"));
     EXPECT_EQ(screen.dataset.value("num_setr").toString(), "4");
-    EXPECT_EQ(screen.dataset.value("numquart").toString(), "123");
+    EXPECT_EQ(screen.dataset.value("numquart").toString(), "00123") << "the block code of the territory tables";
 }
 
 TEST_F(Pickers, NothingIsWrittenIntoASampleThatIsNotBeingEdited)

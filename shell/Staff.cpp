@@ -1,5 +1,6 @@
 #include "shell/Staff.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"

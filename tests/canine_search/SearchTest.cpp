@@ -1,5 +1,7 @@
 #include "platform/db/Schema.h"
 #include "tests/canine_search/Fixture.h"
+#include <QCoreApplication>
+#include <QEvent>
 
 using namespace murva;
 
@@ -250,4 +252,22 @@ TEST_F(Search, NameFiltersFindAnyPartOfTheNameWithoutCaseOrAccentsAlsoForRowsOld
     g.cbbDistrito->setCurrentText("1000 - D.S.Quinelo");
     g.edtNomeCao->setText("BIDU");
     EXPECT_EQ(search(), QStringList{"Q1"});
+}
+
+TEST_F(Search, TheCollaboratorPickerClosesWithoutTakingTheSearchDown)
+{
+    auto &f = open();
+    f.mkeCodUsuario->setText("1A");
+    int shown = 0;
+    onModal = [&](QDialog &d) {
+        ++shown;
+        EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Pesquisa usuário."));
+        d.close(); // Escape or the title bar's close
+        // What the program's event loop does with a form freed on close.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return int(QDialog::Rejected);
+    };
+    f.BitBtn3->click();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(f.mkeCodUsuario->text(), "1A");
 }

@@ -1,6 +1,7 @@
 #include "collars/RegistroLotes.h"
 
 #include "platform/db/Dialect.h"
+#include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -99,18 +100,14 @@ qint64 RegistroLotes::gravarLote(const Lote &lote)
     db::Transaction t(m_db);
     qint64 id = lote.id;
     if (id == 0) {
-        id = db::insertWithNextKey(m_db, QStringLiteral("coleira_lote"), QStringLiteral("Id_Coleira_Lote"), {}, {},
-                                   [&](qint64 key) {
-                                       QVariantMap v = valores;
-                                       v.insert(QStringLiteral("id"), key);
-                                       db::execute(m_db,
-                                                   QStringLiteral("INSERT INTO coleira_lote (Id_Coleira_Lote, Numero_Lote, "
-                                                                  "Fabricante, Data_Recebimento, Data_Validade, "
-                                                                  "Qt_Coleira_recebida, Qt_Coleira_dispencada, "
-                                                                  "Status_Registro) VALUES (:id, :numero, :fabricante, "
-                                                                  ":recebimento, :validade, :recebida, 0, :ativo)"),
-                                                   v);
-                                   });
+        id = db::insertRowUnderNextKey(m_db, QStringLiteral("coleira_lote"), QStringLiteral("Id_Coleira_Lote"),
+                                       {{QStringLiteral("Numero_Lote"), valores.value(QStringLiteral("numero"))},
+                                        {QStringLiteral("Fabricante"), valores.value(QStringLiteral("fabricante"))},
+                                        {QStringLiteral("Data_Recebimento"), valores.value(QStringLiteral("recebimento"))},
+                                        {QStringLiteral("Data_Validade"), valores.value(QStringLiteral("validade"))},
+                                        {QStringLiteral("Qt_Coleira_recebida"), recebida},
+                                        {QStringLiteral("Qt_Coleira_dispencada"), 0},
+                                        {QStringLiteral("Status_Registro"), kAtivo}});
     } else {
         QVariantMap v = valores;
         v.insert(QStringLiteral("id"), id);

@@ -1,5 +1,6 @@
 #include "shell/Perfil.h"
 
+#include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
@@ -524,23 +525,14 @@ void TfrmPerfil::IncluirFormularioClick()
             info(QStringLiteral("Este formulário/Relatório já se encotra na lista para este perfil."));
             return;
         }
-        const QVariantMap v = {{QStringLiteral("grupo"), grupo},
-                               {QStringLiteral("form"), formulario},
-                               {QStringLiteral("ins"), simNao(chkInserir)},
-                               {QStringLiteral("alt"), simNao(chkAlterar)},
-                               {QStringLiteral("exc"), simNao(chkExcluir)},
-                               {QStringLiteral("con"), simNao(chkConsultar)},
-                               {QStringLiteral("vis"), simNao(chkVisualizar)}};
-        db::insertWithNextKey(m_db, QStringLiteral("UsuarioGrupoFrm"), QStringLiteral("CodUsuarioGrupoFrm"), {}, {},
-                              [&](qint64 key) {
-                                  QVariantMap w = v;
-                                  w.insert(QStringLiteral("cod"), key);
-                                  db::execute(m_db,
-                                              QStringLiteral(" insert into UsuarioGrupoFrm ( CodUsuarioGrupoFrm, CodUsuarioGrupo,"
-                                                             " CodFormulario, Inserir, Alterar, Excluir, Consultar, Visualizar)"
-                                                             " values (:cod, :grupo, :form, :ins, :alt, :exc, :con, :vis)"),
-                                              w);
-                              });
+        db::insertRowUnderNextKey(m_db, QStringLiteral("UsuarioGrupoFrm"), QStringLiteral("CodUsuarioGrupoFrm"),
+                                  {{QStringLiteral("CodUsuarioGrupo"), grupo},
+                                   {QStringLiteral("CodFormulario"), formulario},
+                                   {QStringLiteral("Inserir"), simNao(chkInserir)},
+                                   {QStringLiteral("Alterar"), simNao(chkAlterar)},
+                                   {QStringLiteral("Excluir"), simNao(chkExcluir)},
+                                   {QStringLiteral("Consultar"), simNao(chkConsultar)},
+                                   {QStringLiteral("Visualizar"), simNao(chkVisualizar)}});
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
         return;

@@ -1,6 +1,7 @@
 #include "shell/Permissions.h"
 
 #include "platform/db/Dialect.h"
+#include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -225,17 +226,12 @@ qint64 grava(const QSqlDatabase &db, qint64 codigo, const QString &nome, const Q
                   {QStringLiteral("usuario"), usuario},
                   {QStringLiteral("agora"), db::Dialect::of(db).bindable(db::serverNow(db))}};
     if (codigo < 0) {
-        codigo = db::insertWithNextKey(db, QStringLiteral("UsuarioGrupo"), QStringLiteral("CodUsuarioGrupo"), {}, {},
-                                       [&](qint64 key) {
-                                           QVariantMap w = v;
-                                           w.insert(QStringLiteral("cod"), key);
-                                           db::execute(db,
-                                                       QStringLiteral("insert into UsuarioGrupo (CodUsuarioGrupo, Nome, "
-                                                                      "Descricao, ind_inativo, InseridoPor, InseridoEm) "
-                                                                      "values (:cod, :nome, :descricao, :inativo, "
-                                                                      ":usuario, :agora)"),
-                                                       w);
-                                       });
+        codigo = db::insertRowUnderNextKey(db, QStringLiteral("UsuarioGrupo"), QStringLiteral("CodUsuarioGrupo"),
+                                           {{QStringLiteral("Nome"), v.value(QStringLiteral("nome"))},
+                                            {QStringLiteral("Descricao"), v.value(QStringLiteral("descricao"))},
+                                            {QStringLiteral("ind_inativo"), v.value(QStringLiteral("inativo"))},
+                                            {QStringLiteral("InseridoPor"), v.value(QStringLiteral("usuario"))},
+                                            {QStringLiteral("InseridoEm"), v.value(QStringLiteral("agora"))}});
     } else {
         v.insert(QStringLiteral("cod"), codigo);
         db::execute(db,

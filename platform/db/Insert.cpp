@@ -1,5 +1,6 @@
 #include "platform/db/Insert.h"
 
+#include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 
 namespace murva::db {
@@ -16,6 +17,16 @@ QString insertStatement(const QString &table, const QStringList &columns)
 void insertRow(const QSqlDatabase &db, const QString &table, const QVariantMap &values)
 {
     execute(db, insertStatement(table, values.keys()), values);
+}
+
+qint64 insertRowUnderNextKey(const QSqlDatabase &db, const QString &table, const QString &keyColumn,
+                             const QVariantMap &values)
+{
+    return insertWithNextKey(db, table, keyColumn, {}, {}, [&](qint64 key) {
+        QVariantMap row = values;
+        row.insert(keyColumn, key);
+        insertRow(db, table, row);
+    });
 }
 
 } // namespace murva::db

@@ -36,6 +36,13 @@ ScopedScreen::~ScopedScreen()
         openers().remove(m_screen);
 }
 
+ScopedCatalogue::ScopedCatalogue() : m_saved(openers()) {}
+
+ScopedCatalogue::~ScopedCatalogue()
+{
+    openers() = std::move(m_saved);
+}
+
 bool hasScreen(const QString &screen)
 {
     return openers().contains(screen);

@@ -3,6 +3,7 @@
 // registers, by the screen's class name, how each built screen is opened
 // (see app/ScreenCatalogue); the menu asks for a screen by that name, so no
 // library depends on a later one.
+#include <QHash>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -41,6 +42,18 @@ private:
     QString m_screen;
     bool m_hadPrevious = false;
     ScreenOpener m_previous;
+};
+// Keeps the whole catalogue as it stands and puts it back when the object
+// goes: a test that registers the program's screens leaves none behind.
+class ScopedCatalogue {
+public:
+    ScopedCatalogue();
+    ~ScopedCatalogue();
+    ScopedCatalogue(const ScopedCatalogue &) = delete;
+    ScopedCatalogue &operator=(const ScopedCatalogue &) = delete;
+
+private:
+    QHash<QString, ScreenOpener> m_saved;
 };
 bool hasScreen(const QString &screen);
 // Opens the screen; false when no opener is registered for it.

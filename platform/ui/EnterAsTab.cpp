@@ -63,6 +63,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::Polish) {
+            keepEnterInFields(watched);
+            return false;
+        }
         if (event->type() != QEvent::KeyPress || !pressesOnEnter(watched))
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
@@ -74,6 +78,22 @@ protected:
         if (!key->isAutoRepeat())
             button->click();
         return true;
+    }
+
+private:
+    // A dialog presses its first auto-default button when Enter reaches it
+    // from a field, so Enter in a search field opened a picker or ran an
+    // export. On the program's own forms only a button the form made the
+    // default takes a field's Enter; a focused button still takes its own.
+    static void keepEnterInFields(QObject *watched)
+    {
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (!button || button->isDefault() || !button->autoDefault())
+            return;
+        const QWidget *window = button->window();
+        if (window && window != button
+            && QLatin1String(window->metaObject()->className()).startsWith(QLatin1String("murva::")))
+            button->setAutoDefault(false);
     }
 };
 } // namespace
@@ -106,7 +126,9 @@ bool EnterAsTab::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return false;
     auto *w = qobject_cast<QWidget *>(watched);
-    if (!w || w->window() != m_form || !m_form->isActiveWindow())
+    // The form may be a part of its window (a screen's filter group): only
+    // the fields inside it move on.
+    if (!w || (w != m_form && !m_form->isAncestorOf(w)) || !m_form->isActiveWindow())
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))

@@ -2,6 +2,7 @@
 #include "tests/canine_search/Fixture.h"
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTest>
 
 using namespace murva;
 
@@ -270,4 +271,29 @@ TEST_F(Search, TheCollaboratorPickerClosesWithoutTakingTheSearchDown)
     f.BitBtn3->click();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(f.mkeCodUsuario->text(), "1A");
+}
+
+TEST_F(Search, EnterInAFilterFieldMovesOnAndPressesNoButton)
+{
+    canine::TfrmPesquisaGeral_4 f(nullptr, db());
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    int shown = 0;
+    onModal = [&](QDialog &) {
+        ++shown;
+        return int(QDialog::Rejected);
+    };
+    f.edtProtocolo->setFocus();
+    QTest::keyClick(f.edtProtocolo, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, 0);
+    EXPECT_NE(f.focusWidget(), f.edtProtocolo);
+    // A field outside the filter group: Enter reaches the window, which
+    // presses no button of its own accord.
+    f.mkeCodUsuario->setFocus();
+    QTest::keyClick(f.mkeCodUsuario, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(modals, QStringList{});
 }

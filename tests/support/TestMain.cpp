@@ -1,11 +1,27 @@
 // The tests' main: a QApplication exists before any test runs (and at
 // discovery), offscreen unless a display is set, with no user folder touched.
 #include "platform/ui/EnterAsTab.h"
+#include "shell/Screens.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+// Screens a test registers (the program's whole catalogue, say) are gone
+// before the next test, so a later test that expects none never opens a real
+// modal screen, whatever the order the tests run in.
+class EachTestKeepsItsScreens : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        m_catalogue = std::make_unique<murva::shell::ScopedCatalogue>();
+    }
+    void OnTestEnd(const ::testing::TestInfo &) override { m_catalogue.reset(); }
+    std::unique_ptr<murva::shell::ScopedCatalogue> m_catalogue;
+};
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -17,5 +33,6 @@ int main(int argc, char **argv)
     // As the program does: Enter on a focused button presses it.
     murva::ui::installEnterPressesButtons();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EachTestKeepsItsScreens);
     return RUN_ALL_TESTS();
 }

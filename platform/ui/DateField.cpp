@@ -1,6 +1,7 @@
 #include "platform/ui/DateField.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -28,7 +29,10 @@ bool twoDigitYear(const QLineEdit *edit)
     return mask.section(QLatin1Char('/'), -1).size() == 2;
 }
 
-// Taken after the edit has placed its cursor where the click fell.
+// The click is taken after the edit has placed its cursor where it fell. A
+// key is taken before the edit sees it: a field emptied by its screen keeps
+// its cursor at the end of the mask, and a screen that then gives it the
+// focus itself (not by Tab) would have the typed digits go nowhere.
 class DateFieldBehaviour : public QObject {
 public:
     explicit DateFieldBehaviour(QLineEdit *edit) : QObject(edit), m_edit(edit)
@@ -44,10 +48,19 @@ protected:
             && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && !m_edit->hasSelectedText()
             && isEmptyDate(m_edit))
             m_edit->setCursorPosition(0);
+        else if (watched == m_edit && event->type() == QEvent::KeyPress && startsTheDate(static_cast<QKeyEvent *>(event))
+                 && isEmptyDate(m_edit))
+            m_edit->setCursorPosition(0);
         return false;
     }
 
 private:
+    static bool startsTheDate(const QKeyEvent *key)
+    {
+        const QString t = key->text();
+        return t.size() == 1 && t.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    }
+
     QLineEdit *m_edit;
 };
 

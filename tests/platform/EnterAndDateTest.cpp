@@ -180,6 +180,36 @@ TEST(DateField, AClickIntoAnEmptyFieldTypesFromItsStart)
     EXPECT_EQ(ui::typedDate(&edit), QDate(2026, 11, 5));
 }
 
+// A screen that empties its date field after a save and gives it the focus
+// itself (not by Tab, not by a click) leaves the cursor at the mask's end.
+TEST(DateField, AFieldEmptiedByItsScreenTypesFromItsStart)
+{
+    QWidget window;
+    auto *edit = ui::makeDateField(new QLineEdit(&window), QStringLiteral("99/99/9999;_"));
+    auto *other = new QLineEdit(&window);
+    auto *l = new QVBoxLayout(&window);
+    l->addWidget(edit);
+    l->addWidget(other);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const bool clear : {false, true}) {
+        edit->setText(QStringLiteral("05/11/2026"));
+        other->setFocus();
+        if (clear)
+            edit->clear();
+        else
+            edit->setText(QString());
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("01032026"));
+        EXPECT_EQ(edit->text(), QStringLiteral("01/03/2026")) << (clear ? "clear" : "setText");
+    }
+    // Typed in, a digit goes where the cursor is.
+    edit->setCursorPosition(3);
+    QTest::keyClicks(edit, QStringLiteral("04"));
+    EXPECT_EQ(edit->text(), QStringLiteral("01/04/2026"));
+}
+
 TEST(DataActionList, ALeaveGuardStopsTheMovesAndAFootButtonFollowsItsAction)
 {
     QDialog dialog;

@@ -13,7 +13,6 @@ QPushButton *novoBotao(QWidget *parent, const char *name, const QString &caption
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
     return b;
 }
 

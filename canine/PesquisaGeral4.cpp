@@ -349,7 +349,6 @@ TfrmPesquisaGeral_4::TfrmPesquisaGeral_4(QWidget *parent, QSqlDatabase db)
     prgPesquisa->setTextVisible(false);
     btnPararPesquisa = new QPushButton(QStringLiteral("Parar"), this);
     btnPararPesquisa->setObjectName(QStringLiteral("btnPararPesquisa"));
-    btnPararPesquisa->setAutoDefault(false);
     StatusBar1->addPermanentWidget(prgPesquisa);
     StatusBar1->addPermanentWidget(btnPararPesquisa);
     prgPesquisa->setVisible(false);
@@ -358,7 +357,6 @@ TfrmPesquisaGeral_4::TfrmPesquisaGeral_4(QWidget *parent, QSqlDatabase db)
 
     btnCancelarExportacao = new QPushButton(QStringLiteral("Cancelar"), this);
     btnCancelarExportacao->setObjectName(QStringLiteral("btnCancelarExportacao"));
-    btnCancelarExportacao->setAutoDefault(false);
     btnCancelarExportacao->setVisible(false);
     gauge->addWidget(btnCancelarExportacao);
     connect(btnCancelarExportacao, &QPushButton::clicked, this, [this] { m_cancelaExportacao = true; });

@@ -77,7 +77,6 @@ QPushButton *novoBotao(QWidget *parent, const QString &nome, const QString &text
 {
     auto *b = new QPushButton(texto, parent);
     b->setObjectName(nome);
-    b->setAutoDefault(false);
     return b;
 }
 

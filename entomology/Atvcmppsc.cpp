@@ -149,7 +149,6 @@ TfrmAtvcmppsc::TfrmAtvcmppsc(QWidget *parent, QSqlDatabase db)
     cbbConcluiu = listaBoletim(QStringLiteral("cbbConcluiu"), {kSim, QStringLiteral("Não")}, g);
     bitLaborat = new QPushButton(QStringLiteral("Laboratório"), g);
     bitLaborat->setObjectName(QStringLiteral("bitLaborat"));
-    bitLaborat->setAutoDefault(false);
     bitLaborat->setEnabled(false);
     for (QWidget *w : {static_cast<QWidget *>(edtNrideamo), static_cast<QWidget *>(edtNridequa)})
         w->setEnabled(false);

@@ -408,7 +408,6 @@ QGroupBox *CamposEndereco::cria(QWidget *parent, const QString &zsci, const QStr
     complemento->setMaxLength(15);
     outro = new QPushButton(QStringLiteral("Outro Lograd."), g);
     outro->setObjectName(QStringLiteral("bitLograd"));
-    outro->setAutoDefault(false);
     auto *linha1 = new QWidget(g);
     auto *l1 = new QHBoxLayout(linha1);
     l1->setContentsMargins(0, 0, 0, 0);

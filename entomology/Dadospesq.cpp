@@ -44,7 +44,6 @@ TfrmDadospesq::TfrmDadospesq(QWidget *parent, QSqlDatabase db) : TfrmCadastroPad
 
     bitAtivCampo = new QPushButton(QStringLiteral("Ativ. Campo"), this);
     bitAtivCampo->setObjectName(QStringLiteral("bitAtivCampo"));
-    bitAtivCampo->setAutoDefault(false);
     bitAtivCampo->setEnabled(false);
     auto *linha = new QHBoxLayout;
     linha->addStretch();

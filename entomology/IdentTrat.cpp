@@ -64,7 +64,6 @@ TfrmIdentTrat::TfrmIdentTrat(QWidget *parent, QSqlDatabase db) : TfrmCadastroPad
 
     bitAtivCampo = new QPushButton(QStringLiteral("Ativ. Campo"), this);
     bitAtivCampo->setObjectName(QStringLiteral("bitAtivCampo"));
-    bitAtivCampo->setAutoDefault(false);
     bitAtivCampo->setEnabled(false);
     auto *linha = new QHBoxLayout;
     linha->addStretch();

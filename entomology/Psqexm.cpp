@@ -245,7 +245,6 @@ TfrmPsqexm::TfrmPsqexm(QWidget *parent, QSqlDatabase db, const QString &zsci)
     edtDscomenp->setMaxLength(15);
     bitLograd = new QPushButton(QStringLiteral("Outro Lograd."), endereco);
     bitLograd->setObjectName(QStringLiteral("bitLograd"));
-    bitLograd->setAutoDefault(false);
     auto *fe = new QFormLayout(endereco);
     fe->addRow(QStringLiteral("Logradouro:"), linha({edtNridelog, dleDsIdelog, bitLograd}, endereco));
     fe->addRow(QStringLiteral("Número:"), linha({edtNrendenp, new QLabel(QStringLiteral("Complemento:"), endereco),

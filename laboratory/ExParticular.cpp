@@ -141,7 +141,6 @@ TfrmExParticular::TfrmExParticular(QWidget *parent)
     dbeDescLogr = edit(proprietario, "dbeDescLogr", 60);
     btnLogradouro = new QPushButton(S("..."), proprietario);
     btnLogradouro->setObjectName(S("btnLogradouro"));
-    btnLogradouro->setAutoDefault(false);
     btnLogradouro->setToolTip(S("Localizar logradouro"));
     dbeNumLogr = edit(proprietario, "dbeNumLogr", 9, false);
     dbeNumLogr->setValidator(new QIntValidator(0, 999999999, dbeNumLogr));
@@ -183,7 +182,6 @@ TfrmExParticular::TfrmExParticular(QWidget *parent)
     dblLaboratorio->setObjectName(S("dblLaboratorio"));
     btnLabPart = new QPushButton(S("&Lab. Part."), laboratorio);
     btnLabPart->setObjectName(S("btnLabPart"));
-    btnLabPart->setAutoDefault(false);
     dbeDtColeta = data(laboratorio, "dbeDtColeta");
     cbxMaterialColetado = lista(laboratorio, "cbxMaterialColetado", ExParticularRegras::materiais(), 20);
     cbxTipoExame = lista(laboratorio, "cbxTipoExame", ExParticularRegras::tiposExame(), 20);

@@ -98,10 +98,8 @@ TfrmExportaDadosDEDER::TfrmExportaDadosDEDER(QWidget *parent) : QDialog(parent)
     btnSemConfirmacao->setObjectName(QStringLiteral("btnSemConfirmacao"));
     btnSair = new QPushButton(QStringLiteral("&Sair"), this);
     btnSair->setObjectName(QStringLiteral("btnSair"));
-    for (QPushButton *b : {btnComConfirmacao, btnSemConfirmacao, btnSair}) {
-        b->setAutoDefault(false);
+    for (QPushButton *b : {btnComConfirmacao, btnSemConfirmacao, btnSair})
         root->addWidget(b);
-    }
     connect(btnComConfirmacao, &QPushButton::clicked, this, [this] { exportar(true); });
     connect(btnSemConfirmacao, &QPushButton::clicked, this, [this] { exportar(false); });
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);

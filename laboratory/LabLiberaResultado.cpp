@@ -41,10 +41,8 @@ TfrmLabLiberaResultado::TfrmLabLiberaResultado(QWidget *parent) : QDialog(parent
     btnGravar->setObjectName(QStringLiteral("btnGravar"));
     btnFechar = new QPushButton(QStringLiteral("&Fechar"), this);
     btnFechar->setObjectName(QStringLiteral("btnFechar"));
-    for (QPushButton *b : {btnImprimir, btnGravar, btnFechar}) {
-        b->setAutoDefault(false);
+    for (QPushButton *b : {btnImprimir, btnGravar, btnFechar})
         bar->addWidget(b);
-    }
     bar->addStretch();
     root->addLayout(bar);
     actImprimirExcel = new QAction(QStringLiteral("&Imprimir Excel"), this);
@@ -74,7 +72,6 @@ TfrmLabLiberaResultado::TfrmLabLiberaResultado(QWidget *parent) : QDialog(parent
     cbxDistrito->setCurrentIndex(-1);
     btnLocalizar = new QPushButton(QStringLiteral("Localizar"), this);
     btnLocalizar->setObjectName(QStringLiteral("btnLocalizar"));
-    btnLocalizar->setAutoDefault(false);
     crit->addWidget(new QLabel(QStringLiteral("Opções:"), this), 0, 0);
     crit->addWidget(cbxOpcoes, 0, 1);
     crit->addWidget(new QLabel(QStringLiteral("Número:"), this), 0, 2);

@@ -120,8 +120,6 @@ TfrmLaudo::TfrmLaudo(QWidget *parent) : QDialog(parent)
     BitBtn1->setObjectName(S("BitBtn1"));
     BitBtn2 = new QPushButton(S("&Sair"), this);
     BitBtn2->setObjectName(S("BitBtn2"));
-    for (QPushButton *b : {BitBtn1, BitBtn2})
-        b->setAutoDefault(false);
     botoes->addStretch();
     botoes->addWidget(BitBtn1);
     botoes->addWidget(BitBtn2);
@@ -145,7 +143,6 @@ TfrmLaudo::TfrmLaudo(QWidget *parent) : QDialog(parent)
     vl->addLayout(topo);
     SpeedButton1 = new QPushButton(S("&Verificação de laudos não impressos"), right);
     SpeedButton1->setObjectName(S("SpeedButton1"));
-    SpeedButton1->setAutoDefault(false);
     vl->addWidget(SpeedButton1);
     DBGrid1 = new QTableWidget(0, 4, right);
     DBGrid1->setObjectName(S("DBGrid1"));

@@ -173,9 +173,6 @@ TfrmResultadoKRve::TfrmResultadoKRve(QWidget *parent) : QDialog(parent)
     btnLimparLotes->setObjectName(QStringLiteral("btnLimparLotes"));
     btnGravar = new QPushButton(QStringLiteral("&Gravar"), this);
     btnGravar->setObjectName(QStringLiteral("btnGravar"));
-    btnGravar->setAutoDefault(false);
-    bmpPesquisa->setAutoDefault(false);
-    btnLimparLotes->setAutoDefault(false);
     buttons->addStretch();
     buttons->addWidget(btnLimparLotes);
     buttons->addWidget(btnGravar);

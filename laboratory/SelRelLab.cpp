@@ -79,8 +79,6 @@ TfrmSelRelLab::TfrmSelRelLab(QWidget *parent) : QDialog(parent)
     btnOK->setObjectName(S("btnOK"));
     btnFechar = new QPushButton(S("&Fechar"), this);
     btnFechar->setObjectName(S("btnFechar"));
-    for (QPushButton *b : {btnOK, btnFechar})
-        b->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);

@@ -52,8 +52,6 @@ TfrmConsultaPadrao::TfrmConsultaPadrao(QWidget *parent) : QDialog(parent)
     cbbParametroProcura->setObjectName(QStringLiteral("cbbParametroProcura"));
     bmpLocalizar = new QPushButton(actLocalizar->text(), this);
     bmpLocalizar->setObjectName(QStringLiteral("bmpLocalizar"));
-    // Enter moves on to the next control; it must not press a default button too.
-    bmpLocalizar->setAutoDefault(false);
     connect(bmpLocalizar, &QPushButton::clicked, actLocalizar, &QAction::trigger);
 
     qryProcura = new QSqlQueryModel(this);

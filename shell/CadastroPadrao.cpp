@@ -25,8 +25,6 @@ QPushButton *botao(const QString &nome, const QString &legenda, QWidget *parent)
 {
     auto *b = new QPushButton(legenda, parent);
     b->setObjectName(nome);
-    // Enter belongs to the fields (navigation, lookups), never to a default button.
-    b->setAutoDefault(false);
     b->setDefault(false);
     return b;
 }

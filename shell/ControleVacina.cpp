@@ -58,7 +58,6 @@ TfrmControleLista::TfrmControleLista(QWidget *parent) : QDialog(parent)
 
     btnOK = new QPushButton(QStringLiteral("&OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setAutoDefault(false);
     chkSelecionarTodos = new QCheckBox(QStringLiteral("Selecionar todos"), this);
     chkSelecionarTodos->setObjectName(QStringLiteral("chkSelecionarTodos"));
     lvwUsuarios = new QTreeWidget(this);

@@ -132,10 +132,8 @@ TfrmIdentUsu::TfrmIdentUsu(QWidget *parent) : QDialog(parent)
     buttons->addStretch();
     bitOk = new QPushButton(QStringLiteral("&Ok"), body);
     bitOk->setObjectName(QStringLiteral("bitOk"));
-    bitOk->setAutoDefault(false);
     bitSair = new QPushButton(QStringLiteral("&Sair"), body);
     bitSair->setObjectName(QStringLiteral("bitSair"));
-    bitSair->setAutoDefault(false);
     buttons->addWidget(bitOk);
     buttons->addWidget(bitSair);
     bl->addLayout(buttons);

@@ -230,8 +230,6 @@ TfrmSearch::TfrmSearch(QWidget *parent) : QDialog(parent)
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnCancel = new QPushButton(QStringLiteral("&Cancelar"), pnButtons);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnOk->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
     bl->addWidget(btnOk);
     bl->addWidget(btnCancel);
     connect(btnOk, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });

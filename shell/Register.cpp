@@ -719,7 +719,6 @@ TfrmRegistroConsulta::TfrmRegistroConsulta(CachedDataset *dataset, const QString
     layout->addLayout(form);
     btnLocalizar = new QPushButton(QStringLiteral("Localizar"), this);
     btnLocalizar->setObjectName(QStringLiteral("btnLocalizar"));
-    btnLocalizar->setAutoDefault(false);
     layout->addWidget(btnLocalizar);
     dbgConsulta = new QTableView(this);
     dbgConsulta->setObjectName(QStringLiteral("dbgConsulta"));
@@ -738,10 +737,8 @@ TfrmRegistroConsulta::TfrmRegistroConsulta(CachedDataset *dataset, const QString
     btnAjuda->setObjectName(QStringLiteral("btnAjuda"));
     btnFechar = new QPushButton(QStringLiteral("&Fechar"), this);
     btnFechar->setObjectName(QStringLiteral("btnFechar"));
-    for (QPushButton *b : {btnOK, btnAtualizar, btnAjuda, btnFechar}) {
-        b->setAutoDefault(false);
+    for (QPushButton *b : {btnOK, btnAtualizar, btnAjuda, btnFechar})
         buttons->addWidget(b);
-    }
     layout->addLayout(buttons);
 
     connect(btnLocalizar, &QPushButton::clicked, this, &TfrmRegistroConsulta::Localizar);
@@ -946,7 +943,6 @@ QWidget *TfrmRegistroBase::criarNavegador(QWidget *parent)
     for (const auto &[name, text, go] : buttons) {
         auto *b = new QPushButton(QString::fromLatin1(text), bar);
         b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QPushButton::clicked, this, go);
         row->addWidget(b);

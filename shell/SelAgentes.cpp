@@ -27,10 +27,8 @@ TfrmSelAgentesBase::TfrmSelAgentesBase(const Nomes &nomes, QWidget *parent) : QD
     clbPrincipal->setObjectName(QStringLiteral("clbPrincipal"));
     botaoGerar = new QPushButton(QStringLiteral("&Gerar relatório..."), this);
     botaoGerar->setObjectName(nomes.gerar);
-    botaoGerar->setAutoDefault(false);
     botaoCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     botaoCancelar->setObjectName(nomes.cancelar);
-    botaoCancelar->setAutoDefault(false);
     barraBotoes = new QHBoxLayout;
     barraBotoes->addStretch();
     barraBotoes->addWidget(botaoGerar);

@@ -132,10 +132,8 @@ TfrmCadastroBorrifacao2Pesq::TfrmCadastroBorrifacao2Pesq(TfrmCadastroBorrifacao2
     btnOK->setObjectName(S("btnOK"));
     btnLimpar = new QPushButton(S("&Limpar"), this);
     btnLimpar->setObjectName(S("btnLimpar"));
-    for (QPushButton *b : {btnLocalizar, btnOK, btnLimpar}) {
-        b->setAutoDefault(false);
+    for (QPushButton *b : {btnLocalizar, btnOK, btnLimpar})
         botoes->addWidget(b);
-    }
     botoes->addStretch();
     l->addLayout(botoes);
 

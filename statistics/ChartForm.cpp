@@ -136,7 +136,6 @@ QPushButton *plainButton(const QString &objectName, const QString &caption, QWid
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(objectName);
-    b->setAutoDefault(false);
     return b;
 }
 

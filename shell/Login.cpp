@@ -62,6 +62,7 @@ TfrmIdentUsu::TfrmIdentUsu(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmIdentUsu"));
     setWindowTitle(QStringLiteral("Identificação do Usuário"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setProperty(ui::kKeepsEscape, true);
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -221,6 +222,10 @@ bool TfrmIdentUsu::eventFilter(QObject *watched, QEvent *event)
             m_keyScroll = true;
             break;
         default:
+            // A letter typed into the list finds a name as it is typed; the
+            // name counts when the list is left, not at its first letter.
+            if (const QString t = static_cast<QKeyEvent *>(event)->text(); t.size() == 1 && t.at(0).isPrint())
+                m_keyScroll = true;
             break;
         }
     }

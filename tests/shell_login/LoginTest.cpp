@@ -364,3 +364,25 @@ TEST_F(Login, EnterGoesFromThePasswordToOkAndPressesItNeverLeaving)
     EXPECT_EQ(gCdauxsan, "42");
     EXPECT_EQ(terminated, 0);
 }
+
+TEST_F(Login, ANameTypedIntoTheListIsTakenWhenTheListIsLeft)
+{
+    addUser(42, 0, "TECLADO", "T");
+    addUser(43, 0, "TERMO", "X");
+    TfrmIdentUsu f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.cbxDsidedis->setCurrentIndex(0);
+    f.dbcNomeUser->setFocus();
+    // Every letter stays in the list: none runs into the password.
+    QTest::keyClicks(f.dbcNomeUser, QStringLiteral("TER"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.focusWidget(), f.dbcNomeUser);
+    EXPECT_EQ(f.dbcNomeUser->currentText(), "TERMO");
+    EXPECT_TRUE(f.mkeCdsensan->text().isEmpty());
+    QTest::keyClick(f.dbcNomeUser, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.focusWidget(), f.mkeCdsensan);
+    EXPECT_EQ(f.edtCdauxsan->text(), "43");
+}

@@ -2,6 +2,7 @@
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
+#include "platform/ui/EnterAsTab.h"
 #include "platform/ui/DialogService.h"
 #include "shell/ShellHooks.h"
 
@@ -40,6 +41,7 @@ TfrmCadastroPadrao::TfrmCadastroPadrao(Configuracao configuracao, QWidget *paren
 {
     // A fixed dialog without caption buttons: Sair closes it.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setProperty(ui::kKeepsEscape, true);
 
     bitIncluir = botao(QStringLiteral("bitIncluir"), QStringLiteral("&Incluir"), this);
     bitAlterar = botao(QStringLiteral("bitAlterar"), QStringLiteral("&Alterar"), this);

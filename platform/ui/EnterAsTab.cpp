@@ -5,6 +5,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabBar>
@@ -67,6 +68,10 @@ protected:
             keepEnterInFields(watched);
             return false;
         }
+        if (event->type() == QEvent::KeyPress && closesOnEscape(watched, static_cast<QKeyEvent *>(event))) {
+            static_cast<QWidget *>(watched)->close();
+            return true;
+        }
         if (event->type() != QEvent::KeyPress || !pressesOnEnter(watched))
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
@@ -81,6 +86,22 @@ protected:
     }
 
 private:
+    static bool ownForm(const QWidget *window)
+    {
+        return QLatin1String(window->metaObject()->className()).startsWith(QLatin1String("murva::"));
+    }
+
+    // A dialog takes Esc, once no control of it has, for a reject that hides
+    // it without a close event: a screen's question before losing its
+    // unsaved record was never asked. Its close runs that question and then
+    // the same reject.
+    static bool closesOnEscape(QObject *watched, const QKeyEvent *key)
+    {
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        return dialog && dialog->isWindow() && dialog->isVisible() && key->key() == Qt::Key_Escape
+            && key->modifiers() == Qt::NoModifier && ownForm(dialog) && !dialog->property(kKeepsEscape).toBool();
+    }
+
     // A dialog presses its first auto-default button when Enter reaches it
     // from a field, so Enter in a search field opened a picker or ran an
     // export. On the program's own forms only a button the form made the
@@ -91,8 +112,7 @@ private:
         if (!button || button->isDefault() || !button->autoDefault())
             return;
         const QWidget *window = button->window();
-        if (window && window != button
-            && QLatin1String(window->metaObject()->className()).startsWith(QLatin1String("murva::")))
+        if (window && window != button && ownForm(window))
             button->setAutoDefault(false);
     }
 };

@@ -11,6 +11,10 @@ namespace murva::ui {
 // runs a lookup of its own).
 inline constexpr char kKeepsEnter[] = "murvaKeepsEnter";
 
+// A program dialog with this property true handles Esc itself (a form that
+// Esc never closes, a login whose Esc ends the program).
+inline constexpr char kKeepsEscape[] = "murvaKeepsEscape";
+
 // Data-entry forms swallow Enter and move to the next field as Tab would;
 // the older screens also move forward with Down and back with Up. A push
 // button keeps its Enter: it presses the button (installEnterPressesButtons).
@@ -42,7 +46,9 @@ private:
 void focusFirstField(QWidget *form);
 
 // Enter (or the keypad's Enter) on a focused push or tool button presses it,
-// on every form of the program, whether or not the form is a dialog.
+// on every form of the program, whether or not the form is a dialog. Esc
+// that reaches one of the program's dialogs closes it as its close box does,
+// so that a screen asks before an unsaved record is lost.
 // Installed once on the application; later calls do nothing.
 void installEnterPressesButtons();
 

@@ -1,12 +1,13 @@
 // The keys and fields every form shares: Enter presses a focused button on
 // any form, Enter-as-Tab moves on only from the fields it was given, a form
-// opens on its first field, and the date field fills from its start whatever
-// the click.
+// opens on its first field, Esc closes a dialog through its close question,
+// and the date field fills from its start whatever the click.
 #include "platform/ui/DataActionList.h"
 #include "platform/ui/DateField.h"
 #include "platform/ui/EnterAsTab.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -17,6 +18,30 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+// A screen of the program (its class is the program's) that asks before
+// losing what was typed.
+namespace murva::formtest {
+class GuardedScreen : public QDialog {
+    Q_OBJECT
+public:
+    bool leave = false;
+    int asked = 0;
+    QLineEdit *field = new QLineEdit(this);
+    GuardedScreen() { (new QVBoxLayout(this))->addWidget(field); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        ++asked;
+        if (!leave) {
+            event->ignore();
+            return;
+        }
+        QDialog::closeEvent(event);
+    }
+};
+} // namespace murva::formtest
 
 using namespace murva;
 
@@ -248,3 +273,31 @@ TEST(DataActionList, ALeaveGuardStopsTheMovesAndAFootButtonFollowsItsAction)
 }
 
 } // namespace
+
+TEST(EnterRule, EscOnAScreenAsksItsCloseQuestion)
+{
+    formtest::GuardedScreen screen;
+    screen.show();
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    screen.field->setFocus();
+    QTest::keyClick(screen.field, Qt::Key_Escape);
+    EXPECT_EQ(screen.asked, 1);
+    EXPECT_TRUE(screen.isVisible()); // the user kept the record
+    screen.leave = true;
+    QTest::keyClick(screen.field, Qt::Key_Escape);
+    EXPECT_EQ(screen.asked, 2);
+    EXPECT_FALSE(screen.isVisible());
+    EXPECT_EQ(screen.result(), QDialog::Rejected);
+
+    // A screen that keeps its Esc gets it untouched.
+    formtest::GuardedScreen own;
+    own.setProperty(ui::kKeepsEscape, true);
+    own.show();
+    own.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&own));
+    QTest::keyClick(own.field, Qt::Key_Escape);
+    EXPECT_EQ(own.asked, 0);
+}
+
+#include "EnterAndDateTest.moc"

@@ -122,9 +122,6 @@ TfrmRegistroColeira::TfrmRegistroColeira(QWidget *parent, QSqlDatabase db)
     campos->addRow(QStringLiteral("Fabricante:"), dbeFabricante);
     campos->addRow(QStringLiteral("Quantidde:"), bdeQuantidadeColeiraSES);
     campos->addRow(QStringLiteral("Data recebimento:"), dtpDataRecebimento);
-    // Enter in any batch field, the two dates included, moves to the next one.
-    ui::EnterAsTab::install(this, {dbeLote, dtpDataValidade, dbeFabricante, bdeQuantidadeColeiraSES,
-                                   dtpDataRecebimento});
     dbgGeral = novaGrade(tbsSES, QStringLiteral("dbgGeral"),
                          {QStringLiteral("Nº Lote"), QStringLiteral("Quantidade"), QStringLiteral("Dt. validade"),
                           QStringLiteral("Dt. recebimento"), QStringLiteral("Fabricante")});
@@ -170,6 +167,10 @@ TfrmRegistroColeira::TfrmRegistroColeira(QWidget *parent, QSqlDatabase db)
     dist->addRow(QStringLiteral("Lote:"), cbbLoteQuantidade);
     dist->addRow(QStringLiteral("Distrito zoonoses:"), cbbDistrito);
     dist->addRow(QStringLiteral("Quantidade:"), edtQuantidade);
+    // Enter in any field moves to the next one: the batch's, the two dates
+    // included, and the distribution's, whose quantity leads to its "Gravar".
+    ui::EnterAsTab::install(this, {dbeLote, dtpDataValidade, dbeFabricante, bdeQuantidadeColeiraSES,
+                                   dtpDataRecebimento, cbbLoteQuantidade, cbbDistrito, edtQuantidade});
     auto *botoes = new QHBoxLayout;
     for (QPushButton *b : {bmpGravar, bmpExcluir, bmpSair, bmpRelatorio})
         botoes->addWidget(b);

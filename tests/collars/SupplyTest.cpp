@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include "platform/ui/DataActionList.h"
 #include <QTableWidget>
+#include <QTest>
 
 using namespace murva;
 using namespace murva::collars;
@@ -176,6 +177,34 @@ TEST_F(Supply, DistributionRefusesNothingAndWhatTheBatchLacks)
         EXPECT_FALSE(QRegularExpression("^\\d{4}-\\d{2}-\\d{2}").match(shown).hasMatch()) << shown.toStdString();
     }
     EXPECT_EQ(scalar("SELECT count(*) FROM Coleira_Distrito WHERE confirma_recebimento_distrito IS NULL").toInt(), 1);
+}
+
+// The distribution typed by the keyboard alone: Enter moves from the batch
+// to the district and the quantity, then to "Gravar", which Enter presses.
+TEST_F(Supply, DistributionByTheKeyboardAlone)
+{
+    const qint64 l = lote(100, 60);
+    auto f = registro();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    f->pgcPrincipal->setCurrentWidget(f->tbsDistribuicao);
+    f->carregarLotesDisponiveis();
+    const auto enter = [&f](QWidget *w) {
+        QTest::keyClick(w, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        return f->focusWidget();
+    };
+    f->cbbLoteQuantidade->setFocus();
+    f->cbbLoteQuantidade->setCurrentIndex(f->cbbLoteQuantidade->findData(l));
+    ASSERT_EQ(enter(f->cbbLoteQuantidade), f->cbbDistrito);
+    f->cbbDistrito->setCurrentIndex(f->cbbDistrito->findText("2000", Qt::MatchStartsWith));
+    ASSERT_EQ(enter(f->cbbDistrito), f->edtQuantidade);
+    QTest::keyClicks(f->edtQuantidade, "40");
+    ASSERT_EQ(enter(f->edtQuantidade), f->bmpGravar);
+    enter(f->bmpGravar);
+    EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso!");
+    EXPECT_EQ(dispencada(l), 100);
 }
 
 TEST_F(Supply, DistributionFailingAfterTheBatchUpdateChangesNothing)

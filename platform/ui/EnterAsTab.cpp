@@ -68,6 +68,10 @@ protected:
             keepEnterInFields(watched);
             return false;
         }
+        if (event->type() == QEvent::Show) {
+            focusFirstFieldOfOwnDialog(watched);
+            return false;
+        }
         if (event->type() == QEvent::KeyPress && closesOnEscape(watched, static_cast<QKeyEvent *>(event))) {
             static_cast<QWidget *>(watched)->close();
             return true;
@@ -89,6 +93,16 @@ private:
     static bool ownForm(const QWidget *window)
     {
         return QLatin1String(window->metaObject()->className()).startsWith(QLatin1String("murva::"));
+    }
+
+    // A screen that gives the focus to none of its controls opened with it on
+    // its page tab or on nothing, so that what was typed went nowhere. One
+    // that chose its control (before it is shown, or in its own show) keeps it.
+    static void focusFirstFieldOfOwnDialog(QObject *watched)
+    {
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        if (dialog && dialog->isWindow() && !dialog->focusWidget() && ownForm(dialog))
+            focusFirstField(dialog);
     }
 
     // A dialog takes Esc, once no control of it has, for a reject that hides
@@ -186,7 +200,11 @@ void focusFirstField(QWidget *form)
     for (QWidget *w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
         if (!form->isAncestorOf(w) || !w->isEnabled() || !w->isVisibleTo(form) || !(w->focusPolicy() & Qt::TabFocus))
             continue;
-        if (pressesOnEnter(w) || qobject_cast<QTabBar *>(w) || qobject_cast<QAbstractItemView *>(w))
+        // A page control hands its focus to its tab bar.
+        QWidget *target = w;
+        while (target->focusProxy())
+            target = target->focusProxy();
+        if (pressesOnEnter(target) || qobject_cast<QTabBar *>(target) || qobject_cast<QAbstractItemView *>(target))
             continue;
         if (auto *e = qobject_cast<QLineEdit *>(w); e && e->isReadOnly())
             continue;

@@ -48,7 +48,8 @@ void focusFirstField(QWidget *form);
 // Enter (or the keypad's Enter) on a focused push or tool button presses it,
 // on every form of the program, whether or not the form is a dialog. Esc
 // that reaches one of the program's dialogs closes it as its close box does,
-// so that a screen asks before an unsaved record is lost.
+// so that a screen asks before an unsaved record is lost. A program dialog
+// shown without a control of its own choice in focus opens on its first field.
 // Installed once on the application; later calls do nothing.
 void installEnterPressesButtons();
 

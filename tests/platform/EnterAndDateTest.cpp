@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -298,6 +299,34 @@ TEST(EnterRule, EscOnAScreenAsksItsCloseQuestion)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&own));
     QTest::keyClick(own.field, Qt::Key_Escape);
     EXPECT_EQ(own.asked, 0);
+}
+
+// A screen of the program whose first control is a page tab and which
+// chooses no control itself opens on its first field; one that chooses keeps
+// its choice.
+TEST(EnterRule, AScreenThatChoosesNoControlOpensOnItsFirstField)
+{
+    for (const bool chooses : {false, true}) {
+        formtest::GuardedScreen screen;
+        auto *pages = new QTabWidget(&screen);
+        auto *page = new QWidget(pages);
+        pages->addTab(page, QStringLiteral("Pesquisa"));
+        auto *codigo = new QLineEdit(page);
+        auto *nome = new QLineEdit(page);
+        auto *l = new QVBoxLayout(page);
+        l->addWidget(codigo);
+        l->addWidget(nome);
+        screen.layout()->addWidget(pages);
+        QWidget::setTabOrder(screen.field, pages);
+        screen.field->setReadOnly(true);
+        if (chooses)
+            nome->setFocus();
+        screen.show();
+        screen.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+        EXPECT_EQ(QApplication::focusWidget(), chooses ? nome : codigo) << chooses;
+        screen.leave = true;
+    }
 }
 
 #include "EnterAndDateTest.moc"

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTreeView>
 #include <typeinfo>
 
 namespace murva::ui {
@@ -82,7 +83,7 @@ constexpr int kWidestFit = 420;
 // Fits the columns that nobody gave a width whenever the rows change.
 class GridFitter : public QObject {
 public:
-    explicit GridFitter(QTableView *view) : QObject(view), m_view(view)
+    GridFitter(QAbstractItemView *view, QHeaderView *header) : QObject(view), m_view(view), m_header(header)
     {
         view->viewport()->installEventFilter(this);
     }
@@ -127,8 +128,8 @@ private:
     void fit()
     {
         m_dirty = false;
-        QHeaderView *h = m_view->horizontalHeader();
-        if (!m_model)
+        QHeaderView *h = m_header;
+        if (!m_model || h->isHidden())
             return;
         const bool empty = m_model->rowCount() == 0;
         const int last = h->count() - 1;
@@ -154,7 +155,7 @@ private:
             }
             // An empty grid fits its captions, so that none is cut before
             // the first rows come.
-            const int content = empty ? 0 : static_cast<QAbstractItemView *>(m_view)->sizeHintForColumn(c);
+            const int content = empty ? 0 : m_view->sizeHintForColumn(c);
             const int want = qMin(kWidestFit, qMax(content, caption));
             if (want != now)
                 h->resizeSection(c, want);
@@ -162,7 +163,8 @@ private:
         }
     }
 
-    QTableView *m_view;
+    QAbstractItemView *m_view;
+    QHeaderView *m_header;
     QPointer<QAbstractItemModel> m_model;
     QHash<int, int> m_fitted;
     QSet<int> m_widened; // screen-set columns already checked against their caption
@@ -176,9 +178,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Polish)
-            if (auto *view = qobject_cast<QTableView *>(watched))
-                setUpGrid(view);
+        if (event->type() != QEvent::Polish)
+            return false;
+        if (auto *view = qobject_cast<QTableView *>(watched))
+            setUpGrid(view);
+        else if (auto *list = qobject_cast<QTreeView *>(watched))
+            setUpList(list);
         return false;
     }
 };
@@ -208,7 +213,19 @@ void setUpGrid(QTableView *view)
     // object still counts as a delegate of the screen's own).
     if (!current || typeid(*current) == typeid(QStyledItemDelegate))
         view->setItemDelegate(new GridDelegate(view));
-    new GridFitter(view);
+    new GridFitter(view, view->horizontalHeader());
+}
+
+void setUpList(QTreeView *view)
+{
+    if (!view || view->property("murvaGrid").toBool())
+        return;
+    // Qt's own dialogs (the file dialog's list) keep their widths.
+    const QWidget *window = view->window();
+    if (!window || !QLatin1String(window->metaObject()->className()).startsWith(QLatin1String("murva::")))
+        return;
+    view->setProperty("murvaGrid", true);
+    new GridFitter(view, view->header());
 }
 
 void showTimeIn(QTableView *view, int column)

@@ -6,13 +6,15 @@
 //
 // setUpEveryGrid() does it for each table view of the application as it is
 // first shown; a screen gives a column the width its form asks for with
-// setColumnWidth() as usual, and such a column keeps it.
+// setColumnWidth() as usual, and such a column keeps it. The list views with
+// column titles (a tree widget used as a list) get the same widths.
 #include <QString>
 #include <QVariant>
 
 class QAbstractItemView;
 class QModelIndex;
 class QTableView;
+class QTreeView;
 
 namespace murva::ui {
 
@@ -22,12 +24,16 @@ QString gridText(const QVariant &value, bool withTime = false);
 
 // Sets up one grid (idempotent). A grid with a delegate of its own keeps it.
 void setUpGrid(QTableView *view);
+// The widths alone, for a screen's list view with column titles
+// (idempotent); its texts are the screen's own.
+void setUpList(QTreeView *view);
 // The column shows the time after the date.
 void showTimeIn(QTableView *view, int column);
 // The text the grid shows in a cell.
 QString shownText(const QTableView *view, const QModelIndex &index);
 
-// Every table view of the application gets setUpGrid() as it is first shown.
+// Every table view of the application gets setUpGrid() as it is first shown,
+// and every list view of the program's screens setUpList().
 void setUpEveryGrid();
 
 } // namespace murva::ui

@@ -9,7 +9,16 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+// A screen of the program (its class is the program's).
+namespace murva::gridtest {
+class Screen : public QWidget {
+    Q_OBJECT
+};
+} // namespace murva::gridtest
 
 using namespace murva;
 
@@ -117,3 +126,37 @@ TEST(Grid, NoCaptionIsCutEvenBeforeTheFirstRows)
     QApplication::processEvents();
     EXPECT_EQ(grid.columnWidth(2), 40);
 }
+
+// A screen's list with column titles (a tree widget) gets the grid's widths:
+// a caption is never cut, a column nobody sized fits its rows; Qt's own
+// windows keep theirs.
+TEST(Grid, AScreensListWithTitlesGetsTheGridsWidths)
+{
+    ui::setUpEveryGrid();
+    const QStringList captions{"Cód. Amostra", "Método exame 1", "Proprietário", "Fim"};
+    for (const bool ours : {true, false}) {
+        std::unique_ptr<QWidget> window(ours ? new gridtest::Screen : new QWidget);
+        auto *list = new QTreeWidget(window.get());
+        (new QVBoxLayout(window.get()))->addWidget(list);
+        list->setRootIsDecorated(false);
+        list->setHeaderLabels(captions);
+        list->setColumnWidth(1, 60); // the screen's width, narrower than its caption
+        window->resize(1000, 300);
+        window->show();
+        QApplication::processEvents();
+        QHeaderView *h = list->header();
+        if (!ours) {
+            EXPECT_EQ(list->columnWidth(1), 60);
+            continue;
+        }
+        EXPECT_GE(list->columnWidth(1), h->sectionSizeHint(1));
+        EXPECT_LT(list->columnWidth(0), 100) << "an empty list fits its captions";
+        const QString owner = "MARIA APARECIDA DOS SANTOS FERREIRA DE OLIVEIRA";
+        list->addTopLevelItem(new QTreeWidgetItem(QStringList{"1C4", "TR DPP", owner, ""}));
+        list->viewport()->update();
+        QApplication::processEvents();
+        EXPECT_GE(list->columnWidth(2), list->fontMetrics().horizontalAdvance(owner)) << "fits its rows";
+    }
+}
+
+#include "GridTest.moc"

@@ -311,4 +311,7 @@ TEST(ReferenceRows, ANewInstallationHasTheListedRowsAndKeepsItsOwn)
               QSet<QString>({"NR", "RE", "PO", "NE", "IN", "MO", "TR"}));
     EXPECT_EQ(count(fresh.db(), "SELECT count(*) FROM tipoOcorMonit WHERE CodTipoOcorMonit = 2"), 1);
     EXPECT_EQ(count(fresh.db(), "SELECT count(*) FROM mes_codLab"), 12);
+    // The BCMRI weights, readable as decimals by both engines.
+    EXPECT_EQ(db::scalar(fresh.db(), "SELECT sum(CAST(valor_parametro AS DECIMAL(6,2))) FROM parametro "
+                                     "WHERE nome_parametro IN ('intra', 'peri', 'periIntra')").toDouble(), 2.0);
 }

@@ -18,6 +18,9 @@ qint64 fillLarvalSurvey(QSqlDatabase db, const Volume &v)
     BatchInsert properties(db, QStringLiteral("qe701003"), {"nridepes", "nrideati", "nrideamo", "cdquactm", "tpuniamo"}, &window);
     BatchInsert tubes(db, QStringLiteral("qe701004"),
                       {"nridepes", "nrideati", "nrideamo", "nrideexa", "nridedep", "nraegexa", "nralbexa", "nroutexa"}, &window);
+    // The address of each positive property, on a street of its block.
+    BatchInsert positives(db, QStringLiteral("qe701005"),
+                          {"nridepes", "nrideati", "nrideamo", "nridelog", "nrendenp", "dscomenp"}, &window);
     int bulletin = 0;
     for (int d = 1; d <= 9; ++d)
         for (int a = 1; a <= v.areasPerDistrict; ++a)
@@ -31,12 +34,17 @@ qint64 fillLarvalSurvey(QSqlDatabase db, const Volume &v)
                     properties.add({1, bulletin, p, blockCode(v, d - 1, a, blk), p % 5 == 0 ? "PE" : "R"});
                     if (p % 2 == 0)
                         tubes.add({1, bulletin, p, 1, 1, p % 8 == 0 ? 3 : 0, 0, 0});
+                    if (p % 8 == 0) {
+                        const int street = blockStreet(v, d - 1, a, blk);
+                        positives.add({1, bulletin, p, street, houseNumber(street, p % v.numbersPerStreet), QString()});
+                    }
                     ++inspected;
                 }
             }
     bulletins.finish();
     properties.finish();
     tubes.finish();
+    positives.finish();
     window.finish();
     return inspected;
 }

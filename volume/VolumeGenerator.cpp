@@ -40,6 +40,8 @@ QString blockCode(const Volume &v, int district, int area, int block)
     return QStringLiteral("%1").arg(blockNumber(v, district, area, block), 5, 10, QLatin1Char('0'));
 }
 
+int houseNumber(int street, int k) { return 2 + k * 7 + (street % 3); }
+
 int blockStreet(const Volume &v, int district, int area, int block)
 {
     const int first = district + 1 + 9 * (area - 1);
@@ -259,7 +261,6 @@ StreetPlace streetPlace(int street, const Volume &v)
     return {dist, dist + ((street - 1) / 9) % v.areasPerDistrict + 1};
 }
 
-int houseNumber(int street, int k) { return 2 + k * 7 + (street % 3); }
 
 void reference(const QSqlDatabase &main, Filled &out)
 {

@@ -44,6 +44,8 @@ QString blockCode(const Volume &v, int district, int area, int block);
 // street, one of its district's. Bulletins and samples typed on a block name
 // this street, and the street pickers offer it for the block.
 int blockStreet(const Volume &v, int district, int area, int block);
+// The k-th house number (from 0) of a street, as the address database lists it.
+int houseNumber(int street, int k);
 
 // The year of the generated city: its surveys, operation, weeks and days.
 inline constexpr int kVolumeYear = 2026;

@@ -123,9 +123,9 @@ TEST_F(DemoCity, ABlockCodeNamesOneBlockOfTheCity)
     EXPECT_EQ(seen, areaOfBlock.size());
 }
 
-// A sample or a sprayed house lies on its block: its sector and block are
-// those of a block of its bulletin's area, and its street is one that block
-// faces, a street of the same area and district.
+// A sample, a sprayed house or a positive larval property lies on its block:
+// its sector and block are those of a block of its bulletin's area, and its
+// street is one that block faces, a street of the same area and district.
 TEST_F(DemoCity, EveryHouseLiesOnAStreetOfItsOwnBlock)
 {
     QMap<QString, QString> streetOfBlock; // sector/number -> street
@@ -150,6 +150,11 @@ TEST_F(DemoCity, EveryHouseLiesOnAStreetOfItsOwnBlock)
                    "JOIN qe701041 b ON b.numinca = s.numinca AND b.numdistrito = s.numdistrito AND b.numboletim = s.numboletim"},
         {"sprayed house", "SELECT i.seqbole, i.nrsetctm, i.numquat, i.codlogr, b.nridedis, b.areabrg FROM qe701052 i "
                           "JOIN qe701051 b ON b.num_idto_oper = i.num_idto_oper AND b.nridedis = i.nridedis AND b.numbole = i.numbole"},
+        {"positive larval property", "SELECT e.nrideati || '/' || e.nrideamo, q.nrsetctm, p.cdquactm, e.nridelog, a.nridedis, "
+                                     "a.nrideaab FROM qe701005 e JOIN qe701003 p ON p.nridepes = e.nridepes AND "
+                                     "p.nrideati = e.nrideati AND p.nrideamo = e.nrideamo JOIN qe701002 a ON "
+                                     "a.nridepes = e.nridepes AND a.nrideati = e.nrideati JOIN qe701008 q ON "
+                                     "q.nridedis = a.nridedis AND q.nrideaab = a.nrideaab AND q.cdquactm = p.cdquactm"},
     };
     for (const auto &h : houses) {
         db::Query q(main(), QString::fromLatin1(h.sql));

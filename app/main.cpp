@@ -1,5 +1,6 @@
 #include "app/ScreenCatalogue.h"
 #include "platform/db/Dialect.h"
+#include "platform/ui/DateField.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/Grid.h"
 #include "shell/ConfigBDE.h"
@@ -122,6 +123,7 @@ int main(int argc, char **argv)
         });
 
     ui::installEnterPressesButtons();
+    ui::installDatePickerTyping();
     // Every grid shows dates as "dd/mm/yyyy" and fits the columns its screen
     // gave no width.
     ui::setUpEveryGrid();

@@ -33,12 +33,12 @@ QSqlDatabase larvalDatabase(bool withTreatment, LarvalFigures *figures)
         entomology::registerNumberedReportScreens();
         gNridepes = QStringLiteral("1");
         gDsidepes = QStringLiteral("LIRA GERADO");
-        gDtinipes = QStringLiteral("10/01/2011");
-        gDtfimpes = QStringLiteral("20/01/2011");
+        gDtinipes = QStringLiteral("10/01/%1").arg(volume::kVolumeYear);
+        gDtfimpes = QStringLiteral("20/01/%1").arg(volume::kVolumeYear);
         gNridetra = QStringLiteral("1");
         gDsidetra = QStringLiteral("TRATAMENTO GERADO");
-        gDtinitra = QStringLiteral("01/02/2011");
-        gDtfintra = QStringLiteral("28/02/2011");
+        gDtinitra = QStringLiteral("01/02/%1").arg(volume::kVolumeYear);
+        gDtfintra = QStringLiteral("28/02/%1").arg(volume::kVolumeYear);
     }
     if (figures)
         *figures = g_figures;

@@ -3,6 +3,7 @@
 // export written, under 2 s on SQLite and PostgreSQL.
 #include "bench/LarvalDatabase.h"
 #include "entomology/ReportFrame.h"
+#include "volume/VolumeGenerator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,8 +19,8 @@ void BM_Report361_TodosLaidOut(benchmark::State &state)
     p.number = 361;
     p.module = 1;
     p.districtItem = QStringLiteral("0000 - Todos Distritos");
-    p.periodStart = QStringLiteral("10/01/2011");
-    p.periodEnd = QStringLiteral("20/01/2011");
+    p.periodStart = QStringLiteral("10/01/%1").arg(volume::kVolumeYear);
+    p.periodEnd = QStringLiteral("20/01/%1").arg(volume::kVolumeYear);
     int pages = 0;
     for (auto _ : state) {
         auto rep = entomology::makeReport(p, db);

@@ -3,6 +3,7 @@
 // out, with its export written, under 2 s on SQLite and PostgreSQL.
 #include "bench/LarvalDatabase.h"
 #include "entomology/ReportFrame.h"
+#include "volume/VolumeGenerator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,8 +19,8 @@ void BM_Report374_TodosLaidOut(benchmark::State &state)
     p.number = 374;
     p.module = 2;
     p.districtItem = QStringLiteral("0000 - Todos Distritos");
-    p.periodStart = QStringLiteral("01/02/2011");
-    p.periodEnd = QStringLiteral("28/02/2011");
+    p.periodStart = QStringLiteral("01/02/%1").arg(volume::kVolumeYear);
+    p.periodEnd = QStringLiteral("28/02/%1").arg(volume::kVolumeYear);
     int pages = 0;
     for (auto _ : state) {
         auto rep = entomology::makeReport(p, db);

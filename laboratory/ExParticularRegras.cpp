@@ -9,6 +9,8 @@
 
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <algorithm>
+#include <QRegularExpressionValidator>
 
 namespace murva::laboratory {
 
@@ -87,6 +89,8 @@ void ExParticularRegras::aceitaDigitos(QLineEdit *campo, int digitos)
     const QRegularExpression padrao(pontuacao + QStringLiteral("(?:[0-9]") + pontuacao + QStringLiteral("){0,")
                                     + QString::number(digitos) + QStringLiteral("}"));
     campo->setValidator(new QRegularExpressionValidator(padrao, campo));
+    // The column's size counts digits only: "30.130-010" must fit whole.
+    campo->setMaxLength(std::max(campo->maxLength(), digitos + 4));
 }
 
 QString ExParticularRegras::soDigitos(const QString &typed)

@@ -44,6 +44,14 @@ const QList<ReferenceTable> &referenceTables()
           {3, QStringLiteral("SANGUE TOTAL VENOSO (DPP)"), QStringLiteral("SIM"), QStringLiteral("SIM")},
           {4, QStringLiteral("PLASMA (DPP)"), QStringLiteral("SIM"), QStringLiteral("SIM")},
           {5, QStringLiteral("NENHUMA"), QStringLiteral("SIM"), QStringLiteral("SIM")}}},
+        // The BCMRI weights of a house sprayed inside only, outside only and
+        // both, as the BCMRI outputs describe them; without them every
+        // agent's weighted count and daily mean come out empty.
+        {QStringLiteral("parametro"),
+         {QStringLiteral("nome_parametro"), QStringLiteral("valor_parametro")},
+         {{QStringLiteral("intra"), QStringLiteral("0.50")},
+          {QStringLiteral("peri"), QStringLiteral("0.50")},
+          {QStringLiteral("periIntra"), QStringLiteral("1")}}},
     };
     return tables;
 }

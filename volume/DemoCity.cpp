@@ -16,7 +16,7 @@ namespace {
 
 // The generator's city: the year, its survey and operation (both number 1)
 // and the staff codes "district / 10 + position + 1".
-const int kYear = 2026;
+const int kYear = kVolumeYear;
 const int kSurvey = 1;
 int staffCode(int district, int i) { return district / 10 + i + 1; }
 const int kUnits[] = {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000};
@@ -129,10 +129,10 @@ void registers(const QSqlDatabase &db, const Volume &v)
                 Binds{{QStringLiteral("em"), QDateTime(QDate(kYear, 1, 2), QTime(8, 0))}});
 }
 
-// The faces of the blocks on the streets of their area, the streets' names
-// by sequence and their one street type, which the street pickers of the field screens read:
-// every block of an area faces one of the area's streets (the generator puts
-// street s in district (s - 1) % 9 and area ((s - 1) / 9) % areas + 1).
+// The faces of the blocks on the streets of their area (each block on the
+// street that the generator's bulletins name for it), the streets' names by
+// sequence and their one street type, which the street pickers of the field
+// screens read.
 void blockFaces(const QSqlDatabase &padrao, const Volume &v)
 {
     db::Transaction tx(padrao);
@@ -140,21 +140,15 @@ void blockFaces(const QSqlDatabase &padrao, const Volume &v)
     db::execute(padrao, QStringLiteral("INSERT INTO LogradouroNome (NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR) "
                                        "SELECT NUM_LOGR, 1, TIP_LOGR, NOM_LOGR FROM Logradouro"));
     for (int d = 0; d < 9; ++d)
-        for (int a = 1; a <= v.areasPerDistrict; ++a) {
-            QList<int> streets;
-            for (int s = d + 1 + 9 * (a - 1); s <= v.streets; s += 9 * v.areasPerDistrict)
-                streets << s;
-            if (streets.isEmpty())
-                continue;
+        for (int a = 1; a <= v.areasPerDistrict; ++a)
             for (int b = 1; b <= v.blocksPerArea; ++b) {
-                const int street = streets.at((b - 1) % streets.size());
+                const int street = blockStreet(v, d, a, b);
                 db::execute(padrao, QStringLiteral("INSERT INTO testada (NUM_SETR, NUM_QUDR, IND_LADO_LOGR, NUM_LOGR, "
                                                    "NUM_BAIR_OFIC, sit_regt) VALUES (:s, :q, :l, :r, :b, 'A')"),
                             Binds{{QStringLiteral("s"), (a % 90) + 1}, {QStringLiteral("q"), blockNumber(v, d, a, b)},
                                   {QStringLiteral("l"), b % 2 ? QStringLiteral("I") : QStringLiteral("P")},
                                   {QStringLiteral("r"), street}, {QStringLiteral("b"), (street % 500) + 1}});
             }
-        }
     tx.commit();
 }
 

@@ -40,6 +40,19 @@ QString blockCode(const Volume &v, int district, int area, int block)
     return QStringLiteral("%1").arg(blockNumber(v, district, area, block), 5, 10, QLatin1Char('0'));
 }
 
+int houseNumber(int street, int k) { return 2 + k * 7 + (street % 3); }
+
+int blockStreet(const Volume &v, int district, int area, int block)
+{
+    const int first = district + 1 + 9 * (area - 1);
+    const int step = 9 * v.areasPerDistrict;
+    if (first <= v.streets)
+        return first + step * ((block - 1) % ((v.streets - first) / step + 1));
+    if (district + 1 <= v.streets)
+        return district + 1 + 9 * ((block - 1) % ((v.streets - district - 1) / 9 + 1));
+    return (block - 1) % v.streets + 1;
+}
+
 qint64 Filled::total() const
 {
     qint64 n = 0;
@@ -204,7 +217,7 @@ const char *const kNames[] = {"MARIA", "JOSÉ", "ANA", "JOÃO", "ANTÔNIO", "FRA
 const char *const kSurnames[] = {"SILVA", "SANTOS", "OLIVEIRA", "SOUZA", "PEREIRA", "LIMA", "CARVALHO",
                                  "FERREIRA", "RODRIGUES", "ALMEIDA", "COSTA", "GONÇALVES"};
 const char *const kDogs[] = {"REX", "TOTÓ", "LULU", "PRETA", "BIDU", "MEL", "NEGUINHO", "PIPOCA", "THOR", "LUNA"};
-const int kYear = 2026;
+const int kYear = kVolumeYear;
 
 // Every table is written through the central connection, the address
 // database's under its cross-database name, inside one run of shared
@@ -248,7 +261,6 @@ StreetPlace streetPlace(int street, const Volume &v)
     return {dist, dist + ((street - 1) / 9) % v.areasPerDistrict + 1};
 }
 
-int houseNumber(int street, int k) { return 2 + k * 7 + (street % 3); }
 
 void reference(const QSqlDatabase &main, Filled &out)
 {
@@ -414,7 +426,8 @@ void canine(const QSqlDatabase &main, const Volume &v, Random &r, Filled &out)
                            QString::fromLatin1(kCategories[r.below(8)]), r.below(2), 0, currentProtocol, currentCode});
             for (int s = 0; s < v.samplesPerBulletin; ++s) {
                 const QString code = digit + QChar(QLatin1Char(char('A' + s))) + QString::number(b);
-                const int street = r.below(v.streets) + 1;
+                const int block = r.below(v.blocksPerArea) + 1;
+                const int street = blockStreet(v, d, area - dist, block);
                 const int roll = r.below(100);
                 const char *result = roll < 3 ? "PO" : roll < 10 ? "RE" : "NR";
                 const QDateTime resulted(collected.addDays(10), QTime(14, 0));
@@ -428,8 +441,8 @@ void canine(const QSqlDatabase &main, const Volume &v, Random &r, Filled &out)
                 const QVariant quality = mark % 10 < 2 ? QVariant(QString::fromLatin1(letters[(mark / 10) % 6])) : QVariant(QString());
                 const char *returned = (mark / 7) % 40 == 0 ? "1" : "0";
                 const char *withSample = (mark / 13) % 50 == 0 ? "0" : "1";
-                samples.add({code, b, dist, 1, staffCode(dist, 0), typed, (area % 90) + 1,
-                             blockCode(v, d, area - dist, r.below(v.blocksPerArea) + 1),
+                samples.add({code, b, dist, 1, staffCode(dist, 0), typed, ((area - dist) % 90) + 1,
+                             blockCode(v, d, area - dist, block),
                              person(r), street, 1, "RUA",
                              QStringLiteral("%1 %2").arg(QString::fromUtf8(kSurnames[street % 12])).arg(street),
                              houseNumber(street, r.below(v.numbersPerStreet)),
@@ -487,16 +500,17 @@ void spraying(const QSqlDatabase &main, const Volume &v, Random &r, Filled &out)
             bulletins.add({b, 1, dist, area, QDateTime(day, QTime()), staffCode(dist, r.below(v.staffPerDistrict)), week(day),
                            QString::fromLatin1(kSprayCategories[r.below(8)]), staffCode(dist, 0), 0, staffCode(dist, 1), typed, 1});
             for (int i = 0; i < v.propertiesPerSprayingBulletin; ++i) {
-                const int street = r.below(v.streets) + 1;
+                const int block = r.below(v.blocksPerArea) + 1;
+                const int street = blockStreet(v, d, area - dist, block);
                 const bool worked = r.chance(85);
                 items.add({digit + QChar(QLatin1Char(char('A' + i))) + QString::number(b), b, 1, dist,
-                           blockCode(v, d, area - dist, r.below(v.blocksPerArea) + 1),
+                           blockCode(v, d, area - dist, block),
                            person(r), street, 1, "RUA", QStringLiteral("%1 %2").arg(QString::fromUtf8(kSurnames[street % 12])).arg(street),
                            houseNumber(street, r.below(v.numbersPerStreet)),
                            worked ? QVariant(0.5 * (1 + r.below(6))) : QVariant(),
                            worked ? QVariant(QString::fromLatin1(kProducts[r.below(6)])) : QVariant(),
                            worked ? QVariant(r.below(3)) : QVariant(), worked ? QVariant() : QVariant(r.below(2)),
-                           staffCode(dist, 1), typed, worked ? 0 : 1, (area % 90) + 1});
+                           staffCode(dist, 1), typed, worked ? 0 : 1, ((area - dist) % 90) + 1});
             }
         }
     }

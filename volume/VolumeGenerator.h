@@ -38,6 +38,18 @@ struct Volume {
 int blockNumber(const Volume &v, int district, int area, int block);
 QString blockCode(const Volume &v, int district, int area, int block);
 
+// The street that the block faces: one of its own area's streets (street s
+// lies in the district of index (s - 1) % 9 and in its area
+// ((s - 1) / 9) % areas + 1), or, in a city too small to give every area a
+// street, one of its district's. Bulletins and samples typed on a block name
+// this street, and the street pickers offer it for the block.
+int blockStreet(const Volume &v, int district, int area, int block);
+// The k-th house number (from 0) of a street, as the address database lists it.
+int houseNumber(int street, int k);
+
+// The year of the generated city: its surveys, operation, weeks and days.
+inline constexpr int kVolumeYear = 2026;
+
 // Rows written per table.
 struct Filled {
     QList<QPair<QString, qint64>> tables;

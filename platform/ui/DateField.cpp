@@ -1,9 +1,12 @@
 #include "platform/ui/DateField.h"
 
+#include <QApplication>
+#include <QDateTimeEdit>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRegularExpression>
 
 namespace murva::ui {
@@ -64,7 +67,43 @@ private:
     QLineEdit *m_edit;
 };
 
+// Watches every widget, as the pickers are made by many screens.
+class DatePickerTyping : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease
+            || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+            return false;
+        auto *edit = qobject_cast<QLineEdit *>(watched);
+        auto *picker = edit ? qobject_cast<QDateTimeEdit *>(edit->parentWidget()) : nullptr;
+        if (!picker || edit->hasSelectedText())
+            return false;
+        // After the edit has placed its cursor where the click fell.
+        QMetaObject::invokeMethod(
+            picker,
+            [p = QPointer<QDateTimeEdit>(picker)] {
+                if (p && p->hasFocus() && !p->findChild<QLineEdit *>()->hasSelectedText())
+                    p->setSelectedSection(p->currentSection());
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+};
+
 } // namespace
+
+void installDatePickerTyping()
+{
+    static QPointer<QObject> filter;
+    if (filter || !qApp)
+        return;
+    filter = new DatePickerTyping(qApp);
+    qApp->installEventFilter(filter);
+}
 
 QLineEdit *makeDateField(QLineEdit *edit, const QString &mask)
 {

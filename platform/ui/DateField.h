@@ -26,4 +26,11 @@ bool isEmptyDate(const QLineEdit *edit);
 QDate typedDate(const QLineEdit *edit);
 inline bool isValidDate(const QLineEdit *edit) { return typedDate(edit).isValid(); }
 
+// Once, for the whole program: a click into a date picker (a QDateEdit)
+// selects the day, month or year it fell on, so that digits typed next
+// replace it and move on to the next part, as a Tab into the picker already
+// does. Without it the picker took a click's typing for an insertion inside
+// a full date and dropped every digit.
+void installDatePickerTyping();
+
 } // namespace murva::ui

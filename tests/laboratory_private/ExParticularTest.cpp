@@ -386,10 +386,22 @@ TEST_F(PrivateExamTest, CnpjAndPostalCodesTakePunctuationAndKeepTheirDigits)
               "12345678901234");
     EXPECT_EQ(scalar("SELECT cep FROM LabParticular WHERE NomeLab = 'LAB DIGITOS'").toString().trimmed(), "12345678");
 
+    // A postal code written with its dot as well.
+    lab.trigger("&Novo");
+    lab.dbeNomeLab->setText("LAB CEP PONTO");
+    QTest::keyClicks(lab.dbeCep, "30.130-010");
+    EXPECT_EQ(lab.dbeCep->text(), "30.130-010");
+    dialogs->answer(ui::No);
+    lab.trigger("&Gravar");
+    EXPECT_EQ(scalar("SELECT cep FROM LabParticular WHERE NomeLab = 'LAB CEP PONTO'").toString().trimmed(), "30130010");
+
     abrir();
     novo("DONO CEP", "01");
     QTest::keyClicks(form->dbeCEP, "01310-2009");
     EXPECT_EQ(form->dbeCEP->text(), "01310-200");
+    form->dbeCEP->clear();
+    QTest::keyClicks(form->dbeCEP, "01.310-200");
+    EXPECT_EQ(form->dbeCEP->text(), "01.310-200");
 }
 
 TEST_F(PrivateExamTest, LaboratoryRegisterStoresTheCnpjDigitsAndOpensFromTheExamScreen)

@@ -236,6 +236,39 @@ TEST(DateField, AFieldEmptiedByItsScreenTypesFromItsStart)
     EXPECT_EQ(edit->text(), QStringLiteral("01/04/2026"));
 }
 
+TEST(DateField, AClickIntoAPickerLetsTheTypedDigitsReplaceTheDate)
+{
+    // Where the click falls: on the day, inside the month, on the year.
+    struct Case {
+        double at; // fraction of the shown date's width
+        const char *typed;
+        QDate date;
+    };
+    const Case cases[] = {
+        {0.1, "01022025", QDate(2025, 2, 1)},
+        {0.45, "03", QDate(2026, 3, 13)},
+        {0.85, "2024", QDate(2024, 12, 13)},
+    };
+    for (const Case &c : cases) {
+        QWidget window;
+        auto *picker = new QDateEdit(QDate(2026, 12, 13), &window);
+        picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        picker->setCalendarPopup(true);
+        picker->setMinimumWidth(200);
+        (new QVBoxLayout(&window))->addWidget(picker);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QLineEdit *edit = picker->findChild<QLineEdit *>();
+        const QFontMetrics fm(edit->font());
+        const int textWidth = fm.horizontalAdvance(QStringLiteral("13/12/2026"));
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(2 + int(c.at * textWidth), edit->height() / 2));
+        QApplication::processEvents();
+        QTest::keyClicks(picker, QString::fromLatin1(c.typed));
+        EXPECT_EQ(picker->date(), c.date) << c.typed;
+    }
+}
+
 TEST(DataActionList, ALeaveGuardStopsTheMovesAndAFootButtonFollowsItsAction)
 {
     QDialog dialog;

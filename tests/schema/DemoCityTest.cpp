@@ -123,6 +123,79 @@ TEST_F(DemoCity, ABlockCodeNamesOneBlockOfTheCity)
     EXPECT_EQ(seen, areaOfBlock.size());
 }
 
+// A sample, a sprayed house or a positive larval property lies on its block:
+// its sector and block are those of a block of its bulletin's area, and its
+// street is one that block faces, a street of the same area and district.
+TEST_F(DemoCity, EveryHouseLiesOnAStreetOfItsOwnBlock)
+{
+    QMap<QString, QString> streetOfBlock; // sector/number -> street
+    {
+        db::Query q(dbs->padrao(), "SELECT NUM_SETR, NUM_QUDR, NUM_LOGR FROM testada");
+        q.exec();
+        while (q.next())
+            streetOfBlock.insert(db::trimmed(q.value(0)) + '/' + db::trimmed(q.value(1)), db::trimmed(q.value(2)));
+    }
+    QMap<QString, QString> placeOfStreet; // street -> district/area
+    {
+        db::Query q(dbs->padrao(), "SELECT DISTINCT Num_Logr, cod_ditr_sani * 1000, cod_area_abrn FROM LogradouroImovel");
+        q.exec();
+        while (q.next())
+            placeOfStreet.insert(db::trimmed(q.value(0)), db::trimmed(q.value(1)) + '/' + db::trimmed(q.value(2)));
+    }
+    const struct {
+        const char *what;
+        const char *sql;
+    } houses[] = {
+        {"sample", "SELECT s.codamostra, s.nrsetctm, s.numquart, s.codlograd, b.numdistrito, b.nrideaab FROM qe701042 s "
+                   "JOIN qe701041 b ON b.numinca = s.numinca AND b.numdistrito = s.numdistrito AND b.numboletim = s.numboletim"},
+        {"sprayed house", "SELECT i.seqbole, i.nrsetctm, i.numquat, i.codlogr, b.nridedis, b.areabrg FROM qe701052 i "
+                          "JOIN qe701051 b ON b.num_idto_oper = i.num_idto_oper AND b.nridedis = i.nridedis AND b.numbole = i.numbole"},
+        {"positive larval property", "SELECT e.nrideati || '/' || e.nrideamo, q.nrsetctm, p.cdquactm, e.nridelog, a.nridedis, "
+                                     "a.nrideaab FROM qe701005 e JOIN qe701003 p ON p.nridepes = e.nridepes AND "
+                                     "p.nrideati = e.nrideati AND p.nrideamo = e.nrideamo JOIN qe701002 a ON "
+                                     "a.nridepes = e.nridepes AND a.nrideati = e.nrideati JOIN qe701008 q ON "
+                                     "q.nridedis = a.nridedis AND q.nrideaab = a.nrideaab AND q.cdquactm = p.cdquactm"},
+    };
+    for (const auto &h : houses) {
+        db::Query q(main(), QString::fromLatin1(h.sql));
+        q.exec();
+        int seen = 0;
+        while (q.next()) {
+            const QString house = QStringLiteral("%1 %2").arg(QString::fromLatin1(h.what), db::trimmed(q.value(0)));
+            SCOPED_TRACE(house.toStdString());
+            const QString block = db::trimmed(q.value(1)) + '/' + QString::number(db::trimmed(q.value(2)).toInt());
+            ASSERT_TRUE(streetOfBlock.contains(block)) << block.toStdString();
+            EXPECT_EQ(db::trimmed(q.value(3)), streetOfBlock.value(block));
+            EXPECT_EQ(placeOfStreet.value(db::trimmed(q.value(3))), db::trimmed(q.value(4)) + '/' + db::trimmed(q.value(5)));
+            ++seen;
+        }
+        EXPECT_GT(seen, 0) << h.what;
+    }
+}
+
+// The larval survey is one of the demonstration year, its bulletins within
+// its days and each day in an epidemiological week.
+TEST_F(DemoCity, TheLarvalSurveyFallsInTheYearOfTheCity)
+{
+    const int year = db::trimmed(db::scalar(main(), "SELECT AnoReferencia FROM qe701040 WHERE numinca = 1")).toInt();
+    const QDate first = db::scalar(main(), "SELECT dtinipes FROM qe701001 WHERE nridepes = 1").toDate();
+    const QDate last = db::scalar(main(), "SELECT dtfimpes FROM qe701001 WHERE nridepes = 1").toDate();
+    EXPECT_EQ(first.year(), year);
+    EXPECT_EQ(last.year(), year);
+    db::Query q(main(), "SELECT DISTINCT dtreaati FROM qe701002 WHERE nridepes = 1");
+    q.exec();
+    int days = 0;
+    while (q.next()) {
+        const QDate day = q.value(0).toDate();
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+        EXPECT_TRUE(day >= first && day <= last);
+        EXPECT_EQ(db::scalar(main(), "SELECT count(*) FROM qe701007 WHERE dtinisep <= :a AND dtfimsep >= :b",
+                             {{"a", QDateTime(day, QTime(12, 0))}, {"b", QDateTime(day, QTime(0, 0))}}).toInt(), 1);
+        ++days;
+    }
+    EXPECT_GT(days, 0);
+}
+
 TEST_F(DemoCity, QuotasWeeksAndBatchesCoverTheYear)
 {
     const QList<int> units = {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000};
@@ -243,4 +316,7 @@ TEST(ReferenceRows, ANewInstallationHasTheListedRowsAndKeepsItsOwn)
               QSet<QString>({"NR", "RE", "PO", "NE", "IN", "MO", "TR"}));
     EXPECT_EQ(count(fresh.db(), "SELECT count(*) FROM tipoOcorMonit WHERE CodTipoOcorMonit = 2"), 1);
     EXPECT_EQ(count(fresh.db(), "SELECT count(*) FROM mes_codLab"), 12);
+    // The BCMRI weights, readable as decimals by both engines.
+    EXPECT_EQ(db::scalar(fresh.db(), "SELECT sum(CAST(valor_parametro AS DECIMAL(6,2))) FROM parametro "
+                                     "WHERE nome_parametro IN ('intra', 'peri', 'periIntra')").toDouble(), 2.0);
 }

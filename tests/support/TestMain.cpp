@@ -1,5 +1,6 @@
 // The tests' main: a QApplication exists before any test runs (and at
 // discovery), offscreen unless a display is set, with no user folder touched.
+#include "platform/ui/DateField.h"
 #include "platform/ui/EnterAsTab.h"
 #include "shell/Screens.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char **argv)
     app.setApplicationName(QStringLiteral("murva-tests"));
     // As the program does: Enter on a focused button presses it.
     murva::ui::installEnterPressesButtons();
+    murva::ui::installDatePickerTyping();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new EachTestKeepsItsScreens);
     return RUN_ALL_TESTS();

@@ -75,7 +75,8 @@ public:
     bool attach(const QString &schema, const QString &file);
 
 private:
-    void prepareSession(QSqlDatabase &db);
+    // Readies a new session; on PostgreSQL returns the schema it works in.
+    QString prepareSession(QSqlDatabase &db);
 
     QString m_name;
     ConnectionParams m_params;

@@ -208,12 +208,15 @@ ConnectionParams otherDatabaseParams(const ConnectionParams &central, const QStr
 
 bool linkOtherDatabases(Connection &central, Connection &zsci, Connection &padrao)
 {
-    central.close();
+    // On a server the central session stays as its test left it: the other
+    // databases are schemas beside it, nothing to attach, and a new session
+    // costs the server a process.
     if (central.params().engine == Engine::Postgres) {
         zsci.setParams(otherDatabaseParams(central.params(), Dialect::zsciDatabase(), {}));
         padrao.setParams(otherDatabaseParams(central.params(), Dialect::padraoDatabase(), {}));
         return true;
     }
+    central.close();
     // The attached files are SQLite files; a server database cannot be one.
     if (zsci.params().engine != Engine::Sqlite || padrao.params().engine != Engine::Sqlite)
         return false;

@@ -13,6 +13,9 @@ using namespace murva;
 
 namespace {
 
+// Both measures read the same month, so that their rows are the same.
+constexpr int kMonth = 3;
+
 bench::BenchDatabases &year()
 {
     static bench::BenchDatabases dbs;
@@ -29,29 +32,24 @@ void BM_ExportaMesConfirmadas(benchmark::State &state)
 {
     bench::BenchDatabases &dbs = year();
     QTemporaryDir dir;
-    int month = 2;
     qint64 rows = 0;
-    for (auto _ : state) {
-        month = month % 12 + 1;
-        rows += laboratory::ExportaDeder::exportar(dbs.main(), 1, month, true, dir.filePath("mes.dbf"));
-    }
+    for (auto _ : state)
+        rows += laboratory::ExportaDeder::exportar(dbs.main(), 1, kMonth, true, dir.filePath("mes.dbf"));
     state.counters["rows_per_month"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_ExportaMesConfirmadas)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportaMesConfirmadas)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// The same months' rows read bare, forward only, nothing written.
+// The same month's rows read bare, forward only, nothing written.
 void BM_ExportaMesBareSql(benchmark::State &state)
 {
     bench::BenchDatabases &dbs = year();
-    int month = 2;
     qint64 rows = 0;
     for (auto _ : state) {
-        month = month % 12 + 1;
         QSqlQuery q(dbs.main());
         q.setForwardOnly(true);
         q.prepare(laboratory::ExportaDeder::sql(dbs.main(), true));
         q.bindValue(QStringLiteral(":inca"), 1);
-        q.bindValue(QStringLiteral(":mes"), month);
+        q.bindValue(QStringLiteral(":mes"), kMonth);
         q.exec();
         while (q.next()) {
             for (int c = 0; c < 9; ++c)
@@ -61,6 +59,6 @@ void BM_ExportaMesBareSql(benchmark::State &state)
     }
     state.counters["rows_per_month"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_ExportaMesBareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportaMesBareSql)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 } // namespace

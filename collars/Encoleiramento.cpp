@@ -97,14 +97,30 @@ Encoleiramento calcularEncoleiramento(const QSqlDatabase &db, const FiltroPesqui
         while (q.next())
             porAgente[{q.value(0).toInt(), q.value(1).toInt()}].imoveis = q.value(2).toInt();
     }
+    // The agents' BM numbers in one statement, over the agents' districts.
+    QHash<QPair<int, int>, QString> bms;
+    {
+        QList<int> distritos;
+        for (const AgenteBCMRI &ag : agentes)
+            if (!distritos.contains(ag.numdistrito))
+                distritos << ag.numdistrito;
+        QStringList marcas;
+        QVariantMap valores;
+        for (int i = 0; i < distritos.size(); ++i) {
+            marcas << QStringLiteral(":d%1").arg(i);
+            valores.insert(QStringLiteral("d%1").arg(i), distritos.at(i));
+        }
+        db::Query q(db, QStringLiteral("SELECT cdauxsan, nridedis, BM FROM qe701006 WHERE nridedis IN (")
+                            + marcas.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        q.bind(valores).exec();
+        while (q.next())
+            bms.insert({q.value(0).toInt(), q.value(1).toInt()}, q.value(2).toString().trimmed());
+    }
     double coletasEquipe = 0, diasEquipe = 0, encoleiradosEquipe = 0;
     for (const AgenteBCMRI &ag : agentes) {
         const Contagem c = porAgente.value({ag.cdauxsan, ag.numdistrito});
         LinhaEncoleiramento l;
-        const QString bm = db::scalar(db, QStringLiteral("SELECT BM FROM qe701006 WHERE cdauxsan = :c AND nridedis = :d"),
-                                      {{QStringLiteral("c"), ag.cdauxsan}, {QStringLiteral("d"), ag.numdistrito}})
-                               .toString()
-                               .trimmed();
+        const QString bm = bms.value({ag.cdauxsan, ag.numdistrito});
         l.agente = (bm.isEmpty() ? QStringLiteral("00000-0") : bm) + QStringLiteral(" /") + QString::number(ag.cdauxsan)
             + QLatin1Char('/') + ag.nmauxsan.trimmed();
         l.dias = c.dias;

@@ -6,6 +6,7 @@
 #include "platform/system/DataFolder.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "shell/ExportProgress.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 
@@ -18,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QVBoxLayout>
@@ -175,7 +175,8 @@ ExportStatement exportStatement(int code, int module, const QString &survey, con
 }
 
 QString exportaTabela(const QSqlDatabase &db, int code, int module, const QString &survey, const QString &treatment,
-                      int district, const QString &folder, const files::DbfProgress &progress)
+                      int district, const QString &folder, const files::DbfProgress &progress,
+                      std::function<bool()> cancelled)
 {
     const TabelaExportacao *t = tabelaExportacao(code);
     if (!t)
@@ -194,8 +195,11 @@ QString exportaTabela(const QSqlDatabase &db, int code, int module, const QStrin
         q.bind(st.values).exec();
         files::QueryRowSource rows(q.raw());
         rows.useTableFields(declared);
+        rows.setCancel(std::move(cancelled));
         files::writeDbf(path, rows, progress);
         q.raw().finish();
+    } catch (const files::ExportCancelled &) {
+        throw; // the user's choice, not a failure to record
     } catch (const db::DbError &e) {
         throw ExportError(e.message());
     } catch (const files::FileError &e) {
@@ -309,18 +313,11 @@ void TfrmExpTab::bitAtualizarClick()
         != ui::Yes)
         return;
     try {
-        QProgressDialog wait(QStringLiteral("Exportando..."), QString(), 0, 0, this);
-        wait.setWindowModality(Qt::WindowModal);
-        wait.setMinimumDuration(500);
-        wait.setCancelButton(nullptr);
-        exportaTabela(m_db, gNumTabelaExportacao, gModulo, gNridepes, gNridetra, district, m_folder,
-                      [&wait](qint64 done, qint64 total) {
-                          if (total > 0 && wait.maximum() != total)
-                              wait.setMaximum(int(total));
-                          // A busy bar while the number of rows is unknown.
-                          if (done % 500 == 0)
-                              wait.setValue(total > 0 ? int(std::min(done, total)) : int(done % 100));
-                      });
+        shell::ExportProgress wait(this);
+        exportaTabela(m_db, gNumTabelaExportacao, gModulo, gNridepes, gNridetra, district, m_folder, wait.progress(),
+                      wait.cancelled());
+    } catch (const files::ExportCancelled &) {
+        return; // stopped by the user: no file, nothing recorded
     } catch (const ExportError &e) {
         try {
             gravaErroExportacao(m_folder, e.message());

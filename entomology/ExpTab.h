@@ -59,7 +59,7 @@ ExportStatement exportStatement(int code, int module, const QString &survey, con
 // path; throws ExportError.
 QString exportaTabela(const QSqlDatabase &db, int code, int module, const QString &survey,
                       const QString &treatment, int district, const QString &folder,
-                      const files::DbfProgress &progress = {});
+                      const files::DbfProgress &progress = {}, std::function<bool()> cancelled = {});
 
 // Rewrites "ERRO_EXPORT.txt" of the folder with one line: the message and CR LF.
 void gravaErroExportacao(const QString &folder, const QString &message);

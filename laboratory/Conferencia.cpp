@@ -3,6 +3,7 @@
 #include "laboratory/LabRules.h"
 #include "platform/db/Query.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace murva::laboratory {
@@ -72,38 +73,67 @@ DadosConferencia Conferencia::carregar(const QSqlDatabase &db, int numinca, cons
         return d;
     d.numdistrito = rows.first().value(QStringLiteral("numdistrito")).toInt();
 
-    db::Query e(db, QStringLiteral(
-        "SELECT t.nome AS material, m.nome AS metodo, r.nome AS resultado, l.Numero_lote AS lote FROM exame x"
-        " LEFT JOIN lote_exame l ON l.Id_lote_exame = x.Id_lote_exame"
-        " LEFT JOIN tipo_metodo_exame m ON m.id_tipo_metodo_exame = x.Id_tipo_metodo_exame"
-        " LEFT JOIN Tipo_Resultado r ON r.Id_Tipo_resultado = x.Id_Tipo_resultado"
-        " LEFT JOIN tipo_amostra t ON t.id_tipo_amostra = x.Id_tipo_amostra"
-        " WHERE x.Numinca = :inca AND x.Numdistrito = :dis AND x.Numboletim = :bol AND x.Codamostra = :cod"
-        " ORDER BY x.Id_exame"));
-    db::Query qa(db, QStringLiteral(
-        "SELECT DISTINCT t.Nome FROM Exame_Tipo_qualidade_amostra e JOIN Tipo_qualidade_amostra t"
-        " ON t.Id_tipo_qualidade_amostra = e.Id_tipo_qualidade_amostra"
-        " WHERE e.Numinca = :inca AND e.Numdistrito = :dis AND e.Numboletim = :bol AND e.Codamostra = :cod ORDER BY t.Nome"));
+    // Every sample's exams and quality marks in one statement each, over the
+    // same samples; a sample finds its own by the district its code names.
+    const auto chaveDe = [](int distrito, qlonglong boletim, const QString &codigo) {
+        return QStringLiteral("%1|%2|%3").arg(distrito).arg(boletim).arg(codigo);
+    };
+    const QString amostras = QStringLiteral(
+        " JOIN (SELECT DISTINCT a.numboletim, a.codamostra FROM qe701042 a LEFT JOIN qe701041 b"
+        " ON b.numinca = a.numinca AND b.numdistrito = a.numdistrito AND b.numboletim = a.numboletim"
+        " WHERE a.numinca = :inca") + cond + QStringLiteral(") s");
+    QHash<QString, QList<QStringList>> exames;
+    {
+        db::Query e(db, QStringLiteral(
+            "SELECT x.Numdistrito, x.Numboletim, x.Codamostra, t.nome AS material, m.nome AS metodo, r.nome AS resultado,"
+            " l.Numero_lote AS lote FROM exame x") + amostras + QStringLiteral(
+            " ON x.Numboletim = s.numboletim AND x.Codamostra = s.codamostra"
+            " LEFT JOIN lote_exame l ON l.Id_lote_exame = x.Id_lote_exame"
+            " LEFT JOIN tipo_metodo_exame m ON m.id_tipo_metodo_exame = x.Id_tipo_metodo_exame"
+            " LEFT JOIN Tipo_Resultado r ON r.Id_Tipo_resultado = x.Id_Tipo_resultado"
+            " LEFT JOIN tipo_amostra t ON t.id_tipo_amostra = x.Id_tipo_amostra"
+            " WHERE x.Numinca = :inca ORDER BY x.Id_exame"));
+        e.bind(v).exec();
+        while (e.next())
+            exames[chaveDe(e.value(0).toInt(), e.value(1).toLongLong(), db::trimmed(e.value(2)))].append(
+                {db::trimmed(e.value(3)), db::trimmed(e.value(4)), db::trimmed(e.value(5)), db::trimmed(e.value(6))});
+    }
+    QHash<QString, QStringList> qualidades;
+    {
+        db::Query qa(db, QStringLiteral(
+            "SELECT DISTINCT e.Numdistrito, e.Numboletim, e.Codamostra, t.Nome FROM Exame_Tipo_qualidade_amostra e")
+            + amostras + QStringLiteral(
+            " ON e.Numboletim = s.numboletim AND e.Codamostra = s.codamostra"
+            " JOIN Tipo_qualidade_amostra t ON t.Id_tipo_qualidade_amostra = e.Id_tipo_qualidade_amostra"
+            " WHERE e.Numinca = :inca ORDER BY t.Nome"));
+        qa.bind(v).exec();
+        while (qa.next()) {
+            QStringList &nomes = qualidades[chaveDe(qa.value(0).toInt(), qa.value(1).toLongLong(), db::trimmed(qa.value(2)))];
+            const QString nome = db::trimmed(qa.value(3));
+            // DISTINCT over the key and the name: a name met again under
+            // another spelling of the key is still one mark.
+            if (!nomes.contains(nome))
+                nomes << nome;
+        }
+    }
     QList<QVariantMap> linhas;
     for (QVariantMap r : rows) {
         const QString cod = db::trimmed(r.value(QStringLiteral("codamostra")));
-        const QVariantMap chave{{QStringLiteral("inca"), numinca},
-                                {QStringLiteral("dis"), std::max(0, LabRules::sampleDistrict(cod))},
-                                {QStringLiteral("bol"), r.value(QStringLiteral("numboletim"))},
-                                {QStringLiteral("cod"), cod}};
-        e.bind(chave).exec();
+        const QString chave =
+            chaveDe(std::max(0, LabRules::sampleDistrict(cod)), r.value(QStringLiteral("numboletim")).toLongLong(), cod);
         int n = 0;
-        while (e.next() && n < 2) {
+        for (const QStringList &x : exames.value(chave)) {
+            if (n == 2)
+                break;
             const QString s = QString::number(++n);
-            r.insert(QStringLiteral("mat") + s, abreviarMaterial(db::trimmed(e.value(0))));
-            r.insert(QStringLiteral("met") + s, db::trimmed(e.value(1)));
-            r.insert(QStringLiteral("res") + s, db::trimmed(e.value(2)));
-            juntarLote(n == 1 ? d.lotes1 : d.lotes2, db::trimmed(e.value(3)));
+            r.insert(QStringLiteral("mat") + s, abreviarMaterial(x.at(0)));
+            r.insert(QStringLiteral("met") + s, x.at(1));
+            r.insert(QStringLiteral("res") + s, x.at(2));
+            juntarLote(n == 1 ? d.lotes1 : d.lotes2, x.at(3));
         }
-        qa.bind(chave).exec();
         QStringList qual;
-        while (qa.next())
-            qual << db::trimmed(qa.value(0)).left(3);
+        for (const QString &nome : qualidades.value(chave))
+            qual << nome.left(3);
         r.insert(QStringLiteral("qualidade"), qual.join(QLatin1Char('-')));
         r.insert(QStringLiteral("amostranome"), cod + QStringLiteral(" - ") + db::trimmed(r.value(QStringLiteral("nomecao"))));
         r.insert(QStringLiteral("obs"), obs(r.value(QStringLiteral("labamostradevolvida"))));

@@ -7,6 +7,7 @@
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Context.h"
+#include "shell/ExportProgress.h"
 #include "shell/ShellHooks.h"
 
 #include <QComboBox>
@@ -48,7 +49,8 @@ QString ExportaDeder::sql(const QSqlDatabase &db, bool confirmadas)
         + d.month(QStringLiteral("qe701045.dtcodlab")) + QStringLiteral(" = :mes") + conf;
 }
 
-qint64 ExportaDeder::exportar(const QSqlDatabase &db, int numinca, int mes, bool confirmadas, const QString &path)
+qint64 ExportaDeder::exportar(const QSqlDatabase &db, int numinca, int mes, bool confirmadas, const QString &path,
+                              const files::DbfProgress &progress, std::function<bool()> cancelado)
 {
     // Each column takes the width its own table declares; read before the
     // export's statement, which another statement would end on PostgreSQL.
@@ -69,7 +71,8 @@ qint64 ExportaDeder::exportar(const QSqlDatabase &db, int numinca, int mes, bool
         throw db::DbError(query.lastError(), false, query.lastQuery());
     files::QueryRowSource rows(query);
     rows.useTableFields(declared);
-    const qint64 n = files::writeDbf(files::withDbfExtension(path), rows);
+    rows.setCancel(std::move(cancelado));
+    const qint64 n = files::writeDbf(files::withDbfExtension(path), rows, progress);
     query.finish();
     return n;
 }
@@ -142,7 +145,11 @@ void TfrmExportaDadosDEDER::exportar(bool confirmadas)
     if (QFileInfo(chosen).fileName().isEmpty())
         return;
     try {
-        ExportaDeder::exportar(shell::shellDb(), numinca, mes, confirmadas, chosen);
+        shell::ExportProgress andamento(this);
+        ExportaDeder::exportar(shell::shellDb(), numinca, mes, confirmadas, chosen, andamento.progress(),
+                               andamento.cancelled());
+    } catch (const files::ExportCancelled &) {
+        return; // stopped by the user: no file, nothing to say
     } catch (const files::FileError &e) {
         ui::dialogs().error(e.message(), {}, this);
         return;

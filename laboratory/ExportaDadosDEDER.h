@@ -2,6 +2,8 @@
 // "Exportação de dados DEDER": the samples the laboratory coded in one month
 // of a canine survey, written to a dBase table, either those whose result is
 // confirmed or those still waiting for confirmation.
+#include "platform/files/DbfWriter.h"
+
 #include <QDialog>
 #include <QSqlDatabase>
 
@@ -19,8 +21,11 @@ struct ExportaDeder {
     // :inca and :mes.
     static QString sql(const QSqlDatabase &db, bool confirmadas);
     // Writes the rows into a new dBase table at `path` (".dbf" added when
-    // missing) and returns how many; throws files::FileError or db::DbError.
-    static qint64 exportar(const QSqlDatabase &db, int numinca, int mes, bool confirmadas, const QString &path);
+    // missing) as they are read and returns how many; throws
+    // files::FileError or db::DbError. `cancelado`, asked before each row,
+    // stops it with files::ExportCancelled, and no file is left.
+    static qint64 exportar(const QSqlDatabase &db, int numinca, int mes, bool confirmadas, const QString &path,
+                           const files::DbfProgress &progress = {}, std::function<bool()> cancelado = {});
 };
 
 class TfrmExportaDadosDEDER : public QDialog {

@@ -251,10 +251,12 @@ void Liberacao::planilha(const QList<ProtocoloLiberacao> &protocolos, int distri
         return;
 
     QVariantMap v{{QStringLiteral("inca"), m_numinca}, {QStringLiteral("dis"), distrito}};
-    QString escolhidos;
-    // A short search names its protocols; a long one (a district's year)
-    // takes every coded protocol of the district, and those the search does
-    // not hold are passed over below.
+    // The coded bulletins (of any district) of the protocols: a short search
+    // names its protocols; a long one (a district's year) takes every coded
+    // protocol of the district, and those the search does not hold are
+    // passed over below. The district's protocols are listed first and their
+    // bulletins then found through the protocol's index.
+    QString boletinsDosProtocolos;
     constexpr int kNomeados = 200;
     if (ordem.size() <= kNomeados) {
         QStringList marcas;
@@ -262,18 +264,22 @@ void Liberacao::planilha(const QList<ProtocoloLiberacao> &protocolos, int distri
             marcas << QStringLiteral(":p%1").arg(i);
             v.insert(QStringLiteral("p%1").arg(i), ordem.at(i));
         }
-        escolhidos = marcas.join(QStringLiteral(", "));
+        boletinsDosProtocolos = QStringLiteral("SELECT DISTINCT numproto, numboletim FROM qe701041 WHERE numinca = :inca"
+                                               " AND codlab IS NOT NULL AND TRIM(codlab) <> '' AND numproto IN (")
+            + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
     } else {
-        escolhidos = QStringLiteral("SELECT numproto FROM qe701041 WHERE numinca = :inca AND numdistrito = :dis"
-                                    " AND codlab IS NOT NULL AND TRIM(codlab) <> ''");
+        boletinsDosProtocolos = QStringLiteral(
+            "SELECT DISTINCT p.numproto, p.numboletim FROM (SELECT DISTINCT numproto FROM qe701041"
+            " WHERE numinca = :inca AND numdistrito = :dis AND codlab IS NOT NULL AND TRIM(codlab) <> '') dp"
+            " JOIN qe701041 p ON p.numinca = :inca AND p.numproto = dp.numproto"
+            " WHERE p.codlab IS NOT NULL AND TRIM(p.codlab) <> ''");
     }
     db::Query q(m_db);
     q.raw().setForwardOnly(true); // read once, in order: no driver keeps the rows
     q.prepare(QStringLiteral(
         "SELECT b.codlab, a.codamostra, a.resultamostra, a.dtresultamostra, a.dtdiglaudo, a.confamostra, c.nmauxsan,"
         " a.resultrifi, a.resultelisa, bp.numproto"
-        " FROM (SELECT DISTINCT numproto, numboletim FROM qe701041 WHERE numinca = :inca"
-        " AND codlab IS NOT NULL AND TRIM(codlab) <> '' AND numproto IN (") + escolhidos + QStringLiteral(")) bp"
+        " FROM (") + boletinsDosProtocolos + QStringLiteral(") bp"
         " JOIN qe701042 a ON a.numinca = :inca AND a.numdistrito = :dis AND a.numboletim = bp.numboletim"
         " JOIN qe701041 b ON b.numinca = a.numinca AND b.numdistrito = a.numdistrito AND b.numboletim = a.numboletim"
         " LEFT JOIN qe701006 c ON c.nridedis = 0 AND c.cdauxsan = a.respconfamostra"

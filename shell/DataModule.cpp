@@ -93,7 +93,8 @@ void TdmdZoo::prepareDatabases()
             continue;
         try {
             db::ensureSchema(t.connection->database(), t.target);
-            if (t.target == db::SchemaTarget::Main) {
+            // An installed database needs neither its filler nor its rows.
+            if (t.target == db::SchemaTarget::Main && !installationComplete(t.connection->database())) {
                 fillNewInstallation();
                 ensureInstallation(t.connection->database());
             }
@@ -147,7 +148,8 @@ bool TdmdZoo::apontarBanco(const QString &alias)
         return false;
     try {
         db::ensureSchema(dtbZoo.database(), db::SchemaTarget::Main);
-        ensureInstallation(dtbZoo.database());
+        if (!installationComplete(dtbZoo.database()))
+            ensureInstallation(dtbZoo.database());
     } catch (const db::DbError &) {
         return false;
     } catch (const PasswordHashError &) {

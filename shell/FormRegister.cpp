@@ -8,16 +8,28 @@
 
 namespace murva::shell {
 
+namespace {
+QString formsScript()
+{
+    QFile file(QStringLiteral(":/shell/forms.sql"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+} // namespace
+
+int formsInRegister()
+{
+    static const int rows = int(formsScript().count(QStringLiteral("INSERT INTO formulario")));
+    return rows;
+}
+
 void seedForms(const QSqlDatabase &db)
 {
     // Runs at every start: a register that already holds as many rows as the
     // file costs one query.
-    QFile file(QStringLiteral(":/shell/forms.sql"));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString script = formsScript();
+    if (script.isEmpty())
         return;
-    const QString script = QString::fromUtf8(file.readAll());
-    const int rows = int(script.count(QStringLiteral("INSERT INTO formulario")));
-    if (db::scalar(db, QStringLiteral("SELECT count(*) FROM formulario")).toInt() < rows)
+    if (db::scalar(db, QStringLiteral("SELECT count(*) FROM formulario")).toInt() < formsInRegister())
         db::runSchema(db, script);
     grantAllForms(db, 1);
 }

@@ -8,6 +8,8 @@ namespace murva::shell {
 // all rights (the supervisor profile of a new installation). Runs again
 // without changing anything.
 void seedForms(const QSqlDatabase &db);
+// How many forms the register holds once seeded.
+int formsInRegister();
 void grantAllForms(const QSqlDatabase &db, int codUsuarioGrupo);
 
 } // namespace murva::shell

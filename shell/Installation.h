@@ -16,6 +16,8 @@ namespace murva::shell {
 // The fixed reference rows are written too, each table's only while it is
 // empty.
 void ensureInstallation(const QSqlDatabase &db);
+// Whether ensureInstallation() would find nothing to write (one statement).
+bool installationComplete(const QSqlDatabase &db);
 
 // The fixed reference rows of the central database: the result types, the
 // biological materials (the older bulletin screen relies on their ids

@@ -9,6 +9,7 @@
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UpperCaseEdit.h"
+#include "shell/ExportProgress.h"
 #include "shell/Context.h"
 #include "shell/PesquisaUsuario.h"
 #include "shell/ShellHooks.h"
@@ -506,13 +507,21 @@ void TfrmBirrifacaoPesquisa3::actExportarExecute()
         q.raw().setForwardOnly(true);
         q.prepare(qryPrincipal->orderedStatement());
         q.bind(qryPrincipal->values()).exec();
+        // The screen's bar moves with the rows; the progress window beside
+        // it lets the user stop the export.
+        shell::ExportProgress andamento(this);
+        const files::DbfProgress passo = andamento.progress();
         exportarPesquisaBorrifacao(
             q.raw(), QDir::fromNativeSeparators(escolhido),
-            [this](qint64 feitos, qint64) {
+            [this, &passo](qint64 feitos, qint64 todos) {
                 ProgressBar1->setValue(int(feitos));
                 ProgressBar1->repaint();
+                passo(feitos, todos);
             },
-            total);
+            total, andamento.cancelled());
+    } catch (const files::ExportCancelled &) {
+        reata(); // stopped by the user: no file, nothing to say
+        return;
     } catch (const files::FileError &e) {
         reata();
         ui::dialogs().error(e.message(), {}, this);

@@ -75,7 +75,11 @@ public:
         }
     }
     QList<files::DbfField> fields() const override { return m_campos; }
-    bool next() override { return m_q.next(); }
+    bool next() override
+    {
+        checkCancel();
+        return m_q.next();
+    }
     QVariant value(int coluna) const override
     {
         const int i = m_origem.at(coluna);
@@ -116,9 +120,10 @@ QList<files::DbfField> colunasExportacaoBorrifacao()
 }
 
 qint64 exportarPesquisaBorrifacao(QSqlQuery &resultado, const QString &arquivo, const files::DbfProgress &progresso,
-                                  qint64 linhas)
+                                  qint64 linhas, std::function<bool()> cancelado)
 {
     ResultadoComoColunas fonte(resultado, linhas);
+    fonte.setCancel(std::move(cancelado));
     return files::writeDbf(files::withDbfExtension(arquivo), fonte, progresso);
 }
 

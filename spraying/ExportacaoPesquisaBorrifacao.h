@@ -21,8 +21,11 @@ QList<files::DbfField> colunasExportacaoBorrifacao();
 // the place of an earlier file only when complete: a failure (FileError)
 // leaves that file as it was. Returns the number of rows. A forward-only
 // cursor does not know its length: `linhas` gives the progress its total.
+// `cancelado`, asked before each row, stops the export with
+// files::ExportCancelled and leaves no file.
 qint64 exportarPesquisaBorrifacao(QSqlQuery &resultado, const QString &arquivo,
-                                  const files::DbfProgress &progresso = {}, qint64 linhas = -1);
+                                  const files::DbfProgress &progresso = {}, qint64 linhas = -1,
+                                  std::function<bool()> cancelado = {});
 
 // The success message after the export: the folder as chosen (with its final
 // separator), "/" and the name as typed.

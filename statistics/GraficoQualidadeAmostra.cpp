@@ -219,8 +219,9 @@ void TfrmGraficoQualidadeAmostra::bmpOKMensalClick()
     gagMensal->setVisible(true);
     const QList<Unit> districts = unitsCentralFirst().mid(1);
     try {
+        const QualityGrid grid(shell::shellDb(), QualityKind::Monthly, year, month);
         for (int i = 0; i < districts.size(); ++i) {
-            const PeriodQuality p = monthlyQuality(shell::shellDb(), districts.at(i).code, month, year);
+            const PeriodQuality p = grid.of(districts.at(i).code, month);
             const double total = p.total;
             Chart1->add(QStringLiteral("Series1"), p.heterogeneous * 100 / total, districts.at(i).name);
             Chart1->add(QStringLiteral("Series3"), p.mouldy * 100 / total);
@@ -258,10 +259,11 @@ void TfrmGraficoQualidadeAmostra::actG2Execute()
     gagAnual->setVisible(true);
     try {
         const QList<QPair<int, int>> quotas = allQuotaMonths(shell::shellDb());
+        const QualityGrid grid(shell::shellDb(), QualityKind::Yearly, year, 0, district);
         // Twelve passes over the quota rows; past the last row it repeats.
         for (int pass = 0; pass < 12 && !quotas.isEmpty(); ++pass) {
             const int month = quotas.at(qMin(pass, int(quotas.size()) - 1)).first;
-            const PeriodQuality p = yearlyQuality(shell::shellDb(), district, month, year);
+            const PeriodQuality p = grid.of(district, month);
             const double total = p.total;
             Chart2->add(QStringLiteral("BarSeries1"), p.heterogeneous * 100 / total,
                         QStringLiteral("%1/%2").arg(month).arg(year));

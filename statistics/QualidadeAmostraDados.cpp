@@ -120,34 +120,62 @@ std::array<int, 10> withoutSampleForReport(const QSqlDatabase &db, int numinca, 
 
 namespace {
 
-// A district's samples collected in a month of a year, under extra conditions.
-QString collected(const QSqlDatabase &db)
+const QString kTypedKept = QStringLiteral(" AND qe701042.labsemcomamostra = '1' AND qe701042.labamostradevolvida = '0'");
+const QString kConfirmed = QStringLiteral(" AND qe701042.confamostra = 'OK'");
+
+// What a page counts: the samples of its total, and those whose quality
+// letter it counts.
+struct PageRules {
+    QString total;
+    QString letters;
+    bool totalAtLeastOne;
+};
+PageRules rulesOf(QualityKind kind)
+{
+    switch (kind) {
+    case QualityKind::Monthly:
+        return {kTypedKept + kConfirmed, kTypedKept + kConfirmed, true};
+    case QualityKind::Yearly:
+        return {kConfirmed, kConfirmed + kTypedKept, true};
+    case QualityKind::Report:
+        break;
+    }
+    return {{}, {}, false};
+}
+
+} // namespace
+
+QualityGrid::QualityGrid(const QSqlDatabase &db, QualityKind kind, int year, int month, int district) : m_kind(kind)
 {
     const db::Dialect d = db::Dialect::of(db);
-    return QStringLiteral(" FROM qe701041 JOIN qe701042 ON qe701042.numboletim = qe701041.numboletim"
-                          " AND qe701042.numinca = qe701041.numinca AND qe701042.numdistrito = qe701041.numdistrito"
-                          " WHERE ")
-        + d.month(QStringLiteral("qe701041.dtcoleta")) + QStringLiteral(" = :mes AND ")
-        + d.year(QStringLiteral("qe701041.dtcoleta"))
-        + QStringLiteral(" = :ano AND qe701042.numdistrito = :dist AND qe701042.nomecao NOT LIKE '%S/%'");
-}
-
-int countOf(const QSqlDatabase &db, const QString &where, const QVariantMap &binds)
-{
-    db::Query q = open(db, QStringLiteral("SELECT count(qe701042.codamostra)") + collected(db) + where, binds);
-    return q.next() ? q.value(0).toInt() : 0;
-}
-
-// Counts the rows whose quality text, as read, is exactly one letter.
-void exactLetters(const QSqlDatabase &db, const QString &where, const QVariantMap &binds, PeriodQuality &p)
-{
-    db::Query q = open(db,
-                       QStringLiteral("SELECT qe701042.labqualiamostra, count(qe701042.codamostra)") + collected(db) + where
-                           + QStringLiteral(" AND qe701042.labqualiamostra <> '' GROUP BY qe701042.labqualiamostra"),
-                       binds);
+    const PageRules rules = rulesOf(kind);
+    const QString mes = d.month(QStringLiteral("qe701041.dtcoleta"));
+    // A condition list starts with " AND ": "1 = 1" takes it in a CASE.
+    QString sql = QStringLiteral("SELECT qe701042.numdistrito, ") + mes
+        + QStringLiteral(", qe701042.labqualiamostra, count(CASE WHEN 1 = 1") + rules.total
+        + QStringLiteral(" THEN qe701042.codamostra END), count(CASE WHEN 1 = 1") + rules.letters
+        + QStringLiteral(" THEN qe701042.codamostra END)"
+                         " FROM qe701041 JOIN qe701042 ON qe701042.numboletim = qe701041.numboletim"
+                         " AND qe701042.numinca = qe701041.numinca AND qe701042.numdistrito = qe701041.numdistrito"
+                         " WHERE ")
+        + d.year(QStringLiteral("qe701041.dtcoleta")) + QStringLiteral(" = :ano AND qe701042.nomecao NOT LIKE '%S/%'");
+    QVariantMap binds{{QStringLiteral("ano"), year}};
+    if (month > 0) {
+        sql += QStringLiteral(" AND ") + mes + QStringLiteral(" = :mes");
+        binds.insert(QStringLiteral("mes"), month);
+    }
+    if (district >= 0) {
+        sql += QStringLiteral(" AND qe701042.numdistrito = :dist");
+        binds.insert(QStringLiteral("dist"), district);
+    }
+    sql += QStringLiteral(" GROUP BY qe701042.numdistrito, ") + mes + QStringLiteral(", qe701042.labqualiamostra");
+    db::Query q = open(db, sql, binds);
     while (q.next()) {
-        const QString text = q.value(0).toString();
-        const int n = q.value(1).toInt();
+        PeriodQuality &p = m_cells[{q.value(0).toInt(), q.value(1).toInt()}];
+        p.total += q.value(3).toInt();
+        // Only a quality text of exactly one letter, as read, counts.
+        const QString text = q.value(2).toString();
+        const int n = q.value(4).toInt();
         if (text == QLatin1String("H"))
             p.heterogeneous += n;
         else if (text == QLatin1String("M"))
@@ -157,45 +185,27 @@ void exactLetters(const QSqlDatabase &db, const QString &where, const QVariantMa
     }
 }
 
-QVariantMap periodBinds(int district, int month, int year)
+PeriodQuality QualityGrid::of(int district, int month) const
 {
-    return {{QStringLiteral("dist"), district}, {QStringLiteral("mes"), month}, {QStringLiteral("ano"), year}};
+    PeriodQuality p = m_cells.value({district, month});
+    if (p.total == 0 && rulesOf(m_kind).totalAtLeastOne)
+        p.total = 1;
+    return p;
 }
-
-const QString kTypedKept = QStringLiteral(" AND qe701042.labsemcomamostra = '1' AND qe701042.labamostradevolvida = '0'");
-const QString kConfirmed = QStringLiteral(" AND qe701042.confamostra = 'OK'");
-
-} // namespace
 
 PeriodQuality monthlyQuality(const QSqlDatabase &db, int district, int month, int year)
 {
-    const QVariantMap b = periodBinds(district, month, year);
-    PeriodQuality p;
-    p.total = countOf(db, kTypedKept + kConfirmed, b);
-    if (p.total == 0)
-        p.total = 1;
-    exactLetters(db, kTypedKept + kConfirmed, b, p);
-    return p;
+    return QualityGrid(db, QualityKind::Monthly, year, month, district).of(district, month);
 }
 
 PeriodQuality yearlyQuality(const QSqlDatabase &db, int district, int month, int year)
 {
-    const QVariantMap b = periodBinds(district, month, year);
-    PeriodQuality p;
-    p.total = countOf(db, kConfirmed, b);
-    if (p.total == 0)
-        p.total = 1;
-    exactLetters(db, kConfirmed + kTypedKept, b, p);
-    return p;
+    return QualityGrid(db, QualityKind::Yearly, year, month, district).of(district, month);
 }
 
 PeriodQuality reportQuality(const QSqlDatabase &db, int district, int month, int year)
 {
-    const QVariantMap b = periodBinds(district, month, year);
-    PeriodQuality p;
-    p.total = countOf(db, {}, b);
-    exactLetters(db, {}, b, p);
-    return p;
+    return QualityGrid(db, QualityKind::Report, year, month, district).of(district, month);
 }
 
 QList<QPair<int, int>> quotaMonths(const QSqlDatabase &db, int numinca)

@@ -1,4 +1,6 @@
 #pragma once
+#include <QHash>
+#include <QPair>
 // What the sample-quality screen counts: for one laboratory month of a
 // survey, per unit, the confirmed samples whose material was heterogeneous,
 // mouldy or corrected, the returned ones, the ones typed without a sample,
@@ -68,6 +70,22 @@ PeriodQuality yearlyQuality(const QSqlDatabase &db, int district, int month, int
 // Monthly report: every sample of the district collected in the month, no
 // confirmation, typing or return condition; a total of 0 stays 0.
 PeriodQuality reportQuality(const QSqlDatabase &db, int district, int month, int year);
+
+// The same figures for many districts and months at once, one statement
+// rather than two per district and month: `kind` names the page whose rules
+// apply, `month` 0 takes every month of the year, `district` -1 every
+// district. A district and month without samples is absent (of()
+// answers it with the page's empty figures).
+enum class QualityKind { Monthly, Yearly, Report };
+class QualityGrid {
+public:
+    QualityGrid(const QSqlDatabase &db, QualityKind kind, int year, int month = 0, int district = -1);
+    PeriodQuality of(int district, int month) const;
+
+private:
+    QualityKind m_kind;
+    QHash<QPair<int, int>, PeriodQuality> m_cells;
+};
 
 // The quota months of a survey (monthly report) and of every survey (yearly
 // page), as (month, year), in the order the server gives them.

@@ -5,6 +5,8 @@
 #include "statistics/Months.h"
 #include "statistics/Units.h"
 
+#include <optional>
+
 namespace murva::statistics {
 
 using namespace murva::report;
@@ -159,12 +161,23 @@ std::unique_ptr<Report> relQualidadeAmostra(const QSqlDatabase &db, int numinca,
         int h = 0, m = 0, c = 0, t = 0;
     };
     auto sums = std::make_shared<Sums>();
-    SubDetail &sub = rep->subDetail(QStringLiteral("qryMesAno"), 5, [db, numinca, year](const Row &dist) {
+    // Every district's months of the year in one statement, read when the
+    // first district prints.
+    struct Read {
+        std::optional<QualityGrid> grid;
+        QList<QPair<int, int>> months;
+    };
+    auto read = std::make_shared<Read>();
+    SubDetail &sub = rep->subDetail(QStringLiteral("qryMesAno"), 5, [db, numinca, year, read](const Row &dist) {
         const int district = Rows::value(dist, QStringLiteral("codlmv")).toString().trimmed().toInt();
+        if (!read->grid) {
+            read->grid.emplace(db, QualityKind::Report, year);
+            read->months = quotaMonths(db, numinca);
+        }
         Rows rows;
-        for (const auto &[month, quotaYear] : quotaMonths(db, numinca)) {
+        for (const auto &[month, quotaYear] : std::as_const(read->months)) {
             Q_UNUSED(quotaYear);
-            const PeriodQuality p = reportQuality(db, district, month, year);
+            const PeriodQuality p = read->grid->of(district, month);
             rows.append({{QStringLiteral("mesano"), mesAno(month, year)},
                          {QStringLiteral("heterog"), p.heterogeneous},
                          {QStringLiteral("heterogper"), percentOf(p.heterogeneous, p.total)},

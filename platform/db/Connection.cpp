@@ -17,6 +17,21 @@ QString conninfoValue(QString v)
     v.replace(QLatin1Char('\''), QLatin1String("\\'"));
     return QLatin1Char('\'') + v + QLatin1Char('\'');
 }
+
+// A setting's value inside the server's start-up options, where a space
+// would end it.
+QString optionValue(QString v)
+{
+    v.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    v.replace(QLatin1Char(' '), QLatin1String("\\ "));
+    return v;
+}
+
+bool isIdentifier(const QString &name)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return identifier.match(name).hasMatch();
+}
 } // namespace
 
 Connection::Connection(QString name) : m_name(std::move(name)) {}
@@ -55,8 +70,19 @@ void Connection::setParams(const ConnectionParams &params)
         opts << QStringLiteral("connect_timeout=10");
         if (!params.appName.isEmpty())
             opts << QStringLiteral("application_name=") + conninfoValue(params.appName);
+        // The session's settings travel with the connection request, so a
+        // new connection costs no statement of ours before its first query.
+        static const char *const levels[] = {"read uncommitted", "read committed", "repeatable read"};
+        QStringList settings{
+            QStringLiteral("-c default_transaction_isolation=")
+                + optionValue(QLatin1String(levels[qBound(0, params.isolation, 2)])),
+            QStringLiteral("-c datestyle=ISO,DMY"),
+            QStringLiteral("-c lock_timeout=%1").arg(qMax(0, params.lockWaitMs))};
+        if (!params.schema.isEmpty() && isIdentifier(params.schema))
+            settings << QStringLiteral("-c search_path=") + params.schema.toLower() + QStringLiteral(",public");
         if (!params.clientHost.isEmpty())
-            opts << QStringLiteral("options=") + conninfoValue(QStringLiteral("-c murva.host_name=") + params.clientHost);
+            settings << QStringLiteral("-c murva.host_name=") + optionValue(params.clientHost);
+        opts << QStringLiteral("options=") + conninfoValue(settings.join(QLatin1Char(' ')));
         db.setConnectOptions(opts.join(QLatin1Char(';')));
     }
 }
@@ -73,23 +99,20 @@ bool Connection::open()
         return false;
     }
     m_lastError = QSqlError();
-    prepareSession(db);
-    if (m_params.engine == Engine::Postgres && !m_params.schema.isEmpty()) {
+    const QString schema = prepareSession(db);
+    if (m_params.engine == Engine::Postgres && !m_params.schema.isEmpty()
+        && schema.compare(m_params.schema, Qt::CaseInsensitive) != 0) {
         // A connection that did not reach its schema would create and read
         // its tables in the central database's own schema: refuse it.
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT current_schema()")) || !q.next()
-            || q.value(0).toString().compare(m_params.schema, Qt::CaseInsensitive) != 0) {
-            m_lastError = QSqlError(QStringLiteral("Esquema %1 inacessível").arg(m_params.schema),
-                                    q.lastError().databaseText(), QSqlError::ConnectionError);
-            db.close();
-            return false;
-        }
+        m_lastError = QSqlError(QStringLiteral("Esquema %1 inacessível").arg(m_params.schema), schema,
+                                QSqlError::ConnectionError);
+        db.close();
+        return false;
     }
     return true;
 }
 
-void Connection::prepareSession(QSqlDatabase &db)
+QString Connection::prepareSession(QSqlDatabase &db)
 {
     QSqlQuery q(db);
     if (m_params.engine == Engine::Sqlite) {
@@ -104,24 +127,34 @@ void Connection::prepareSession(QSqlDatabase &db)
             att.addBindValue(a.second);
             att.exec();
         }
-    } else {
-        static const char *const levels[] = {"READ UNCOMMITTED", "READ COMMITTED", "REPEATABLE READ"};
-        const int i = qBound(0, m_params.isolation, 2);
-        q.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL ")
-               + QLatin1String(levels[i]));
-        q.exec(QStringLiteral("SET datestyle TO ISO, DMY"));
-        q.exec(QStringLiteral("SET lock_timeout = %1").arg(qMax(0, m_params.lockWaitMs)));
-        createPostgresFold(db);
-        // After the fold function, which stays in the default schema where
-        // every connection finds it through the search path.
-        static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-        if (!m_params.schema.isEmpty() && identifier.match(m_params.schema).hasMatch()) {
-            const QString schema = m_params.schema.toLower();
-            QSqlQuery s(db);
-            s.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + schema);
-            s.exec(QStringLiteral("SET search_path TO ") + schema + QStringLiteral(", public"));
-        }
+        return {};
     }
+    // The settings came with the connection (setParams); one statement tells
+    // whether the schema and the fold function are there, as they are at
+    // every start but the first.
+    const auto estado = [&db](bool &fold) {
+        QSqlQuery s(db);
+        s.setForwardOnly(true);
+        fold = true;
+        if (!s.exec(QStringLiteral("SELECT current_schema(), "
+                                   "CASE WHEN EXISTS (SELECT 1 FROM pg_proc WHERE proname = 'murva_fold') THEN 1 ELSE 0 END"))
+            || !s.next())
+            return QString();
+        fold = s.value(1).toInt() == 1;
+        return s.value(0).toString();
+    };
+    bool fold = true;
+    QString schema = estado(fold);
+    if (!fold)
+        createPostgresFold(db);
+    if (!m_params.schema.isEmpty() && isIdentifier(m_params.schema)
+        && schema.compare(m_params.schema, Qt::CaseInsensitive) != 0) {
+        // A first start: the schema that the search path names is created,
+        // and the path then reaches it.
+        q.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + m_params.schema.toLower());
+        schema = estado(fold);
+    }
+    return schema;
 }
 
 void Connection::close()
@@ -175,12 +208,15 @@ ConnectionParams otherDatabaseParams(const ConnectionParams &central, const QStr
 
 bool linkOtherDatabases(Connection &central, Connection &zsci, Connection &padrao)
 {
-    central.close();
+    // On a server the central session stays as its test left it: the other
+    // databases are schemas beside it, nothing to attach, and a new session
+    // costs the server a process.
     if (central.params().engine == Engine::Postgres) {
         zsci.setParams(otherDatabaseParams(central.params(), Dialect::zsciDatabase(), {}));
         padrao.setParams(otherDatabaseParams(central.params(), Dialect::padraoDatabase(), {}));
         return true;
     }
+    central.close();
     // The attached files are SQLite files; a server database cannot be one.
     if (zsci.params().engine != Engine::Sqlite || padrao.params().engine != Engine::Sqlite)
         return false;

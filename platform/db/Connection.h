@@ -75,7 +75,8 @@ public:
     bool attach(const QString &schema, const QString &file);
 
 private:
-    void prepareSession(QSqlDatabase &db);
+    // Readies a new session; on PostgreSQL returns the schema it works in.
+    QString prepareSession(QSqlDatabase &db);
 
     QString m_name;
     ConnectionParams m_params;
@@ -90,7 +91,9 @@ private:
 // SQLite their files are attached to the central connection; on PostgreSQL
 // both connections are pointed at the central database, each working in its
 // own schema. Call it before the schemas are created and the connections
-// used; it leaves every connection closed. False when an attach fails.
+// used; it leaves the other two connections closed, and the central one
+// closed on SQLite (its files are attached when it opens again) and as it
+// was on PostgreSQL. False when an attach fails.
 bool linkOtherDatabases(Connection &central, Connection &zsci, Connection &padrao);
 
 } // namespace murva::db

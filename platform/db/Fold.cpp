@@ -75,12 +75,10 @@ void createPostgresFold(QSqlDatabase &db)
         "ÁÀÂÃÄÅáàâãäåÉÈÊËéèêëÍÌÎÏíìîïÓÒÔÕÖóòôõöÚÙÛÜúùûüÇçÑñÝýÿ");
     static const QString to = QStringLiteral(
         "AAAAAAaaaaaaEEEEeeeeIIIIiiiiOOOOOoooooUUUUuuuuCcNnYyy");
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = 'murva_fold'"));
-    if (q.next())
-        return;
+    // In the default schema, whatever schema the connection works in: every
+    // connection finds it there through its search path.
     QSqlQuery create(db);
-    create.exec(QStringLiteral("CREATE OR REPLACE FUNCTION murva_fold(text) RETURNS text AS $$ "
+    create.exec(QStringLiteral("CREATE OR REPLACE FUNCTION public.murva_fold(text) RETURNS text AS $$ "
                                "SELECT lower(translate($1, '%1', '%2')) $$ LANGUAGE sql IMMUTABLE")
                     .arg(from, to));
 }

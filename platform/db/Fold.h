@@ -15,6 +15,7 @@ QString likeLiteral(const QString &text);
 inline QString likeEscape() { return QStringLiteral(" ESCAPE '\\'"); }
 
 void registerSqliteFold(QSqlDatabase &db);
+// Creates the server's fold function (the connection asks first whether it is there).
 void createPostgresFold(QSqlDatabase &db);
 
 } // namespace murva::db

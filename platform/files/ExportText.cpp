@@ -55,18 +55,37 @@ QString fromWindows1252(QByteArrayView bytes)
     return decoder.decode(bytes);
 }
 
+namespace {
+// "dd/mm/yyyy" by hand: an export writes one or two per row.
+QString dateText(const QDate &d)
+{
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+        return d.toString(QStringLiteral("dd/MM/yyyy"));
+    const int y = d.year();
+    const char16_t text[10] = {char16_t(u'0' + d.day() / 10),   char16_t(u'0' + d.day() % 10),  u'/',
+                               char16_t(u'0' + d.month() / 10), char16_t(u'0' + d.month() % 10), u'/',
+                               char16_t(u'0' + y / 1000),       char16_t(u'0' + y / 100 % 10),
+                               char16_t(u'0' + y / 10 % 10),    char16_t(u'0' + y % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), 10);
+}
+} // namespace
+
 QString exportText(const QVariant &value)
 {
     if (value.isNull())
         return {};
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return dateText(value.toDate());
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
-        if (dt.time() == QTime(0, 0))
-            return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
-        return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        const QTime t = dt.time();
+        if (t == QTime(0, 0))
+            return dateText(dt.date());
+        return dateText(dt.date()) + QStringLiteral(" %1:%2:%3")
+                                         .arg(t.hour(), 2, 10, QLatin1Char('0'))
+                                         .arg(t.minute(), 2, 10, QLatin1Char('0'))
+                                         .arg(t.second(), 2, 10, QLatin1Char('0'));
     }
     case QMetaType::Double:
     case QMetaType::Float: {

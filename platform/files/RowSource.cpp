@@ -159,11 +159,47 @@ void QueryRowSource::useTableFields(const TableFields &declared)
     }
 }
 
+namespace {
+// "yyyy-MM-dd hh:mm:ss" (or with "T", fractions after), as SQLite keeps a
+// date-time, read without the date parser: an export reads one per row and
+// column. The wall-clock time is kept as UTC, which no time-zone rule
+// shifts; what is written is its date and time as read. Anything else goes
+// to the general reader.
+QDateTime isoDateTime(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return db::toDateTime(v);
+    const QString &s = *static_cast<const QString *>(v.constData());
+    const auto digits = [&s](qsizetype at, int n, int &out) {
+        out = 0;
+        for (int i = 0; i < n; ++i) {
+            const char16_t c = s.at(at + i).unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            out = out * 10 + int(c - u'0');
+        }
+        return true;
+    };
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+    const bool withTime = s.size() >= 19 && (s.at(10) == QLatin1Char(' ') || s.at(10) == QLatin1Char('T'))
+        && s.at(13) == QLatin1Char(':') && s.at(16) == QLatin1Char(':');
+    if (s.size() >= 10 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-') && digits(0, 4, y)
+        && digits(5, 2, mo) && digits(8, 2, d) && (s.size() == 10 || withTime)
+        && (!withTime || (digits(11, 2, h) && digits(14, 2, mi) && digits(17, 2, se)))) {
+        const QDate date(y, mo, d);
+        const QTime time(h, mi, se);
+        if (date.isValid() && time.isValid())
+            return QDateTime(date, time, Qt::UTC);
+    }
+    return db::toDateTime(v);
+}
+} // namespace
+
 QVariant QueryRowSource::value(int column) const
 {
     const QVariant v = m_query.value(column);
     if (m_dateTime.value(column) && !v.isNull())
-        return db::toDateTime(v);
+        return isoDateTime(v);
     return v;
 }
 
@@ -180,8 +216,15 @@ void QueryRowSource::setField(const QString &column, char type, int width, int d
     throw FileError(QStringLiteral("A consulta não tem a coluna %1.").arg(column));
 }
 
+void RowSource::checkCancel() const
+{
+    if (m_cancelled && m_cancelled())
+        throw ExportCancelled();
+}
+
 bool QueryRowSource::next()
 {
+    checkCancel();
     if (m_query.next())
         return true;
     // A fetch that fails half-way must not pass for the end of the rows.
@@ -204,8 +247,7 @@ StreamRowSource::StreamRowSource(db::RowStream &stream, QList<DbfField> fields, 
 
 bool StreamRowSource::next()
 {
-    if (m_cancelled && m_cancelled())
-        throw ExportCancelled();
+    checkCancel();
     if (++m_at >= m_batch.size()) {
         m_batch = m_stream.next(m_batchRows);  // a failed fetch throws db::DbError
         m_at = 0;

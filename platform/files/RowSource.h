@@ -49,6 +49,17 @@ public:
     virtual QVariant value(int column) const = 0;
     // The number of rows when known in advance (for a progress bar), else -1.
     virtual qint64 count() const { return -1; }
+
+    // Asked before each row: true stops the export with ExportCancelled
+    // (the writer then leaves no file).
+    void setCancel(std::function<bool()> cancelled) { m_cancelled = std::move(cancelled); }
+
+protected:
+    // Throws ExportCancelled when the user stopped the export.
+    void checkCancel() const;
+
+private:
+    std::function<bool()> m_cancelled;
 };
 
 // The fields that a table's columns declare (text lengths, numeric scales,
@@ -107,8 +118,6 @@ public:
     StreamRowSource(db::RowStream &stream, QList<DbfField> fields, Values values, qint64 count = -1,
                     int batchRows = 500);
     void setBatchHook(BatchHook hook) { m_hook = std::move(hook); }
-    // Asked before each row: true stops the export with ExportCancelled.
-    void setCancel(std::function<bool()> cancelled) { m_cancelled = std::move(cancelled); }
     // The row being written.
     const QVariantMap &row() const { return m_batch.at(m_at); }
 
@@ -124,7 +133,6 @@ private:
     qint64 m_count;
     int m_batchRows;
     BatchHook m_hook;
-    std::function<bool()> m_cancelled;
     QList<QVariantMap> m_batch;
     qsizetype m_at = -1;
     QVariantList m_values;

@@ -89,6 +89,23 @@ TEST_F(CollaringReport, DailyMeansTeamMeansAndAgentsWithoutSamples)
     EXPECT_EQ(e.permanece(), (Coleiras{46, 2, 1}));
 }
 
+// Each line carries the BM number of the agent in its own district: the same
+// code elsewhere, with another number, is another person.
+TEST_F(CollaringReport, EachAgentCarriesTheBMOfItsOwnDistrict)
+{
+    usuario(11, 2000, QStringLiteral("OUTRO ÁLVARO"));
+    exec("UPDATE qe701006 SET BM = '99999-9' WHERE cdauxsan = 11 AND nridedis = 2000");
+    usuario(12, 2000, QStringLiteral("SEM BM"));
+    const QList<AgenteBCMRI> agentes = {{2000, 11, "OUTRO ÁLVARO", "D. S. CAMPO"},
+                                        {1000, 11, "EQUIPE ÁLVARO", "D. S. QUINELO"},
+                                        {2000, 12, "SEM BM", "D. S. CAMPO"}};
+    const Encoleiramento e = calcularEncoleiramento(db(), filtro, agentes);
+    ASSERT_EQ(e.linhas.size(), 3);
+    EXPECT_EQ(e.linhas[0].agente, "99999-9 /11/OUTRO ÁLVARO");
+    EXPECT_EQ(e.linhas[1].agente, "12345-6 /11/EQUIPE ÁLVARO");
+    EXPECT_EQ(e.linhas[2].agente, "00000-0 /12/SEM BM");
+}
+
 TEST_F(CollaringReport, PickerTakesTheAgentsFromItsItemsNotTheirText)
 {
     amostras(4, 5, 0, QDate(2026, 3, 4), 2, 2, 0);

@@ -4,6 +4,7 @@
 #include "platform/files/DbfReader.h"
 #include "platform/system/DataFolder.h"
 #include "tests/entomology_reports/Fixture.h"
+#include "tests/support/CancelExport.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -137,6 +138,29 @@ TEST_F(ExpTab, TreatmentBulletinsWithoutCurrentTreatmentFailWithTheErrorFile)
     EXPECT_TRUE(text.endsWith("\r\n"));
     EXPECT_EQ(text.count('\n'), 1);
     QFile old(QDir(folder()).filePath("TRBOLCAB.DBF"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), earlier);
+}
+
+// Stopped on its progress window, the export is no failure: no error file,
+// no message after the question, the earlier table as it was.
+TEST_F(ExpTab, ACancelledExportKeepsTheEarlierTableAndWritesNoErrorFile)
+{
+    treatmentBulletin(4, 1, 1000, 1001, 2);
+    const QByteArray earlier = "an earlier export";
+    home.write("Arquivo_exportado/TRBOLSEQ.DBF", earlier);
+    gModulo = 2;
+    gNumTabelaExportacao = 12;
+    TfrmExpTab form;
+    dialogs.answer(ui::Yes);
+    bool pressed = false;
+    cancelExportWhenItStarts(form, &pressed);
+    form.bitAtualizar->click();
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(dialogs.texts(), QStringList({"O arquivo destino conterá os valores da seleção informada. Continua?"}));
+    EXPECT_TRUE(form.bitAtualizar->isEnabled());
+    EXPECT_FALSE(QFile::exists(QDir(folder()).filePath("ERRO_EXPORT.txt")));
+    QFile old(QDir(folder()).filePath("TRBOLSEQ.DBF"));
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), earlier);
 }

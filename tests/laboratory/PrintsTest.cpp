@@ -117,6 +117,37 @@ TEST_F(PrintsTest, ConferenceByProtocolWinsOverTheCode)
     EXPECT_EQ(dialogs->last(), "Não há registro com a código informado.");
 }
 
+// Each sample lists its own first two exams and quality marks: those of the
+// district its code names, of its bulletin and code, of this survey.
+TEST_F(PrintsTest, ConferenceListsEachSampleItsOwnExamsAndMarks)
+{
+    boletim(10, 1000, 5, QDateTime(QDate(2026, 3, 1), QTime()), "1JA1");
+    boletim(10, 2000, 6, QDateTime(QDate(2026, 3, 1), QTime()), "2JA1");
+    amostra("1A10", 10, 1000);
+    amostra("1B10", 10, 1000);
+    exame(1, "1A10", 10, 2000, 1); // the same bulletin and code under another district: not this sample's
+    exame(2, "1A10", 10, 1000, 2);
+    exame(3, "1A10", 10, 1000, 1);
+    exame(4, "1A10", 10, 1000, 1); // a third exam: no column of its own
+    exec("INSERT INTO exame (Id_exame, Codamostra, Numboletim, Numdistrito, Numinca, Id_Tipo_resultado,"
+         " Id_tipo_metodo_exame, Id_tipo_amostra, Id_lote_exame) VALUES (5, '1B10', 10, 1000, 2, 1, 1, 0, 1)");
+    exec("INSERT INTO Exame_Tipo_qualidade_amostra (Numinca, Numdistrito, Numboletim, Id_tipo_qualidade_amostra,"
+         " Codamostra, Id_exame) VALUES (1, 1000, 10, 3, '1A10', 2), (1, 1000, 10, 2, '1A10', 3),"
+         " (1, 1000, 10, 3, '1A10', 4), (1, 2000, 10, 2, '1B10', 1), (2, 1000, 10, 3, '1B10', 5)");
+
+    const DadosConferencia d = Conferencia::carregar(db(), 1, "5", "");
+    ASSERT_EQ(d.linhas.size(), 2);
+    EXPECT_EQ(d.lotes1, QStringList({"L-12"}));
+    EXPECT_EQ(d.lotes2, QStringList({"L-1234"}));
+    const auto v = [&](int linha, const char *campo) { return report::Rows::value(d.linhas.at(linha), campo).toString(); };
+    EXPECT_EQ(v(0, "amostranome"), "1A10 - ");
+    EXPECT_EQ(v(0, "met1"), "RIFI");
+    EXPECT_EQ(v(0, "met2"), "RIFI");
+    EXPECT_EQ(v(0, "qualidade"), "HEM-LIP") << "each mark once, by name";
+    EXPECT_EQ(v(1, "met1"), "") << "the other district's and the other survey's exams are not 1B10's";
+    EXPECT_EQ(v(1, "qualidade"), "");
+}
+
 TEST_F(PrintsTest, ProtocolSheetOfTheSurveyAndTheReceptionVerify)
 {
     boletim(10, 1000, 5, QDateTime(QDate(2026, 3, 1), QTime()), "1JA1", 2); // another survey

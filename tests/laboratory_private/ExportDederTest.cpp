@@ -1,8 +1,10 @@
 #include "laboratory/ExportaDadosDEDER.h"
 #include "platform/files/DbfReader.h"
 #include "tests/laboratory/LabFixture.h"
+#include "tests/support/CancelExport.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -99,6 +101,9 @@ TEST_F(ExportDeder, ConfirmedAndUnconfirmedSamplesOfTheMonthInTheirColumnOrder)
     EXPECT_EQ(com.rows[0][0].toString().trimmed(), "3MA0001");
     EXPECT_EQ(com.rows[0][2].toString().trimmed(), "REX");
     EXPECT_EQ(com.rows[0][5].toString().trimmed(), "RE");
+    // Dates as the export writes them: a date alone at midnight.
+    EXPECT_EQ(com.rows[0][3].toString().trimmed(), "01/03/2026");
+    EXPECT_EQ(com.rows[0][8].toString().trimmed(), "10/03/2026 09:00:00");
 
     // A confirmation of blanks counts as none.
     form.btnSemConfirmacao->click();
@@ -121,6 +126,38 @@ TEST_F(ExportDeder, AFolderThatCannotBeWrittenShowsTheErrorAndLeavesNoFile)
     EXPECT_TRUE(dialogs->last().startsWith("A pasta /")) << dialogs->last().toStdString();
     EXPECT_TRUE(dialogs->last().endsWith("/nao/existe não existe.")) << dialogs->last().toStdString();
     EXPECT_FALSE(QFileInfo::exists(alvo));
+}
+
+// The export shows its progress from the start and can be stopped there: no
+// message, and a file of that name stays as it was.
+TEST_F(ExportDeder, ACancelledExportLeavesTheEarlierFileAndSaysNothing)
+{
+    TfrmExportaDadosDEDER form;
+    form.mkeMes->setText("3");
+    const QString alvo = dir.filePath("marco.dbf");
+    {
+        QFile antes(alvo);
+        ASSERT_TRUE(antes.open(QIODevice::WriteOnly));
+        antes.write("anterior");
+    }
+    onModal([&](QDialog &d) {
+        dynamic_cast<QFileDialog &>(d).selectFile(alvo);
+        return int(QDialog::Accepted);
+    });
+    bool pressed = false;
+    cancelExportWhenItStarts(form, &pressed);
+    form.btnComConfirmacao->click();
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->last().toStdString();
+    QFile depois(alvo);
+    ASSERT_TRUE(depois.open(QIODevice::ReadOnly));
+    EXPECT_EQ(depois.readAll(), "anterior");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"marco.dbf"}) << "no temporary file left";
+
+    // The next export runs to its end.
+    form.btnComConfirmacao->click();
+    EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso!");
+    EXPECT_EQ(amostras(files::readDbf(alvo)), QStringList{"1A10"});
 }
 
 } // namespace

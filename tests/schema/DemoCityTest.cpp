@@ -320,3 +320,30 @@ TEST(ReferenceRows, ANewInstallationHasTheListedRowsAndKeepsItsOwn)
     EXPECT_EQ(db::scalar(fresh.db(), "SELECT sum(CAST(valor_parametro AS DECIMAL(6,2))) FROM parametro "
                                      "WHERE nome_parametro IN ('intra', 'peri', 'periIntra')").toDouble(), 2.0);
 }
+
+// What an ordinary start asks in one statement: whether a database already
+// holds what ensureInstallation() writes; any missing piece sends the start
+// to the full pass.
+TEST(ReferenceRows, AnInstalledDatabaseIsToldApartFromOneMissingAnyPiece)
+{
+    test::TempHome home;
+    test::TestDatabase tdb;
+    tdb.createSchema();
+    EXPECT_FALSE(shell::installationComplete(tdb.db()));
+    shell::ensureInstallation(tdb.db());
+    EXPECT_TRUE(shell::installationComplete(tdb.db()));
+
+    const QStringList takeAway{"DELETE FROM tipo_amostra", "DELETE FROM Tipo_Resultado", "DELETE FROM qe701040",
+                               "DELETE FROM qe701006", "DELETE FROM UsuarioGrupoFrm",
+                               "DELETE FROM formulario WHERE CodFormulario = (SELECT max(CodFormulario) FROM formulario)"};
+    for (const QString &sql : takeAway) {
+        db::execute(tdb.db(), sql);
+        EXPECT_FALSE(shell::installationComplete(tdb.db())) << sql.toStdString();
+        shell::ensureInstallation(tdb.db());
+        EXPECT_TRUE(shell::installationComplete(tdb.db())) << sql.toStdString();
+    }
+    // A profile the supervisor's is not needs no rights for the start.
+    db::execute(tdb.db(), "DELETE FROM UsuarioGrupoFrm");
+    db::execute(tdb.db(), "UPDATE UsuarioGrupo SET CodUsuarioGrupo = 2");
+    EXPECT_TRUE(shell::installationComplete(tdb.db()));
+}

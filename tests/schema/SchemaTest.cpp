@@ -406,3 +406,46 @@ TEST_F(Schema, CrossDatabaseNamesReachTheOtherDatabases)
     ASSERT_TRUE(again.open());
     EXPECT_EQ(db::scalar(again.database(), "SELECT count(*) FROM " + d.otherTable("padrao..AreaAbrang")).toInt(), 1);
 }
+
+namespace {
+
+// A new session carries the connection's settings from its first statement:
+// isolation, lock wait, date order, its schema, the workstation's name, and
+// the fold function on both engines.
+TEST_F(Schema, ASessionStartsWithItsSettingsInItsSchema)
+{
+    dbs->createSchemas();
+    db::ConnectionParams p = dbs->zsciConnection().params();
+    p.isolation = 0;
+    p.lockWaitMs = 1234;
+    p.clientHost = QStringLiteral("SALA 2\\ESTAÇÃO");
+    db::Connection session(dbs->zsciConnection().name() + "_settings");
+    session.setParams(p);
+    ASSERT_TRUE(session.open()) << session.lastError().text().toStdString();
+    QSqlDatabase db = session.database();
+    EXPECT_EQ(db::scalar(db, "SELECT murva_fold('Atribuição')").toString(), "atribuicao");
+    if (db::Dialect::of(db).isSqlite())
+        return;
+    EXPECT_EQ(db::scalar(db, "SELECT current_schema()").toString(), "zsci01");
+    EXPECT_EQ(db::scalar(db, "SELECT current_setting('default_transaction_isolation')").toString(), "read uncommitted");
+    EXPECT_EQ(db::scalar(db, "SELECT current_setting('lock_timeout')").toString(), "1234ms");
+    EXPECT_EQ(db::scalar(db, "SELECT current_setting('datestyle')").toString(), "ISO, DMY");
+    EXPECT_EQ(db::scalar(db, "SELECT current_setting('murva.host_name')").toString(), "SALA 2\\ESTAÇÃO");
+    // Day first in a date typed as text.
+    EXPECT_EQ(db::scalar(db, "SELECT CAST('03/04/2026' AS DATE)").toDate(), QDate(2026, 4, 3));
+
+    // A schema the server lacks is made at the first connection to it.
+    db::ConnectionParams nova = p;
+    nova.schema = QStringLiteral("sessao_nova");
+    db::Connection first(dbs->zsciConnection().name() + "_new_schema");
+    first.setParams(nova);
+    ASSERT_TRUE(first.open()) << first.lastError().text().toStdString();
+    EXPECT_EQ(db::scalar(first.database(), "SELECT current_schema()").toString(), "sessao_nova");
+    // A schema name that is no identifier is refused, never reached.
+    nova.schema = QStringLiteral("x; DROP");
+    db::Connection refused(dbs->zsciConnection().name() + "_refused");
+    refused.setParams(nova);
+    EXPECT_FALSE(refused.open());
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "spraying/BirrifacaoPesquisa3.h"
 #include "spraying/ExportacaoPesquisaBorrifacao.h"
 #include "tests/spraying/SprayingData.h"
+#include "tests/support/CancelExport.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -158,6 +159,18 @@ TEST_F(ExportacaoTela, ACancelOrAFailureLeavesTheSearchAsItWas)
     f.actExportar->trigger();
     EXPECT_EQ(modais, QStringList{"sdgPrincipal"});
     EXPECT_TRUE(dialogs->shown().isEmpty());
+
+    // Stopping the export on its progress window: no file, no message, the
+    // search as it was.
+    escolha = antigo;
+    bool cancelou = false;
+    test::cancelExportWhenItStarts(f, &cancelou);
+    f.actExportar->trigger();
+    EXPECT_TRUE(cancelou);
+    EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->last().toStdString();
+    EXPECT_FALSE(f.ProgressBar1->isVisible());
+    EXPECT_EQ(f.dbgPrincipal->model(), f.qryPrincipal);
+    EXPECT_TRUE(frmDicioarioBorrifacao.isNull()) << "no dictionary after a cancel";
 
     struct Falha {
         const char *oque;

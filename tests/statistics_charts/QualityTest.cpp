@@ -212,4 +212,56 @@ TEST_F(Quality, AnalysisPagesCountSingleLettersByCollectionMonth)
     EXPECT_EQ(total->text, "3");
     EXPECT_EQ(test::text(p, "qrlHeterogPer"), "   33,33%");
 }
+// The figures of many districts and months read at once are those of each
+// district and month read alone, on each page's rules.
+TEST_F(Quality, EveryDistrictAndMonthAtOnceAsEachAlone)
+{
+    bulletin(1, 1000, "1AB0001", {{"dtcoleta", test::at(2007, 4, 2)}});
+    sample("1A1", 1, 1000, {{"LabQualiAmostra", "H"}});
+    sample("1B1", 1, 1000, {{"LabQualiAmostra", "M"}, {"confamostra", QVariant()}});
+    sample("1C1", 1, 1000, {{"LabQualiAmostra", "C"}, {"LabAmostraDevolvida", "1"}});
+    sample("1D1", 1, 1000, {{"LabQualiAmostra", QVariant()}});
+    sample("1E1", 1, 1000, {{"LabQualiAmostra", "HM"}});
+    bulletin(2, 1000, "1MA0001", {{"dtcoleta", test::at(2007, 5, 31, 23, 59, 30)}});
+    sample("1A2", 2, 1000, {{"LabQualiAmostra", "M"}});
+    bulletin(3, 2000, "2AB0001", {{"dtcoleta", test::at(2007, 4, 9)}});
+    sample("2A3", 3, 2000, {{"LabQualiAmostra", "C"}});
+    sample("2B3", 3, 2000, {{"LabQualiAmostra", "H"}, {"nomecao", "S/ NOME"}});
+    bulletin(4, 2000, "2AB0002", {{"dtcoleta", test::at(2006, 4, 9)}}); // another year
+    sample("2A4", 4, 2000, {{"LabQualiAmostra", "H"}});
+
+    const auto same = [](const PeriodQuality &a, const PeriodQuality &b) {
+        return a.heterogeneous == b.heterogeneous && a.mouldy == b.mouldy && a.corrected == b.corrected
+            && a.total == b.total;
+    };
+    struct Expected {
+        QualityKind kind;
+        int district, month;
+        PeriodQuality p;
+    };
+    const QList<Expected> cases{
+        {QualityKind::Report, 1000, 4, {1, 1, 1, 5}},  {QualityKind::Monthly, 1000, 4, {1, 0, 0, 3}},
+        {QualityKind::Yearly, 1000, 4, {1, 0, 0, 4}},  {QualityKind::Report, 1000, 5, {0, 1, 0, 1}},
+        {QualityKind::Report, 2000, 4, {0, 0, 1, 1}},  {QualityKind::Monthly, 2000, 5, {0, 0, 0, 1}},
+        {QualityKind::Report, 2000, 5, {0, 0, 0, 0}},
+    };
+    const QualityGrid report(db(), QualityKind::Report, 2007);
+    const QualityGrid monthly(db(), QualityKind::Monthly, 2007, 4);
+    const QualityGrid yearly(db(), QualityKind::Yearly, 2007, 0, 1000);
+    for (const Expected &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2/%3").arg(int(c.kind)).arg(c.district).arg(c.month).toStdString());
+        const PeriodQuality alone = c.kind == QualityKind::Report ? reportQuality(db(), c.district, c.month, 2007)
+            : c.kind == QualityKind::Monthly                      ? monthlyQuality(db(), c.district, c.month, 2007)
+                                                                  : yearlyQuality(db(), c.district, c.month, 2007);
+        EXPECT_TRUE(same(alone, c.p)) << alone.heterogeneous << " " << alone.mouldy << " " << alone.corrected << " "
+                                      << alone.total;
+        if (c.kind == QualityKind::Report)
+            EXPECT_TRUE(same(report.of(c.district, c.month), c.p));
+        if (c.kind == QualityKind::Monthly && c.month == 4)
+            EXPECT_TRUE(same(monthly.of(c.district, c.month), c.p));
+        if (c.kind == QualityKind::Yearly)
+            EXPECT_TRUE(same(yearly.of(c.district, c.month), c.p));
+    }
+}
+
 } // namespace

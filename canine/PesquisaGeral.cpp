@@ -365,9 +365,9 @@ QString consultaColunasCalculadas(const QList<QVariantMap> &rows, QVariantMap &b
         chavesVistas.insert(k);
         const QString n = QString::number(chaves.size());
         // The numbers are the rows' own integer keys, written as numbers;
-        // only the code is bound. A statement with hundreds of parameters
-        // costs the engine more to prepare and bind than to run. The
-        // first row names the columns' types for the server.
+        // only the code is bound. With every value bound the engine plans the
+        // page's lookups several times slower. The first row names the
+        // columns' types for the server.
         const QString i = QString::number(r.value(QStringLiteral("numinca")).toLongLong());
         const QString dd = QString::number(r.value(QStringLiteral("numdistrito")).toLongLong());
         const QString bb = QString::number(r.value(QStringLiteral("numboletim")).toLongLong());
@@ -442,10 +442,22 @@ void calculaColunas(const QSqlDatabase &db, const Visao &v, QList<QVariantMap> &
         db::Query q(db, sql);
         q.bind(b).exec();
         QHash<QString, int> vezes;
+        // Exam batches and history days repeat from sample to sample; each
+        // text read as a local date and time once (see the page's days above).
+        QHash<QString, QDateTime> quandos;
+        const auto quandoDe = [&quandos](const QVariant &v) {
+            if (v.typeId() != QMetaType::QString)
+                return db::toDateTime(v);
+            const QString t = v.toString();
+            auto it = quandos.constFind(t);
+            if (it == quandos.constEnd())
+                it = quandos.insert(t, db::toDateTime(v));
+            return *it;
+        };
         while (q.next()) {
             const int tipo = q.value(0).toInt();
             const QString k = chaveAmostra(q.value(1), q.value(2));
-            const QDateTime quando = db::toDateTime(q.value(7));
+            const QDateTime quando = quandoDe(q.value(7));
             if (tipo == 1) {
                 const int n = ++vezes[k];
                 if (n > 3)

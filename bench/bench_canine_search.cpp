@@ -111,10 +111,8 @@ void setUp(db::PagedModel &m, const QSqlDatabase &db, const canine::PesquisaMont
 
 // The click: the statement built, the first page read with its calculated
 // columns. The counts and the collar panels follow off the window's thread
-// (BM_StatusFigures), and so does the seek index, started with the page:
-// its start is timed, its work is not (each click's model is let go, which
-// stops that work, outside the timing, as a user's next click is seconds
-// away).
+// (BM_StatusFigures), and then the seek index of a long result
+// (BM_SeekIndexWholeSurvey).
 void BM_ClickToFirstPage(benchmark::State &state)
 {
     const QSqlDatabase db = database();
@@ -203,10 +201,10 @@ BENCHMARK(BM_CountBareSql)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Use
 
 // Pages of the whole survey (1M rows) once counted: 0 the last page,
 // 1 the page before it (next to one read), 2 a page in the middle (a
-// scrollbar drag) as the program reaches it: the count arrives while the
-// seek index, started with the first page, is still being read, and the
-// grid spans the result only once that index is in, so the drag can only
-// land where the index places every page (the time is the page read then),
+// scrollbar drag) as the program reaches it: the count arrives, the seek
+// index is read off the window's thread, and the grid spans the result only
+// once that index is in, so the drag can only land where the index places
+// every page (the time is the page read then),
 // 3 the tenth page reached by scrolling from the first, 4 a page in the
 // middle once the seek index is in, 5 a page a third of the way in, also
 // with the index.
@@ -259,8 +257,8 @@ void BM_PageOfWholeSurvey(benchmark::State &state)
 BENCHMARK(BM_PageOfWholeSurvey)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The seek index of the whole survey (1M rows): read off the window's
-// thread beside the count, from the first page on; how long after the click
-// the grid spans the whole result. 0 over the keys' lean statement (what the
+// thread once the count is in; how long after the count the grid spans the
+// whole result. 0 over the keys' lean statement (what the
 // search gives the grid), 1 over the whole select (a title click's order).
 void BM_SeekIndexWholeSurvey(benchmark::State &state)
 {

@@ -120,10 +120,6 @@ void PagedModel::refreshFirstPage()
         ++m_pageQueries;
     }
     endResetModel();
-    // A result longer than its first page may be long: its seek index is
-    // read beside the count, so that it is in when the count arrives.
-    if (m_more)
-        startSeekIndex();
 }
 
 void PagedModel::setCounted(int rows, const QVariantMap &countRow)
@@ -486,9 +482,8 @@ void PagedModel::startSeekIndex()
 {
     if (m_keys.isEmpty() || m_select.isEmpty() || m_seekFrom <= 0 || m_seekMarks > 0 || m_seekJob->isRunning())
         return;
-    // A counted result only when long; before its count, any result longer
-    // than the pages shown.
-    if (m_counted ? m_rows <= m_seekFrom : !(m_more || m_heldRows > m_seekFrom))
+    // A long result once counted, whether the grid spans it yet or not.
+    if ((m_counted ? m_rows : m_heldRows) <= m_seekFrom)
         return;
     const QString sql = seekIndexStatement();
     const QVariantMap values = m_values;

@@ -8,7 +8,7 @@
 // before it: the rows of the pages already read, the ends of the result, and,
 // once a long result is counted, the last row of every page, read off the
 // window's thread in one pass over the order's columns (the seek index),
-// beside the count. The grid spans a long result only once that index is in,
+// once counted. The grid spans a long result only once that index is in,
 // so a scroll bar dragged anywhere seeks; only a model without the index
 // (turned off, or its reading failed) skips rows (OFFSET, from the nearest
 // known row).

@@ -323,8 +323,9 @@ TEST_F(Keyset, ALongResultSpansTheGridOnlyOnceItsSeekIndexIsInSoNoJumpSkipsRows)
         SCOPED_TRACE(seekSql.toStdString());
         db::PagedModel m;
         firstPage(m, seekSql);
-        EXPECT_TRUE(m.isSeekIndexRunning());  // read beside the count, from the first page on
+        EXPECT_FALSE(m.isSeekIndexRunning());  // nothing but the page before the count
         m.setCounted(1037, {{"dias", 3}});
+        EXPECT_TRUE(m.isSeekIndexRunning());  // off the window's thread
         // Counted, but the grid grows a page at a time until the index is in.
         EXPECT_TRUE(m.isCounted());
         EXPECT_EQ(m.totalRows(), 1037);

@@ -43,8 +43,11 @@ void serverExec(const QString &sql)
 
 QList<BenchDatabases *> &live()
 {
-    static QList<BenchDatabases *> all;
-    return all;
+    // Never destroyed: a benchmark's databases are often held by a global
+    // whose destructor runs after every function's statics are gone, and
+    // takes itself off this list then.
+    static auto *all = new QList<BenchDatabases *>;
+    return *all;
 }
 
 void releaseAll()

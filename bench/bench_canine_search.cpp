@@ -105,38 +105,51 @@ void setUp(db::PagedModel &m, const QSqlDatabase &db, const canine::PesquisaMont
     m.setPageHook([db, v](QList<QVariantMap> &r) { canine::calculaColunas(db, v, r); });
     m.setQuery(db, p.select, p.values, canine::chavesPesquisa());
     m.setCountQuery(p.contagem);
+    m.setSeekQuery(p.chaves, canine::chavesPesquisa());
     m.setDefaultOrder(canine::ordemPadrao());
 }
 
 // The click: the statement built, the first page read with its calculated
 // columns. The counts and the collar panels follow off the window's thread
-// (BM_StatusFigures).
+// (BM_StatusFigures), and then the seek index of a long result
+// (BM_SeekIndexWholeSurvey).
 void BM_ClickToFirstPage(benchmark::State &state)
 {
     const QSqlDatabase db = database();
     const canine::Visao v = visao();
     const canine::FiltrosPesquisa f = filtro(int(state.range(0)));
     for (auto _ : state) {
+        auto m = std::make_unique<db::PagedModel>();
         const canine::PesquisaMontada p = canine::montaPesquisa(db, f, 1);
-        db::PagedModel m;
-        setUp(m, db, p, v);
-        m.refreshFirstPage();
-        benchmark::DoNotOptimize(m.rowValues(0));
+        setUp(*m, db, p, v);
+        m->refreshFirstPage();
+        benchmark::DoNotOptimize(m->rowValues(0));
+        state.PauseTiming();
+        m.reset();
+        state.ResumeTiming();
     }
     state.SetLabel(kFiltros[state.range(0)]);
 }
 BENCHMARK(BM_ClickToFirstPage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 
-// The same first page as bare SQL: the statement with its order and limit,
-// every value of every row read.
+// The same first page as bare SQL: what the grid must show of it, that is
+// the page statement with its order and limit and the statement of the
+// page's calculated columns (history, exams, certificate printing), each run
+// with its values and every value of every row read.
 void BM_FirstPageBareSql(benchmark::State &state)
 {
     const QSqlDatabase db = database();
     const canine::FiltrosPesquisa f = filtro(int(state.range(0)));
     const canine::PesquisaMontada p = canine::montaPesquisa(db, f, 1);
-    for (auto _ : state) {
-        db::Query q(db, p.select + QStringLiteral(" ORDER BY numdistrito, numboletim, codamostra, numinca LIMIT 100"));
+    const QString page = p.select + QStringLiteral(" ORDER BY numdistrito, numboletim, codamostra, numinca LIMIT 100");
+    QVariantMap calcValues;
+    QString calc;
+    {
+        db::Query q(db, page);
         q.bind(p.values).exec();
+        calc = canine::consultaColunasCalculadas(q.rows(), calcValues);
+    }
+    const auto readAll = [](db::Query &q) {
         const int columns = q.record().count();
         int n = 0;
         while (q.next()) {
@@ -144,7 +157,15 @@ void BM_FirstPageBareSql(benchmark::State &state)
                 benchmark::DoNotOptimize(q.value(c));
             ++n;
         }
-        benchmark::DoNotOptimize(n);
+        return n;
+    };
+    for (auto _ : state) {
+        db::Query q(db, page);
+        q.bind(p.values).exec();
+        benchmark::DoNotOptimize(readAll(q));
+        db::Query c(db, calc);
+        c.bind(calcValues).exec();
+        benchmark::DoNotOptimize(readAll(c));
     }
     state.SetLabel(kFiltros[state.range(0)]);
 }
@@ -179,11 +200,14 @@ void BM_CountBareSql(benchmark::State &state)
 BENCHMARK(BM_CountBareSql)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Pages of the whole survey (1M rows) once counted: 0 the last page,
-// 1 the page before it (next to one read), 2 a page in the middle far from
-// any read before the seek index arrives (it skips rows from the nearest end),
+// 1 the page before it (next to one read), 2 a page in the middle (a
+// scrollbar drag) as the program reaches it: the count arrives, the seek
+// index is read off the window's thread, and the grid spans the result only
+// once that index is in, so the drag can only land where the index places
+// every page (the time is the page read then),
 // 3 the tenth page reached by scrolling from the first, 4 a page in the
-// middle (a scrollbar drag) once the seek index is in, 5 a page a third of the
-// way in, also with the index.
+// middle once the seek index is in, 5 a page a third of the way in, also
+// with the index.
 void BM_PageOfWholeSurvey(benchmark::State &state)
 {
     const QSqlDatabase db = database();
@@ -198,9 +222,16 @@ void BM_PageOfWholeSurvey(benchmark::State &state)
         state.PauseTiming();
         db::PagedModel m;
         setUp(m, db, p, v);
-        m.setSeekIndexFrom(0);  // built below where the case wants it, not in the background
+        if (state.range(0) != 2)
+            m.setSeekIndexFrom(0);  // built below where the case wants it, not in the background
         m.refreshFirstPage();
         m.setCounted(rows);
+        if (state.range(0) == 2) {
+            // Before its index the grid still holds its first page only.
+            if (m.rowCount() >= rows)
+                state.SkipWithError("the grid spanned the result before its seek index");
+            m.waitSeekIndex();
+        }
         if (state.range(0) >= 4)
             m.buildSeekIndex();
         if (state.range(0) == 1)
@@ -215,30 +246,35 @@ void BM_PageOfWholeSurvey(benchmark::State &state)
                         : at[state.range(0)] < 0                   ? rows + int(at[state.range(0)])
                                                                    : at[state.range(0)];
         benchmark::DoNotOptimize(m.rowValues(row));
-        if (state.range(0) >= 4 && m.offsetReads() != 0)
+        if ((state.range(0) == 2 || state.range(0) >= 4) && m.offsetReads() != 0)
             state.SkipWithError("the page skipped rows");
     }
-    static const char *const labels[] = {"last page",           "page before the last",       "middle page, no seek index",
+    static const char *const labels[] = {"last page",           "page before the last",       "middle page, drag as soon as the grid spans it",
                                          "tenth page scrolled", "middle page with seek index", "third of the way, seek index"};
     state.SetLabel(labels[state.range(0)]);
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_PageOfWholeSurvey)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// The seek index of the whole survey (1M rows): built off the window's
-// thread once the result is counted; what a scrollbar drag waits for at most.
+// The seek index of the whole survey (1M rows): read off the window's
+// thread once the count is in; how long after the count the grid spans the
+// whole result. 0 over the keys' lean statement (what the
+// search gives the grid), 1 over the whole select (a title click's order).
 void BM_SeekIndexWholeSurvey(benchmark::State &state)
 {
     const QSqlDatabase db = database();
     const canine::PesquisaMontada p = canine::montaPesquisa(db, filtro(4), 1);
     db::PagedModel m;
     setUp(m, db, p, visao());
+    if (state.range(0) == 1)
+        m.setSeekQuery({}, {});
     m.setSeekIndexFrom(0);
     for (auto _ : state)
         m.buildSeekIndex();
     state.counters["pages"] = double(m.seekIndexSize());
+    state.SetLabel(state.range(0) == 0 ? "keys' statement" : "whole select");
 }
-BENCHMARK(BM_SeekIndexWholeSurvey)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SeekIndexWholeSurvey)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The process's resident memory now, in MB.
 double residentMb()

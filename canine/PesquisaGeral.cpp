@@ -89,12 +89,12 @@ QDate diaConfirmacao(const QVariantMap &row)
     return db::toDateTime(row.value(QStringLiteral("dtconfamostra"))).date();
 }
 
-// The folded form of a sample's name column that the schema keeps indexed:
-// on SQLite the stored "<column>_busca" that triggers keep folded, on
-// PostgreSQL the fold itself, which a trigram index covers.
-QString nomeDobrado(const db::Dialect &d, const QString &coluna)
+// The folded form of a sample's name column that the schema keeps beside
+// it (triggers keep "<column>_busca" folded on both engines, with a trigram
+// index on PostgreSQL).
+QString nomeDobrado(const QString &coluna)
 {
-    return d.isPostgres() ? d.fold(coluna) : coluna + QStringLiteral("_busca");
+    return coluna + QStringLiteral("_busca");
 }
 
 QString texto(const QVariant &v)
@@ -225,7 +225,7 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
             return;
         // "Contains", case and accents folded, on the folded name that the
         // schema keeps indexed.
-        w += QStringLiteral(" and ") + nomeDobrado(d, col) + QStringLiteral(" like ") + d.fold(QLatin1Char(':') + name);
+        w += QStringLiteral(" and ") + nomeDobrado(col) + QStringLiteral(" like ") + d.fold(QLatin1Char(':') + name);
         v.insert(name, QLatin1Char('%') + text.trimmed() + QLatin1Char('%'));
     };
     parte(f.proprietario, QStringLiteral("a.nompropri"), QStringLiteral("proprietario"));
@@ -311,6 +311,9 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
     p.contagem = QStringLiteral("SELECT count(*) AS total, count(DISTINCT b.dtcoleta) AS dias,"
                                 " count(DISTINCT b.nridesep) AS semana")
                  + fromConta + QLatin1Char(' ') + w;
+    p.chaves = QStringLiteral("SELECT a.numinca AS numinca, a.numdistrito AS numdistrito, a.numboletim AS numboletim,"
+                              " a.codamostra AS codamostra")
+               + fromConta + QLatin1Char(' ') + wPagina;
     QString semInquerito = w;
     semInquerito.remove(inquerito);
     p.coleirasUsadas = QStringLiteral("SELECT a.tamanhoColeira AS tamanho, count(*) AS valor") + fromConta
@@ -345,14 +348,62 @@ Visao visaoDoUsuario(const QSqlDatabase &db, const QString &nridedis, const QStr
     return v;
 }
 
+QString consultaColunasCalculadas(const QList<QVariantMap> &rows, QVariantMap &b)
+{
+    // The exams by each sample's whole key: lists of the page's surveys,
+    // districts, bulletins and codes would make the engine look up every
+    // combination of them.
+    QStringList chaves;
+    QSet<QString> chavesVistas;
+    for (const QVariantMap &r : std::as_const(rows)) {
+        const QString cod = db::trimmed(r.value(QStringLiteral("codamostra")));
+        const QString k = chaveAmostra(r.value(QStringLiteral("numinca")), cod) + QLatin1Char('|')
+                          + r.value(QStringLiteral("numdistrito")).toString() + QLatin1Char('|')
+                          + r.value(QStringLiteral("numboletim")).toString();
+        if (chavesVistas.contains(k))
+            continue;
+        chavesVistas.insert(k);
+        const QString n = QString::number(chaves.size());
+        // The numbers are the rows' own integer keys, written as numbers;
+        // only the code is bound. With every value bound the engine plans the
+        // page's lookups several times slower. The first row names the
+        // columns' types for the server.
+        const QString i = QString::number(r.value(QStringLiteral("numinca")).toLongLong());
+        const QString dd = QString::number(r.value(QStringLiteral("numdistrito")).toLongLong());
+        const QString bb = QString::number(r.value(QStringLiteral("numboletim")).toLongLong());
+        chaves << (chaves.isEmpty() ? QStringLiteral("(CAST(%1 AS INTEGER), CAST(%2 AS INTEGER),"
+                                                      " CAST(%3 AS INTEGER), CAST(:kc%4 AS VARCHAR(9)))")
+                                    : QStringLiteral("(%1, %2, %3, :kc%4)"))
+                          .arg(i, dd, bb, n);
+        b.insert(QStringLiteral("kc") + n, cod);
+    }
+    return QStringLiteral("with amostras_pagina (i, d, b, c) as (values ") + chaves.join(QStringLiteral(", "))
+        + QStringLiteral(") select 1 AS tipo, h.numinca AS numinca, h.codamostra AS codamostra, t.Nome AS nome1,"
+                       " NULL AS nome2, NULL AS nome3, NULL AS lote, h.dtresultlaudo AS quando,"
+                       " CASE WHEN h.dtresultlaudo IS NULL THEN 1 ELSE 0 END AS o1, h.dtresultlaudo AS o2,"
+                       " h.CodHistorico AS o3 from (select distinct i, c from amostras_pagina) k"
+                       " join qe701043 h on (h.numinca = k.i and h.codamostra = k.c)"
+                       " left join TipoHistorico t on (h.CodTipoHistorico = t.CodTipoHistorico)")
+        + QStringLiteral(" union all select 2, ex.Numinca, ex.Codamostra, b.nome, c.nome, d.nome, e.Numero_lote,"
+                         " e.Data_validade, 0, NULL, 0 - ex.Id_exame from amostras_pagina k"
+                         " join exame ex on (ex.Numinca = k.i and ex.Numdistrito = k.d and ex.Numboletim = k.b"
+                         " and ex.Codamostra = k.c)"
+                         " left join tipo_amostra b on (b.id_tipo_amostra = ex.Id_tipo_amostra)"
+                         " left join tipo_metodo_exame c on (c.id_tipo_metodo_exame = ex.Id_tipo_metodo_exame)"
+                         " left join Tipo_Resultado d on (d.Id_Tipo_resultado = ex.Id_Tipo_resultado)"
+                         " left join lote_exame e on (e.Id_lote_exame = ex.Id_lote_exame)"
+                         " union all select 3, k.i, k.c, NULL, NULL, NULL, NULL,"
+                         " max(m.dataOcorencia), 0, NULL, 0 from (select distinct i, c from amostras_pagina) k"
+                         " join monitoracao m on (m.numinca = k.i and m.codAmostra = k.c)"
+                         " group by k.i, k.c"
+                         " order by 1, 2, 3, 9, 10 desc, 11 desc");
+}
+
 void calculaColunas(const QSqlDatabase &db, const Visao &v, QList<QVariantMap> &rows)
 {
     static const QStringList datas = {QStringLiteral("dtcoleta"), QStringLiteral("dtentrega"),
                                       QStringLiteral("dtconfamostra")};
-    QList<QVariant> incas, codigos;
-    QSet<QString> vistos;
     QHash<QString, QList<int>> linhas;
-    QSet<qint64> incasVistos;
     // A page holds few distinct days (a bulletin's samples share theirs), and
     // each reading of a local date and time asks the system for its time zone.
     QHash<QString, QVariant> dias;
@@ -378,16 +429,6 @@ void calculaColunas(const QSqlDatabase &db, const Visao &v, QList<QVariantMap> &
         const QString cod = db::trimmed(r.value(QStringLiteral("codamostra")));
         const QString k = chaveAmostra(r.value(QStringLiteral("numinca")), cod);
         linhas[k] << i;
-        const auto add = [](QList<QVariant> &list, QSet<qint64> &seen, qint64 val) {
-            if (!seen.contains(val)) {
-                seen.insert(val);
-                list << val;
-            }
-        };
-        add(incas, incasVistos, r.value(QStringLiteral("numinca")).toLongLong());
-        if (!vistos.contains(cod))
-            codigos << cod;
-        vistos.insert(cod);
     }
 
     // One statement for the page: the history (kind 1, latest first), the
@@ -397,61 +438,26 @@ void calculaColunas(const QSqlDatabase &db, const Visao &v, QList<QVariantMap> &
     QHash<QString, QDateTime> impressos;
     {
         QVariantMap b;
-        // The exams by each sample's whole key: lists of the page's surveys,
-        // districts, bulletins and codes would make the engine look up every
-        // combination of them.
-        QStringList chaves;
-        QSet<QString> chavesVistas;
-        for (const QVariantMap &r : std::as_const(rows)) {
-            const QString cod = db::trimmed(r.value(QStringLiteral("codamostra")));
-            const QString k = chaveAmostra(r.value(QStringLiteral("numinca")), cod) + QLatin1Char('|')
-                              + r.value(QStringLiteral("numdistrito")).toString() + QLatin1Char('|')
-                              + r.value(QStringLiteral("numboletim")).toString();
-            if (chavesVistas.contains(k))
-                continue;
-            chavesVistas.insert(k);
-            const QString n = QString::number(chaves.size());
-            // The first row names the columns' types for the server.
-            chaves << (chaves.isEmpty() ? QStringLiteral("(CAST(:ki%1 AS INTEGER), CAST(:kd%1 AS INTEGER),"
-                                                          " CAST(:kb%1 AS INTEGER), CAST(:kc%1 AS VARCHAR(9)))")
-                                        : QStringLiteral("(:ki%1, :kd%1, :kb%1, :kc%1)"))
-                              .arg(n);
-            b.insert(QStringLiteral("ki") + n, r.value(QStringLiteral("numinca")).toLongLong());
-            b.insert(QStringLiteral("kd") + n, r.value(QStringLiteral("numdistrito")).toLongLong());
-            b.insert(QStringLiteral("kb") + n, r.value(QStringLiteral("numboletim")).toLongLong());
-            b.insert(QStringLiteral("kc") + n, cod);
-        }
-        const QString sql =
-            QStringLiteral("with amostras_pagina (i, d, b, c) as (values ") + chaves.join(QStringLiteral(", "))
-            + QStringLiteral(") select 1 AS tipo, h.numinca AS numinca, h.codamostra AS codamostra, t.Nome AS nome1,"
-                           " NULL AS nome2, NULL AS nome3, NULL AS lote, h.dtresultlaudo AS quando,"
-                           " CASE WHEN h.dtresultlaudo IS NULL THEN 1 ELSE 0 END AS o1, h.dtresultlaudo AS o2,"
-                           " h.CodHistorico AS o3 from qe701043 h"
-                           " left join TipoHistorico t on (h.CodTipoHistorico = t.CodTipoHistorico)"
-                           " where h.numinca in ")
-            + emLista(QStringLiteral("hi"), incas, b) + QStringLiteral(" and h.codamostra in ")
-            + emLista(QStringLiteral("hc"), codigos, b)
-            + QStringLiteral(" union all select 2, ex.Numinca, ex.Codamostra, b.nome, c.nome, d.nome, e.Numero_lote,"
-                             " e.Data_validade, 0, NULL, 0 - ex.Id_exame from amostras_pagina k"
-                             " join exame ex on (ex.Numinca = k.i and ex.Numdistrito = k.d and ex.Numboletim = k.b"
-                             " and ex.Codamostra = k.c)"
-                             " left join tipo_amostra b on (b.id_tipo_amostra = ex.Id_tipo_amostra)"
-                             " left join tipo_metodo_exame c on (c.id_tipo_metodo_exame = ex.Id_tipo_metodo_exame)"
-                             " left join Tipo_Resultado d on (d.Id_Tipo_resultado = ex.Id_Tipo_resultado)"
-                             " left join lote_exame e on (e.Id_lote_exame = ex.Id_lote_exame)"
-                             " union all select 3, m.numinca, m.codAmostra, NULL, NULL, NULL, NULL,"
-                             " max(m.dataOcorencia), 0, NULL, 0 from monitoracao m where m.numinca in ")
-            + emLista(QStringLiteral("mi"), incas, b) + QStringLiteral(" and m.codAmostra in ")
-            + emLista(QStringLiteral("mc"), codigos, b)
-            + QStringLiteral(" group by m.numinca, m.codAmostra"
-                             " order by 1, 2, 3, 9, 10 desc, 11 desc");
+        const QString sql = consultaColunasCalculadas(rows, b);
         db::Query q(db, sql);
         q.bind(b).exec();
         QHash<QString, int> vezes;
+        // Exam batches and history days repeat from sample to sample; each
+        // text read as a local date and time once (see the page's days above).
+        QHash<QString, QDateTime> quandos;
+        const auto quandoDe = [&quandos](const QVariant &v) {
+            if (v.typeId() != QMetaType::QString)
+                return db::toDateTime(v);
+            const QString t = v.toString();
+            auto it = quandos.constFind(t);
+            if (it == quandos.constEnd())
+                it = quandos.insert(t, db::toDateTime(v));
+            return *it;
+        };
         while (q.next()) {
             const int tipo = q.value(0).toInt();
             const QString k = chaveAmostra(q.value(1), q.value(2));
-            const QDateTime quando = db::toDateTime(q.value(7));
+            const QDateTime quando = quandoDe(q.value(7));
             if (tipo == 1) {
                 const int n = ++vezes[k];
                 if (n > 3)

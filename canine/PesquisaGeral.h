@@ -54,6 +54,7 @@ private:
 struct PesquisaMontada {
     QString select;       // "SELECT ... FROM ... where ..." without order
     QString contagem;     // rows, collection days and weeks, over the same conditions
+    QString chaves;       // the rows' keys alone (chavesPesquisa()), for the grid's seek index
     QString coleirasUsadas;  // collar sizes used, every survey (no survey condition)
     QVariantMap values;
     QVariantMap valuesColeiras;
@@ -78,6 +79,9 @@ Visao visaoDoUsuario(const QSqlDatabase &db, const QString &nridedis, const QStr
 // Fills the calculated columns (keys "cal...", lower case) of a page of rows
 // with one statement per kind for the whole page.
 void calculaColunas(const QSqlDatabase &db, const Visao &v, QList<QVariantMap> &rows);
+// The one statement that calculaColunas() runs for a page of rows: the
+// history, the exams and the latest certificate printing of its samples.
+QString consultaColunasCalculadas(const QList<QVariantMap> &rows, QVariantMap &values);
 
 // Whether the result may be shown in colour or exported: confirmed ("OK") and
 // the confirmation day two days or more behind the server's time, or always

@@ -512,6 +512,7 @@ bool TfrmPesquisaGeral_4::executa(bool mostraErro)
     try {
         m_model->setQuery(m_db, p.select, p.values, chavesPesquisa());
         m_model->setCountQuery(p.contagem);
+        m_model->setSeekQuery(p.chaves, chavesPesquisa());
         m_model->setDefaultOrder(OrdemPesquisa.isEmpty() ? ordemPadrao() : QStringList{OrdemPesquisa});
         // The first page at once (a failing order shows here); the count
         // and the figures of the status bars follow.
@@ -566,6 +567,7 @@ void TfrmPesquisaGeral_4::ocupado(bool sim)
 void TfrmPesquisaGeral_4::esperaPaineis()
 {
     m_status->wait();
+    m_model->waitSeekIndex();
 }
 
 qint64 TfrmPesquisaGeral_4::totalDeLinhas()
@@ -576,7 +578,7 @@ qint64 TfrmPesquisaGeral_4::totalDeLinhas()
         // The figures were stopped: count here.
         m_model->setCounted(int(pesquisaInqueritoCanino(m_db, *m_pesquisa).linhas));
     }
-    return m_model->rowCount();
+    return m_model->totalRows();
 }
 
 void TfrmPesquisaGeral_4::closeEvent(QCloseEvent *event)
@@ -774,7 +776,7 @@ void TfrmPesquisaGeral_4::ToolButton1Click()
 
     // The rows are read as they are written; the count, when the status bar
     // already has it, sizes the bar, which otherwise shows that work goes on.
-    const qint64 total = m_model->isCounted() ? m_model->rowCount() : -1;
+    const qint64 total = m_model->totalRows();
     lblExportando->setVisible(true);
     Gauge->setVisible(true);
     Gauge->setRange(0, total > 0 ? int(total) : 0);

@@ -50,8 +50,9 @@ public:
     db::PagedModel *qryPesquisa() const { return m_model; }
     QString painel(int i) const;         // StatusBar1's panel
     QString painelColeira(int i) const;  // stbColeira's panel
-    // The status figures follow the first page, read off the window's thread;
-    // this waits for them (closing, tests).
+    // The status figures follow the first page, read off the window's thread,
+    // and the grid spans a long result once its seek index is in; this waits
+    // for both (closing, tests).
     void esperaPaineis();
     bool lendoPaineis() const { return m_status->isRunning(); }
 

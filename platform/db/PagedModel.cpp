@@ -11,6 +11,8 @@ namespace murva::db {
 PagedModel::PagedModel(QObject *parent) : QAbstractTableModel(parent), m_seekJob(new BackgroundQuery(this))
 {
     connect(m_seekJob, &BackgroundQuery::finished, this, &PagedModel::takeSeekIndex);
+    // Without its index a long result still shows whole: far pages then skip rows.
+    connect(m_seekJob, &BackgroundQuery::failed, this, [this] { applyHeldCount(); });
 }
 
 void PagedModel::setQuery(const QSqlDatabase &db, const QString &select, const QVariantMap &values,
@@ -21,6 +23,9 @@ void PagedModel::setQuery(const QSqlDatabase &db, const QString &select, const Q
     m_values = values;
     m_keys = keyColumns;
     m_fieldsKnown = false;
+    m_heldRows = -1;
+    m_seekSql.clear();
+    m_seekColumns.clear();
     // Known rows of another statement would misplace its pages.
     m_seekJob->cancel();
     m_marks.clear();
@@ -80,6 +85,7 @@ void PagedModel::refresh()
     m_rows = rows;
     m_counted = true;
     m_more = false;
+    m_heldRows = -1;
     forget();
     endResetModel();
     startSeekIndex();
@@ -104,6 +110,7 @@ void PagedModel::refreshFirstPage()
     m_marks = marks;
     m_countRow.clear();
     m_counted = false;
+    m_heldRows = -1;
     m_more = first.size() > m_pageSize;
     if (m_more)
         first.removeLast();
@@ -118,6 +125,42 @@ void PagedModel::refreshFirstPage()
 void PagedModel::setCounted(int rows, const QVariantMap &countRow)
 {
     m_countRow = countRow;
+    if (needsSeekIndex(rows)) {
+        // The scroll bar spans a long result only once its seek index is in,
+        // so that no page is ever reached by skipping rows; the grid grows a
+        // page at a time meanwhile.
+        m_heldRows = rows;
+        if (!m_seekJob->isRunning())
+            startSeekIndex();
+        return;
+    }
+    applyCount(rows);
+}
+
+bool PagedModel::needsSeekIndex(int rows) const
+{
+    return !m_keys.isEmpty() && !m_select.isEmpty() && m_seekFrom > 0 && rows > m_seekFrom && m_seekMarks == 0;
+}
+
+int PagedModel::totalRows() const
+{
+    if (m_heldRows >= 0)
+        return m_heldRows;
+    return m_counted ? m_rows : -1;
+}
+
+void PagedModel::applyHeldCount()
+{
+    if (m_heldRows < 0)
+        return;
+    const int rows = m_heldRows;
+    m_heldRows = -1;
+    applyCount(rows);
+}
+
+void PagedModel::applyCount(int rows)
+{
+    m_heldRows = -1;
     m_counted = true;
     m_more = false;
     if (rows > m_rows) {
@@ -137,6 +180,22 @@ void PagedModel::setCounted(int rows, const QVariantMap &countRow)
 bool PagedModel::canFetchMore(const QModelIndex &parent) const
 {
     return !parent.isValid() && !m_counted && m_more;
+}
+
+void PagedModel::reorder()
+{
+    const int total = totalRows();
+    beginResetModel();
+    forget();
+    if (needsSeekIndex(total)) {
+        // Back to a page at a time until the new order's seek index is in.
+        m_heldRows = total;
+        m_rows = 0;
+        m_counted = false;
+        m_more = true;
+    }
+    endResetModel();
+    startSeekIndex();
 }
 
 void PagedModel::fetchMore(const QModelIndex &parent)
@@ -163,10 +222,7 @@ bool PagedModel::orderBy(const QString &field, bool descending)
     if (!fieldNames().contains(field, Qt::CaseInsensitive))
         return false;
     m_order = {field + (descending ? QStringLiteral(" DESC") : QString())};
-    beginResetModel();
-    forget();
-    endResetModel();
-    startSeekIndex();
+    reorder();
     return true;
 }
 
@@ -193,6 +249,7 @@ void PagedModel::clear()
     m_countRow.clear();
     m_counted = true;
     m_more = false;
+    m_heldRows = -1;
     endResetModel();
 }
 
@@ -388,12 +445,15 @@ QString PagedModel::seekIndexStatement() const
     // The order's columns alone, so that the engine reads no other column of
     // the statement; every page's last row by its number in the order.
     QStringList names;
-    for (const OrderColumn &c : orderColumns())
+    bool lean = !m_seekSql.isEmpty();
+    for (const OrderColumn &c : orderColumns()) {
         names << c.name;
+        lean = lean && m_seekColumns.contains(c.name, Qt::CaseInsensitive);
+    }
     const QString cols = names.join(QStringLiteral(", "));
     return QStringLiteral("SELECT ") + cols + QStringLiteral(" FROM (SELECT ") + cols + QStringLiteral(", row_number() OVER (")
            + orderClause(orderColumns(), false).trimmed() + QStringLiteral(") AS paged_rn FROM (SELECT ") + cols
-           + QStringLiteral(" FROM (") + m_select
+           + QStringLiteral(" FROM (") + (lean ? m_seekSql : m_select)
            + QStringLiteral(") paged_rows) paged_cols) paged_keys WHERE paged_rn % :paged_step = 0 ORDER BY paged_rn");
 }
 
@@ -420,7 +480,10 @@ QVariant readSeekIndex(const QSqlDatabase &db, const QString &sql, const QVarian
 
 void PagedModel::startSeekIndex()
 {
-    if (m_keys.isEmpty() || m_select.isEmpty() || !m_counted || m_seekFrom <= 0 || m_rows <= m_seekFrom)
+    if (m_keys.isEmpty() || m_select.isEmpty() || m_seekFrom <= 0 || m_seekMarks > 0 || m_seekJob->isRunning())
+        return;
+    // A long result once counted, whether the grid spans it yet or not.
+    if ((m_counted ? m_rows : m_heldRows) <= m_seekFrom)
         return;
     const QString sql = seekIndexStatement();
     const QVariantMap values = m_values;
@@ -460,6 +523,7 @@ void PagedModel::takeSeekIndex(const QVariant &result)
     for (int k = 0; k < rows.size(); ++k)
         m_marks.insert((k + 1) * step - 1, rows.at(k).toList());
     m_seekMarks = int(rows.size());
+    applyHeldCount();
 }
 
 void PagedModel::walk(const std::function<bool(const QVariantMap &row)> &visit) const
@@ -553,10 +617,7 @@ void PagedModel::sort(int column, Qt::SortOrder order)
     }
     // Column names come from the code's column list, never from the user.
     m_order = {m_columns.at(column).field + (order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString())};
-    beginResetModel();
-    forget();
-    endResetModel();
-    startSeekIndex();
+    reorder();
 }
 
 } // namespace murva::db

@@ -7,8 +7,10 @@
 // that the engine seeks to it through its index instead of skipping every row
 // before it: the rows of the pages already read, the ends of the result, and,
 // once a long result is counted, the last row of every page, read off the
-// window's thread in one pass over the order's columns (the seek index). Only
-// a jump made before that index arrives skips rows (OFFSET, from the nearest
+// window's thread in one pass over the order's columns (the seek index),
+// once counted. The grid spans a long result only once that index is in,
+// so a scroll bar dragged anywhere seeks; only a model without the index
+// (turned off, or its reading failed) skips rows (OFFSET, from the nearest
 // known row).
 #include <QAbstractTableModel>
 #include <QHash>
@@ -54,6 +56,15 @@ public:
     // wraps the select. A count need not repeat joins that never change how
     // many rows there are.
     void setCountQuery(const QString &sql) { m_countSql = sql; }
+    // A leaner statement of the same rows, with the same values, for the seek
+    // index: only `columns` (the keys and the usual order's columns) and only
+    // the joins its conditions need. The index reads it while the order is by
+    // those columns alone, and the select otherwise. setQuery() drops it.
+    void setSeekQuery(const QString &sql, const QStringList &columns)
+    {
+        m_seekSql = sql;
+        m_seekColumns = columns;
+    }
     QVariantMap countRow() const { return m_countRow; }
     // Runs on every page as it is fetched, before any of its rows is shown:
     // looks up the values of the calculated columns for the page at once
@@ -73,9 +84,15 @@ public:
     // (canFetchMore) until setCounted() gives the number of rows, counted
     // elsewhere (BackgroundQuery). Throws DbError.
     void refreshFirstPage();
-    // The count of a refreshFirstPage(), with the count statement's row.
+    // The count of a refreshFirstPage(), with the count statement's row. A
+    // count over the seek index's length waits for that index before the
+    // grid spans it (rowCount() grows then), so that a scroll bar dragged
+    // anywhere reaches its page by seeking, never by skipping rows.
     void setCounted(int rows, const QVariantMap &countRow = {});
-    bool isCounted() const { return m_counted; }
+    bool isCounted() const { return m_counted || m_heldRows >= 0; }
+    // The number of rows once counted, even while the grid still grows
+    // towards it; -1 before the count.
+    int totalRows() const;
     // Orders by one column of the statement (a title click, a sort button);
     // false, and nothing changes, for a name the statement does not return.
     bool orderBy(const QString &field, bool descending = false);
@@ -146,6 +163,10 @@ private:
                  QVariantMap &binds) const;
     QList<QVariantMap> run(const QString &sql, const QVariantMap &binds, bool reversed) const;
     void forget();
+    void reorder();
+    bool needsSeekIndex(int rows) const;
+    void applyCount(int rows);
+    void applyHeldCount();
     QString seekIndexStatement() const;
     void startSeekIndex();
     void takeSeekIndex(const QVariant &result);
@@ -162,6 +183,8 @@ private:
     RoleProvider m_roles;
     PageHook m_pageHook;
     QString m_countSql;
+    QString m_seekSql;
+    QStringList m_seekColumns;
     QVariantMap m_countRow;
     int m_pageSize = 200;
     int m_rows = 0;
@@ -177,6 +200,7 @@ private:
     mutable int m_offsetReads = 0;
     bool m_counted = true;
     bool m_more = false;  // before the count: rows beyond those shown
+    int m_heldRows = -1;  // a count waiting for the seek index
     mutable int m_pageQueries = 0;
     int m_countQueries = 0;
 };

@@ -214,13 +214,13 @@ TEST_F(Search, NameFiltersFindAnyPartOfTheNameWithoutCaseOrAccentsAlsoForRowsOld
     exec("UPDATE qe701042 SET nomecao = 'TOTÓ DA CONCEIÇÃO', desclograd = 'AVENIDA JOÃO XXIII' WHERE codamostra = 'Q3'");
     // A database written before the folded names existed gets them when the
     // schema runs again at start-up.
-    if (db::Dialect::of(db()).isSqlite()) {
-        for (const char *s : {"DROP TRIGGER qe701042_busca_inclui", "DROP TRIGGER qe701042_busca_altera",
-                              "ALTER TABLE qe701042 DROP COLUMN nompropri_busca",
-                              "ALTER TABLE qe701042 DROP COLUMN nomecao_busca",
-                              "ALTER TABLE qe701042 DROP COLUMN desclograd_busca"})
-            exec(s);
-    }
+    QStringList older = db::Dialect::of(db()).isSqlite()
+                            ? QStringList{"DROP TRIGGER qe701042_busca_inclui", "DROP TRIGGER qe701042_busca_altera"}
+                            : QStringList{"DROP TRIGGER qe701042_busca ON qe701042"};
+    older << "ALTER TABLE qe701042 DROP COLUMN nompropri_busca" << "ALTER TABLE qe701042 DROP COLUMN nomecao_busca"
+          << "ALTER TABLE qe701042 DROP COLUMN desclograd_busca";
+    for (const QString &s : older)
+        db::executeDirect(db(), s);
     db::runAllSchemas(db(), db::SchemaTarget::Main);
     struct Case {
         const char *name;

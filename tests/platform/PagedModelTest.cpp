@@ -306,6 +306,77 @@ TEST_F(Keyset, BeforeItsCountTheGridGrowsAPageAtATime)
     EXPECT_FALSE(small.canFetchMore());
 }
 
+TEST_F(Keyset, ALongResultSpansTheGridOnlyOnceItsSeekIndexIsInSoNoJumpSkipsRows)
+{
+    const QStringList want = reference("grp, a, b");
+    const auto firstPage = [](db::PagedModel &m, const QString &seekSql) {
+        m.setQuery(tdb->db(), "SELECT a, b, grp FROM ks WHERE a <> :skip", {{"skip", 99}}, {"a", "b"});
+        if (!seekSql.isEmpty())
+            m.setSeekQuery(seekSql, {"a", "b", "grp"});
+        m.setPageSize(50);
+        m.setDefaultOrder({"grp"});
+        m.setSeekIndexFrom(500);
+        m.refreshFirstPage();
+    };
+    // The index of the keys' own leaner statement, or of the select.
+    for (const QString &seekSql : {QString(), QString("SELECT a, b, grp FROM ks WHERE a <> :skip")}) {
+        SCOPED_TRACE(seekSql.toStdString());
+        db::PagedModel m;
+        firstPage(m, seekSql);
+        EXPECT_FALSE(m.isSeekIndexRunning());  // nothing but the page before the count
+        m.setCounted(1037, {{"dias", 3}});
+        EXPECT_TRUE(m.isSeekIndexRunning());  // off the window's thread
+        // Counted, but the grid grows a page at a time until the index is in.
+        EXPECT_TRUE(m.isCounted());
+        EXPECT_EQ(m.totalRows(), 1037);
+        EXPECT_EQ(m.countRow().value("dias").toInt(), 3);
+        EXPECT_EQ(m.rowCount(), 50);
+        ASSERT_TRUE(m.canFetchMore());
+        m.fetchMore();
+        EXPECT_EQ(row(m, 99), want.at(99));
+        m.waitSeekIndex();
+        EXPECT_EQ(m.rowCount(), 1037);
+        EXPECT_FALSE(m.canFetchMore());
+        for (int r : {520, 1036, 0, 260, 987, 1000, 100})
+            EXPECT_EQ(row(m, r), want.at(r)) << r;
+        EXPECT_EQ(m.offsetReads(), 0);
+    }
+
+    // Another order on a long result: back to a page at a time until the
+    // new order's index is in.
+    db::PagedModel m;
+    firstPage(m, {});
+    m.setCounted(1037);
+    m.waitSeekIndex();
+    ASSERT_TRUE(m.orderBy("b", true));
+    EXPECT_EQ(m.rowCount(), 0);
+    EXPECT_EQ(m.totalRows(), 1037);
+    ASSERT_TRUE(m.canFetchMore());
+    m.fetchMore();
+    const QStringList byB = reference("b DESC, a");
+    EXPECT_EQ(row(m, 49), byB.at(49));
+    m.waitSeekIndex();
+    EXPECT_EQ(m.rowCount(), 1037);
+    for (int r : {700, 300, 1036})
+        EXPECT_EQ(row(m, r), byB.at(r)) << r;
+    EXPECT_EQ(m.offsetReads(), 0);
+
+    // An index that cannot be read leaves the grid whole all the same.
+    db::PagedModel failing;
+    firstPage(failing, "SELECT a, b, grp FROM no_such_table");
+    failing.setCounted(1037);
+    failing.waitSeekIndex();
+    EXPECT_EQ(failing.rowCount(), 1037);
+    EXPECT_EQ(row(failing, 700), want.at(700));
+
+    // A count under the index's length spans the grid at once.
+    db::PagedModel shorter;
+    firstPage(shorter, {});
+    shorter.setSeekIndexFrom(5000);
+    shorter.setCounted(1037);
+    EXPECT_EQ(shorter.rowCount(), 1037);
+}
+
 TEST_F(Keyset, BackgroundWorkDeliversOnItsOwnConnectionAndCanBeStopped)
 {
     db::BackgroundQuery work;

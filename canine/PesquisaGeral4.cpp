@@ -528,8 +528,10 @@ bool TfrmPesquisaGeral_4::executa(bool mostraErro)
     m_paineis[1]->setText(QStringLiteral("Qt.Dias: "));
     m_paineis[2]->setText(QStringLiteral("Qt.Semana: "));
     m_paineis[3]->setText(QStringLiteral("Aguarde, pesquisando banco."));
-    for (QLabel *l : m_paineisColeira)
+    for (QLabel *l : m_paineisColeira) {
         l->clear();
+        l->setToolTip({});
+    }
     ocupado(true);
     m_status->start(m_db, [p, f](const QSqlDatabase &leitor) {
         const ResumoPesquisa r = pesquisaInqueritoCanino(leitor, p);
@@ -554,8 +556,12 @@ void TfrmPesquisaGeral_4::mostraPaineis(const QVariant &figuras)
     m_paineis[3]->setText(produtividade(linhas, c.value(QStringLiteral("dias")).toLongLong(),
                                         c.value(QStringLiteral("semana")).toLongLong()));
     const QStringList col = c.value(QStringLiteral("coleiras")).toStringList();
-    for (int i = 0; i < col.size() && i < m_paineisColeira.size(); ++i)
+    // A whole city's figures run past their panels; the panel still tells
+    // them whole when pointed at.
+    for (int i = 0; i < col.size() && i < m_paineisColeira.size(); ++i) {
         m_paineisColeira[i]->setText(col.at(i));
+        m_paineisColeira[i]->setToolTip(col.at(i));
+    }
 }
 
 void TfrmPesquisaGeral_4::ocupado(bool sim)

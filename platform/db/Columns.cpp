@@ -239,10 +239,16 @@ Plan planOf(const QString &sql)
     return p;
 }
 
+constexpr qsizetype kLongestCachedStatement = 4096;
+
 Plan cachedPlan(const QString &sql)
 {
     static QHash<QString, Plan> cache;
     static QMutex mutex;
+    // A statement that carries a page's keys in its text is long and never
+    // seen again: kept, a long export's batches held hundreds of megabytes.
+    if (sql.size() > kLongestCachedStatement)
+        return planOf(sql);
     QMutexLocker lock(&mutex);
     const auto it = cache.constFind(sql);
     if (it != cache.cend())

@@ -211,12 +211,13 @@ protected:
                                       " join qe701030 a on a.nridedis = q.nridedis and a.nrideaab = q.nrideaab"
                                       " where q.nridedis between :pnrinidis and :pnrfimdis");
             // a block counts as worked when a property of the work in the
-            // same area has its code
+            // same area has its code; asked as "not exists" so that the
+            // engines stop at the first such property instead of sorting
+            // every property of the work into distinct pairs first
             linesSql = QStringLiteral("select q.nridedis, q.nrideaab, q.cdquactm from qe701008 q"
-                                      " left join (select distinct b.nrideaab, p.cdquactm")
+                                      " where q.nridedis between :pnrinidis and :pnrfimdis and not exists (select 1")
                 + joined
-                + QStringLiteral(" where b.%1 = :serie) s on s.nrideaab = q.nrideaab and s.cdquactm = q.cdquactm"
-                                 " where s.nrideaab is null and q.nridedis between :pnrinidis and :pnrfimdis"
+                + QStringLiteral(" where b.%1 = :serie and b.nrideaab = q.nrideaab and p.cdquactm = q.cdquactm)"
                                  " order by q.nridedis, q.nrideaab, q.cdquactm")
                       .arg(work_);
             break;

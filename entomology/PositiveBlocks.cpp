@@ -182,7 +182,10 @@ protected:
         readWork();
         m_rows.clear();
         // the four counts grouped by district and area in one statement
-        const QString positive = QStringLiteral("exists (") + positiveTubes(QStringLiteral("p.nrideamo")) + QStringLiteral(")");
+        // A property is positive when one of its tubes is: the survey's
+        // positive tubes are read once, grouped by property, and joined, in
+        // place of a look-up for every property.
+        const QString positive = QStringLiteral("t.nrideamo is not null");
         QString pe = QStringLiteral("p.tpuniamo = 'PE'");
         QString positive_ = positive;
         if (consolidated()) {
@@ -195,14 +198,23 @@ protected:
         const QString counts = QStringLiteral("count(*), sum(case when %1 then 1 else 0 end),"
                                               " sum(case when %2 then 1 else 0 end), sum(case when %1 and %2 then 1 else 0 end)")
                                    .arg(pe, positive_);
-        const QString from = QStringLiteral(" from qe701002 b join qe701003 p on p.nridepes = b.nridepes and p.nrideati = b.nrideati");
+        const QString from =
+            QStringLiteral(" from qe701002 b join qe701003 p on p.nridepes = b.nridepes and p.nrideati = b.nrideati"
+                           " left join (select t.nridepes, t.nrideati, t.nrideamo from qe701004 t"
+                           " where t.nridepes = :pesqtubos and t.%1 > 0 group by t.nridepes, t.nrideati, t.nrideamo) t"
+                           " on t.nridepes = p.nridepes and t.nrideati = p.nrideati and t.nrideamo = p.nrideamo")
+                .arg(positiveColumn(params().positivity));
+        QVariantMap binds = m_binds;
+        binds.insert(QStringLiteral("pesqtubos"), m_binds.value(QStringLiteral("pesq")));
         if (consolidated()) {
             // every district, no area join: a bulletin of an unregistered area still counts
             m_binds.insert(QStringLiteral("pnrinidis"), 0);
             m_binds.insert(QStringLiteral("pnrfimdis"), 32767);
+            binds.insert(QStringLiteral("pnrinidis"), 0);
+            binds.insert(QStringLiteral("pnrfimdis"), 32767);
             db::Query q(m_db, QStringLiteral("select b.nridedis, ") + counts + from + bulletinWhere()
                                   + QStringLiteral(" group by b.nridedis order by b.nridedis"));
-            q.bind(m_binds).exec();
+            q.bind(binds).exec();
             while (q.next()) {
                 const int d = q.value(0).toInt();
                 m_districts << d;
@@ -213,7 +225,7 @@ protected:
             readAreas(QStringLiteral("select 1 from qe701003 p where p.nridepes = b.nridepes and p.nrideati = b.nrideati"));
             db::Query q(m_db, QStringLiteral("select b.nridedis, b.nrideaab, ") + counts + from + bulletinWhere()
                                   + QStringLiteral(" group by b.nridedis, b.nrideaab"));
-            q.bind(m_binds).exec();
+            q.bind(binds).exec();
             while (q.next())
                 m_rows[key(q.value(0).toInt(), q.value(1).toInt())] = {q.value(2).toLongLong(), q.value(3).toLongLong(),
                                                                        q.value(4).toLongLong(), q.value(5).toLongLong()};

@@ -129,6 +129,32 @@ TEST_F(Positivity, IndicesPerAreaDistrictAndInAll)
     EXPECT_EQ(entomology::reportInfo(3612)->exportPath, QString());
 }
 
+TEST_F(Positivity, IndicesCountOnlyTheSurveysOwnTubesOfTheChosenSpecies)
+{
+    bulletin(1, 1000, 1001);
+    property(1, 1, "00001");
+    property(1, 2, "00001");
+    property(1, 3, "00001", "PE");
+    tube(1, 1, 1, 1, 0, 2); // albopictus only
+    tube(1, 3, 1, 1, 0, 1);
+    tube(1, 3, 2, 1, 0, 5); // a second tube of the same property
+    // another survey's positive tube under the same bulletin and property numbers
+    exec("INSERT INTO qe701004 (nridepes, nrideati, nrideamo, nrideexa, nridedep, nraegexa, nralbexa, nroutexa)"
+         " VALUES (8, 1, 2, 1, 1, 6, 6, 6)");
+    struct Case {
+        int species;
+        QString line;
+    };
+    for (const Case &c : {Case{0, "1000;1001;3;1;0;0;0,00;0,00;0,00"}, Case{1, "1000;1001;3;1;2;1;66,67;50,00;100,00"},
+                          Case{2, "1000;1001;3;1;0;0;0,00;0,00;0,00"}}) {
+        SCOPED_TRACE(c.species);
+        make(surveyParams(361, "0000 - Todos Distritos", c.species))->run();
+        EXPECT_EQ(exportLines(361), QStringList{c.line});
+        const report::Document cons = make(surveyParams(3612, "0000 - Todos Distritos", c.species))->run();
+        EXPECT_EQ(texts(cons, "positivos"), QStringList{c.line.section(';', 4, 4) == "0" ? "" : c.line.section(';', 4, 4)});
+    }
+}
+
 TEST_F(Positivity, AWrongSurveyNumberFailsBeforeAnyQuery)
 {
     gNridepes = "";

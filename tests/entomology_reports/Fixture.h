@@ -35,11 +35,9 @@ class LarvalReports : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static bool registered = false;
-        if (!registered) {
-            entomology::registerEntomologyScreens();
-            registered = true;
-        }
+        // Each test leaves the screen catalogue as it found it, so each one
+        // registers the screens it opens.
+        entomology::registerEntomologyScreens();
         shell::resetContext();
         shell::setShellConnection(&dbs.mainConnection());
         gModulo = 1;

@@ -404,9 +404,20 @@ void calculaColunas(const QSqlDatabase &db, const Visao &v, QList<QVariantMap> &
     static const QStringList datas = {QStringLiteral("dtcoleta"), QStringLiteral("dtentrega"),
                                       QStringLiteral("dtconfamostra")};
     QHash<QString, QList<int>> linhas;
-    // A page holds few distinct days (a bulletin's samples share theirs), and
-    // each reading of a local date and time asks the system for its time zone.
-    QHash<QString, QVariant> dias;
+    // A page holds few distinct days (a bulletin's samples share theirs, as
+    // exam batches and history days repeat from sample to sample), and each
+    // reading of a local date and time asks the system for its time zone:
+    // each text is read once.
+    QHash<QString, QDateTime> lidas;
+    const auto quandoDe = [&lidas](const QVariant &v) {
+        if (v.typeId() != QMetaType::QString)
+            return db::toDateTime(v);
+        const QString t = v.toString();
+        auto it = lidas.constFind(t);
+        if (it == lidas.constEnd())
+            it = lidas.insert(t, db::toDateTime(v));
+        return *it;
+    };
     for (int i = 0; i < rows.size(); ++i) {
         QVariantMap &r = rows[i];
         // Dates come back as text from SQLite: the grid shows and compares dates.
@@ -414,17 +425,8 @@ void calculaColunas(const QSqlDatabase &db, const Visao &v, QList<QVariantMap> &
             auto it = r.find(c);
             if (it == r.end())
                 continue;
-            if (it->typeId() != QMetaType::QString) {
-                const QDateTime dt = db::toDateTime(*it);
-                *it = dt.isValid() ? QVariant(dt) : QVariant();
-                continue;
-            }
-            auto dia = dias.constFind(it->toString());
-            if (dia == dias.constEnd()) {
-                const QDateTime dt = db::toDateTime(*it);
-                dia = dias.insert(it->toString(), dt.isValid() ? QVariant(dt) : QVariant());
-            }
-            *it = *dia;
+            const QDateTime dt = quandoDe(*it);
+            *it = dt.isValid() ? QVariant(dt) : QVariant();
         }
         const QString cod = db::trimmed(r.value(QStringLiteral("codamostra")));
         const QString k = chaveAmostra(r.value(QStringLiteral("numinca")), cod);
@@ -442,18 +444,6 @@ void calculaColunas(const QSqlDatabase &db, const Visao &v, QList<QVariantMap> &
         db::Query q(db, sql);
         q.bind(b).exec();
         QHash<QString, int> vezes;
-        // Exam batches and history days repeat from sample to sample; each
-        // text read as a local date and time once (see the page's days above).
-        QHash<QString, QDateTime> quandos;
-        const auto quandoDe = [&quandos](const QVariant &v) {
-            if (v.typeId() != QMetaType::QString)
-                return db::toDateTime(v);
-            const QString t = v.toString();
-            auto it = quandos.constFind(t);
-            if (it == quandos.constEnd())
-                it = quandos.insert(t, db::toDateTime(v));
-            return *it;
-        };
         while (q.next()) {
             const int tipo = q.value(0).toInt();
             const QString k = chaveAmostra(q.value(1), q.value(2));

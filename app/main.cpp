@@ -1,5 +1,6 @@
 #include "app/ScreenCatalogue.h"
 #include "platform/db/Dialect.h"
+#include "platform/report/Font.h"
 #include "platform/ui/DateField.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/Grid.h"
@@ -181,6 +182,12 @@ int main(int argc, char **argv)
             if (!db::Dialect::of(main).isPostgres())
                 volume::fillDemonstrationCity(main, padrao);
         });
+
+    // The screens, laid out at widths drawn for one face, show the face the
+    // reports carry, at the desktop's own size: the same on every machine.
+    QFont screenFont(report::fontFamily());
+    screenFont.setPointSizeF(QApplication::font().pointSizeF());
+    QApplication::setFont(screenFont);
 
     ui::installEnterPressesButtons();
     ui::installDatePickerTyping();

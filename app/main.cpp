@@ -185,9 +185,7 @@ int main(int argc, char **argv)
 
     // The screens, laid out at widths drawn for one face, show the face the
     // reports carry, at the desktop's own size: the same on every machine.
-    QFont screenFont(report::fontFamily());
-    screenFont.setPointSizeF(QApplication::font().pointSizeF());
-    QApplication::setFont(screenFont);
+    report::useOnScreens();
 
     ui::installEnterPressesButtons();
     ui::installDatePickerTyping();

@@ -1,6 +1,7 @@
 #include "platform/report/Font.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QStringList>
 
 namespace murva::report {
@@ -60,6 +61,13 @@ QFont pageFont(const QFont &font)
 bool isPageFont(const QFont &font)
 {
     return font.hintingPreference() == QFont::PreferNoHinting && font.family() == fontFamily();
+}
+
+void useOnScreens()
+{
+    QFont screenFont(fontFamily());
+    screenFont.setPointSizeF(QGuiApplication::font().pointSizeF());
+    QGuiApplication::setFont(screenFont);
 }
 
 } // namespace murva::report

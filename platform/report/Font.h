@@ -22,4 +22,9 @@ QFont pageFont(const QFont &font);
 // Whether `font` is already the carried face, unhinted.
 bool isPageFont(const QFont &font);
 
+// Makes the carried face the screens' own, at the desktop's size: forms laid
+// out at widths drawn for one face read the same on every machine. The
+// program and the tests' main both call it.
+void useOnScreens();
+
 } // namespace murva::report

@@ -179,7 +179,7 @@ int main(int argc, char **argv)
     // installation starts empty, with its supervisor account only.
     if (hasOption(argc, argv, "--demonstracao") || qEnvironmentVariable("MURVA_DEMONSTRACAO") == QLatin1String("1"))
         shell::setNewInstallationFiller([](const QSqlDatabase &main, const QSqlDatabase &padrao) {
-            if (!db::Dialect::of(main).isPostgres())
+            if (db::Dialect::of(main).isEmbedded())
                 volume::fillDemonstrationCity(main, padrao);
         });
 

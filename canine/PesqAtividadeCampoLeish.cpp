@@ -126,6 +126,8 @@ TfrmPesq_AtividadeCampoLeish::TfrmPesq_AtividadeCampoLeish(const QSqlDatabase &d
     connect(grdBoletins->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmPesq_AtividadeCampoLeish::ok);
     connect(grdBoletins, &QTableView::doubleClicked, this, &TfrmPesq_AtividadeCampoLeish::ok);
     ui::EnterAsTab::install(this);
+    // "Nº Boletim" is chosen already: the window opens where the number is typed.
+    edtTexto->setFocus();
 }
 
 void TfrmPesq_AtividadeCampoLeish::pesquisar()

@@ -16,7 +16,9 @@
 #include <QTableWidget>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStatusBar>
 #include <QTableView>
+#include <QTest>
 
 using namespace murva;
 using namespace murva::test;
@@ -483,6 +485,38 @@ TEST_F(FieldScreen, ADatabaseFaultIsNeverShownAsABusinessAnswer)
 
 } // namespace
 
+// Keyboard first: the screen opens on the bulletin number, its search window
+// on the text, Enter after agent 3 goes on to the supervisor, and a code
+// that names nothing says so.
+TEST_F(FieldScreen, TheKeyboardFindsItsWayAndAnUnknownCodeIsNamed)
+{
+    TfrmAtividadeCampoLeish f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    EXPECT_EQ(f.focusWidget(), f.dbeBoletim);
+
+    f.acoes->trigger(ui::DataActionList::Novo);
+    f.dblAgente[2]->setFocus();
+    QTest::keyClick(f.dblAgente[2], Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.focusWidget(), f.dbeCod_Encarregado);
+
+    f.dbeCodArea->setText("99");
+    emit f.dbeCodArea->editingFinished();
+    EXPECT_EQ(f.dblDesc_area->currentIndex(), -1);
+    EXPECT_EQ(f.stbPrincipal->currentMessage(), "Área abrang.: código 99 não encontrado.");
+    f.dbeCodAgente[0]->setText("11");
+    emit f.dbeCodAgente[0]->editingFinished();
+    EXPECT_GE(f.dblAgente[0]->currentIndex(), 0);
+
+    canine::TfrmPesq_AtividadeCampoLeish p(db(), 1000, 7, &f);
+    p.show();
+    p.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
+    EXPECT_EQ(p.focusWidget(), p.edtTexto);
+}
+
 TEST_F(FieldScreen, CtrlAAsksBeforeDroppingASampleBeingTyped)
 {
     TfrmAtividadeCampoLeish f;
@@ -491,15 +525,16 @@ TEST_F(FieldScreen, CtrlAAsksBeforeDroppingASampleBeingTyped)
     EXPECT_FALSE(f.btnGravarBoletim->isEnabled());
     EXPECT_TRUE(f.btnGravarAmostra->isEnabled());
 
+    // The box's default answer (Enter) keeps the sample; "Sim" drops it.
     dialogs->clear();
-    dialogs->answer(ui::Cancel);
     EXPECT_TRUE(f.acoes->runKey(QKeySequence("Ctrl+A")));
-    EXPECT_EQ(dialogs->texts(), QStringList{"O Registro não foi gravado. \rDeseja realmente sair e cancelar a operação?"});
+    ASSERT_EQ(dialogs->texts(), QStringList{canine::campo::DescartarAmostra});
+    EXPECT_EQ(dialogs->shown().first().buttons, ui::Yes | ui::No);
     EXPECT_EQ(f.estadoAmostra(), ui::DataState::Insert);
     EXPECT_EQ(f.estadoBoletim(), ui::DataState::Browse);
     EXPECT_EQ(f.dbeNomeCao->text(), "TOTO");
 
-    dialogs->answer(ui::Ok);
+    dialogs->answer(ui::Yes);
     EXPECT_TRUE(f.acoes->runKey(QKeySequence("Ctrl+A")));
     EXPECT_EQ(f.estadoBoletim(), ui::DataState::Edit);
     EXPECT_NE(f.estadoAmostra(), ui::DataState::Insert);

@@ -8,6 +8,7 @@
 #include "tests/support/Today.h"
 #include "tests/canine_field/Fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -510,11 +511,27 @@ TEST_F(FieldScreen, TheKeyboardFindsItsWayAndAnUnknownCodeIsNamed)
     emit f.dbeCodAgente[0]->editingFinished();
     EXPECT_GE(f.dblAgente[0]->currentIndex(), 0);
 
+    f.acoes->trigger(ui::DataActionList::Cancelar);
+    preencher(f, "16", "AM", "20");
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    ASSERT_EQ(scalar("SELECT count(*) FROM qe701041 WHERE numboletim = 16").toInt(), 1);
+    f.acoesAmostra->trigger(ui::DataActionList::Cancelar);
+
+    // The search window: the number typed at once, Enter to "&Pesquisar",
+    // Enter to search, Enter on the bulletin found to take it.
     canine::TfrmPesq_AtividadeCampoLeish p(db(), 1000, 7, &f);
     p.show();
     p.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
     EXPECT_EQ(p.focusWidget(), p.edtTexto);
+    QCoreApplication::processEvents();
+    QTest::keyClicks(p.edtTexto, "16");
+    for (int i = 0; i < 3 && p.isVisible(); ++i) {
+        QTest::keyClick(p.focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(p.escolhido().has_value());
+    EXPECT_EQ(p.escolhido()->first, 16);
 }
 
 TEST_F(FieldScreen, CtrlAAsksBeforeDroppingASampleBeingTyped)

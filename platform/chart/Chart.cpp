@@ -1,5 +1,6 @@
 #include "platform/chart/Chart.h"
 
+#include "platform/report/Font.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <QBarCategoryAxis>
@@ -143,6 +144,10 @@ void Chart::rebuild()
     for (QAbstractAxis *axis : c->axes())
         c->removeAxis(axis), delete axis;
 
+    // Its texts in the face the reports carry, so a saved or printed chart
+    // reads the same on every machine.
+    c->setTitleFont(report::pageFont(c->titleFont()));
+    c->legend()->setFont(report::pageFont(c->legend()->font()));
     c->setTitle(m_data.titleVisible ? m_data.title : QString());
     c->legend()->setVisible(m_data.legend != LegendPlace::Hidden);
     c->legend()->setAlignment(legendAlignment(m_data.legend));
@@ -180,6 +185,7 @@ void Chart::rebuild()
                 }
             }
             set->setLabelColor(Qt::black);
+            set->setLabelFont(report::pageFont(set->labelFont()));
             bars->append(set);
             break;
         }
@@ -191,6 +197,7 @@ void Chart::rebuild()
             line->setPen(pen);
             line->setPointsVisible(true);
             line->setPointLabelsVisible(m_data.marksVisible);
+            line->setPointLabelsFont(report::pageFont(line->pointLabelsFont()));
             for (int i = 0; i < s.points.size(); ++i)
                 line->append(i, s.points.at(i).value);
             xy << line;
@@ -203,6 +210,7 @@ void Chart::rebuild()
                 QPieSlice *slice = pie->append(p.label, p.value);
                 slice->setBrush(barBrush(p.color.isValid() ? p.color : s.color, m_data.view3D));
                 slice->setLabelVisible(m_data.marksVisible);
+                slice->setLabelFont(report::pageFont(slice->labelFont()));
             }
             if (m_data.view3D)
                 pie->setHoleSize(0);
@@ -226,6 +234,8 @@ void Chart::rebuild()
         axisY->setLabelFormat(printfFormat(m_data.leftAxisFormat));
         axisY->setRange(minimum, maximum > minimum ? maximum : minimum + 10); // an empty chart still reads 0 at its foot
         axisY->applyNiceNumbers();
+        axisX->setLabelsFont(report::pageFont(axisX->labelsFont()));
+        axisY->setLabelsFont(report::pageFont(axisY->labelsFont()));
         // Horizontal bars put the categories on the left and the values below.
         c->addAxis(axisX, m_data.horizontalBars ? Qt::AlignLeft : Qt::AlignBottom);
         c->addAxis(axisY, m_data.horizontalBars ? Qt::AlignBottom : Qt::AlignLeft);

@@ -1,4 +1,5 @@
 #include "platform/report/Report.h"
+#include "platform/report/Font.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -165,7 +166,8 @@ Band::Band(Report *report, BandKind kind, QString name, double height)
 
 Item &Band::add(Item it)
 {
-    it.font = m_report->font();
+    // Whatever family the report asked for: the carried face, at its size.
+    it.font = pageFont(m_report->font());
     m_items.push_back(std::move(it));
     return m_items.back();
 }
@@ -512,9 +514,12 @@ private:
         QList<QImage> images(items.size());
         double height = ctx.m_height >= 0 ? ctx.m_height : band.height();
         for (size_t i = 0; i < items.size(); ++i) {
-            const Item &it = items[i];
+            Item &it = items[i];
             if (!it.visible)
                 continue;
+            // A font a callback set whole still prints in the carried face.
+            if (isText(it.kind) && !isPageFont(it.font))
+                it.font = pageFont(it.font);
             texts[i] = resolve(it, ctx, &images[i]);
             if (it.stretch && !texts[i].isEmpty()) {
                 const double h = textHeightMm(it.font, it.rect.width(), texts[i], it.wordWrap);
@@ -742,7 +747,7 @@ double BandContext::sum(const QString &column) const
 
 // ---------------------------------------------------------------- Report
 
-Report::Report(QString name) : m_name(std::move(name)), m_font(QStringLiteral("Arial"), 9) {}
+Report::Report(QString name) : m_name(std::move(name)), m_font(pageFont(9)) {}
 Report::~Report() = default;
 
 QSizeF Report::pageSize() const

@@ -169,9 +169,10 @@ bool EnterAsTab::eventFilter(QObject *watched, QEvent *event)
         return false;
     if (m_onlyFields && !m_fields.contains(w))
         return false;
-    // Buttons keep Enter (it presses them); multi-line editors and grids keep
-    // their own keys.
-    if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QTextEdit *>(w)
+    // Push and tool buttons keep Enter (it presses them); a check box or an
+    // option moves on like a field. Multi-line editors and grids keep their
+    // own keys.
+    if (pressesOnEnter(w) || qobject_cast<QTextEdit *>(w)
         || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QAbstractItemView *>(w))
         return false;
     // A field whose Enter runs a search of its own (kKeepsEnter set on it).

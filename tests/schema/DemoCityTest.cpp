@@ -87,6 +87,29 @@ TEST_F(DemoCity, EveryBulletinNamesAnAreaBlockAndStreetThatExist)
                             "WHERE a.nridedis = b.nridedis AND a.nrideaab = b.nrideaab)"), 0);
 }
 
+// The laboratory's released results cover every certificate of "043" (PO,
+// NE, MO and IN, each joined to its area and laboratory code) and every
+// column of the result counts (NR and RE too).
+TEST_F(DemoCity, ReleasedResultsCoverEveryCertificateAndCount)
+{
+    for (const char *code : {"PO", "NE", "MO", "IN", "NR", "RE"}) {
+        SCOPED_TRACE(code);
+        EXPECT_GT(db::scalar(main(), "SELECT count(*) FROM qe701030 x, qe701041 a, qe701042 b, qe701045 c "
+                                     "WHERE a.numdistrito = b.numdistrito AND a.numboletim = b.numboletim "
+                                     "AND a.nrideaab = x.nrideaab AND a.codlab = c.codlab "
+                                     "AND b.confamostra = 'OK' AND b.resultamostra = :r",
+                             {{"r", QString::fromLatin1(code)}})
+                      .toInt(),
+                  0);
+    }
+    // A confirmed result always has the exams that give it.
+    EXPECT_EQ(count(main(), "SELECT count(*) FROM qe701042 s WHERE s.resultamostra IN ('IN', 'MO', 'PO') "
+                            "AND NOT EXISTS (SELECT 1 FROM exame e JOIN Tipo_Resultado t "
+                            "ON t.Id_Tipo_resultado = e.Id_Tipo_resultado WHERE e.Codamostra = s.codamostra "
+                            "AND e.Numboletim = s.numboletim AND e.Numdistrito = s.numdistrito AND t.nome = s.resultamostra)"),
+              0);
+}
+
 // A block code names one block of the city: the district-wide block searches
 // find one area, and the street pickers' sector and block find the streets of
 // that block's area only.

@@ -56,7 +56,9 @@ double textHeightMm(const QFont &font, double widthMm, const QString &text, bool
     return r.height() / kDotsPerMm;
 }
 
-// The longest start of a line that fits the width (whole characters).
+// The longest start of a line that fits the width (whole characters); a
+// line that does not fit whole ends in "…", so that a reader sees a name
+// was cut (where the box holds the mark at all).
 QString cutLine(const QFontMetricsF &fm, const QString &line, double widthDots, double *usedDots)
 {
     const double whole = fm.horizontalAdvance(line);
@@ -64,17 +66,26 @@ QString cutLine(const QFontMetricsF &fm, const QString &line, double widthDots, 
         *usedDots = whole;
         return line;
     }
+    const QString mark = QStringLiteral("\u2026");
+    const double markDots = fm.horizontalAdvance(mark);
+    const bool marked = markDots <= widthDots + 0.5;
+    const double room = marked ? widthDots - markDots : widthDots;
     int lo = 0, hi = int(line.size()); // lo fits, hi does not
     while (hi - lo > 1) {
         const int mid = (lo + hi) / 2;
-        if (fm.horizontalAdvance(line.left(mid)) <= widthDots + 0.5)
+        if (fm.horizontalAdvance(line.left(mid)) <= room + 0.5)
             lo = mid;
         else
             hi = mid;
     }
     if (lo > 0 && line.at(lo - 1).isHighSurrogate())
         --lo;
-    const QString cut = line.left(lo);
+    QString cut = line.left(lo);
+    if (marked) {
+        while (cut.endsWith(QLatin1Char(' ')))
+            cut.chop(1);
+        cut += mark;
+    }
     *usedDots = fm.horizontalAdvance(cut);
     return cut;
 }

@@ -241,6 +241,20 @@ TEST_F(DemoCity, QuotasWeeksAndBatchesCoverTheYear)
     // What the laboratory received it handed on whole.
     EXPECT_EQ(count(main(), "SELECT sum(qt_cota) FROM laboratorio_cota WHERE nridedis = 10"), 0);
     EXPECT_EQ(count(main(), "SELECT count(DISTINCT cotames) FROM qe701047 WHERE numinca = 1"), 12);
+    // The quota columns that the performance chart and its print read agree
+    // with the ledger that the protocol screen reads, unit by unit.
+    for (int unit : units)
+        for (int month = 1; month <= 12; ++month) {
+            SCOPED_TRACE(QStringLiteral("%1/%2").arg(unit).arg(month).toStdString());
+            const QString column = unit == 0 ? QStringLiteral("cotaCCZ") : QStringLiteral("cota%1").arg(unit);
+            EXPECT_EQ(db::scalar(main(), "SELECT " + column + " FROM qe701047 WHERE numinca = 1 AND cotames = :m",
+                                 {{"m", QString::number(month)}})
+                          .toInt(),
+                      db::scalar(main(), "SELECT sum(qt_cota) FROM laboratorio_cota WHERE numinca = 1 AND mes = :m"
+                                         " AND nridedis = :u",
+                                 {{"m", month}, {"u", unit}})
+                          .toInt());
+        }
     // Every day of the survey falls in an epidemiological week.
     const QDate first = db::scalar(main(), "SELECT dtinicioinca FROM qe701040 WHERE numinca = 1").toDate();
     const QDate last = db::scalar(main(), "SELECT dtfiminca FROM qe701040 WHERE numinca = 1").toDate();

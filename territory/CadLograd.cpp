@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
@@ -431,6 +432,7 @@ void TfrmCadastraLograd::listarTodos()
 
 void TfrmCadastraLograd::onFirstShow()
 {
+    setWindowTitle(QStringLiteral("Cadastro de Logradouro"));
     const QString procurado = gLogradouroProcurado.trimmed();
     if (procurado.isEmpty()) {
         listarTodos();
@@ -568,6 +570,8 @@ TfrmCadastraLogradConsulta::TfrmCadastraLogradConsulta(TfrmCadastraLograd *regis
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancelar);
     layout->addRow(buttons);
+    // Enter in the option and the text moves on; only the button searches.
+    ui::EnterAsTab::install(this, {cbbOpcao, edtTexto});
     connect(btnOK, &QPushButton::clicked, this, &TfrmCadastraLogradConsulta::OK);
     connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }

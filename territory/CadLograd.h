@@ -111,7 +111,8 @@ public:
     void Consultar();
 
 protected:
-    QString captionPrefix() const override { return QStringLiteral("Cadastro de Logradouro - Usuário : "); }
+    // Its caption names the register alone, without the user.
+    QString captionPrefix() const override { return {}; }
     void onFirstShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -2,9 +2,11 @@
 #include "territory/StreetTargets.h"
 #include "tests/territory/Fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace murva;
 using namespace murva::territory;
@@ -148,4 +150,41 @@ TEST_F(LocalStreets, TheSecondRegisterKeepsTheCodeOnChangeAndRefusesAStreetInUse
     form.Deletar();
     EXPECT_EQ(dialogs->last(), "Registro excluído com sucesso!");
     EXPECT_EQ(count("select count(*) from qe701046"), 1);
+}
+
+// The second register is captioned as itself alone; in its search dialog a
+// typist's Enter walks the option and the text and only the button searches.
+TEST_F(LocalStreets, TheSecondRegistersSearchMovesOnWithEnterUntilItsButton)
+{
+    exec("INSERT INTO qe701046 VALUES (3, 'RUA', 'GAMA', 'CENTRO'), (4, 'AVE', 'DELTA', 'SAVASSI')");
+    TfrmCadastraLograd form;
+    form.show();
+    EXPECT_EQ(form.windowTitle(), "Cadastro de Logradouro");
+    ASSERT_EQ(form.dataset()->recordCount(), 2);
+
+    TfrmCadastraLogradConsulta consulta(&form);
+    consulta.show();
+    consulta.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&consulta));
+    QStringList steps;
+    const auto press = [&](QWidget *w) {
+        QTest::keyClick(w, Qt::Key_Return);
+        QApplication::processEvents();
+        QWidget *f = QApplication::focusWidget();
+        steps << (consulta.result() == QDialog::Accepted ? QStringLiteral("closed")
+                                                         : f ? f->objectName() : QStringLiteral("-"));
+    };
+    consulta.cbbOpcao->setFocus();
+    QTest::keyClick(consulta.cbbOpcao, Qt::Key_Down);
+    QTest::keyClick(consulta.cbbOpcao, Qt::Key_Down);
+    ASSERT_EQ(consulta.cbbOpcao->currentText(), "LOGRADOURO");
+    press(consulta.cbbOpcao);
+    QTest::keyClicks(consulta.edtTexto, "delt");
+    press(consulta.edtTexto);
+    EXPECT_EQ(form.dataset()->recordCount(), 2) << "nothing searched before the button";
+    press(consulta.btnOK);
+    EXPECT_EQ(steps, QStringList({"edtTexto", "btnOK", "closed"}));
+    ASSERT_EQ(form.dataset()->recordCount(), 1);
+    EXPECT_EQ(form.dataset()->value("desclograd").toString(), "DELTA");
+    EXPECT_TRUE(dialogs->texts().isEmpty());
 }

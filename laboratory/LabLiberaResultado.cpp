@@ -5,6 +5,7 @@
 #include "platform/files/Workbook.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/Grid.h"
 #include "shell/Context.h"
 #include "shell/Screens.h"
 #include "shell/ShellHooks.h"
@@ -82,16 +83,18 @@ TfrmLabLiberaResultado::TfrmLabLiberaResultado(QWidget *parent) : QDialog(parent
     crit->addWidget(btnLocalizar, 0, 6);
     root->addLayout(crit);
 
-    auto *body = new QHBoxLayout;
+    // The protocols above the samples: the list has the window's whole
+    // width, and with its titles on two lines all fifteen columns show.
+    auto *body = new QVBoxLayout;
     trvProtocolo = new QTreeWidget(this);
     trvProtocolo->setObjectName(QStringLiteral("trvProtocolo"));
     trvProtocolo->setHeaderHidden(true);
-    trvProtocolo->setMinimumWidth(220);
-    body->addWidget(trvProtocolo);
+    body->addWidget(trvProtocolo, 1);
     auto *listCol = new QVBoxLayout;
     lvwAmostra = new QTreeWidget(this);
     lvwAmostra->setObjectName(QStringLiteral("lvwAmostra"));
     lvwAmostra->setRootIsDecorated(false);
+    ui::wrapTitles(lvwAmostra);
     lvwAmostra->setHeaderLabels({QStringLiteral("Cód. Amostra"), QStringLiteral("Cod. KRVE"), QStringLiteral("Animal"),
                                  QStringLiteral("Método exame 1"), QStringLiteral("Result. 1"),
                                  QStringLiteral("Método exame 2"), QStringLiteral("Result. 2"),
@@ -103,7 +106,7 @@ TfrmLabLiberaResultado::TfrmLabLiberaResultado(QWidget *parent) : QDialog(parent
     ckbSelecionarTudo = new QCheckBox(QStringLiteral("Selecionar tudo."), this);
     ckbSelecionarTudo->setObjectName(QStringLiteral("ckbSelecionarTudo"));
     listCol->addWidget(ckbSelecionarTudo);
-    body->addLayout(listCol, 1);
+    body->addLayout(listCol, 2);
     root->addLayout(body, 1);
     StatusBar1 = new shell::PanelStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -126,7 +129,7 @@ TfrmLabLiberaResultado::TfrmLabLiberaResultado(QWidget *parent) : QDialog(parent
     });
     pastaTemporaria = QDir::tempPath();
     ui::EnterAsTab::install(this);
-    resize(1260, 640);
+    resize(1260, 720);
 }
 
 Liberacao TfrmLabLiberaResultado::liberacao() const { return Liberacao(shell::shellDb(), shell::ctx::numinca()); }

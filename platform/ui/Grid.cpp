@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
 #include <QPointer>
@@ -188,6 +189,31 @@ protected:
     }
 };
 
+// A header whose titles take two lines, broken at the space that leaves the
+// longer line shortest.
+class WrappingHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        if (!model())
+            return size;
+        const QString title = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        const QFontMetrics fm(font());
+        const int whole = fm.horizontalAdvance(title);
+        int longer = whole;
+        for (qsizetype i = title.indexOf(QLatin1Char(' ')); i >= 0; i = title.indexOf(QLatin1Char(' '), i + 1))
+            longer = qMin(longer, qMax(fm.horizontalAdvance(title.left(i)), fm.horizontalAdvance(title.mid(i + 1))));
+        // A pixel to spare: the painter's wrap must not break the line again.
+        size.setWidth(size.width() - whole + longer + 1);
+        size.setHeight(size.height() + fm.lineSpacing());
+        return size;
+    }
+};
+
 GridDelegate *delegateOf(const QTableView *view)
 {
     return dynamic_cast<GridDelegate *>(view->itemDelegate());
@@ -226,6 +252,19 @@ void setUpList(QTreeView *view)
         return;
     view->setProperty("murvaGrid", true);
     new GridFitter(view, view->header());
+}
+
+void wrapTitles(QTreeView *view)
+{
+    QHeaderView *old = view->header();
+    if (dynamic_cast<WrappingHeader *>(old))
+        return;
+    auto *header = new WrappingHeader(Qt::Horizontal, view);
+    header->setSectionsMovable(old->sectionsMovable());
+    header->setStretchLastSection(old->stretchLastSection());
+    header->setSectionsClickable(old->sectionsClickable());
+    header->setDefaultAlignment(Qt::Alignment(int(old->defaultAlignment()) | Qt::TextWordWrap));
+    view->setHeader(header);
 }
 
 void showTimeIn(QTableView *view, int column)

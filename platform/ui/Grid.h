@@ -27,6 +27,11 @@ void setUpGrid(QTableView *view);
 // The widths alone, for a screen's list view with column titles
 // (idempotent); its texts are the screen's own.
 void setUpList(QTreeView *view);
+// The list's column titles break onto a second line where that makes them
+// narrowest ("Data digit." over "resultado"), so that a column is as wide as
+// its longer line of title or its content: a list of many columns fits a
+// screen without a title cut. Call before the list is first shown.
+void wrapTitles(QTreeView *view);
 // The column shows the time after the date.
 void showTimeIn(QTableView *view, int column);
 // The text the grid shows in a cell.

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <functional>
+#include <tuple>
 
 using namespace murva;
 using namespace murva::laboratory;
@@ -447,6 +449,41 @@ TEST_F(ResultsTest, ResultAndReleaseScreensGoOnWithEnter)
     EXPECT_EQ(rel.trvProtocolo->currentItem(), rel.trvProtocolo->topLevelItem(0));
     EXPECT_TRUE(rel.trvProtocolo->topLevelItem(0)->isExpanded());
     EXPECT_EQ(rel.lvwAmostra->topLevelItemCount(), 2);
+}
+
+// "042" at its own size fits a 1280-pixel screen and shows all fifteen
+// columns of a listed protocol side by side, no title cut.
+TEST_F(ResultsTest, ReleaseListShowsEveryColumnWithinAScreen)
+{
+    codificado(10, 1000, 5, "1JA1", {"1A10", "1B10"});
+    const QDateTime at(QDate(2026, 3, 2), QTime(14, 0));
+    exec("UPDATE qe701042 SET resultamostra = 'NE', confamostra = 'OK', respconfamostra = 77, dtconfamostra = :t,"
+         " dtresultamostra = :t, nomecao = 'NEGUINHO'",
+         {{"t", at}});
+    for (const auto &[id, metodo, resultado] : {std::tuple{1, 1, 1}, std::tuple{2, 2, 2}})
+        exec("INSERT INTO exame (Id_exame, Codamostra, Numboletim, Numdistrito, Numinca, Id_tipo_metodo_exame,"
+             " Id_Tipo_resultado) VALUES (:id, '1A10', 10, 1000, 1, :m, :r)",
+             {{"id", id}, {"m", metodo}, {"r", resultado}});
+    TfrmLabLiberaResultado form;
+    form.show();
+    EXPECT_LE(form.width(), 1280);
+    form.cbxDistrito->setCurrentIndex(1);
+    form.localizar();
+    ASSERT_EQ(form.trvProtocolo->topLevelItemCount(), 1);
+    form.trvProtocolo->setCurrentItem(form.trvProtocolo->topLevelItem(0));
+    ASSERT_EQ(form.lvwAmostra->topLevelItemCount(), 2);
+    form.lvwAmostra->viewport()->update();
+    QCoreApplication::processEvents();
+    QHeaderView *h = form.lvwAmostra->header();
+    ASSERT_EQ(h->count(), 15);
+    const int room = form.lvwAmostra->viewport()->width();
+    for (int c = 0; c < h->count(); ++c) {
+        SCOPED_TRACE(form.lvwAmostra->headerItem()->text(c).toStdString());
+        EXPECT_GE(h->sectionViewportPosition(c), 0);
+        EXPECT_LE(h->sectionViewportPosition(c) + h->sectionSize(c), room);
+        EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c)) << "its title shows whole";
+    }
+    EXPECT_EQ(form.lvwAmostra->topLevelItem(0)->text(11), at.toString("dd/MM/yyyy hh:mm:ss"));
 }
 
 TEST_F(ResultsTest, ReleaseOptionsAndOneTransaction)

@@ -382,7 +382,7 @@ void canine(const QSqlDatabase &main, const Volume &v, Random &r, Filled &out)
                          "numquart", "nompropri", "codlograd", "seqlograd", "tipolograd", "desclograd", "numendprop",
                          "nomecao", "CaoSexo", "tamanhoColeira", "resultamostra", "dtresultamostra", "cddigkrven",
                          "confamostra", "respconfamostra", "dtconfamostra", "VOREN_resultado_final", "LabSemComAmostra",
-                         "LabAmostraDevolvida", "Situacao", "LabQualiAmostra"});
+                         "LabAmostraDevolvida", "Situacao", "LabQualiAmostra", "resultrifi", "resultelisa"});
     Rows exams(main, QStringLiteral("exame"),
                       {"Id_exame", "Codamostra", "Numboletim", "Numdistrito", "Numinca", "Id_Tipo_resultado", "Dtresultamostra",
                        "Diluicao", "Id_lote_exame", "Id_tipo_metodo_exame", "Id_tipo_amostra", "Inserido_por", "Inseriodo_em"});
@@ -459,6 +459,11 @@ void canine(const QSqlDatabase &main, const Volume &v, Random &r, Filled &out)
                     : (mark / 23) % 2 == 0     ? "NE"
                                                : "NR";
                 const char *withSample = (mark / 13) % 50 == 0 ? "0" : "1";
+                const bool reactive = screening[0] == 'R';
+                // The certificates' two techniques: the screening's reading,
+                // and the confirming exam's, which a sample that did not react
+                // never had: it reads non-reactive on both.
+                const char *elisa = reactive ? result : "NR";
                 samples.add({code, b, dist, 1, staffCode(dist, 0), typed, ((area - dist) % 90) + 1,
                              blockCode(v, d, area - dist, block),
                              person(r), street, 1, "RUA",
@@ -471,8 +476,7 @@ void canine(const QSqlDatabase &main, const Volume &v, Random &r, Filled &out)
                              r.chance(50) ? "M" : "F", size, result, resulted, 1,
                              confirmed ? QVariant(QStringLiteral("OK")) : QVariant(), confirmed ? QVariant(1) : QVariant(),
                              confirmed ? QVariant(resulted.addDays(1)) : QVariant(), "4", withSample, returned, "C",
-                             quality});
-                const bool reactive = screening[0] == 'R';
+                             quality, screening, elisa});
                 exams.add({++examId, code, b, dist, 1, reactive ? 2 : 1, resulted, "1:40", r.below(24) + 1, 1, 0, 1, resulted});
                 if (reactive)
                     exams.add({++examId, code, b, dist, 1, resultTypeId(result), resulted.addDays(3), "1:80",

@@ -110,6 +110,28 @@ TEST_F(DemoCity, ReleasedResultsCoverEveryCertificateAndCount)
               0);
 }
 
+// The negative and monitor certificates print each sample's two technique
+// readings: the screening exam's on RIFI and the confirming exam's on ELISA,
+// non-reactive on both for a sample that never reacted.
+TEST_F(DemoCity, EveryCertificateShowsTheReadingsOfItsSamplesExams)
+{
+    const QString reading = "SELECT t.nome FROM exame e JOIN Tipo_Resultado t ON t.Id_Tipo_resultado = e.Id_Tipo_resultado "
+                            "WHERE e.Codamostra = s.codamostra AND e.Numboletim = s.numboletim "
+                            "AND e.Numdistrito = s.numdistrito AND e.Id_tipo_metodo_exame = ";
+    EXPECT_EQ(count(main(), "SELECT count(*) FROM qe701042 WHERE confamostra = 'OK' AND resultamostra IN ('NE', 'MO', 'IN', 'PO') "
+                            "AND (coalesce(trim(resultrifi), '') = '' OR coalesce(trim(resultelisa), '') = '')"),
+              0);
+    EXPECT_EQ(count(main(), "SELECT count(*) FROM qe701042 s WHERE trim(s.resultrifi) NOT IN (" + reading + "1)"), 0);
+    EXPECT_EQ(count(main(), "SELECT count(*) FROM qe701042 s WHERE EXISTS (" + reading + "2) "
+                            "AND trim(s.resultelisa) NOT IN (" + reading + "2)"),
+              0);
+    EXPECT_EQ(count(main(), "SELECT count(*) FROM qe701042 s WHERE NOT EXISTS (" + reading + "2) "
+                            "AND trim(s.resultelisa) <> 'NR'"),
+              0);
+    EXPECT_GT(count(main(), "SELECT count(*) FROM qe701042 WHERE resultamostra = 'NE' AND resultelisa = 'NE'"), 0)
+        << "a negative confirmed on ELISA";
+}
+
 // A block code names one block of the city: the district-wide block searches
 // find one area, and the street pickers' sector and block find the streets of
 // that block's area only.

@@ -87,7 +87,10 @@ QString Dialect::tablesPresent(const QString &database, const QStringList &names
         quoted << QLatin1Char('\'') + QString(n).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
     const QString list = quoted.isEmpty() ? QStringLiteral("''") : quoted.join(QLatin1Char(','));
     if (isPostgres())
-        return QStringLiteral("(SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = %1 AND tablename IN (%2))")
+        // The catalogue itself, not its views: the first statement of a new
+        // session pays for every catalogue it touches.
+        return QStringLiteral("(SELECT count(*) FROM pg_catalog.pg_class WHERE relnamespace = %1::regnamespace"
+                              " AND relkind IN ('r', 'p') AND relname IN (%2))")
             .arg(database.isEmpty() ? QStringLiteral("current_schema()")
                                     : QLatin1Char('\'') + database.toLower() + QLatin1Char('\''),
                  list);

@@ -1,9 +1,11 @@
 #include "shell/DataModule.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/system/DataFolder.h"
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Installation.h"
 #include "shell/Password.h"
 
@@ -99,6 +101,7 @@ void TdmdZoo::prepareDatabases()
                 ensureInstallation(t.connection->database());
             }
         } catch (const db::DbError &e) {
+            db::logDbError(e);
             qWarning("%s: %s", qPrintable(t.connection->name()), qPrintable(e.message()));
         } catch (const PasswordHashError &) {
             qWarning("%s: %s", qPrintable(t.connection->name()), qPrintable(PasswordHashError::message()));
@@ -117,6 +120,9 @@ void TdmdZoo::fillNewInstallation()
         return;
     try {
         filler(dtbZoo.database(), DatabasePadrao.database());
+    } catch (const db::DbError &e) {
+        db::logDbError(e);
+        qWarning("%s", qPrintable(e.message()));
     } catch (const std::exception &e) {
         qWarning("%s", e.what());
     }
@@ -129,7 +135,7 @@ QDateTime TdmdZoo::reopenDataServer()
     try {
         qryDataServerdataServer = db::serverNow(dtbZoo.database());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message());
+        ui::showDbError(e);
     }
     return qryDataServerdataServer;
 }
@@ -150,7 +156,8 @@ bool TdmdZoo::apontarBanco(const QString &alias)
         db::ensureSchema(dtbZoo.database(), db::SchemaTarget::Main);
         if (!installationComplete(dtbZoo.database()))
             ensureInstallation(dtbZoo.database());
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        db::logDbError(e);
         return false;
     } catch (const PasswordHashError &) {
         return false;

@@ -1,8 +1,10 @@
 #include "shell/LookupEdit.h"
 
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -169,7 +171,7 @@ void LookupRows::fetchMore(const QModelIndex &parent)
         rows = read(want);
     } catch (const db::DbError &e) {
         // The rows already shown stay; the grid simply stops growing.
-        qWarning("%s", qPrintable(e.message()));
+        db::logDbError(e);
         m_more = false;
         return;
     }
@@ -406,8 +408,9 @@ void TDBLookUpEdit::readColumns()
                 break;
             }
         }
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
         // A table that cannot be read keeps the tag it was given.
+        db::logDbError(e);
     }
     computeTag();
 }
@@ -553,7 +556,7 @@ bool TDBLookUpEdit::openQuery(const QStringList &lines, const QVariantMap &binds
         return true;
     } catch (const db::DbError &e) {
         m_query.close();
-        reportError(e.message());
+        reportError(ui::dbErrorText(e));
         return false;
     }
 }

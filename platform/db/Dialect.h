@@ -49,9 +49,6 @@ public:
     // already exclude one another.
     QString lockTable(const QString &table) const;
 
-    // A duplicate primary key or unique value.
-    bool isKeyViolation(const QSqlError &error) const;
-
     // A value to bind: dates and date-times in the form the engine stores
     // and compares (SQLite keeps them as ISO text with a blank before the time);
     // texts without NUL characters.

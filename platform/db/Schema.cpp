@@ -106,7 +106,7 @@ void runSchema(const QSqlDatabase &db, const QString &script)
             // the schema works without it, only slower.
             if (sql.startsWith(QLatin1String("/* optional */")))
                 continue;
-            throw DbError(q.lastError(), Dialect::of(db).isKeyViolation(q.lastError()), sql);
+            throw DbError(q.lastError(), false, sql);
         }
     }
 }

@@ -39,6 +39,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -224,13 +225,12 @@ TfrmAtividadeCampoLeish::TfrmAtividadeCampoLeish(QWidget *parent)
     acoes->on(DataActionList::Imprimir, [] {});
     acoes->on(DataActionList::Sair, [this] { close(); });
     // The bulletin's keys and buttons that would leave a sample being typed
-    // ask first, as closing the screen does; OK drops the sample.
+    // ask first. "Sim" drops the sample; Enter (the default) keeps it.
     acoes->setLeaveGuard([this] {
         if (!amostraEmEdicao())
             return true;
-        if (ui::dialogs().confirm(registroNaoGravado(),
-                                  ui::Button::Ok | ui::Button::Cancel, ui::Button::Ok)
-            != ui::Button::Ok)
+        if (ui::dialogs().confirm(campo::DescartarAmostra, ui::Button::Yes | ui::Button::No, ui::Button::No)
+            != ui::Button::Yes)
             return false;
         cancelarAmostra();
         return true;
@@ -312,10 +312,13 @@ void TfrmAtividadeCampoLeish::montarBoletim()
         connect(dblAgente[i], &QComboBox::activated, this,
                 [this, i] { dbeCodAgente[i]->setText(dblAgente[i]->currentData().toString()); });
         connect(dbeCodAgente[i], &QLineEdit::editingFinished, this,
-                [this, i] { selecionaPorDado(dblAgente[i], inteiroOuNulo(dbeCodAgente[i]->text())); });
+                [this, i] { escolheCodigo(dbeCodAgente[i], dblAgente[i], QStringLiteral("Agente %1").arg(i + 1)); });
         if (i == 2) {
             btnLimpaACE3 = nomeado(new QPushButton(QStringLiteral("X")), "btnLimpaACE3");
             btnLimpaACE3->setFlat(true);
+            // A flat tool of the row, out of the typing road: Enter after
+            // agent 3 goes on to the supervisor.
+            btnLimpaACE3->setFocusPolicy(Qt::NoFocus);
             btnLimpaACE3->setToolTip(QStringLiteral("Limpa os campo de código e nome do ACE 3."));
             g->addWidget(btnLimpaACE3, r, 5, Qt::AlignLeft);
             connect(btnLimpaACE3, &QPushButton::clicked, this, [this] {
@@ -339,10 +342,10 @@ void TfrmAtividadeCampoLeish::montarBoletim()
     connect(dblNome_encarregado, &QComboBox::activated, this,
             [this] { dbeCod_Encarregado->setText(dblNome_encarregado->currentData().toString()); });
     connect(dbeCod_Encarregado, &QLineEdit::editingFinished, this,
-            [this] { selecionaPorDado(dblNome_encarregado, inteiroOuNulo(dbeCod_Encarregado->text())); });
+            [this] { escolheCodigo(dbeCod_Encarregado, dblNome_encarregado, QStringLiteral("Encarreg./ACE II")); });
     connect(dblDesc_area, &QComboBox::activated, this, [this] { dbeCodArea->setText(dblDesc_area->currentData().toString()); });
     connect(dbeCodArea, &QLineEdit::editingFinished, this,
-            [this] { selecionaPorDado(dblDesc_area, inteiroOuNulo(dbeCodArea->text())); });
+            [this] { escolheCodigo(dbeCodArea, dblDesc_area, QStringLiteral("Área abrang.")); });
     connect(cbbCategoria, &QComboBox::activated, this, [this] { categoriaMudou(); });
     ++r;
     btnGravarBoletim = nomeado(new QPushButton(QStringLiteral("Gravar")), "btnGravarBoletim");
@@ -628,6 +631,25 @@ void TfrmAtividadeCampoLeish::setEstadoAmostra(ui::DataState s)
     grdAmostras->setEnabled(!ed);
     acoes->refresh();
     acoesAmostra->refresh();
+}
+
+// A typed code picks its row in the list beside it; one that names no row
+// says so in the status bar instead of leaving the list blank in silence.
+void TfrmAtividadeCampoLeish::escolheCodigo(QLineEdit *codigo, QComboBox *lista, const QString &campo)
+{
+    selecionaPorDado(lista, inteiroOuNulo(codigo->text()));
+    const QString texto = codigo->text().trimmed();
+    if (!texto.isEmpty() && lista->currentIndex() < 0)
+        stbPrincipal->showMessage(campo + QStringLiteral(": código ") + texto + QStringLiteral(" não encontrado."));
+}
+
+// The screen opens on the bulletin number, where a new bulletin is typed,
+// never on its page tab.
+void TfrmAtividadeCampoLeish::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!focusWidget() || qobject_cast<QTabBar *>(focusWidget()))
+        dbeBoletim->setFocus(Qt::OtherFocusReason);
 }
 
 QString TfrmAtividadeCampoLeish::categoria() const { return cbbCategoria->currentText().trimmed().left(2); }

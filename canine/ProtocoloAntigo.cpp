@@ -298,7 +298,7 @@ void TfrmDistritoProtocolo::Verificar()
         ui::dialogs().information(QStringLiteral("Digite a data!"), {}, this);
         return;
     }
-    const QDate entrega = dataCurta(mskPrevEntrega->text());
+    const QDate entrega = sys::parseDate(mskPrevEntrega->text());
     if (!entrega.isValid()) {
         ui::dialogs().information(QStringLiteral("Data Invalida!"), {}, this);
         return;

@@ -413,7 +413,7 @@ void Tfrmprotocolo::Verificar()
         txtdata->setFocus();
         return;
     }
-    const QDate entrega = dataCurta(txtdata->text());
+    const QDate entrega = sys::parseDate(txtdata->text());
     if (!entrega.isValid()) {
         ui::dialogs().error(QStringLiteral("'%1' não é uma data válida.").arg(txtdata->text().trimmed()), {}, this);
         txtdata->setFocus();

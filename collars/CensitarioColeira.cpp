@@ -4,6 +4,7 @@
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Context.h"
 
@@ -122,8 +123,7 @@ TfrmCensitarioColeira::TfrmCensitarioColeira(VarianteCensitario v, QWidget *pare
     bindField(dbeRG, QStringLiteral("RG"));
     bindField(dbmDescricao, QStringLiteral("Descricao"));
     if (m_v.enterAvanca)
-        for (QLineEdit *e : {dbeCodigo, dbeNome, dbeRG})
-            connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+        ui::EnterAsTab::install(this, {dbeCodigo, dbeNome, dblDistrito, dbeRG});
 
     tabGeral = new QWidget(pgcPrincipal);
     tabGeral->setObjectName(QStringLiteral("tabGeral"));
@@ -158,7 +158,7 @@ void TfrmCensitarioColeira::carregarDistritos()
     try {
         const bool central = distritoLogado() == 0;
         db::Query q(m_db, central ? QStringLiteral("SELECT codLMV, Descricao FROM distrito WHERE codLMV <> '10' AND "
-                                                  "CodDistrito <> 0 ORDER BY CodDistrito")
+                                                  "CodDistrito BETWEEN 1 AND 9 ORDER BY CodDistrito")
                                   : QStringLiteral("SELECT codLMV, Descricao FROM distrito WHERE codLMV = :d"));
         if (!central)
             q.bind(QStringLiteral("d"), gNridedis.trimmed());

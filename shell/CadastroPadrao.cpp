@@ -451,7 +451,7 @@ bool TfrmCadastroPadrao::IncluiRegistro()
         ui::dialogs().information(m_config.anuncioNumero + QString::number(chave), {}, this);
     GuardaChave();
     LimpaCampos();
-    if (QWidget *foco = focoDoModo(QLatin1Char('i')))
+    if (QWidget *foco = focoAposInclusao())
         foco->setFocus();
     return true;
 }

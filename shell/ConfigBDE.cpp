@@ -8,6 +8,7 @@
 #include "platform/ui/ShowDbError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace murva::shell {
@@ -294,11 +295,19 @@ bool TNAVUConfigBDE::SalvarArquivo(const QList<ConfigRow> &rows, QString &messag
             values << rowValue(r, c);
         data << values;
     }
+    // The table holds the server's password: its folder and the file are
+    // the user's own (0700, 0600), the file so from its first byte.
     const QString target = tableFile();
-    QDir().mkpath(QFileInfo(target).absolutePath());
+    const QString folder = QFileInfo(target).absolutePath();
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, ownerOnly | QFileDevice::ExeOwner);
     const QString temporary = target + QStringLiteral(".tmp");
     QFile::remove(temporary);
-    if (!files::writeDbf7(temporary, fields, data)) {
+    QFile fresh(temporary);
+    const bool created = fresh.open(QIODevice::WriteOnly, ownerOnly);
+    fresh.close();
+    if (!created || !files::writeDbf7(temporary, fields, data)) {
         QFile::remove(temporary);
         message = QStringLiteral("Não foi possível gravar ") + target;
         return false;

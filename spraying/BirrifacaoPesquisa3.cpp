@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/files/Workbook.h"
 #include "platform/report/Format.h"
+#include "platform/ui/SaveDialog.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
@@ -486,6 +487,8 @@ void TfrmBirrifacaoPesquisa3::actExportarExecute()
     sdgPrincipal.setOption(QFileDialog::DontUseNativeDialog, true);
     // The table of that name is replaced without asking, as the export always did.
     sdgPrincipal.setOption(QFileDialog::DontConfirmOverwrite, true);
+    ui::proposeExportName(sdgPrincipal, QStringLiteral("borrifacao.dbf"),
+                          QStringLiteral("Exportar pesquisa de borrifação - arquivo dBase (.dbf)"));
     if (ui::execModal(sdgPrincipal) != QDialog::Accepted || sdgPrincipal.selectedFiles().isEmpty())
         return;
     const QString escolhido = QDir::toNativeSeparators(sdgPrincipal.selectedFiles().constFirst());

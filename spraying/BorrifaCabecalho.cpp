@@ -45,10 +45,6 @@ const QString kSelect = QStringLiteral("select * from qe701051");
 
 using shell::inteiroOuNulo;
 
-QDate dataDoTexto(const QString &texto)
-{
-    return QDate::fromString(texto.trimmed(), S("dd/MM/yyyy"));
-}
 
 QComboBox *lista(const QString &nome, QWidget *parent)
 {
@@ -352,9 +348,13 @@ void TfrmBorrifaCabecalho::dbeDataColetaExit()
     if (!editando())
         return;
     const QString texto = dbeDataColeta->text();
-    const auto esvazia = [this] { dbeDataColeta->clear(); };
+    // The week was read from the refused date: it goes with it.
+    const auto esvazia = [this] {
+        dbeDataColeta->clear();
+        dbeSemEpi->clear();
+    };
     if (!sys::readTypedDate(texto).isEmpty()) {
-        const QDate dia = dataDoTexto(texto);
+        const QDate dia = sys::parseDate(texto);
         try {
             if (!dia.isValid())
                 throw std::runtime_error("data");
@@ -401,24 +401,19 @@ bool TfrmBorrifaCabecalho::recusa(const QString &mensagem, QWidget *foco)
 
 bool TfrmBorrifaCabecalho::valida()
 {
-    if (dbeCodArea->text().trimmed().isEmpty())
-        return recusa(S("Falta preencher o código da área de abrangência."), dbeCodArea);
-    if (dbeDescricaoArea->currentIndex() < 0)
-        return recusa(S("Selecione a área de abrangência."), dbeDescricaoArea);
-    if (dbeAgSanitario->text().trimmed().isEmpty())
-        return recusa(S("Digite o código do agente."), dbeAgSanitario);
-    if (dblDescAgSanitario->currentIndex() < 0)
-        return recusa(S("Selecione o agente."), dblDescAgSanitario);
-    if (!ui::checkDateFields(this, {dbeDataColeta}))
+    static const TextosCabecalho textos{S("Falta preencher o código da área de abrangência."),
+                                        S("Selecione a área de abrangência."),
+                                        S("Digite o código do agente."),
+                                        S("Selecione o agente."),
+                                        S("Digite a data da coleta!"),
+                                        S("Semana epidemiológica inválida!"),
+                                        S("Digite o código do encarregado!"),
+                                        S("Selecione o supervisor!")};
+    if (!checaCabecalho(this,
+                        {dbeCodArea, dbeDescricaoArea, dbeAgSanitario, dblDescAgSanitario, dbeDataColeta, dbeSemEpi,
+                         dbeCodSupervisor, dblDescSupervisor},
+                        textos))
         return false;
-    if (sys::readTypedDate(dbeDataColeta->text()).isEmpty())
-        return recusa(S("Digite a data da coleta!"), dbeDataColeta);
-    if (dbeSemEpi->text().trimmed().isEmpty())
-        return recusa(S("Semana epidemiológica inválida!"), nullptr);
-    if (dbeCodSupervisor->text().trimmed().isEmpty())
-        return recusa(S("Digite o código do encarregado!"), dbeCodSupervisor);
-    if (dblDescSupervisor->currentIndex() < 0)
-        return recusa(S("Selecione o supervisor!"), dblDescSupervisor);
     if (dblIntercorrencia->currentIndex() < 0)
         return recusa(S("Falta selecionar a intercorrência."), dblIntercorrencia);
     if (dblIntercorrencia->currentText().trimmed() == QLatin1String("OUTROS")
@@ -432,7 +427,7 @@ QVariantMap TfrmBorrifaCabecalho::valoresDosCampos() const
     QVariantMap v = cabecalhoAtual();
     v.insert(S("areabrg"), inteiroOuNulo(dbeCodArea->text()));
     v.insert(S("agesani"), inteiroOuNulo(dbeAgSanitario->text()));
-    v.insert(S("datborr"), dataDoTexto(dbeDataColeta->text()).startOfDay());
+    v.insert(S("datborr"), sys::parseDate(dbeDataColeta->text()).startOfDay());
     v.insert(S("semepid"), dbeSemEpi->text().trimmed());
     v.insert(S("numsupe"), inteiroOuNulo(dbeCodSupervisor->text()));
     v.insert(S("id_borrifacao_categoria"), dblCategoria->currentIndex() < 0 ? QVariant() : dblCategoria->currentData());
@@ -678,6 +673,19 @@ void TfrmBorrifaCabecalho::showEvent(QShowEvent *event)
     // The tool bar lays its buttons out when shown: hide these after that.
     acoes->setButtonVisible(ui::DataActionList::Informacoes, false);
     acoes->setButtonVisible(ui::DataActionList::Ajuda, false);
+    // The bulletins are a district's: the central level has no areas or
+    // agents here, and would find every list empty without a word.
+    if (!m_avisado && shell::ctx::nridedis() == 0) {
+        m_avisado = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                ui::dialogs().information(S("O boletim de campo é digitado pelos distritos.\r"
+                                            "Entre com um usuário de distrito para digitá-lo."),
+                                          {}, this);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 bool TfrmBorrifaCabecalho::eventFilter(QObject *watched, QEvent *event)
@@ -729,7 +737,6 @@ TfrmBorrifaCabecalhoPesquisa::TfrmBorrifaCabecalhoPesquisa(TfrmBorrifaCabecalho 
     cmbSelecao = new QComboBox(this);
     cmbSelecao->setObjectName(S("cmbSelecao"));
     cmbSelecao->addItem(S("Boletim"));
-    cmbSelecao->setCurrentIndex(-1);
     edtTexto = new QLineEdit(this);
     edtTexto->setObjectName(S("edtTexto"));
     f->addRow(S("Seleção:"), cmbSelecao);
@@ -750,6 +757,17 @@ TfrmBorrifaCabecalhoPesquisa::TfrmBorrifaCabecalhoPesquisa(TfrmBorrifaCabecalho 
     l->addWidget(btnSair);
     connect(btnLocalizar, &QPushButton::clicked, this, [this] { Localizar(); });
     connect(btnSair, &QPushButton::clicked, this, &QDialog::accept);
+    // "Boletim" is the only choice: it is chosen, and the window opens on
+    // the text, where Enter searches.
+    cmbSelecao->setCurrentIndex(0);
+    ui::EnterAsTab::install(this, {cmbSelecao});
+    connect(edtTexto, &QLineEdit::returnPressed, this, [this] { Localizar(); });
+}
+
+void TfrmBorrifaCabecalhoPesquisa::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    edtTexto->setFocus();
 }
 
 void TfrmBorrifaCabecalhoPesquisa::Localizar()

@@ -354,7 +354,7 @@ bool TfrmBorrifacao::CodigoCategoriaSaida()
 
 void TfrmBorrifacao::DataSaida()
 {
-    const QDate d = dataAntiga(txtDtBorrifacao->text(), QDate::currentDate());
+    const QDate d = sys::parseDate(txtDtBorrifacao->text());
     if (!d.isValid())
         return;
     try {
@@ -374,7 +374,7 @@ bool TfrmBorrifacao::validar()
 {
     if (txtArea->text().trimmed().isEmpty())
         return recusa(S("Área de abrangência inválida"), txtArea);
-    if (!dataAntiga(txtDtBorrifacao->text(), QDate::currentDate()).isValid())
+    if (!sys::parseDate(txtDtBorrifacao->text()).isValid())
         return recusa(S("Data da borrifação inválida"), txtDtBorrifacao);
     if (txtAgente->text().trimmed().isEmpty())
         return recusa(S("Agente sanitário inválido"), txtAgente);
@@ -404,7 +404,7 @@ QVariantMap TfrmBorrifacao::valores() const
     QVariantMap m;
     m.insert(S("numdist"), shell::ctx::codDistrito());
     m.insert(S("areabrg"), numero(txtArea));
-    m.insert(S("datborr"), QDateTime(dataAntiga(txtDtBorrifacao->text(), QDate::currentDate()), QTime()));
+    m.insert(S("datborr"), QDateTime(sys::parseDate(txtDtBorrifacao->text()), QTime()));
     m.insert(S("agesani"), numero(txtAgente));
     m.insert(S("semepid"), txtSemEpi->text());
     m.insert(S("catbole"), txtcategoriac->currentText().left(2));

@@ -63,7 +63,6 @@ QVariant inteiro(const QVariant &v)
     return ok ? QVariant(n) : QVariant();
 }
 
-QDate dataDoTexto(const QString &texto) { return QDate::fromString(texto.trimmed(), S("dd/MM/yyyy")); }
 
 QDate dataOperacao(const QString &texto)
 {
@@ -830,24 +829,20 @@ bool TfrmCadastroBorrifacao2::recusa(const QString &mensagem, QWidget *foco)
 
 bool TfrmCadastroBorrifacao2::validaCabecalho()
 {
-    if (dbeCodArea->text().trimmed().isEmpty())
-        return recusa(S("Falta digitar a Área de Abrangência."), dbeCodArea);
-    if (dblDescArea->currentIndex() < 0)
-        return recusa(S("Falta selecionar a \"Área de Abrangência\"."), dblDescArea);
-    if (dbeAgSanitario->text().trimmed().isEmpty())
-        return recusa(S("Falta digitar o \"Agente Sanitário\". "), dbeAgSanitario);
-    if (dblDescAgSanitario->currentIndex() < 0)
-        return recusa(S("Falta selecionar a \"Agente Sanitário\"."), dblDescAgSanitario);
-    if (!ui::checkDateFields(this, {dbeDataBorrifacao}))
+    const TextosCabecalho textos{S("Falta digitar a Área de Abrangência."),
+                                 S("Falta selecionar a \"Área de Abrangência\"."),
+                                 S("Falta digitar o \"Agente Sanitário\". "),
+                                 S("Falta selecionar a \"Agente Sanitário\"."),
+                                 S("Digite a data da Borrifação."),
+                                 S("Semana epdemiológica não encontrado."),
+                                 S("Digite o número  do supervisor."),
+                                 S("Selecione o supervisor."),
+                                 dbeDataBorrifacao};
+    if (!checaCabecalho(this,
+                        {dbeCodArea, dblDescArea, dbeAgSanitario, dblDescAgSanitario, dbeDataBorrifacao, dbeSemEpi,
+                         dbeCodSupervisor, dblDescSupervisor},
+                        textos))
         return false;
-    if (sys::readTypedDate(dbeDataBorrifacao->text()).isEmpty())
-        return recusa(S("Digite a data da Borrifação."), dbeDataBorrifacao);
-    if (dbeSemEpi->text().trimmed().isEmpty())
-        return recusa(S("Semana epdemiológica não encontrado."), dbeDataBorrifacao);
-    if (dbeCodSupervisor->text().trimmed().isEmpty())
-        return recusa(S("Digite o número  do supervisor."), dbeCodSupervisor);
-    if (dblDescSupervisor->currentIndex() < 0)
-        return recusa(S("Selecione o supervisor."), dblDescSupervisor);
     if (dbcCategoria->currentIndex() < 0)
         return recusa(S("Selecione o categoria do boletim."), dbcCategoria);
     if (ativo(dbeCodCategoria) && dbeCodCategoria->text().trimmed().isEmpty())
@@ -905,7 +900,7 @@ QVariantMap TfrmCadastroBorrifacao2::valoresCabecalho() const
     QVariantMap v = boletimAtual();
     v.insert(S("areabrg"), inteiro(dbeCodArea->text()));
     v.insert(S("agesani"), inteiro(dbeAgSanitario->text()));
-    v.insert(S("datborr"), dataDoTexto(dbeDataBorrifacao->text()).startOfDay());
+    v.insert(S("datborr"), sys::parseDate(dbeDataBorrifacao->text()).startOfDay());
     v.insert(S("semepid"), dbeSemEpi->text().trimmed());
     v.insert(S("numsupe"), inteiro(dbeCodSupervisor->text()));
     v.insert(S("catbole"), sigla().left(2));
@@ -1156,7 +1151,7 @@ void TfrmCadastroBorrifacao2::dbeDataBorrifacaoExit()
             dbeSemEpi->clear();
         return;
     }
-    const QDate dia = dataDoTexto(texto);
+    const QDate dia = sys::parseDate(texto);
     const QDate ini = dataOperacao(gDtinicioOper);
     const QDate fim = dataOperacao(gDtfimOper);
     if (!dia.isValid() || (ini.isValid() && dia < ini) || (fim.isValid() && dia > fim)) {
@@ -1501,7 +1496,7 @@ bool TfrmCadastroBorrifacao2::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
             if (watched == dbeDataBorrifacao && !sys::readTypedDate(dbeDataBorrifacao->text()).isEmpty()
-                && !dataDoTexto(dbeDataBorrifacao->text()).isValid())
+                && !sys::parseDate(dbeDataBorrifacao->text()).isValid())
                 dbeDataBorrifacao->clear();
         }
     }

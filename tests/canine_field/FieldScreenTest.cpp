@@ -8,6 +8,7 @@
 #include "tests/support/Today.h"
 #include "tests/canine_field/Fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -16,7 +17,9 @@
 #include <QTableWidget>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStatusBar>
 #include <QTableView>
+#include <QTest>
 
 using namespace murva;
 using namespace murva::test;
@@ -483,6 +486,54 @@ TEST_F(FieldScreen, ADatabaseFaultIsNeverShownAsABusinessAnswer)
 
 } // namespace
 
+// Keyboard first: the screen opens on the bulletin number, its search window
+// on the text, Enter after agent 3 goes on to the supervisor, and a code
+// that names nothing says so.
+TEST_F(FieldScreen, TheKeyboardFindsItsWayAndAnUnknownCodeIsNamed)
+{
+    TfrmAtividadeCampoLeish f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    EXPECT_EQ(f.focusWidget(), f.dbeBoletim);
+
+    f.acoes->trigger(ui::DataActionList::Novo);
+    f.dblAgente[2]->setFocus();
+    QTest::keyClick(f.dblAgente[2], Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.focusWidget(), f.dbeCod_Encarregado);
+
+    f.dbeCodArea->setText("99");
+    emit f.dbeCodArea->editingFinished();
+    EXPECT_EQ(f.dblDesc_area->currentIndex(), -1);
+    EXPECT_EQ(f.stbPrincipal->currentMessage(), "Área abrang.: código 99 não encontrado.");
+    f.dbeCodAgente[0]->setText("11");
+    emit f.dbeCodAgente[0]->editingFinished();
+    EXPECT_GE(f.dblAgente[0]->currentIndex(), 0);
+
+    f.acoes->trigger(ui::DataActionList::Cancelar);
+    preencher(f, "16", "AM", "20");
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    ASSERT_EQ(scalar("SELECT count(*) FROM qe701041 WHERE numboletim = 16").toInt(), 1);
+    f.acoesAmostra->trigger(ui::DataActionList::Cancelar);
+
+    // The search window: the number typed at once, Enter to "&Pesquisar",
+    // Enter to search, Enter on the bulletin found to take it.
+    canine::TfrmPesq_AtividadeCampoLeish p(db(), 1000, 7, &f);
+    p.show();
+    p.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
+    EXPECT_EQ(p.focusWidget(), p.edtTexto);
+    QCoreApplication::processEvents();
+    QTest::keyClicks(p.edtTexto, "16");
+    for (int i = 0; i < 3 && p.isVisible(); ++i) {
+        QTest::keyClick(p.focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(p.escolhido().has_value());
+    EXPECT_EQ(p.escolhido()->first, 16);
+}
+
 TEST_F(FieldScreen, CtrlAAsksBeforeDroppingASampleBeingTyped)
 {
     TfrmAtividadeCampoLeish f;
@@ -491,15 +542,16 @@ TEST_F(FieldScreen, CtrlAAsksBeforeDroppingASampleBeingTyped)
     EXPECT_FALSE(f.btnGravarBoletim->isEnabled());
     EXPECT_TRUE(f.btnGravarAmostra->isEnabled());
 
+    // The box's default answer (Enter) keeps the sample; "Sim" drops it.
     dialogs->clear();
-    dialogs->answer(ui::Cancel);
     EXPECT_TRUE(f.acoes->runKey(QKeySequence("Ctrl+A")));
-    EXPECT_EQ(dialogs->texts(), QStringList{"O Registro não foi gravado. \rDeseja realmente sair e cancelar a operação?"});
+    ASSERT_EQ(dialogs->texts(), QStringList{canine::campo::DescartarAmostra});
+    EXPECT_EQ(dialogs->shown().first().buttons, ui::Yes | ui::No);
     EXPECT_EQ(f.estadoAmostra(), ui::DataState::Insert);
     EXPECT_EQ(f.estadoBoletim(), ui::DataState::Browse);
     EXPECT_EQ(f.dbeNomeCao->text(), "TOTO");
 
-    dialogs->answer(ui::Ok);
+    dialogs->answer(ui::Yes);
     EXPECT_TRUE(f.acoes->runKey(QKeySequence("Ctrl+A")));
     EXPECT_EQ(f.estadoBoletim(), ui::DataState::Edit);
     EXPECT_NE(f.estadoAmostra(), ui::DataState::Insert);

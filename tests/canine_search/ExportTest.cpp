@@ -1,9 +1,12 @@
 #include "platform/files/DbfReader.h"
+#include "platform/system/DataFolder.h"
 #include "territory/PesquisaXY.h"
 #include "tests/canine_search/Fixture.h"
+#include "tests/support/TempHome.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QProgressBar>
 #include <QToolButton>
@@ -169,4 +172,25 @@ TEST_F(Export, CancelledHalfWayLeavesTheEarlierFileAndNoPartOfTheNewOne)
                                          [&asked] { return ++asked > 2; }),
                  files::ExportCancelled);
     EXPECT_EQ(files(), QStringList{"saida.dbf"});
+}
+
+// The save dialog proposes a name with its extension in the export folder
+// and says the file is a dBase table; one Enter keeps the name.
+TEST_F(Export, TheSaveDialogProposesADbaseFileInTheExportFolder)
+{
+    test::TempHome home;
+    auto &f = open();
+    search();
+    QString title, proposed;
+    onModal = [&](QDialog &d) {
+        auto &save = dynamic_cast<QFileDialog &>(d);
+        title = save.windowTitle();
+        proposed = save.selectedFiles().value(0);
+        return int(QDialog::Accepted);
+    };
+    f.ToolButton1->click();
+    EXPECT_TRUE(title.contains("dBase")) << title.toStdString();
+    EXPECT_EQ(QFileInfo(proposed).fileName(), "pesquisa.dbf");
+    EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(sys::exportFolder()).absoluteFilePath());
+    EXPECT_EQ(files::readDbf(proposed).rows.size(), 4);
 }

@@ -59,8 +59,12 @@ TEST(ReportClipping, TextIsCutOrWrappedToItsBox)
         if (it->clipped) {
             EXPECT_EQ(it->fullText, kLong);
             EXPECT_FALSE(it->text.isEmpty());
-            // What prints is the value's start, up to a whole word when wrapped.
-            EXPECT_TRUE(kLong.startsWith(it->text)) << it->text.toStdString();
+            // What prints is the value's start, up to a whole word when
+            // wrapped; a line cut inside ends in "…" so the cut shows.
+            QString start = it->text;
+            if (start.endsWith(QChar(0x2026)))
+                start.chop(1);
+            EXPECT_TRUE(kLong.startsWith(start)) << it->text.toStdString();
         }
         // The ink never leaves the box, nor the page's margins.
         EXPECT_GE(it->ink.left(), it->rect.left() - 0.01);
@@ -95,10 +99,18 @@ TEST(ReportClipping, CutTextFillsItsBoxAndEachLineIsCutApart)
         b.label({60, 0, 40, 10}, QStringLiteral("CURTO\n") + kLong, "y");
     });
     const PlacedItem *x = page.find("x");
-    // As much as fits: one more character would not.
+    // A name cut at its column ends in "…", and holds as much as fits with
+    // it: one more character would not.
+    const QChar mark(0x2026);
+    ASSERT_TRUE(x->text.endsWith(mark)) << x->text.toStdString();
+    const QString start = x->text.chopped(1);
     QFontMetricsF fm(x->font);
     const double mmPerUnit = x->ink.width() / fm.horizontalAdvance(x->text);
-    EXPECT_GT(fm.horizontalAdvance(kLong.left(x->text.size() + 1)) * mmPerUnit, 40 - 0.5);
+    EXPECT_LE(x->ink.width(), 40 + 0.01);
+    QString more = kLong.left(start.size() + 1);
+    if (more.endsWith(' '))
+        more = kLong.left(start.size() + 2);
+    EXPECT_GT(fm.horizontalAdvance(more + mark) * mmPerUnit, 40 - 0.5);
     const QStringList lines = test::text(page, "y").split('\n');
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], "CURTO");

@@ -125,12 +125,6 @@ TEST(BoletimAntigoRegras, CodesChargesDatesAndCategories)
     EXPECT_FALSE(cargasValidas("3,7"));
     EXPECT_FALSE(cargasValidas("2,50"));
 
-    const QDate hoje(2026, 6, 1);
-    EXPECT_EQ(dataAntiga("11/05/23", hoje), QDate(2023, 5, 11));
-    EXPECT_EQ(dataAntiga("11/05/75", hoje), QDate(2075, 5, 11)) << "up to 49 years ahead";
-    EXPECT_EQ(dataAntiga("11/05/76", hoje), QDate(1976, 5, 11)) << "from 50 years back";
-    EXPECT_FALSE(dataAntiga("31/02/23", hoje).isValid());
-
     EXPECT_EQ(categoriasAntigas().at(indiceCategoriaAntiga("CP")), "CP - Contra Prova");
     EXPECT_EQ(indiceCategoriaAntiga("XX"), -1);
 }

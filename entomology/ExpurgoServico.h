@@ -54,7 +54,8 @@ public:
     QString BaixaRegistrosZooPesq(int nridepes, int numPasso) override;
     QString BaixaRegistrosZooTrat(int nridetra, int numPasso) override;
 
-    // Why the last step answered "N" (the database's message).
+    // Why the last step answered "N", in plain words (the database's own
+    // text went to the error log).
     const QString &ultimoErro() const { return m_erro; }
 
 private:

@@ -1,4 +1,5 @@
 #include "shell/AddressLists.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 
 #include <QComboBox>
@@ -28,7 +29,8 @@ void preencherTiposLogradouro(QComboBox *box, const QSqlDatabase &db)
         q.exec();
         while (q.next())
             box->addItem(db::trimmed(q.value(1)), db::trimmed(q.value(0)));
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        db::logDbError(e);
         box->clear();
     }
     box->setCurrentIndex(-1);

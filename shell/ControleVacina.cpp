@@ -5,6 +5,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 
@@ -219,7 +220,7 @@ void TfrmControleLista::preencher()
         lvwUsuarios->addTopLevelItems(items);
         lvwUsuarios->resizeColumnToContents(0);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -269,9 +270,9 @@ void TfrmControleLista::Gravar()
             }
             t.commit();
         }
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
         // The entry that failed was rolled back; those before it stay written.
-        ui::dialogs().error(QStringLiteral("Erro ao gravar!"), {}, this);
+        ui::showDbError(e, this, QStringLiteral("Erro ao gravar!"));
         return;
     }
     ui::dialogs().information(QStringLiteral("Operação realizada com sucesso!"), {}, this);
@@ -313,7 +314,7 @@ void TfrmUsuarioVacina::carregarEscolhas()
             cbxVacina->addItem(q.value(1).toString().trimmed() + QStringLiteral(" - ") + q.value(0).toString(),
                                q.value(0));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     cbxVacina->setCurrentIndex(-1);
 }

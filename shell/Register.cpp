@@ -9,6 +9,7 @@
 #include "platform/ui/DateCheck.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/RecordInfo.h"
 #include "shell/Screens.h"
@@ -393,7 +394,7 @@ bool gravarRegistro(CachedDataset &dataset, const QSqlDatabase &db, QWidget *par
         // The transaction guard has rolled back: the form stays as it was.
         if (inserting)
             dataset.setValue(dataset.keyColumn(), QVariant());
-        ui::dialogs().error(failureMessage.isEmpty() ? e.message() : failureMessage, {}, parent);
+        ui::showDbError(e, parent, failureMessage);
         return false;
     }
     dataset.commitPending();
@@ -619,7 +620,7 @@ bool TfrmRegistroBase::openSql(const QString &sql, const QVariantMap &binds)
         m_dataset->open(sql, binds);
         return true;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return false;
     }
 }
@@ -631,7 +632,7 @@ bool TfrmRegistroBase::reload()
         m_dataset->reopen();
         return true;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return false;
     }
 }
@@ -757,7 +758,7 @@ TfrmRegistroConsulta::TfrmRegistroConsulta(CachedDataset *dataset, const QString
         try {
             m_dataset->reopenOrderedBy(m_dataset->gridColumn(section));
         } catch (const db::DbError &e) {
-            ui::dialogs().error(e.message(), {}, this);
+            ui::showDbError(e, this);
         }
         syncGrid();
     });
@@ -790,7 +791,7 @@ void TfrmRegistroConsulta::Localizar()
             m_dataset->open(m_baseSql + QStringLiteral(" where  ") + condition, binds);
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     syncGrid();
 }
@@ -801,7 +802,7 @@ void TfrmRegistroConsulta::Atualizar()
     try {
         m_dataset->open(m_baseSql, m_baseBinds);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     syncGrid();
 }
@@ -871,7 +872,7 @@ void informacoesRegistro(CachedDataset &dataset, QWidget *parent)
         try {
             dataset.reopen();
         } catch (const db::DbError &e) {
-            ui::dialogs().error(e.message(), {}, parent);
+            ui::showDbError(e, parent);
             return;
         }
     }
@@ -1001,7 +1002,7 @@ void TfrmRegistroPadrao::Deletar()
     try {
         db::execute(shellDb(), deleteSql(), {{QStringLiteral("codigo"), ds->value(ds->keyColumn())}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     ds->cancel();
     openSql(m_settings.selectAll);

@@ -2,6 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 
@@ -57,7 +58,7 @@ bool gravarAuditado(shell::TfrmRegistroBase &form, const ColunasAuditoria &c, co
         ds.setValue(inserindo ? c.inseridoEm : c.modificadoEm, agora);
         ds.setValue(inserindo ? c.inseridoPor : c.modificadoPor, gCdauxsanInt);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(falha.isEmpty() ? e.message() : falha, {}, &form);
+        ui::showDbError(e, &form, falha);
         return false;
     }
     return shell::gravarRegistro(ds, db, &form, falha);

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "territory/FormataQuadra.h"
@@ -175,7 +176,7 @@ void TfrmRaio::onFirstShow()
             dblTipoLogr->addItem(t.value(1).toString().trimmed(), t.value(0).toString().trimmed());
         dblTipoLogr->setCurrentIndex(-1);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     TfrmRegistroInquerito::onFirstShow();
 }
@@ -252,7 +253,7 @@ void TfrmRaio::logradouroEnter()
                   {{QStringLiteral("n"), QLatin1Char('%') + nome + QLatin1Char('%')}});
         rows.fetchAllRows();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     if (rows.rowCount() != 1)
@@ -294,7 +295,7 @@ void TfrmRaio::codLogradouroEnter()
                   {{QStringLiteral("c"), codigo}});
         rows.fetchAllRows();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     if (rows.rowCount() != 1)
@@ -335,7 +336,7 @@ void TfrmRaio::cepSaida()
         ds->setValue(QStringLiteral("seqlograd"), q.value(2));
         ds->setValue(QStringLiteral("CodLogr"), q.value(1));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     loadFields();
@@ -393,7 +394,7 @@ void TfrmRaio::quadraSaida()
         if (rows.currentRow() >= 0)
             dbeQuadra->setText(rows.value(rows.currentRow(), QStringLiteral("cdquactm")).toString().trimmed());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -429,7 +430,7 @@ void TfrmRaio::Gravar()
         ds->setValue(QStringLiteral("cooX"), x);
         ds->setValue(QStringLiteral("cooY"), y);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     const bool inserting = ds->state() == shell::CachedDataset::Insert;
@@ -479,7 +480,7 @@ void TfrmRaio::Deletar()
                      {QStringLiteral("dis"), distritoUsuario()},
                      {QStringLiteral("inq"), inquerito()}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     Atualizar();
 }

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ShowDbError.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
@@ -38,7 +39,7 @@ bool gravar(shell::CachedDataset &dataset, QWidget *parent, const QString &keyCo
     } catch (const db::DbError &e) {
         if (numbered)
             dataset.setValue(keyColumn, before);
-        ui::dialogs().error(failureMessage.isEmpty() ? e.message() : failureMessage, {}, parent);
+        ui::showDbError(e, parent, failureMessage);
         return false;
     }
     dataset.commitPending();

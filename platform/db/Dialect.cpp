@@ -98,23 +98,6 @@ QString Dialect::tablesPresent(const QString &database, const QStringList &names
         .arg(database.isEmpty() ? QString() : database + QLatin1Char('.'), list);
 }
 
-bool Dialect::isKeyViolation(const QSqlError &error) const
-{
-    if (error.type() == QSqlError::NoError)
-        return false;
-    const QString code = error.nativeErrorCode();
-    if (isPostgres())
-        return code == QLatin1String("23505");
-    // SQLITE_CONSTRAINT_PRIMARYKEY (1555), SQLITE_CONSTRAINT_UNIQUE (2067),
-    // or the plain SQLITE_CONSTRAINT with the engine's text.
-    if (code == QLatin1String("1555") || code == QLatin1String("2067"))
-        return true;
-    const QString text = error.databaseText();
-    return text.contains(QLatin1String("UNIQUE constraint failed"))
-        || text.contains(QLatin1String("PRIMARY KEY must be unique"))
-        || text.contains(QLatin1String("is not unique"));
-}
-
 QVariant Dialect::bindable(const QVariant &value) const
 {
     if (value.typeId() == QMetaType::QString) {

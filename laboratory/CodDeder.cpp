@@ -218,7 +218,7 @@ void TfrmcodDeder::btnokClick()
                                       {}, this);
             return;
         }
-        const QList<BoletimRecebido> coded = r.registrar(proto, code, gCdauxsanInt);
+        const QList<BoletimRecebido> coded = r.registrar(proto, code, shell::ctx::cdauxsan());
         TreeView2->clear();
         auto *root = new QTreeWidgetItem(TreeView2);
         root->setText(0, code);

@@ -55,7 +55,7 @@ bool gravarAuditado(shell::TfrmRegistroBase &form, const ColunasAuditoria &c, co
         if (antes)
             antes();
         ds.setValue(inserindo ? c.inseridoEm : c.modificadoEm, agora);
-        ds.setValue(inserindo ? c.inseridoPor : c.modificadoPor, gCdauxsanInt);
+        ds.setValue(inserindo ? c.inseridoPor : c.modificadoPor, shell::ctx::cdauxsan());
     } catch (const db::DbError &e) {
         ui::dialogs().error(falha.isEmpty() ? e.message() : falha, {}, &form);
         return false;

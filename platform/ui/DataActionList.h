@@ -8,12 +8,13 @@
 //   acts->fillToolBar(tlbPrincipal, {Novo, Alterar, Excluir, Gravar, Cancelar, Sair});
 //   shell::bindActionList(*acts, *dataset);                // enabling by state
 //
-// Keys: "Pesquisar" and "Imprimir..." both carry Ctrl+P. A key runs the first
-// enabled action that carries it, in the order of the list ("Pesquisar"
-// before "Imprimir..."), so Ctrl+P searches. Several lists on one form share
-// their keys the same way, in the order the lists were made: the key runs the
-// first list's action when that one is enabled, otherwise the next list's.
-// A hidden tool button does not stop its key.
+// Keys:
+// - "Pesquisar" and "Imprimir..." both carry Ctrl+P.
+// - A key runs the first enabled action that carries it, in list order
+//   ("Pesquisar" before "Imprimir..."): Ctrl+P searches.
+// - Several lists on one form share keys the same way, in the order the
+//   lists were made: the first list's action when enabled, else the next's.
+// - A hidden tool button does not stop its key.
 #include <QKeySequence>
 #include <QList>
 #include <QObject>

@@ -1,5 +1,6 @@
 #include "shell/ControleVacina.h"
 
+#include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -240,24 +241,14 @@ void TfrmControleLista::Gravar()
             // Each tick is its own action, committed on its own.
             db::Transaction t(db);
             if (ticked) {
-                QStringList columns{keyColumn(), QStringLiteral("cdauxsan"), QStringLiteral("nridedis")};
-                QStringList markers{QStringLiteral(":k"), QStringLiteral(":cdauxsan"), QStringLiteral(":nridedis")};
-                for (auto it = choice.cbegin(); it != choice.cend(); ++it) {
-                    columns << it.key();
-                    markers << QLatin1Char(':') + it.key();
-                }
                 db::insertWithNewKey(
                     db, [&] { return db::lowestFreeCode(db, table(), keyColumn(), {}, {}, 0); },
                     [&](qint64 key) {
-                        QVariantMap binds = choice;
-                        binds.insert(QStringLiteral("k"), key);
-                        binds.insert(QStringLiteral("cdauxsan"), cdauxsan);
-                        binds.insert(QStringLiteral("nridedis"), nridedis);
-                        db::execute(db,
-                                    QStringLiteral("insert into %1 (%2) values (%3)")
-                                        .arg(table(), columns.join(QStringLiteral(", ")),
-                                             markers.join(QStringLiteral(", "))),
-                                    binds);
+                        QVariantMap row = choice;
+                        row.insert(keyColumn(), key);
+                        row.insert(QStringLiteral("cdauxsan"), cdauxsan);
+                        row.insert(QStringLiteral("nridedis"), nridedis);
+                        db::insertRow(db, table(), row);
                     });
             } else {
                 QVariantMap binds = choice;

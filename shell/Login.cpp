@@ -510,7 +510,6 @@ void TfrmIdentUsu::bitOkClick()
         gDsidedis = stbUser->panelText(0);
         gNridedis = QString::number(district);
         gCdatisan_2 = db::trimmed(row.value(QStringLiteral("cdatisan")));
-        gCdauxsanInt = code;
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
         return;

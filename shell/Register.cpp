@@ -2,6 +2,7 @@
 
 #include "platform/db/Columns.h"
 #include "platform/db/Fold.h"
+#include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -260,39 +261,38 @@ void CachedDataset::applyPending(const QSqlDatabase &db)
 {
     if (!isEditing())
         return;
+    // An empty text is written as null.
+    const auto valueOf = [this](const QString &column) {
+        const QVariant v = m_buffer.value(lower(column));
+        return v.typeId() == QMetaType::QString && v.toString().isEmpty() ? QVariant() : v;
+    };
+    if (m_state == Insert) {
+        QVariantMap row;
+        for (const QString &c : std::as_const(m_columns))
+            row.insert(c, valueOf(c));
+        db::insertRow(db, m_table, row);
+        return;
+    }
     QVariantMap binds;
-    QStringList names;
-    QStringList markers;
     QStringList sets;
     for (int i = 0; i < m_columns.size(); ++i) {
         const QString &c = m_columns.at(i);
+        if (m_keys.contains(c, Qt::CaseInsensitive))
+            continue;
         const QString marker = QStringLiteral("c%1").arg(i);
-        QVariant v = m_buffer.value(lower(c));
-        if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
-            v = QVariant();
-        binds.insert(marker, v);
-        names << c;
-        markers << QLatin1Char(':') + marker;
-        if (!m_keys.contains(c, Qt::CaseInsensitive))
-            sets << c + QStringLiteral(" = :") + marker;
+        binds.insert(marker, valueOf(c));
+        sets << c + QStringLiteral(" = :") + marker;
     }
-    if (m_state == Insert) {
-        db::execute(db,
-                    QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(m_table, names.join(QStringLiteral(", ")), markers.join(QStringLiteral(", "))),
-                    binds);
-    } else {
-        QStringList where;
-        for (int i = 0; i < m_keys.size(); ++i) {
-            const QString marker = QStringLiteral("oldkey%1").arg(i);
-            binds.insert(marker, m_oldKeys.value(i));
-            where << m_keys.at(i) + QStringLiteral(" = :") + marker;
-        }
-        db::execute(db,
-                    QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                        .arg(m_table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),
-                    binds);
+    QStringList where;
+    for (int i = 0; i < m_keys.size(); ++i) {
+        const QString marker = QStringLiteral("oldkey%1").arg(i);
+        binds.insert(marker, m_oldKeys.value(i));
+        where << m_keys.at(i) + QStringLiteral(" = :") + marker;
     }
+    db::execute(db,
+                QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                    .arg(m_table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),
+                binds);
 }
 
 void CachedDataset::commitPending()
@@ -1027,7 +1027,7 @@ bool TfrmRegistroPadrao::gravarAtual()
             ds->cancel();
             return false;
         }
-        ds->setValue(QStringLiteral("ModificadoPor"), gCdauxsanInt);
+        ds->setValue(QStringLiteral("ModificadoPor"), ctx::cdauxsan());
         ds->setValue(QStringLiteral("ModificadoEm"), today);
         if (!gravarRegistro(*ds, shellDb(), this))
             return false;
@@ -1037,7 +1037,7 @@ bool TfrmRegistroPadrao::gravarAtual()
     }
     if (ds->state() != CachedDataset::Insert)
         return false;
-    ds->setValue(QStringLiteral("InseridoPor"), gCdauxsanInt);
+    ds->setValue(QStringLiteral("InseridoPor"), ctx::cdauxsan());
     ds->setValue(QStringLiteral("InseridoEm"), today);
     if (!gravarRegistro(*ds, shellDb(), this))
         return false;

@@ -92,10 +92,10 @@ void TfrmCadastroGrade::Gravar()
         return;
     }
     if (ds->state() == CachedDataset::Insert) {
-        ds->setValue(QStringLiteral("InseridoPor"), gCdauxsanInt);
+        ds->setValue(QStringLiteral("InseridoPor"), ctx::cdauxsan());
         ds->setValue(QStringLiteral("InseridoEm"), now);
     } else {
-        ds->setValue(QStringLiteral("ModificadoPor"), gCdauxsanInt);
+        ds->setValue(QStringLiteral("ModificadoPor"), ctx::cdauxsan());
         ds->setValue(QStringLiteral("ModificadoEm"), now);
     }
     if (gravarRegistro(*ds, shellDb(), this))

@@ -486,7 +486,7 @@ QVariantMap TfrmBorrifSequencia::item() const
     m.insert(S("uniborr"), posicaoOuNulo(cbbuniborr));
     m.insert(S("motirec"), posicaoOuNulo(cbbmotirec));
     m.insert(S("obsborr"), textoOuNulo(txtobsborr->text()));
-    m.insert(S("numdigi"), gCdauxsanInt);
+    m.insert(S("numdigi"), shell::ctx::cdauxsan());
     return m;
 }
 

@@ -410,7 +410,7 @@ QVariantMap TfrmBorrifacao::valores() const
     m.insert(S("catbole"), txtcategoriac->currentText().left(2));
     m.insert(S("numsupe"), numero(txtSup));
     m.insert(S("numsitu"), txtsituacaoc->currentIndex());
-    m.insert(S("numdigi"), gCdauxsanInt);
+    m.insert(S("numdigi"), shell::ctx::cdauxsan());
     m.insert(S("datdigi"), QDateTime(QDate::currentDate(), QTime()));
     const QVariant cod = !edtCodCategoria->isHidden() ? numero(edtCodCategoria) : QVariant();
     m.insert(S("codcadastravel"), cod.isValid() ? cod : QVariant(0));

@@ -56,7 +56,7 @@ bool gravarAuditado(shell::TfrmRegistroBase &form, const ColunasAuditoria &c, co
         if (antes)
             antes();
         ds.setValue(inserindo ? c.inseridoEm : c.modificadoEm, agora);
-        ds.setValue(inserindo ? c.inseridoPor : c.modificadoPor, gCdauxsanInt);
+        ds.setValue(inserindo ? c.inseridoPor : c.modificadoPor, shell::ctx::cdauxsan());
     } catch (const db::DbError &e) {
         ui::showDbError(e, &form, falha);
         return false;

@@ -443,10 +443,10 @@ void TfrmCadastroQuadra::Gravar()
     if (ds->state() == shell::CachedDataset::Insert) {
         ds->setValue(QStringLiteral("InseridoEm"), agora);
         ds->setValue(QStringLiteral("cdzonctm"), QStringLiteral("Campo não usado."));
-        ds->setValue(QStringLiteral("InseridoPor"), gCdauxsanInt);
+        ds->setValue(QStringLiteral("InseridoPor"), shell::ctx::cdauxsan());
     } else {
         ds->setValue(QStringLiteral("modificadoEm"), agora);
-        ds->setValue(QStringLiteral("modificadoPor"), gCdauxsanInt);
+        ds->setValue(QStringLiteral("modificadoPor"), shell::ctx::cdauxsan());
     }
     if (!gravar(*ds, this))
         return;

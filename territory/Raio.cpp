@@ -1,14 +1,15 @@
 #include "territory/Raio.h"
-#include "territory/Registros.h"
 
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
+#include "shell/ComboLists.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "territory/FormataQuadra.h"
 #include "territory/PesquisaXY.h"
+#include "territory/Registros.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -168,13 +169,10 @@ void TfrmRaio::onFirstShow()
         while (q.next())
             dblDescricaoArea->addItem(q.value(0).toString().trimmed(), q.value(1).toString());
         dblDescricaoArea->setCurrentIndex(-1);
-        dblTipoLogr->clear();
-        db::Query t(db, QStringLiteral("select Tip_logr, Des_tip_logr from ") + tabelaPadrao(db, "tipoLogradouro")
-                            + QStringLiteral(" order by Des_tip_logr"));
-        t.exec();
-        while (t.next())
-            dblTipoLogr->addItem(t.value(1).toString().trimmed(), t.value(0).toString().trimmed());
-        dblTipoLogr->setCurrentIndex(-1);
+        shell::preencheLista(dblTipoLogr, db,
+                             QStringLiteral("select Tip_logr, Des_tip_logr from ") + tabelaPadrao(db, "tipoLogradouro")
+                                 + QStringLiteral(" order by Des_tip_logr"),
+                             {}, QStringLiteral("Tip_logr"), QStringLiteral("Des_tip_logr"));
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }

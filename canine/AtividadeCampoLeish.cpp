@@ -67,30 +67,18 @@ QString textoData(const QVariant &v)
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 using shell::inteiroOuNulo;
+using shell::preencheLista;
 using shell::selecionaPorDado;
 QVariant dadoDe(const QComboBox *c)
 {
     return c->currentIndex() < 0 ? QVariant() : c->currentData();
 }
-void encher(QComboBox *c, const QSqlDatabase &db, const QString &sql, const QVariantMap &binds, int colDado = 0,
-            int colTexto = 1)
-{
-    // Read whole before the list changes: a failing read leaves it as it was.
-    QList<QPair<QString, QString>> itens;
-    db::Query q(db, sql);
-    q.bind(binds).exec();
-    while (q.next())
-        itens.append({txt(q.value(colTexto)), txt(q.value(colDado))});
-    c->clear();
-    for (const auto &i : std::as_const(itens))
-        c->addItem(i.first, i.second);
-    c->setCurrentIndex(-1);
-}
 // Refills a list and keeps its choice when the new items hold it.
-void reencher(QComboBox *c, const QSqlDatabase &db, const QString &sql, const QVariantMap &binds)
+void reencher(QComboBox *c, const QSqlDatabase &db, const QString &sql, const QVariantMap &binds, const QString &chave,
+              const QString &texto)
 {
     const QVariant escolha = dadoDe(c);
-    encher(c, db, sql, binds);
+    preencheLista(c, db, sql, binds, chave, texto);
     selecionaPorDado(c, escolha);
 }
 // The keys that retype a street code or name (Backspace, Delete and the
@@ -542,21 +530,27 @@ void TfrmAtividadeCampoLeish::carregarListas()
 {
     const QSqlDatabase db = m_campo->db();
     const QVariantMap d{{QStringLiteral("d"), m_campo->distrito()}};
-    const QString equipe = QStringLiteral("SELECT cdauxsan, UPPER(nmauxsan) FROM qe701006 WHERE nridedis = :d AND "
-                                          "(controle IS NULL OR controle <> 'E') ORDER BY nmauxsan");
+    const QString equipe =
+        QStringLiteral("SELECT cdauxsan, UPPER(nmauxsan) AS nome FROM qe701006 WHERE nridedis = :d AND "
+                       "(controle IS NULL OR controle <> 'E') ORDER BY nmauxsan");
     try {
         for (QComboBox *c : {dblAgente[0], dblAgente[1], dblAgente[2], dblNome_encarregado})
-            encher(c, db, equipe, d);
+            preencheLista(c, db, equipe, d, QStringLiteral("cdauxsan"), QStringLiteral("nome"));
         if (m_campo->central())
-            encher(dblDesc_area, db, QStringLiteral("SELECT nrideaab, dsideaab FROM qe701030 ORDER BY nridedis, nrideaab"), {});
+            preencheLista(dblDesc_area, db,
+                          QStringLiteral("SELECT nrideaab, dsideaab FROM qe701030 ORDER BY nridedis, nrideaab"), {},
+                          QStringLiteral("nrideaab"), QStringLiteral("dsideaab"));
         else
-            encher(dblDesc_area, db,
-                   QStringLiteral("SELECT nrideaab, dsideaab FROM qe701030 WHERE nridedis = :d ORDER BY nridedis, nrideaab"), d);
+            preencheLista(
+                dblDesc_area, db,
+                QStringLiteral(
+                    "SELECT nrideaab, dsideaab FROM qe701030 WHERE nridedis = :d ORDER BY nridedis, nrideaab"),
+                d, QStringLiteral("nrideaab"), QStringLiteral("dsideaab"));
         const QString materiais = QStringLiteral("SELECT DISTINCT a.id_tipo_amostra, a.nome FROM tipo_amostra a "
                                                  "LEFT JOIN tipo_metodo_exame_tipo_amostra b ON (a.id_tipo_amostra = b.id_tipo_amostra) "
                                                  "WHERE b.numDistrito = :d");
-        encher(dblMeterialColetado, db, materiais, d);
-        encher(dblSegundaColeta, db, materiais, d);
+        preencheLista(dblMeterialColetado, db, materiais, d, QStringLiteral("id_tipo_amostra"), QStringLiteral("nome"));
+        preencheLista(dblSegundaColeta, db, materiais, d, QStringLiteral("id_tipo_amostra"), QStringLiteral("nome"));
         dblInformacaoPosResultado->clear();
         db::Query pos(db, QStringLiteral("SELECT Id_informacaoPosResultado, Nome, Descricao FROM informacaoPosResultado"));
         pos.exec();
@@ -565,16 +559,16 @@ void TfrmAtividadeCampoLeish::carregarListas()
             dblInformacaoPosResultado->setItemData(dblInformacaoPosResultado->count() - 1, txt(pos.value(2)), Qt::ToolTipRole);
         }
         dblInformacaoPosResultado->setCurrentIndex(-1);
-        encher(dblMotodo, db, kTodosMetodos, {});
+        preencheLista(dblMotodo, db, kTodosMetodos, {}, QStringLiteral("id_tipo_metodo_exame"), QStringLiteral("nome"));
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
     }
     try {
         // The street types live in the address database, which a desk may lack.
-        encher(dblTipoLograd, db,
-               QStringLiteral("SELECT TIP_LOGR, DES_TIP_LOGR FROM ") + territory::tabelaPadrao(db, "tipoLogradouro")
-                   + QStringLiteral(" WHERE SIT_REGT = 'A'"),
-               {});
+        preencheLista(dblTipoLograd, db,
+                      QStringLiteral("SELECT TIP_LOGR, DES_TIP_LOGR FROM ")
+                          + territory::tabelaPadrao(db, "tipoLogradouro") + QStringLiteral(" WHERE SIT_REGT = 'A'"),
+                      {}, QStringLiteral("TIP_LOGR"), QStringLiteral("DES_TIP_LOGR"));
     } catch (const db::DbError &) {
     }
     cbbCategoria->clear();
@@ -586,7 +580,8 @@ void TfrmAtividadeCampoLeish::carregarListas()
     cbbCategoria->setCurrentIndex(-1);
     grbCCZ->setEnabled(m_campo->central());
     if (m_campo->central())
-        encher(dblDistritoCCZ, db, QStringLiteral("SELECT codLMV, Descricao FROM distrito ORDER BY codLMV"), {});
+        preencheLista(dblDistritoCCZ, db, QStringLiteral("SELECT codLMV, Descricao FROM distrito ORDER BY codLMV"), {},
+                      QStringLiteral("codLMV"), QStringLiteral("Descricao"));
     try {
         m_digitaResultado = m_campo->digitaResultado();
     } catch (const db::DbError &) {
@@ -659,13 +654,17 @@ bool TfrmAtividadeCampoLeish::carregarMateriais()
     const QVariant material = dadoDe(dblMeterialColetado);
     try {
         if (categoria() == QLatin1String("TC"))
-            encher(dblMeterialColetado, m_campo->db(), QStringLiteral("SELECT id_tipo_amostra, nome FROM tipo_amostra WHERE nome = 'NENHUMA'"), {});
+            preencheLista(dblMeterialColetado, m_campo->db(),
+                          QStringLiteral("SELECT id_tipo_amostra, nome FROM tipo_amostra WHERE nome = 'NENHUMA'"), {},
+                          QStringLiteral("id_tipo_amostra"), QStringLiteral("nome"));
         else
-            encher(dblMeterialColetado, m_campo->db(),
-                   QStringLiteral("SELECT DISTINCT a.id_tipo_amostra, a.nome FROM tipo_amostra a "
-                                  "LEFT JOIN tipo_metodo_exame_tipo_amostra b ON (a.id_tipo_amostra = b.id_tipo_amostra) "
-                                  "WHERE b.numDistrito = :d"),
-                   {{QStringLiteral("d"), m_campo->distrito()}});
+            preencheLista(
+                dblMeterialColetado, m_campo->db(),
+                QStringLiteral("SELECT DISTINCT a.id_tipo_amostra, a.nome FROM tipo_amostra a "
+                               "LEFT JOIN tipo_metodo_exame_tipo_amostra b ON (a.id_tipo_amostra = b.id_tipo_amostra) "
+                               "WHERE b.numDistrito = :d"),
+                {{QStringLiteral("d"), m_campo->distrito()}}, QStringLiteral("id_tipo_amostra"),
+                QStringLiteral("nome"));
         m_materiaisLidos = true;
     } catch (const db::DbError &e) {
         // The list keeps what it held; the save reads it again before it
@@ -1229,13 +1228,17 @@ void TfrmAtividadeCampoLeish::mostrarExame(const std::optional<QVariantMap> &e)
     }
     const QVariant metodo = e->value(QStringLiteral("id_tipo_metodo_exame"));
     // A list narrowed to a material may lack this exam's method: all methods again.
-    if (!metodo.isNull() && dblMotodo->findData(metodo.toString().trimmed()) < 0)
-        encher(dblMotodo, m_campo->db(), kTodosMetodos, {});
+    if (!metodo.isNull() && shell::indiceDoDado(dblMotodo, metodo) < 0)
+        preencheLista(dblMotodo, m_campo->db(), kTodosMetodos, {}, QStringLiteral("id_tipo_metodo_exame"),
+                      QStringLiteral("nome"));
     selecionaPorDado(dblMotodo, metodo);
-    encher(dblLote, m_campo->db(), QStringLiteral("SELECT Id_lote_exame, Numero_lote FROM Lote_exame WHERE Id_lote_exame = :l"),
-           {{QStringLiteral("l"), e->value(QStringLiteral("id_lote_exame"))}});
+    preencheLista(dblLote, m_campo->db(),
+                  QStringLiteral("SELECT Id_lote_exame, Numero_lote FROM Lote_exame WHERE Id_lote_exame = :l"),
+                  {{QStringLiteral("l"), e->value(QStringLiteral("id_lote_exame"))}}, QStringLiteral("Id_lote_exame"),
+                  QStringLiteral("Numero_lote"));
     selecionaPorDado(dblLote, e->value(QStringLiteral("id_lote_exame")));
-    encher(dblResultado, m_campo->db(), QStringLiteral("SELECT Id_Tipo_resultado, nome FROM Tipo_Resultado"), {});
+    preencheLista(dblResultado, m_campo->db(), QStringLiteral("SELECT Id_Tipo_resultado, nome FROM Tipo_Resultado"), {},
+                  QStringLiteral("Id_Tipo_resultado"), QStringLiteral("nome"));
     selecionaPorDado(dblResultado, e->value(QStringLiteral("id_tipo_resultado")));
     const QDateTime d = e->value(QStringLiteral("dtresultamostra")).toDateTime();
     dbeDataResultado->setText(d.isValid() ? d.toString(QStringLiteral("dd/MM/yy")) : QString());
@@ -1581,11 +1584,14 @@ void TfrmAtividadeCampoLeish::entrarMetodo()
         return;
     try {
         reencher(dblMotodo, m_campo->db(),
-                 QStringLiteral("SELECT DISTINCT a.id_tipo_metodo_exame, a.nome FROM tipo_metodo_exame a "
-                                "LEFT JOIN tipo_metodo_exame_tipo_amostra b ON (a.id_tipo_metodo_exame = b.id_tipo_metodo_exame) "
-                                "LEFT JOIN tipo_amostra c ON (b.id_tipo_amostra = c.id_tipo_amostra) "
-                                "WHERE c.id_tipo_amostra = :m AND b.numDistrito = :d"),
-                 {{QStringLiteral("m"), m_boletim->value(QStringLiteral("tipomat"))}, {QStringLiteral("d"), m_campo->distrito()}});
+                 QStringLiteral(
+                     "SELECT DISTINCT a.id_tipo_metodo_exame, a.nome FROM tipo_metodo_exame a "
+                     "LEFT JOIN tipo_metodo_exame_tipo_amostra b ON (a.id_tipo_metodo_exame = b.id_tipo_metodo_exame) "
+                     "LEFT JOIN tipo_amostra c ON (b.id_tipo_amostra = c.id_tipo_amostra) "
+                     "WHERE c.id_tipo_amostra = :m AND b.numDistrito = :d"),
+                 {{QStringLiteral("m"), m_boletim->value(QStringLiteral("tipomat"))},
+                  {QStringLiteral("d"), m_campo->distrito()}},
+                 QStringLiteral("id_tipo_metodo_exame"), QStringLiteral("nome"));
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
     }
@@ -1599,12 +1605,16 @@ void TfrmAtividadeCampoLeish::entrarLote()
     try {
         if (!amostraEmEdicao())
             reencher(dblLote, m_campo->db(), base + QStringLiteral("WHERE b.NumDistrito = :d"),
-                     {{QStringLiteral("d"), m_campo->distrito()}});
+                     {{QStringLiteral("d"), m_campo->distrito()}}, QStringLiteral("Id_lote_exame"),
+                     QStringLiteral("Numero_lote"));
         else if (!metodo.isNull())
-            reencher(dblLote, m_campo->db(),
-                     base + QStringLiteral("WHERE a.id_tipo_metodo_exame = :m AND b.NumDistrito = :d AND a.Data_validade >= ")
-                         + db::Dialect::of(m_campo->db()).now(),
-                     {{QStringLiteral("m"), metodo}, {QStringLiteral("d"), m_campo->distrito()}});
+            reencher(
+                dblLote, m_campo->db(),
+                base
+                    + QStringLiteral("WHERE a.id_tipo_metodo_exame = :m AND b.NumDistrito = :d AND a.Data_validade >= ")
+                    + db::Dialect::of(m_campo->db()).now(),
+                {{QStringLiteral("m"), metodo}, {QStringLiteral("d"), m_campo->distrito()}},
+                QStringLiteral("Id_lote_exame"), QStringLiteral("Numero_lote"));
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
     }
@@ -1620,7 +1630,7 @@ void TfrmAtividadeCampoLeish::entrarResultado()
                  QStringLiteral("SELECT a.id_Tipo_resultado, b.nome FROM Tipo_resultado_tipo_metodo_exame a "
                                 "LEFT JOIN Tipo_Resultado b ON (a.id_Tipo_resultado = b.Id_Tipo_resultado) "
                                 "WHERE a.id_tipo_metodo_exame = :m"),
-                 {{QStringLiteral("m"), metodo}});
+                 {{QStringLiteral("m"), metodo}}, QStringLiteral("id_Tipo_resultado"), QStringLiteral("nome"));
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
     }

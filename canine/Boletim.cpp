@@ -585,7 +585,7 @@ void TfrmBoletim::Ok()
     const BoletimDiario b = regras();
     try {
         if (m_modo == QLatin1Char('i')) {
-            b.inserir(d, gCdauxsanInt);
+            b.inserir(d, shell::ctx::cdauxsan());
             passarParaSequencias();
             txtBoletim->clear();
             if (abrirSequencias)
@@ -597,7 +597,7 @@ void TfrmBoletim::Ok()
                 frmSequencias = nullptr;
             }
         } else if (m_modo == QLatin1Char('a')) {
-            b.alterar(d, gCdauxsanInt);
+            b.alterar(d, shell::ctx::cdauxsan());
             ui::dialogs().information(QStringLiteral("Registro alterado com sucesso!"), {}, this);
         } else if (m_modo == QLatin1Char('e')) {
             if (ui::dialogs().confirm(QStringLiteral("Deseja Excluir o Registro Selecionado?"), ui::Yes | ui::No, ui::Yes,

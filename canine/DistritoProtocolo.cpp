@@ -379,7 +379,7 @@ void TfrmDistritoProtocolo2::Gerar()
         return;
     Geracao g;
     try {
-        g = gerarProtocolo(m_db, shell::ctx::numinca(), shell::ctx::nridedis(), gCdauxsanInt, *mes, boletins);
+        g = gerarProtocolo(m_db, shell::ctx::numinca(), shell::ctx::nridedis(), shell::ctx::cdauxsan(), *mes, boletins);
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
         return;

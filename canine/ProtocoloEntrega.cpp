@@ -457,7 +457,7 @@ void Tfrmprotocolo::Gerar()
         boletins << c.numboletim;
     int numero = 0;
     try {
-        numero = regras().gerar(boletins, gCdauxsanInt);
+        numero = regras().gerar(boletins, shell::ctx::cdauxsan());
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
         return;

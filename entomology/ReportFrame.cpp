@@ -4,6 +4,7 @@
 #include "platform/report/Font.h"
 #include "platform/system/DataFolder.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 
@@ -312,7 +313,7 @@ int NumberedReport::preview(QWidget *parent)
     } catch (const ReportError &e) {
         ui::dialogs().error(e.message(), {}, parent);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, parent);
+        ui::showDbError(e, parent);
     }
     m_inRun = false;
     return 0;

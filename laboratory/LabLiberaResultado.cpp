@@ -213,7 +213,7 @@ void TfrmLabLiberaResultado::gravar()
                               ui::Yes | ui::No, ui::Yes, {}, this) != ui::Yes)
         return;
     try {
-        liberacao().gravar(linhas, gCdauxsanInt);
+        liberacao().gravar(linhas, shell::ctx::cdauxsan());
     } catch (const db::DbError &) {
         ui::dialogs().error(QStringLiteral("Falha ao gravar!"), {}, this);
         return;

@@ -168,7 +168,7 @@ protected:
     static qint64 converteInteiro(const QString &texto);
     // Marks a record as shown (a lookup pick does it).
     void marcaExibido() { m_exibido = true; }
-    // The database's message of a failed statement.
+    // An error box of the screen (a conversion that failed).
     void mostraErro(const QString &mensagem);
 
     // Empties edits and combo boxes (combos lose their selection).

@@ -1,9 +1,11 @@
 #include "shell/ConfigBDE.h"
+#include "platform/db/Query.h"
 #include "platform/files/Dbf7Reader.h"
 #include "platform/files/Dbf7Writer.h"
 #include "platform/files/ExportText.h"
 #include "platform/system/DataFolder.h"
 #include "platform/system/SystemInfo.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,7 +162,8 @@ quint8 TNAVUConfigBDE::ConfigurarBanco(db::Connection &connection, QString &mess
         connection.setParams(params);
 
         if (!connection.open()) {
-            message = databaseName + QStringLiteral(" - Erro ao testar conexão.") + connection.lastError().text();
+            message = databaseName + QStringLiteral(" - Erro ao testar conexão.")
+                      + ui::dbErrorText(db::DbError(connection.lastError(), false));
             result = 3;
         }
     } catch (const files::FileError &e) {

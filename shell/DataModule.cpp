@@ -1,4 +1,5 @@
 #include "shell/DataModule.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/system/DataFolder.h"
@@ -137,6 +138,9 @@ void TdmdZoo::fillNewInstallation()
         return;
     try {
         filler(dtbZoo.database(), DatabasePadrao.database());
+    } catch (const db::DbError &e) {
+        db::logDbError(e);
+        qWarning("%s", qPrintable(e.message()));
     } catch (const std::exception &e) {
         qWarning("%s", e.what());
     }
@@ -149,7 +153,7 @@ QDateTime TdmdZoo::reopenDataServer()
     try {
         qryDataServerdataServer = db::serverNow(dtbZoo.database());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message());
+        ui::showDbError(e);
     }
     return qryDataServerdataServer;
 }
@@ -170,7 +174,8 @@ bool TdmdZoo::apontarBanco(const QString &alias)
         db::ensureSchema(dtbZoo.database(), db::SchemaTarget::Main);
         if (!installationComplete(dtbZoo.database()))
             ensureInstallation(dtbZoo.database());
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        db::logDbError(e);
         return false;
     } catch (const PasswordHashError &) {
         return false;

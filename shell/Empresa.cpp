@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/DataModule.h"
 #include "shell/ShellHooks.h"
@@ -293,7 +294,7 @@ void TfrmEmpresaSelRelatorio::OK()
         auto rep = choice == 0 ? m_empresa->relatorioGeral() : m_empresa->relatorioIndividual();
         rep->preview(this);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "shell/LookupEdit.h"
 
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -180,7 +182,7 @@ void LookupRows::fetchMore(const QModelIndex &parent)
         rows = read(want);
     } catch (const db::DbError &e) {
         // The rows already shown stay; the grid simply stops growing.
-        qWarning("%s", qPrintable(e.message()));
+        db::logDbError(e);
         m_more = false;
         return;
     }
@@ -417,8 +419,9 @@ void TDBLookUpEdit::readColumns()
                 break;
             }
         }
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
         // A table that cannot be read keeps the tag it was given.
+        db::logDbError(e);
     }
     computeTag();
 }
@@ -554,7 +557,7 @@ bool TDBLookUpEdit::openQuery(const QStringList &lines, const QVariantMap &binds
         return true;
     } catch (const db::DbError &e) {
         m_query.close();
-        reportError(e.message());
+        reportError(ui::dbErrorText(e));
         return false;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/Login.h"
 #include "shell/ShellHooks.h"
@@ -168,7 +169,7 @@ void TfrmModulos::openList(bool canine)
             m_model->appendRow(items);
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     m_listed = true;
     DBGrid1->resizeColumnsToContents();

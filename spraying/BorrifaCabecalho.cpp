@@ -1,5 +1,6 @@
 #include "spraying/BorrifaCabecalho.h"
 
+#include "platform/db/Failure.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/Register.h"
 #include "shell/SemanaEpidemiologica.h"
@@ -198,7 +200,7 @@ TfrmBorrifaCabecalho::TfrmBorrifaCabecalho(QWidget *parent, QSqlDatabase db)
                       S("nome_intercorrencia"));
         carregaListas();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     abreVazio();
     setWindowTitle(S("Operação de Inseticida - Usuário logado: ") + gNmauxsan + S(" "));
@@ -285,7 +287,7 @@ void TfrmBorrifaCabecalho::recarregaItens()
             qryItens->open(m_db, S("select * from qe701052 where 1=2"));
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     atualizaStatus();
 }
@@ -380,6 +382,9 @@ void TfrmBorrifaCabecalho::dbeDataColetaExit()
                                           this);
                 dbeSemEpi->clear();
             }
+        } catch (const db::DbError &e) {
+            ui::showDbError(e, this, S("Erro na data de borrifação."), ui::Kind::Information);
+            esvazia();
         } catch (const std::exception &) {
             ui::dialogs().information(S("Erro na data de borrifação."), {}, this);
             esvazia();
@@ -454,11 +459,13 @@ bool TfrmBorrifaCabecalho::actPostExecute()
             setEstado(Navegando);
             abreLista(S("nridedis = :d and num_idto_oper = :o and numbole = :n"),
                       {{S("d"), v.value(S("nridedis"))}, {S("o"), v.value(S("num_idto_oper"))}, {S("n"), n}});
-        } catch (const std::exception &e) {
+        } catch (const db::DbError &e) {
+            m_falhou = true;
+            ui::showDbError(e, this, S("Erro ao gravar!\rOperação cancelada!"));
+            return false;
+        } catch (const std::exception &) {
             m_falhou = true;
             ui::dialogs().error(S("Erro ao gravar!\rOperação cancelada!"), {}, this);
-            if (auto *d = dynamic_cast<const db::DbError *>(&e))
-                ui::dialogs().error(d->message(), {}, this);
             return false;
         }
     } else {
@@ -475,11 +482,13 @@ bool TfrmBorrifaCabecalho::actPostExecute()
             m_pos = row >= 0 ? row : (registros() > 0 ? 0 : -1);
             setEstado(Navegando);
             mostraAtual();
-        } catch (const std::exception &e) {
+        } catch (const db::DbError &e) {
+            m_falhou = true;
+            ui::showDbError(e, this, S("Erro ao gravar a alteração!\rOperação cancelada!"));
+            return false;
+        } catch (const std::exception &) {
             m_falhou = true;
             ui::dialogs().error(S("Erro ao gravar a alteração!\rOperação cancelada!"), {}, this);
-            if (auto *d = dynamic_cast<const db::DbError *>(&e))
-                ui::dialogs().error(d->message(), {}, this);
             return false;
         }
     }
@@ -503,7 +512,7 @@ void TfrmBorrifaCabecalho::actCancelExecute()
         else
             abreVazio();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -515,7 +524,7 @@ void TfrmBorrifaCabecalho::actRefreshExecute()
         abreLista(S("nridedis = :d and num_idto_oper = :o"),
                   {{S("d"), shell::ctx::nridedis()}, {S("o"), shell::ctx::numOper()}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -532,7 +541,7 @@ void TfrmBorrifaCabecalho::actDeleteExecute()
     try {
         Boletins(m_db).excluiBoletim(ChaveBoletim::de(c));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     abreVazio();
@@ -550,7 +559,11 @@ bool TfrmBorrifaCabecalho::localiza(const QString &texto)
             if (registros() > 0)
                 return true;
         }
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        // A search that failed is no record missing: its error, not that.
+        abreVazio();
+        ui::showDbError(e, this);
+        return false;
     }
     abreVazio();
     ui::dialogs().information(S("Registro não encontrado!"), {}, this);
@@ -571,7 +584,7 @@ void TfrmBorrifaCabecalho::tituloClicado(int secao)
                            + origem,
                        chaveAtual().binds());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -611,7 +624,8 @@ QString TfrmBorrifaCabecalho::nomeUsuario(const QVariant &codigo) const
     try {
         return db::trimmed(db::scalar(m_db, S("select nmauxsan from qe701006 where cdauxsan = :c and nridedis = :d"),
                                       {{S("c"), codigo.toLongLong()}, {S("d"), shell::ctx::nridedis()}}));
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        db::logDbError(e);
         return {};
     }
 }

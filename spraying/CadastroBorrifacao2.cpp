@@ -1,6 +1,7 @@
 #include "spraying/CadastroBorrifacao2.h"
 
 #include "platform/db/Dialect.h"
+#include "platform/db/Failure.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
 #include "platform/system/DataFolder.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
 #include "shell/FixedCodes.h"
@@ -453,7 +455,7 @@ TfrmCadastroBorrifacao2::TfrmCadastroBorrifacao2(QWidget *parent, QSqlDatabase d
                       S("numinca"), S("descinca"));
         qrySeguencia->open(m_db, S("select * from qe701052 where 1=2"));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     abreLista(S("1=2"), {});
     setWindowTitle(S("Operação de Inseticida - Usuário logado: ") + gNmauxsan + S(" "));
@@ -490,7 +492,7 @@ void TfrmCadastroBorrifacao2::abreLista(const QString &filtro, const QVariantMap
         qryBoletim->refresh();
     } catch (const db::DbError &e) {
         qryBoletim->clear();
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     m_pos = registros() > 0 ? 0 : -1;
     setEstado(Navegando);
@@ -550,7 +552,7 @@ void TfrmCadastroBorrifacao2::recarregaItens()
         else
             qrySeguencia->open(m_db, S("select * from qe701052 where 1=2"));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     mostraItem();
 }
@@ -947,10 +949,11 @@ bool TfrmCadastroBorrifacao2::salva()
                 qrySeguencia->applyPending(m_db);
             };
         b = Boletins(m_db).gravaBoletimEItem(b, cabecalho, shell::ctx::cdauxsan(), item, antesDaTentativa);
-    } catch (const std::exception &e) {
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, S("Erro ao gravar.\rOperação cancelada!"));
+        return false;
+    } catch (const std::exception &) {
         ui::dialogs().error(S("Erro ao gravar.\rOperação cancelada!"), {}, this);
-        if (auto *d = dynamic_cast<const db::DbError *>(&e))
-            ui::dialogs().error(d->message(), {}, this);
         return false;
     }
     const QString codigo = db::trimmed(qrySeguencia->value(S("seqbole")));
@@ -965,7 +968,9 @@ bool TfrmCadastroBorrifacao2::salva()
             qryBoletim->refresh();
             row = qryBoletim->findFetched(chave);
         }
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        // The bulletin alone is loaded in the list's place.
+        db::logDbError(e);
     }
     if (row < 0) {
         carregaBoletim(b.value(S("numbole")).toLongLong());
@@ -1019,7 +1024,7 @@ void TfrmCadastroBorrifacao2::actExcluirItemExecute()
     try {
         Boletins(m_db).excluiItem(ChaveBoletim::de(boletimAtual()), codigo);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     recarregaItens();
@@ -1040,10 +1045,10 @@ void TfrmCadastroBorrifacao2::actExcluirExecute()
             actAtualizarExecute();
             ui::dialogs().information(S("Boletim nº ") + db::trimmed(c.value(S("numbole"))) + S(" excluído com sucesso!"),
                                       {}, this);
-        } catch (const std::exception &e) {
+        } catch (const db::DbError &e) {
+            ui::showDbError(e, this, S("Erro ao excluir.\rOperação cancelada!"));
+        } catch (const std::exception &) {
             ui::dialogs().error(S("Erro ao excluir.\rOperação cancelada!"), {}, this);
-            if (auto *d = dynamic_cast<const db::DbError *>(&e))
-                ui::dialogs().error(d->message(), {}, this);
         }
     }
     for (QComboBox *l : {cbbSituacao, cbbMotivo})
@@ -1088,7 +1093,8 @@ QString TfrmCadastroBorrifacao2::nomeUsuario(const QVariant &codigo) const
     try {
         return db::trimmed(db::scalar(m_db, S("select nmauxsan from qe701006 where cdauxsan = :c and nridedis = :d"),
                                       {{S("c"), codigo.toLongLong()}, {S("d"), shell::ctx::nridedis()}}));
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        db::logDbError(e);
         return {};
     }
 }
@@ -1163,7 +1169,7 @@ void TfrmCadastroBorrifacao2::dbeDataBorrifacaoExit()
             dbeSemEpi->clear();
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -1202,7 +1208,7 @@ void TfrmCadastroBorrifacao2::dbeQuarteiraoExit()
             grava(S("numquat"), {});
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -1252,7 +1258,7 @@ void TfrmCadastroBorrifacao2::amostraExit()
             mostraItem();
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -1313,7 +1319,7 @@ void TfrmCadastroBorrifacao2::dbeCodLogradEnter()
             abreRelacaoLograd(S("Logradouro nº: ") + codigo);
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -1338,7 +1344,7 @@ void TfrmCadastroBorrifacao2::dbeDescLogradEnter()
             mostraItem();
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -1366,7 +1372,7 @@ void TfrmCadastroBorrifacao2::bmpLocalizaLogradClick()
         }
         abreRelacaoLograd(S("Logradouro "));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 

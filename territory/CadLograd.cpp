@@ -7,6 +7,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
@@ -265,7 +266,7 @@ void TfrmCadLograd::OK()
         }
     } catch (const db::DbError &e) {
         // The fields stay as typed.
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -279,7 +280,7 @@ void TfrmCadLograd::Verificar()
                           + QStringLiteral(" like ") + d.fold(QStringLiteral(":t")),
                       {{QStringLiteral("t"), txtconsultlograd->text().trimmed() + QLatin1Char('%')}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     if (queZPDR->rowCount() > 0) {
@@ -445,7 +446,7 @@ void TfrmCadastraLograd::onFirstShow()
                             + QStringLiteral(" order by desclograd"),
                         {{QStringLiteral("n"), QLatin1Char('%') + procurado + QLatin1Char('%')}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     if (dataset()->isEmpty()
@@ -520,7 +521,7 @@ void TfrmCadastraLograd::Deletar()
         db::execute(db, QStringLiteral("delete from qe701046 where  idlograd = :c "),
                     {{QStringLiteral("c"), ds->value(QStringLiteral("idlograd"))}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     ui::dialogs().information(QStringLiteral("Registro excluído com sucesso!"), {}, this);
@@ -601,7 +602,7 @@ void TfrmCadastraLogradConsulta::OK()
             ds->open(QStringLiteral(" select * from qe701046  order by desclograd"));
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     accept();
 }

@@ -87,29 +87,15 @@ QString Dialect::tablesPresent(const QString &database, const QStringList &names
         quoted << QLatin1Char('\'') + QString(n).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
     const QString list = quoted.isEmpty() ? QStringLiteral("''") : quoted.join(QLatin1Char(','));
     if (isPostgres())
-        return QStringLiteral("(SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = %1 AND tablename IN (%2))")
+        // The catalogue itself, not its views: the first statement of a new
+        // session pays for every catalogue it touches.
+        return QStringLiteral("(SELECT count(*) FROM pg_catalog.pg_class WHERE relnamespace = %1::regnamespace"
+                              " AND relkind IN ('r', 'p') AND relname IN (%2))")
             .arg(database.isEmpty() ? QStringLiteral("current_schema()")
                                     : QLatin1Char('\'') + database.toLower() + QLatin1Char('\''),
                  list);
     return QStringLiteral("(SELECT count(*) FROM %1sqlite_master WHERE type = 'table' AND lower(name) IN (%2))")
         .arg(database.isEmpty() ? QString() : database + QLatin1Char('.'), list);
-}
-
-bool Dialect::isKeyViolation(const QSqlError &error) const
-{
-    if (error.type() == QSqlError::NoError)
-        return false;
-    const QString code = error.nativeErrorCode();
-    if (isPostgres())
-        return code == QLatin1String("23505");
-    // SQLITE_CONSTRAINT_PRIMARYKEY (1555), SQLITE_CONSTRAINT_UNIQUE (2067),
-    // or the plain SQLITE_CONSTRAINT with the engine's text.
-    if (code == QLatin1String("1555") || code == QLatin1String("2067"))
-        return true;
-    const QString text = error.databaseText();
-    return text.contains(QLatin1String("UNIQUE constraint failed"))
-        || text.contains(QLatin1String("PRIMARY KEY must be unique"))
-        || text.contains(QLatin1String("is not unique"));
 }
 
 QVariant Dialect::bindable(const QVariant &value) const

@@ -69,9 +69,6 @@ public:
     // A database file of this workstation rather than a server others share.
     bool isEmbedded() const { return isSqlite(); }
 
-    // A duplicate primary key or unique value.
-    bool isKeyViolation(const QSqlError &error) const;
-
     // A value to bind: dates and date-times in the form the engine stores
     // and compares (SQLite keeps them as ISO text with a blank before the time);
     // texts without NUL characters.

@@ -362,23 +362,27 @@ TEST_F(ResultsTest, FailedFinalResultLeavesEverythingAsItWas)
 TEST_F(ResultsTest, TwoConnectionsTakeDifferentExamKeys)
 {
     codificado(10, 1000, 5, "1JA1", {"1A10", "1B10"});
-    QSqlDatabase other = QSqlDatabase::cloneDatabase(db(), "resultados_outra");
-    ASSERT_TRUE(other.open());
-    {
-        AmostraTela a = tela("1A10");
-        tipar(a.exame1, 1, 1);
-        auto b = Resultados(other, 1).carregar("1B10");
-        ASSERT_TRUE(b.has_value());
-        tipar(b->exame1, 1, 2);
-        // Both screens loaded before either saved.
-        Resultados(other, 1).gravar(*b, "78");
-        gravar(a);
-        EXPECT_NE(a.exame1.idExame, b->exame1.idExame);
-        EXPECT_EQ(count("SELECT COUNT(DISTINCT Id_exame) FROM exame"), 2);
-    }
-    other.close();
-    other = QSqlDatabase();
-    QSqlDatabase::removeDatabase("resultados_outra");
+    // The second desk's connection goes away however the test ends.
+    struct Outra {
+        QSqlDatabase db;
+        ~Outra()
+        {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase("resultados_outra");
+        }
+    } outra{QSqlDatabase::cloneDatabase(db(), "resultados_outra")};
+    ASSERT_TRUE(outra.db.open());
+    AmostraTela a = tela("1A10");
+    tipar(a.exame1, 1, 1);
+    auto b = Resultados(outra.db, 1).carregar("1B10");
+    ASSERT_TRUE(b.has_value());
+    tipar(b->exame1, 1, 2);
+    // Both screens loaded before either saved.
+    Resultados(outra.db, 1).gravar(*b, "78");
+    gravar(a);
+    EXPECT_NE(a.exame1.idExame, b->exame1.idExame);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT Id_exame) FROM exame"), 2);
 }
 
 TEST_F(ResultsTest, NoSampleMarkAndReleaseShowsIt)

@@ -22,7 +22,7 @@ Page layOut(const std::function<void(Band &)> &define, double bandHeight = 5)
     rep.setRows(Rows{QVariantMap{{"nome", kLong}}});
     const Document doc = rep.run();
     EXPECT_EQ(doc.pageCount(), 1);
-    return doc.pages.value(0);
+    return test::page(doc);
 }
 
 } // namespace
@@ -52,8 +52,7 @@ TEST(ReportClipping, TextIsCutOrWrappedToItsBox)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const Page page = layOut(c.define);
-        const PlacedItem *it = page.find("x");
-        ASSERT_NE(it, nullptr);
+        const PlacedItem *it = &test::item(page, "x");
         EXPECT_EQ(it->clipped, c.clipped);
         EXPECT_EQ(it->text == kLong, c.whole) << it->text.toStdString();
         if (it->clipped) {
@@ -85,11 +84,11 @@ TEST(ReportClipping, LinesAndFramesStopAtTheRightMargin)
         b.line({20, 0, 100, 0.3}).named("curta");
         b.picture({150, 0, 80, 5}, QImage(8, 8, QImage::Format_RGB32), "foto");
     });
-    EXPECT_DOUBLE_EQ(page.find("regua")->rect.right(), 200) << "the margin of an A4 portrait page";
-    EXPECT_DOUBLE_EQ(page.find("moldura")->rect.right(), 200);
-    EXPECT_DOUBLE_EQ(page.find("moldura")->rect.left(), 160);
-    EXPECT_DOUBLE_EQ(page.find("curta")->rect.right(), 130) << "a line inside the margins keeps its length";
-    EXPECT_DOUBLE_EQ(page.find("foto")->rect.right(), 240) << "a picture keeps its size";
+    EXPECT_DOUBLE_EQ(test::item(page, "regua").rect.right(), 200) << "the margin of an A4 portrait page";
+    EXPECT_DOUBLE_EQ(test::item(page, "moldura").rect.right(), 200);
+    EXPECT_DOUBLE_EQ(test::item(page, "moldura").rect.left(), 160);
+    EXPECT_DOUBLE_EQ(test::item(page, "curta").rect.right(), 130) << "a line inside the margins keeps its length";
+    EXPECT_DOUBLE_EQ(test::item(page, "foto").rect.right(), 240) << "a picture keeps its size";
 }
 
 TEST(ReportClipping, CutTextFillsItsBoxAndEachLineIsCutApart)
@@ -98,7 +97,7 @@ TEST(ReportClipping, CutTextFillsItsBoxAndEachLineIsCutApart)
         b.field({0, 0, 40, 5}, "nome", {}, "x");
         b.label({60, 0, 40, 10}, QStringLiteral("CURTO\n") + kLong, "y");
     });
-    const PlacedItem *x = page.find("x");
+    const PlacedItem *x = &test::item(page, "x");
     // A name cut at its column ends in "…", and holds as much as fits with
     // it: one more character would not.
     const QChar mark(0x2026);
@@ -135,7 +134,7 @@ TEST(ReportClipping, OverprintsAreTheTextsWhoseInkMeets)
     Report rep(QStringLiteral("apertado"));
     rep.band(BandKind::Detail, 4).field({0, 0, 190, 4}, "nome").size(12);
     rep.setRows(Rows{QVariantMap{{"nome", "A"}}, QVariantMap{{"nome", "B"}}, QVariantMap{{"nome", "C"}}});
-    EXPECT_TRUE(rep.run().pages.value(0).overprints().isEmpty());
+    EXPECT_TRUE(test::page(rep.run()).overprints().isEmpty());
 }
 
 TEST(ReportProgress, ALongLayoutTellsItsProgressAndCanBeStopped)

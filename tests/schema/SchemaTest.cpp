@@ -1,4 +1,5 @@
 #include "platform/db/Dialect.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "tests/schema/SchemaFixture.h"
@@ -296,8 +297,7 @@ TEST_F(Schema, ADuplicateKeyIsRefusedAsAKeyViolationInEveryFamily)
             db::execute(db, c.insert, varies ? QVariantMap{{"k", 2}} : QVariantMap{});
             ADD_FAILURE() << "duplicate accepted";
         } catch (const db::DbError &e) {
-            EXPECT_TRUE(e.isKeyViolation()) << e.message().toStdString();
-            EXPECT_TRUE(db::Dialect::of(db).isKeyViolation(e.error()));
+            EXPECT_TRUE(e.isKeyViolation()) << db::databaseMessage(e).toStdString();
         }
     }
 }

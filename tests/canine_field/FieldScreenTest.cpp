@@ -540,7 +540,7 @@ TEST_F(FieldScreen, TheKeyboardFindsItsWayAndAnUnknownCodeIsNamed)
     f.show();
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    EXPECT_EQ(f.focusWidget(), f.dbeBoletim);
+    EXPECT_EQ(f.focusWidget(), f.dbeBoletim) << (f.focusWidget() ? f.focusWidget()->objectName().toStdString() : "");
 
     f.acoes->trigger(ui::DataActionList::Novo);
     f.dblAgente[2]->setFocus();

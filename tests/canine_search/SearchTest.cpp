@@ -51,6 +51,23 @@ protected:
         sample(s);
         sample("Q9", 1000, 3);
     }
+
+    // Each case on a fresh form of district 1000: the codes found, no message.
+    struct NameCase {
+        const char *name;
+        std::function<void(canine::TfrmPesquisaGeral_4 &)> set;
+        QStringList expected;
+    };
+    void searchEach(const QList<NameCase> &cases)
+    {
+        for (const NameCase &c : cases) {
+            auto &g = open();
+            g.cbbDistrito->setCurrentText("1000 - D.S.Quinelo");
+            c.set(g);
+            EXPECT_EQ(search(), c.expected) << c.name;
+            EXPECT_TRUE(dialogs.texts().isEmpty()) << c.name << ": " << dialogs.last().toStdString();
+        }
+    }
 };
 
 } // namespace
@@ -222,12 +239,7 @@ TEST_F(Search, NameFiltersFindAnyPartOfTheNameWithoutCaseOrAccentsAlsoForRowsOld
     for (const QString &s : older)
         db::executeDirect(db(), s);
     db::runAllSchemas(db(), db::SchemaTarget::Main);
-    struct Case {
-        const char *name;
-        std::function<void(canine::TfrmPesquisaGeral_4 &)> set;
-        QStringList expected;
-    };
-    const QList<Case> cases = {
+    const QList<NameCase> cases = {
         {"dog, start, no accent", [](auto &f) { f.edtNomeCao->setText("TOTO"); }, {"Q3"}},
         {"dog, middle, lower case", [](auto &f) { f.edtNomeCao->setText("da concei"); }, {"Q3"}},
         {"dog, end, with accents", [](auto &f) { f.edtNomeCao->setText("CONCEIÇÃO"); }, {"Q3"}},
@@ -240,19 +252,32 @@ TEST_F(Search, NameFiltersFindAnyPartOfTheNameWithoutCaseOrAccentsAlsoForRowsOld
              f.edtNomeCao->setText("REX");
          }, {"Q1", "Q2"}},
     };
-    for (const Case &c : cases) {
-        auto &g = open();
-        g.cbbDistrito->setCurrentText("1000 - D.S.Quinelo");
-        c.set(g);
-        EXPECT_EQ(search(), c.expected) << c.name;
-        EXPECT_TRUE(dialogs.texts().isEmpty()) << c.name << ": " << dialogs.last().toStdString();
-    }
+    searchEach(cases);
     // Names changed later are found by their new text.
     exec("UPDATE qe701042 SET nomecao = 'BIDÚ' WHERE codamostra = 'Q1'");
     auto &g = open();
     g.cbbDistrito->setCurrentText("1000 - D.S.Quinelo");
     g.edtNomeCao->setText("BIDU");
     EXPECT_EQ(search(), QStringList{"Q1"});
+}
+
+TEST_F(Search, WildcardsAndBackslashTypedInANameFilterAreFoundAsTyped)
+{
+    exec("UPDATE qe701042 SET nompropri = 'ANA 100% SILVA', nomecao = 'A_B' WHERE codamostra = 'Q1'");
+    exec("UPDATE qe701042 SET nompropri = 'JOSE C\\D', nomecao = 'AXB' WHERE codamostra = 'Q2'");
+    exec("UPDATE qe701042 SET nompropri = 'MARIA', nomecao = 'ACB\\' WHERE codamostra = 'Q3'");
+    const QList<NameCase> cases = {
+        {"percent alone", [](auto &f) { f.edtNomeProprietario->setText("%"); }, {"Q1"}},
+        {"percent inside", [](auto &f) { f.edtNomeProprietario->setText("100%"); }, {"Q1"}},
+        {"percent as a wildcard finds nothing", [](auto &f) { f.edtNomeProprietario->setText("ANA%SILVA"); }, {}},
+        {"underscore", [](auto &f) { f.edtNomeCao->setText("A_B"); }, {"Q1"}},
+        {"underscore alone", [](auto &f) { f.edtNomeCao->setText("_"); }, {"Q1"}},
+        {"backslash before a letter", [](auto &f) { f.edtNomeProprietario->setText("C\\D"); }, {"Q2"}},
+        {"backslash at the end", [](auto &f) { f.edtNomeCao->setText("B\\"); }, {"Q3"}},
+        {"backslash alone", [](auto &f) { f.edtNomeCao->setText("\\"); }, {"Q3"}},
+        {"plain text still contains", [](auto &f) { f.edtNomeCao->setText("b"); }, {"Q1", "Q2", "Q3"}},
+    };
+    searchEach(cases);
 }
 
 TEST_F(Search, TheCollaboratorPickerClosesWithoutTakingTheSearchDown)

@@ -1,11 +1,13 @@
 // Eight desktops saving at once through the program's own save paths, each on
-// a connection of its own, at read committed and at repeatable read: collar
-// movements (release, loss and return, donation, donation receipt) between
-// five teams of two districts, and canine bulletins whose three samples each
-// book a collar of the bulletin's team. A save the stock refuses (not enough
-// collars, a donation another desktop already received) is a business answer;
-// a save that fails on the database is a failure. Goal: no failure, no
-// balance below zero, every balance equal to its ledger.
+// a connection of its own, at read committed and at repeatable read:
+// - collar movements (release, loss and return, donation, donation receipt)
+//   between five teams of two districts;
+// - canine bulletins whose three samples each book a collar of the
+//   bulletin's team.
+// A save the stock refuses (not enough collars, a donation another desktop
+// already received) is a business answer; a save that fails on the database
+// is a failure.
+// Goal: no failure, no balance below zero, every balance equal to its ledger.
 #include "bench/BenchDatabase.h"
 #include "canine/AtividadeCampo.h"
 #include "canine/ColeiraUso.h"

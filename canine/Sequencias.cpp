@@ -650,7 +650,7 @@ bool TfrmSequencias::inserir()
 {
     const DadosAmostra d = dados();
     try {
-        regras().inserir(d, gCdauxsanInt, m_db);
+        regras().inserir(d, shell::ctx::cdauxsan(), m_db);
     } catch (const db::DbError &e) {
         ui::dialogs().information(QStringLiteral("Erro ao gravar!") + QStringLiteral("\n") + e.message(), {}, this);
         return false;
@@ -730,7 +730,7 @@ void TfrmSequencias::Ok()
         inserir();
     } else if (m_modo == QLatin1Char('a')) {
         try {
-            regras().alterar(d, gCdauxsanInt, m_db);
+            regras().alterar(d, shell::ctx::cdauxsan(), m_db);
             ui::dialogs().information(QStringLiteral("Registro alterado com sucesso!"), {}, this);
         } catch (const db::DbError &e) {
             ui::dialogs().warning(QStringLiteral("Erro na Execução do Comando SQL") + QStringLiteral("\n") + e.message(),

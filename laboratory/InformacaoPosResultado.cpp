@@ -167,10 +167,10 @@ void TfrmInformacaoPosResultado::Gravar()
         const QDateTime now = db::serverNow(db);
         if (inserting) {
             dataset()->setValue(QStringLiteral("Inserido_Em"), now);
-            dataset()->setValue(QStringLiteral("Inserido_Por"), gCdauxsanInt);
+            dataset()->setValue(QStringLiteral("Inserido_Por"), shell::ctx::cdauxsan());
         } else {
             dataset()->setValue(QStringLiteral("Modificado_Em"), now);
-            dataset()->setValue(QStringLiteral("Modificado_Por"), gCdauxsanInt);
+            dataset()->setValue(QStringLiteral("Modificado_Por"), shell::ctx::cdauxsan());
         }
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);

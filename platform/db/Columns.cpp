@@ -280,8 +280,10 @@ int maxLengthOf(const QString &table, const QString &column)
     return n > 0 ? n : 32767;
 }
 
-ValueRefused::ValueRefused(const QString &table, const QString &column, const QString &message, const QString &sql)
-    : DbError(QSqlError(message, message, QSqlError::StatementError), false, sql), m_table(table), m_column(column)
+ValueRefused::ValueRefused(const QString &table, const QString &column, const QString &message, const QString &code,
+                           const QString &sql)
+    : DbError(QSqlError(message, message, QSqlError::StatementError, code), Words{message}, sql), m_table(table),
+      m_column(column)
 {
 }
 
@@ -316,7 +318,7 @@ void checkBoundValues(QSqlQuery &query, const QString &sql)
         const auto d = column.isEmpty() ? std::nullopt : declared(p.table, column);
         const QString shown = d ? d->name : column;
         if (text.contains(QChar(0)))
-            throw ValueRefused(p.table, shown, nulMessage(shown), sql);
+            throw ValueRefused(p.table, shown, nulMessage(shown), QStringLiteral("22021"), sql);
         // Fixed-width texts are stored trimmed: trailing blanks do not count
         // (PostgreSQL drops them as well).
         if (d && d->size > 0 && text.size() > d->size) {
@@ -324,7 +326,7 @@ void checkBoundValues(QSqlQuery &query, const QString &sql)
             while (n > 0 && text.at(n - 1).isSpace())
                 --n;
             if (n > d->size)
-                throw ValueRefused(p.table, shown, tooLongMessage(shown, d->size), sql);
+                throw ValueRefused(p.table, shown, tooLongMessage(shown, d->size), QStringLiteral("22001"), sql);
         }
     }
 }

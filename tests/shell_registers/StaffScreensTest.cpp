@@ -1,10 +1,13 @@
 // Companies, vaccines, courses and the two check lists of the staff.
 #include "tests/shell_registers/Fixture.h"
+#include "platform/db/Failure.h"
 
 #include "shell/ControleCurso.h"
 #include "shell/ControleVacina.h"
 #include "shell/Curso.h"
 #include "shell/Empresa.h"
+
+#include <QDateTime>
 #include "shell/RecordInfo.h"
 #include "shell/Screens.h"
 #include "shell/ShellScreens.h"
@@ -138,6 +141,17 @@ TEST_F(StaffScreensTest, CompanyRecordInformationAndSearchAndPrintChooser)
     search.btnLocalizar->click();
     ASSERT_EQ(form.dataset()->recordCount(), 1);
     EXPECT_EQ(form.dataset()->value("nomeFantasia").toString(), "BETA");
+    // The search grid names its columns as the screen does and shows the
+    // audit stamps as dates.
+    exec("UPDATE Empresa SET InseridoEm = :d", {{"d", QDateTime(QDate(2026, 12, 13), QTime())}});
+    form.dataset()->reopen();
+    QStringList titles;
+    for (int c = 0; c < form.dataset()->columnCount(); ++c)
+        titles << form.dataset()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titles.mid(0, 4), (QStringList{"Código", "Razão Social", "Nome Fantasia", "CNPJ"}));
+    EXPECT_TRUE(titles.contains("Inserido em"));
+    const int em = int(titles.indexOf("Inserido em"));
+    EXPECT_EQ(form.dataset()->index(0, em).data().toString(), "13/12/2026");
 
     // The chooser wants an option; the single report prints the current company.
     TfrmEmpresaSelRelatorio chooser(&form);
@@ -392,7 +406,7 @@ TEST_F(StaffScreensTest, FailedControlSaveSaysErroAoGravar)
     form.chkSelecionarTodos->click();
     ddl("DROP TABLE UsuarioVacina");
     form.actGravar->trigger();
-    EXPECT_EQ(dialogs->texts(), QStringList{"Erro ao gravar!"});
+    EXPECT_EQ(dialogs->texts(), QStringList{"Erro ao gravar!\n" + db::kMensagemSemTabela});
     EXPECT_FALSE(db::Transaction::isOpenOn(m_db->connectionName()));
 }
 

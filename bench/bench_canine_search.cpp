@@ -1,11 +1,13 @@
 // The general canine search on a large city's year (MURVA_BENCH_SCALE=1: 200,000
 // bulletins, 1,000,000 samples), each goal beside the bare SQL of the same work.
-// Goals: for every typical filter the first page shows in under 100 ms on SQLite
-// and 150 ms on PostgreSQL, within 1.5 times the bare page statement, the status
-// figures following off the window's thread; any page of a 1M-row result, first
-// or last, in under 200 ms; the export of 1M rows streams, its memory under
-// 200 MB whatever the size. MURVA_BENCH_REUSE keeps the generated year between
-// runs.
+// Goals: for every typical filter the first page with its calculated columns
+// shows in under 50 ms on SQLite and 80 ms on PostgreSQL, within 1.3 times
+// the same two statements read bare forward-only (BM_FirstPageBareSql), the
+// status figures following off the window's thread; any page of a 1M-row
+// result, first or last, in under 200 ms; the export of the 1M rows streams
+// in under 30 s on SQLite and 45 s on PostgreSQL, within 3 times the bare
+// forward-only walk of the same rows and columns, its memory under 200 MB
+// whatever the size. MURVA_BENCH_REUSE keeps the generated year between runs.
 #include "bench/BenchDatabase.h"
 #include "volume/VolumeGenerator.h"
 #include "canine/PesquisaGeral.h"
@@ -102,7 +104,10 @@ canine::FiltrosPesquisa filtro(int i)
 void setUp(db::PagedModel &m, const QSqlDatabase &db, const canine::PesquisaMontada &p, const canine::Visao &v)
 {
     m.setPageSize(100);
-    m.setPageHook([db, v](QList<QVariantMap> &r) { canine::calculaColunas(db, v, r); });
+    // As the screen does: one statement object for every page.
+    m.setPageHook([v, c = std::make_shared<canine::ColunasCalculadas>(db)](QList<QVariantMap> &r) {
+        c->preenche(v, r);
+    });
     m.setQuery(db, p.select, p.values, canine::chavesPesquisa());
     m.setCountQuery(p.contagem);
     m.setSeekQuery(p.chaves, canine::chavesPesquisa());
@@ -132,10 +137,11 @@ void BM_ClickToFirstPage(benchmark::State &state)
 }
 BENCHMARK(BM_ClickToFirstPage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 
-// The same first page as bare SQL: what the grid must show of it, that is
-// the page statement with its order and limit and the statement of the
-// page's calculated columns (history, exams, certificate printing), each run
-// with its values and every value of every row read.
+// The bare side of the click: the same first page as bare SQL, what the
+// grid must show of it, that is the page statement with its order and limit
+// and the statement of the page's calculated columns (history, exams,
+// certificate printing), each prepared, run with its values and read
+// FORWARD-ONLY, every value of every row read.
 void BM_FirstPageBareSql(benchmark::State &state)
 {
     const QSqlDatabase db = database();
@@ -147,9 +153,13 @@ void BM_FirstPageBareSql(benchmark::State &state)
     {
         db::Query q(db, page);
         q.bind(p.values).exec();
-        calc = canine::consultaColunasCalculadas(q.rows(), calcValues);
+        calc = canine::consultaColunasCalculadas(db::Dialect::of(db), q.rows(), calcValues);
     }
-    const auto readAll = [](db::Query &q) {
+    const auto run = [&db](const QString &sql, const QVariantMap &values) {
+        db::Query q(db);
+        q.raw().setForwardOnly(true);
+        q.prepare(sql);
+        q.bind(values).exec();
         const int columns = q.record().count();
         int n = 0;
         while (q.next()) {
@@ -160,12 +170,8 @@ void BM_FirstPageBareSql(benchmark::State &state)
         return n;
     };
     for (auto _ : state) {
-        db::Query q(db, page);
-        q.bind(p.values).exec();
-        benchmark::DoNotOptimize(readAll(q));
-        db::Query c(db, calc);
-        c.bind(calcValues).exec();
-        benchmark::DoNotOptimize(readAll(c));
+        benchmark::DoNotOptimize(run(page, p.values));
+        benchmark::DoNotOptimize(run(calc, calcValues));
     }
     state.SetLabel(kFiltros[state.range(0)]);
 }
@@ -310,7 +316,9 @@ void BM_ExportWholeSurvey(benchmark::State &state)
 }
 BENCHMARK(BM_ExportWholeSurvey)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// The same rows read bare: the ordered statement walked forward-only.
+// The bare side of the export: the same rows and columns read bare, the
+// ordered statement walked forward-only on a connection of its own, every
+// value of every row read.
 void BM_ExportWholeSurveyBareSql(benchmark::State &state)
 {
     const QSqlDatabase db = database();
@@ -320,8 +328,10 @@ void BM_ExportWholeSurveyBareSql(benchmark::State &state)
     qint64 n = 0;
     for (auto _ : state) {
         db::RowStream s(db, m.orderedStatement(), m.values());
-        for (QList<QVariantMap> r = s.next(500); !r.isEmpty(); r = s.next(500))
+        for (QList<QVariantList> r = s.nextValues(2000); !r.isEmpty(); r = s.nextValues(2000)) {
             n += r.size();
+            benchmark::DoNotOptimize(r);
+        }
     }
     state.counters["rows"] = double(n);
 }

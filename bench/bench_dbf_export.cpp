@@ -1,4 +1,4 @@
-// Speed goal: 100,000 rows exported to a dBase table in under 0.4 s, in the
+// Speed goal: 100,000 rows exported to a dBase table in under 0.2 s, in the
 // program's settings (its formats and time zone as the start applies them).
 #include "platform/files/DbfWriter.h"
 #include "platform/system/Formats.h"

@@ -3,7 +3,8 @@
 // at scale 1): the program's code into a sink that only counts the cells,
 // the same written to an .xlsx file, and beside them the bare statement that
 // reads the same rows.
-// Goal: under 1 s on SQLite and 2 s on PostgreSQL.
+// Goals: read under 0.7 s on SQLite and 1 s on PostgreSQL; written (rows in
+// order, the workbook library holding one row at a time) under 1.5 s and 2 s.
 #include "bench/BenchDatabase.h"
 #include "volume/VolumeGenerator.h"
 #include "laboratory/Liberacao.h"
@@ -74,7 +75,7 @@ void BM_ReleaseWorkbookWritten(benchmark::State &state)
     const laboratory::Liberacao l(f.dbs.main(), 1);
     QTemporaryDir dir;
     for (auto _ : state) {
-        files::XlsxSink sink(dir.filePath(QStringLiteral("rascunho.xlsx")));
+        files::XlsxSink sink(dir.filePath(QStringLiteral("rascunho.xlsx")), files::CellOrder::RowsInOrder);
         files::Workbook book(sink);
         l.planilha(f.protocolos, kDistrict, book, QDateTime(QDate(2026, 1, 1), QTime(8, 0)));
         if (!book.save())

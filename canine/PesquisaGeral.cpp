@@ -224,9 +224,9 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
         if (text.trimmed().isEmpty())
             return;
         // "Contains", case and accents folded, on the folded name that the
-        // schema keeps indexed.
-        w += QStringLiteral(" and ") + nomeDobrado(col) + QStringLiteral(" like ") + d.fold(QLatin1Char(':') + name);
-        v.insert(name, QLatin1Char('%') + text.trimmed() + QLatin1Char('%'));
+        // schema keeps indexed; "%", "_" and a backslash typed are found as typed.
+        w += QStringLiteral(" and ") + db::Dialect::like(nomeDobrado(col), d.fold(QLatin1Char(':') + name));
+        v.insert(name, db::Dialect::containsPattern(text.trimmed()));
     };
     parte(f.proprietario, QStringLiteral("a.nompropri"), QStringLiteral("proprietario"));
     parte(f.logradouro, QStringLiteral("a.descLograd"), QStringLiteral("logradouro"));
@@ -255,8 +255,15 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
         v.insert(QStringLiteral("entrega"), dia.startOfDay());
         v.insert(QStringLiteral("entregaFim"), dia.addDays(1).startOfDay());
     }
-    // The period always applies, its last day whole.
-    const QString periodo = QStringLiteral(" and (b.dtcoleta >= :inicio and b.dtcoleta < :fimMaisUm)");
+    // The period always applies, its last day whole. The page compares the
+    // day through an expression no index serves where the engine would
+    // otherwise start from the bulletins' day index and sort the whole
+    // district before the first page (Dialect::unindexed); the counts
+    // compare it plainly.
+    const auto periodoDe = [](const QString &dia) {
+        return QStringLiteral(" and (%1 >= :inicio and %1 < :fimMaisUm)").arg(dia);
+    };
+    const QString periodo = periodoDe(QStringLiteral("b.dtcoleta"));
     w += periodo;
     v.insert(QStringLiteral("inicio"), f.inicio.startOfDay());
     v.insert(QStringLiteral("fimMaisUm"), f.fim.addDays(1).startOfDay());
@@ -295,17 +302,9 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
 
     const QString from = fromCompleto(d);
     // The page reads the samples in the grid's order from their index and
-    // stops at the page's end. On SQLite a plain comparison on the collection
-    // day would let the engine start from the bulletins' day index and sort
-    // the whole district before the first page, so the day is compared
-    // through an expression no index serves. PostgreSQL weighs the plans by
-    // the rows it expects: that expression would make it expect a few dozen
-    // rows in a year, read them all and sort them, where the plain
-    // comparison lets it stop at the page's end. The same rows either way.
+    // stops at the page's end.
     QString wPagina = w;
-    if (!d.isPostgres())
-        wPagina.replace(periodo, QStringLiteral(" and (coalesce(b.dtcoleta, b.dtcoleta) >= :inicio"
-                                                " and coalesce(b.dtcoleta, b.dtcoleta) < :fimMaisUm)"));
+    wPagina.replace(periodo, periodoDe(d.unindexed(QStringLiteral("b.dtcoleta"))));
     p.select = QString::fromLatin1(kSelect) + from + QLatin1Char(' ') + wPagina;
     const QString fromConta = fromContagem(d, usaResultado);
     p.contagem = QStringLiteral("SELECT count(*) AS total, count(DISTINCT b.dtcoleta) AS dias,"
@@ -348,43 +347,76 @@ Visao visaoDoUsuario(const QSqlDatabase &db, const QString &nridedis, const QStr
     return v;
 }
 
-QString consultaColunasCalculadas(const QList<QVariantMap> &rows, QVariantMap &b)
-{
-    // The exams by each sample's whole key: lists of the page's surveys,
-    // districts, bulletins and codes would make the engine look up every
-    // combination of them.
-    QStringList chaves;
-    QSet<QString> chavesVistas;
-    for (const QVariantMap &r : std::as_const(rows)) {
-        const QString cod = db::trimmed(r.value(QStringLiteral("codamostra")));
-        const QString k = chaveAmostra(r.value(QStringLiteral("numinca")), cod) + QLatin1Char('|')
-                          + r.value(QStringLiteral("numdistrito")).toString() + QLatin1Char('|')
-                          + r.value(QStringLiteral("numboletim")).toString();
-        if (chavesVistas.contains(k))
-            continue;
-        chavesVistas.insert(k);
-        const QString n = QString::number(chaves.size());
-        // The numbers are the rows' own integer keys, written as numbers;
-        // only the code is bound. With every value bound the engine plans the
-        // page's lookups several times slower. The first row names the
-        // columns' types for the server.
-        const QString i = QString::number(r.value(QStringLiteral("numinca")).toLongLong());
-        const QString dd = QString::number(r.value(QStringLiteral("numdistrito")).toLongLong());
-        const QString bb = QString::number(r.value(QStringLiteral("numboletim")).toLongLong());
-        chaves << (chaves.isEmpty() ? QStringLiteral("(CAST(%1 AS INTEGER), CAST(%2 AS INTEGER),"
-                                                      " CAST(%3 AS INTEGER), CAST(:kc%4 AS VARCHAR(9)))")
-                                    : QStringLiteral("(%1, %2, %3, :kc%4)"))
-                          .arg(i, dd, bb, n);
-        b.insert(QStringLiteral("kc") + n, cod);
+namespace {
+
+// A sample's key in the calculated columns' statement.
+struct ChaveCalculo {
+    qint64 numinca, numdistrito, numboletim;
+    QString codamostra;
+};
+
+// What the calculated columns' statement tells of one sample (by survey and
+// code): its last three history entries, latest first, its first two exams
+// and its latest certificate printing.
+struct Calculado {
+    struct Historico {
+        QVariant nome;
+        QDateTime quando;
+    };
+    struct Exame {
+        QVariant amostra, metodo, resultado, lote;
+        QDateTime validade;
+    };
+    QList<Historico> historicos;
+    QList<Exame> exames;
+    QDateTime impresso;
+};
+using Calculados = QHash<QString, Calculado>;
+
+// A page holds few distinct days (a bulletin's samples share theirs, as exam
+// batches and history days repeat from sample to sample), and each reading
+// of a local date and time asks the system for its time zone: each text is
+// read once.
+class Dias {
+public:
+    QDateTime operator()(const QVariant &v)
+    {
+        if (v.typeId() != QMetaType::QString)
+            return db::toDateTime(v);
+        const QString t = v.toString();
+        auto it = m_lidos.constFind(t);
+        if (it == m_lidos.constEnd()) {
+            if (m_lidos.size() > 4096)
+                m_lidos.clear();
+            it = m_lidos.insert(t, db::toDateTime(v));
+        }
+        return *it;
     }
-    return QStringLiteral("with amostras_pagina (i, d, b, c) as (values ") + chaves.join(QStringLiteral(", "))
-        + QStringLiteral(") select 1 AS tipo, h.numinca AS numinca, h.codamostra AS codamostra, t.Nome AS nome1,"
-                       " NULL AS nome2, NULL AS nome3, NULL AS lote, h.dtresultlaudo AS quando,"
-                       " CASE WHEN h.dtresultlaudo IS NULL THEN 1 ELSE 0 END AS o1, h.dtresultlaudo AS o2,"
-                       " h.CodHistorico AS o3 from (select distinct i, c from amostras_pagina) k"
-                       " join qe701043 h on (h.numinca = k.i and h.codamostra = k.c)"
-                       " left join TipoHistorico t on (h.CodTipoHistorico = t.CodTipoHistorico)")
-        + QStringLiteral(" union all select 2, ex.Numinca, ex.Codamostra, b.nome, c.nome, d.nome, e.Numero_lote,"
+
+private:
+    QHash<QString, QDateTime> m_lidos;
+};
+
+const QStringList &colunasChave()
+{
+    static const QStringList c = {QStringLiteral("i INTEGER"), QStringLiteral("d INTEGER"), QStringLiteral("b INTEGER"),
+                                  QStringLiteral("c VARCHAR(9)")};
+    return c;
+}
+
+// The statement's text: the same for every page and batch, the keys bound
+// as one value.
+QString sqlColunasCalculadas(const db::Dialect &d)
+{
+    return QStringLiteral("with amostras_pagina (i, d, b, c) as (SELECT i, d, b, c FROM ")
+        + d.jsonRows(QStringLiteral(":amostras"), colunasChave())
+        + QStringLiteral(" k) select 1 AS tipo, h.numinca AS numinca, h.codamostra AS codamostra, t.Nome AS nome1,"
+                         " NULL AS nome2, NULL AS nome3, NULL AS lote, h.dtresultlaudo AS quando,"
+                         " CASE WHEN h.dtresultlaudo IS NULL THEN 1 ELSE 0 END AS o1, h.dtresultlaudo AS o2,"
+                         " h.CodHistorico AS o3 from (select distinct i, c from amostras_pagina) k"
+                         " join qe701043 h on (h.numinca = k.i and h.codamostra = k.c)"
+                         " left join TipoHistorico t on (h.CodTipoHistorico = t.CodTipoHistorico)"
+                         " union all select 2, ex.Numinca, ex.Codamostra, b.nome, c.nome, d.nome, e.Numero_lote,"
                          " e.Data_validade, 0, NULL, 0 - ex.Id_exame from amostras_pagina k"
                          " join exame ex on (ex.Numinca = k.i and ex.Numdistrito = k.d and ex.Numboletim = k.b"
                          " and ex.Codamostra = k.c)"
@@ -399,111 +431,171 @@ QString consultaColunasCalculadas(const QList<QVariantMap> &rows, QVariantMap &b
                          " order by 1, 2, 3, 9, 10 desc, 11 desc");
 }
 
-void calculaColunas(const QSqlDatabase &db, const Visao &v, QList<QVariantMap> &rows)
+// The samples by their whole key, each once: lists of the page's surveys,
+// districts, bulletins and codes would make the engine look up every
+// combination of them.
+QString valorChaves(const QList<ChaveCalculo> &chaves)
+{
+    QList<QVariantList> rows;
+    rows.reserve(chaves.size());
+    QSet<QString> vistas;
+    for (const ChaveCalculo &k : chaves) {
+        const QString s = QStringLiteral("%1|%2|%3|").arg(k.numinca).arg(k.numdistrito).arg(k.numboletim) + k.codamostra;
+        if (vistas.contains(s))
+            continue;
+        vistas.insert(s);
+        rows.append({k.numinca, k.numdistrito, k.numboletim, k.codamostra});
+    }
+    return db::Dialect::jsonRowsValue(rows);
+}
+
+ChaveCalculo chaveDe(const QVariantMap &r)
+{
+    return {r.value(QStringLiteral("numinca")).toLongLong(), r.value(QStringLiteral("numdistrito")).toLongLong(),
+            r.value(QStringLiteral("numboletim")).toLongLong(), db::trimmed(r.value(QStringLiteral("codamostra")))};
+}
+
+// The final result as the grid shows it: hidden from a district while the
+// sample is unconfirmed, and from anyone but the laboratory while not "OK".
+QString resultadoFinal(const Visao &v, const QString &resultado, const QString &conf, bool confirmada)
+{
+    if (!v.central && !confirmada)
+        return {};
+    if (conf == QLatin1String("OK") || v.laboratorio)
+        return resultado;
+    return {};
+}
+
+bool liberado(const Visao &v, const QString &conf, const QDate &diaConfirmacao)
+{
+    if (v.central)
+        return true;
+    if (conf != QLatin1String("OK"))
+        return false;
+    return diaConfirmacao.isValid() && diaConfirmacao.startOfDay() <= v.dataServidor.addDays(-2);
+}
+
+} // namespace
+
+QString consultaColunasCalculadas(const db::Dialect &d, const QList<QVariantMap> &rows, QVariantMap &values)
+{
+    QList<ChaveCalculo> chaves;
+    chaves.reserve(rows.size());
+    for (const QVariantMap &r : rows)
+        chaves.append(chaveDe(r));
+    values.insert(QStringLiteral("amostras"), valorChaves(chaves));
+    return sqlColunasCalculadas(d);
+}
+
+namespace {
+// The calculated columns' statement, prepared on first use and read
+// forward-only; the grid's pages and the export's batches run it again.
+struct ConsultaCalculada {
+    QSqlDatabase db;
+    std::unique_ptr<db::Query> query;  // prepared on first use, read forward-only
+    Dias dias;
+
+    Calculados le(const QList<ChaveCalculo> &chaves)
+    {
+        Calculados out;
+        if (chaves.isEmpty())
+            return out;
+        const auto prepara = [this] {
+            query.reset();
+            query = std::make_unique<db::Query>(db);
+            query->raw().setForwardOnly(true);
+            query->prepare(sqlColunasCalculadas(db::Dialect::of(db)));
+        };
+        if (!query)
+            prepara();
+        const QString valor = valorChaves(chaves);
+        try {
+            query->bind(QStringLiteral("amostras"), valor).exec();
+        } catch (const db::DbError &) {
+            // A statement prepared on a session since lost: once more, anew.
+            prepara();
+            query->bind(QStringLiteral("amostras"), valor).exec();
+        }
+        db::Query &q = *query;
+        while (q.next()) {
+            const int tipo = q.value(0).toInt();
+            Calculado &c = out[chaveAmostra(q.value(1), q.value(2))];
+            if (tipo == 1) {
+                if (c.historicos.size() < 3)
+                    c.historicos.append({q.value(3), dias(q.value(7))});
+            } else if (tipo == 2) {
+                if (c.exames.size() < 2)
+                    c.exames.append({q.value(3), q.value(4), q.value(5), q.value(6), dias(q.value(7))});
+            } else {
+                c.impresso = dias(q.value(7));
+            }
+        }
+        q.raw().finish();
+        return out;
+    }
+};
+
+} // namespace
+
+struct ColunasCalculadas::Impl : ConsultaCalculada {};
+
+ColunasCalculadas::ColunasCalculadas(const QSqlDatabase &db) : d(std::make_unique<Impl>())
+{
+    d->db = db;
+}
+
+ColunasCalculadas::~ColunasCalculadas() = default;
+
+void ColunasCalculadas::preenche(const Visao &v, QList<QVariantMap> &rows)
 {
     static const QStringList datas = {QStringLiteral("dtcoleta"), QStringLiteral("dtentrega"),
                                       QStringLiteral("dtconfamostra")};
-    QHash<QString, QList<int>> linhas;
-    // A page holds few distinct days (a bulletin's samples share theirs, as
-    // exam batches and history days repeat from sample to sample), and each
-    // reading of a local date and time asks the system for its time zone:
-    // each text is read once.
-    QHash<QString, QDateTime> lidas;
-    const auto quandoDe = [&lidas](const QVariant &v) {
-        if (v.typeId() != QMetaType::QString)
-            return db::toDateTime(v);
-        const QString t = v.toString();
-        auto it = lidas.constFind(t);
-        if (it == lidas.constEnd())
-            it = lidas.insert(t, db::toDateTime(v));
-        return *it;
-    };
-    for (int i = 0; i < rows.size(); ++i) {
-        QVariantMap &r = rows[i];
+    QList<ChaveCalculo> chaves;
+    chaves.reserve(rows.size());
+    for (QVariantMap &r : rows) {
         // Dates come back as text from SQLite: the grid shows and compares dates.
         for (const QString &c : datas) {
             auto it = r.find(c);
             if (it == r.end())
                 continue;
-            const QDateTime dt = quandoDe(*it);
+            const QDateTime dt = d->dias(*it);
             *it = dt.isValid() ? QVariant(dt) : QVariant();
         }
-        const QString cod = db::trimmed(r.value(QStringLiteral("codamostra")));
-        const QString k = chaveAmostra(r.value(QStringLiteral("numinca")), cod);
-        linhas[k] << i;
+        chaves.append(chaveDe(r));
     }
+    const Calculados calculados = d->le(chaves);
 
-    // One statement for the page: the history (kind 1, latest first), the
-    // exams (kind 2, in the order they were made) and the latest certificate
-    // printing (kind 3) of its samples, in that order.
-    QHash<QString, QList<QVariantMap>> exames;
-    QHash<QString, QDateTime> impressos;
-    {
-        QVariantMap b;
-        const QString sql = consultaColunasCalculadas(rows, b);
-        db::Query q(db, sql);
-        q.bind(b).exec();
-        QHash<QString, int> vezes;
-        while (q.next()) {
-            const int tipo = q.value(0).toInt();
-            const QString k = chaveAmostra(q.value(1), q.value(2));
-            const QDateTime quando = quandoDe(q.value(7));
-            if (tipo == 1) {
-                const int n = ++vezes[k];
-                if (n > 3)
-                    continue;
-                const QString s = QString::number(n);
-                for (int i : linhas.value(k)) {
-                    rows[i].insert(QStringLiteral("calnome_ultimo_hist") + s, q.value(3).toString());
-                    rows[i].insert(QStringLiteral("caldtresult_hist") + s,
-                                   quando.isValid() ? QVariant(quando) : QVariant());
-                }
-            } else if (tipo == 2) {
-                QList<QVariantMap> &ex = exames[k];
-                if (ex.size() < 2)
-                    ex << QVariantMap{{QStringLiteral("nome_tipo_amostra"), q.value(3)},
-                                      {QStringLiteral("nome_tipo_metodo_exame"), q.value(4)},
-                                      {QStringLiteral("nome_tipo_resultado"), q.value(5)},
-                                      {QStringLiteral("numero_lote"), q.value(6)},
-                                      {QStringLiteral("data_validade"), quando}};
-            } else {
-                impressos.insert(k, quando);
-            }
+    static const Calculado nenhum;
+    for (int i = 0; i < rows.size(); ++i) {
+        QVariantMap &r = rows[i];
+        const QString &cod = chaves.at(i).codamostra;
+        const auto achado = calculados.constFind(chaveAmostra(chaves.at(i).numinca, cod));
+        const Calculado &c = achado == calculados.constEnd() ? nenhum : *achado;
+        for (int n = 0; n < c.historicos.size(); ++n) {
+            const QString s = QString::number(n + 1);
+            r.insert(QStringLiteral("calnome_ultimo_hist") + s, c.historicos.at(n).nome.toString());
+            const QDateTime &quando = c.historicos.at(n).quando;
+            r.insert(QStringLiteral("caldtresult_hist") + s, quando.isValid() ? QVariant(quando) : QVariant());
         }
-    }
-
-    for (QVariantMap &r : rows) {
-        const QString cod = db::trimmed(r.value(QStringLiteral("codamostra")));
         if (cod.isEmpty())
             continue;
-        const QString k = chaveAmostra(r.value(QStringLiteral("numinca")), cod);
-        const QList<QVariantMap> ex = exames.value(k);
-        for (int n = 0; n < ex.size(); ++n) {
-            const QVariantMap &e = ex.at(n);
-            if (db::trimmed(e.value(QStringLiteral("nome_tipo_amostra"))).isEmpty())
+        for (int n = 0; n < c.exames.size(); ++n) {
+            const Calculado::Exame &e = c.exames.at(n);
+            if (db::trimmed(e.amostra).isEmpty())
                 continue;
             const QString s = QString::number(n + 1);
-            r.insert(QStringLiteral("calnome_tipo_amostra") + s, e.value(QStringLiteral("nome_tipo_amostra")));
-            r.insert(QStringLiteral("calnome_tipo_metodo_exame") + s, e.value(QStringLiteral("nome_tipo_metodo_exame")));
-            r.insert(QStringLiteral("calnome_tipo_resultado") + s, e.value(QStringLiteral("nome_tipo_resultado")));
-            r.insert(QStringLiteral("callote_exame") + s, e.value(QStringLiteral("numero_lote")));
-            const QDateTime val = db::toDateTime(e.value(QStringLiteral("data_validade")));
-            r.insert(QStringLiteral("caldt_validade_lote") + s, val.isValid() ? QVariant(val) : QVariant());
+            r.insert(QStringLiteral("calnome_tipo_amostra") + s, e.amostra);
+            r.insert(QStringLiteral("calnome_tipo_metodo_exame") + s, e.metodo);
+            r.insert(QStringLiteral("calnome_tipo_resultado") + s, e.resultado);
+            r.insert(QStringLiteral("callote_exame") + s, e.lote);
+            r.insert(QStringLiteral("caldt_validade_lote") + s, e.validade.isValid() ? QVariant(e.validade) : QVariant());
         }
         const QString resultado = db::trimmed(r.value(QStringLiteral("resultamostra")));
         const QString conf = db::trimmed(r.value(QStringLiteral("confamostra")));
-        if (!resultado.isEmpty() && !conf.isEmpty()) {
-            const QDateTime dt = impressos.value(k);
-            if (dt.isValid())
-                r.insert(QStringLiteral("calimplaudo"), dt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
-        }
-        QString final;
-        if (!v.central && !r.value(QStringLiteral("dtconfamostra")).isValid())
-            final.clear();
-        else if (conf == QLatin1String("OK"))
-            final = resultado;
-        else if (v.laboratorio)
-            final = resultado;
+        if (!resultado.isEmpty() && !conf.isEmpty() && c.impresso.isValid())
+            r.insert(QStringLiteral("calimplaudo"), c.impresso.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+        const QString final =
+            resultadoFinal(v, resultado, conf, r.value(QStringLiteral("dtconfamostra")).isValid());
         r.insert(QStringLiteral("calresultfinal"), final);
         if (final.isEmpty()) {
             // Exam results never show where the final result is hidden.
@@ -513,14 +605,14 @@ void calculaColunas(const QSqlDatabase &db, const Visao &v, QList<QVariantMap> &
     }
 }
 
+void calculaColunas(const QSqlDatabase &db, const Visao &v, QList<QVariantMap> &rows)
+{
+    ColunasCalculadas(db).preenche(v, rows);
+}
+
 bool resultadoLiberado(const QVariantMap &row, const Visao &v)
 {
-    if (v.central)
-        return true;
-    if (db::trimmed(row.value(QStringLiteral("confamostra"))) != QLatin1String("OK"))
-        return false;
-    const QDate dia = diaConfirmacao(row);
-    return dia.isValid() && dia.startOfDay() <= v.dataServidor.addDays(-2);
+    return liberado(v, db::trimmed(row.value(QStringLiteral("confamostra"))), diaConfirmacao(row));
 }
 
 QVariant papelLinha(const QVariantMap &row, int role, const Visao &v)
@@ -713,69 +805,227 @@ QList<files::DbfField> camposExportacao()
 
 namespace {
 
-// The rows of the search as they are written: each batch read from the
-// stream gets its calculated columns and its geocoding (a few statements per
-// batch) before its rows are turned into the file's values.
-class LinhasExportadas {
+// A block of a coverage area of a district, as the export looks it up.
+struct ChaveQuadra {
+    qint64 distrito, area;
+    QString quadra;
+    bool operator==(const ChaveQuadra &) const = default;
+};
+size_t qHash(const ChaveQuadra &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.distrito, k.area, k.quadra);
+}
+
+// A value as the export writes it: texts trimmed, numbers as they are,
+// anything else as its export text.
+QVariant exportado(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return v.toString().trimmed();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return v;
+    default:
+        return v.isNull() ? QVariant() : QVariant(texto(v).trimmed());
+    }
+}
+
+// "yyyy-mm-dd[ hh:mm:ss]" as SQLite keeps a date: its export text
+// ("dd/mm/yyyy", the time after it unless midnight) and its day, read from
+// the text itself. False when the text is not in that form.
+bool diaIso(const QString &s, QString *exportado, QDate *dia)
+{
+    const auto digitos = [&s](int from, int n, int *out) {
+        int v = 0;
+        for (int i = from; i < from + n; ++i) {
+            const char16_t c = s.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            v = v * 10 + (c - u'0');
+        }
+        *out = v;
+        return true;
+    };
+    int y, m, d, hh = 0, mm = 0, ss = 0;
+    if (s.size() < 10 || s.at(4) != QLatin1Char('-') || s.at(7) != QLatin1Char('-') || !digitos(0, 4, &y)
+        || !digitos(5, 2, &m) || !digitos(8, 2, &d))
+        return false;
+    const bool comHora = s.size() >= 19;
+    if (comHora
+        && (s.at(13) != QLatin1Char(':') || s.at(16) != QLatin1Char(':') || !digitos(11, 2, &hh)
+            || !digitos(14, 2, &mm) || !digitos(17, 2, &ss) || hh > 23 || mm > 59 || ss > 59))
+        return false;
+    if (s.size() > 10 && !comHora)
+        return false;
+    *dia = QDate(y, m, d);
+    if (!dia->isValid() || y < 1)
+        return false;
+    const bool meiaNoite = hh == 0 && mm == 0 && ss == 0;
+    QString t(meiaNoite ? 10 : 19, Qt::Uninitialized);
+    QChar *o = t.data();
+    const QChar *i = s.constData();
+    const int ordem[10] = {8, 9, -1, 5, 6, -1, 0, 1, 2, 3};
+    for (int k = 0; k < 10; ++k)
+        o[k] = ordem[k] < 0 ? QLatin1Char('/') : i[ordem[k]];
+    if (!meiaNoite) {
+        o[10] = QLatin1Char(' ');
+        for (int k = 11; k < 19; ++k)
+            o[k] = i[k];
+    }
+    *exportado = t;
+    return true;
+}
+
+// The search's rows as the export writes them, read forward-only a batch of
+// thousands at a time: each batch gets its calculated columns (one
+// statement), its geocoding and its blocks before its rows are turned into
+// the 54 values, columns found by their place.
+class LinhasExportadas : public files::RowSource {
 public:
-    LinhasExportadas(const QSqlDatabase &db, const Visao &v, QString *atual)
-        : m_db(db), m_visao(v), m_atual(atual)
+    LinhasExportadas(const QSqlDatabase &db, const Visao &v, const QString &select, const QVariantMap &values,
+                     qint64 linhas, QString *atual)
+        : m_db(db), m_visao(v), m_atual(atual), m_linhas(linhas), m_stream(db, select, values),
+          m_campos(camposExportacao())
     {
+        m_calculadas.db = db;
         m_opcoes.table = db::Dialect::of(db).otherTable(db::Dialect::padraoDatabase(), QStringLiteral("LogradouroImovel"));
     }
 
-    void lote(QList<QVariantMap> &rows)
+    QList<files::DbfField> fields() const override { return m_campos; }
+    qint64 count() const override { return m_linhas; }
+    QVariant value(int column) const override { return m_valores.at(column); }
+
+    bool next() override
     {
-        if (m_atual && !rows.isEmpty())
-            *m_atual = db::trimmed(rows.first().value(QStringLiteral("codamostra")));
-        calculaColunas(m_db, m_visao, rows);
-        QList<QPair<int, int>> enderecos;
-        QList<QVariant> areas;
-        for (const QVariantMap &r : rows) {
-            const QString logr = texto(r.value(QStringLiteral("codlograd"))).trimmed();
-            const QString num = texto(r.value(QStringLiteral("numendprop"))).trimmed();
-            enderecos.append({logr.toInt(), !logr.isEmpty() && !num.isEmpty() ? num.toInt() : -1});
-            const QVariant area = r.value(QStringLiteral("nrideaab"));
-            if (!area.isNull() && !areas.contains(area.toLongLong()) && !m_areasLidas.contains(area.toLongLong()))
-                areas.append(area.toLongLong());
+        checkCancel();
+        if (++m_at >= m_lote.size()) {
+            m_lote = m_stream.nextValues(kLote);  // a failed fetch throws db::DbError
+            m_at = 0;
+            if (m_lote.isEmpty())
+                return false;
+            preparaLote();
         }
-        m_xy = territory::pesquisaXY(m_db, enderecos, m_opcoes, &m_ruas);
-        // Blocks are read once per coverage area for the whole export.
-        for (qsizetype from = 0; from < areas.size(); from += 300) {
-            QVariantMap b;
-            db::Query q(m_db, QStringLiteral("select nridedis, nrideaab, cdquactm, coo_x, coo_y from qe701008 where nrideaab in ")
-                                  + emLista(QStringLiteral("a"), areas.mid(from, 300), b));
-            q.bind(b).exec();
-            while (q.next())
-                m_quadras.insert(QStringLiteral("%1|%2|%3").arg(q.value(0).toLongLong()).arg(q.value(1).toLongLong())
-                                     .arg(db::trimmed(q.value(2))),
-                                 {q.value(3), q.value(4)});
-        }
-        for (const QVariant &a : std::as_const(areas))
-            m_areasLidas.insert(a.toLongLong());
+        monta(m_lote.at(m_at), m_at);
+        return true;
     }
 
-    QVariantList valores(const QVariantMap &r, qsizetype at)
+private:
+    static constexpr int kLote = 2000;
+    enum Coluna {
+        NumInca, NumDistrito, NumProto, NumBoletim, CodAmostra, NumQuart, NomPropri, CodLograd, DescLograd,
+        NumEndProp, AptoComProp, NomeCao, NrideAab, DtColeta, DtEntrega, CodLab, CatBoletim, RaioCensitario,
+        LabAmostraDevolvida, NumSuperv, CdAuxSan1, NmAuxSan1, CdAuxSan2, NmAuxSan2, CdAuxSan3, NmAuxSan3,
+        ResultAmostra, ConfAmostra, DtConfAmostra, VorenResultadoFinal, RVoren, TamanhoColeira, Colunas
+    };
+
+    void localizaColunas()
     {
-        const auto t = [&](const char *k) { return texto(r.value(QString::fromLatin1(k))).trimmed(); };
+        static const char *const nomes[Colunas] = {
+            "numinca", "numdistrito", "numproto", "numboletim", "codamostra", "numquart", "nompropri", "codlograd",
+            "desclograd", "numendprop", "aptocomprop", "nomecao", "nrideaab", "dtcoleta", "dtentrega", "codlab",
+            "catboletim", "raiocensitario", "labamostradevolvida", "numsuperv", "cdauxsan1", "nmauxsan1", "cdauxsan2",
+            "nmauxsan2", "cdauxsan3", "nmauxsan3", "resultamostra", "confamostra", "dtconfamostra",
+            "voren_resultado_final", "r_voren", "tamanhocoleira"};
+        for (int c = 0; c < Colunas; ++c) {
+            m_coluna[c] = int(m_stream.columns().indexOf(QLatin1String(nomes[c])));
+            if (m_coluna[c] < 0)
+                throw files::FileError(QStringLiteral("Coluna %1 ausente da pesquisa.").arg(QLatin1String(nomes[c])));
+        }
+    }
+
+    const QVariant &de(const QVariantList &r, Coluna c) const { return r.at(m_coluna[c]); }
+    QString textoDe(const QVariantList &r, Coluna c) const { return texto(de(r, c)).trimmed(); }
+
+    // A date column as written (its export text) and its day.
+    QVariant data(const QVariant &v, QDate *dia = nullptr)
+    {
+        QDate d;
+        QVariant out;
+        if (v.typeId() == QMetaType::QString) {
+            QString t;
+            if (diaIso(v.toString(), &t, &d)) {
+                out = t;
+            } else {
+                const QDateTime dt = m_dias(v);
+                d = dt.date();
+                if (dt.isValid())
+                    out = dt;
+            }
+        } else if (!v.isNull()) {
+            const QDateTime dt = db::toDateTime(v);
+            d = dt.date();
+            if (dt.isValid())
+                out = v.typeId() == QMetaType::QDate ? QVariant(dt) : v;
+        }
+        if (dia)
+            *dia = d;
+        return out;
+    }
+
+    void preparaLote()
+    {
+        if (m_coluna[0] < 0)
+            localizaColunas();
+        const QVariantList &primeira = m_lote.first();
         if (m_atual)
-            *m_atual = t("codamostra");
+            *m_atual = db::trimmed(de(primeira, CodAmostra));
+        QList<ChaveCalculo> chaves;
+        chaves.reserve(m_lote.size());
+        QList<QPair<int, int>> enderecos;
+        enderecos.reserve(m_lote.size());
+        QSet<qint64> areas;
+        for (const QVariantList &r : std::as_const(m_lote)) {
+            chaves.append({de(r, NumInca).toLongLong(), de(r, NumDistrito).toLongLong(), de(r, NumBoletim).toLongLong(),
+                           db::trimmed(de(r, CodAmostra))});
+            const QString logr = textoDe(r, CodLograd);
+            const QString num = textoDe(r, NumEndProp);
+            enderecos.append({logr.toInt(), !logr.isEmpty() && !num.isEmpty() ? num.toInt() : -1});
+            const QVariant area = de(r, NrideAab);
+            if (!area.isNull() && !m_areasLidas.contains(area.toLongLong()))
+                areas.insert(area.toLongLong());
+        }
+        m_chaves = chaves;
+        m_calculados = m_calculadas.le(chaves);
+        m_xy = territory::pesquisaXY(m_db, enderecos, m_opcoes, &m_ruas);
+        // Blocks are read once per coverage area for the whole export.
+        const QList<qint64> novas(areas.cbegin(), areas.cend());
+        for (qsizetype from = 0; from < novas.size(); from += 300) {
+            QVariantMap b;
+            QList<QVariant> parte;
+            for (qint64 a : novas.mid(from, 300))
+                parte << a;
+            db::Query q(m_db, QStringLiteral("select nridedis, nrideaab, cdquactm, coo_x, coo_y from qe701008 where nrideaab in ")
+                                  + emLista(QStringLiteral("a"), parte, b));
+            q.bind(b).exec();
+            while (q.next())
+                m_quadras.insert({q.value(0).toLongLong(), q.value(1).toLongLong(), db::trimmed(q.value(2))},
+                                 {q.value(3), q.value(4)});
+        }
+        for (qint64 a : novas)
+            m_areasLidas.insert(a);
+    }
+
+    void monta(const QVariantList &r, qsizetype at)
+    {
+        const QString &cod = m_chaves.at(at).codamostra;
+        if (m_atual)
+            *m_atual = cod;
         QString xq, yq, xe, ye, obs;
-        const QString quart = t("numquart");
-        const QString area = t("nrideaab");
+        const QString quart = textoDe(r, NumQuart);
+        const QString area = textoDe(r, NrideAab);
         if (!quart.isEmpty() && !area.isEmpty()) {
             // The block of the sample's own district.
-            const auto it = m_quadras.constFind(QStringLiteral("%1|%2|%3")
-                                                    .arg(r.value(QStringLiteral("numdistrito")).toLongLong())
-                                                    .arg(area.toLongLong())
-                                                    .arg(formataQuadra(quart)));
+            const auto it = m_quadras.constFind({de(r, NumDistrito).toLongLong(), area.toLongLong(), formataQuadra(quart)});
             if (it != m_quadras.constEnd() && !it->first.isNull()) {
                 xq = texto(it->first);
                 yq = texto(it->second);
             }
         }
-        const QString logr = t("codlograd");
-        const QString num = t("numendprop");
+        const QString logr = textoDe(r, CodLograd);
+        const QString num = textoDe(r, NumEndProp);
         if (!logr.isEmpty() && !num.isEmpty()) {
             const territory::ResultadoPesquisaXY &xy = m_xy.at(at);
             xe = texto(xy.valCoodX);
@@ -790,31 +1040,78 @@ public:
         } else if (logr.isEmpty() && num.isEmpty()) {
             obs = QStringLiteral("ENDERECO INCOMPLETO");
         }
-        const bool lib = resultadoLiberado(r, m_visao);
-        const auto res = [&](const char *k) { return lib ? t(k) : QString(); };
-        return {t("numinca"),  t("numdistrito"), t("numproto"),  t("numboletim"), t("codamostra"), t("numquart"),
-                t("nompropri"), t("codlograd"),  t("desclograd"), t("numendprop"), t("aptocomprop"), t("nomecao"),
-                t("nrideaab"), t("dtcoleta"),    t("dtentrega"), t("codlab"),     t("catboletim"), t("raiocensitario"),
-                t("labamostradevolvida"), t("numsuperv"), t("cdauxsan1"), t("nmauxsan1"), t("cdauxsan2"),
-                t("nmauxsan2"), t("cdauxsan3"), t("nmauxsan3"), res("resultamostra"), t("calimplaudo"),
-                res("confamostra"), res("dtconfamostra"), xe, ye, obs, xq, yq,
-                t("calnome_tipo_amostra1"), t("calnome_tipo_metodo_exame1"), res("calnome_tipo_resultado1"),
-                t("callote_exame1"), t("caldt_validade_lote1"),
-                t("calnome_tipo_amostra2"), t("calnome_tipo_metodo_exame2"), res("calnome_tipo_resultado2"),
-                t("callote_exame2"), t("caldt_validade_lote2"),
-                t("calnome_ultimo_hist1"), t("caldtresult_hist1"), t("calnome_ultimo_hist2"),
-                t("caldtresult_hist2"), t("calnome_ultimo_hist3"), t("caldtresult_hist3"),
-                res("voren_resultado_final"), res("r_voren"), t("tamanhocoleira")};
+
+        static const Calculado nenhum;
+        const auto achado = m_calculados.constFind(chaveAmostra(m_chaves.at(at).numinca, cod));
+        const Calculado &c = achado == m_calculados.constEnd() ? nenhum : *achado;
+        const QString resultado = db::trimmed(de(r, ResultAmostra));
+        const QString conf = db::trimmed(de(r, ConfAmostra));
+        QDate diaConf;
+        const QVariant dtConf = data(de(r, DtConfAmostra), &diaConf);
+        const bool lib = liberado(m_visao, conf, diaConf);
+        // Exam results and the printing show only with the final result, as in the grid.
+        const bool comFinal = !cod.isEmpty() && !resultadoFinal(m_visao, resultado, conf, diaConf.isValid()).isEmpty();
+
+        QVariantList &v = m_valores;
+        v.clear();
+        v.reserve(54);
+        const auto col = [&](Coluna k) { v.append(exportado(de(r, k))); };
+        const auto res = [&](Coluna k) { v.append(lib ? exportado(de(r, k)) : QVariant()); };
+        col(NumInca); col(NumDistrito); col(NumProto); col(NumBoletim); col(CodAmostra); col(NumQuart);
+        col(NomPropri); col(CodLograd); col(DescLograd); col(NumEndProp); col(AptoComProp); col(NomeCao);
+        col(NrideAab);
+        v.append(data(de(r, DtColeta)));
+        v.append(data(de(r, DtEntrega)));
+        col(CodLab); col(CatBoletim); col(RaioCensitario); col(LabAmostraDevolvida); col(NumSuperv);
+        col(CdAuxSan1); col(NmAuxSan1); col(CdAuxSan2); col(NmAuxSan2); col(CdAuxSan3); col(NmAuxSan3);
+        res(ResultAmostra);
+        v.append(!cod.isEmpty() && !resultado.isEmpty() && !conf.isEmpty() && c.impresso.isValid()
+                     ? QVariant(c.impresso.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")))
+                     : QVariant());
+        res(ConfAmostra);
+        v.append(lib ? dtConf : QVariant());
+        v << xe << ye << obs << xq << yq;
+        for (int n = 0; n < 2; ++n) {
+            const bool tem = !cod.isEmpty() && n < c.exames.size() && !db::trimmed(c.exames.at(n).amostra).isEmpty();
+            if (!tem) {
+                v << QVariant() << QVariant() << QVariant() << QVariant() << QVariant();
+                continue;
+            }
+            const Calculado::Exame &e = c.exames.at(n);
+            v << exportado(e.amostra) << exportado(e.metodo)
+              << (lib && comFinal ? exportado(e.resultado) : QVariant()) << exportado(e.lote)
+              << (e.validade.isValid() ? QVariant(e.validade) : QVariant());
+        }
+        for (int n = 0; n < 3; ++n) {
+            if (n < c.historicos.size())
+                v << exportado(c.historicos.at(n).nome.toString())
+                  << (c.historicos.at(n).quando.isValid() ? QVariant(c.historicos.at(n).quando) : QVariant());
+            else
+                v << QVariant() << QVariant();
+        }
+        res(VorenResultadoFinal);
+        res(RVoren);
+        col(TamanhoColeira);
     }
 
-private:
     QSqlDatabase m_db;
     Visao m_visao;
     QString *m_atual;
+    qint64 m_linhas;
+    ConsultaCalculada m_calculadas;
+    db::RowStream m_stream;
+    QList<files::DbfField> m_campos;
+    int m_coluna[Colunas] = {-1};
+    Dias m_dias;
+    QList<QVariantList> m_lote;
+    qsizetype m_at = -1;
+    QList<ChaveCalculo> m_chaves;
+    Calculados m_calculados;
+    QVariantList m_valores;
     territory::PesquisaXYOptions m_opcoes;
     QList<territory::ResultadoPesquisaXY> m_xy;
     territory::RuasLidas m_ruas;  // each street read once for the whole export
-    QHash<QString, QPair<QVariant, QVariant>> m_quadras;
+    QHash<ChaveQuadra, QPair<QVariant, QVariant>> m_quadras;
     QSet<qint64> m_areasLidas;
 };
 
@@ -824,7 +1121,6 @@ qint64 exportaPesquisa(const QSqlDatabase &db, const QString &select, const QVar
                        const QString &path, const Visao &v, const files::DbfProgress &progress, QString *atual,
                        std::function<bool()> cancelado)
 {
-    LinhasExportadas linhasExportadas(db, v, atual);
     if (atual)
         atual->clear();
     if (select.isEmpty()) {
@@ -832,11 +1128,7 @@ qint64 exportaPesquisa(const QSqlDatabase &db, const QString &select, const QVar
         files::MemoryRowSource vazia(camposExportacao());
         return files::writeDbf(path, vazia, progress);
     }
-    db::RowStream stream(db, select, values);
-    files::StreamRowSource fonte(
-        stream, camposExportacao(),
-        [&linhasExportadas](const QVariantMap &r, qsizetype at) { return linhasExportadas.valores(r, at); }, linhas);
-    fonte.setBatchHook([&linhasExportadas](QList<QVariantMap> &rows) { linhasExportadas.lote(rows); });
+    LinhasExportadas fonte(db, v, select, values, linhas, atual);
     if (cancelado)
         fonte.setCancel(std::move(cancelado));
     return files::writeDbf(path, fonte, progress);

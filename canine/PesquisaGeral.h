@@ -4,6 +4,7 @@
 // results, the row colours, the status-bar panels, the certificate checks
 // and their audit, the dBase export with geocoding, and the older tools.
 #include "canine/PesquisaHandover.h"
+#include "platform/db/Dialect.h"
 #include "platform/files/DbfWriter.h"
 
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -76,12 +78,28 @@ struct Visao {
 };
 Visao visaoDoUsuario(const QSqlDatabase &db, const QString &nridedis, const QString &cdauxsan);
 
-// Fills the calculated columns (keys "cal...", lower case) of a page of rows
-// with one statement per kind for the whole page.
+// Fills the calculated columns (keys "cal...", lower case) of pages of rows
+// with one statement for the whole page. Its text is the same for every
+// page (the page's keys are bound as one value), so a grid that keeps one
+// object prepares it once; it is read forward-only.
+class ColunasCalculadas {
+public:
+    explicit ColunasCalculadas(const QSqlDatabase &db);
+    ~ColunasCalculadas();
+    ColunasCalculadas(const ColunasCalculadas &) = delete;
+    ColunasCalculadas &operator=(const ColunasCalculadas &) = delete;
+    void preenche(const Visao &v, QList<QVariantMap> &rows);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+// The same once.
 void calculaColunas(const QSqlDatabase &db, const Visao &v, QList<QVariantMap> &rows);
-// The one statement that calculaColunas() runs for a page of rows: the
-// history, the exams and the latest certificate printing of its samples.
-QString consultaColunasCalculadas(const QList<QVariantMap> &rows, QVariantMap &values);
+// The one statement that ColunasCalculadas runs for a page of rows (the
+// history, the exams and the latest certificate printing of its samples),
+// with its values.
+QString consultaColunasCalculadas(const db::Dialect &d, const QList<QVariantMap> &rows, QVariantMap &values);
 
 // Whether the result may be shown in colour or exported: confirmed ("OK") and
 // the confirmation day two days or more behind the server's time, or always

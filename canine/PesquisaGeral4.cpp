@@ -305,7 +305,10 @@ TfrmPesquisaGeral_4::TfrmPesquisaGeral_4(QWidget *parent, QSqlDatabase db)
     }
     m_model->setColumns(cols);
     m_model->setPageSize(100);
-    m_model->setPageHook([this](QList<QVariantMap> &rows) { calculaColunas(m_db, m_visao, rows); });
+    // One statement object for every page: prepared once.
+    m_model->setPageHook([this, colunas = std::make_shared<ColunasCalculadas>(m_db)](QList<QVariantMap> &rows) {
+        colunas->preenche(m_visao, rows);
+    });
     m_model->setRoleProvider([this](const QVariantMap &row, int, int role) { return papelLinha(row, role, m_visao); });
     dbgGeral->setModel(m_model);
     dbgGeral->setColumnHidden(27, true);  // the laboratory result; the grid shows the final one

@@ -517,8 +517,8 @@ void TfrmExParticular::sairLogradouro()
             return;
         qryProcuraLogr->open(db,
                              ruas(db) + S(" WHERE ") + d.fold(S("p.NOM_LOGR")) + S(" LIKE ") + d.fold(S(":n"))
-                                 + db::likeEscape() + S(" ORDER BY p.NOM_LOGR"),
-                             {{S("n"), db::likeLiteral(nome) + QLatin1Char('%')}});
+                                 + db::Dialect::likeEscape() + S(" ORDER BY p.NOM_LOGR"),
+                             {{S("n"), db::Dialect::beginsWithPattern(nome)}});
     } catch (const db::DbError &e) {
         ui::dialogs().error(e.message(), {}, this);
         return;

@@ -101,7 +101,7 @@ QString ExameParticularAntigo::cepSemMascara(const QString &typed)
 
 QString ExameParticularAntigo::padraoContem(const QString &text)
 {
-    return QLatin1Char('%') + db::likeLiteral(text) + QLatin1Char('%');
+    return db::Dialect::containsPattern(text);
 }
 
 const QStringList &ExameParticularAntigo::destinos()

@@ -243,7 +243,7 @@ void TfrmLabLiberaResultado::imprimirExcel()
     }
     const QString path = files::scratchWorkbookPath(pastaTemporaria, QStringLiteral("rascunho.xlsx"),
                                                     QStringLiteral("rascunho2.xlsx"));
-    auto sink = files::makeWorkbookSink(path);
+    auto sink = files::makeWorkbookSink(path, files::CellOrder::RowsInOrder);
     files::Workbook book(*sink);
     liberacao().planilha(m_protocolos, distrito(), book, QDateTime::currentDateTime());
     QString erro;

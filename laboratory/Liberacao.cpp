@@ -1,6 +1,7 @@
 #include "laboratory/Liberacao.h"
 
 #include "laboratory/LabRules.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/files/Workbook.h"
@@ -268,11 +269,15 @@ void Liberacao::planilha(const QList<ProtocoloLiberacao> &protocolos, int distri
                                                " AND codlab IS NOT NULL AND TRIM(codlab) <> '' AND numproto IN (")
             + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
     } else {
-        boletinsDosProtocolos = QStringLiteral(
-            "SELECT DISTINCT p.numproto, p.numboletim FROM (SELECT DISTINCT numproto FROM qe701041"
-            " WHERE numinca = :inca AND numdistrito = :dis AND codlab IS NOT NULL AND TRIM(codlab) <> '') dp"
-            " JOIN qe701041 p ON p.numinca = :inca AND p.numproto = dp.numproto"
-            " WHERE p.codlab IS NOT NULL AND TRIM(p.codlab) <> ''");
+        // The district's protocols are read first, so that the bulletins are
+        // looked up by protocol for the protocols found, never guessed.
+        boletinsDosProtocolos =
+            QStringLiteral("SELECT DISTINCT p.numproto, p.numboletim FROM qe701041 p WHERE p.numinca = :inca AND ")
+            + db::Dialect::of(m_db).inSubquery(
+                QStringLiteral("p.numproto"),
+                QStringLiteral("SELECT DISTINCT numproto FROM qe701041 WHERE numinca = :inca AND numdistrito = :dis"
+                               " AND numproto IS NOT NULL AND codlab IS NOT NULL AND TRIM(codlab) <> ''"))
+            + QStringLiteral(" AND p.codlab IS NOT NULL AND TRIM(p.codlab) <> ''");
     }
     db::Query q(m_db);
     q.raw().setForwardOnly(true); // read once, in order: no driver keeps the rows

@@ -70,7 +70,8 @@ public:
     void gravar(const QList<LinhaLiberacao> &linhas, int usuario) const;
 
     // The search's samples in a workbook: the date and time in row 2,
-    // column 7, one row per sample from row 3.
+    // column 7, one row per sample from row 3, rows written in order
+    // (files::CellOrder::RowsInOrder).
     void planilha(const QList<ProtocoloLiberacao> &protocolos, int distrito, files::Workbook &book,
                   const QDateTime &agora) const;
 

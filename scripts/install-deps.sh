@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-translations-l10n qt6-l10n-tools
   libshp-dev libxlsxwriter-dev libfreexl-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  postgresql xvfb xauth
+  postgresql xvfb xauth unzip
 )
 
 missing=()

@@ -676,7 +676,7 @@ bool searchCondition(const SearchField &field, MatchKind kind, const QString &te
         return true;
     }
     // The central database compares text without regard to case or accents.
-    const QString inner = field.literal ? db::likeLiteral(text) : text;
+    const QString inner = field.literal ? db::Dialect::likeLiteral(text) : text;
     QString pattern = inner;
     QString op = QStringLiteral(" like ");
     if (kind == MatchKind::AnyPart)
@@ -689,7 +689,7 @@ bool searchCondition(const SearchField &field, MatchKind kind, const QString &te
     }
     *condition = d.fold(field.column) + op + d.fold(QStringLiteral(":t"));
     if (field.literal && op == QStringLiteral(" like "))
-        *condition += db::likeEscape();
+        *condition += db::Dialect::likeEscape();
     binds->insert(QStringLiteral("t"), pattern);
     return true;
 }

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include <algorithm>
+
 namespace murva::territory {
 
 ResultadoPesquisaXY::Desfecho ResultadoPesquisaXY::desfecho() const
@@ -144,9 +146,13 @@ QList<ResultadoPesquisaXY> pesquisaXY(const QSqlDatabase &padrao, const QList<QP
         q.bind(values).exec();
         while (q.next())
             porRua[q.value(0).toInt()].append({q.value(1).toString(), q.value(2), q.value(3)});
-        // A street without numbers is read once too.
-        for (qsizetype i = from; i < qMin(ruas.size(), from + 300); ++i)
-            porRua[ruas.at(i)];
+        // A street without numbers is read once too. Each street's numbers
+        // are kept in text order here, whatever the server's collation, so
+        // that a number's window is found by halving.
+        for (qsizetype i = from; i < qMin(ruas.size(), from + 300); ++i) {
+            QList<Imovel> &rua = porRua[ruas.at(i)];
+            std::stable_sort(rua.begin(), rua.end(), [](const Imovel &a, const Imovel &b) { return a.texto < b.texto; });
+        }
     }
     QList<ResultadoPesquisaXY> out;
     out.reserve(enderecos.size());
@@ -156,11 +162,11 @@ QList<ResultadoPesquisaXY> pesquisaXY(const QSqlDatabase &padrao, const QList<QP
             continue;
         }
         const auto [de, ate] = janela(e.second, distance);
-        QList<Imovel> dentro;
-        for (const Imovel &i : porRua.value(e.first))
-            if (i.texto >= de && i.texto < ate)
-                dentro.append(i);
-        out.append(escolhe(dentro, e.second, distance));
+        const QList<Imovel> rua = porRua.value(e.first);
+        const auto antes = [](const Imovel &i, const QString &t) { return i.texto < t; };
+        const auto inicio = std::lower_bound(rua.cbegin(), rua.cend(), de, antes);
+        const auto fim = std::lower_bound(inicio, rua.cend(), ate, antes);
+        out.append(escolhe(QList<Imovel>(inicio, fim), e.second, distance));
     }
     return out;
 }

@@ -60,6 +60,85 @@ QString Dialect::insensitiveLike(const QString &sql) const
     return out;
 }
 
+QString Dialect::likeLiteral(const QString &text)
+{
+    QString s;
+    s.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            s.append(QLatin1Char('\\'));
+        s.append(c);
+    }
+    return s;
+}
+
+QString Dialect::jsonRows(const QString &placeholder, const QStringList &columns) const
+{
+    QStringList out;
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString name = columns.at(i).section(QLatin1Char(' '), 0, 0);
+        const QString type = columns.at(i).section(QLatin1Char(' '), 1);
+        const QString element = isPostgres() ? QStringLiteral("r ->> %1").arg(i)
+                                             : QStringLiteral("json_extract(value, '$[%1]')").arg(i);
+        out << QStringLiteral("CAST(%1 AS %2) AS %3").arg(element, type, name);
+    }
+    const QString from = isPostgres() ? QStringLiteral(" FROM json_array_elements(CAST(%1 AS json)) r").arg(placeholder)
+                                      : QStringLiteral(" FROM json_each(%1)").arg(placeholder);
+    return QStringLiteral("(SELECT ") + out.join(QStringLiteral(", ")) + from + QLatin1Char(')');
+}
+
+namespace {
+void appendJsonText(QString &out, const QString &text)
+{
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\')) {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (c.unicode() < 0x20) {
+            out += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    out += QLatin1Char('"');
+}
+} // namespace
+
+QString Dialect::jsonRowsValue(const QList<QVariantList> &rows)
+{
+    QString out;
+    out.reserve(rows.size() * 32 + 2);
+    out += QLatin1Char('[');
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        if (r)
+            out += QLatin1Char(',');
+        out += QLatin1Char('[');
+        const QVariantList &row = rows.at(r);
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (i)
+                out += QLatin1Char(',');
+            const QVariant &v = row.at(i);
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                out += v.isNull() ? QStringLiteral("null") : QString::number(v.toLongLong());
+                break;
+            default:
+                if (v.isNull())
+                    out += QStringLiteral("null");
+                else
+                    appendJsonText(out, v.toString());
+            }
+        }
+        out += QLatin1Char(']');
+    }
+    out += QLatin1Char(']');
+    return out;
+}
+
 QString Dialect::lockTable(const QString &table) const
 {
     return isPostgres() ? QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table) : QString();

@@ -46,6 +46,47 @@ public:
     // The statement with its LIKE comparisons made case-insensitive, as the
     // central server's collation made them (SQLite's LIKE already is).
     QString insensitiveLike(const QString &sql) const;
+    // Text typed into a "contains" or "begins with" filter, as a LIKE
+    // pattern that finds it literally: backslash, "%" and "_" escaped with a
+    // backslash. The comparison ends with likeEscape(), so that both engines
+    // read the escapes alike (PostgreSQL would take a bare backslash as an
+    // escape, SQLite not). likeLiteral() alone serves a pattern built by hand.
+    static QString likeLiteral(const QString &text);
+    static QString likeEscape() { return QStringLiteral(" ESCAPE '\\'"); }
+    static QString containsPattern(const QString &text) { return QLatin1Char('%') + likeLiteral(text) + QLatin1Char('%'); }
+    static QString beginsWithPattern(const QString &text) { return likeLiteral(text) + QLatin1Char('%'); }
+    // "expr LIKE pattern ESCAPE '\'" for a pattern made by the functions above.
+    static QString like(const QString &expr, const QString &pattern)
+    {
+        return expr + QStringLiteral(" LIKE ") + pattern + likeEscape();
+    }
+    // The expression as a comparand that no index serves. SQLite picks its
+    // index by the conditions alone: a range on an indexed column can make it
+    // start there and sort a whole district before a page's first row,
+    // where the order's own index stops at the page's end. PostgreSQL weighs
+    // the rows it expects, and an expression would make it expect a few
+    // dozen: there the plain column serves best. The same rows either way.
+    QString unindexed(const QString &expr) const
+    {
+        return isPostgres() ? expr : QStringLiteral("coalesce(%1, %1)").arg(expr);
+    }
+    // A table of rows handed over as one bound value: `placeholder` takes a
+    // JSON array of arrays (jsonRowsValue()), the i-th element of each going
+    // to the i-th of `columns` ("name TYPE"). The statement's text is then
+    // the same whatever the number of rows, so that it is prepared once and
+    // its values are never pasted into it. A subquery: name it after it.
+    QString jsonRows(const QString &placeholder, const QStringList &columns) const;
+    // The value for it: each row's numbers and texts in column order.
+    static QString jsonRowsValue(const QList<QVariantList> &rows);
+    // "expr is one of the subquery's values", planned from the values found:
+    // PostgreSQL reads the subquery first into an array and then looks each
+    // value up by index (an IN would be planned on a guess of how many values
+    // come, and may scan the whole table); SQLite plans IN so already.
+    QString inSubquery(const QString &expr, const QString &subquery) const
+    {
+        return isPostgres() ? expr + QStringLiteral(" = ANY(ARRAY(") + subquery + QStringLiteral("))")
+                            : expr + QStringLiteral(" IN (") + subquery + QLatin1Char(')');
+    }
     // Expression that casts to text.
     QString toText(const QString &expr) const;
     // Type name of a large binary column.

@@ -21,15 +21,6 @@ QString foldText(const QString &text)
     return out;
 }
 
-QString likeLiteral(const QString &text)
-{
-    QString s = text;
-    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    s.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    s.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return s;
-}
-
 namespace {
 void sqliteFold(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {

@@ -108,28 +108,46 @@ RowStream::~RowStream()
     m_reader.reset();
 }
 
+bool RowStream::fetch()
+{
+    if (m_done)
+        return false;
+    if (!m_query->next()) {
+        m_done = true;
+        // A fetch that fails half-way must not pass for the end.
+        if (m_query->lastError().isValid())
+            throw DbError(m_query->lastError(), false);
+        return false;
+    }
+    if (m_names.isEmpty()) {
+        const QSqlRecord rec = m_query->record();
+        for (int i = 0; i < rec.count(); ++i)
+            m_names << rec.fieldName(i).toLower();
+    }
+    return true;
+}
+
 QList<QVariantMap> RowStream::next(int rows)
 {
     QList<QVariantMap> out;
-    if (m_done)
-        return out;
-    while (out.size() < rows) {
-        if (!m_query->next()) {
-            m_done = true;
-            // A fetch that fails half-way must not pass for the end.
-            if (m_query->lastError().isValid())
-                throw DbError(m_query->lastError(), false);
-            break;
-        }
-        if (m_names.isEmpty()) {
-            const QSqlRecord rec = m_query->record();
-            for (int i = 0; i < rec.count(); ++i)
-                m_names << rec.fieldName(i).toLower();
-        }
+    while (out.size() < rows && fetch()) {
         QVariantMap row;
         for (int i = 0; i < m_names.size(); ++i)
             row.insert(m_names.at(i), m_query->value(i));
         out.append(row);
+    }
+    return out;
+}
+
+QList<QVariantList> RowStream::nextValues(int rows)
+{
+    QList<QVariantList> out;
+    while (out.size() < rows && fetch()) {
+        QVariantList row;
+        row.reserve(m_names.size());
+        for (int i = 0; i < m_names.size(); ++i)
+            row.append(m_query->value(i));
+        out.append(std::move(row));
     }
     return out;
 }

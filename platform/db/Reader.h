@@ -55,8 +55,15 @@ public:
     // Up to `rows` more rows keyed by lower-case column names; empty at the
     // end. Throws DbError when a fetch fails half-way.
     QList<QVariantMap> next(int rows);
+    // The same as values in the statement's column order (columns()), with
+    // no map per row: for long walks that name their columns once.
+    QList<QVariantList> nextValues(int rows);
+    // The columns' lower-case names; known once a row was read.
+    const QStringList &columns() const { return m_names; }
 
 private:
+    bool fetch();
+
     std::unique_ptr<ReaderConnection> m_reader;
     std::unique_ptr<QSqlQuery> m_query;
     QStringList m_names;

@@ -1,6 +1,7 @@
 #include "platform/files/DbfWriter.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -12,6 +13,11 @@
 #include <filesystem>
 #include <limits>
 #include <shapefil.h>
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 namespace murva::files {
 
@@ -121,9 +127,8 @@ void appendPadded(QByteArray &out, const char *digits, qsizetype size, int width
 void appendDate(QByteArray &out, QDate date)
 {
     char buf[8];
-    int y = date.year();
-    const int m = date.month();
-    const int d = date.day();
+    int y, m, d;
+    date.getDate(&y, &m, &d);
     for (int i = 3; i >= 0; --i, y /= 10)
         buf[i] = char('0' + y % 10);
     buf[4] = char('0' + m / 10);
@@ -143,25 +148,9 @@ void fieldBytes(const DbfField &f, const QVariant &value, QByteArray &out)
     if (value.isNull())
         return;
     switch (f.type) {
-    case 'C': {
-        if (value.typeId() == QMetaType::QString) {
-            const QString *text = static_cast<const QString *>(value.constData());
-            const qsizetype n = std::min<qsizetype>(text->size(), f.width);
-            bool ascii = true;
-            for (qsizetype i = 0; i < n && ascii; ++i)
-                ascii = text->at(i).unicode() < 0x80;
-            if (ascii) {
-                // Within the width only ASCII: one byte per character.
-                out.resize(n);
-                for (qsizetype i = 0; i < n; ++i)
-                    out[i] = char(text->at(i).unicode());
-                return;
-            }
-        }
-        out = toWindows1252(exportText(value));
-        out.truncate(f.width);
+    case 'C':
+        appendExportBytes(value, out, f.width);
         return;
-    }
     case 'N':
     case 'F': {
         if (isIntegral(value) && f.decimals == 0) {
@@ -369,17 +358,66 @@ SAHooks bufferedHooks()
     return hooks;
 }
 
-// Closes the table and removes the temporary file unless it was handed over.
+// The temporary tables of exports ("." hides them from the user's folder).
+const char *const kTemporaryPattern = ".murva-??????.dbf";
+// A temporary untouched this long and held by no export was left by an
+// export that was killed half-way.
+constexpr qint64 kStaleSeconds = 120;
+
+// Whether a running export holds the temporary table: each export keeps an
+// exclusive lock on its own while it writes it, and the lock goes with the
+// process however it ends. Where no such lock exists the age alone tells.
+bool heldByAnExport(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
+}
+
+// Removes the temporaries that exports killed half-way left in the folder.
+void sweepStaleTemporaries(const QDir &folder)
+{
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-kStaleSeconds);
+    const QFileInfoList found = folder.entryInfoList({QString::fromLatin1(kTemporaryPattern)},
+                                                     QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &file : found)
+        if (file.lastModified() < before && !heldByAnExport(file.filePath()))
+            QFile::remove(file.filePath());
+}
+
+// Closes the table and removes the temporary file unless it was handed over;
+// holds the temporary's lock meanwhile.
 struct TempTable {
     QString path;
     DBFHandle handle = nullptr;
     bool keep = false;
+    int lock = -1;
+    void hold()
+    {
+#ifdef Q_OS_UNIX
+        lock = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (lock >= 0)
+            ::flock(lock, LOCK_EX | LOCK_NB);
+#endif
+    }
     ~TempTable()
     {
         if (handle)
             DBFClose(handle);
         if (!keep && !path.isEmpty())
             QFile::remove(path);
+#ifdef Q_OS_UNIX
+        if (lock >= 0)
+            ::close(lock);
+#endif
     }
 };
 
@@ -403,6 +441,7 @@ qint64 writeDbf(const QString &path, RowSource &rows, const DbfProgress &progres
         checkField(fields[i]);
     }
 
+    sweepStaleTemporaries(target.absoluteDir());
     bool writeFailed = false; // outlives temp, whose file may still be written to
     TempTable temp;
     {
@@ -414,6 +453,7 @@ qint64 writeDbf(const QString &path, RowSource &rows, const DbfProgress &progres
             throw FileError(QStringLiteral("Não foi possível criar o arquivo %1: %2")
                                 .arg(QDir::toNativeSeparators(path), reserve.errorString()));
         temp.path = reserve.fileName();
+        temp.hold();
         // A temporary file is private to its owner; the export is not.
         reserve.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
                                | QFile::ReadGroup | QFile::ReadOther);

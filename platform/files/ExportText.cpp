@@ -2,73 +2,192 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTime>
+
+#include <algorithm>
+#include <charconv>
 
 namespace murva::files {
 
 namespace {
-constexpr const char *kCodePage = "windows-1252";
+
+// Windows-1252: byte to character. 0x00-0x7F and 0xA0-0xFF are the same
+// code points; 0x80-0x9F hold the typographic marks, and the five bytes the
+// code page leaves free stand for the control characters of their number,
+// as Windows and ICU read them.
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+struct CodePage {
+    char16_t toUnicode[256];
+    // Characters from U+0080 to U+2122 to bytes; 0 where the code page lacks one.
+    unsigned char fromUnicode[0x2123];
+    constexpr CodePage() : toUnicode(), fromUnicode()
+    {
+        for (int b = 0; b < 256; ++b)
+            toUnicode[b] = b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b);
+        for (int b = 0x80; b < 256; ++b)
+            fromUnicode[toUnicode[b]] = (unsigned char)b;
+    }
+};
+constexpr CodePage kCp1252;
+
+// Characters that show nothing (zero-width spaces and joiners, direction
+// marks, variation selectors, the byte-order mark, tags): dropped, as the
+// system's converters drop them, rather than written as "?".
+bool invisible(char32_t c)
+{
+    return c == 0x34F || c == 0x61C || (c >= 0x115F && c <= 0x1160) || (c >= 0x17B4 && c <= 0x17B5)
+        || (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E)
+        || (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF
+        || c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFF8) || (c >= 0x1BCA0 && c <= 0x1BCA3)
+        || (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+char encode1252(char16_t c)
+{
+    if (c < 0x80)
+        return char(c);
+    const unsigned char b = c < sizeof kCp1252.fromUnicode ? kCp1252.fromUnicode[c] : 0;
+    return b ? char(b) : '?';
+}
+
+} // namespace
+
+void appendWindows1252(QStringView text, QByteArray &out, qsizetype maxBytes)
+{
+    const qsizetype room = maxBytes < 0 ? text.size() : std::min(text.size(), maxBytes);
+    const qsizetype start = out.size();
+    out.resize(start + room);
+    char *to = out.data() + start;
+    const char16_t *from = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < size && n < room; ++i) {
+        const char16_t c = from[i];
+        if (c < 0x80) {
+            to[n++] = char(c);
+            continue;
+        }
+        // A character outside the BMP is one "?", not one per half.
+        char32_t whole = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(from[i + 1]))
+            whole = QChar::surrogateToUcs4(c, from[++i]);
+        if (invisible(whole))
+            continue;
+        to[n++] = whole > 0xFFFF ? '?' : encode1252(char16_t(whole));
+    }
+    out.resize(start + n);
 }
 
 QByteArray toWindows1252(QStringView text)
 {
-    // Plain ASCII is the common case of a big export; it needs no converter.
-    bool ascii = true;
-    for (QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii)
-        return text.toLatin1();
-    // Opening an ICU converter costs more than converting a line; one per
-    // thread is kept.
-    thread_local QStringEncoder encoder(kCodePage);
-    encoder.resetState();
-    if (!encoder.isValid())
-        throw FileError(QStringLiteral("Codificação windows-1252 indisponível."));
-    QByteArray bytes = encoder.encode(text);
-    // ICU stands 0x1A (SUB) for a character the code page lacks; in a dBase
-    // table that byte is the end-of-file mark, so it becomes "?".
-    bytes.replace('\x1A', '?');
+    QByteArray bytes;
+    appendWindows1252(text, bytes);
     return bytes;
 }
 
 QString fromWindows1252(QByteArrayView bytes)
 {
-    bool ascii = true;
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii)
-        return QString::fromLatin1(bytes);
-    thread_local QStringDecoder decoder(kCodePage);
-    decoder.resetState();
-    if (!decoder.isValid())
-        throw FileError(QStringLiteral("Codificação windows-1252 indisponível."));
-    return decoder.decode(bytes);
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(text.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        to[i] = kCp1252.toUnicode[static_cast<unsigned char>(bytes[i])];
+    return text;
 }
 
 namespace {
-// "dd/mm/yyyy" by hand: an export writes one or two per row.
+// "dd/mm/yyyy" and " hh:mm:ss" into a buffer of either character type.
+template <typename Char>
+Char *putTwo(Char *at, int n)
+{
+    at[0] = Char('0' + n / 10 % 10);
+    at[1] = Char('0' + n % 10);
+    return at + 2;
+}
+
+template <typename Char>
+Char *putDate(Char *at, const QDate &date)
+{
+    int y, m, d;
+    date.getDate(&y, &m, &d);  // one calendar reckoning, not three
+    at = putTwo(at, d);
+    *at++ = Char('/');
+    at = putTwo(at, m);
+    *at++ = Char('/');
+    at = putTwo(at, y / 100);
+    return putTwo(at, y % 100);
+}
+
+template <typename Char>
+Char *putTime(Char *at, const QTime &t)
+{
+    *at++ = Char(' ');
+    at = putTwo(at, t.hour());
+    *at++ = Char(':');
+    at = putTwo(at, t.minute());
+    *at++ = Char(':');
+    return putTwo(at, t.second());
+}
+
+bool plainDate(const QDate &d)
+{
+    return d.isValid() && d.year() >= 1 && d.year() <= 9999;
+}
+
 QString dateText(const QDate &d)
 {
-    if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+    if (!plainDate(d))
         return d.toString(QStringLiteral("dd/MM/yyyy"));
-    const int y = d.year();
-    const char16_t text[10] = {char16_t(u'0' + d.day() / 10),   char16_t(u'0' + d.day() % 10),  u'/',
-                               char16_t(u'0' + d.month() / 10), char16_t(u'0' + d.month() % 10), u'/',
-                               char16_t(u'0' + y / 1000),       char16_t(u'0' + y / 100 % 10),
-                               char16_t(u'0' + y / 10 % 10),    char16_t(u'0' + y % 10)};
+    char16_t text[10];
+    putDate(text, d);
     return QString(reinterpret_cast<const QChar *>(text), 10);
 }
+
+void appendBytes(QByteArray &out, const char *bytes, qsizetype size, qsizetype maxBytes)
+{
+    out.append(bytes, maxBytes < 0 ? size : std::min(size, maxBytes));
+}
 } // namespace
+
+void appendExportBytes(const QVariant &value, QByteArray &out, qsizetype maxBytes)
+{
+    if (value.isNull())
+        return;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        appendWindows1252(*static_cast<const QString *>(value.constData()), out, maxBytes);
+        return;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt: {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, value.toLongLong());
+        appendBytes(out, buf, qsizetype(r.ptr - buf), maxBytes);
+        return;
+    }
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: {
+        const bool whole = value.typeId() == QMetaType::QDateTime;
+        const QDateTime dt = whole ? *static_cast<const QDateTime *>(value.constData()) : QDateTime();
+        const QDate d = whole ? dt.date() : *static_cast<const QDate *>(value.constData());
+        if (!plainDate(d))
+            break;
+        char buf[19];
+        char *end = putDate(buf, d);
+        if (whole && dt.time() != QTime(0, 0))
+            end = putTime(end, dt.time());
+        appendBytes(out, buf, qsizetype(end - buf), maxBytes);
+        return;
+    }
+    default:
+        break;
+    }
+    appendWindows1252(exportText(value), out, maxBytes);
+}
 
 QString exportText(const QVariant &value)
 {
@@ -79,13 +198,13 @@ QString exportText(const QVariant &value)
         return dateText(value.toDate());
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
-        const QTime t = dt.time();
-        if (t == QTime(0, 0))
+        if (dt.time() == QTime(0, 0))
             return dateText(dt.date());
-        return dateText(dt.date()) + QStringLiteral(" %1:%2:%3")
-                                         .arg(t.hour(), 2, 10, QLatin1Char('0'))
-                                         .arg(t.minute(), 2, 10, QLatin1Char('0'))
-                                         .arg(t.second(), 2, 10, QLatin1Char('0'));
+        if (!plainDate(dt.date()))
+            return dateText(dt.date()) + dt.time().toString(QStringLiteral(" hh:mm:ss"));
+        char16_t text[19];
+        putTime(putDate(text, dt.date()), dt.time());
+        return QString(reinterpret_cast<const QChar *>(text), 19);
     }
     case QMetaType::Double:
     case QMetaType::Float: {

@@ -26,6 +26,15 @@ private:
 QByteArray toWindows1252(QStringView text);
 QString fromWindows1252(QByteArrayView bytes);
 
+// The same into the end of `out`: at most `maxBytes` bytes (-1: all), one
+// byte per character (a character outside the BMP is one "?").
+void appendWindows1252(QStringView text, QByteArray &out, qsizetype maxBytes = -1);
+
+// The export text of a value (exportText()) in Windows-1252 at the end of
+// `out`, at most `maxBytes` bytes: texts, integers, dates and date-times are
+// written from the value itself, with no text in between.
+void appendExportBytes(const QVariant &value, QByteArray &out, qsizetype maxBytes = -1);
+
 // The text form of a value in an export: integers in decimal, other numbers
 // with the decimal comma, dates as "dd/mm/yyyy" with " hh:mm:ss" after them
 // when the time is not midnight, texts as stored, empty for null.

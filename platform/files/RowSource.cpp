@@ -2,7 +2,6 @@
 #include "platform/files/ExportText.h"
 
 #include "platform/db/Dialect.h"
-#include "platform/db/Reader.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -236,28 +235,6 @@ bool QueryRowSource::next()
 qint64 QueryRowSource::count() const
 {
     return m_query.size();
-}
-
-StreamRowSource::StreamRowSource(db::RowStream &stream, QList<DbfField> fields, Values values, qint64 count,
-                                 int batchRows)
-    : m_stream(stream), m_fields(std::move(fields)), m_valuesOf(std::move(values)), m_count(count),
-      m_batchRows(qMax(1, batchRows))
-{
-}
-
-bool StreamRowSource::next()
-{
-    checkCancel();
-    if (++m_at >= m_batch.size()) {
-        m_batch = m_stream.next(m_batchRows);  // a failed fetch throws db::DbError
-        m_at = 0;
-        if (m_batch.isEmpty())
-            return false;
-        if (m_hook)
-            m_hook(m_batch);
-    }
-    m_values = m_valuesOf(m_batch.at(m_at), m_at);
-    return true;
 }
 
 MemoryRowSource::MemoryRowSource(QList<DbfField> fields, QList<QVariantList> rows)

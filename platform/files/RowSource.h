@@ -10,10 +10,6 @@
 
 #include "platform/files/ExportText.h"
 
-namespace murva::db {
-class RowStream;
-}
-
 namespace murva::files {
 
 // One column of a dBase table: C text, N number, F float, D date, L logical.
@@ -104,38 +100,6 @@ private:
 class ExportCancelled : public FileError {
 public:
     ExportCancelled() : FileError(QStringLiteral("Exportação cancelada.")) {}
-};
-
-// The rows of a statement read forward-only (db::RowStream), a batch at a
-// time, written as they are read: whatever the size of the result, only one
-// batch is held. A batch hook may complete a batch (looked-up columns, one
-// statement per batch) before its rows are written; `values` turns a row into
-// the fields' values.
-class StreamRowSource : public RowSource {
-public:
-    using Values = std::function<QVariantList(const QVariantMap &row, qsizetype indexInBatch)>;
-    using BatchHook = std::function<void(QList<QVariantMap> &rows)>;
-    StreamRowSource(db::RowStream &stream, QList<DbfField> fields, Values values, qint64 count = -1,
-                    int batchRows = 500);
-    void setBatchHook(BatchHook hook) { m_hook = std::move(hook); }
-    // The row being written.
-    const QVariantMap &row() const { return m_batch.at(m_at); }
-
-    QList<DbfField> fields() const override { return m_fields; }
-    bool next() override;
-    QVariant value(int column) const override { return m_values.value(column); }
-    qint64 count() const override { return m_count; }
-
-private:
-    db::RowStream &m_stream;
-    QList<DbfField> m_fields;
-    Values m_valuesOf;
-    qint64 m_count;
-    int m_batchRows;
-    BatchHook m_hook;
-    QList<QVariantMap> m_batch;
-    qsizetype m_at = -1;
-    QVariantList m_values;
 };
 
 // Rows held in memory: computed exports (search results with looked-up

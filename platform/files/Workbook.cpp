@@ -71,6 +71,9 @@ struct XlsxSink::Impl {
     lxw_format *dateFormat = nullptr;
     lxw_format *dateTimeFormat = nullptr;
     QList<QByteArray> keep; // strings libxlsxwriter holds until the file is written
+    bool inOrder = false;
+    int lastRow = 0;         // in rows in order: the row being written
+    bool outOfOrder = false; // a cell came after its row was written
 
     lxw_format *format(const CellFormat &f)
     {
@@ -111,10 +114,13 @@ struct XlsxSink::Impl {
     }
 };
 
-XlsxSink::XlsxSink(const QString &path) : d(std::make_unique<Impl>())
+XlsxSink::XlsxSink(const QString &path, CellOrder order) : d(std::make_unique<Impl>())
 {
     d->path = QFile::encodeName(path);
-    d->book = workbook_new(d->path.constData());
+    d->inOrder = order == CellOrder::RowsInOrder;
+    lxw_workbook_options options{};
+    options.constant_memory = d->inOrder ? LXW_TRUE : LXW_FALSE;
+    d->book = workbook_new_opt(d->path.constData(), &options);
     if (d->book) {
         d->dateFormat = workbook_add_format(d->book);
         format_set_num_format(d->dateFormat, "dd/mm/yyyy");
@@ -151,6 +157,11 @@ void XlsxSink::write(int row, int col, const QVariant &value, const CellFormat &
         return;
     if (!d->sheet)
         addSheet({});
+    if (d->inOrder) {
+        if (row < d->lastRow)
+            d->outOfOrder = true;
+        d->lastRow = std::max(d->lastRow, row);
+    }
     const lxw_row_t r = lxw_row_t(row - 1);
     const lxw_col_t c = lxw_col_t(col - 1);
     lxw_format *f = d->format(format);
@@ -186,6 +197,7 @@ void XlsxSink::merge(int firstRow, int firstCol, int lastRow, int lastCol, const
         return;
     if (!d->sheet)
         addSheet({});
+    d->outOfOrder = d->outOfOrder || d->inOrder;
     const QByteArray text = value.toString().toUtf8();
     worksheet_merge_range(d->sheet, lxw_row_t(firstRow - 1), lxw_col_t(firstCol - 1), lxw_row_t(lastRow - 1),
                           lxw_col_t(lastCol - 1), text.constData(), d->format(format));
@@ -220,6 +232,11 @@ bool XlsxSink::close(QString *error)
         addSheet({});
     const lxw_error result = workbook_close(d->book);
     d->book = nullptr;
+    if (d->outOfOrder) {
+        if (error)
+            *error = QStringLiteral("Células gravadas fora da ordem das linhas.");
+        return false;
+    }
     if (result != LXW_NO_ERROR) {
         if (error)
             *error = QString::fromUtf8(lxw_strerror(result));
@@ -311,11 +328,11 @@ std::function<void(const QString &)> &opener()
 }
 } // namespace
 
-std::unique_ptr<WorkbookSink> makeWorkbookSink(const QString &path)
+std::unique_ptr<WorkbookSink> makeWorkbookSink(const QString &path, CellOrder order)
 {
     if (sinkFactory())
         return sinkFactory()(path);
-    return std::make_unique<XlsxSink>(path);
+    return std::make_unique<XlsxSink>(path, order);
 }
 
 void setWorkbookSinkFactory(SinkFactory factory) { sinkFactory() = std::move(factory); }

@@ -78,10 +78,17 @@ private:
     Sheet &current();
 };
 
+// The order in which a screen writes its cells. In rows in order every cell
+// of a row comes before the next row, rows from the top down, and no cell is
+// merged: the xlsx file then keeps only the row being written in memory (a
+// district's year is hundreds of thousands of cells). A cell written out of
+// that order fails the workbook when it is closed, rather than going missing.
+enum class CellOrder { Any, RowsInOrder };
+
 // An .xlsx file through libxlsxwriter, written when closed.
 class XlsxSink : public WorkbookSink {
 public:
-    explicit XlsxSink(const QString &path);
+    explicit XlsxSink(const QString &path, CellOrder order = CellOrder::Any);
     ~XlsxSink() override;
     void addSheet(const QString &name) override;
     void write(int row, int col, const QVariant &value, const CellFormat &format) override;
@@ -123,7 +130,7 @@ QString scratchWorkbookPath(const QString &folder, const QString &name, const QS
 // Which sink the screens write to for a path: the xlsx file unless a test
 // installed a factory (e.g. one handing out recording sinks).
 using SinkFactory = std::function<std::unique_ptr<WorkbookSink>(const QString &path)>;
-std::unique_ptr<WorkbookSink> makeWorkbookSink(const QString &path);
+std::unique_ptr<WorkbookSink> makeWorkbookSink(const QString &path, CellOrder order = CellOrder::Any);
 void setWorkbookSinkFactory(SinkFactory factory); // empty restores the xlsx files
 // A factory whose sinks all write into the one recording sink the caller
 // keeps (a test reads it after the screen let its own sink go).

@@ -202,3 +202,90 @@ TEST_F(Export, TheSaveDialogProposesADbaseFileInTheExportFolder)
     EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(sys::exportFolder()).absoluteFilePath());
     EXPECT_EQ(files::readDbf(proposed).rows.size(), 4);
 }
+
+TEST_F(Export, EveryFieldOfEveryRowIsWhatTheGridShowsInItsOrderAcrossBatchesOfThousands)
+{
+    exec("INSERT INTO TipoHistorico (CodTipoHistorico, Nome) VALUES (1, 'VISITA'), (2, 'EUTANASIA')");
+    exec("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome, descricao) VALUES (4, 'PO', 'POSITIVO')");
+    exec("INSERT INTO tipo_amostra (id_tipo_amostra, nome) VALUES (1, 'SANGUE'), (2, 'SORO')");
+    exec("INSERT INTO tipo_metodo_exame (id_tipo_metodo_exame, nome) VALUES (1, 'RIFI')");
+    exec("INSERT INTO lote_exame (Id_lote_exame, Numero_lote, Data_validade) VALUES (7, 'L7', :v)",
+         {{"v", QDateTime(QDate(2027, 1, 31), QTime())}});
+    Bulletin b;
+    b.num = 2;
+    b.coleta = QDateTime(QDate(2026, 3, 11), QTime(14, 30));
+    bulletin(b);
+    exec("UPDATE qe701041 SET nrideaab = 3001, codlab = 'AB1'");
+    const QString n = "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 2100) ";
+    const QDateTime now = db::serverNow(db());
+    exec(n + "INSERT INTO qe701042 (numinca, numdistrito, numboletim, codamostra, resultamostra, confamostra, "
+             "dtconfamostra, nompropri, nomecao, numquart, codlograd, numendprop, desclograd) "
+             "SELECT 1, 1000, 2, 'M' || k, CASE WHEN k % 3 = 0 THEN 'PO' ELSE 'NR' END, "
+             "CASE WHEN k % 2 = 0 THEN 'OK' END, NULL, "
+             "'DONA ' || k || ' D''ÁVILA', 'TOTÓ', '12', 10, CASE WHEN k % 5 = 0 THEN 100 ELSE 104 END, 'RUA A' FROM n");
+    // Confirmed days ago, some today (results still hidden from the district).
+    exec("UPDATE qe701042 SET dtconfamostra = :d WHERE numboletim = 2", {{"d", now.addDays(-5)}});
+    exec("UPDATE qe701042 SET dtconfamostra = :d WHERE numboletim = 2 AND codamostra LIKE '%4'", {{"d", now}});
+    exec(n + "INSERT INTO exame (Id_exame, Codamostra, Numboletim, Numdistrito, Numinca, Id_tipo_amostra, "
+             "Id_tipo_metodo_exame, Id_Tipo_resultado, Id_lote_exame) "
+             "SELECT k, 'M' || (k % 1000 + 1), 2, 1000, 1, k % 2 + 1, 1, 4, 7 FROM n WHERE k % 7 < 3");
+    exec(n + "INSERT INTO qe701043 (CodHistorico, codamostra, numboletim, numdistrito, numinca, dtresultlaudo, "
+             "CodTipoHistorico) SELECT k, 'M' || (k % 500 + 1), 2, 1000, 1, NULL, k % 2 + 1 FROM n WHERE k % 3 = 0");
+    exec("UPDATE qe701043 SET dtresultlaudo = :w WHERE CodHistorico % 2 = 0",
+         {{"w", QDateTime(QDate(2026, 3, 20), QTime(8, 15))}});
+    exec(n + "INSERT INTO monitoracao (CodMonitoracao, CodTipoOcorMonit, cdauxsan, nridedis, dataOcorencia, "
+             "codAmostra, numinca) SELECT k, 2, 1, 1000, NULL, 'M' || k, 1 FROM n WHERE k % 13 = 0");
+    exec("UPDATE monitoracao SET dataOcorencia = :d", {{"d", QDateTime(QDate(2026, 4, 1), QTime(10, 0))}});
+
+    auto &f = open();
+    search();
+    auto *m = f.qryPesquisa();
+    ASSERT_EQ(m->rowCount(), 2104);
+    const QString path = dir.filePath("tudo.dbf");
+    ASSERT_EQ(canine::exportaPesquisa(db(), m->orderedStatement(), m->values(), -1, path, f.visao(), {}), 2104);
+    const files::DbfTable t = files::readDbf(path);
+    ASSERT_EQ(t.rows.size(), 2104);
+
+    const auto txt = [](const QVariant &v) { return files::exportText(v).trimmed(); };
+    int exams = 0, hidden = 0, printed = 0, histories = 0;
+    for (int r = 0; r < 2104; ++r) {
+        const QVariantMap g = m->rowValues(r);
+        const bool lib = canine::resultadoLiberado(g, f.visao());
+        const bool shown = !txt(g.value("calresultfinal")).isEmpty();
+        const auto res = [&](const char *k) { return lib ? txt(g.value(k)) : QString(); };
+        const QList<QPair<const char *, QString>> expected = {
+            {"numinca", txt(g.value("numinca"))}, {"numdist", txt(g.value("numdistrito"))},
+            {"numboletim", txt(g.value("numboletim"))}, {"codamostra", txt(g.value("codamostra"))},
+            {"nompropri", txt(g.value("nompropri"))}, {"nomecao", txt(g.value("nomecao"))},
+            {"numquart", txt(g.value("numquart"))}, {"codlograd", txt(g.value("codlograd"))},
+            {"numendprop", txt(g.value("numendprop"))}, {"nrideaab", txt(g.value("nrideaab"))},
+            {"dtcoleta", txt(g.value("dtcoleta"))}, {"codlab", txt(g.value("codlab"))},
+            {"resultFim", res("resultamostra")}, {"confAmost", res("confamostra")},
+            {"dtconf", res("dtconfamostra")}, {"dtOcor", txt(g.value("calimplaudo"))},
+            {"x_quadra", "1,5"}, {"y_quadra", "2,25"},
+            {"t_amost1", txt(g.value("calnome_tipo_amostra1"))},
+            {"t_metodo1", txt(g.value("calnome_tipo_metodo_exame1"))},
+            {"t_result1", lib && shown ? txt(g.value("calnome_tipo_resultado1")) : QString()},
+            {"lote1", txt(g.value("callote_exame1"))}, {"val_lote1", txt(g.value("caldt_validade_lote1"))},
+            {"t_amost2", txt(g.value("calnome_tipo_amostra2"))},
+            {"t_result2", lib && shown ? txt(g.value("calnome_tipo_resultado2")) : QString()},
+            {"hist1", txt(g.value("calnome_ultimo_hist1"))}, {"dt_hist1", txt(g.value("caldtresult_hist1"))},
+            {"hist2", txt(g.value("calnome_ultimo_hist2"))}, {"dt_hist3", txt(g.value("caldtresult_hist3"))},
+        };
+        for (const auto &e : expected)
+            ASSERT_EQ(t.value(r, e.first).toString(), e.second) << "row " << r << " field " << e.first;
+        exams += !t.value(r, "t_amost2").toString().isEmpty();
+        hidden += !t.value(r, "t_amost1").toString().isEmpty() && t.value(r, "t_result1").toString().isEmpty();
+        printed += !t.value(r, "dtOcor").toString().isEmpty();
+        histories += !t.value(r, "hist2").toString().isEmpty() && !t.value(r, "dt_hist1").toString().isEmpty();
+    }
+    // Each kind of calculated value was there to compare, shown and hidden.
+    EXPECT_GT(exams, 100);
+    EXPECT_GT(hidden, 100);
+    EXPECT_GT(printed, 10);
+    EXPECT_GT(histories, 50);
+    EXPECT_EQ(t.value(4, "codamostra").toString(), "M1");
+    EXPECT_EQ(t.value(5, "codamostra").toString(), "M10");
+    EXPECT_EQ(t.value(4, "dtcoleta").toString(), "11/03/2026 14:30:00");
+    EXPECT_EQ(t.value(4, "nompropri").toString(), QString::fromUtf8("DONA 1 D'ÁVILA"));
+}

@@ -251,6 +251,25 @@ TEST_F(Search, NameFiltersFindAnyPartOfTheNameWithoutCaseOrAccentsAlsoForRowsOld
     EXPECT_EQ(search(), QStringList{"Q1"});
 }
 
+TEST_F(Search, WildcardsAndBackslashTypedInANameFilterAreFoundAsTyped)
+{
+    exec("UPDATE qe701042 SET nompropri = 'ANA 100% SILVA', nomecao = 'A_B' WHERE codamostra = 'Q1'");
+    exec("UPDATE qe701042 SET nompropri = 'JOSE C\\D', nomecao = 'AXB' WHERE codamostra = 'Q2'");
+    exec("UPDATE qe701042 SET nompropri = 'MARIA', nomecao = 'ACB\\' WHERE codamostra = 'Q3'");
+    const QList<Filtro> cases = {
+        {"percent alone", [](auto &f) { f.edtNomeProprietario->setText("%"); }, {"Q1"}},
+        {"percent inside", [](auto &f) { f.edtNomeProprietario->setText("100%"); }, {"Q1"}},
+        {"percent as a wildcard finds nothing", [](auto &f) { f.edtNomeProprietario->setText("ANA%SILVA"); }, {}},
+        {"underscore", [](auto &f) { f.edtNomeCao->setText("A_B"); }, {"Q1"}},
+        {"underscore alone", [](auto &f) { f.edtNomeCao->setText("_"); }, {"Q1"}},
+        {"backslash before a letter", [](auto &f) { f.edtNomeProprietario->setText("C\\D"); }, {"Q2"}},
+        {"backslash at the end", [](auto &f) { f.edtNomeCao->setText("B\\"); }, {"Q3"}},
+        {"backslash alone", [](auto &f) { f.edtNomeCao->setText("\\"); }, {"Q3"}},
+        {"plain text still contains", [](auto &f) { f.edtNomeCao->setText("b"); }, {"Q1", "Q2", "Q3"}},
+    };
+    buscaCadaFiltro(cases);
+}
+
 TEST_F(Search, TheCollaboratorPickerClosesWithoutTakingTheSearchDown)
 {
     auto &f = open();

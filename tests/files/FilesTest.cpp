@@ -4,14 +4,22 @@
 #include "platform/files/DbfWriter.h"
 #include "platform/files/ExportText.h"
 #include "platform/files/TextExport.h"
+#include "platform/files/Workbook.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <shapefil.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace murva;
 using files::DbfField;
@@ -490,4 +498,146 @@ TEST_F(DbfQuery, ATableCopyHasTheSameFieldsOnEitherEngine)
     EXPECT_EQ(t.rows[2][6], QVariant("03/01/2024 09:30:00"));
     EXPECT_EQ(t.rows[1][7], QVariant(qlonglong(2000)));
 
+}
+
+TEST(ExportText, TheCodePageTableAgreesWithTheSystemConverterOnEveryCharacter)
+{
+    QStringEncoder encoder("windows-1252");
+    QStringDecoder decoder("windows-1252");
+    ASSERT_TRUE(encoder.isValid());
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        if (QChar::isSurrogate(c) || c == 0x1A)
+            continue;  // 0x1A, the end-of-file mark, is checked below
+        const QString text = QString(QChar(char16_t(c)));
+        QByteArray expected = encoder.encode(text);
+        expected.replace('\x1A', '?');
+        ASSERT_EQ(files::toWindows1252(text), expected) << "U+" << std::hex << unsigned(c);
+    }
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray byte(1, char(b));
+        ASSERT_EQ(files::fromWindows1252(byte), decoder.decode(byte)) << b;
+    }
+    // A character outside the BMP is one question mark, or nothing when it
+    // is an invisible one (a tag).
+    EXPECT_EQ(files::toWindows1252(QString::fromUtf8("a\xF0\x9F\x90\x95" "b\xF3\xA0\x80\x81")), QByteArray("a?b"));
+}
+
+TEST(ExportText, BytesOfATypedValueAreItsExportTextCutToTheWidth)
+{
+    const QVariant values[] = {
+        QVariant(), 42, qlonglong(-9000000000), 12.5, QDate(2024, 3, 5), QDate(987, 1, 2),
+        QDateTime(QDate(2024, 3, 5), QTime(0, 0)), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)),
+        QString("  texto "), kAccented, QString::fromUtf8("Ŧ→€"), true,
+    };
+    for (const QVariant &v : values)
+        for (qsizetype width : {qsizetype(-1), qsizetype(3), qsizetype(10), qsizetype(200)}) {
+            QByteArray out("x");
+            files::appendExportBytes(v, out, width);
+            const QByteArray all = files::toWindows1252(files::exportText(v));
+            EXPECT_EQ(out, "x" + (width < 0 ? all : all.left(width))) << v.toString().toStdString() << " " << width;
+        }
+}
+
+TEST(Dbf, AnExportSweepsTheTemporariesOfKilledExportsButNotThoseOfRunningOnes)
+{
+    QTemporaryDir dir;
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    const auto make = [&](const QString &name, bool old) {
+        writeBytes(dir.filePath(name), QByteArray(100, 'x'));
+        QFile f(dir.filePath(name));
+        if (old) {
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+        }
+    };
+    make(".murva-Killed.dbf", true);
+    make(".murva-Runnin.dbf", true);   // an export still writing it, stalled on its query
+    make(".murva-Startd.dbf", false);  // an export that has just begun
+    make("saida.dbf", true);           // the user's own files stay
+    make(".murva-Killed.dbf.bak", true);
+    const int held = ::open(QFile::encodeName(dir.filePath(".murva-Runnin.dbf")).constData(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    files::MemoryRowSource rows({{"nome", 'C', 10, 0}}, {{QString("a")}});
+    files::writeDbf(dir.filePath("nova.dbf"), rows);
+    ::close(held);
+    EXPECT_EQ(entries(dir.path()), (QStringList{".murva-Killed.dbf.bak", ".murva-Runnin.dbf", ".murva-Startd.dbf",
+                                                "nova.dbf", "saida.dbf"}));
+
+    // While an export writes, its own temporary is held against the others' sweep.
+    struct Probe : files::RowSource {
+        QString folder;
+        bool heldWhileWriting = false;
+        int row = 0;
+        QList<DbfField> fields() const override { return {{"n", 'N', 3, 0}}; }
+        bool next() override
+        {
+            if (row++ == 1) {
+                for (const QString &name : QDir(folder).entryList({".murva-*.dbf"}, QDir::Files | QDir::Hidden)) {
+                    const int fd = ::open(QFile::encodeName(QDir(folder).filePath(name)).constData(), O_RDONLY);
+                    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+                    ::close(fd);
+                    if (name != ".murva-Runnin.dbf" && name != ".murva-Startd.dbf")
+                        heldWhileWriting = !free;
+                }
+            }
+            return row <= 2;
+        }
+        QVariant value(int) const override { return row; }
+    } probe;
+    probe.folder = dir.path();
+    files::writeDbf(dir.filePath("outra.dbf"), probe);
+    EXPECT_TRUE(probe.heldWhileWriting);
+}
+
+TEST(Xlsx, AWorkbookWrittenRowsInOrderKeepsEveryCell)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rascunho.xlsx");
+    {
+        files::XlsxSink sink(path, files::CellOrder::RowsInOrder);
+        files::Workbook book(sink);
+        book.cell(2, 7, QDateTime(QDate(2026, 1, 1), QTime(6, 0)));
+        for (int r = 3; r < 1003; ++r)
+            book.row(r, 1, {QStringLiteral("3A%1").arg(r), r, r + 0.25, kAccented, QVariant(), QDate(2026, 2, 1)});
+        QString error;
+        ASSERT_TRUE(book.save(&error)) << error.toStdString();
+    }
+    QProcess unzip;
+    unzip.start("unzip", {"-p", path, "xl/worksheets/sheet1.xml"});
+    ASSERT_TRUE(unzip.waitForFinished()) << "unzip is needed to read the workbook back";
+    QXmlStreamReader xml(unzip.readAllStandardOutput());
+    QMap<QString, QString> cells;  // reference: value, as the file holds it
+    QString ref;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"c")
+            ref = xml.attributes().value("r").toString();
+        else if (xml.isStartElement() && (xml.name() == u"v" || xml.name() == u"t"))
+            cells[ref] += xml.readElementText();
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    ASSERT_EQ(cells.size(), 1 + 1000 * 5);
+    EXPECT_EQ(cells.value("G2").toDouble(), 46023.25);  // 01/01/2026 06:00
+    for (int r = 3; r < 1003; ++r) {
+        const QString n = QString::number(r);
+        ASSERT_EQ(cells.value("A" + n), QStringLiteral("3A%1").arg(r));
+        ASSERT_EQ(cells.value("B" + n).toInt(), r);
+        ASSERT_EQ(cells.value("C" + n).toDouble(), r + 0.25);
+        ASSERT_EQ(cells.value("D" + n), kAccented);
+        ASSERT_FALSE(cells.contains("E" + n));
+        ASSERT_EQ(cells.value("F" + n).toDouble(), 46054);  // 01/02/2026
+    }
+}
+
+TEST(Xlsx, ACellOutOfRowOrderFailsTheWorkbookInsteadOfGoingMissing)
+{
+    QTemporaryDir dir;
+    files::XlsxSink sink(dir.filePath("x.xlsx"), files::CellOrder::RowsInOrder);
+    files::Workbook book(sink);
+    book.cell(3, 1, 1).cell(2, 1, 2);
+    QString error;
+    EXPECT_FALSE(book.save(&error));
+    EXPECT_FALSE(error.isEmpty());
 }

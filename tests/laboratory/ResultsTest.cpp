@@ -665,6 +665,41 @@ TEST_F(ResultsTest, ReleaseWorkbookHoldsEachProtocolsSamplesCellByCell)
     EXPECT_FALSE(sink.cell(4, 7).isValid());
 }
 
+TEST_F(ResultsTest, AWorkbookOfHundredsOfProtocolsListsWhatTheProtocolsListInTurn)
+{
+    // 230 protocols: more than a statement names one by one. Some bulletins
+    // of other districts share a protocol with the district's.
+    for (int b = 1; b <= 230; ++b) {
+        codificado(b, 1000, 100 + b, QStringLiteral("1JA%1").arg(b),
+                   {QStringLiteral("1A%1").arg(b), QStringLiteral("1B%1").arg(b)});
+        if (b % 10 == 0)
+            codificado(b, 2000, 100 + b, QStringLiteral("2JA%1").arg(b), {QStringLiteral("2A%1").arg(b)});
+    }
+    codificado(231, 2000, 999, "2JA999", {"2A231"});  // a protocol of another district only
+    const Liberacao l(db(), 1);
+    const QList<ProtocoloLiberacao> todos = l.protocolos(1000, "03", "");
+    ASSERT_EQ(todos.size(), 230);
+    const auto rows = [&](const QList<ProtocoloLiberacao> &protocolos) {
+        files::RecordingSink sink;
+        files::Workbook book(sink);
+        l.planilha(protocolos, 1000, book, QDateTime(QDate(2026, 4, 1), QTime(8, 30)));
+        QList<QVariantList> out;
+        for (int r = 3; r <= sink.lastRow(); ++r) {
+            QVariantList cells;
+            for (int c = 1; c <= 9; ++c)
+                cells << sink.cell(r, c);
+            out << cells;
+        }
+        return out;
+    };
+    QList<QVariantList> inTurn;
+    for (qsizetype from = 0; from < todos.size(); from += 50)
+        inTurn += rows(todos.mid(from, 50));
+    const QList<QVariantList> whole = rows(todos);
+    ASSERT_EQ(whole.size(), 460);
+    EXPECT_EQ(whole, inTurn);
+}
+
 TEST_F(ResultsTest, ScratchWorkbookOfTheRelease)
 {
     codificado(10, 1000, 5, "1JA1", {"1A10", "1B10"});

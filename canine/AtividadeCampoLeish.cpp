@@ -24,6 +24,7 @@
 #include "territory/Pickers.h"
 #include "territory/StreetHandBack.h"
 #include "platform/ui/DateField.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -564,7 +565,7 @@ void TfrmAtividadeCampoLeish::carregarListas()
         dblInformacaoPosResultado->setCurrentIndex(-1);
         encher(dblMotodo, db, kTodosMetodos, {});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     try {
         // The street types live in the address database, which a desk may lack.
@@ -572,7 +573,8 @@ void TfrmAtividadeCampoLeish::carregarListas()
                QStringLiteral("SELECT TIP_LOGR, DES_TIP_LOGR FROM ") + territory::tabelaPadrao(db, "tipoLogradouro")
                    + QStringLiteral(" WHERE SIT_REGT = 'A'"),
                {});
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this);
     }
     cbbCategoria->clear();
     try {
@@ -649,7 +651,7 @@ bool TfrmAtividadeCampoLeish::carregarMateriais()
         // The list keeps what it held; the save reads it again before it
         // checks the material.
         m_materiaisLidos = false;
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     selecionaPorDado(dblMeterialColetado, material);
     return m_materiaisLidos;
@@ -723,9 +725,9 @@ QVariantMap TfrmAtividadeCampoLeish::lerBoletimDosCampos() const
     b.insert(QStringLiteral("raiocensitario"),
              dbeCodCategoria->isVisible() || AtividadeCampo::temCodigo(categoria()) ? inteiroOuNulo(dbeCodCategoria->text()) : QVariant());
     b.insert(QStringLiteral("tipomat"), dadoDe(dblMeterialColetado));
-    const QDate c = dataDe(dbeDataColeta), e = dataDe(dbeDataEntrega);
-    b.insert(QStringLiteral("dtcoleta"), c.isValid() ? QVariant(QDateTime(c, QTime(0, 0))) : QVariant());
-    b.insert(QStringLiteral("dtentrega"), e.isValid() ? QVariant(QDateTime(e, QTime(0, 0))) : QVariant());
+    // An impossible date goes on as such: the save refuses it.
+    b.insert(QStringLiteral("dtcoleta"), sys::typedDateValue(dbeDataColeta->text()));
+    b.insert(QStringLiteral("dtentrega"), sys::typedDateValue(dbeDataEntrega->text()));
     b.insert(QStringLiteral("nridesep"), dbeSemanaEpidemiologica->text());
     for (int i = 0; i < 3; ++i)
         b.insert(QStringLiteral("cdauxsan%1").arg(i + 1), inteiroOuNulo(dbeCodAgente[i]->text()));
@@ -768,7 +770,7 @@ void TfrmAtividadeCampoLeish::atualizar()
                           {QStringLiteral("numboletim"), QStringLiteral("numdistrito"), QStringLiteral("numinca")});
         m_lista->refresh();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     m_linha = -1;
@@ -852,7 +854,7 @@ bool TfrmAtividadeCampoLeish::saiDataColeta()
     } catch (const db::DbError &e) {
         // No week and no answer about the survey's period: the date is not
         // taken as checked.
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         dbeDataColeta->setFocus();
         return false;
     }
@@ -882,7 +884,7 @@ bool TfrmAtividadeCampoLeish::saiDataEntrega()
                         m_campo->retirarProtocolo(m_boletim->value(QStringLiteral("numboletim")).toInt());
                         m_boletim->insert(QStringLiteral("numproto"), QVariant());
                     } catch (const db::DbError &e) {
-                        ui::dialogs().error(e.message(), {}, this);
+                        ui::showDbError(e, this);
                     }
                     ui::dialogs().information(QStringLiteral("Protocolo excluído, clique em atualizar para efetivar a mudança "
                                                              "na data de entrega DEDER"),
@@ -917,7 +919,7 @@ bool TfrmAtividadeCampoLeish::saiCodCategoria()
             return false;
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return false;
     }
     return true;
@@ -1031,7 +1033,7 @@ bool TfrmAtividadeCampoLeish::gravar()
         if (comCodigo && !m_campo->codigoValido(categoria(), dbeCodCategoria->text()))
             return recusa(campo::CodigoIncorreto, dbeCodCategoria);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return false;
     }
     if (!comCodigo && dblNome_encarregado->currentIndex() < 0)
@@ -1055,7 +1057,7 @@ bool TfrmAtividadeCampoLeish::gravar()
     try {
         m_campo->gravarBoletim(b, novoBoletim);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return false;
     }
     abrirBoletim(b.value(QStringLiteral("numboletim")).toInt(), m_campo->distrito());
@@ -1133,7 +1135,7 @@ void TfrmAtividadeCampoLeish::carregarAmostras()
         try {
             m_amostras = m_campo->amostras(m_boletim->value(QStringLiteral("numboletim")).toInt());
         } catch (const db::DbError &e) {
-            ui::dialogs().error(e.message(), {}, this);
+            ui::showDbError(e, this);
         }
     }
     grdAmostras->setRowCount(int(m_amostras.size()));
@@ -1190,8 +1192,9 @@ void TfrmAtividadeCampoLeish::mostrarAmostra(int i)
     if (m_boletim) {
         try {
             mostrarExame(m_campo->exame(m_boletim->value(QStringLiteral("numboletim")).toInt(), t("codamostra")));
-        } catch (const db::DbError &) {
+        } catch (const db::DbError &e) {
             // Browsing only: the exam fields stay empty and nothing is saved from them.
+            ui::showDbError(e, this);
         }
     }
     acoesAmostra->refresh();
@@ -1244,7 +1247,7 @@ void TfrmAtividadeCampoLeish::avisoColeiras()
         saldo = m_campo->disponibilidade(coleta.isValid() ? coleta : QDate::currentDate());
     } catch (const db::DbError &e) {
         // No count was read: the collar field stays as it is.
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     dbcTamanhoColeira->setToolTip({});
@@ -1271,7 +1274,7 @@ void TfrmAtividadeCampoLeish::novaAmostra()
     try {
         codigo = m_campo->proximoCodigo(m_boletim->value(QStringLiteral("numboletim")).toInt());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     if (codigo.isEmpty()) {
@@ -1354,9 +1357,10 @@ void TfrmAtividadeCampoLeish::saiQuadra()
         }
         btnPesqLograd->click();
         dbeProprietario->setFocus();
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
         // A lookup that fills fields for the user's convenience: the fields
         // stay as typed and the save checks them.
+        ui::showDbError(e, this);
     }
 }
 
@@ -1491,8 +1495,7 @@ bool TfrmAtividadeCampoLeish::gravarAmostra()
         e.insert(QStringLiteral("id_tipo_metodo_exame"), dadoDe(dblMotodo));
         e.insert(QStringLiteral("id_lote_exame"), dadoDe(dblLote));
         e.insert(QStringLiteral("id_tipo_resultado"), dadoDe(dblResultado));
-        const QDate d = sys::readTypedDate(dbeDataResultado->text()).date;
-        e.insert(QStringLiteral("dtresultamostra"), d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant());
+        e.insert(QStringLiteral("dtresultamostra"), sys::typedDateValue(dbeDataResultado->text()));
         e.insert(QStringLiteral("id_tipo_amostra"), dadoDe(dblSegundaColeta));
         e.insert(QStringLiteral("id_informacaoposresultado"), dadoDe(dblInformacaoPosResultado));
         exame = e;
@@ -1504,7 +1507,7 @@ bool TfrmAtividadeCampoLeish::gravarAmostra()
         ui::dialogs().error(r.texto(), {}, this);
         return false;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(campo::GravarErro + QStringLiteral("\r") + e.message(), {}, this);
+        ui::showDbError(e, this, campo::GravarErro);
         return false;
     }
     stbPrincipal->clearMessage();
@@ -1565,7 +1568,7 @@ void TfrmAtividadeCampoLeish::entrarMetodo()
                                 "WHERE c.id_tipo_amostra = :m AND b.numDistrito = :d"),
                  {{QStringLiteral("m"), m_boletim->value(QStringLiteral("tipomat"))}, {QStringLiteral("d"), m_campo->distrito()}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -1584,7 +1587,7 @@ void TfrmAtividadeCampoLeish::entrarLote()
                          + db::Dialect::of(m_campo->db()).now(),
                      {{QStringLiteral("m"), metodo}, {QStringLiteral("d"), m_campo->distrito()}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -1600,7 +1603,7 @@ void TfrmAtividadeCampoLeish::entrarResultado()
                                 "WHERE a.id_tipo_metodo_exame = :m"),
                  {{QStringLiteral("m"), metodo}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -1641,7 +1644,7 @@ void TfrmAtividadeCampoLeish::procurarLogradouroPorNome()
                              {{QStringLiteral("n"), nome + QLatin1Char('%')}})
                       .toLongLong();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     if (achados > 0) {
@@ -1670,7 +1673,7 @@ void TfrmAtividadeCampoLeish::exportar()
         ui::dialogs().error(e.message(), {}, this);
         return;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     ui::dialogs().information(kSucesso, {}, this);

@@ -3,8 +3,9 @@
 #include "collars/CollarForms.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 
 #include <QAction>
@@ -166,7 +167,7 @@ void TfrmCensitarioColeira::carregarDistritos()
         while (q.next())
             dblDistrito->addItem(q.value(1).toString().trimmed(), q.value(0).toString().trimmed());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     dblDistrito->setCurrentIndex(-1);
 }
@@ -187,7 +188,7 @@ void TfrmCensitarioColeira::listar(bool todosDistritos)
             dataset()->open(m_db, selecao() + QStringLiteral("AND numdistrito = :d ORDER BY %1").arg(m_v.colunaNumero),
                             {{QStringLiteral("i"), shell::ctx::numinca()}, {QStringLiteral("d"), distritoLogado()}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -197,7 +198,7 @@ void TfrmCensitarioColeira::Novo()
     try {
         dataset()->open(m_db, selecao() + QStringLiteral("AND 1 = 0"), {{QStringLiteral("i"), shell::ctx::numinca()}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     dataset()->append();
@@ -257,21 +258,21 @@ void TfrmCensitarioColeira::Gravar()
     storeFields();
     const bool novo = dataset()->state() == shell::CachedDataset::Insert;
     try {
-        db::Transaction t(m_db);
-        if (novo) {
-            dataset()->setValue(QStringLiteral("NumInca"), shell::ctx::numinca());
-            dataset()->setValue(QStringLiteral("NumDistrito"), distrito);
-            // Numbered within the district and the survey.
-            db::insertWithNextKey(m_db, m_v.tabela, m_v.colunaNumero, QStringLiteral("numdistrito = :d AND numinca = :i"),
-                                  {{QStringLiteral("d"), distrito}, {QStringLiteral("i"), shell::ctx::numinca()}},
-                                  [&](qint64 key) {
-                                      dataset()->setValue(m_v.colunaNumero, key);
-                                      dataset()->applyPending(m_db);
-                                  });
-        } else {
-            dataset()->applyPending(m_db);
-        }
-        t.commit();
+        db::save(m_db, [&] {
+            if (novo) {
+                dataset()->setValue(QStringLiteral("NumInca"), shell::ctx::numinca());
+                dataset()->setValue(QStringLiteral("NumDistrito"), distrito);
+                // Numbered within the district and the survey.
+                db::insertWithNextKey(m_db, m_v.tabela, m_v.colunaNumero, QStringLiteral("numdistrito = :d AND numinca = :i"),
+                                      {{QStringLiteral("d"), distrito}, {QStringLiteral("i"), shell::ctx::numinca()}},
+                                      [&](qint64 key) {
+                                          dataset()->setValue(m_v.colunaNumero, key);
+                                          dataset()->applyPending(m_db);
+                                      });
+            } else {
+                dataset()->applyPending(m_db);
+            }
+        });
     } catch (const db::DbError &) {
         if (novo)
             dataset()->setValue(m_v.colunaNumero, QVariant());
@@ -312,7 +313,7 @@ void TfrmCensitarioColeira::Deletar()
                                   .arg(m_v.tabela, m_v.colunaNumero),
                         chave);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     Atualizar();
 }

@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -192,7 +193,7 @@ void TfrmColeiraEquipe::mkeCodACEExit()
             carregaGrid();
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -212,7 +213,7 @@ void TfrmColeiraEquipe::carregaGrid()
             for (int t = 0; t < 3; ++t)
                 stgPrincipal->item(l + 1, t + 1)->setText(QString::number((*linhas[l])[t]));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -237,7 +238,7 @@ void TfrmColeiraEquipe::conferirQuantidade(int tamanho)
         s->setValue(0);
         m_conferindo = false;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -276,7 +277,7 @@ void TfrmColeiraEquipe::GravarClick()
         recusar(r.texto(), campo(r.tamanho() < 0 ? Pequena : r.tamanho()));
         return;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     atualizarHub();

@@ -6,6 +6,7 @@
 #include "collars/DistColeiraEquipePesq.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -103,7 +104,7 @@ void TfrmExcluiLiberacaoEquipe::listar()
         if (!lista.isEmpty())
             dbgPrincipal->selectRow(0);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -126,7 +127,7 @@ void TfrmExcluiLiberacaoEquipe::DesfazerLiberacaoClick()
             listar();
         return;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     listar();

@@ -2,7 +2,7 @@
 
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Context.h"
@@ -237,37 +237,37 @@ void TfrmControleLista::Gravar()
             if (ticked == has)
                 continue;
             // Each tick is its own action, committed on its own.
-            db::Transaction t(db);
-            if (ticked) {
-                QStringList columns{keyColumn(), QStringLiteral("cdauxsan"), QStringLiteral("nridedis")};
-                QStringList markers{QStringLiteral(":k"), QStringLiteral(":cdauxsan"), QStringLiteral(":nridedis")};
-                for (auto it = choice.cbegin(); it != choice.cend(); ++it) {
-                    columns << it.key();
-                    markers << QLatin1Char(':') + it.key();
+            db::save(db, [&] {
+                if (ticked) {
+                    QStringList columns{keyColumn(), QStringLiteral("cdauxsan"), QStringLiteral("nridedis")};
+                    QStringList markers{QStringLiteral(":k"), QStringLiteral(":cdauxsan"), QStringLiteral(":nridedis")};
+                    for (auto it = choice.cbegin(); it != choice.cend(); ++it) {
+                        columns << it.key();
+                        markers << QLatin1Char(':') + it.key();
+                    }
+                    db::insertWithNewKey(
+                        db, [&] { return db::lowestFreeCode(db, table(), keyColumn(), {}, {}, 0); },
+                        [&](qint64 key) {
+                            QVariantMap binds = choice;
+                            binds.insert(QStringLiteral("k"), key);
+                            binds.insert(QStringLiteral("cdauxsan"), cdauxsan);
+                            binds.insert(QStringLiteral("nridedis"), nridedis);
+                            db::execute(db,
+                                        QStringLiteral("insert into %1 (%2) values (%3)")
+                                            .arg(table(), columns.join(QStringLiteral(", ")),
+                                                 markers.join(QStringLiteral(", "))),
+                                        binds);
+                        });
+                } else {
+                    QVariantMap binds = choice;
+                    binds.insert(QStringLiteral("cdauxsan"), cdauxsan);
+                    binds.insert(QStringLiteral("nridedis"), nridedis);
+                    db::execute(db,
+                                QStringLiteral("delete from %1 where cdauxsan = :cdauxsan and nridedis = :nridedis and %2")
+                                    .arg(table(), conditionOf(choice)),
+                                binds);
                 }
-                db::insertWithNewKey(
-                    db, [&] { return db::lowestFreeCode(db, table(), keyColumn(), {}, {}, 0); },
-                    [&](qint64 key) {
-                        QVariantMap binds = choice;
-                        binds.insert(QStringLiteral("k"), key);
-                        binds.insert(QStringLiteral("cdauxsan"), cdauxsan);
-                        binds.insert(QStringLiteral("nridedis"), nridedis);
-                        db::execute(db,
-                                    QStringLiteral("insert into %1 (%2) values (%3)")
-                                        .arg(table(), columns.join(QStringLiteral(", ")),
-                                             markers.join(QStringLiteral(", "))),
-                                    binds);
-                    });
-            } else {
-                QVariantMap binds = choice;
-                binds.insert(QStringLiteral("cdauxsan"), cdauxsan);
-                binds.insert(QStringLiteral("nridedis"), nridedis);
-                db::execute(db,
-                            QStringLiteral("delete from %1 where cdauxsan = :cdauxsan and nridedis = :nridedis and %2")
-                                .arg(table(), conditionOf(choice)),
-                            binds);
-            }
-            t.commit();
+            });
         }
     } catch (const db::DbError &) {
         // The entry that failed was rolled back; those before it stay written.

@@ -38,13 +38,20 @@ private:
     QString m_column;
 };
 
+// Refuses values a save was given that hold a date naming no day (a date
+// field's impossible text, sys::typedDateValue), with the program's date
+// message, before any statement: such a date is never stored as empty.
+void refuseImpossibleDates(const QString &table, const QVariantMap &values);
+
 // The messages of the refusal, for screens that check a field themselves.
 QString tooLongMessage(const QString &column, int size);
 QString nulMessage(const QString &column);
+QString notANumberMessage(const QString &column);
 
 // Checks the texts bound to a statement before it runs. A write (INSERT ...
-// VALUES or UPDATE ... SET) with a text longer than the column it goes to, or
-// with a NUL character anywhere, throws ValueRefused; a read has its NUL
+// VALUES or UPDATE ... SET) with a text longer than the column it goes to, a
+// text that is no number going to a number column, or a NUL character
+// anywhere, throws ValueRefused; a read has its NUL
 // characters taken out of the texts it compares.
 void checkBoundValues(QSqlQuery &query, const QString &sql);
 

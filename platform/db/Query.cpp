@@ -7,6 +7,14 @@
 namespace murva::db {
 
 namespace {
+thread_local const std::atomic<bool> *t_jobStop = nullptr;
+
+void checkJobStop()
+{
+    if (t_jobStop && t_jobStop->load(std::memory_order_relaxed))
+        throw JobStopped();
+}
+
 // What a screen that shows what() reads: the plain words too.
 std::string whatOf(const QSqlError &error, bool keyViolation)
 {
@@ -30,6 +38,11 @@ QString DbError::message() const
         return plain;
     }
     return databaseMessage(*this);
+}
+
+void setJobStopFlag(const std::atomic<bool> *stop)
+{
+    t_jobStop = stop;
 }
 
 Query::Query(const QSqlDatabase &db) : m_db(db), m_query(db), m_dialect(Dialect::of(db)) {}
@@ -78,6 +91,7 @@ Query &Query::exec()
     // A text too long for its column, or holding a NUL, is refused here, the
     // same on both engines, before the statement runs.
     checkBoundValues(m_query, m_sql);
+    checkJobStop();
     if (!m_query.exec())
         throw DbError(m_query.lastError(), m_dialect.isKeyViolation(m_query.lastError()), m_sql);
     return *this;
@@ -130,6 +144,7 @@ void executeDirect(const QSqlDatabase &db, const QString &sql)
 {
     if (!db.isOpen())
         throw DbError(closedConnectionError(db), false, sql);
+    checkJobStop();
     QSqlQuery q(db);
     if (!q.exec(sql))
         throw DbError(q.lastError(), Dialect::of(db).isKeyViolation(q.lastError()), sql);

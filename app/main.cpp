@@ -1,5 +1,6 @@
 #include "app/ScreenCatalogue.h"
 #include "platform/db/Dialect.h"
+#include "platform/report/Font.h"
 #include "platform/ui/DateField.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/Grid.h"
@@ -11,8 +12,10 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QTranslator>
 
@@ -28,6 +31,62 @@ bool hasOption(int argc, char **argv, const char *name)
     return false;
 }
 
+bool asksForHelp(int argc, char **argv)
+{
+    return hasOption(argc, argv, "--help") || hasOption(argc, argv, "-h") || hasOption(argc, argv, "-?")
+        || hasOption(argc, argv, "--ajuda");
+}
+
+// "qe701 --help": answered on the terminal, with no window (and so with no
+// display): the options, where the configuration is written and what the
+// isolation values mean.
+int printHelp(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("qe701"));
+    QString home = qEnvironmentVariable("MURVA_HOME");
+    if (home.isEmpty())
+        home = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QTextStream out(stdout);
+    out << QStringLiteral(
+        "Uso: qe701 [--demonstracao]\n"
+        "     qe701 --configurar-banco BANCO [--servidor S] [--banco NOME] [--usuario U]\n"
+        "           [--senha SENHA] [--isolamento 0|1|2] [--sem-manter-conexao]\n"
+        "\n"
+        "Sem opções abre o MURVA (a janela de login).\n"
+        "\n"
+        "  --demonstracao         Uma instalação nova no banco embutido abre com a cidade\n"
+        "                         de demonstração (o mesmo que MURVA_DEMONSTRACAO=1).\n"
+        "  --configurar-banco BANCO\n"
+        "                         Grava ou troca a linha do banco na sua tabela de\n"
+        "                         configuração e lista as linhas da tabela; não abre janela.\n"
+        "                         BANCO: MURva_ZPDR (o banco central), MURva_ZSCI,\n"
+        "                         DadosPadrao ou SQLSRVVORK_Pesq.\n"
+        "  --servidor S           Servidor PostgreSQL: host, host:porta ou a pasta do seu\n"
+        "                         soquete; vazio: o arquivo SQLite embutido.\n"
+        "  --banco NOME           Nome do banco no servidor (ou do arquivo embutido);\n"
+        "                         padrão: o nome do BANCO.\n"
+        "  --usuario U, --senha SENHA\n"
+        "                         Usuário e senha no servidor.\n"
+        "  --isolamento N         Isolamento das transações (padrão 1):\n"
+        "                           0  leitura não confirmada (o PostgreSQL a trata como 1)\n"
+        "                           1  leitura confirmada (read committed)\n"
+        "                           2  leitura repetível (repeatable read)\n"
+        "                         Qualquer um serve: uma gravação que colide com outra é\n"
+        "                         refeita inteira.\n"
+        "  --sem-manter-conexao   Não manter a conexão aberta sem uso.\n"
+        "  -h, --help             Mostra esta ajuda.\n"
+        "\n"
+        "Pasta de dados: $MURVA_HOME, sem ela ~/.local/share/qe701; agora:\n"
+        "  %1\n"
+        "A configuração de cada BANCO fica em %1/Bin/BANCO.dbf, com a senha\n"
+        "em texto: o arquivo é gravado legível só pelo seu usuário (0600) e a pasta Bin\n"
+        "fica só dele (0700). Sem tabela ou sem linha, o banco é o arquivo embutido\n"
+        "BANCO.sqlite da pasta de dados. Erros de banco: %1/murva-erros.log.\n")
+               .arg(QDir::cleanPath(home));
+    return 0;
+}
+
 // "qe701 --configurar-banco ALIAS ...": writes or changes the alias's row of
 // its configuration table in the data folder's Bin, as an administrator
 // points a workstation at the central server, then lists the table's rows.
@@ -36,7 +95,6 @@ int configureDatabase(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Grava a linha de um banco na sua tabela de configuração (Bin/<banco>.dbf)."));
-    p.addHelpOption();
     const QCommandLineOption alias(QStringLiteral("configurar-banco"),
                                    QStringLiteral("Banco a configurar: MURva_ZPDR, MURva_ZSCI, DadosPadrao ou SQLSRVVORK_Pesq."),
                                    QStringLiteral("banco"));
@@ -101,6 +159,9 @@ int configureDatabase(int argc, char **argv)
 int main(int argc, char **argv)
 {
     using namespace murva;
+    // Neither needs a window, nor a display.
+    if (asksForHelp(argc, argv))
+        return printHelp(argc, argv);
     if (hasOption(argc, argv, "--configurar-banco"))
         return configureDatabase(argc, argv);
 
@@ -119,9 +180,13 @@ int main(int argc, char **argv)
     // installation starts empty, with its supervisor account only.
     if (hasOption(argc, argv, "--demonstracao") || qEnvironmentVariable("MURVA_DEMONSTRACAO") == QLatin1String("1"))
         shell::setNewInstallationFiller([](const QSqlDatabase &main, const QSqlDatabase &padrao) {
-            if (!db::Dialect::of(main).isPostgres())
+            if (db::Dialect::of(main).isEmbedded())
                 volume::fillDemonstrationCity(main, padrao);
         });
+
+    // The screens, laid out at widths drawn for one face, show the face the
+    // reports carry, at the desktop's own size: the same on every machine.
+    report::useOnScreens();
 
     ui::installEnterPressesButtons();
     ui::installDatePickerTyping();

@@ -53,7 +53,6 @@ struct Dados {
         gNridedis = QString::number(kDistrito);
         gNuminca = QString::number(kInquerito);
         gCdauxsan = QStringLiteral("1");
-        gCdauxsanInt = 1;
     }
 };
 

@@ -1,11 +1,13 @@
 // Eight desktops saving at once through the program's own save paths, each on
-// a connection of its own, at read committed and at repeatable read: collar
-// movements (release, loss and return, donation, donation receipt) between
-// five teams of two districts, and canine bulletins whose three samples each
-// book a collar of the bulletin's team. A save the stock refuses (not enough
-// collars, a donation another desktop already received) is a business answer;
-// a save that fails on the database is a failure. Goal: no failure, no
-// balance below zero, every balance equal to its ledger.
+// a connection of its own, at read committed and at repeatable read:
+// - collar movements (release, loss and return, donation, donation receipt)
+//   between five teams of two districts;
+// - canine bulletins whose three samples each book a collar of the
+//   bulletin's team.
+// A save the stock refuses (not enough collars, a donation another desktop
+// already received) is a business answer; a save that fails on the database
+// is a failure.
+// Goal: no failure, no balance below zero, every balance equal to its ledger.
 //
 // The same eight desktops on the paths that the retry of a whole save came to
 // later: a spraying bulletin with two items, a laboratory result of two exams,
@@ -295,10 +297,14 @@ void boletimBorrifacao(const QSqlDatabase &db, int w)
                                 {"datborr", QDateTime(QDate(2023, 5, 12), QTime(0, 0))}, {"semepid", "19/2023"},
                                 {"numsupe", 77}, {"catbole", "AM"}, {"codcadastravel", 12}, {"numsitu", 0}};
     spraying::Boletins b(db);
-    b.gravaBoletimEItem(cabecalho, spraying::Boletins::Cabecalho::Novo, 78, [&](const QVariantMap &boletim, const QDateTime &) {
-        const auto chave = spraying::ChaveBoletim::de(boletim);
-        b.insereItem(chave, {{"situacaoboletim", 1}, {"motirec", 0}, {"numquat", "00001"}});
-        b.insereItem(chave, {{"situacaoboletim", 1}, {"motirec", 1}});
+    // The items as the screen writes them: in the bulletin's transaction.
+    b.gravaBoletimEItem(cabecalho, spraying::Boletins::Cabecalho::Novo, 78, [&](const QVariantMap &boletim, const QDateTime &agora) {
+        const qint64 numero = boletim.value("numbole").toLongLong();
+        const int distrito = boletim.value("nridedis").toInt();
+        for (const QChar letra : {QChar(u'A'), QChar(u'B')})
+            db::execute(db, "INSERT INTO qe701052 (seqbole, numbole, num_idto_oper, nridedis, situacaoboletim, datdigi) "
+                            "VALUES (:s, :n, 1, :d, 1, :em)",
+                        {{"s", spraying::codigoItem(distrito, letra, numero)}, {"n", numero}, {"d", distrito}, {"em", agora}});
     });
 }
 

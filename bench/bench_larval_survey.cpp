@@ -1,12 +1,15 @@
-// The survey field activity on a city's larval year: 200,000 survey
-// bulletins (20 surveys of 10,000), 1,000,000 inspected properties, a
-// quarter of them sampled with a tube, half of those with an address, and a
-// treatment of 200,000 bulletins with 1,000,000 treated properties, their
-// pendencies and completed blocks. Goals, each under 20 ms on SQLite and
-// 50 ms on PostgreSQL: deleting a survey property (with the survey-wide block
-// check) and saving one (with its completed block); proposing a treated
-// property's sequence, and saving one (with its pendency address, its
-// completed block and the rescued origin closed).
+// The survey field activity on a city's larval year:
+// - 200,000 survey bulletins (20 surveys of 10,000), 1,000,000 inspected
+//   properties, a quarter of them sampled with a tube, half of those with
+//   an address;
+// - a treatment of 200,000 bulletins with 1,000,000 treated properties,
+//   their pendencies and completed blocks.
+// Goals, each under 20 ms on SQLite and 50 ms on PostgreSQL:
+// - deleting a survey property (with the survey-wide block check);
+// - saving one (with its completed block);
+// - proposing a treated property's sequence;
+// - saving one (with its pendency address, its completed block and the
+//   rescued origin closed).
 #include "bench/BenchDatabase.h"
 #include "bench/LarvalSeries.h"
 #include "entomology/Atvcmppsc.h"

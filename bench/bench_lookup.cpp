@@ -2,7 +2,7 @@
 // page of rows is ready for the search window, beside the bare statements of
 // the same work (the first page of names in order, and of the names that
 // begin with the typed text without regard to case or accents).
-// Goal: under 10 ms on SQLite and 30 ms on PostgreSQL with 100,000 staff rows.
+// Goal: under 10 ms on either engine with 100,000 staff rows.
 #include "bench/BenchDatabase.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -118,13 +118,14 @@ static void BM_LookupBareFirstPageByName(benchmark::State &state)
     const bool pg = murva::db::Dialect::of(fixture().dbs.main()).isPostgres();
     const QString folded = pg ? QStringLiteral("murva_fold(nmauxsan) COLLATE \"C\"")
                               : QStringLiteral("murva_fold(nmauxsan) COLLATE BINARY");
-    // On the server the rows are gathered apart from the page, as the
-    // program does, so that the planner takes the folded name's index.
+    // On the server the rows are gathered apart from their order, as the
+    // program does, so that the planner takes the folded name's index; only
+    // the page is sorted out of them.
     const QString select = QStringLiteral("SELECT nmauxsan, cdauxsan FROM qe701006 WHERE ") + folded
-        + QStringLiteral(" >= murva_fold(:de) AND ") + folded + QStringLiteral(" < murva_fold(:de2) || :topo ORDER BY nmauxsan");
+        + QStringLiteral(" >= murva_fold(:de) AND ") + folded + QStringLiteral(" < murva_fold(:de2) || :topo");
     bare(state,
-         pg ? QStringLiteral("WITH m AS MATERIALIZED (") + select + QStringLiteral(") SELECT * FROM m LIMIT 100")
-            : select + QStringLiteral(" LIMIT 100"),
+         pg ? QStringLiteral("WITH m AS MATERIALIZED (") + select + QStringLiteral(") SELECT * FROM m ORDER BY nmauxsan LIMIT 100")
+            : select + QStringLiteral(" ORDER BY nmauxsan LIMIT 100"),
          QVariantMap{{QStringLiteral(":de"), QStringLiteral("MARIA")}, {QStringLiteral(":de2"), QStringLiteral("MARIA")},
                      {QStringLiteral(":topo"), QString::fromUcs4(U"\U0010FFFF", 1)}});
 }

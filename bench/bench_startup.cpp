@@ -1,11 +1,13 @@
 // Start-up to the main window on the embedded database: data module
 // (configuration, schema check, server date), splash with its version check,
 // title, main form shown. Goal: under 300 ms.
+//
 // BM_StartupWithYear: the same start on the databases of a large city's year
 // (MURVA_BENCH_ENGINE, MURVA_BENCH_SCALE, MURVA_BENCH_REUSE; see
-// BenchDatabase.h), the central one on a PostgreSQL server when the engine is
-// "postgres": the schema is there already, so a start runs its version check
-// and no table's statements.
+// BenchDatabase.h).
+// - With the engine "postgres" the central one is on a PostgreSQL server.
+// - The schema is there already: a start runs its version check and no
+//   table's statements.
 #include "bench/BenchDatabase.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/ConfigBDE.h"

@@ -37,6 +37,15 @@ QVariant nulo(const QVariant &v)
     return v;
 }
 
+// The columns but the named ones, in their order: the keys and stamps an
+// update leaves alone.
+QStringList exceto(QStringList cols, const QStringList &fora)
+{
+    for (const QString &c : fora)
+        cols.removeAll(c);
+    return cols;
+}
+
 void inserir(const QSqlDatabase &db, const QString &tabela, const QStringList &cols, const QVariantMap &row)
 {
     QVariantMap valores;
@@ -77,7 +86,7 @@ AtividadeCampo::AtividadeCampo(const QSqlDatabase &db, int distrito, int numinca
 
 AtividadeCampo AtividadeCampo::doContexto(const QSqlDatabase &db)
 {
-    return AtividadeCampo(db, shell::ctx::nridedis(), shell::ctx::numinca(), gCdauxsanInt ? gCdauxsanInt : shell::ctx::cdauxsan());
+    return AtividadeCampo(db, shell::ctx::nridedis(), shell::ctx::numinca(), shell::ctx::cdauxsan());
 }
 
 // ------------------------------------------------------------ lists, checks
@@ -362,7 +371,8 @@ void AtividadeCampo::gravarBoletim(QVariantMap &b, bool novo)
             inserir(m_db, QStringLiteral("qe701041"), cols, s);
         } else {
             QStringList sets;
-            for (const QString &c : cols.mid(3))
+            for (const QString &c :
+                 exceto(cols, {QStringLiteral("numboletim"), QStringLiteral("numdistrito"), QStringLiteral("numinca")}))
                 sets << c + QStringLiteral(" = :") + c;
             db::Query q(m_db, QStringLiteral("UPDATE qe701041 SET ") + sets.join(QLatin1Char(','))
                                   + QStringLiteral(" WHERE numboletim = :numboletim AND numdistrito = :numdistrito AND numinca = :numinca"));
@@ -470,9 +480,10 @@ void AtividadeCampo::gravarAmostra(const QVariantMap &b, QVariantMap &a, bool no
                 {{QStringLiteral("i"), m_numinca}, {QStringLiteral("d"), m_distrito}, {QStringLiteral("b"), n}, {QStringLiteral("c"), codigo}}));
             if (antigo != tamanho)
                 coleiras->altera(supervisor.isNull() ? 0 : supervisor.toInt(), n, antigo, tamanho);
-            QStringList cols = colunasAmostra().mid(4);
-            cols.removeAll(QStringLiteral("cdauxdig"));
-            cols.removeAll(QStringLiteral("dtdigsequencia"));
+            const QStringList cols =
+                exceto(colunasAmostra(),
+                       {QStringLiteral("codamostra"), QStringLiteral("numboletim"), QStringLiteral("numdistrito"),
+                        QStringLiteral("numinca"), QStringLiteral("cdauxdig"), QStringLiteral("dtdigsequencia")});
             QStringList sets;
             for (const QString &c : cols)
                 sets << c + QStringLiteral(" = :") + c;
@@ -504,15 +515,17 @@ void AtividadeCampo::gravarAmostra(const QVariantMap &b, QVariantMap &a, bool no
                                                         });
                 e.insert(QStringLiteral("id_exame"), id);
             } else {
+                const QStringList mudam = exceto(cols, {QStringLiteral("id_exame"), QStringLiteral("codamostra"),
+                                                        QStringLiteral("numboletim"), QStringLiteral("numdistrito"),
+                                                        QStringLiteral("numinca"), QStringLiteral("inserido_por"),
+                                                        QStringLiteral("inseriodo_em")});
                 QStringList sets;
-                for (const QString &c : cols.mid(5))
-                    if (c != QLatin1String("inserido_por") && c != QLatin1String("inseriodo_em"))
-                        sets << c + QStringLiteral(" = :") + c;
+                for (const QString &c : mudam)
+                    sets << c + QStringLiteral(" = :") + c;
                 db::Query q(m_db, QStringLiteral("UPDATE exame SET ") + sets.join(QLatin1Char(','))
                                       + QStringLiteral(" WHERE Id_exame = :id_exame"));
-                for (const QString &c : cols.mid(5))
-                    if (c != QLatin1String("inserido_por") && c != QLatin1String("inseriodo_em"))
-                        q.bind(c, nulo(e.value(c)));
+                for (const QString &c : mudam)
+                    q.bind(c, nulo(e.value(c)));
                 q.bind(QStringLiteral("id_exame"), e.value(QStringLiteral("id_exame")));
                 q.exec();
             }

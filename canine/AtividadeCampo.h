@@ -39,6 +39,9 @@ inline const QString LogAmostraOk = QStringLiteral("Exclusão de amostra bem suc
 inline const QString LogAmostraErro = QStringLiteral("Erro ao tentar excluir amostra");
 inline const QString LabLock = QStringLiteral(
     "Não é possível fazer a alteração da data de entrega, código DEDER já incorporado ao boletim");
+// A bulletin command that would leave a sample being typed asks this first.
+inline const QString DescartarAmostra =
+    QStringLiteral("A amostra em digitação não foi gravada.\rDeseja descartar esta amostra?");
 } // namespace campo
 
 // The sample columns the field activity writes; the others stay as they are.

@@ -40,6 +40,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -67,30 +68,18 @@ QString textoData(const QVariant &v)
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 using shell::inteiroOuNulo;
+using shell::preencheLista;
 using shell::selecionaPorDado;
 QVariant dadoDe(const QComboBox *c)
 {
     return c->currentIndex() < 0 ? QVariant() : c->currentData();
 }
-void encher(QComboBox *c, const QSqlDatabase &db, const QString &sql, const QVariantMap &binds, int colDado = 0,
-            int colTexto = 1)
-{
-    // Read whole before the list changes: a failing read leaves it as it was.
-    QList<QPair<QString, QString>> itens;
-    db::Query q(db, sql);
-    q.bind(binds).exec();
-    while (q.next())
-        itens.append({txt(q.value(colTexto)), txt(q.value(colDado))});
-    c->clear();
-    for (const auto &i : std::as_const(itens))
-        c->addItem(i.first, i.second);
-    c->setCurrentIndex(-1);
-}
 // Refills a list and keeps its choice when the new items hold it.
-void reencher(QComboBox *c, const QSqlDatabase &db, const QString &sql, const QVariantMap &binds)
+void reencher(QComboBox *c, const QSqlDatabase &db, const QString &sql, const QVariantMap &binds, const QString &chave,
+              const QString &texto)
 {
     const QVariant escolha = dadoDe(c);
-    encher(c, db, sql, binds);
+    preencheLista(c, db, sql, binds, chave, texto);
     selecionaPorDado(c, escolha);
 }
 // The keys that retype a street code or name (Backspace, Delete and the
@@ -225,13 +214,12 @@ TfrmAtividadeCampoLeish::TfrmAtividadeCampoLeish(QWidget *parent)
     acoes->on(DataActionList::Imprimir, [] {});
     acoes->on(DataActionList::Sair, [this] { close(); });
     // The bulletin's keys and buttons that would leave a sample being typed
-    // ask first, as closing the screen does; OK drops the sample.
+    // ask first. "Sim" drops the sample; Enter (the default) keeps it.
     acoes->setLeaveGuard([this] {
         if (!amostraEmEdicao())
             return true;
-        if (ui::dialogs().confirm(registroNaoGravado(),
-                                  ui::Button::Ok | ui::Button::Cancel, ui::Button::Ok)
-            != ui::Button::Ok)
+        if (ui::dialogs().confirm(campo::DescartarAmostra, ui::Button::Yes | ui::Button::No, ui::Button::No)
+            != ui::Button::Yes)
             return false;
         cancelarAmostra();
         return true;
@@ -313,10 +301,13 @@ void TfrmAtividadeCampoLeish::montarBoletim()
         connect(dblAgente[i], &QComboBox::activated, this,
                 [this, i] { dbeCodAgente[i]->setText(dblAgente[i]->currentData().toString()); });
         connect(dbeCodAgente[i], &QLineEdit::editingFinished, this,
-                [this, i] { selecionaPorDado(dblAgente[i], inteiroOuNulo(dbeCodAgente[i]->text())); });
+                [this, i] { escolheCodigo(dbeCodAgente[i], dblAgente[i], QStringLiteral("Agente %1").arg(i + 1)); });
         if (i == 2) {
             btnLimpaACE3 = nomeado(new QPushButton(QStringLiteral("X")), "btnLimpaACE3");
             btnLimpaACE3->setFlat(true);
+            // A flat tool of the row, out of the typing road: Enter after
+            // agent 3 goes on to the supervisor.
+            btnLimpaACE3->setFocusPolicy(Qt::NoFocus);
             btnLimpaACE3->setToolTip(QStringLiteral("Limpa os campo de código e nome do ACE 3."));
             g->addWidget(btnLimpaACE3, r, 5, Qt::AlignLeft);
             connect(btnLimpaACE3, &QPushButton::clicked, this, [this] {
@@ -340,10 +331,10 @@ void TfrmAtividadeCampoLeish::montarBoletim()
     connect(dblNome_encarregado, &QComboBox::activated, this,
             [this] { dbeCod_Encarregado->setText(dblNome_encarregado->currentData().toString()); });
     connect(dbeCod_Encarregado, &QLineEdit::editingFinished, this,
-            [this] { selecionaPorDado(dblNome_encarregado, inteiroOuNulo(dbeCod_Encarregado->text())); });
+            [this] { escolheCodigo(dbeCod_Encarregado, dblNome_encarregado, QStringLiteral("Encarreg./ACE II")); });
     connect(dblDesc_area, &QComboBox::activated, this, [this] { dbeCodArea->setText(dblDesc_area->currentData().toString()); });
     connect(dbeCodArea, &QLineEdit::editingFinished, this,
-            [this] { selecionaPorDado(dblDesc_area, inteiroOuNulo(dbeCodArea->text())); });
+            [this] { escolheCodigo(dbeCodArea, dblDesc_area, QStringLiteral("Área abrang.")); });
     connect(cbbCategoria, &QComboBox::activated, this, [this] { categoriaMudou(); });
     ++r;
     btnGravarBoletim = nomeado(new QPushButton(QStringLiteral("Gravar")), "btnGravarBoletim");
@@ -540,21 +531,27 @@ void TfrmAtividadeCampoLeish::carregarListas()
 {
     const QSqlDatabase db = m_campo->db();
     const QVariantMap d{{QStringLiteral("d"), m_campo->distrito()}};
-    const QString equipe = QStringLiteral("SELECT cdauxsan, UPPER(nmauxsan) FROM qe701006 WHERE nridedis = :d AND "
-                                          "(controle IS NULL OR controle <> 'E') ORDER BY nmauxsan");
+    const QString equipe =
+        QStringLiteral("SELECT cdauxsan, UPPER(nmauxsan) AS nome FROM qe701006 WHERE nridedis = :d AND "
+                       "(controle IS NULL OR controle <> 'E') ORDER BY nmauxsan");
     try {
         for (QComboBox *c : {dblAgente[0], dblAgente[1], dblAgente[2], dblNome_encarregado})
-            encher(c, db, equipe, d);
+            preencheLista(c, db, equipe, d, QStringLiteral("cdauxsan"), QStringLiteral("nome"));
         if (m_campo->central())
-            encher(dblDesc_area, db, QStringLiteral("SELECT nrideaab, dsideaab FROM qe701030 ORDER BY nridedis, nrideaab"), {});
+            preencheLista(dblDesc_area, db,
+                          QStringLiteral("SELECT nrideaab, dsideaab FROM qe701030 ORDER BY nridedis, nrideaab"), {},
+                          QStringLiteral("nrideaab"), QStringLiteral("dsideaab"));
         else
-            encher(dblDesc_area, db,
-                   QStringLiteral("SELECT nrideaab, dsideaab FROM qe701030 WHERE nridedis = :d ORDER BY nridedis, nrideaab"), d);
+            preencheLista(
+                dblDesc_area, db,
+                QStringLiteral(
+                    "SELECT nrideaab, dsideaab FROM qe701030 WHERE nridedis = :d ORDER BY nridedis, nrideaab"),
+                d, QStringLiteral("nrideaab"), QStringLiteral("dsideaab"));
         const QString materiais = QStringLiteral("SELECT DISTINCT a.id_tipo_amostra, a.nome FROM tipo_amostra a "
                                                  "LEFT JOIN tipo_metodo_exame_tipo_amostra b ON (a.id_tipo_amostra = b.id_tipo_amostra) "
                                                  "WHERE b.numDistrito = :d");
-        encher(dblMeterialColetado, db, materiais, d);
-        encher(dblSegundaColeta, db, materiais, d);
+        preencheLista(dblMeterialColetado, db, materiais, d, QStringLiteral("id_tipo_amostra"), QStringLiteral("nome"));
+        preencheLista(dblSegundaColeta, db, materiais, d, QStringLiteral("id_tipo_amostra"), QStringLiteral("nome"));
         dblInformacaoPosResultado->clear();
         db::Query pos(db, QStringLiteral("SELECT Id_informacaoPosResultado, Nome, Descricao FROM informacaoPosResultado"));
         pos.exec();
@@ -563,16 +560,16 @@ void TfrmAtividadeCampoLeish::carregarListas()
             dblInformacaoPosResultado->setItemData(dblInformacaoPosResultado->count() - 1, txt(pos.value(2)), Qt::ToolTipRole);
         }
         dblInformacaoPosResultado->setCurrentIndex(-1);
-        encher(dblMotodo, db, kTodosMetodos, {});
+        preencheLista(dblMotodo, db, kTodosMetodos, {}, QStringLiteral("id_tipo_metodo_exame"), QStringLiteral("nome"));
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }
     try {
         // The street types live in the address database, which a desk may lack.
-        encher(dblTipoLograd, db,
-               QStringLiteral("SELECT TIP_LOGR, DES_TIP_LOGR FROM ") + territory::tabelaPadrao(db, "tipoLogradouro")
-                   + QStringLiteral(" WHERE SIT_REGT = 'A'"),
-               {});
+        preencheLista(dblTipoLograd, db,
+                      QStringLiteral("SELECT TIP_LOGR, DES_TIP_LOGR FROM ")
+                          + territory::tabelaPadrao(db, "tipoLogradouro") + QStringLiteral(" WHERE SIT_REGT = 'A'"),
+                      {}, QStringLiteral("TIP_LOGR"), QStringLiteral("DES_TIP_LOGR"));
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }
@@ -585,7 +582,8 @@ void TfrmAtividadeCampoLeish::carregarListas()
     cbbCategoria->setCurrentIndex(-1);
     grbCCZ->setEnabled(m_campo->central());
     if (m_campo->central())
-        encher(dblDistritoCCZ, db, QStringLiteral("SELECT codLMV, Descricao FROM distrito ORDER BY codLMV"), {});
+        preencheLista(dblDistritoCCZ, db, QStringLiteral("SELECT codLMV, Descricao FROM distrito ORDER BY codLMV"), {},
+                      QStringLiteral("codLMV"), QStringLiteral("Descricao"));
     try {
         m_digitaResultado = m_campo->digitaResultado();
     } catch (const db::DbError &) {
@@ -632,6 +630,25 @@ void TfrmAtividadeCampoLeish::setEstadoAmostra(ui::DataState s)
     acoesAmostra->refresh();
 }
 
+// A typed code picks its row in the list beside it; one that names no row
+// says so in the status bar instead of leaving the list blank in silence.
+void TfrmAtividadeCampoLeish::escolheCodigo(QLineEdit *codigo, QComboBox *lista, const QString &campo)
+{
+    selecionaPorDado(lista, inteiroOuNulo(codigo->text()));
+    const QString texto = codigo->text().trimmed();
+    if (!texto.isEmpty() && lista->currentIndex() < 0)
+        stbPrincipal->showMessage(campo + QStringLiteral(": código ") + texto + QStringLiteral(" não encontrado."));
+}
+
+// The screen opens on the bulletin number, where a new bulletin is typed,
+// never on its page tab.
+void TfrmAtividadeCampoLeish::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!focusWidget() || qobject_cast<QTabBar *>(focusWidget()))
+        dbeBoletim->setFocus(Qt::OtherFocusReason);
+}
+
 QString TfrmAtividadeCampoLeish::categoria() const { return cbbCategoria->currentText().trimmed().left(2); }
 
 bool TfrmAtividadeCampoLeish::carregarMateriais()
@@ -639,13 +656,17 @@ bool TfrmAtividadeCampoLeish::carregarMateriais()
     const QVariant material = dadoDe(dblMeterialColetado);
     try {
         if (categoria() == QLatin1String("TC"))
-            encher(dblMeterialColetado, m_campo->db(), QStringLiteral("SELECT id_tipo_amostra, nome FROM tipo_amostra WHERE nome = 'NENHUMA'"), {});
+            preencheLista(dblMeterialColetado, m_campo->db(),
+                          QStringLiteral("SELECT id_tipo_amostra, nome FROM tipo_amostra WHERE nome = 'NENHUMA'"), {},
+                          QStringLiteral("id_tipo_amostra"), QStringLiteral("nome"));
         else
-            encher(dblMeterialColetado, m_campo->db(),
-                   QStringLiteral("SELECT DISTINCT a.id_tipo_amostra, a.nome FROM tipo_amostra a "
-                                  "LEFT JOIN tipo_metodo_exame_tipo_amostra b ON (a.id_tipo_amostra = b.id_tipo_amostra) "
-                                  "WHERE b.numDistrito = :d"),
-                   {{QStringLiteral("d"), m_campo->distrito()}});
+            preencheLista(
+                dblMeterialColetado, m_campo->db(),
+                QStringLiteral("SELECT DISTINCT a.id_tipo_amostra, a.nome FROM tipo_amostra a "
+                               "LEFT JOIN tipo_metodo_exame_tipo_amostra b ON (a.id_tipo_amostra = b.id_tipo_amostra) "
+                               "WHERE b.numDistrito = :d"),
+                {{QStringLiteral("d"), m_campo->distrito()}}, QStringLiteral("id_tipo_amostra"),
+                QStringLiteral("nome"));
         m_materiaisLidos = true;
     } catch (const db::DbError &e) {
         // The list keeps what it held; the save reads it again before it
@@ -1210,13 +1231,17 @@ void TfrmAtividadeCampoLeish::mostrarExame(const std::optional<QVariantMap> &e)
     }
     const QVariant metodo = e->value(QStringLiteral("id_tipo_metodo_exame"));
     // A list narrowed to a material may lack this exam's method: all methods again.
-    if (!metodo.isNull() && dblMotodo->findData(metodo.toString().trimmed()) < 0)
-        encher(dblMotodo, m_campo->db(), kTodosMetodos, {});
+    if (!metodo.isNull() && shell::indiceDoDado(dblMotodo, metodo) < 0)
+        preencheLista(dblMotodo, m_campo->db(), kTodosMetodos, {}, QStringLiteral("id_tipo_metodo_exame"),
+                      QStringLiteral("nome"));
     selecionaPorDado(dblMotodo, metodo);
-    encher(dblLote, m_campo->db(), QStringLiteral("SELECT Id_lote_exame, Numero_lote FROM Lote_exame WHERE Id_lote_exame = :l"),
-           {{QStringLiteral("l"), e->value(QStringLiteral("id_lote_exame"))}});
+    preencheLista(dblLote, m_campo->db(),
+                  QStringLiteral("SELECT Id_lote_exame, Numero_lote FROM Lote_exame WHERE Id_lote_exame = :l"),
+                  {{QStringLiteral("l"), e->value(QStringLiteral("id_lote_exame"))}}, QStringLiteral("Id_lote_exame"),
+                  QStringLiteral("Numero_lote"));
     selecionaPorDado(dblLote, e->value(QStringLiteral("id_lote_exame")));
-    encher(dblResultado, m_campo->db(), QStringLiteral("SELECT Id_Tipo_resultado, nome FROM Tipo_Resultado"), {});
+    preencheLista(dblResultado, m_campo->db(), QStringLiteral("SELECT Id_Tipo_resultado, nome FROM Tipo_Resultado"), {},
+                  QStringLiteral("Id_Tipo_resultado"), QStringLiteral("nome"));
     selecionaPorDado(dblResultado, e->value(QStringLiteral("id_tipo_resultado")));
     const QDateTime d = e->value(QStringLiteral("dtresultamostra")).toDateTime();
     dbeDataResultado->setText(d.isValid() ? d.toString(QStringLiteral("dd/MM/yy")) : QString());
@@ -1562,11 +1587,14 @@ void TfrmAtividadeCampoLeish::entrarMetodo()
         return;
     try {
         reencher(dblMotodo, m_campo->db(),
-                 QStringLiteral("SELECT DISTINCT a.id_tipo_metodo_exame, a.nome FROM tipo_metodo_exame a "
-                                "LEFT JOIN tipo_metodo_exame_tipo_amostra b ON (a.id_tipo_metodo_exame = b.id_tipo_metodo_exame) "
-                                "LEFT JOIN tipo_amostra c ON (b.id_tipo_amostra = c.id_tipo_amostra) "
-                                "WHERE c.id_tipo_amostra = :m AND b.numDistrito = :d"),
-                 {{QStringLiteral("m"), m_boletim->value(QStringLiteral("tipomat"))}, {QStringLiteral("d"), m_campo->distrito()}});
+                 QStringLiteral(
+                     "SELECT DISTINCT a.id_tipo_metodo_exame, a.nome FROM tipo_metodo_exame a "
+                     "LEFT JOIN tipo_metodo_exame_tipo_amostra b ON (a.id_tipo_metodo_exame = b.id_tipo_metodo_exame) "
+                     "LEFT JOIN tipo_amostra c ON (b.id_tipo_amostra = c.id_tipo_amostra) "
+                     "WHERE c.id_tipo_amostra = :m AND b.numDistrito = :d"),
+                 {{QStringLiteral("m"), m_boletim->value(QStringLiteral("tipomat"))},
+                  {QStringLiteral("d"), m_campo->distrito()}},
+                 QStringLiteral("id_tipo_metodo_exame"), QStringLiteral("nome"));
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }
@@ -1580,12 +1608,16 @@ void TfrmAtividadeCampoLeish::entrarLote()
     try {
         if (!amostraEmEdicao())
             reencher(dblLote, m_campo->db(), base + QStringLiteral("WHERE b.NumDistrito = :d"),
-                     {{QStringLiteral("d"), m_campo->distrito()}});
+                     {{QStringLiteral("d"), m_campo->distrito()}}, QStringLiteral("Id_lote_exame"),
+                     QStringLiteral("Numero_lote"));
         else if (!metodo.isNull())
-            reencher(dblLote, m_campo->db(),
-                     base + QStringLiteral("WHERE a.id_tipo_metodo_exame = :m AND b.NumDistrito = :d AND a.Data_validade >= ")
-                         + db::Dialect::of(m_campo->db()).now(),
-                     {{QStringLiteral("m"), metodo}, {QStringLiteral("d"), m_campo->distrito()}});
+            reencher(
+                dblLote, m_campo->db(),
+                base
+                    + QStringLiteral("WHERE a.id_tipo_metodo_exame = :m AND b.NumDistrito = :d AND a.Data_validade >= ")
+                    + db::Dialect::of(m_campo->db()).now(),
+                {{QStringLiteral("m"), metodo}, {QStringLiteral("d"), m_campo->distrito()}},
+                QStringLiteral("Id_lote_exame"), QStringLiteral("Numero_lote"));
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }
@@ -1601,7 +1633,7 @@ void TfrmAtividadeCampoLeish::entrarResultado()
                  QStringLiteral("SELECT a.id_Tipo_resultado, b.nome FROM Tipo_resultado_tipo_metodo_exame a "
                                 "LEFT JOIN Tipo_Resultado b ON (a.id_Tipo_resultado = b.Id_Tipo_resultado) "
                                 "WHERE a.id_tipo_metodo_exame = :m"),
-                 {{QStringLiteral("m"), metodo}});
+                 {{QStringLiteral("m"), metodo}}, QStringLiteral("id_Tipo_resultado"), QStringLiteral("nome"));
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }

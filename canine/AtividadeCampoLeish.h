@@ -151,8 +151,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void escolheCodigo(QLineEdit *codigo, QComboBox *lista, const QString &campo);
     void montarBoletim();
     void montarAmostras();
     void carregarListas();

@@ -438,7 +438,7 @@ void TfrmBoletim::ColetaSaida()
         txtDtColeta->clear();
         return;
     }
-    const QDate d = dataCurta(txtDtColeta->text());
+    const QDate d = sys::parseDate(txtDtColeta->text());
     if (!d.isValid())
         return;
     try {
@@ -460,7 +460,7 @@ void TfrmBoletim::EntregaSaida()
     if ((m_modo == QLatin1Char('a') || m_modo == QLatin1Char('e')) && !m_carregado.isEmpty()) {
         const QDate guardada = m_carregado.value("dtentrega").toDate();
         const QString textoGuardado = guardada.isValid() ? guardada.toString(QStringLiteral("dd/MM/yy")) : QString();
-        if (dataCurta(txtdtentrega->text()) != guardada) {
+        if (sys::parseDate(txtdtentrega->text()) != guardada) {
             const bool lab = !db::trimmed(m_carregado.value("codlab")).isEmpty();
             if (lab && gNmauxsanSupervisor.isEmpty()) {
                 ui::dialogs().information(QStringLiteral("Não é possível fazer a alteração da data de entrega, código DEDER "
@@ -586,7 +586,7 @@ void TfrmBoletim::Ok()
     const BoletimDiario b = regras();
     try {
         if (m_modo == QLatin1Char('i')) {
-            b.inserir(d, gCdauxsanInt);
+            b.inserir(d, shell::ctx::cdauxsan());
             passarParaSequencias();
             txtBoletim->clear();
             if (abrirSequencias)
@@ -598,7 +598,7 @@ void TfrmBoletim::Ok()
                 frmSequencias = nullptr;
             }
         } else if (m_modo == QLatin1Char('a')) {
-            b.alterar(d, gCdauxsanInt);
+            b.alterar(d, shell::ctx::cdauxsan());
             ui::dialogs().information(QStringLiteral("Registro alterado com sucesso!"), {}, this);
         } else if (m_modo == QLatin1Char('e')) {
             if (ui::dialogs().confirm(QStringLiteral("Deseja Excluir o Registro Selecionado?"), ui::Yes | ui::No, ui::Yes,

@@ -4,6 +4,7 @@
 #include "platform/db/Insert.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
+#include "platform/system/Formats.h"
 #include "platform/system/TypedDate.h"
 #include "shell/FixedCodes.h"
 #include "shell/TextHelpers.h"
@@ -24,15 +25,6 @@ bool inteiro(const QString &texto, int *valor)
     return ok;
 }
 
-QDate dataCurta(const QString &texto)
-{
-    const QString t = texto.trimmed();
-    QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yy"));
-    if (d.isValid())
-        return d.addYears(100);
-    return QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-}
-
 namespace {
 using shell::vazio;
 QVariant nulo() { return QVariant(QMetaType(QMetaType::Int)); }
@@ -43,7 +35,7 @@ QVariant numeroOuNulo(const QString &t)
 }
 QVariant dataOuNula(const QString &t)
 {
-    const QDate d = dataCurta(t);
+    const QDate d = sys::parseDate(t);
     return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime));
 }
 } // namespace
@@ -56,9 +48,9 @@ Falha validarBoletimDiario(const DadosBoletimDiario &d, bool central, const QDat
         return {QStringLiteral("Número da Área de Abrangência Inválida"), QStringLiteral("txtArea")};
     if (!central && vazio(d.areaDescricao))
         return {QStringLiteral("Área de Abrangência Inválida"), QStringLiteral("txtArea")};
-    if (sys::readTypedDate(d.coleta).isEmpty() || !dataCurta(d.coleta).isValid())
+    if (sys::readTypedDate(d.coleta).isEmpty() || !sys::parseDate(d.coleta).isValid())
         return {QStringLiteral("Data da Coleta Inválida"), QStringLiteral("txtDtColeta")};
-    const QDate coleta = dataCurta(d.coleta);
+    const QDate coleta = sys::parseDate(d.coleta);
     if ((inicio.isValid() && inicio >= coleta) || (fim.isValid() && coleta > fim))
         return {QStringLiteral("Data Fora de Conformidade para o Inquérito Selecionado"), QStringLiteral("txtDtColeta")};
     for (int i = 0; i < 2 && !central; ++i) {
@@ -86,7 +78,7 @@ Falha validarBoletimDiario(const DadosBoletimDiario &d, bool central, const QDat
 
 QString conferirEntrega(const QString &coleta, const QString &entrega)
 {
-    const QDate c = dataCurta(coleta), e = dataCurta(entrega);
+    const QDate c = sys::parseDate(coleta), e = sys::parseDate(entrega);
     if (!c.isValid() || !e.isValid())
         return {};
     if (e < c)

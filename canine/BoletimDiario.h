@@ -35,9 +35,6 @@ struct Falha {
 
 // Whether a typed text is a whole number (blanks around allowed).
 bool inteiro(const QString &texto, int *valor = nullptr);
-// A "dd/mm/yy" text as a date (two-digit years are of this century);
-// invalid when it is blank or not a date.
-QDate dataCurta(const QString &texto);
 
 // The validation run before insert, change and delete. `central` waives the
 // area and the agents; the collection date must fall after the survey's

@@ -1,4 +1,5 @@
 #include "canine/CadastroInquerito.h"
+#include "platform/db/Insert.h"
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
@@ -192,21 +193,17 @@ QVariantMap TfrmCadastroInquerito::valores() const
 
 qint64 TfrmCadastroInquerito::insereRegistro()
 {
-    QVariantMap v = valores();
-    QString colunas = QStringList{m_def.colNumero, m_def.colDescricao, m_def.colTipo, m_def.colCategoria,
-                                  m_def.colInicio, m_def.colFim}
-                          .join(QLatin1Char(','));
-    QString parametros = QStringLiteral(":pNumIdtoInqr,:") + m_def.parametroDescricao
-        + QStringLiteral(",:pTipEndm,:pTipCatg,:pDatInicInqr,:pDatFimInqr");
-    for (const auto &[coluna, valor] : colunasExtras()) {
-        colunas += QLatin1Char(',') + coluna;
-        parametros += QStringLiteral(",:p") + coluna;
-        v.insert(QStringLiteral("p") + coluna, valor);
-    }
-    const QString sql = QStringLiteral("insert into %1 (%2) values (%3)").arg(m_def.tabela, colunas, parametros);
+    const QVariantMap v = valores();
+    QVariantMap linha{{m_def.colDescricao, v.value(m_def.parametroDescricao)},
+                      {m_def.colTipo, v.value(QStringLiteral("pTipEndm"))},
+                      {m_def.colCategoria, v.value(QStringLiteral("pTipCatg"))},
+                      {m_def.colInicio, v.value(QStringLiteral("pDatInicInqr"))},
+                      {m_def.colFim, v.value(QStringLiteral("pDatFimInqr"))}};
+    for (const auto &[coluna, valor] : colunasExtras())
+        linha.insert(coluna, valor);
     return ProximoNumero(m_def.tabela, m_def.colNumero, LeituraChave::UltimaLinha, [&](qint64 numero) {
-        v.insert(QStringLiteral("pNumIdtoInqr"), numero);
-        db::execute(db(), sql, v);
+        linha.insert(m_def.colNumero, numero);
+        db::insertRow(db(), m_def.tabela, linha);
     });
 }
 

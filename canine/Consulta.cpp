@@ -72,12 +72,12 @@ ConsultaMontada montarConsulta(const CriteriosConsulta &c, int numinca)
         return m;
     }
     QDate inicio, fim;
-    if (!semDataInicial && !(inicio = dataCurta(c.dataInicial)).isValid()) {
+    if (!semDataInicial && !(inicio = sys::parseDate(c.dataInicial)).isValid()) {
         m.recusa = QStringLiteral("'%1' não é uma data válida.").arg(c.dataInicial.trimmed());
         m.controle = QStringLiteral("mkeDataInicial");
         return m;
     }
-    if (!semDataFinal && !(fim = dataCurta(c.dataFinal)).isValid()) {
+    if (!semDataFinal && !(fim = sys::parseDate(c.dataFinal)).isValid()) {
         m.recusa = QStringLiteral("'%1' não é uma data válida.").arg(c.dataFinal.trimmed());
         m.controle = QStringLiteral("mkeDataFinal");
         return m;

@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "shell/Context.h"
+#include "shell/FixedCodes.h"
 #include "shell/ShellHooks.h"
 
 #include <QComboBox>
@@ -21,10 +22,7 @@ namespace murva::canine {
 
 namespace {
 
-const QStringList kMeses = {QStringLiteral("1 - Janeiro"),  QStringLiteral("2 - Fevereiro"), QStringLiteral("3 - Março"),
-                            QStringLiteral("4 - Abril"),    QStringLiteral("5 - Maio"),      QStringLiteral("6 - Junho"),
-                            QStringLiteral("7 - Julho"),    QStringLiteral("8 - Agosto"),    QStringLiteral("9 - Setembro"),
-                            QStringLiteral("10 - Outubro"), QStringLiteral("11 - Novembro"), QStringLiteral("12 - Dezembro")};
+const QStringList kMeses = shell::numberedMonthNames(1);
 const QString kTraco = QString(32, QLatin1Char('_'));
 
 QComboBox *lista(QWidget *parent, const QString &name, const QStringList &items)
@@ -285,7 +283,7 @@ void TfrmControleCota::GravarDistribuicao()
         return;
     const int mes = mesDoItem(cbxMesDistribuicao);
     try {
-        const Movimento m = distribuirCota(m_db, shell::ctx::numinca(), mes, quantidade, gCdauxsanInt);
+        const Movimento m = distribuirCota(m_db, shell::ctx::numinca(), mes, quantidade, shell::ctx::cdauxsan());
         if (!m.gravado) {
             ui::dialogs().information(QStringLiteral("O distrito ") + item + QStringLiteral(" tem ")
                                           + QString::number(m.saldo) + QStringLiteral(" cotas. ")
@@ -342,7 +340,7 @@ void TfrmControleCota::GravarRemanejamento()
     const int unidadeBeneficiada = unidadeDoItem(beneficiado);
     try {
         const Movimento m = transferirCota(m_db, shell::ctx::numinca(), mes, unidadeDoadora, unidadeBeneficiada, quantidade,
-                                           gCdauxsanInt);
+                                           shell::ctx::cdauxsan());
         if (!m.gravado) {
             ui::dialogs().information(QStringLiteral("O distrito ") + doador + QStringLiteral(" tem ")
                                           + QString::number(m.saldo) + QStringLiteral(" cotas. ")

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ComboSearch.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
@@ -153,6 +154,8 @@ TfrmDistritoProtocolo2::TfrmDistritoProtocolo2(const QSqlDatabase &db, QWidget *
     while (q.next())
         cbxMaterial->addItem(q.value(0).toString() + QStringLiteral(" - ") + db::trimmed(q.value(1)), q.value(0));
     cbxMaterial->setCurrentIndex(-1);
+    ui::searchByCodeOrName(cbxMaterial);
+    ui::searchByCodeOrName(cbxCategoria);
 }
 
 void TfrmDistritoProtocolo2::showEvent(QShowEvent *event)
@@ -377,7 +380,7 @@ void TfrmDistritoProtocolo2::Gerar()
         return;
     Geracao g;
     try {
-        g = gerarProtocolo(m_db, shell::ctx::numinca(), shell::ctx::nridedis(), gCdauxsanInt, *mes, boletins);
+        g = gerarProtocolo(m_db, shell::ctx::numinca(), shell::ctx::nridedis(), shell::ctx::cdauxsan(), *mes, boletins);
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
         return;

@@ -128,7 +128,7 @@ QString LiberacoesBoletim::bloquear(const QString &senha, const QStringList &mar
 }
 
 TfrmLiberaAlteracao::TfrmLiberaAlteracao(QWidget *parent)
-    : QDialog(parent), m_liberacoes(shell::shellDb(), shell::ctx::numinca(), gCdauxsanInt ? gCdauxsanInt : shell::ctx::cdauxsan())
+    : QDialog(parent), m_liberacoes(shell::shellDb(), shell::ctx::numinca(), shell::ctx::cdauxsan())
 {
     setObjectName(QStringLiteral("frmLiberaAlteracao"));
     setWindowTitle(QStringLiteral("336 - Liberar boletim para alteração."));

@@ -126,7 +126,14 @@ TfrmPesq_AtividadeCampoLeish::TfrmPesq_AtividadeCampoLeish(const QSqlDatabase &d
     connect(btnOK, &QPushButton::clicked, this, &TfrmPesq_AtividadeCampoLeish::ok);
     connect(grdBoletins->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmPesq_AtividadeCampoLeish::ok);
     connect(grdBoletins, &QTableView::doubleClicked, this, &TfrmPesq_AtividadeCampoLeish::ok);
+    // Enter on a found bulletin hands it back as "&OK" does.
+    connect(grdBoletins, &QTableView::activated, this, [this] {
+        if (!m_escolhido)
+            ok();
+    });
     ui::EnterAsTab::install(this);
+    // "Nº Boletim" is chosen already: the window opens where the number is typed.
+    edtTexto->setFocus();
 }
 
 void TfrmPesq_AtividadeCampoLeish::pesquisar()
@@ -149,8 +156,11 @@ void TfrmPesq_AtividadeCampoLeish::pesquisar()
         return;
     }
     setWindowTitle(QString::number(m_modelo->rowCount()) + QStringLiteral(" Registros encontrados."));
-    if (m_modelo->rowCount() > 0)
+    // The typist goes on among the bulletins found.
+    if (m_modelo->rowCount() > 0) {
         grdBoletins->selectRow(0);
+        grdBoletins->setFocus();
+    }
 }
 
 void TfrmPesq_AtividadeCampoLeish::ok()

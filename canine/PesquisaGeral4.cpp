@@ -3,6 +3,7 @@
 #include "canine/MultiplosCodigoCategoria.h"
 #include "platform/db/Query.h"
 #include "platform/files/DbfWriter.h"
+#include "platform/ui/SaveDialog.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
@@ -778,6 +779,7 @@ void TfrmPesquisaGeral_4::ToolButton1Click()
     save.setFileMode(QFileDialog::AnyFile);
     save.setOption(QFileDialog::DontUseNativeDialog, true);
     save.setOption(QFileDialog::DontConfirmOverwrite, true);
+    ui::proposeExportName(save, QStringLiteral("pesquisa.dbf"), QStringLiteral("Exportar pesquisa - arquivo dBase (.dbf)"));
     if (ui::execModal(save) != QDialog::Accepted || save.selectedFiles().isEmpty())
         return;
     const QString path = files::withDbfExtension(save.selectedFiles().constFirst());

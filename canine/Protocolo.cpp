@@ -3,18 +3,13 @@
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
+#include "shell/FixedCodes.h"
 
 namespace murva::canine {
 
 QString nomeMesMaiusculo(int mes)
 {
-    static const QStringList nomes = {
-        QStringLiteral("JANEIRO"), QStringLiteral("FEVEREIRO"), QStringLiteral("MARÇO"),
-        QStringLiteral("ABRIL"),   QStringLiteral("MAIO"),      QStringLiteral("JUNHO"),
-        QStringLiteral("JULHO"),   QStringLiteral("AGOSTO"),    QStringLiteral("SETEMBRO"),
-        QStringLiteral("OUTUBRO"), QStringLiteral("NOVEMBRO"),  QStringLiteral("DEZEMBRO"),
-    };
-    return mes >= 1 && mes <= 12 ? nomes.at(mes - 1) : QString();
+    return shell::monthName(mes).toUpper();
 }
 
 void bloquearTabela(const QSqlDatabase &db, const QString &table)

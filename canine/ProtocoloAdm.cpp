@@ -7,6 +7,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
+#include "shell/FixedCodes.h"
 #include "shell/Login.h"
 #include "shell/ShellHooks.h"
 
@@ -34,10 +35,7 @@ TfrmProtolocoAdm::TfrmProtolocoAdm(const QSqlDatabase &db, QWidget *parent)
     cbxDistrito->setEnabled(false);
     cbxMes = new QComboBox(this);
     cbxMes->setObjectName(QStringLiteral("cbxMes"));
-    cbxMes->addItems({QStringLiteral("01 - Janeiro"), QStringLiteral("02 - Fevereiro"), QStringLiteral("03 - Março"),
-                      QStringLiteral("04 - Abril"), QStringLiteral("05 - Maio"), QStringLiteral("06 - Junho"),
-                      QStringLiteral("07 - Julho"), QStringLiteral("08 - Agosto"), QStringLiteral("09 - Setembro"),
-                      QStringLiteral("10 - Outubro"), QStringLiteral("11 - Novembro"), QStringLiteral("12 - Dezembro")});
+    cbxMes->addItems(shell::numberedMonthNames(2));
     cbxMes->setCurrentIndex(-1);
     btnOk = new QPushButton(QStringLiteral("&Ok"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));

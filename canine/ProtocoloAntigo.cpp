@@ -299,7 +299,7 @@ void TfrmDistritoProtocolo::Verificar()
         ui::dialogs().information(QStringLiteral("Digite a data!"), {}, this);
         return;
     }
-    const QDate entrega = dataCurta(mskPrevEntrega->text());
+    const QDate entrega = sys::parseDate(mskPrevEntrega->text());
     if (!entrega.isValid()) {
         ui::dialogs().information(QStringLiteral("Data Invalida!"), {}, this);
         return;
@@ -373,7 +373,8 @@ void TfrmDistritoProtocolo::Gerar()
     }
     if (!boletins.isEmpty() && cbxCota->currentIndex() >= 0) {
         try {
-            const int numero = regras().gerar(m_itens.at(cbxCota->currentIndex()).codigoCota, boletins, gCdauxsanInt);
+            const int numero =
+                regras().gerar(m_itens.at(cbxCota->currentIndex()).codigoCota, boletins, shell::ctx::cdauxsan());
             lblNoticia->setText(QStringLiteral("Protocolo Gerado Nº : %1").arg(numero));
             ui::dialogs().information(
                 QStringLiteral("Número de Protocolo: %1 Gerado para os Boletins Selecionados").arg(numero), {}, this);

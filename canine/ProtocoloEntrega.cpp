@@ -414,7 +414,7 @@ void Tfrmprotocolo::Verificar()
         txtdata->setFocus();
         return;
     }
-    const QDate entrega = dataCurta(txtdata->text());
+    const QDate entrega = sys::parseDate(txtdata->text());
     if (!entrega.isValid()) {
         ui::dialogs().error(QStringLiteral("'%1' não é uma data válida.").arg(txtdata->text().trimmed()), {}, this);
         txtdata->setFocus();
@@ -458,7 +458,7 @@ void Tfrmprotocolo::Gerar()
         boletins << c.numboletim;
     int numero = 0;
     try {
-        numero = regras().gerar(boletins, gCdauxsanInt);
+        numero = regras().gerar(boletins, shell::ctx::cdauxsan());
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
         return;

@@ -651,7 +651,7 @@ bool TfrmSequencias::inserir()
 {
     const DadosAmostra d = dados();
     try {
-        regras().inserir(d, gCdauxsanInt, m_db);
+        regras().inserir(d, shell::ctx::cdauxsan(), m_db);
     } catch (const db::DbError &e) {
         ui::showDbError(e, this, QStringLiteral("Erro ao gravar!"), ui::Kind::Information);
         return false;
@@ -731,7 +731,7 @@ void TfrmSequencias::Ok()
         inserir();
     } else if (m_modo == QLatin1Char('a')) {
         try {
-            regras().alterar(d, gCdauxsanInt, m_db);
+            regras().alterar(d, shell::ctx::cdauxsan(), m_db);
             ui::dialogs().information(QStringLiteral("Registro alterado com sucesso!"), {}, this);
         } catch (const db::DbError &e) {
             ui::showDbError(e, this, QStringLiteral("Erro na Execução do Comando SQL"), ui::Kind::Warning);

@@ -4,8 +4,10 @@
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
+#include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
+#include "shell/ComboLists.h"
 #include "shell/Context.h"
 
 #include <QAction>
@@ -123,8 +125,7 @@ TfrmCensitarioColeira::TfrmCensitarioColeira(VarianteCensitario v, QWidget *pare
     bindField(dbeRG, QStringLiteral("RG"));
     bindField(dbmDescricao, QStringLiteral("Descricao"));
     if (m_v.enterAvanca)
-        for (QLineEdit *e : {dbeCodigo, dbeNome, dbeRG})
-            connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+        ui::EnterAsTab::install(this, {dbeCodigo, dbeNome, dblDistrito, dbeRG});
 
     tabGeral = new QWidget(pgcPrincipal);
     tabGeral->setObjectName(QStringLiteral("tabGeral"));
@@ -155,21 +156,17 @@ void TfrmCensitarioColeira::onFirstShow()
 
 void TfrmCensitarioColeira::carregarDistritos()
 {
-    dblDistrito->clear();
     try {
         const bool central = distritoLogado() == 0;
-        db::Query q(m_db, central ? QStringLiteral("SELECT codLMV, Descricao FROM distrito WHERE codLMV <> '10' AND "
-                                                  "CodDistrito <> 0 ORDER BY CodDistrito")
-                                  : QStringLiteral("SELECT codLMV, Descricao FROM distrito WHERE codLMV = :d"));
-        if (!central)
-            q.bind(QStringLiteral("d"), gNridedis.trimmed());
-        q.exec();
-        while (q.next())
-            dblDistrito->addItem(q.value(1).toString().trimmed(), q.value(0).toString().trimmed());
+        shell::preencheLista(dblDistrito, m_db,
+                             central ? QStringLiteral("SELECT codLMV, Descricao FROM distrito WHERE codLMV <> '10' AND "
+                                                      "CodDistrito BETWEEN 1 AND 9 ORDER BY CodDistrito")
+                                     : QStringLiteral("SELECT codLMV, Descricao FROM distrito WHERE codLMV = :d"),
+                             central ? QVariantMap() : QVariantMap{{QStringLiteral("d"), gNridedis.trimmed()}},
+                             QStringLiteral("codLMV"), QStringLiteral("Descricao"));
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }
-    dblDistrito->setCurrentIndex(-1);
 }
 
 QString TfrmCensitarioColeira::selecao() const

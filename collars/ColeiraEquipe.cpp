@@ -156,14 +156,19 @@ QString TfrmColeiraEquipe::celula(int linha, int coluna) const
     return stgPrincipal->item(linha, coluna)->text();
 }
 
-void TfrmColeiraEquipe::FormShow()
+void TfrmColeiraEquipe::limparResumo()
 {
-    m_shown = true;
     for (int r = 1; r <= 6; ++r) {
         stgPrincipal->item(r, 0)->setText(QString::fromUtf8(kLegendaInicial[r - 1]));
         for (int c = 1; c < 4; ++c)
             stgPrincipal->item(r, c)->setText(QStringLiteral("0"));
     }
+}
+
+void TfrmColeiraEquipe::FormShow()
+{
+    m_shown = true;
+    limparResumo();
     try {
         dtpDataOperacao->setDate(db::serverNow(m_db).date());
     } catch (const db::DbError &) {
@@ -178,19 +183,30 @@ void TfrmColeiraEquipe::mkeCodACEExit()
 {
     destacar(mkeCodACE, false);
     const QString codigo = mkeCodACE->text().trimmed();
-    if (codigo.isEmpty())
+    // A code that names no team of the district leaves no other team's name
+    // or summary behind: the release question would name that team.
+    const auto esquecerEquipe = [this] {
+        mkeDescriaoACE->clear();
+        limparResumo();
+    };
+    if (codigo.isEmpty()) {
+        esquecerEquipe();
         return;
+    }
     try {
         const std::optional<Usuario> u = usuarioDoDistrito(m_db, distritoLogado(), codigo.toInt());
         if (u && u->controle == QLatin1String("E")) {
             ui::dialogs().warning(QStringLiteral("Este encarregado ") + codigo + QStringLiteral(" está inativo. ")
                                       + QStringLiteral("Se precisar pode ativá-lo novamente altere no cadastro de usuário."),
                                   {}, this);
+            esquecerEquipe();
             return;
         }
         if (u) {
             mkeDescriaoACE->setText(u->nome);
             carregaGrid();
+        } else {
+            esquecerEquipe();
         }
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);

@@ -59,6 +59,8 @@ protected:
 private:
     QSpinBox *campo(int tamanho) const;
     void conferirQuantidade(int tamanho);
+    // The summary's counts back to 0 under the captions of a form just shown.
+    void limparResumo();
     void recusar(const QString &texto, QWidget *foco);
 
     QSqlDatabase m_db;

@@ -1,16 +1,18 @@
 #pragma once
 // The collar ledger: every movement of collars between the central level,
-// the district stocks and the field teams, each booked as one ledger row of
-// coleira_transacoes together with the balance rows of coleira_saldo it
-// changes. Every collar screen and the canine field activity book through
-// this class; none writes those two tables itself.
+// the district stocks and the field teams.
+// - Each is booked as one ledger row of coleira_transacoes together with
+//   the balance rows of coleira_saldo it changes.
+// - Every collar screen and the canine field activity book through this
+//   class; none writes those two tables itself.
 //
 // A movement is one transaction: the ledger row, the balances (changed in
 // place, never set from an earlier read) and the status commit together or
-// not at all. When the caller already holds a db::Transaction on the
-// connection (the field activity saving a sample with its collar), the
-// movement runs inside it under a savepoint: a refused movement then undoes
-// only its own statements and the caller decides about the rest.
+// not at all.
+// When the caller already holds a db::Transaction on the connection (the
+// field activity saving a sample with its collar), the movement runs inside
+// it under a savepoint: a refused movement undoes only its own statements
+// and the caller decides about the rest.
 //
 // No balance ever goes below zero: a movement that would take more collars
 // than a balance holds is refused with a Recusa and writes nothing. An undo

@@ -7,6 +7,7 @@
 #include "collars/PerdaDevolucao.h"
 #include "collars/RelHistoricoEquipe.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
 
@@ -227,6 +228,17 @@ void TfrmDistribuicaoColeiraEquipe::FormShow()
     dtpInicial->setDate(QDate(hoje.year(), 1, 1));
     dtpFinal->setDate(hoje);
     atualizarGridColeiraSaldo();
+    // The teams and their stock are a district's: the central level has
+    // none here, and would find the screen blank without a word.
+    if (distritoLogado() == 0)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                ui::dialogs().information(QStringLiteral("O planejamento de atividade de campo é dos distritos.\r"
+                                                         "Entre com um usuário de distrito para liberar coleiras às equipes."),
+                                          {}, this);
+            },
+            Qt::QueuedConnection);
 }
 
 void TfrmDistribuicaoColeiraEquipe::atualizarGridColeiraSaldo()

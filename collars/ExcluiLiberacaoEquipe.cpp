@@ -69,6 +69,7 @@ TfrmExcluiLiberacaoEquipe::TfrmExcluiLiberacaoEquipe(QWidget *parent, QSqlDataba
     connect(BitBtn2, &QPushButton::clicked, this, &TfrmExcluiLiberacaoEquipe::DesfazerLiberacaoClick);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::close);
     connect(bmpLocalizar, &QPushButton::clicked, this, &TfrmExcluiLiberacaoEquipe::LocalizarClick);
+    connect(mkeCodACE, &QLineEdit::editingFinished, this, &TfrmExcluiLiberacaoEquipe::mkeCodACEExit);
 }
 
 TfrmExcluiLiberacaoEquipe::~TfrmExcluiLiberacaoEquipe()
@@ -82,12 +83,32 @@ void TfrmExcluiLiberacaoEquipe::FormShow()
     listar();
 }
 
+// The code typed decides the name and the list: another team's releases
+// never stay under it, where one could be undone by mistake.
+void TfrmExcluiLiberacaoEquipe::mkeCodACEExit()
+{
+    const QString codigo = mkeCodACE->text().trimmed();
+    if (codigo == m_listado)
+        return;
+    mkeDescriaoACE->clear();
+    if (!codigo.isEmpty()) {
+        try {
+            if (const std::optional<Usuario> u = usuarioDoDistrito(m_db, distritoLogado(), codigo.toInt()))
+                mkeDescriaoACE->setText(u->nome);
+        } catch (const db::DbError &e) {
+            ui::dialogs().error(e.message(), {}, this);
+        }
+    }
+    listar();
+}
+
 void TfrmExcluiLiberacaoEquipe::listar()
 {
     const QString codigo = mkeCodACE->text().trimmed();
+    m_listado = codigo;
+    dbgPrincipal->setRowCount(0);
     if (codigo.isEmpty())
         return;
-    dbgPrincipal->setRowCount(0);
     try {
         const QList<Movimento> lista =
             movimentosAtivos(m_db, distritoLogado(), codigo.toInt(), operacao::LiberaParaEquipe);

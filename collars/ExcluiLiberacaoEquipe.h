@@ -3,6 +3,7 @@
 // first; undoing one gives its collars back to the district's stock.
 #include <QDialog>
 #include <QSqlDatabase>
+#include <QString>
 
 class QLineEdit;
 class QPushButton;
@@ -24,12 +25,15 @@ public:
     QPushButton *bmpLocalizar;
 
     void FormShow();
+    // Leaving the code: the team's name (or none) and its releases.
+    void mkeCodACEExit();
     void listar();
     void DesfazerLiberacaoClick();
     void LocalizarClick();
 
 private:
     QSqlDatabase m_db;
+    QString m_listado; // the code whose releases the list shows
 };
 
 } // namespace murva::collars

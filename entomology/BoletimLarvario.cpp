@@ -1,6 +1,7 @@
 #include "entomology/BoletimLarvario.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "entomology/PeriodoLarvario.h"
 #include "platform/system/Formats.h"
@@ -385,8 +386,10 @@ bool CabecalhoBoletim::verificaDia(const QSqlDatabase &db, const QString &inicio
     std::optional<shell::SemanaEpidemiologica> s;
     try {
         s = shell::SemanaDaData(db, d);
-    } catch (const db::DbError &) {
-        return recusa(m.invalida);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, parent, m.invalida, ui::Kind::Information);
+        dia->setFocus();
+        return false;
     }
     if (!s)
         return recusa(m.semSemana);

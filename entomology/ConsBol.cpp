@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 
@@ -284,7 +285,7 @@ void TfrmConsBolBase::cbxDsidedisChange()
         queArea->refresh();
     } catch (const db::DbError &e) {
         queArea->clear();
-        showError(e.message());
+        ui::showDbError(e, this);
     }
     firstRow(dbgAreAbr);
 }
@@ -304,7 +305,7 @@ void TfrmConsBolBase::areaMoved()
             queQuart->refresh();
         } catch (const db::DbError &e) {
             queQuart->clear();
-            showError(e.message());
+            ui::showDbError(e, this);
         }
         firstRow(dbgQuart);
         return;
@@ -334,7 +335,7 @@ void TfrmConsBolBase::openBulletins(const QString &block)
         consbol::bindBulletins(*queBol, m_db, m_module, m_number, area, m_byBlock ? block : QString());
     } catch (const db::DbError &e) {
         queBol->clear();
-        showError(e.message());
+        ui::showDbError(e, this);
     }
     firstRow(dbgBol);
 }
@@ -349,7 +350,7 @@ void TfrmConsBolBase::bulletinMoved()
         consbol::bindActivities(*queAti, m_db, m_module, m_number, bulletin);
     } catch (const db::DbError &e) {
         queAti->clear();
-        showError(e.message());
+        ui::showDbError(e, this);
     }
     firstRow(dbgAti);
 }

@@ -202,7 +202,7 @@ QVariantMap TfrmDadospesq::valores() const
             {QStringLiteral("pcdsupati"), converteInteiro(edtCdsupati->text())},
             {QStringLiteral("pnridesep"), converteInteiro(edtNridesep->text())},
             {QStringLiteral("pdtreaati"), converteData(mseDtreaati->text()).startOfDay()},
-            {QStringLiteral("pcddigati"), gCdauxsanInt}};
+            {QStringLiteral("pcddigati"), shell::ctx::cdauxsan()}};
 }
 
 qint64 TfrmDadospesq::insereRegistro()

@@ -7,6 +7,7 @@
 #include "platform/system/DataFolder.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/ShellHooks.h"
 
 #include <QApplication>
@@ -238,9 +239,11 @@ void TfrmESTAT_PROD::BitOkClick()
         // The table keeps the counts made before the failure.
         try {
             gravaEstatist(m_folder, c, counts);
-        } catch (const files::FileError &) {
+        } catch (const files::FileError &fe) {
+            // The database's error is the one the user reads.
+            qWarning("%s", qPrintable(fe.message()));
         }
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     } catch (const files::FileError &e) {
         ui::dialogs().error(e.message(), {}, this);

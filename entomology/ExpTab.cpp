@@ -6,6 +6,7 @@
 #include "platform/system/DataFolder.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/ExportProgress.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
@@ -201,7 +202,8 @@ QString exportaTabela(const QSqlDatabase &db, int code, int module, const QStrin
     } catch (const files::ExportCancelled &) {
         throw; // the user's choice, not a failure to record
     } catch (const db::DbError &e) {
-        throw ExportError(e.message());
+        // The error file gets the plain words; the log the database's own.
+        throw ExportError(ui::dbErrorText(e));
     } catch (const files::FileError &e) {
         throw ExportError(e.message());
     }

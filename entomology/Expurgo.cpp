@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -24,6 +25,14 @@ namespace murva::entomology {
 namespace {
 
 using Column = db::PagedModel::Column;
+
+// What a purge of the survey's row that failed says.
+QString naoRemovido(const QString &numero)
+{
+    return QStringLiteral("Não foi possível remover o registro nº ") + numero
+           + QStringLiteral(", pois ainda existe uma referência em QE701010 ")
+           + QStringLiteral("\"Tratamento Anti-Vetorial\"") + QStringLiteral(" no Banco de Processamento");
+}
 
 Column dateColumn(const QString &field, const QString &title)
 {
@@ -67,7 +76,7 @@ void openList(db::PagedModel *model, QTableView *grid, const QString &table, con
         model->refresh();
     } catch (const db::DbError &e) {
         model->clear();
-        ui::dialogs().error(e.message(), {}, parent);
+        ui::showDbError(e, parent);
         return;
     }
     if (model->rowCount() > 0)
@@ -277,7 +286,7 @@ void TfrmExpurgoBase::executarClick()
             ui::dialogs().error(mensagemFalhaPasso(steps.at(m_passo - 1)), {}, this);
     } catch (const db::DbError &e) {
         // A step that could not be called: its error, and the picker back.
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     } catch (const std::exception &e) {
         ui::dialogs().error(QString::fromStdString(e.what()), {}, this);
     }
@@ -354,11 +363,10 @@ void TfrmExpurgo3::btOkClick()
         ui::dialogs().information(QStringLiteral("Registro nº ") + numero
                                       + QStringLiteral(" Foi removido da tabela QE701001 no Banco de Processamento"),
                                   {}, this);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, naoRemovido(numero), ui::Kind::Warning);
     } catch (const std::exception &) {
-        ui::dialogs().warning(QStringLiteral("Não foi possível remover o registro nº ") + numero
-                                  + QStringLiteral(", pois ainda existe uma referência em QE701010 ")
-                                  + QStringLiteral("\"Tratamento Anti-Vetorial\"") + QStringLiteral(" no Banco de Processamento"),
-                              {}, this);
+        ui::dialogs().warning(naoRemovido(numero), {}, this);
     }
     GroupBox1->setEnabled(true);
     GroupBox2->setEnabled(true);

@@ -1,6 +1,7 @@
 #include "entomology/ExpurgoServico.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Save.h"
@@ -166,6 +167,9 @@ QString ServicoExpurgoBanco::run(const std::function<void()> &step)
     try {
         step();
     } catch (const db::DbError &e) {
+        // The screen shows its own words for the step; the database's go to
+        // the log.
+        db::logDbError(e);
         m_erro = e.message();
         return QStringLiteral("N");
     } catch (const std::runtime_error &e) {
@@ -187,7 +191,7 @@ QString ServicoExpurgoBanco::BaixaRegistrosZooPesq(int n, int passo)
                        .toInt()
                    > 0)
             throw db::DbError(QSqlError(QStringLiteral("Registro referenciado em QE701010 ou QE701002"), {},
-                                        QSqlError::StatementError),
+                                        QSqlError::StatementError, QStringLiteral("23503")),
                               false);
         db::save(m_proc, [&] {
             db::execute(m_proc, QStringLiteral("delete from qe701001 where nridepes = :n"), {{QStringLiteral("n"), n}});

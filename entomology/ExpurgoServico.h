@@ -3,16 +3,18 @@
 // from the processing database into the research database, then removed
 // from the processing database, one numbered step at a time.
 //
-// Survey steps:  1 qe701001, 2 qe701007 (missing weeks), 3 qe701030 (missing
-// areas), 4 qe701002, 5 qe701003, 6 qe701020 (missing container types),
-// 7 qe701004, 8 qe701005, 9 qe701006 (missing staff), 10 qe701008 (missing
-// blocks), 11 qe701009 (the survey's completed blocks) inserted; 12
-// qe701009, 13 qe701005, 14 qe701004, 15 qe701003, 16 qe701002 deleted; 17
-// the survey's own qe701001 row deleted, refused while a treatment or a
-// bulletin of the processing database refers to it.
-// Treatment steps: 1 qe701010, 2 qe701011, 3 qe701012, 4 qe701013, 5
-// qe701009 inserted; 6 qe701009, 7 qe701013, 8 qe701012, 9 qe701011, 10
-// qe701010 deleted.
+// Survey steps:
+//   1-11  inserted: qe701001, qe701007 (missing weeks), qe701030 (missing
+//         areas), qe701002, qe701003, qe701020 (missing container types),
+//         qe701004, qe701005, qe701006 (missing staff), qe701008 (missing
+//         blocks), qe701009 (the survey's completed blocks)
+//   12-16 deleted: qe701009, qe701005, qe701004, qe701003, qe701002
+//   17    the survey's own qe701001 row deleted; refused while a treatment
+//         or a bulletin of the processing database refers to it
+//
+// Treatment steps:
+//   1-5   inserted: qe701010, qe701011, qe701012, qe701013, qe701009
+//   6-10  deleted: qe701009, qe701013, qe701012, qe701011, qe701010
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -54,7 +56,8 @@ public:
     QString BaixaRegistrosZooPesq(int nridepes, int numPasso) override;
     QString BaixaRegistrosZooTrat(int nridetra, int numPasso) override;
 
-    // Why the last step answered "N" (the database's message).
+    // Why the last step answered "N", in plain words (the database's own
+    // text went to the error log).
     const QString &ultimoErro() const { return m_erro; }
 
 private:

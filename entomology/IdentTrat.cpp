@@ -241,7 +241,7 @@ QVariantMap TfrmIdentTrat::valores() const
             {QStringLiteral("pcdsupatt"), converteInteiro(edtCdsupatt->text())},
             {QStringLiteral("pnridesep"), converteInteiro(edtNridesep->text())},
             {QStringLiteral("pdtreaatt"), converteData(mseDtreaatt->text()).startOfDay()},
-            {QStringLiteral("pcddigatt"), gCdauxsanInt}};
+            {QStringLiteral("pcddigatt"), shell::ctx::cdauxsan()}};
 }
 
 qint64 TfrmIdentTrat::insereRegistro()

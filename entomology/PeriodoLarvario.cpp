@@ -27,13 +27,17 @@ bool verificaPeriodo(QLineEdit *inicio, QLineEdit *fim, bool saindoDoFim, const 
     // The system's data begin here.
     static const QDate implantacao(1998, 1, 1);
     const QDate ini = sys::parseDate(inicio->text());
+    const QDate fi = sys::parseDate(fim->text());
+    if (ini.isValid() && ini < implantacao)
+        return recusa(QStringLiteral("Data inicial menor que de implantação"), inicio);
+    // Leaving the last day, a day that is no date is named as the last day
+    // and keeps the focus there; leaving the first, as the first.
+    if (saindoDoFim && (!ini.isValid() || !fi.isValid()))
+        return recusa(QStringLiteral("Data final inválida"), fim);
     if (!ini.isValid())
         return recusa(mensagens.inicialInvalida, inicio);
-    if (ini < implantacao)
-        return recusa(QStringLiteral("Data inicial menor que de implantação"), inicio);
-    const QDate fi = sys::parseDate(fim->text());
     if (!fi.isValid())
-        return saindoDoFim ? recusa(QStringLiteral("Data final inválida"), fim) : true;
+        return true;
     if (fi < ini)
         return recusa(mensagens.finalMenor, inicio);
     return true;

@@ -1,6 +1,7 @@
 #include "entomology/RegisterLists.h"
 
 #include "entomology/ReportFrame.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "shell/Context.h"
 
@@ -129,7 +130,8 @@ protected:
             rows = select(m_db, QStringLiteral("select cdideuns, nmfanuns, cdidedts from ")
                                     + db::Dialect::of(m_db).otherTable(db::Dialect::zsciDatabase(), QStringLiteral("zsci0010"))
                                     + QStringLiteral(" where nmfanuns like 'DISTRITO%' order by cdideuns"));
-        } catch (const db::DbError &) {
+        } catch (const db::DbError &e) {
+            db::logDbError(e);
         }
         m_report.setRows(rows);
     }

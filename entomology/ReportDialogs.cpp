@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "platform/ui/DateField.h"
@@ -381,7 +382,7 @@ void TfrmParam391::rdgSelecaoClick(int item)
             rows = dbgAgente->rowCount() > 0;
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     bitAtualizar->setEnabled(rows);
 }

@@ -1,8 +1,10 @@
 #include "entomology/ReportFrame.h"
 
 #include "platform/db/Query.h"
+#include "platform/report/Font.h"
 #include "platform/system/DataFolder.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 
@@ -244,7 +246,7 @@ NumberedReport::NumberedReport(const ReportInfo &info, const ReportParams &param
 {
     m_params.number = info.number;
     m_report.setTitle(reportCode(info.number));
-    m_report.setFont(QFont(QStringLiteral("Arial"), 8));
+    m_report.setFont(report::pageFont(8));
     m_report.beforeRun = [this](Report &) { startRun(); };
     m_report.afterRun = [this](Report &, const Document &) { endRun(); };
 }
@@ -311,7 +313,7 @@ int NumberedReport::preview(QWidget *parent)
     } catch (const ReportError &e) {
         ui::dialogs().error(e.message(), {}, parent);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, parent);
+        ui::showDbError(e, parent);
     }
     m_inRun = false;
     return 0;

@@ -3,6 +3,7 @@
 #include "entomology/ReportFrame.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ShowDbError.h"
 
 namespace murva::entomology {
 
@@ -250,7 +251,7 @@ public:
             ui::dialogs().error(e.message(), {}, parent);
             return 0;
         } catch (const db::DbError &e) {
-            ui::dialogs().error(e.message(), {}, parent);
+            ui::showDbError(e, parent);
             return 0;
         }
         if (m_agents.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/DateField.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -135,7 +136,7 @@ bool TfrmSemEpid::listaAno(const QString &ano)
                                   new QStandardItem(db::trimmed(q.value(QStringLiteral("dsidesep"))))});
         }
     } catch (const db::DbError &e) {
-        mostraErro(e.message());
+        ui::showDbError(e, this);
         return false;
     }
     return true;

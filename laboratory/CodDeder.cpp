@@ -219,7 +219,11 @@ void TfrmcodDeder::btnokClick()
                                       {}, this);
             return;
         }
-        const QList<BoletimRecebido> coded = r.registrar(proto, code, gCdauxsanInt);
+        const QList<BoletimRecebido> coded = r.registrar(proto, code, shell::ctx::cdauxsan());
+        // Every bulletin of the protocol, late ones included, now has its
+        // code: none is left to register.
+        TreeView1->clear();
+        TreeView3->clear();
         TreeView2->clear();
         auto *root = new QTreeWidgetItem(TreeView2);
         root->setText(0, code);

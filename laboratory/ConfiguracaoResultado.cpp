@@ -93,10 +93,11 @@ namespace {
 void linkResults(const QSqlDatabase &db, int metodo, const QList<int> &resultados)
 {
     db::execute(db, S("DELETE FROM Tipo_resultado_tipo_metodo_exame WHERE id_tipo_metodo_exame = :m"), {{S("m"), metodo}});
-    db::Query q(db, S("INSERT INTO Tipo_resultado_tipo_metodo_exame (Id_Tipo_resultado, id_tipo_metodo_exame)"
-                      " VALUES (:r, :m)"));
-    for (int r : resultados)
-        q.bind(S("r"), r).bind(S("m"), metodo).exec();
+    // Each link keeps its place in the list as written.
+    db::Query q(db, S("INSERT INTO Tipo_resultado_tipo_metodo_exame (Id_Tipo_resultado, id_tipo_metodo_exame, ordem)"
+                      " VALUES (:r, :m, :o)"));
+    for (int i = 0; i < resultados.size(); ++i)
+        q.bind(S("r"), resultados.at(i)).bind(S("m"), metodo).bind(S("o"), i + 1).exec();
 }
 } // namespace
 
@@ -156,10 +157,11 @@ void ConfiguracaoResultado::excluirMetodo(int id) const
 
 QList<ResultadoDoMetodo> ConfiguracaoResultado::resultadosDoMetodo(int id) const
 {
-    // The link table's order (as the rows were written) keeps the grid stable.
+    // The links' written order (their ordinal, the same on both engines)
+    // keeps the grid stable.
     db::Query q(m_db, S("SELECT r.Id_Tipo_resultado, r.nome FROM Tipo_resultado_tipo_metodo_exame l"
                         " JOIN Tipo_Resultado r ON r.Id_Tipo_resultado = l.Id_Tipo_resultado"
-                        " WHERE l.id_tipo_metodo_exame = :m ORDER BY r.nome"));
+                        " WHERE l.id_tipo_metodo_exame = :m ORDER BY coalesce(l.ordem, 0), l.Id_Tipo_resultado"));
     q.bind(S("m"), id).exec();
     QList<ResultadoDoMetodo> out;
     while (q.next())

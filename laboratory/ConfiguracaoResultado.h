@@ -1,10 +1,12 @@
 #pragma once
-// The laboratory's result vocabulary and the rules built on it: result
-// types, exam methods with the results each may give, biological materials,
-// the final-result decision table, the methods a district may use per
-// material, the districts that type their own results and the technical
-// responsible. Checks return the refusal's message (empty: go on); database
-// failures throw DbError, and every write of one action is one transaction.
+// The laboratory's result vocabulary and the rules built on it:
+// - result types, and exam methods with the results each may give;
+// - biological materials and the methods a district may use per material;
+// - the final-result decision table;
+// - the districts that type their own results;
+// - the technical responsible.
+// Checks return the refusal's message (empty: go on). Database failures
+// throw DbError; every write of one action is one transaction.
 #include <QList>
 #include <QSet>
 #include <QSqlDatabase>

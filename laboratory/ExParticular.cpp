@@ -654,7 +654,7 @@ void TfrmExParticular::Gravar()
         dataset()->setValue(S("CodLab"), codigo(dblLaboratorio));
         const QString cep = ExParticularRegras::soDigitos(dbeCEP->text());
         dataset()->setValue(S("CEP"), cep.isEmpty() ? QVariant() : QVariant(cep));
-        ExParticularRegras::gravar(*dataset(), db, derivacao, shell::ctx::numinca(), gCdauxsanInt);
+        ExParticularRegras::gravar(*dataset(), db, derivacao, shell::ctx::numinca(), shell::ctx::cdauxsan());
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
         return;

@@ -2,6 +2,7 @@
 
 #include "platform/db/Dialect.h"
 #include "platform/db/Fold.h"
+#include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
@@ -123,19 +124,11 @@ qint64 ExameParticularAntigo::grava(const QSqlDatabase &db, QVariantMap dados, q
         if (codigo < 0) {
             valores.insert(QStringLiteral("inseridopor"), usuario);
             valores.insert(QStringLiteral("inseridoem"), QDateTime::currentDateTime());
-            QStringList cols, binds;
-            for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
-                cols << it.key();
-                binds << QLatin1Char(':') + it.key();
-            }
             codigo = db::insertWithNextKey(
                 db, QStringLiteral("ExameParticular"), QStringLiteral("CodigoExameParticular"), {}, {}, [&](qint64 key) {
-                    QVariantMap b = valores;
-                    b.insert(QStringLiteral("codigo"), double(key));
-                    db::execute(db,
-                                QStringLiteral("INSERT INTO ExameParticular (CodigoExameParticular, %1) VALUES (:codigo, %2)")
-                                    .arg(cols.join(QStringLiteral(", ")), binds.join(QStringLiteral(", "))),
-                                b);
+                    QVariantMap row = valores;
+                    row.insert(QStringLiteral("CodigoExameParticular"), double(key));
+                    db::insertRow(db, QStringLiteral("ExameParticular"), row);
                 });
         } else {
             valores.insert(QStringLiteral("modificadopor"), usuario);

@@ -7,6 +7,7 @@
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
+#include "shell/ComboLists.h"
 #include "shell/Context.h"
 #include "shell/ExportProgress.h"
 #include "shell/ShellHooks.h"
@@ -113,11 +114,9 @@ TfrmExportaDadosDEDER::TfrmExportaDadosDEDER(QWidget *parent) : QDialog(parent)
 
 void TfrmExportaDadosDEDER::abreInqueritos()
 {
-    dblInquerito->clear();
-    db::Query q(shell::shellDb(), QStringLiteral("SELECT numinca, descinca FROM qe701040 ORDER BY numinca"));
-    q.exec();
-    while (q.next())
-        dblInquerito->addItem(q.value(1).toString().trimmed(), q.value(0));
+    shell::preencheLista(dblInquerito, shell::shellDb(),
+                         QStringLiteral("SELECT numinca, descinca FROM qe701040 ORDER BY numinca"), {},
+                         QStringLiteral("numinca"), QStringLiteral("descinca"));
     const int current = dblInquerito->findData(shell::ctx::numinca());
     dblInquerito->setCurrentIndex(current >= 0 ? current : (dblInquerito->count() ? 0 : -1));
 }

@@ -3,12 +3,13 @@
 #include "laboratory/LabReports.h"
 #include "laboratory/LabRules.h"
 #include "laboratory/LabWidgets.h"
-#include "platform/ui/DatasetGrid.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DatasetGrid.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "platform/ui/ShowDbError.h"
+#include "shell/ComboLists.h"
 #include "shell/Context.h"
 #include "shell/Register.h"
 #include "shell/ShellHooks.h"
@@ -342,7 +343,7 @@ TfrmGerenciamentoResultado::TfrmGerenciamentoResultado(QWidget *parent) : QDialo
 
 ConfiguracaoResultado TfrmGerenciamentoResultado::config() const
 {
-    return ConfiguracaoResultado(shell::shellDb(), gCdauxsanInt);
+    return ConfiguracaoResultado(shell::shellDb(), shell::ctx::cdauxsan());
 }
 
 bool TfrmGerenciamentoResultado::erro(const std::function<void()> &work, const QString &message)
@@ -614,15 +615,16 @@ void TfrmGerenciamentoResultado::abrirCombinacao()
 {
     const int m1 = comboKey(cbxMetodo1);
     const int m2 = comboKey(cbxMetodo2);
-    db::Query q(shell::shellDb(), QStringLiteral("SELECT id_tipo_metodo_exame, nome FROM tipo_metodo_exame ORDER BY nome"));
-    if (erro([&] { q.exec(); }))
+    const auto metodos = [](QComboBox *c) {
+        shell::preencheLista(c, shell::shellDb(),
+                             QStringLiteral("SELECT id_tipo_metodo_exame, nome FROM tipo_metodo_exame ORDER BY nome"),
+                             {}, QStringLiteral("id_tipo_metodo_exame"), QStringLiteral("nome"));
+    };
+    if (erro([&] {
+            metodos(cbxMetodo1);
+            metodos(cbxMetodo2);
+        }))
         return;
-    cbxMetodo1->clear();
-    cbxMetodo2->clear();
-    while (q.next()) {
-        cbxMetodo1->addItem(db::trimmed(q.value(1)), q.value(0));
-        cbxMetodo2->addItem(db::trimmed(q.value(1)), q.value(0));
-    }
     cbxMetodo1->setCurrentIndex(cbxMetodo1->findData(m1));
     cbxMetodo2->setCurrentIndex(cbxMetodo2->findData(m2));
 }
@@ -778,13 +780,10 @@ void TfrmGerenciamentoResultado::gravarConfiguracao()
 
 void TfrmGerenciamentoResultado::abrirTecnicos()
 {
-    db::Query q(shell::shellDb(), QStringLiteral("SELECT cdauxsan, Nome FROM qe701006 WHERE nridedis = 0"
-                                                 " AND CodigoConselho IS NOT NULL ORDER BY Nome, cdauxsan"));
-    q.exec();
-    cbxTecnico->clear();
-    while (q.next())
-        cbxTecnico->addItem(db::trimmed(q.value(1)), q.value(0));
-    cbxTecnico->setCurrentIndex(-1);
+    shell::preencheLista(cbxTecnico, shell::shellDb(),
+                         QStringLiteral("SELECT cdauxsan, Nome FROM qe701006 WHERE nridedis = 0"
+                                        " AND CodigoConselho IS NOT NULL ORDER BY Nome, cdauxsan"),
+                         {}, QStringLiteral("cdauxsan"), QStringLiteral("Nome"));
 }
 
 void TfrmGerenciamentoResultado::mostrarResponsavel()

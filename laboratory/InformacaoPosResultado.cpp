@@ -168,10 +168,10 @@ void TfrmInformacaoPosResultado::Gravar()
         const QDateTime now = db::serverNow(db);
         if (inserting) {
             dataset()->setValue(QStringLiteral("Inserido_Em"), now);
-            dataset()->setValue(QStringLiteral("Inserido_Por"), gCdauxsanInt);
+            dataset()->setValue(QStringLiteral("Inserido_Por"), shell::ctx::cdauxsan());
         } else {
             dataset()->setValue(QStringLiteral("Modificado_Em"), now);
-            dataset()->setValue(QStringLiteral("Modificado_Por"), gCdauxsanInt);
+            dataset()->setValue(QStringLiteral("Modificado_Por"), shell::ctx::cdauxsan());
         }
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/files/Workbook.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/EnterAsTab.h"
 #include "shell/Context.h"
 #include "shell/Screens.h"
 #include "shell/ShellHooks.h"
@@ -85,7 +86,7 @@ TfrmLabLiberaResultado::TfrmLabLiberaResultado(QWidget *parent) : QDialog(parent
     trvProtocolo = new QTreeWidget(this);
     trvProtocolo->setObjectName(QStringLiteral("trvProtocolo"));
     trvProtocolo->setHeaderHidden(true);
-    trvProtocolo->setMinimumWidth(260);
+    trvProtocolo->setMinimumWidth(220);
     body->addWidget(trvProtocolo);
     auto *listCol = new QVBoxLayout;
     lvwAmostra = new QTreeWidget(this);
@@ -124,7 +125,8 @@ TfrmLabLiberaResultado::TfrmLabLiberaResultado(QWidget *parent) : QDialog(parent
             lvwAmostra->topLevelItem(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
     });
     pastaTemporaria = QDir::tempPath();
-    resize(1100, 600);
+    ui::EnterAsTab::install(this);
+    resize(1260, 640);
 }
 
 Liberacao TfrmLabLiberaResultado::liberacao() const { return Liberacao(shell::shellDb(), shell::ctx::numinca()); }
@@ -168,6 +170,13 @@ void TfrmLabLiberaResultado::localizar()
                 s->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
             }
         }
+        root->setExpanded(true);
+    }
+    // The first protocol is chosen and its samples listed at once; the
+    // typist goes on in the tree.
+    if (QTreeWidgetItem *first = trvProtocolo->topLevelItem(0)) {
+        trvProtocolo->setCurrentItem(first);
+        trvProtocolo->setFocus();
     }
 }
 
@@ -201,7 +210,7 @@ void TfrmLabLiberaResultado::gravar()
                               ui::Yes | ui::No, ui::Yes, {}, this) != ui::Yes)
         return;
     try {
-        liberacao().gravar(linhas, gCdauxsanInt);
+        liberacao().gravar(linhas, shell::ctx::cdauxsan());
     } catch (const db::DbError &) {
         ui::dialogs().error(QStringLiteral("Falha ao gravar!"), {}, this);
         return;

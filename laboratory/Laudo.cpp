@@ -3,6 +3,7 @@
 #include "canine/Visualizar.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
@@ -157,6 +158,15 @@ TfrmLaudo::TfrmLaudo(QWidget *parent) : QDialog(parent)
     root->addWidget(right, 1);
     lampada(palette().color(QPalette::Window));
 
+    // What is typed into a criterion's field chooses that criterion.
+    connect(txtboletim, &QLineEdit::textEdited, radioboletim, [this] { radioboletim->setChecked(true); });
+    connect(txtprotocolo, &QLineEdit::textEdited, radioprotocolo, [this] { radioprotocolo->setChecked(true); });
+    for (QDateEdit *d : {txtdataini, txtdatafim})
+        connect(d, &QDateEdit::dateChanged, radioperiodo, [this, d] {
+            if (d->hasFocus())
+                radioperiodo->setChecked(true);
+        });
+    ui::EnterAsTab::install(this);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmLaudo::ok);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(SpeedButton1, &QPushButton::clicked, this, &TfrmLaudo::verificar);
@@ -227,6 +237,10 @@ void TfrmLaudo::ok()
             } restore;
             EmissaoLaudo(db).carimbar(s, QDate::currentDate());
         }
+        // The preview still opens (with its one empty page); the typist is
+        // told first that nothing matched.
+        if (EmissaoLaudo(db).linhas(s).isEmpty())
+            ui::dialogs().information(kNadaAImprimir, {}, this);
         switch (s.resultado) {
         case ResultadoLaudo::Positivo:
             previsualizar<Tfrmrelat0009>(db, s, this);

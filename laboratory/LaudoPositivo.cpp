@@ -364,7 +364,7 @@ void TfrmLaudoPositivo::inserir()
     d.numdistrito = Historico::distritoDestino(gCodDistrito, distritoAmostra);
     d.tipo = QString::number(*tipo);
     d.data = data;
-    d.cddiglaudo = gCdauxsanInt;
+    d.cddiglaudo = shell::ctx::cdauxsan();
     d.dtdiglaudo = dataServidor();
     d.numdistritoDig = shell::ctx::codDistrito();
     try {

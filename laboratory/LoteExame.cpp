@@ -327,11 +327,11 @@ void TfrmLoteExame::Gravar()
         if (inserting) {
             dataset()->setValue(QStringLiteral("Data_validade"), QDateTime(dtpValidade->date(), QTime(0, 0)));
             dataset()->setValue(QStringLiteral("Inserido_em"), now);
-            dataset()->setValue(QStringLiteral("Inserido_por"), gCdauxsanInt);
+            dataset()->setValue(QStringLiteral("Inserido_por"), shell::ctx::cdauxsan());
         } else {
             dataset()->setValue(QStringLiteral("Data_validade"), dtpValidade->dateTime());
             dataset()->setValue(QStringLiteral("Modificado_em"), now);
-            dataset()->setValue(QStringLiteral("Modificado_por"), gCdauxsanInt);
+            dataset()->setValue(QStringLiteral("Modificado_por"), shell::ctx::cdauxsan());
         }
         QList<int> districts;
         for (int row : checkedRows(clbDistrito))

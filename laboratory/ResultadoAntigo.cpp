@@ -361,7 +361,8 @@ void TfrmResultado::showEvent(QShowEvent *event)
     setWindowTitle(QStringLiteral("Resultado DEDER - Usuário logado: ") + gNmauxsan + QLatin1Char(' '));
     StatusBar1->setPanelText(0, gStatusInquerito);
     StatusBar1->setPanelText(1, gDsidedis);
-    m_admin = ResultadoAntigo::administradorLaboratorio(shell::shellDb(), gCdauxsanInt, gCodDistrito.left(4).toInt());
+    m_admin = ResultadoAntigo::administradorLaboratorio(shell::shellDb(), shell::ctx::cdauxsan(),
+                                                        gCodDistrito.left(4).toInt());
     grpConfirmacao->setVisible(m_admin);
 }
 
@@ -572,7 +573,7 @@ void TfrmResultado::entrarConfirmacao()
     if (!m_admin)
         return;
     txtconfresult->setText(QStringLiteral("OK"));
-    txtcodresp->setText(QString::number(gCdauxsanInt));
+    txtcodresp->setText(QString::number(shell::ctx::cdauxsan()));
     txtnomeresp->setText(gNmauxsan);
     txtdtconf->setText(inicioServidor.date().toString(QStringLiteral("dd/MM/yyyy")));
 }
@@ -683,7 +684,7 @@ bool TfrmResultado::salvar()
             {QStringLiteral("re"), txtresultado->text().trimmed()},
             {QStringLiteral("dr"), QDateTime(dataResultado, QTime(0, 0))},
             {QStringLiteral("dd"), inicioServidor},
-            {QStringLiteral("us"), gCdauxsanInt},
+            {QStringLiteral("us"), shell::ctx::cdauxsan()},
             {QStringLiteral("el"), txtresultelisa->text().trimmed()},
             {QStringLiteral("ri"), txtresultrifi->text().trimmed()},
             {QStringLiteral("ql"), ResultadoAntigo::qualidade(chkHeterogenea->isChecked(), chkMofada->isChecked(),
@@ -734,7 +735,7 @@ void TfrmResultado::confirmarTodosClick()
         != ui::Yes)
         return;
     QVariantMap v = chave;
-    v.insert(QStringLiteral("u"), gCdauxsanInt);
+    v.insert(QStringLiteral("u"), shell::ctx::cdauxsan());
     v.insert(QStringLiteral("dt"), QDateTime(inicioServidor.date(), QTime(0, 0)));
     db::execute(shell::shellDb(),
                 QStringLiteral("UPDATE qe701042 SET confamostra = 'OK', respconfamostra = :u, dtconfamostra = :dt"

@@ -5,6 +5,7 @@
 #include "platform/system/TypedDate.h"
 #include "platform/ui/DateCheck.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/EnterAsTab.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "platform/ui/DateField.h"
@@ -198,6 +199,9 @@ TfrmResultadoKRve::TfrmResultadoKRve(QWidget *parent) : QDialog(parent)
     QList<QLineEdit *> busca{mkeCodLab, mkeProtocolo, mkeBoletim, mkeCodAmostra};
     for (QLineEdit *f : busca) {
         f->installEventFilter(this);
+        // Enter in a search field with text runs its search; in a blank one
+        // it moves on as in every other field.
+        connect(f, &QLineEdit::textChanged, f, [f] { f->setProperty(ui::kKeepsEnter, !f->text().trimmed().isEmpty()); });
         connect(f, &QLineEdit::textEdited, this, [busca, f] {
             for (QLineEdit *o : busca)
                 if (o != f)
@@ -216,6 +220,7 @@ TfrmResultadoKRve::TfrmResultadoKRve(QWidget *parent) : QDialog(parent)
         connect(x.data, &QLineEdit::textEdited, this, [this, n] { editado(n); });
         connect(x.diluicao, &QLineEdit::textEdited, this, [this, n] { editado(n); });
     }
+    ui::EnterAsTab::install(this);
     resize(1000, 640);
 }
 

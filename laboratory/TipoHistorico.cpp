@@ -139,10 +139,10 @@ void TfrmTipoHistorico::Gravar()
         const QDateTime agora = db::serverNow(db);
         storeFields();
         if (dataset()->state() == shell::CachedDataset::Insert) {
-            dataset()->setValue(S("InseridoPor"), gCdauxsanInt);
+            dataset()->setValue(S("InseridoPor"), shell::ctx::cdauxsan());
             dataset()->setValue(S("InseridoEm"), agora);
         } else {
-            dataset()->setValue(S("ModificadoPor"), gCdauxsanInt);
+            dataset()->setValue(S("ModificadoPor"), shell::ctx::cdauxsan());
             dataset()->setValue(S("ModificadoEm"), agora);
         }
     } catch (const db::DbError &e) {

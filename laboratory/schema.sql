@@ -74,11 +74,22 @@ CREATE TABLE IF NOT EXISTS tipo_metodo_exame (
 );
 
 -- Results a method may give; rewritten whole for a method
+-- ordem: the place of the result in its method's list, as the links were
+-- written; the screens list a method's results in it.
 CREATE TABLE IF NOT EXISTS Tipo_resultado_tipo_metodo_exame (
   Id_Tipo_resultado INTEGER,
-  id_tipo_metodo_exame INTEGER
+  id_tipo_metodo_exame INTEGER,
+  ordem INTEGER
 );
 CREATE INDEX IF NOT EXISTS Tipo_resultado_tipo_metodo_exame_metodo ON Tipo_resultado_tipo_metodo_exame (id_tipo_metodo_exame);
+-- Databases made before the column: their links take the order of the
+-- result keys, which is as near to the written order as they tell.
+ALTER TABLE Tipo_resultado_tipo_metodo_exame ADD COLUMN ordem INTEGER;
+UPDATE Tipo_resultado_tipo_metodo_exame SET ordem =
+  (SELECT count(*) FROM Tipo_resultado_tipo_metodo_exame x
+    WHERE x.id_tipo_metodo_exame = Tipo_resultado_tipo_metodo_exame.id_tipo_metodo_exame
+      AND x.Id_Tipo_resultado <= Tipo_resultado_tipo_metodo_exame.Id_Tipo_resultado)
+  WHERE ordem IS NULL;
 
 -- Biological materials (also the bulletin's tipomat)
 CREATE TABLE IF NOT EXISTS tipo_amostra (

@@ -1,5 +1,7 @@
 #include "shell/AddressLists.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
+#include "shell/ComboLists.h"
 
 #include <QComboBox>
 
@@ -19,19 +21,18 @@ const QStringList &estadosUF()
 
 void preencherTiposLogradouro(QComboBox *box, const QSqlDatabase &db)
 {
-    box->clear();
     try {
         const db::Dialect d = db::Dialect::of(db);
-        db::Query q(db, QStringLiteral("select Tip_logr, Des_tip_logr from ")
-                            + d.otherTable(db::Dialect::padraoDatabase(), QStringLiteral("tipoLogradouro"))
-                            + QStringLiteral(" order by Des_tip_logr"));
-        q.exec();
-        while (q.next())
-            box->addItem(db::trimmed(q.value(1)), db::trimmed(q.value(0)));
-    } catch (const db::DbError &) {
+        preencheLista(box, db,
+                      QStringLiteral("select Tip_logr, Des_tip_logr from ")
+                          + d.otherTable(db::Dialect::padraoDatabase(), QStringLiteral("tipoLogradouro"))
+                          + QStringLiteral(" order by Des_tip_logr"),
+                      {}, QStringLiteral("Tip_logr"), QStringLiteral("Des_tip_logr"));
+    } catch (const db::DbError &e) {
+        // A desk without the address database offers no street types.
+        db::logDbError(e);
         box->clear();
     }
-    box->setCurrentIndex(-1);
 }
 
 } // namespace murva::shell

@@ -181,6 +181,8 @@ QWidget *TfrmAuxSanitario::focoDoModo(QChar) const
     return supervisor() ? static_cast<QWidget *>(cbxDsidedis) : edtCdauxsan;
 }
 
+QWidget *TfrmAuxSanitario::focoAposInclusao() const { return edtCdauxsan; }
+
 QList<QWidget *> TfrmAuxSanitario::camposDesabilitados() const
 {
     return {cbxDsidedis, edtCdauxsan, dleNmauxsan, cbbTpvinsan, cbbCdatisan, mkeCdsensan};

@@ -43,6 +43,8 @@ public:
 protected:
     QList<QWidget *> camposDoModo(QChar modo) const override;
     QWidget *focoDoModo(QChar modo) const override;
+    // The next agent's code, in the district just used, for every user.
+    QWidget *focoAposInclusao() const override;
     QList<QWidget *> camposDesabilitados() const override;
     void limpaCampos() override;
     QVariantMap leRegistro(qint64 chave) override;

@@ -4,6 +4,7 @@
 #include "platform/system/Formats.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/ShellHooks.h"
 
 #include <QApplication>
@@ -335,7 +336,7 @@ bool TfrmCadastroPadrao::executa(const std::function<void()> &escrita)
         return true;
     } catch (const db::DbError &e) {
         // The fields stay as typed, so the user can correct and try again.
-        mostraErro(e.message());
+        ui::showDbError(e, this);
     } catch (const ErroConversao &e) {
         mostraErro(QString::fromStdString(e.what()));
     }
@@ -450,7 +451,7 @@ bool TfrmCadastroPadrao::IncluiRegistro()
         ui::dialogs().information(m_config.anuncioNumero + QString::number(chave), {}, this);
     GuardaChave();
     LimpaCampos();
-    if (QWidget *foco = focoDoModo(QLatin1Char('i')))
+    if (QWidget *foco = focoAposInclusao())
         foco->setFocus();
     return true;
 }

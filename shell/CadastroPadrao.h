@@ -116,6 +116,9 @@ protected:
     // The field focused when the mode's fields are enabled: by default the
     // first of them; null leaves the focus where it is.
     virtual QWidget *focoDoModo(QChar modo) const;
+    // The field focused after an insert, for the next record: by default
+    // that of the insert mode.
+    virtual QWidget *focoAposInclusao() const { return focoDoModo(QLatin1Char('i')); }
     // Fields Finalizar disables: by default the key and the description.
     virtual QList<QWidget *> camposDesabilitados() const;
     // Empties the screen's fields.
@@ -165,7 +168,7 @@ protected:
     static qint64 converteInteiro(const QString &texto);
     // Marks a record as shown (a lookup pick does it).
     void marcaExibido() { m_exibido = true; }
-    // The database's message of a failed statement.
+    // An error box of the screen (a conversion that failed).
     void mostraErro(const QString &mensagem);
 
     // Empties edits and combo boxes (combos lose their selection).

@@ -9,11 +9,16 @@ namespace murva::shell {
 void preencheLista(QComboBox *c, const QSqlDatabase &db, const QString &sql, const QVariantMap &binds,
                    const QString &chave, const QString &texto)
 {
-    c->clear();
+    // Read whole before the list changes: a failing read leaves it as it was.
     db::Query q(db, sql);
     q.bind(binds).exec();
-    for (const QVariantMap &r : q.rows())
-        c->addItem(db::trimmed(r.value(texto.toLower())), r.value(chave.toLower()));
+    const QList<QVariantMap> rows = q.rows();
+    c->clear();
+    for (const QVariantMap &r : rows) {
+        const QVariant key = r.value(chave.toLower());
+        c->addItem(db::trimmed(r.value(texto.toLower())),
+                   key.typeId() == QMetaType::QString ? QVariant(key.toString().trimmed()) : key);
+    }
     c->setCurrentIndex(-1);
 }
 

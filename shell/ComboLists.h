@@ -11,7 +11,8 @@ class QComboBox;
 namespace murva::shell {
 
 // Fills the list from the statement: column `texto` shown trimmed, column
-// `chave` as data (names in any case); no row chosen. Throws DbError.
+// `chave` as data (a text key trimmed; names in any case); no row chosen.
+// Throws DbError, and then leaves the list as it was.
 void preencheLista(QComboBox *lista, const QSqlDatabase &db, const QString &sql, const QVariantMap &binds,
                    const QString &chave, const QString &texto);
 // The row whose data is the value (compared as trimmed text); -1 for none or an empty value.

@@ -1,11 +1,14 @@
 #include "shell/ConfigBDE.h"
+#include "platform/db/Query.h"
 #include "platform/files/Dbf7Reader.h"
 #include "platform/files/Dbf7Writer.h"
 #include "platform/files/ExportText.h"
 #include "platform/system/DataFolder.h"
 #include "platform/system/SystemInfo.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace murva::shell {
@@ -159,7 +162,8 @@ quint8 TNAVUConfigBDE::ConfigurarBanco(db::Connection &connection, QString &mess
         connection.setParams(params);
 
         if (!connection.open()) {
-            message = databaseName + QStringLiteral(" - Erro ao testar conexão.") + connection.lastError().text();
+            message = databaseName + QStringLiteral(" - Erro ao testar conexão.")
+                      + ui::dbErrorText(db::DbError(connection.lastError(), false));
             result = 3;
         }
     } catch (const files::FileError &e) {
@@ -291,11 +295,19 @@ bool TNAVUConfigBDE::SalvarArquivo(const QList<ConfigRow> &rows, QString &messag
             values << rowValue(r, c);
         data << values;
     }
+    // The table holds the server's password: its folder and the file are
+    // the user's own (0700, 0600), the file so from its first byte.
     const QString target = tableFile();
-    QDir().mkpath(QFileInfo(target).absolutePath());
+    const QString folder = QFileInfo(target).absolutePath();
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, ownerOnly | QFileDevice::ExeOwner);
     const QString temporary = target + QStringLiteral(".tmp");
     QFile::remove(temporary);
-    if (!files::writeDbf7(temporary, fields, data)) {
+    QFile fresh(temporary);
+    const bool created = fresh.open(QIODevice::WriteOnly, ownerOnly);
+    fresh.close();
+    if (!created || !files::writeDbf7(temporary, fields, data)) {
         QFile::remove(temporary);
         message = QStringLiteral("Não foi possível gravar ") + target;
         return false;

@@ -17,7 +17,6 @@ void resetContext()
                        &gBolNrideamo, &gBolQuarteirao, &gBolTpuniamo, &gBolNridetra, &gBolTpuniloc, &gNumbole, &gCatbole, &gNumsitu,
                        &gTipomat, &gDataInicialRel, &gDataFinalRel, &gDistritoRel})
         s->clear();
-    gCdauxsanInt = 0;
     gIdxDistrito = 0;
     gBancoSelecionado = 0;
     gLoginCancelado = 0;

@@ -6,7 +6,6 @@
 // Login context
 inline QString gNmauxsan;            // logged user's name, upper case
 inline QString gCdauxsan;            // logged user's code; empty: nobody logged in
-inline int gCdauxsanInt = 0;         // the same code as a number
 inline QString gCdatisan;            // access level from the login form: SUP, ADM, OPE, CON
 inline QString gCdatisan_2;          // access level read from the user row
 inline QString gCodUsuarioGrupo;     // permission profile

@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/ComboLists.h"
 #include "shell/ShellHooks.h"
 
@@ -30,7 +31,7 @@ void TfrmUsuarioCurso::carregarEscolhas()
         preencheLista(cbxCurso, shellDb(), QStringLiteral("select CodCurso, Nome from Curso order by Nome"), {},
                       QStringLiteral("CodCurso"), QStringLiteral("Nome"));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     cbxCurso->setCurrentIndex(-1);
 }

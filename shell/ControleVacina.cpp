@@ -1,10 +1,12 @@
 #include "shell/ControleVacina.h"
 
+#include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 
@@ -219,7 +221,7 @@ void TfrmControleLista::preencher()
         lvwUsuarios->addTopLevelItems(items);
         lvwUsuarios->resizeColumnToContents(0);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -239,24 +241,14 @@ void TfrmControleLista::Gravar()
             // Each tick is its own action, committed on its own.
             db::save(db, [&] {
                 if (ticked) {
-                    QStringList columns{keyColumn(), QStringLiteral("cdauxsan"), QStringLiteral("nridedis")};
-                    QStringList markers{QStringLiteral(":k"), QStringLiteral(":cdauxsan"), QStringLiteral(":nridedis")};
-                    for (auto it = choice.cbegin(); it != choice.cend(); ++it) {
-                        columns << it.key();
-                        markers << QLatin1Char(':') + it.key();
-                    }
                     db::insertWithNewKey(
                         db, [&] { return db::lowestFreeCode(db, table(), keyColumn(), {}, {}, 0); },
                         [&](qint64 key) {
-                            QVariantMap binds = choice;
-                            binds.insert(QStringLiteral("k"), key);
-                            binds.insert(QStringLiteral("cdauxsan"), cdauxsan);
-                            binds.insert(QStringLiteral("nridedis"), nridedis);
-                            db::execute(db,
-                                        QStringLiteral("insert into %1 (%2) values (%3)")
-                                            .arg(table(), columns.join(QStringLiteral(", ")),
-                                                 markers.join(QStringLiteral(", "))),
-                                        binds);
+                            QVariantMap row = choice;
+                            row.insert(keyColumn(), key);
+                            row.insert(QStringLiteral("cdauxsan"), cdauxsan);
+                            row.insert(QStringLiteral("nridedis"), nridedis);
+                            db::insertRow(db, table(), row);
                         });
                 } else {
                     QVariantMap binds = choice;
@@ -269,9 +261,9 @@ void TfrmControleLista::Gravar()
                 }
             });
         }
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
         // The entry that failed was rolled back; those before it stay written.
-        ui::dialogs().error(QStringLiteral("Erro ao gravar!"), {}, this);
+        ui::showDbError(e, this, QStringLiteral("Erro ao gravar!"));
         return;
     }
     ui::dialogs().information(QStringLiteral("Operação realizada com sucesso!"), {}, this);
@@ -313,7 +305,7 @@ void TfrmUsuarioVacina::carregarEscolhas()
             cbxVacina->addItem(q.value(1).toString().trimmed() + QStringLiteral(" - ") + q.value(0).toString(),
                                q.value(0));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     cbxVacina->setCurrentIndex(-1);
 }

@@ -1,9 +1,11 @@
 #include "shell/DataModule.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/system/DataFolder.h"
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Installation.h"
 #include "shell/Password.h"
 
@@ -69,43 +71,62 @@ bool TdmdZoo::DataModuleCreate()
     sys::applyFormats();
     // The old "padrao..table" and "zsci01..table" names reach the other two
     // databases from the main connection.
-    db::linkOtherDatabases(dtbZoo, dbZsci______, DatabasePadrao);
-    prepareDatabases();
+    prepareDatabases(db::linkOtherDatabases(dtbZoo, dbZsci______, DatabasePadrao));
     reopenDataServer();
     return true;
 }
 
-void TdmdZoo::prepareDatabases()
+void TdmdZoo::prepareDatabases(bool linked)
 {
     // A new database (the embedded files on a first start, or an empty
     // server database named by a configuration table) gets the program's
-    // tables and its installation rows. Failures here surface at the next
-    // query, as the server date's does.
+    // tables and its installation rows.
     struct Target {
         db::Connection *connection;
         db::SchemaTarget target;
     };
     // The central database last: a new installation's filler writes the
     // address database's tables too.
-    for (const Target &t : {Target{&dbZsci______, db::SchemaTarget::Zsci}, Target{&DatabasePadrao, db::SchemaTarget::Padrao},
-                            Target{&dtbZoo, db::SchemaTarget::Main}}) {
-        if (!t.connection->open())
+    const Target targets[] = {{&dbZsci______, db::SchemaTarget::Zsci},
+                              {&DatabasePadrao, db::SchemaTarget::Padrao},
+                              {&dtbZoo, db::SchemaTarget::Main}};
+    // An ordinary start: one statement on the central connection checks all
+    // three; the other two connections open only when first used.
+    QList<db::SchemaTarget> stale;
+    if (!linked)
+        stale = {db::SchemaTarget::Zsci, db::SchemaTarget::Padrao, db::SchemaTarget::Main};
+    else if (dtbZoo.open())
+        stale = db::staleSchemas(dtbZoo.database(), {db::SchemaTarget::Zsci, db::SchemaTarget::Padrao,
+                                                     db::SchemaTarget::Main});
+    const auto report = [](const db::Connection &c, const db::DbError &e) {
+        ui::showDbError(e, nullptr, QStringLiteral("Não foi possível preparar o banco de dados %1.").arg(c.name()));
+    };
+    for (const Target &t : targets) {
+        if (!stale.contains(t.target) || !t.connection->open())
             continue;
         try {
             db::ensureSchema(t.connection->database(), t.target);
-            // An installed database needs neither its filler nor its rows.
-            if (t.target == db::SchemaTarget::Main && !installationComplete(t.connection->database())) {
-                fillNewInstallation();
-                ensureInstallation(t.connection->database());
-            }
         } catch (const db::DbError &e) {
-            qWarning("%s: %s", qPrintable(t.connection->name()), qPrintable(e.message()));
-        } catch (const PasswordHashError &) {
-            qWarning("%s: %s", qPrintable(t.connection->name()), qPrintable(PasswordHashError::message()));
+            report(*t.connection, e);
         }
-        if (!t.connection->params().keepConnection)
+        if (!t.connection->params().keepConnection && t.target != db::SchemaTarget::Main)
             t.connection->close();
     }
+    if (!dtbZoo.open())
+        return;
+    try {
+        // An installed database needs neither its filler nor its rows.
+        if (!installationComplete(dtbZoo.database())) {
+            fillNewInstallation();
+            ensureInstallation(dtbZoo.database());
+        }
+    } catch (const db::DbError &e) {
+        report(dtbZoo, e);
+    } catch (const PasswordHashError &) {
+        ui::dialogs().error(PasswordHashError::message());
+    }
+    if (!dtbZoo.params().keepConnection)
+        dtbZoo.close();
 }
 
 void TdmdZoo::fillNewInstallation()
@@ -117,6 +138,9 @@ void TdmdZoo::fillNewInstallation()
         return;
     try {
         filler(dtbZoo.database(), DatabasePadrao.database());
+    } catch (const db::DbError &e) {
+        db::logDbError(e);
+        qWarning("%s", qPrintable(e.message()));
     } catch (const std::exception &e) {
         qWarning("%s", e.what());
     }
@@ -129,7 +153,7 @@ QDateTime TdmdZoo::reopenDataServer()
     try {
         qryDataServerdataServer = db::serverNow(dtbZoo.database());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message());
+        ui::showDbError(e);
     }
     return qryDataServerdataServer;
 }
@@ -150,7 +174,8 @@ bool TdmdZoo::apontarBanco(const QString &alias)
         db::ensureSchema(dtbZoo.database(), db::SchemaTarget::Main);
         if (!installationComplete(dtbZoo.database()))
             ensureInstallation(dtbZoo.database());
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        db::logDbError(e);
         return false;
     } catch (const PasswordHashError &) {
         return false;

@@ -51,7 +51,7 @@ public:
 
 private:
     void useBuiltIn(db::Connection &connection, const QString &fileBase);
-    void prepareDatabases();
+    void prepareDatabases(bool linked);
     void fillNewInstallation();
     QString m_alias = QStringLiteral("MURva_ZPDR");
 };

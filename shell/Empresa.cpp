@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/DataModule.h"
 #include "shell/ShellHooks.h"
@@ -77,6 +78,29 @@ TfrmEmpresa::TfrmEmpresa(QWidget *parent)
     setObjectName(QStringLiteral("frmEmpresa"));
     setWindowTitle(QStringLiteral("007 - Empresa."));
     setProperty("Tag", 7);
+    // The search grid names each column as the screen does and shows the
+    // audit stamps as dates.
+    dataset()->setGridColumns({{QStringLiteral("codEmpresa"), QStringLiteral("Código")},
+                               {QStringLiteral("razaoSocial"), QStringLiteral("Razão Social")},
+                               {QStringLiteral("nomeFantasia"), QStringLiteral("Nome Fantasia")},
+                               {QStringLiteral("CNPJ"), QStringLiteral("CNPJ")},
+                               {QStringLiteral("inscricaoEstadual"), QStringLiteral("Inscrição Estadual")},
+                               {QStringLiteral("cep"), QStringLiteral("CEP")},
+                               {QStringLiteral("LogradouroTipo"), QStringLiteral("Tipo Logr.")},
+                               {QStringLiteral("logradouro"), QStringLiteral("Logradouro")},
+                               {QStringLiteral("numero"), QStringLiteral("Número")},
+                               {QStringLiteral("complemento"), QStringLiteral("Complemento")},
+                               {QStringLiteral("bairro"), QStringLiteral("Bairro")},
+                               {QStringLiteral("cidade"), QStringLiteral("Cidade")},
+                               {QStringLiteral("UF"), QStringLiteral("UF")},
+                               {QStringLiteral("telefone1"), QStringLiteral("Telefone1")},
+                               {QStringLiteral("telefone2"), QStringLiteral("Telefone2")},
+                               {QStringLiteral("fax"), QStringLiteral("Fax")},
+                               {QStringLiteral("InseridoPor"), QStringLiteral("Inserido por")},
+                               {QStringLiteral("InseridoEm"), QStringLiteral("Inserido em")},
+                               {QStringLiteral("ModificadoPor"), QStringLiteral("Modificado por")},
+                               {QStringLiteral("ModificadoEm"), QStringLiteral("Modificado em")}});
+    dataset()->setDateColumns({QStringLiteral("InseridoEm"), QStringLiteral("ModificadoEm")});
 
     grpDadosEmpresa = new QGroupBox(QStringLiteral("Dados da Empresa"), tabPrincipal);
     grpDadosEmpresa->setObjectName(QStringLiteral("grpDadosEmpresa"));
@@ -270,7 +294,7 @@ void TfrmEmpresaSelRelatorio::OK()
         auto rep = choice == 0 ? m_empresa->relatorioGeral() : m_empresa->relatorioIndividual();
         rep->preview(this);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 

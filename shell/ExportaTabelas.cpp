@@ -4,6 +4,7 @@
 #include "platform/files/DbfWriter.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/ShellHooks.h"
 
 #include <QApplication>
@@ -84,8 +85,8 @@ void exportaTabela(int command, QWidget *parent)
     } catch (const files::FileError &) {
         ui::dialogs().error(QStringLiteral("Erro ao transferir arquivo!"), {}, parent);
         return;
-    } catch (const db::DbError &) {
-        ui::dialogs().error(QStringLiteral("Erro ao transferir arquivo!"), {}, parent);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, parent, QStringLiteral("Erro ao transferir arquivo!"));
         return;
     }
     if (!QFileInfo::exists(path)) {

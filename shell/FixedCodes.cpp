@@ -28,6 +28,14 @@ const QStringList &monthNames()
 
 QString monthName(int month) { return month >= 1 && month <= 12 ? monthNames().at(month - 1) : QString(); }
 
+QStringList numberedMonthNames(int width)
+{
+    QStringList items;
+    for (int m = 1; m <= 12; ++m)
+        items << QStringLiteral("%1 - %2").arg(m, width, 10, QLatin1Char('0')).arg(monthName(m));
+    return items;
+}
+
 bool isPositiveLike(const QString &result)
 {
     const QString r = result.trimmed();

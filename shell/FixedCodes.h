@@ -19,6 +19,10 @@ int monthOfLabCode(const QString &code);
 const QStringList &monthNames();
 // 1..12 to its name; empty outside.
 QString monthName(int month);
+// The twelve names as the month lists show them, each after its number and
+// " - ", the number padded with zeros to the width: "01 - Janeiro" (width 2),
+// "1 - Janeiro" (width 1).
+QStringList numberedMonthNames(int width);
 
 // A result that counts as positive: "PO" or "RE" (trimmed text).
 bool isPositiveLike(const QString &result);

@@ -1,4 +1,5 @@
 #include "shell/Installation.h"
+#include "platform/db/Insert.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
 #include "shell/FormRegister.h"
@@ -61,16 +62,11 @@ void ensureReferenceRows(const QSqlDatabase &db)
     for (const ReferenceTable &t : referenceTables()) {
         if (db::scalar(db, QStringLiteral("SELECT count(*) FROM ") + t.table).toInt() > 0)
             continue;
-        QStringList marks;
-        for (int i = 0; i < t.columns.size(); ++i)
-            marks << QStringLiteral(":v%1").arg(i);
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(t.table, t.columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
         for (const QVariantList &row : t.rows) {
             QVariantMap values;
             for (int i = 0; i < row.size(); ++i)
-                values.insert(QStringLiteral("v%1").arg(i), row.at(i));
-            db::execute(db, sql, values);
+                values.insert(t.columns.at(i), row.at(i));
+            db::insertRow(db, t.table, values);
         }
     }
 }

@@ -1,9 +1,11 @@
 #include "shell/Login.h"
 
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/DataModule.h"
 #include "shell/LookupEdit.h"
@@ -310,7 +312,7 @@ void TfrmIdentUsu::cbxDsidedisExit()
             dbcNomeUser->addItem(db::trimmed(q.value(QStringLiteral("nmauxsan"))));
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message());
+        ui::showDbError(e);
     }
     dbcNomeUser->setCurrentIndex(-1);
     m_loading = false;
@@ -388,7 +390,7 @@ void TfrmIdentUsu::dleNmauxsanSelect(const QString &, QString &, QString &)
                                        {QStringLiteral("pCdauxsan"), edtCdauxsan->text().toInt()}});
         m_senha = v.toString();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message());
+        ui::showDbError(e);
     }
     mkeCdsensan->setFocus();
 }
@@ -417,8 +419,9 @@ void TfrmIdentUsu::rehash(const QString &typed, int code, int district)
                     {{QStringLiteral("hash"), hash},
                      {QStringLiteral("code"), code},
                      {QStringLiteral("dis"), district}});
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
         // The plain row still works; the next login tries again.
+        db::logDbError(e);
     }
 }
 
@@ -507,9 +510,8 @@ void TfrmIdentUsu::bitOkClick()
         gDsidedis = stbUser->panelText(0);
         gNridedis = QString::number(district);
         gCdatisan_2 = db::trimmed(row.value(QStringLiteral("cdatisan")));
-        gCdauxsanInt = code;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
 

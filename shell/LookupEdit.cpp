@@ -1,8 +1,10 @@
 #include "shell/LookupEdit.h"
 
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -86,10 +88,21 @@ QList<QVariantList> LookupRows::read(int limit)
     // driver hand over every row before the first.
     q.raw().setForwardOnly(true);
     QString sql = m_sql;
-    if (limit > 0) {
-        sql = m_apart ? QStringLiteral("WITH murva_busca AS MATERIALIZED (\n") + m_sql
-                            + QStringLiteral("\n) SELECT * FROM murva_busca LIMIT ") + QString::number(limit)
-                      : m_sql + QStringLiteral("\nLIMIT ") + QString::number(limit);
+    if (limit > 0 && m_apart) {
+        // The matches are gathered apart from their order, and only the page
+        // is sorted out of them: the first rows of the order are picked
+        // without sorting every match. An order by anything but plain
+        // columns of the result stays with the rows it sorts.
+        static const QRegularExpression order(
+            QStringLiteral("^(.*)\\border\\s+by\\s+(\\w+(?:\\s+(?:asc|desc))?(?:\\s*,\\s*\\w+(?:\\s+(?:asc|desc))?)*)\\s*$"),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch m = order.match(m_sql);
+        sql = QStringLiteral("WITH murva_busca AS MATERIALIZED (\n") + (m.hasMatch() ? m.captured(1) : m_sql)
+              + QStringLiteral("\n) SELECT * FROM murva_busca")
+              + (m.hasMatch() ? QStringLiteral(" ORDER BY ") + m.captured(2) : QString()) + QStringLiteral(" LIMIT ")
+              + QString::number(limit);
+    } else if (limit > 0) {
+        sql = m_sql + QStringLiteral("\nLIMIT ") + QString::number(limit);
     }
     q.prepare(sql);
     q.bind(m_binds);
@@ -169,7 +182,7 @@ void LookupRows::fetchMore(const QModelIndex &parent)
         rows = read(want);
     } catch (const db::DbError &e) {
         // The rows already shown stay; the grid simply stops growing.
-        qWarning("%s", qPrintable(e.message()));
+        db::logDbError(e);
         m_more = false;
         return;
     }
@@ -406,8 +419,9 @@ void TDBLookUpEdit::readColumns()
                 break;
             }
         }
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
         // A table that cannot be read keeps the tag it was given.
+        db::logDbError(e);
     }
     computeTag();
 }
@@ -469,14 +483,6 @@ void TDBLookUpEdit::reportError(const QString &message)
 
 namespace {
 
-// A text expression compared by its characters' codes alone, so that a range
-// of it holds exactly the texts that begin alike (the schema's index of the
-// folded name is declared in the same order).
-QString inCodeOrder(const QString &expr, const db::Dialect &dialect)
-{
-    return expr + (dialect.isPostgres() ? QStringLiteral(" COLLATE \"C\"") : QStringLiteral(" COLLATE BINARY"));
-}
-
 // The search's "like :StrParam" with the name folded as the central
 // database compares names, without regard to case or accents. A value that
 // only begins the name becomes a range of the folded name, which an index of
@@ -506,7 +512,8 @@ QString foldedSearch(const QString &sql, const QVariant &strParam, const db::Dia
         binds.insert(QStringLiteral(":murvaInicio2"), prefix); // each marker once, whatever the driver
         // Past every text that begins with the folded prefix.
         binds.insert(QStringLiteral(":murvaTopo"), QString::fromUcs4(U"\U0010FFFF", 1));
-        const QString name = inCodeOrder(dialect.fold(QStringLiteral("\\1")), dialect);
+        // In code order, as the schema's index of the folded name is declared.
+        const QString name = dialect.inCodeOrder(dialect.fold(QStringLiteral("\\1")));
         out.replace(like, QStringLiteral("(") + name + QStringLiteral(" >= ") + dialect.fold(QStringLiteral(":murvaInicio"))
                               + QStringLiteral(" AND ") + name + QStringLiteral(" < ")
                               + dialect.fold(QStringLiteral(":murvaInicio2")) + QStringLiteral(" || :murvaTopo)"));
@@ -544,16 +551,13 @@ bool TDBLookUpEdit::openQuery(const QStringList &lines, const QVariantMap &binds
             if (whole.match(run).hasMatch())
                 used.insert(marker, it.value());
         }
-        // PostgreSQL's planner would walk the order's index to find the
-        // page's names, far down it when they begin late in the alphabet; the
-        // embedded engine takes the folded name's index of itself.
-        m_query.m_model->open(database, run, used, range && dialect.isPostgres());
+        m_query.m_model->open(database, run, used, range && dialect.walksOrderForRange());
         m_query.m_open = true;
         m_query.m_row = 0;
         return true;
     } catch (const db::DbError &e) {
         m_query.close();
-        reportError(e.message());
+        reportError(ui::dbErrorText(e));
         return false;
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
@@ -672,7 +673,7 @@ void TfrmMENU::AplicaPermissoes()
     try {
         rights = readProfile(shellDb(), gCodUsuarioGrupo);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     QList<QAction *> all = m_menuItems;

@@ -2,6 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/Login.h"
 #include "shell/ShellHooks.h"
@@ -67,6 +68,9 @@ TfrmModulos::TfrmModulos(QWidget *parent) : QDialog(parent)
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    // Tab leaves the grid for OK, and Enter (or a double click) on a row
+    // takes it as OK does.
+    DBGrid1->setTabKeyNavigation(false);
     m_model = new QStandardItemModel(this);
     DBGrid1->setModel(m_model);
     tl->addWidget(DBGrid1);
@@ -93,6 +97,10 @@ TfrmModulos::TfrmModulos(QWidget *parent) : QDialog(parent)
         connect(g, &RadioGroup::clicked, this, [this, g] { otherGroupClick(g); });
     connect(bitAtualizar, &QPushButton::clicked, this, &TfrmModulos::bitAtualizarClick);
     connect(bitSair, &QPushButton::clicked, this, &TfrmModulos::bitSairClick);
+    connect(DBGrid1, &QAbstractItemView::activated, this, [this] {
+        if (bitAtualizar->isEnabled())
+            bitAtualizarClick();
+    });
 }
 
 TfrmModulos::~TfrmModulos()
@@ -161,7 +169,7 @@ void TfrmModulos::openList(bool canine)
             m_model->appendRow(items);
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     m_listed = true;
     DBGrid1->resizeColumnsToContents();

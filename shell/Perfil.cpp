@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
 #include "shell/DataModule.h"
@@ -238,7 +239,7 @@ void TfrmPerfil::abrirLista(const QString &sql)
         q.exec();
         m_rows = q.rows();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     m_estado = Estado::Consulta;
     m_current = -1;
@@ -369,8 +370,8 @@ void TfrmPerfil::actGravarExecute()
                 return;
             }
         }
-    } catch (const db::DbError &) {
-        info(falha);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, falha, ui::Kind::Information);
         return;
     }
 
@@ -379,8 +380,8 @@ void TfrmPerfil::actGravarExecute()
         codigo = perfil::grava(m_db, m_estado == Estado::Insercao ? -1 : codigo, nome, memDescricao->toPlainText(),
                                simNao(chkDesabilitado),
                                gCdauxsan.trimmed().isEmpty() ? QVariant() : QVariant(shell::ctx::cdauxsan()));
-    } catch (const db::DbError &) {
-        info(falha);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, falha, ui::Kind::Information);
         return;
     }
 
@@ -392,7 +393,9 @@ void TfrmPerfil::actGravarExecute()
         const QList<QVariantMap> rows = q.rows();
         if (!rows.isEmpty())
             m_rows[m_current] = rows.first();
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        // Written, but not read back: the grid keeps what it showed.
+        ui::showDbError(e, this);
     }
     m_estado = Estado::Consulta;
     const int row = m_current;
@@ -430,7 +433,7 @@ void TfrmPerfil::actExcluirExecute()
         db::execute(m_db, QStringLiteral(" delete from UsuarioGrupo where CodUsuarioGrupo = :cod"),
                     {{QStringLiteral("cod"), codigo}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     const int row = m_current;
@@ -455,7 +458,7 @@ void TfrmPerfil::ModulosChange()
             cbxFormulario->addItem(rotulo, q.value(QStringLiteral("CodFormulario")));
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     carregarDireitos();
 }
@@ -476,7 +479,7 @@ void TfrmPerfil::carregarDireitos()
         q.bind(QStringLiteral("grupo"), codigoAtual()).bind(QStringLiteral("padrao"), padrao).exec();
         m_direitos = q.rows();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     grdFormularios->blockSignals(true);
     grdFormularios->setRowCount(int(m_direitos.size()));
@@ -534,7 +537,7 @@ void TfrmPerfil::IncluirFormularioClick()
                                    {QStringLiteral("Consultar"), simNao(chkConsultar)},
                                    {QStringLiteral("Visualizar"), simNao(chkVisualizar)}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     carregarDireitos();
@@ -555,8 +558,8 @@ void TfrmPerfil::ExcluirFormularioClick()
     try {
         db::execute(m_db, QStringLiteral(" delete from UsuarioGrupoFrm where CodUsuarioGrupoFrm = :cod"),
                     {{QStringLiteral("cod"), m_direitos.at(r).value(QStringLiteral("codusuariogrupofrm"))}});
-    } catch (const db::DbError &) {
-        ui::dialogs().error(QStringLiteral("Erro ao tentar excluir registro! Tente novamente."), {}, this);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, QStringLiteral("Erro ao tentar excluir registro! Tente novamente."));
         return;
     }
     carregarDireitos();
@@ -573,7 +576,7 @@ void TfrmPerfil::TestarClick()
     try {
         rights = direitosParaTeste(m_db, codigoAtual());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     QList<QAction *> componentes;

@@ -2,6 +2,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/ShowDbError.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/DataModule.h"
 
@@ -101,7 +102,7 @@ void TfrmPesquisaUsuario::PesquisarClick()
             grdUsuarios->setItem(row, 2, new QTableWidgetItem(q.value(QStringLiteral("nmauxsan")).toString().trimmed()));
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     if (grdUsuarios->rowCount() > 0)
         grdUsuarios->selectRow(0);

@@ -1,6 +1,7 @@
 #include "platform/ui/OkButton.h"
 #include "shell/RecordInfo.h"
 
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
 #include "platform/ui/ModalRunner.h"
@@ -41,7 +42,8 @@ QString userName(const QSqlDatabase &db, const QVariant &code)
                 {{QStringLiteral("cdauxsan"), c}});
             if (!name.toString().trimmed().isEmpty())
                 return name.toString().trimmed();
-        } catch (const db::DbError &) {
+        } catch (const db::DbError &e) {
+            db::logDbError(e);
         }
     }
     return code.toString().trimmed();

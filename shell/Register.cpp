@@ -2,6 +2,7 @@
 
 #include "platform/db/Columns.h"
 #include "platform/db/Fold.h"
+#include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/DateCheck.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/RecordInfo.h"
 #include "shell/Screens.h"
@@ -259,39 +261,38 @@ void CachedDataset::applyPending(const QSqlDatabase &db)
 {
     if (!isEditing())
         return;
+    // An empty text is written as null.
+    const auto valueOf = [this](const QString &column) {
+        const QVariant v = m_buffer.value(lower(column));
+        return v.typeId() == QMetaType::QString && v.toString().isEmpty() ? QVariant() : v;
+    };
+    if (m_state == Insert) {
+        QVariantMap row;
+        for (const QString &c : std::as_const(m_columns))
+            row.insert(c, valueOf(c));
+        db::insertRow(db, m_table, row);
+        return;
+    }
     QVariantMap binds;
-    QStringList names;
-    QStringList markers;
     QStringList sets;
     for (int i = 0; i < m_columns.size(); ++i) {
         const QString &c = m_columns.at(i);
+        if (m_keys.contains(c, Qt::CaseInsensitive))
+            continue;
         const QString marker = QStringLiteral("c%1").arg(i);
-        QVariant v = m_buffer.value(lower(c));
-        if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
-            v = QVariant();
-        binds.insert(marker, v);
-        names << c;
-        markers << QLatin1Char(':') + marker;
-        if (!m_keys.contains(c, Qt::CaseInsensitive))
-            sets << c + QStringLiteral(" = :") + marker;
+        binds.insert(marker, valueOf(c));
+        sets << c + QStringLiteral(" = :") + marker;
     }
-    if (m_state == Insert) {
-        db::execute(db,
-                    QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(m_table, names.join(QStringLiteral(", ")), markers.join(QStringLiteral(", "))),
-                    binds);
-    } else {
-        QStringList where;
-        for (int i = 0; i < m_keys.size(); ++i) {
-            const QString marker = QStringLiteral("oldkey%1").arg(i);
-            binds.insert(marker, m_oldKeys.value(i));
-            where << m_keys.at(i) + QStringLiteral(" = :") + marker;
-        }
-        db::execute(db,
-                    QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                        .arg(m_table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),
-                    binds);
+    QStringList where;
+    for (int i = 0; i < m_keys.size(); ++i) {
+        const QString marker = QStringLiteral("oldkey%1").arg(i);
+        binds.insert(marker, m_oldKeys.value(i));
+        where << m_keys.at(i) + QStringLiteral(" = :") + marker;
     }
+    db::execute(db,
+                QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                    .arg(m_table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),
+                binds);
 }
 
 void CachedDataset::commitPending()
@@ -393,7 +394,7 @@ bool gravarRegistro(CachedDataset &dataset, const QSqlDatabase &db, QWidget *par
         // The transaction guard has rolled back: the form stays as it was.
         if (inserting)
             dataset.setValue(dataset.keyColumn(), QVariant());
-        ui::dialogs().error(failureMessage.isEmpty() ? e.message() : failureMessage, {}, parent);
+        ui::showDbError(e, parent, failureMessage);
         return false;
     }
     dataset.commitPending();
@@ -619,7 +620,7 @@ bool TfrmRegistroBase::openSql(const QString &sql, const QVariantMap &binds)
         m_dataset->open(sql, binds);
         return true;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return false;
     }
 }
@@ -631,7 +632,7 @@ bool TfrmRegistroBase::reload()
         m_dataset->reopen();
         return true;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return false;
     }
 }
@@ -757,7 +758,7 @@ TfrmRegistroConsulta::TfrmRegistroConsulta(CachedDataset *dataset, const QString
         try {
             m_dataset->reopenOrderedBy(m_dataset->gridColumn(section));
         } catch (const db::DbError &e) {
-            ui::dialogs().error(e.message(), {}, this);
+            ui::showDbError(e, this);
         }
         syncGrid();
     });
@@ -790,7 +791,7 @@ void TfrmRegistroConsulta::Localizar()
             m_dataset->open(m_baseSql + QStringLiteral(" where  ") + condition, binds);
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     syncGrid();
 }
@@ -801,7 +802,7 @@ void TfrmRegistroConsulta::Atualizar()
     try {
         m_dataset->open(m_baseSql, m_baseBinds);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     syncGrid();
 }
@@ -871,7 +872,7 @@ void informacoesRegistro(CachedDataset &dataset, QWidget *parent)
         try {
             dataset.reopen();
         } catch (const db::DbError &e) {
-            ui::dialogs().error(e.message(), {}, parent);
+            ui::showDbError(e, parent);
             return;
         }
     }
@@ -1001,7 +1002,7 @@ void TfrmRegistroPadrao::Deletar()
     try {
         db::execute(shellDb(), deleteSql(), {{QStringLiteral("codigo"), ds->value(ds->keyColumn())}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     ds->cancel();
     openSql(m_settings.selectAll);
@@ -1026,7 +1027,7 @@ bool TfrmRegistroPadrao::gravarAtual()
             ds->cancel();
             return false;
         }
-        ds->setValue(QStringLiteral("ModificadoPor"), gCdauxsanInt);
+        ds->setValue(QStringLiteral("ModificadoPor"), ctx::cdauxsan());
         ds->setValue(QStringLiteral("ModificadoEm"), today);
         if (!gravarRegistro(*ds, shellDb(), this))
             return false;
@@ -1036,7 +1037,7 @@ bool TfrmRegistroPadrao::gravarAtual()
     }
     if (ds->state() != CachedDataset::Insert)
         return false;
-    ds->setValue(QStringLiteral("InseridoPor"), gCdauxsanInt);
+    ds->setValue(QStringLiteral("InseridoPor"), ctx::cdauxsan());
     ds->setValue(QStringLiteral("InseridoEm"), today);
     if (!gravarRegistro(*ds, shellDb(), this))
         return false;

@@ -142,7 +142,7 @@ private:
 // Writes the dataset's pending row in one transaction of the connection. A
 // new row takes the table's largest key + 1 (1 for an empty table), with the
 // retry on a key violation. A failure rolls the transaction back and shows
-// the database's message (or failureMessage when given); false then.
+// the error (failureMessage first when given); false then.
 bool gravarRegistro(CachedDataset &dataset, const QSqlDatabase &db, QWidget *parent = nullptr,
                     const QString &failureMessage = {});
 

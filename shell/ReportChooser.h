@@ -1,10 +1,10 @@
 #pragma once
 // The report chooser: a period inside the current canine survey and a
-// district for the reports chosen by the form's tag. It writes the period
-// and the district into gDataInicialRel, gDataFinalRel and gDistritoRel and
-// opens the report's preview through the screen catalogue; the reports may
-// also read its district combo, so it stays alive (hidden) until the preview
-// closes.
+// district, for the reports chosen by the form's tag.
+// - It writes them into gDataInicialRel, gDataFinalRel and gDistritoRel.
+// - It opens the report's preview through the screen catalogue.
+// - The reports may read its district combo, so it stays alive (hidden)
+//   until the preview closes.
 #include "shell/Screens.h"
 
 #include <QDialog>

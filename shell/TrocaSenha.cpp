@@ -3,6 +3,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/DataModule.h"
 #include "shell/Password.h"
@@ -111,7 +112,7 @@ void TfrmTrocaSenha::OKClick()
         db::execute(m_db, QStringLiteral("UPDATE qe701006 SET cdsensan = :s WHERE cdauxsan = :c AND nridedis = :d"),
                     values);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     } catch (const PasswordHashError &) {
         ui::dialogs().error(PasswordHashError::message(), {}, this);

@@ -1,11 +1,13 @@
 #include "shell/Usuario.h"
 #include "shell/AddressLists.h"
 
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/ComboLists.h"
 #include "shell/Context.h"
@@ -558,7 +560,7 @@ void TfrmUsuario::abrirListas()
         m_tpvinsanLista = db::trimmed(
             db::scalar(m_db, QStringLiteral("SELECT descricao FROM vinculo order by CodVinculo LIMIT 1")));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     // The address reference database may be out of reach; the register
@@ -570,7 +572,8 @@ void TfrmUsuario::abrirListas()
                    + d.otherTable(db::Dialect::padraoDatabase(), QStringLiteral("AreaAbrang"))
                    + QStringLiteral(" order by DES_AREA_ABRN"),
                QStringLiteral("COD_AREA_ABRN"), QStringLiteral("DES_AREA_ABRN"));
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        db::logDbError(e);
         dblLotacao->clear();
     }
     preencherTiposLogradouro(dblLogradouroTipo, m_db);
@@ -730,7 +733,7 @@ void TfrmUsuario::actAtualizarExecute()
     try {
         qryUsuario->open(m_db, sql, binds);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -824,7 +827,7 @@ void TfrmUsuario::actGravarExecute()
             return;
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
 
@@ -857,7 +860,7 @@ void TfrmUsuario::actGravarExecute()
         ui::dialogs().error(PasswordHashError::message(), {}, this);
         return;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
 
@@ -870,7 +873,9 @@ void TfrmUsuario::actGravarExecute()
         const QList<QVariantMap> rows = q.rows();
         if (!rows.isEmpty())
             qryUsuario->replace(qryUsuario->current(), rows.first());
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        // Written, but not read back: the grid keeps what it showed.
+        ui::showDbError(e, this);
     }
     const bool inserido = m_estado == Estado::Insercao;
     m_estado = Estado::Consulta;
@@ -1161,7 +1166,7 @@ void TfrmUsuarioConsulta::LocalizarClick()
     try {
         m_registro->qryUsuario->open(db, sql, binds);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -1246,6 +1251,8 @@ void TfrmAssinaturaDigital::FormShow()
         } else {
             setWindowTitle(m_nome + QStringLiteral(" não tem assinatura digital."));
         }
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, kErroLer);
     } catch (const std::exception &) {
         ui::dialogs().show(ui::Kind::Error, kErroLer, {}, ui::Ok, ui::Ok, this);
     }
@@ -1286,6 +1293,9 @@ void TfrmAssinaturaDigital::GravarClick()
         if (m_nova.isEmpty())
             throw std::runtime_error("no picture");
         CadastroUsuario(m_db).gravaAssinatura(m_nridedis, m_cdauxsan, m_nova);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, kErroGravar);
+        return;
     } catch (const std::exception &) {
         ui::dialogs().show(ui::Kind::Error, kErroGravar, {}, ui::Ok, ui::Ok, this);
         return;

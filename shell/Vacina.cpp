@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
@@ -87,14 +88,14 @@ void TfrmCadastroGrade::Gravar()
     try {
         now = db::serverNow(shellDb());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     if (ds->state() == CachedDataset::Insert) {
-        ds->setValue(QStringLiteral("InseridoPor"), gCdauxsanInt);
+        ds->setValue(QStringLiteral("InseridoPor"), ctx::cdauxsan());
         ds->setValue(QStringLiteral("InseridoEm"), now);
     } else {
-        ds->setValue(QStringLiteral("ModificadoPor"), gCdauxsanInt);
+        ds->setValue(QStringLiteral("ModificadoPor"), ctx::cdauxsan());
         ds->setValue(QStringLiteral("ModificadoEm"), now);
     }
     if (gravarRegistro(*ds, shellDb(), this))
@@ -119,7 +120,7 @@ void TfrmCadastroGrade::Excluir()
         try {
             db::execute(shellDb(), m_settings.deleteSql, {{QStringLiteral("codigo"), code}});
         } catch (const db::DbError &e) {
-            ui::dialogs().error(e.message(), {}, this);
+            ui::showDbError(e, this);
         }
     }
     openSql(m_settings.selectAll);

@@ -1,13 +1,16 @@
 #include "spraying/BirrifacaoPesquisa3.h"
 
 #include "platform/db/Dialect.h"
+#include "platform/db/Failure.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
 #include "platform/files/Workbook.h"
 #include "platform/report/Format.h"
+#include "platform/ui/SaveDialog.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/ExportProgress.h"
 #include "shell/Context.h"
@@ -360,7 +363,7 @@ void TfrmBirrifacaoPesquisa3::carregaInicio()
         while (q.next())
             dblCategoriaBoletim->addItem(db::trimmed(q.value(1)), q.value(0));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     cmbDistrito->setEnabled(gNridedis.trimmed() == QLatin1String("0"));
     cmbDistrito->setEditText(textoDistritoDoUsuario(gNridedis));
@@ -372,7 +375,8 @@ void TfrmBirrifacaoPesquisa3::carregaInicio()
             dttDataInicio->setDate(db::toDateTime(q.value(0)).date());
             dttDataFim->setDate(db::toDateTime(q.value(1)).date());
         }
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        db::logDbError(e);
     }
     // The search opens on its first filter, not on an export button.
     ui::focusFirstField(this);
@@ -424,7 +428,7 @@ bool TfrmBirrifacaoPesquisa3::executaPesquisa(const FiltroBorrifacao &f)
         qryPrincipal->rowValues(0); // the first page, read here so that its errors show here
     } catch (const db::DbError &e) {
         qryPrincipal->clear();
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return false;
     }
     return true;
@@ -457,7 +461,7 @@ void TfrmBirrifacaoPesquisa3::BitBtn1Click()
             r.semanas = q.value(1).toInt();
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     StatusBar1->setPanelText(1, QStringLiteral("Qt.Dias: ") + QString::number(r.dias));
@@ -483,6 +487,8 @@ void TfrmBirrifacaoPesquisa3::actExportarExecute()
     sdgPrincipal.setOption(QFileDialog::DontUseNativeDialog, true);
     // The table of that name is replaced without asking, as the export always did.
     sdgPrincipal.setOption(QFileDialog::DontConfirmOverwrite, true);
+    ui::proposeExportName(sdgPrincipal, QStringLiteral("borrifacao.dbf"),
+                          QStringLiteral("Exportar pesquisa de borrifação - arquivo dBase (.dbf)"));
     if (ui::execModal(sdgPrincipal) != QDialog::Accepted || sdgPrincipal.selectedFiles().isEmpty())
         return;
     const QString escolhido = QDir::toNativeSeparators(sdgPrincipal.selectedFiles().constFirst());
@@ -528,7 +534,7 @@ void TfrmBirrifacaoPesquisa3::actExportarExecute()
         return;
     } catch (const db::DbError &e) {
         reata();
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     ui::dialogs().information(mensagemExportacaoConcluida(pasta, nome), {}, this);
@@ -562,8 +568,8 @@ void TfrmBirrifacaoPesquisa3::ordenarPor(int coluna)
         qryPrincipal->sort(coluna, Qt::AscendingOrder);
         qryPrincipal->refresh();
         qryPrincipal->rowValues(0);
-    } catch (const db::DbError &) {
-        ui::dialogs().error(QStringLiteral("Erro ao ordenar registros."), {}, this);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, QStringLiteral("Erro ao ordenar registros."));
         return;
     }
     StatusBar1->setPanelText(0, QStringLiteral("Registro(os) encontrados: ") + QString::number(qryPrincipal->rowCount()));
@@ -591,7 +597,7 @@ void TfrmBirrifacaoPesquisa3::mkeCodUsuarioExit()
             while (q.next())
                 nomes << db::trimmed(q.value(0));
         } catch (const db::DbError &e) {
-            ui::dialogs().error(e.message(), {}, this);
+            ui::showDbError(e, this);
             return;
         }
     }
@@ -652,7 +658,7 @@ bool TfrmBirrifacaoPesquisa3::linhasBcmri(QList<LinhaBcmri> *linhas)
     try {
         todas = calcularBcmri(m_db, p);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return false;
     } catch (const std::runtime_error &e) {
         ui::dialogs().error(QString::fromStdString(e.what()), {}, this);
@@ -675,7 +681,7 @@ void TfrmBirrifacaoPesquisa3::BitBtn4Click()
     try {
         rel = relBonificacaoBcmri(linhas, resumoBcmri(linhas, filtro()), db::serverNow(m_db));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     rel->preview(this);
@@ -692,7 +698,7 @@ void TfrmBirrifacaoPesquisa3::BitBtn2Click()
     try {
         agora = db::serverNow(m_db);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     const FiltroBorrifacao f = filtro();

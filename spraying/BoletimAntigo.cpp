@@ -110,20 +110,6 @@ QString formataCargas(const QString &texto)
     return QString::asprintf("%8.1f", v.toDouble()).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-QDate dataAntiga(const QString &texto, const QDate &hoje)
-{
-    QDate d = QDate::fromString(texto.trimmed(), S("dd/MM/yy"));
-    if (!d.isValid())
-        return {};
-    // fromString reads the two digits as 19xx: move the year into the window.
-    const int base = hoje.year() - 50;
-    int ano = d.year() % 100;
-    ano += base - base % 100;
-    if (ano < base)
-        ano += 100;
-    return QDate(ano, d.month(), d.day());
-}
-
 QString rotuloCodigoAntigo(const QString &categoria)
 {
     const QString c = categoria.section(QLatin1Char(' '), 0, 0);

@@ -27,9 +27,6 @@ bool cargasValidas(const QString &texto);
 QString formataCargas(const QString &texto);
 // The comma-decimal text as a number; empty for an empty box.
 QVariant cargasValor(const QString &texto);
-// Two-digit years ("dd/mm/yy") fall in the window from 50 years before
-// `hoje`'s year to 49 after; invalid for a text that is no date.
-QDate dataAntiga(const QString &texto, const QDate &hoje);
 // The hint of a category of the older header, and the label of its code box
 // (empty for the categories without a register).
 QString rotuloCodigoAntigo(const QString &categoria);

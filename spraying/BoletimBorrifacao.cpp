@@ -1,6 +1,7 @@
 #include "spraying/BoletimBorrifacao.h"
 
 #include "platform/db/Dialect.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
 #include "shell/Context.h"
@@ -35,7 +36,9 @@ TfrmBoletimBorrifacao::TfrmBoletimBorrifacao(FonteBoletins fonte, QSqlDatabase d
         QString agora;
         try {
             agora = sys::formatDateTime(db::serverNow(m_db));
-        } catch (const db::DbError &) {
+        } catch (const db::DbError &e) {
+            // The page prints without the server's time.
+            db::logDbError(e);
         }
         c.setText(S("qrlDataHora"), agora);
         c.setText(S("qrlPeriodo"),
@@ -100,7 +103,9 @@ QString TfrmBoletimBorrifacao::textoArea(const QVariant &area) const
                               + S(" where cod_area_abrn = :a"),
                           {{S("a"), area.toLongLong()}})
                    .toString();
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        // The page prints the code without its name.
+        db::logDbError(e);
     }
     return area.toString().trimmed() + desc;
 }
@@ -112,7 +117,8 @@ QString TfrmBoletimBorrifacao::nomeAgente(const QVariant &codigo, const QVariant
                           {{S("c"), codigo.toLongLong()}, {S("d"), distrito.toLongLong()}})
             .toString()
             .trimmed();
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        db::logDbError(e);
         return {};
     }
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The rules of the daily spraying bulletins of the current layout (rows keyed
-// on the district nridedis): bulletin numbers per district and operation,
-// item codes (district digit + letter + bulletin number, "A" to "T" without
-// gaps), and the writes of bulletins and items, each one transaction. The
-// spraying screens (the bulletin header, its items editor, the searches and
-// the older bulletin screens) stand on these.
+// on the district nridedis):
+// - bulletin numbers per district and operation;
+// - item codes: district digit + letter + bulletin number, "A" to "T"
+//   without gaps;
+// - the writes of bulletins and items, each one transaction.
+// The bulletin header, its items editor, the searches and the older
+// bulletin screens stand on these.
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>

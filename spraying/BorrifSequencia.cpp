@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/CadastroPadrao.h"
 #include "shell/ComboLists.h"
@@ -251,7 +252,7 @@ void TfrmBorrifSequencia::FormShow()
         shell::preencheLista(dblInquerito, m_db, S("select numinca, descinca from qe701040 order by numinca"), {},
                              S("numinca"), S("descinca"));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     aplicaCategoria(categoriaComAmostra(gCatbole));
     aplicaSituacao();
@@ -377,7 +378,7 @@ void TfrmBorrifSequencia::incluir()
     } catch (const shell::ErroConversao &e) {
         ui::dialogs().error(QString::fromStdString(e.what()), {}, this);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -399,7 +400,7 @@ void TfrmBorrifSequencia::carregar()
     } catch (const shell::ErroConversao &e) {
         ui::dialogs().error(QString::fromStdString(e.what()), {}, this);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -485,7 +486,7 @@ QVariantMap TfrmBorrifSequencia::item() const
     m.insert(S("uniborr"), posicaoOuNulo(cbbuniborr));
     m.insert(S("motirec"), posicaoOuNulo(cbbmotirec));
     m.insert(S("obsborr"), textoOuNulo(txtobsborr->text()));
-    m.insert(S("numdigi"), gCdauxsanInt);
+    m.insert(S("numdigi"), shell::ctx::cdauxsan());
     return m;
 }
 
@@ -557,7 +558,7 @@ void TfrmBorrifSequencia::Ok()
     } catch (const shell::ErroConversao &e) {
         ui::dialogs().error(QString::fromStdString(e.what()), {}, this);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -601,7 +602,7 @@ void TfrmBorrifSequencia::QuadraSaida()
             txtnumquat->setFocus();
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -648,7 +649,7 @@ void TfrmBorrifSequencia::AmostraSaida()
         setWindowTitle(kFaixa);
         Timer1->start();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -700,7 +701,7 @@ void TfrmBorrifSequencia::LogradouroPorCodigo()
         txtdeslogr->setText(db::trimmed(qryCodLograd->value(S("NOM_LOGR"))));
         focusNextChild();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -720,7 +721,7 @@ void TfrmBorrifSequencia::LogradouroPorNome()
                           + S(" where NOM_LOGR like :n"),
                       {{S("n"), nome + QLatin1Char('%')}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     if (consulta.rowCount() > 0) {
@@ -807,7 +808,7 @@ void sequenciaDoBoletim(QWidget *parent, const QSqlDatabase &banco)
     try {
         b = BoletimAntigo(db).cabecalho(n, shell::ctx::numOper());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, parent);
+        ui::showDbError(e, parent);
         return;
     }
     if (!b) {

@@ -1,5 +1,6 @@
 #include "spraying/BorrifaCabecalho.h"
 
+#include "platform/db/Failure.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/Register.h"
 #include "shell/SemanaEpidemiologica.h"
@@ -43,10 +45,6 @@ const QString kSelect = QStringLiteral("select * from qe701051");
 
 using shell::inteiroOuNulo;
 
-QDate dataDoTexto(const QString &texto)
-{
-    return QDate::fromString(texto.trimmed(), S("dd/MM/yyyy"));
-}
 
 QComboBox *lista(const QString &nome, QWidget *parent)
 {
@@ -202,7 +200,7 @@ TfrmBorrifaCabecalho::TfrmBorrifaCabecalho(QWidget *parent, QSqlDatabase db)
                       S("nome_intercorrencia"));
         carregaListas();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     abreVazio();
     setWindowTitle(S("Operação de Inseticida - Usuário logado: ") + gNmauxsan + S(" "));
@@ -289,7 +287,7 @@ void TfrmBorrifaCabecalho::recarregaItens()
             qryItens->open(m_db, S("select * from qe701052 where 1=2"));
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     atualizaStatus();
 }
@@ -350,9 +348,13 @@ void TfrmBorrifaCabecalho::dbeDataColetaExit()
     if (!editando())
         return;
     const QString texto = dbeDataColeta->text();
-    const auto esvazia = [this] { dbeDataColeta->clear(); };
+    // The week was read from the refused date: it goes with it.
+    const auto esvazia = [this] {
+        dbeDataColeta->clear();
+        dbeSemEpi->clear();
+    };
     if (!sys::readTypedDate(texto).isEmpty()) {
-        const QDate dia = dataDoTexto(texto);
+        const QDate dia = sys::parseDate(texto);
         try {
             if (!dia.isValid())
                 throw std::runtime_error("data");
@@ -380,6 +382,9 @@ void TfrmBorrifaCabecalho::dbeDataColetaExit()
                                           this);
                 dbeSemEpi->clear();
             }
+        } catch (const db::DbError &e) {
+            ui::showDbError(e, this, S("Erro na data de borrifação."), ui::Kind::Information);
+            esvazia();
         } catch (const std::exception &) {
             ui::dialogs().information(S("Erro na data de borrifação."), {}, this);
             esvazia();
@@ -396,24 +401,19 @@ bool TfrmBorrifaCabecalho::recusa(const QString &mensagem, QWidget *foco)
 
 bool TfrmBorrifaCabecalho::valida()
 {
-    if (dbeCodArea->text().trimmed().isEmpty())
-        return recusa(S("Falta preencher o código da área de abrangência."), dbeCodArea);
-    if (dbeDescricaoArea->currentIndex() < 0)
-        return recusa(S("Selecione a área de abrangência."), dbeDescricaoArea);
-    if (dbeAgSanitario->text().trimmed().isEmpty())
-        return recusa(S("Digite o código do agente."), dbeAgSanitario);
-    if (dblDescAgSanitario->currentIndex() < 0)
-        return recusa(S("Selecione o agente."), dblDescAgSanitario);
-    if (!ui::checkDateFields(this, {dbeDataColeta}))
+    static const TextosCabecalho textos{S("Falta preencher o código da área de abrangência."),
+                                        S("Selecione a área de abrangência."),
+                                        S("Digite o código do agente."),
+                                        S("Selecione o agente."),
+                                        S("Digite a data da coleta!"),
+                                        S("Semana epidemiológica inválida!"),
+                                        S("Digite o código do encarregado!"),
+                                        S("Selecione o supervisor!")};
+    if (!checaCabecalho(this,
+                        {dbeCodArea, dbeDescricaoArea, dbeAgSanitario, dblDescAgSanitario, dbeDataColeta, dbeSemEpi,
+                         dbeCodSupervisor, dblDescSupervisor},
+                        textos))
         return false;
-    if (sys::readTypedDate(dbeDataColeta->text()).isEmpty())
-        return recusa(S("Digite a data da coleta!"), dbeDataColeta);
-    if (dbeSemEpi->text().trimmed().isEmpty())
-        return recusa(S("Semana epidemiológica inválida!"), nullptr);
-    if (dbeCodSupervisor->text().trimmed().isEmpty())
-        return recusa(S("Digite o código do encarregado!"), dbeCodSupervisor);
-    if (dblDescSupervisor->currentIndex() < 0)
-        return recusa(S("Selecione o supervisor!"), dblDescSupervisor);
     if (dblIntercorrencia->currentIndex() < 0)
         return recusa(S("Falta selecionar a intercorrência."), dblIntercorrencia);
     if (dblIntercorrencia->currentText().trimmed() == QLatin1String("OUTROS")
@@ -427,7 +427,7 @@ QVariantMap TfrmBorrifaCabecalho::valoresDosCampos() const
     QVariantMap v = cabecalhoAtual();
     v.insert(S("areabrg"), inteiroOuNulo(dbeCodArea->text()));
     v.insert(S("agesani"), inteiroOuNulo(dbeAgSanitario->text()));
-    v.insert(S("datborr"), dataDoTexto(dbeDataColeta->text()).startOfDay());
+    v.insert(S("datborr"), sys::parseDate(dbeDataColeta->text()).startOfDay());
     v.insert(S("semepid"), dbeSemEpi->text().trimmed());
     v.insert(S("numsupe"), inteiroOuNulo(dbeCodSupervisor->text()));
     v.insert(S("id_borrifacao_categoria"), dblCategoria->currentIndex() < 0 ? QVariant() : dblCategoria->currentData());
@@ -459,11 +459,13 @@ bool TfrmBorrifaCabecalho::actPostExecute()
             setEstado(Navegando);
             abreLista(S("nridedis = :d and num_idto_oper = :o and numbole = :n"),
                       {{S("d"), v.value(S("nridedis"))}, {S("o"), v.value(S("num_idto_oper"))}, {S("n"), n}});
-        } catch (const std::exception &e) {
+        } catch (const db::DbError &e) {
+            m_falhou = true;
+            ui::showDbError(e, this, S("Erro ao gravar!\rOperação cancelada!"));
+            return false;
+        } catch (const std::exception &) {
             m_falhou = true;
             ui::dialogs().error(S("Erro ao gravar!\rOperação cancelada!"), {}, this);
-            if (auto *d = dynamic_cast<const db::DbError *>(&e))
-                ui::dialogs().error(d->message(), {}, this);
             return false;
         }
     } else {
@@ -480,11 +482,13 @@ bool TfrmBorrifaCabecalho::actPostExecute()
             m_pos = row >= 0 ? row : (registros() > 0 ? 0 : -1);
             setEstado(Navegando);
             mostraAtual();
-        } catch (const std::exception &e) {
+        } catch (const db::DbError &e) {
+            m_falhou = true;
+            ui::showDbError(e, this, S("Erro ao gravar a alteração!\rOperação cancelada!"));
+            return false;
+        } catch (const std::exception &) {
             m_falhou = true;
             ui::dialogs().error(S("Erro ao gravar a alteração!\rOperação cancelada!"), {}, this);
-            if (auto *d = dynamic_cast<const db::DbError *>(&e))
-                ui::dialogs().error(d->message(), {}, this);
             return false;
         }
     }
@@ -508,7 +512,7 @@ void TfrmBorrifaCabecalho::actCancelExecute()
         else
             abreVazio();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -520,7 +524,7 @@ void TfrmBorrifaCabecalho::actRefreshExecute()
         abreLista(S("nridedis = :d and num_idto_oper = :o"),
                   {{S("d"), shell::ctx::nridedis()}, {S("o"), shell::ctx::numOper()}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -537,7 +541,7 @@ void TfrmBorrifaCabecalho::actDeleteExecute()
     try {
         Boletins(m_db).excluiBoletim(ChaveBoletim::de(c));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     abreVazio();
@@ -555,7 +559,11 @@ bool TfrmBorrifaCabecalho::localiza(const QString &texto)
             if (registros() > 0)
                 return true;
         }
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        // A search that failed is no record missing: its error, not that.
+        abreVazio();
+        ui::showDbError(e, this);
+        return false;
     }
     abreVazio();
     ui::dialogs().information(S("Registro não encontrado!"), {}, this);
@@ -576,7 +584,7 @@ void TfrmBorrifaCabecalho::tituloClicado(int secao)
                            + origem,
                        chaveAtual().binds());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -616,7 +624,8 @@ QString TfrmBorrifaCabecalho::nomeUsuario(const QVariant &codigo) const
     try {
         return db::trimmed(db::scalar(m_db, S("select nmauxsan from qe701006 where cdauxsan = :c and nridedis = :d"),
                                       {{S("c"), codigo.toLongLong()}, {S("d"), shell::ctx::nridedis()}}));
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        db::logDbError(e);
         return {};
     }
 }
@@ -664,6 +673,19 @@ void TfrmBorrifaCabecalho::showEvent(QShowEvent *event)
     // The tool bar lays its buttons out when shown: hide these after that.
     acoes->setButtonVisible(ui::DataActionList::Informacoes, false);
     acoes->setButtonVisible(ui::DataActionList::Ajuda, false);
+    // The bulletins are a district's: the central level has no areas or
+    // agents here, and would find every list empty without a word.
+    if (!m_avisado && shell::ctx::nridedis() == 0) {
+        m_avisado = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                ui::dialogs().information(S("O boletim de campo é digitado pelos distritos.\r"
+                                            "Entre com um usuário de distrito para digitá-lo."),
+                                          {}, this);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 bool TfrmBorrifaCabecalho::eventFilter(QObject *watched, QEvent *event)
@@ -715,7 +737,6 @@ TfrmBorrifaCabecalhoPesquisa::TfrmBorrifaCabecalhoPesquisa(TfrmBorrifaCabecalho 
     cmbSelecao = new QComboBox(this);
     cmbSelecao->setObjectName(S("cmbSelecao"));
     cmbSelecao->addItem(S("Boletim"));
-    cmbSelecao->setCurrentIndex(-1);
     edtTexto = new QLineEdit(this);
     edtTexto->setObjectName(S("edtTexto"));
     f->addRow(S("Seleção:"), cmbSelecao);
@@ -736,6 +757,17 @@ TfrmBorrifaCabecalhoPesquisa::TfrmBorrifaCabecalhoPesquisa(TfrmBorrifaCabecalho 
     l->addWidget(btnSair);
     connect(btnLocalizar, &QPushButton::clicked, this, [this] { Localizar(); });
     connect(btnSair, &QPushButton::clicked, this, &QDialog::accept);
+    // "Boletim" is the only choice: it is chosen, and the window opens on
+    // the text, where Enter searches.
+    cmbSelecao->setCurrentIndex(0);
+    ui::EnterAsTab::install(this, {cmbSelecao});
+    connect(edtTexto, &QLineEdit::returnPressed, this, [this] { Localizar(); });
+}
+
+void TfrmBorrifaCabecalhoPesquisa::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    edtTexto->setFocus();
 }
 
 void TfrmBorrifaCabecalhoPesquisa::Localizar()

@@ -126,6 +126,7 @@ private:
     Estado m_estado = Inativo;
     int m_pos = -1;
     bool m_falhou = false;
+    bool m_avisado = false; // the central level was told the screen is the districts'
     QString m_ordemItens;
     ItensGrade *m_grade;
 };
@@ -143,6 +144,9 @@ public:
     QPushButton *btnSair;
     QTableView *dbgPesquisa;
     void Localizar();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     TfrmBorrifaCabecalho *m_cabecalho;

@@ -6,6 +6,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
 #include "shell/Register.h"
@@ -421,10 +422,11 @@ bool TfrmBorrifaItens::actPostExecute()
             codigo = ds->value(S("seqbole")).toString().trimmed();
             boletins.alteraItem(chave, codigo, item, shell::ctx::cdauxsan());
         }
-    } catch (const std::exception &e) {
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, S("Erro ao gravar!\rOperação cancelada!"));
+        return false;
+    } catch (const std::exception &) {
         ui::dialogs().error(S("Erro ao gravar!\rOperação cancelada!"), {}, this);
-        if (auto *d = dynamic_cast<const db::DbError *>(&e))
-            ui::dialogs().error(d->message(), {}, this);
         return false;
     }
     // The change stamp of the bulletin is shown again with the items.
@@ -487,7 +489,7 @@ void TfrmBorrifaItens::actDeleteExecute()
     try {
         Boletins(m_db).excluiItem(m_cabecalho->chaveAtual(), ds->value(S("seqbole")).toString().trimmed());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     actRefreshExecute();
@@ -570,7 +572,7 @@ void TfrmBorrifaItens::dbeQuarteiraoExit()
             procuraRua();
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -623,7 +625,7 @@ void TfrmBorrifaItens::dbeCodLogradEnter()
             mostraItem();
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -650,7 +652,7 @@ void TfrmBorrifaItens::dbeDescLogradEnter()
             return;
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     bmpLocalizaLogradClick();

@@ -5,6 +5,7 @@
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/CadastroPadrao.h"
 #include "shell/Context.h"
 #include "shell/LookupEdit.h"
@@ -277,7 +278,7 @@ void TfrmBorrifacao::carregar()
         b = regras.cabecalho(numero, shell::ctx::numOper());
         itens = b && regras.temItens(numero, shell::ctx::numOper());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     if (!b) {
@@ -341,7 +342,7 @@ bool TfrmBorrifacao::CodigoCategoriaSaida()
         msg = confereCodigoCadastravel(m_db, txtcategoriac->currentText(), codigo, shell::ctx::nridedis(),
                                        shell::ctx::numOper());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return false;
     }
     if (msg.isEmpty())
@@ -353,14 +354,14 @@ bool TfrmBorrifacao::CodigoCategoriaSaida()
 
 void TfrmBorrifacao::DataSaida()
 {
-    const QDate d = dataAntiga(txtDtBorrifacao->text(), QDate::currentDate());
+    const QDate d = sys::parseDate(txtDtBorrifacao->text());
     if (!d.isValid())
         return;
     try {
         if (const auto s = shell::SemanaDaData(m_db, d))
             txtSemEpi->setText(s->descricao);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -373,7 +374,7 @@ bool TfrmBorrifacao::validar()
 {
     if (txtArea->text().trimmed().isEmpty())
         return recusa(S("Área de abrangência inválida"), txtArea);
-    if (!dataAntiga(txtDtBorrifacao->text(), QDate::currentDate()).isValid())
+    if (!sys::parseDate(txtDtBorrifacao->text()).isValid())
         return recusa(S("Data da borrifação inválida"), txtDtBorrifacao);
     if (txtAgente->text().trimmed().isEmpty())
         return recusa(S("Agente sanitário inválido"), txtAgente);
@@ -403,13 +404,13 @@ QVariantMap TfrmBorrifacao::valores() const
     QVariantMap m;
     m.insert(S("numdist"), shell::ctx::codDistrito());
     m.insert(S("areabrg"), numero(txtArea));
-    m.insert(S("datborr"), QDateTime(dataAntiga(txtDtBorrifacao->text(), QDate::currentDate()), QTime()));
+    m.insert(S("datborr"), QDateTime(sys::parseDate(txtDtBorrifacao->text()), QTime()));
     m.insert(S("agesani"), numero(txtAgente));
     m.insert(S("semepid"), txtSemEpi->text());
     m.insert(S("catbole"), txtcategoriac->currentText().left(2));
     m.insert(S("numsupe"), numero(txtSup));
     m.insert(S("numsitu"), txtsituacaoc->currentIndex());
-    m.insert(S("numdigi"), gCdauxsanInt);
+    m.insert(S("numdigi"), shell::ctx::cdauxsan());
     m.insert(S("datdigi"), QDateTime(QDate::currentDate(), QTime()));
     const QVariant cod = !edtCodCategoria->isHidden() ? numero(edtCodCategoria) : QVariant();
     m.insert(S("codcadastravel"), cod.isValid() ? cod : QVariant(0));
@@ -453,7 +454,7 @@ void TfrmBorrifacao::Ok()
     } catch (const shell::ErroConversao &e) {
         ui::dialogs().error(QString::fromStdString(e.what()), {}, this);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 

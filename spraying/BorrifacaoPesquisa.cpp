@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/FixedCodes.h"
 #include "shell/Screens.h"
@@ -245,6 +246,8 @@ void TfrmBorrifacaoPesquisa::pesquisar()
         modelo->refresh();
         stbPainel2->setText(totaisBorrifacaoPesquisa(m_db, m_consulta));
         actExportar->setEnabled(modelo->rowCount() > 0);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, QStringLiteral("Erro ao pesquisar."), ui::Kind::Information);
     } catch (const std::exception &) {
         ui::dialogs().information(QStringLiteral("Erro ao pesquisar."), {}, this);
     }
@@ -256,7 +259,7 @@ void TfrmBorrifacaoPesquisa::exportar()
     try {
         q.bind(m_consulta.valores).exec();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     TfrmExportacaoBorrifacao tela(m_db, q.raw(), this);

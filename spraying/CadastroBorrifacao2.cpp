@@ -1,6 +1,7 @@
 #include "spraying/CadastroBorrifacao2.h"
 
 #include "platform/db/Dialect.h"
+#include "platform/db/Failure.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
 #include "platform/system/DataFolder.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
 #include "shell/FixedCodes.h"
@@ -61,7 +63,6 @@ QVariant inteiro(const QVariant &v)
     return ok ? QVariant(n) : QVariant();
 }
 
-QDate dataDoTexto(const QString &texto) { return QDate::fromString(texto.trimmed(), S("dd/MM/yyyy")); }
 
 QDate dataOperacao(const QString &texto)
 {
@@ -454,7 +455,7 @@ TfrmCadastroBorrifacao2::TfrmCadastroBorrifacao2(QWidget *parent, QSqlDatabase d
                       S("numinca"), S("descinca"));
         qrySeguencia->open(m_db, S("select * from qe701052 where 1=2"));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     abreLista(S("1=2"), {});
     setWindowTitle(S("Operação de Inseticida - Usuário logado: ") + gNmauxsan + S(" "));
@@ -491,7 +492,7 @@ void TfrmCadastroBorrifacao2::abreLista(const QString &filtro, const QVariantMap
         qryBoletim->refresh();
     } catch (const db::DbError &e) {
         qryBoletim->clear();
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     m_pos = registros() > 0 ? 0 : -1;
     setEstado(Navegando);
@@ -551,7 +552,7 @@ void TfrmCadastroBorrifacao2::recarregaItens()
         else
             qrySeguencia->open(m_db, S("select * from qe701052 where 1=2"));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     mostraItem();
 }
@@ -828,24 +829,20 @@ bool TfrmCadastroBorrifacao2::recusa(const QString &mensagem, QWidget *foco)
 
 bool TfrmCadastroBorrifacao2::validaCabecalho()
 {
-    if (dbeCodArea->text().trimmed().isEmpty())
-        return recusa(S("Falta digitar a Área de Abrangência."), dbeCodArea);
-    if (dblDescArea->currentIndex() < 0)
-        return recusa(S("Falta selecionar a \"Área de Abrangência\"."), dblDescArea);
-    if (dbeAgSanitario->text().trimmed().isEmpty())
-        return recusa(S("Falta digitar o \"Agente Sanitário\". "), dbeAgSanitario);
-    if (dblDescAgSanitario->currentIndex() < 0)
-        return recusa(S("Falta selecionar a \"Agente Sanitário\"."), dblDescAgSanitario);
-    if (!ui::checkDateFields(this, {dbeDataBorrifacao}))
+    const TextosCabecalho textos{S("Falta digitar a Área de Abrangência."),
+                                 S("Falta selecionar a \"Área de Abrangência\"."),
+                                 S("Falta digitar o \"Agente Sanitário\". "),
+                                 S("Falta selecionar a \"Agente Sanitário\"."),
+                                 S("Digite a data da Borrifação."),
+                                 S("Semana epdemiológica não encontrado."),
+                                 S("Digite o número  do supervisor."),
+                                 S("Selecione o supervisor."),
+                                 dbeDataBorrifacao};
+    if (!checaCabecalho(this,
+                        {dbeCodArea, dblDescArea, dbeAgSanitario, dblDescAgSanitario, dbeDataBorrifacao, dbeSemEpi,
+                         dbeCodSupervisor, dblDescSupervisor},
+                        textos))
         return false;
-    if (sys::readTypedDate(dbeDataBorrifacao->text()).isEmpty())
-        return recusa(S("Digite a data da Borrifação."), dbeDataBorrifacao);
-    if (dbeSemEpi->text().trimmed().isEmpty())
-        return recusa(S("Semana epdemiológica não encontrado."), dbeDataBorrifacao);
-    if (dbeCodSupervisor->text().trimmed().isEmpty())
-        return recusa(S("Digite o número  do supervisor."), dbeCodSupervisor);
-    if (dblDescSupervisor->currentIndex() < 0)
-        return recusa(S("Selecione o supervisor."), dblDescSupervisor);
     if (dbcCategoria->currentIndex() < 0)
         return recusa(S("Selecione o categoria do boletim."), dbcCategoria);
     if (ativo(dbeCodCategoria) && dbeCodCategoria->text().trimmed().isEmpty())
@@ -903,7 +900,7 @@ QVariantMap TfrmCadastroBorrifacao2::valoresCabecalho() const
     QVariantMap v = boletimAtual();
     v.insert(S("areabrg"), inteiro(dbeCodArea->text()));
     v.insert(S("agesani"), inteiro(dbeAgSanitario->text()));
-    v.insert(S("datborr"), dataDoTexto(dbeDataBorrifacao->text()).startOfDay());
+    v.insert(S("datborr"), sys::parseDate(dbeDataBorrifacao->text()).startOfDay());
     v.insert(S("semepid"), dbeSemEpi->text().trimmed());
     v.insert(S("numsupe"), inteiro(dbeCodSupervisor->text()));
     v.insert(S("catbole"), sigla().left(2));
@@ -952,10 +949,11 @@ bool TfrmCadastroBorrifacao2::salva()
                 qrySeguencia->applyPending(m_db);
             };
         b = Boletins(m_db).gravaBoletimEItem(b, cabecalho, shell::ctx::cdauxsan(), item, antesDaTentativa);
-    } catch (const std::exception &e) {
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, S("Erro ao gravar.\rOperação cancelada!"));
+        return false;
+    } catch (const std::exception &) {
         ui::dialogs().error(S("Erro ao gravar.\rOperação cancelada!"), {}, this);
-        if (auto *d = dynamic_cast<const db::DbError *>(&e))
-            ui::dialogs().error(d->message(), {}, this);
         return false;
     }
     const QString codigo = db::trimmed(qrySeguencia->value(S("seqbole")));
@@ -970,7 +968,9 @@ bool TfrmCadastroBorrifacao2::salva()
             qryBoletim->refresh();
             row = qryBoletim->findFetched(chave);
         }
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        // The bulletin alone is loaded in the list's place.
+        db::logDbError(e);
     }
     if (row < 0) {
         carregaBoletim(b.value(S("numbole")).toLongLong());
@@ -1024,7 +1024,7 @@ void TfrmCadastroBorrifacao2::actExcluirItemExecute()
     try {
         Boletins(m_db).excluiItem(ChaveBoletim::de(boletimAtual()), codigo);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     recarregaItens();
@@ -1045,10 +1045,10 @@ void TfrmCadastroBorrifacao2::actExcluirExecute()
             actAtualizarExecute();
             ui::dialogs().information(S("Boletim nº ") + db::trimmed(c.value(S("numbole"))) + S(" excluído com sucesso!"),
                                       {}, this);
-        } catch (const std::exception &e) {
+        } catch (const db::DbError &e) {
+            ui::showDbError(e, this, S("Erro ao excluir.\rOperação cancelada!"));
+        } catch (const std::exception &) {
             ui::dialogs().error(S("Erro ao excluir.\rOperação cancelada!"), {}, this);
-            if (auto *d = dynamic_cast<const db::DbError *>(&e))
-                ui::dialogs().error(d->message(), {}, this);
         }
     }
     for (QComboBox *l : {cbbSituacao, cbbMotivo})
@@ -1093,7 +1093,8 @@ QString TfrmCadastroBorrifacao2::nomeUsuario(const QVariant &codigo) const
     try {
         return db::trimmed(db::scalar(m_db, S("select nmauxsan from qe701006 where cdauxsan = :c and nridedis = :d"),
                                       {{S("c"), codigo.toLongLong()}, {S("d"), shell::ctx::nridedis()}}));
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        db::logDbError(e);
         return {};
     }
 }
@@ -1150,7 +1151,7 @@ void TfrmCadastroBorrifacao2::dbeDataBorrifacaoExit()
             dbeSemEpi->clear();
         return;
     }
-    const QDate dia = dataDoTexto(texto);
+    const QDate dia = sys::parseDate(texto);
     const QDate ini = dataOperacao(gDtinicioOper);
     const QDate fim = dataOperacao(gDtfimOper);
     if (!dia.isValid() || (ini.isValid() && dia < ini) || (fim.isValid() && dia > fim)) {
@@ -1168,7 +1169,7 @@ void TfrmCadastroBorrifacao2::dbeDataBorrifacaoExit()
             dbeSemEpi->clear();
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -1207,7 +1208,7 @@ void TfrmCadastroBorrifacao2::dbeQuarteiraoExit()
             grava(S("numquat"), {});
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -1257,7 +1258,7 @@ void TfrmCadastroBorrifacao2::amostraExit()
             mostraItem();
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -1318,7 +1319,7 @@ void TfrmCadastroBorrifacao2::dbeCodLogradEnter()
             abreRelacaoLograd(S("Logradouro nº: ") + codigo);
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -1343,7 +1344,7 @@ void TfrmCadastroBorrifacao2::dbeDescLogradEnter()
             mostraItem();
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -1371,7 +1372,7 @@ void TfrmCadastroBorrifacao2::bmpLocalizaLogradClick()
         }
         abreRelacaoLograd(S("Logradouro "));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -1495,7 +1496,7 @@ bool TfrmCadastroBorrifacao2::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
             if (watched == dbeDataBorrifacao && !sys::readTypedDate(dbeDataBorrifacao->text()).isEmpty()
-                && !dataDoTexto(dbeDataBorrifacao->text()).isValid())
+                && !sys::parseDate(dbeDataBorrifacao->text()).isValid())
                 dbeDataBorrifacao->clear();
         }
     }

@@ -4,6 +4,7 @@
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/TextHelpers.h"
 #include "spraying/CadastroBorrifacao2.h"
@@ -171,8 +172,11 @@ void TfrmCadastroBorrifacao2Pesq::Localizar()
         } else {
             qryPesquisa->clear();
         }
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        // A search that failed is no record missing: its error, not that.
         qryPesquisa->clear();
+        ui::showDbError(e, this);
+        return;
     }
     ui::dialogs().information(S("Nenhum registro encontrado."), {}, this);
 }
@@ -263,7 +267,7 @@ void TfrmCadastroBorrifacao2PesqCodigo::FormShow()
             dbgCodigo->selectRow(0);
     } catch (const db::DbError &e) {
         qryCodigo->clear();
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 

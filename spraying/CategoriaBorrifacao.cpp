@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
@@ -153,7 +154,7 @@ void TfrmCategoriaBorrifacao::Excluir()
             ui::dialogs().information(QStringLiteral("O registro não pode ser excluído.\rExiste animal neste grupo."), {},
                                       this);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -171,7 +172,7 @@ void TfrmCategoriaBorrifacao::mostraCategoria(int id)
         dataset()->open(QStringLiteral("SELECT * FROM Borrifacao_Categoria WHERE id_Borrifacao_Categoria = :k"),
                         {{QStringLiteral("k"), id}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -180,7 +181,7 @@ void TfrmCategoriaBorrifacao::Imprimir()
     try {
         relBarrifacaoCategoria(shell::shellDb())->preview(this);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -233,7 +234,7 @@ TfrmConsultaBorrifacaoCategoria::TfrmConsultaBorrifacaoCategoria(TfrmCategoriaBo
         try {
             qryConsulta->reopenOrderedBy(qryConsulta->gridColumn(section));
         } catch (const db::DbError &e) {
-            ui::dialogs().error(e.message(), {}, this);
+            ui::showDbError(e, this);
         }
     });
 }
@@ -263,8 +264,8 @@ void TfrmConsultaBorrifacaoCategoria::Localizar()
     }
     try {
         qryConsulta->open(sql, binds);
-    } catch (const db::DbError &) {
-        ui::dialogs().error(erro, {}, this);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, erro);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/system/DataFolder.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "spraying/ExportacaoGeocodificada.h"
 
 #include <QFileDialog>
@@ -69,8 +70,9 @@ TfrmExportacaoBorrifacao::TfrmExportacaoBorrifacao(const QSqlDatabase &db, QSqlQ
     // The empty template is written on the screen's first start.
     try {
         garanteModeloBorrifacao(sys::binFolder());
-    } catch (const files::FileError &) {
-        // the export reports the missing template
+    } catch (const files::FileError &e) {
+        // The export reports the missing template when it runs.
+        qWarning("%s", qPrintable(e.message()));
     }
 
     connect(btnExportar, &QPushButton::clicked, this, &TfrmExportacaoBorrifacao::exportar);
@@ -107,8 +109,8 @@ void TfrmExportacaoBorrifacao::exportar()
         ui::dialogs().information(QStringLiteral("Operação concluída!"), {}, this);
     } catch (const files::FileError &) {
         ui::dialogs().error(QStringLiteral("Um erro ocorreu.\nA operação não pode ser concluída."), {}, this);
-    } catch (const db::DbError &) {
-        ui::dialogs().error(QStringLiteral("Um erro ocorreu.\nA operação não pode ser concluída."), {}, this);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, QStringLiteral("Um erro ocorreu.\nA operação não pode ser concluída."));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "spraying/GeocodificacaoBorrifacao.h"
 
 #include "platform/db/Dialect.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 
 #include <algorithm>
@@ -49,7 +50,8 @@ ResultadoGeocodificacao GeocodificacaoBorrifacao::localiza(const QVariant &codlo
     const QList<Imovel> *rua = nullptr;
     try {
         rua = &imoveis(s);
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        db::logDbError(e);
         return {{}, {}, naoEncontrado};
     }
     for (const Imovel &i : *rua)

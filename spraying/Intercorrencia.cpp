@@ -6,6 +6,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
@@ -145,7 +146,7 @@ void TfrmIntercorrencia::Excluir()
             return;
         db::execute(db, QStringLiteral("DELETE FROM intercorrencia WHERE id_intercorrencia = :k"), {{QStringLiteral("k"), id}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     openSql(kTodas);

@@ -1,5 +1,6 @@
 #include "spraying/ItensGrade.h"
 
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "shell/Register.h"
 #include "shell/TextHelpers.h"
@@ -122,7 +123,9 @@ QString ItensGrade::digitador(const QVariant &numdigi, const QVariant &nridedis)
     try {
         nome = db::trimmed(db::scalar(m_db, S("select nome from qe701006 where cdauxsan = :c and nridedis = :d"),
                                       {{S("c"), numdigi.toLongLong()}, {S("d"), nridedis.toLongLong()}}));
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        // The grid shows the row without the name.
+        db::logDbError(e);
     }
     m_nomes.insert(chave, nome);
     return nome;

@@ -1,6 +1,9 @@
 #include "spraying/ListasBoletim.h"
 
 #include "platform/db/Query.h"
+#include "platform/system/TypedDate.h"
+#include "platform/ui/DateCheck.h"
+#include "platform/ui/DialogService.h"
 #include "shell/Context.h"
 
 #include <QComboBox>
@@ -30,6 +33,30 @@ void carregaAreasEAgentes(const QSqlDatabase &db, QComboBox *areas, QComboBox *a
     for (QComboBox *c : {agentes, supervisores})
         preencheLista(c, db, sql, {{QStringLiteral("d"), distrito}}, QStringLiteral("cdauxsan"),
                       QStringLiteral("nmauxsan"));
+}
+
+bool checaCabecalho(QWidget *form, const CamposCabecalho &c, const TextosCabecalho &t)
+{
+    const auto vazio = [](const QLineEdit *e) { return e->text().trimmed().isEmpty(); };
+    if (vazio(c.area))
+        return ui::refuse(form, t.areaVazia, c.area);
+    if (c.areaLista->currentIndex() < 0)
+        return ui::refuse(form, t.areaForaDaLista, c.areaLista);
+    if (vazio(c.agente))
+        return ui::refuse(form, t.agenteVazio, c.agente);
+    if (c.agenteLista->currentIndex() < 0)
+        return ui::refuse(form, t.agenteForaDaLista, c.agenteLista);
+    if (!ui::checkDateFields(form, {c.data}))
+        return false;
+    if (sys::readTypedDate(c.data->text()).isEmpty())
+        return ui::refuse(form, t.dataVazia, c.data);
+    if (vazio(c.semana))
+        return ui::refuse(form, t.semanaVazia, t.focoDaSemana);
+    if (vazio(c.supervisor))
+        return ui::refuse(form, t.supervisorVazio, c.supervisor);
+    if (c.supervisorLista->currentIndex() < 0)
+        return ui::refuse(form, t.supervisorForaDaLista, c.supervisorLista);
+    return true;
 }
 
 std::optional<double> cargaDigitada(const QString &texto)

@@ -23,6 +23,27 @@ void sincronizaCombo(QLineEdit *codigo, QComboBox *lista);
 // The area and agent lists of the user's district (the first four characters of gDsidedis).
 void carregaAreasEAgentes(const QSqlDatabase &db, QComboBox *areas, QComboBox *agentes, QComboBox *supervisores);
 
+// The header fields both bulletin screens check before a save, in the
+// order they are checked, and each screen's own words for a refusal.
+struct CamposCabecalho {
+    QLineEdit *area;
+    QComboBox *areaLista;
+    QLineEdit *agente;
+    QComboBox *agenteLista;
+    QLineEdit *data;
+    QLineEdit *semana;
+    QLineEdit *supervisor;
+    QComboBox *supervisorLista;
+};
+struct TextosCabecalho {
+    QString areaVazia, areaForaDaLista, agenteVazio, agenteForaDaLista, dataVazia, semanaVazia, supervisorVazio,
+        supervisorForaDaLista;
+    QWidget *focoDaSemana = nullptr; // the week field takes no focus: where the refusal sends it
+};
+// The first refusal shown (its message, the focus on its field), or true
+// when every field passes. An impossible date is refused as such.
+bool checaCabecalho(QWidget *form, const CamposCabecalho &c, const TextosCabecalho &t);
+
 // A typed charge: "10,5" reads as 10.5; none when it is not a number.
 std::optional<double> cargaDigitada(const QString &texto);
 // Charges above ten on one house are refused with this message.

@@ -2,6 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 
@@ -55,9 +56,9 @@ bool gravarAuditado(shell::TfrmRegistroBase &form, const ColunasAuditoria &c, co
         if (antes)
             antes();
         ds.setValue(inserindo ? c.inseridoEm : c.modificadoEm, agora);
-        ds.setValue(inserindo ? c.inseridoPor : c.modificadoPor, gCdauxsanInt);
+        ds.setValue(inserindo ? c.inseridoPor : c.modificadoPor, shell::ctx::cdauxsan());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(falha.isEmpty() ? e.message() : falha, {}, &form);
+        ui::showDbError(e, &form, falha);
         return false;
     }
     return shell::gravarRegistro(ds, db, &form, falha);

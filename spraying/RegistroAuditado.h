@@ -39,8 +39,8 @@ struct ColunasAuditoria {
 };
 
 // `antes` runs after the edits were stored, before the write (columns the
-// edits do not hold). A failure shows `falha` (the database's message when
-// empty); false then, the row still pending.
+// edits do not hold). A failure shows the error, `falha` first when given;
+// false then, the row still pending.
 bool gravarAuditado(shell::TfrmRegistroBase &form, const ColunasAuditoria &colunas, const QString &falha = {},
                     const std::function<void()> &antes = {});
 

@@ -4,6 +4,7 @@
 #include "platform/files/Workbook.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "spraying/Bcmri.h"
@@ -85,7 +86,7 @@ void TfrmSelRelBCMRI::BitBtn1Click()
     try {
         linhas = calcularBcmri(m_db, p);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     } catch (const std::runtime_error &e) {
         ui::dialogs().error(QString::fromStdString(e.what()), {}, this);

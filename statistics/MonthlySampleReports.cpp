@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
+#include "shell/FixedCodes.h"
 #include "shell/ShellHooks.h"
 #include "statistics/Units.h"
 
@@ -133,10 +134,9 @@ QString colunaRCI15(const Grupo &g)
         return QStringLiteral("Devolucao");
     if (!g.ok())
         return QStringLiteral("SemResultado");
-    // "RE" is a reagent result as much as "PO" is.
     if (g.resultado == QLatin1String("NR"))
         return QStringLiteral("NaoReagente");
-    if (g.resultado == QLatin1String("PO") || g.resultado == QLatin1String("RE"))
+    if (shell::isPositiveLike(g.resultado))
         return QStringLiteral("Reagente");
     if (g.resultado == QLatin1String("IN"))
         return QStringLiteral("Indeterminado");
@@ -154,7 +154,7 @@ QString coluna102(const Grupo &g)
         return QStringLiteral("Pendente");
     if (g.resultado.isEmpty())
         return QStringLiteral("Devolvidas");
-    if (g.resultado == QLatin1String("PO") || g.resultado == QLatin1String("RE"))
+    if (shell::isPositiveLike(g.resultado))
         return QStringLiteral("RE");
     for (const char *c : {"AI", "IN", "MO", "NR", "SA"})
         if (g.resultado == QLatin1String(c))

@@ -1,6 +1,7 @@
 #include "statistics/RelGraficos.h"
 
 #include "platform/db/Query.h"
+#include "shell/FixedCodes.h"
 #include "statistics/DesempenhoDados.h"
 #include "statistics/Months.h"
 #include "statistics/Units.h"
@@ -117,14 +118,14 @@ std::unique_ptr<Report> relQualidadeAmostra2(const QSqlDatabase &db, int numinca
 }
 
 namespace {
-// The month labels of the monthly report, as it prints them.
+// The month labels of the monthly report, as it prints them: September
+// spelt "Setenbro".
 QString mesAno(int month, int year)
 {
-    static const QStringList names{QStringLiteral("Janeiro/"), QStringLiteral("Fevereiro/"), QStringLiteral("Março/"),
-                                   QStringLiteral("Abril/"),   QStringLiteral("Maio/"),      QStringLiteral("Junho/"),
-                                   QStringLiteral("Julho/"),   QStringLiteral("Agosto/"),    QStringLiteral("Setenbro/"),
-                                   QStringLiteral("Outubro/"), QStringLiteral("Novembro/"),  QStringLiteral("Dezembro/")};
-    return month >= 1 && month <= 12 ? names.at(month - 1) + QString::number(year) : QString();
+    if (month < 1 || month > 12)
+        return {};
+    const QString name = month == 9 ? QStringLiteral("Setenbro") : shell::monthName(month);
+    return name + QLatin1Char('/') + QString::number(year);
 }
 
 QString percentOf(int n, int total)

@@ -2,6 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 
@@ -151,7 +152,7 @@ void TfrmAmostral::Deletar()
                          {QStringLiteral("inq"), inquerito()},
                          {QStringLiteral("dis"), distritoUsuario()}});
         } catch (const db::DbError &e) {
-            ui::dialogs().error(e.message(), {}, this);
+            ui::showDbError(e, this);
         }
     }
     Atualizar();
@@ -231,14 +232,14 @@ void TfrmCensitario::onFirstShow()
                                  QString::number(q.value(QStringLiteral("codLMV")).toString().trimmed().toInt()));
         dblDistrito->setCurrentIndex(-1);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     // A central user starts with the list of his own "district" 0.
     QVariantMap binds{{QStringLiteral("inq"), inquerito()}, {QStringLiteral("dis"), distritoUsuario()}};
     try {
         dataset()->open(QStringLiteral(" Select * from Censitario  where numdistrito = :dis and numinca = :inq"), binds);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -348,7 +349,7 @@ void TfrmCensitario::Deletar()
                                        "and numinca = :inq"),
                         key);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     Atualizar();
 }
@@ -396,7 +397,7 @@ void TfrmCensitario::Imprimir()
     try {
         relatorio(shell::shellDb())->preview(this);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
@@ -264,7 +265,7 @@ void TfrmCadLograd::OK()
         }
     } catch (const db::DbError &e) {
         // The fields stay as typed.
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -278,7 +279,7 @@ void TfrmCadLograd::Verificar()
                           + QStringLiteral(" like ") + d.fold(QStringLiteral(":t")),
                       {{QStringLiteral("t"), txtconsultlograd->text().trimmed() + QLatin1Char('%')}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     if (queZPDR->rowCount() > 0) {
@@ -443,7 +444,7 @@ void TfrmCadastraLograd::onFirstShow()
                             + QStringLiteral(" order by desclograd"),
                         {{QStringLiteral("n"), QLatin1Char('%') + procurado + QLatin1Char('%')}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     if (dataset()->isEmpty()
@@ -518,7 +519,7 @@ void TfrmCadastraLograd::Deletar()
         db::execute(db, QStringLiteral("delete from qe701046 where  idlograd = :c "),
                     {{QStringLiteral("c"), ds->value(QStringLiteral("idlograd"))}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     ui::dialogs().information(QStringLiteral("Registro excluído com sucesso!"), {}, this);
@@ -597,7 +598,7 @@ void TfrmCadastraLogradConsulta::OK()
             ds->open(QStringLiteral(" select * from qe701046  order by desclograd"));
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     accept();
 }

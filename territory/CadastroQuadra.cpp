@@ -5,6 +5,7 @@
 #include "platform/files/DbfWriter.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "territory/FormataQuadra.h"
@@ -27,6 +28,8 @@
 namespace murva::territory {
 
 namespace {
+const QString kErroExportar = QStringLiteral("Erro ao exportar dados, entre em contato com o a CALDRINA.");
+
 const QStringList kColunas = {
     QStringLiteral("nridedis"),     QStringLiteral("nrideaab"),      QStringLiteral("cdquactm"),
     QStringLiteral("nrsetctm"),     QStringLiteral("cdzonctm"),      QStringLiteral("nrsetcen"),
@@ -323,7 +326,7 @@ void TfrmCadastroQuadra::onFirstShow()
                                                     "'INATIVO' order by Nome"));
         m_quadras->carregarNomes(db);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     openSql(QStringLiteral(" select * from qe701008  where 1=2"));
 }
@@ -333,7 +336,7 @@ void TfrmCadastroQuadra::distritoSaida()
     try {
         preencherAreas(dblArea, shell::shellDb(), dblDistrito->currentData());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -366,7 +369,7 @@ void TfrmCadastroQuadra::Atualizar()
     try {
         dataset()->open(sql, binds);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     chavesSomenteLeitura(false);
 }
@@ -434,16 +437,16 @@ void TfrmCadastroQuadra::Gravar()
     try {
         agora = db::serverNow(shell::shellDb());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     if (ds->state() == shell::CachedDataset::Insert) {
         ds->setValue(QStringLiteral("InseridoEm"), agora);
         ds->setValue(QStringLiteral("cdzonctm"), QStringLiteral("Campo não usado."));
-        ds->setValue(QStringLiteral("InseridoPor"), gCdauxsanInt);
+        ds->setValue(QStringLiteral("InseridoPor"), shell::ctx::cdauxsan());
     } else {
         ds->setValue(QStringLiteral("modificadoEm"), agora);
-        ds->setValue(QStringLiteral("modificadoPor"), gCdauxsanInt);
+        ds->setValue(QStringLiteral("modificadoPor"), shell::ctx::cdauxsan());
     }
     if (!gravar(*ds, this))
         return;
@@ -464,9 +467,9 @@ void TfrmCadastroQuadra::ordenarPor(int section)
         return;
     try {
         dataset()->reopenOrderedBy(byKey.value(column, column));
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
         openSql(QStringLiteral(" select * from qe701008  where 1=2"));
-        ui::dialogs().error(QStringLiteral("Não foi possível ordenar por este campo."), {}, this);
+        ui::showDbError(e, this, QStringLiteral("Não foi possível ordenar por este campo."));
     }
 }
 
@@ -490,8 +493,11 @@ void TfrmCadastroQuadra::Exportar()
         return;
     try {
         quadras::exportar(shell::shellDb(), path);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, kErroExportar);
+        return;
     } catch (const std::exception &) {
-        ui::dialogs().error(QStringLiteral("Erro ao exportar dados, entre em contato com o a CALDRINA."), {}, this);
+        ui::dialogs().error(kErroExportar, {}, this);
         return;
     }
     ui::dialogs().information(QStringLiteral("Exportação concluída."), {}, this);
@@ -578,7 +584,7 @@ void TfrmCadastroQuadra_Localizar::Localizar()
     try {
         qryLocalizar->open(shell::shellDb(), sql, binds);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -594,7 +600,7 @@ void TfrmCadastroQuadra_Localizar::OK()
                                          {QStringLiteral("a"), qryLocalizar->value(row, QStringLiteral("nrideaab"))},
                                          {QStringLiteral("q"), qryLocalizar->value(row, QStringLiteral("cdquactm"))}});
         } catch (const db::DbError &e) {
-            ui::dialogs().error(e.message(), {}, this);
+            ui::showDbError(e, this);
         }
     }
     accept();
@@ -659,7 +665,7 @@ void Tfrmqe701008_Sel_Quadra::distritoSaida()
         fill(cbxCiclo,
              QStringLiteral("select id_qe701008_ciclo_vida_quadra, Nome from qe701008_ciclo_vida_quadra order by 1"), {});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -675,7 +681,7 @@ void Tfrmqe701008_Sel_Quadra::Visualizar()
         auto rep = quadras::relatorio(shell::shellDb(), filtro());
         rep->preview(this);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 

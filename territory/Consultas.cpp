@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/ShellHooks.h"
 #include "territory/Registros.h"
 
@@ -122,7 +123,7 @@ void TfrmPesquisaLogradouro::showEvent(QShowEvent *event)
             dbcTipoLograd->addItem(q.value(0).toString().trimmed());
         dbcTipoLograd->setCurrentIndex(-1);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -132,7 +133,7 @@ void TfrmPesquisaLogradouro::OK()
         pesquisarLogradouros(*qryPrincipal, shell::shellDb(), edtCodigo->text(), dbcTipoLograd->currentText(),
                              edtLograd->text(), edtBairro->text());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     stbPrincipal->setPanelText(0, QString::number(qryPrincipal->fetchAllRows()) + QStringLiteral(" registros."));
@@ -145,7 +146,7 @@ void TfrmPesquisaLogradouro::tituloClicado(int section)
     try {
         qryPrincipal->reopenOrderedBy(qryPrincipal->gridColumn(section));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     // The sorted column stands out.
@@ -243,7 +244,7 @@ void TfrmAreaAbrang::distritoEscolhido()
                                  {QStringLiteral("CodAnt"), QStringLiteral("Cód. Ant.")},
                                  {QStringLiteral("Dimensao"), QStringLiteral("Dimensão")}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/Save.h"
 #include "platform/files/DbfWriter.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 
@@ -292,7 +293,7 @@ void TfrmMigraDados::BitBtn3Click()
     try {
         migracao::migrarQuadras(shell::shellDb(), m_origem, &r);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     for (const QString &line : std::as_const(r.resumo))
         memMigracao->appendPlainText(line);

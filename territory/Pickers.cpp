@@ -1,8 +1,10 @@
 #include "territory/Pickers.h"
 #include "territory/Registros.h"
 
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/ShellHooks.h"
 #include "territory/FormataQuadra.h"
 
@@ -30,6 +32,9 @@ QLineEdit *campo(QWidget *parent, const char *name)
     return e;
 }
 
+
+const QString kErroPesquisa =
+    QStringLiteral("Um erro ocoreu. Verifica se todos os campos requeridos para a pesquisa foram preechidos.");
 
 const QList<QPair<QString, QString>> kRuaColunas = {
     {QStringLiteral("NUM_SETR"), QStringLiteral("Setor CTM")},  {QStringLiteral("NUM_QUDR"), QStringLiteral("Quadra")},
@@ -183,10 +188,10 @@ void TfrmPesquisaLograd::bmpLocalizarClick()
             throw std::runtime_error("not a number");
         qryLogradouro->open(db, sql, binds);
         setWindowTitle(QStringLiteral("Registros encontrados: ") + QString::number(qryLogradouro->fetchAllRows()));
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, kErroPesquisa);
     } catch (const std::exception &) {
-        ui::dialogs().error(QStringLiteral("Um erro ocoreu. Verifica se todos os campos requeridos para a pesquisa "
-                                           "foram preechidos."),
-                            {}, this);
+        ui::dialogs().error(kErroPesquisa, {}, this);
     }
 }
 
@@ -260,8 +265,8 @@ TfrmPesquisaLograd2::TfrmPesquisaLograd2(QWidget *parent) : TfrmPickerBase(paren
     connect(dbgLogradouro->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         try {
             qryLogradouro->reopenOrderedBy(qryLogradouro->gridColumn(section));
-        } catch (const db::DbError &) {
-            ui::dialogs().error(QStringLiteral("Erro ao ordernar."), {}, this);
+        } catch (const db::DbError &e) {
+            ui::showDbError(e, this, QStringLiteral("Erro ao ordernar."));
         }
     });
     resize(760, 420);
@@ -330,6 +335,9 @@ void TfrmPesquisaLograd2::Localizar()
         if (!ok)
             throw std::runtime_error("not a number");
         qryLogradouro->open(db, sql, binds);
+    } catch (const db::DbError &e) {
+        db::logDbError(e);
+        qryLogradouro->closeQuery();
     } catch (const std::exception &) {
         qryLogradouro->closeQuery();
     }
@@ -423,7 +431,7 @@ void TfrmRelacaoLograd::tituloClicado(const QString &column)
     try {
         m_consulta->reopenOrderedBy(column);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 

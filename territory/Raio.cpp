@@ -1,13 +1,15 @@
 #include "territory/Raio.h"
-#include "territory/Registros.h"
 
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
+#include "shell/ComboLists.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "territory/FormataQuadra.h"
 #include "territory/PesquisaXY.h"
+#include "territory/Registros.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -167,15 +169,12 @@ void TfrmRaio::onFirstShow()
         while (q.next())
             dblDescricaoArea->addItem(q.value(0).toString().trimmed(), q.value(1).toString());
         dblDescricaoArea->setCurrentIndex(-1);
-        dblTipoLogr->clear();
-        db::Query t(db, QStringLiteral("select Tip_logr, Des_tip_logr from ") + tabelaPadrao(db, "tipoLogradouro")
-                            + QStringLiteral(" order by Des_tip_logr"));
-        t.exec();
-        while (t.next())
-            dblTipoLogr->addItem(t.value(1).toString().trimmed(), t.value(0).toString().trimmed());
-        dblTipoLogr->setCurrentIndex(-1);
+        shell::preencheLista(dblTipoLogr, db,
+                             QStringLiteral("select Tip_logr, Des_tip_logr from ") + tabelaPadrao(db, "tipoLogradouro")
+                                 + QStringLiteral(" order by Des_tip_logr"),
+                             {}, QStringLiteral("Tip_logr"), QStringLiteral("Des_tip_logr"));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     TfrmRegistroInquerito::onFirstShow();
 }
@@ -252,7 +251,7 @@ void TfrmRaio::logradouroEnter()
                   {{QStringLiteral("n"), QLatin1Char('%') + nome + QLatin1Char('%')}});
         rows.fetchAllRows();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     if (rows.rowCount() != 1)
@@ -294,7 +293,7 @@ void TfrmRaio::codLogradouroEnter()
                   {{QStringLiteral("c"), codigo}});
         rows.fetchAllRows();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     if (rows.rowCount() != 1)
@@ -335,7 +334,7 @@ void TfrmRaio::cepSaida()
         ds->setValue(QStringLiteral("seqlograd"), q.value(2));
         ds->setValue(QStringLiteral("CodLogr"), q.value(1));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     loadFields();
@@ -393,7 +392,7 @@ void TfrmRaio::quadraSaida()
         if (rows.currentRow() >= 0)
             dbeQuadra->setText(rows.value(rows.currentRow(), QStringLiteral("cdquactm")).toString().trimmed());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -429,7 +428,7 @@ void TfrmRaio::Gravar()
         ds->setValue(QStringLiteral("cooX"), x);
         ds->setValue(QStringLiteral("cooY"), y);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     const bool inserting = ds->state() == shell::CachedDataset::Insert;
@@ -479,7 +478,7 @@ void TfrmRaio::Deletar()
                      {QStringLiteral("dis"), distritoUsuario()},
                      {QStringLiteral("inq"), inquerito()}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     Atualizar();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ShowDbError.h"
 #include "territory/GridQuery.h"
 #include "platform/ui/EnterAsTab.h"
 #include "shell/Context.h"
@@ -64,7 +65,7 @@ void TfrmRegistroInquerito::Atualizar()
     try {
         dataset()->open(sql, binds);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 

@@ -4,7 +4,9 @@
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ShowDbError.h"
 #include "platform/ui/UpperCaseEdit.h"
+#include "shell/ComboLists.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 
@@ -38,7 +40,7 @@ bool gravar(shell::CachedDataset &dataset, QWidget *parent, const QString &keyCo
     } catch (const db::DbError &e) {
         if (numbered)
             dataset.setValue(keyColumn, before);
-        ui::dialogs().error(failureMessage.isEmpty() ? e.message() : failureMessage, {}, parent);
+        ui::showDbError(e, parent, failureMessage);
         return false;
     }
     dataset.commitPending();
@@ -47,18 +49,14 @@ bool gravar(shell::CachedDataset &dataset, QWidget *parent, const QString &keyCo
 
 void preencherDistritos(QComboBox *box, const QSqlDatabase &db, bool soDoUsuario)
 {
-    box->clear();
     QString sql = QStringLiteral("select Descricao, CodLMV from distrito where (codDistrito <> 10) and (codDistrito <> 0)");
     QVariantMap binds;
     if (soDoUsuario) {
         sql += QStringLiteral(" and (CodLMV = :d)");
         binds.insert(QStringLiteral("d"), gNridedis.trimmed());
     }
-    db::Query q(db, sql + QStringLiteral(" order by CodDistrito"));
-    q.bind(binds).exec();
-    while (q.next())
-        box->addItem(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
-    box->setCurrentIndex(-1);
+    shell::preencheLista(box, db, sql + QStringLiteral(" order by CodDistrito"), binds, QStringLiteral("CodLMV"),
+                         QStringLiteral("Descricao"));
 }
 
 void preencherAreas(QComboBox *box, const QSqlDatabase &db, const QVariant &distrito)

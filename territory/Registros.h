@@ -18,8 +18,8 @@ namespace murva::territory {
 // Writes the pending row in one transaction of the screens' connection. A
 // new row whose `keyColumn` is given takes the largest value + 1 within the
 // scope (SQL from the code with its values bound), retried on a key
-// violation. A failure rolls back and shows the database's message (or
-// `failureMessage`), leaving the row pending; false then.
+// violation. A failure rolls back and shows the error (`failureMessage`
+// first when given), leaving the row pending; false then.
 bool gravar(shell::CachedDataset &dataset, QWidget *parent, const QString &keyColumn = {},
             const QString &scope = {}, const QVariantMap &scopeValues = {}, const QString &failureMessage = {});
 

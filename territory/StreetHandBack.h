@@ -1,14 +1,14 @@
 #pragma once
 // How the street pickers hand a street back to the screen that opened them.
 //
-// A picker knows its caller by the caller id the caller gave it (the number
-// it put in the picker's Tag, as text, or a caller-id text such as
-// "borrifaItens"). The hand-back table below says, for each picker and
-// caller id, which screen receives the street and into which of its fields
-// or controls each value goes. The receiving screen plugs a StreetTarget in
-// under its class name while it lives; the picker writes through it, and
-// only while the target's record is being included or changed: a street is
-// never written into a record that is not being edited.
+// - A picker knows its caller by the caller id it was given: the number
+//   put in the picker's Tag, as text, or a text such as "borrifaItens".
+// - The hand-back table below says, per picker and caller id, which screen
+//   receives the street and which of its fields or controls takes each value.
+// - The receiving screen plugs a StreetTarget in under its class name while
+//   it lives; the picker writes through it.
+// - It writes only while the target's record is being included or changed:
+//   a street never lands in a record that is not being edited.
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "territory/GridQuery.h"
@@ -104,7 +105,7 @@ void TfrmTipoLogradouro::Deletar()
         db::execute(shell::shellDb(), QStringLiteral("delete from TipoLogradouro where CodigoTipoLogradouro = :c"),
                     {{QStringLiteral("c"), ds->value(QStringLiteral("CodigoTipoLogradouro"))}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     openSql(kTodos);
 }
@@ -178,7 +179,7 @@ void TfrmTipoLogradouroConsulta::Localizar()
                      + QStringLiteral(" like ") + d.fold(QStringLiteral(":t")),
                  {{QStringLiteral("t"), QLatin1Char('%') + edtProcura->text().trimmed() + QLatin1Char('%')}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/system/DataFolder.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -106,12 +107,12 @@ bool TfrmPelmorin::openDatabase()
     if (problem.isEmpty()) {
         m_dadosMurva.setParams(settings.params);
         if (!m_dadosMurva.open()) {
-            problem = m_dadosMurva.lastError().text().trimmed();
+            problem = ui::dbErrorText(db::DbError(m_dadosMurva.lastError(), false));
         } else {
             try {
                 db::Query(m_dadosMurva.database(), kSelect).exec();
             } catch (const db::DbError &e) {
-                problem = e.message();
+                problem = ui::dbErrorText(e);
             }
         }
     }
@@ -155,7 +156,7 @@ bool TfrmPelmorin::readVersionRow()
         }
         return true;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(QStringLiteral("Erro ao ler a versão no banco de dados.\n") + e.message(), {}, this);
+        ui::showDbError(e, this, QStringLiteral("Erro ao ler a versão no banco de dados."));
         return false;
     }
 }

@@ -1,9 +1,11 @@
 // Pelmorin: brings the installation up to the version that ControleVer holds.
-// The main program starts it without arguments. "--auto" is for runs with
-// nobody at the screen (scripts, tests): every message box is answered with
-// its default button and its text written to standard output, and a check
-// that would leave the window waiting for the user ends the program instead
-// (exit code 2). An update command that could not be started gives exit code 3.
+// The main program starts it without arguments.
+// "--auto" is for runs with nobody at the screen (scripts, tests):
+// - every message box is answered with its default button, its text
+//   written to standard output;
+// - a check that would leave the window waiting for the user ends the
+//   program instead (exit code 2).
+// An update command that could not be started gives exit code 3.
 #include "updater/UPelmorin.h"
 #include "platform/ui/DialogService.h"
 

@@ -41,10 +41,11 @@ void laboratory(const QSqlDatabase &db)
     // final readings.
     const QList<QPair<int, QList<int>>> results = {{1, {1, 2, 7}}, {2, {3, 4, 5, 6, 7}}};
     for (const auto &m : results)
-        for (int r : m.second)
+        for (int i = 0; i < m.second.size(); ++i)
             db::execute(db, QStringLiteral("INSERT INTO Tipo_resultado_tipo_metodo_exame (Id_Tipo_resultado, "
-                                           "id_tipo_metodo_exame) VALUES (:r, :m)"),
-                        Binds{{QStringLiteral("r"), r}, {QStringLiteral("m"), m.first}});
+                                           "id_tipo_metodo_exame, ordem) VALUES (:r, :m, :o)"),
+                        Binds{{QStringLiteral("r"), m.second.at(i)}, {QStringLiteral("m"), m.first},
+                              {QStringLiteral("o"), i + 1}});
     // The final result of a pair of exams.
     const struct {
         int m1;
@@ -81,6 +82,13 @@ void quotas(const QSqlDatabase &db, int perUnit)
                           {QStringLiteral("r"), receiving}});
     };
     const int units = int(std::size(kUnits));
+    // The older quota columns, which the performance chart and its print
+    // read, hold the same month's quota a unit is handed in the ledger.
+    db::execute(db, QStringLiteral("UPDATE qe701047 SET cota1000 = :q, cota2000 = :q, cota3000 = :q, cota4000 = :q, "
+                                   "cota5000 = :q, cota6000 = :q, cota7000 = :q, cota8000 = :q, cota9000 = :q, "
+                                   "cotaCCZ = :q, CotaTotal = :t WHERE numinca = :i"),
+                Binds{{QStringLiteral("q"), perUnit}, {QStringLiteral("t"), perUnit * units},
+                      {QStringLiteral("i"), kSurvey}});
     for (int month = 1; month <= 12; ++month) {
         ++movement;
         row(10, month, perUnit * units, "CREDITO", {});

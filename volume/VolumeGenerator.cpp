@@ -216,6 +216,16 @@ const char *const kNames[] = {"MARIA", "JOSÉ", "ANA", "JOÃO", "ANTÔNIO", "FRA
                               "LUÍZA", "MÁRCIA", "CONCEIÇÃO", "RAIMUNDO"};
 const char *const kSurnames[] = {"SILVA", "SANTOS", "OLIVEIRA", "SOUZA", "PEREIRA", "LIMA", "CARVALHO",
                                  "FERREIRA", "RODRIGUES", "ALMEIDA", "COSTA", "GONÇALVES"};
+// The installation's result types, by their two-letter code.
+int resultTypeId(const char *code)
+{
+    static const char *const codes[] = {"NR", "RE", "PO", "NE", "IN", "MO", "TR"};
+    for (int i = 0; i < 7; ++i)
+        if (qstrcmp(codes[i], code) == 0)
+            return i + 1;
+    return 0;
+}
+
 const char *const kDogs[] = {"REX", "TOTÓ", "LULU", "PRETA", "BIDU", "MEL", "NEGUINHO", "PIPOCA", "THOR", "LUNA"};
 const int kYear = kVolumeYear;
 
@@ -429,7 +439,7 @@ void canine(const QSqlDatabase &main, const Volume &v, Random &r, Filled &out)
                 const int block = r.below(v.blocksPerArea) + 1;
                 const int street = blockStreet(v, d, area - dist, block);
                 const int roll = r.below(100);
-                const char *result = roll < 3 ? "PO" : roll < 10 ? "RE" : "NR";
+                const char *screening = roll < 10 ? "RE" : "NR";
                 const QDateTime resulted(collected.addDays(10), QTime(14, 0));
                 const bool confirmed = r.chance(95);
                 const char *size = kSizes[r.below(4)];
@@ -440,6 +450,14 @@ void canine(const QSqlDatabase &main, const Volume &v, Random &r, Filled &out)
                 const char *const letters[] = {"H", "M", "C", "HM", "MC", "HC"};
                 const QVariant quality = mark % 10 < 2 ? QVariant(QString::fromLatin1(letters[(mark / 10) % 6])) : QVariant(QString());
                 const char *returned = (mark / 7) % 40 == 0 ? "1" : "0";
+                // The final result: a reactive screening is confirmed as
+                // positive, negative, indeterminate or to monitor (or stays
+                // reactive); a non-reactive one is negative or stays as read.
+                const char *const confirmations[] = {"RE", "NE", "IN", "MO"};
+                const char *result = roll < 3 ? "PO"
+                    : roll < 10                ? confirmations[(mark / 19) % 4]
+                    : (mark / 23) % 2 == 0     ? "NE"
+                                               : "NR";
                 const char *withSample = (mark / 13) % 50 == 0 ? "0" : "1";
                 samples.add({code, b, dist, 1, staffCode(dist, 0), typed, ((area - dist) % 90) + 1,
                              blockCode(v, d, area - dist, block),
@@ -454,9 +472,10 @@ void canine(const QSqlDatabase &main, const Volume &v, Random &r, Filled &out)
                              confirmed ? QVariant(QStringLiteral("OK")) : QVariant(), confirmed ? QVariant(1) : QVariant(),
                              confirmed ? QVariant(resulted.addDays(1)) : QVariant(), "4", withSample, returned, "C",
                              quality});
-                exams.add({++examId, code, b, dist, 1, result[0] == 'N' ? 1 : 2, resulted, "1:40", r.below(24) + 1, 1, 0, 1, resulted});
-                if (result[0] != 'N')
-                    exams.add({++examId, code, b, dist, 1, result[1] == 'O' ? 3 : 2, resulted.addDays(3), "1:80",
+                const bool reactive = screening[0] == 'R';
+                exams.add({++examId, code, b, dist, 1, reactive ? 2 : 1, resulted, "1:40", r.below(24) + 1, 1, 0, 1, resulted});
+                if (reactive)
+                    exams.add({++examId, code, b, dist, 1, resultTypeId(result), resulted.addDays(3), "1:80",
                                r.below(24) + 1, 2, 1, 1, resulted.addDays(3)});
                 if (result[0] == 'P')
                     histories.add({1, code, b, dist, 1, "1", QDateTime(collected.addDays(30), QTime()), 1,

@@ -1,5 +1,6 @@
 #include "platform/chart/Chart.h"
 
+#include "platform/report/Font.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <QBarCategoryAxis>
@@ -9,6 +10,7 @@
 #include <QChart>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QImageWriter>
 #include <QLegend>
 #include <QLineSeries>
@@ -18,6 +20,7 @@
 #include <QPieSlice>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QValueAxis>
 
@@ -123,6 +126,20 @@ QBrush barBrush(const QColor &color, bool depth)
     return QBrush(g);
 }
 
+// "Campo Duriel" as "Campo<br>Duriel": the axis draws its labels as rich
+// text. A name without a blank stays whole.
+QString twoLines(const QString &name)
+{
+    const int middle = int(name.size()) / 2;
+    int best = -1;
+    for (int i = 0; i < name.size(); ++i)
+        if (name.at(i) == QLatin1Char(' ') && (best < 0 || qAbs(i - middle) < qAbs(best - middle)))
+            best = i;
+    if (best < 0)
+        return name;
+    return name.left(best).toHtmlEscaped() + QStringLiteral("<br>") + name.mid(best + 1).toHtmlEscaped();
+}
+
 Qt::Alignment legendAlignment(LegendPlace p)
 {
     switch (p) {
@@ -143,6 +160,10 @@ void Chart::rebuild()
     for (QAbstractAxis *axis : c->axes())
         c->removeAxis(axis), delete axis;
 
+    // Its texts in the face the reports carry, so a saved or printed chart
+    // reads the same on every machine.
+    c->setTitleFont(report::pageFont(c->titleFont()));
+    c->legend()->setFont(report::pageFont(c->legend()->font()));
     c->setTitle(m_data.titleVisible ? m_data.title : QString());
     c->legend()->setVisible(m_data.legend != LegendPlace::Hidden);
     c->legend()->setAlignment(legendAlignment(m_data.legend));
@@ -180,6 +201,7 @@ void Chart::rebuild()
                 }
             }
             set->setLabelColor(Qt::black);
+            set->setLabelFont(report::pageFont(set->labelFont()));
             bars->append(set);
             break;
         }
@@ -191,6 +213,7 @@ void Chart::rebuild()
             line->setPen(pen);
             line->setPointsVisible(true);
             line->setPointLabelsVisible(m_data.marksVisible);
+            line->setPointLabelsFont(report::pageFont(line->pointLabelsFont()));
             for (int i = 0; i < s.points.size(); ++i)
                 line->append(i, s.points.at(i).value);
             xy << line;
@@ -203,6 +226,7 @@ void Chart::rebuild()
                 QPieSlice *slice = pie->append(p.label, p.value);
                 slice->setBrush(barBrush(p.color.isValid() ? p.color : s.color, m_data.view3D));
                 slice->setLabelVisible(m_data.marksVisible);
+                slice->setLabelFont(report::pageFont(slice->labelFont()));
             }
             if (m_data.view3D)
                 pie->setHoleSize(0);
@@ -221,11 +245,31 @@ void Chart::rebuild()
         for (int i = 0; i < cats.size(); ++i)
             if (cats.at(i).isEmpty() || cats.indexOf(cats.at(i)) != i)
                 cats[i] = cats.at(i) + QString(i + 1, QChar(0x200B));
+        axisX->setLabelsFont(report::pageFont(axisX->labelsFont()));
+        // A name wider than its place goes on two lines, broken at the blank
+        // nearest its middle, where the axis would cut it ("Campo D...").
+        if (!m_data.horizontalBars && !cats.isEmpty()) {
+            const QFontMetricsF fm(axisX->labelsFont());
+            const double place = 0.8 * width() / cats.size();
+            for (QString &cat : cats)
+                if (fm.horizontalAdvance(cat) > place)
+                    cat = twoLines(cat);
+        }
         axisX->append(cats.isEmpty() ? QStringList{QStringLiteral("\u200B")} : cats);
         auto *axisY = new QValueAxis();
-        axisY->setLabelFormat(printfFormat(m_data.leftAxisFormat));
-        axisY->setRange(minimum, maximum > minimum ? maximum : minimum + 10); // an empty chart still reads 0 at its foot
-        axisY->applyNiceNumbers();
+        const QString format = printfFormat(m_data.leftAxisFormat);
+        axisY->setLabelFormat(format);
+        const double top = maximum > minimum ? maximum : minimum + 10; // an empty chart still reads 0 at its foot
+        if (format.contains(QLatin1String("%.0f"))) {
+            // Whole-number labels take whole-number ticks.
+            const IntegerAxis a = integerAxis(minimum, top);
+            axisY->setRange(a.min, a.max);
+            axisY->setTickCount(a.tickCount);
+        } else {
+            axisY->setRange(minimum, top);
+            axisY->applyNiceNumbers();
+        }
+        axisY->setLabelsFont(report::pageFont(axisY->labelsFont()));
         // Horizontal bars put the categories on the left and the values below.
         c->addAxis(axisX, m_data.horizontalBars ? Qt::AlignLeft : Qt::AlignBottom);
         c->addAxis(axisY, m_data.horizontalBars ? Qt::AlignBottom : Qt::AlignLeft);
@@ -276,7 +320,9 @@ void Chart::applyView()
 void Chart::resizeEvent(QResizeEvent *event)
 {
     QChartView::resizeEvent(event);
-    if (m_data.zoomPercent != 100 || m_data.horizontalOffset || m_data.verticalOffset)
+    // The view, and the names broken to fit their places, follow the size.
+    if (m_data.zoomPercent != 100 || m_data.horizontalOffset || m_data.verticalOffset
+        || event->size().width() != event->oldSize().width())
         changed();
 }
 

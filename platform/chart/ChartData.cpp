@@ -1,5 +1,7 @@
 #include "platform/chart/ChartData.h"
 
+#include <cmath>
+
 #include "platform/report/Format.h"
 
 #include <stdexcept>
@@ -96,6 +98,27 @@ QString ChartData::axisLabel(double value) const
     if (leftAxisFormat.isEmpty())
         return report::formatValue(value);
     return report::formatNumber(value, leftAxisFormat);
+}
+
+IntegerAxis integerAxis(double low, double high)
+{
+    if (high <= low)
+        high = low + 1;
+    // About five intervals, each a round whole number.
+    const double raw = (high - low) / 5;
+    double step = 1;
+    if (raw > 1) {
+        const double power = std::pow(10.0, std::floor(std::log10(raw)));
+        const double f = raw / power;
+        step = (f <= 1 ? 1 : f <= 2 ? 2 : f <= 5 ? 5 : 10) * power;
+    }
+    IntegerAxis a;
+    a.min = std::floor(low / step) * step;
+    a.max = std::ceil(high / step) * step;
+    if (a.max <= a.min)
+        a.max = a.min + step;
+    a.tickCount = int(std::lround((a.max - a.min) / step)) + 1;
+    return a;
 }
 
 QString printfFormat(const QString &mask)

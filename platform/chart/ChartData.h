@@ -76,6 +76,17 @@ public:
     QString axisLabel(double value) const;
 };
 
+// The value axis of an integer label format: whole-number ticks from a
+// round foot to a round top that hold [low, high], a step of 1, 2 or 5
+// times a power of ten, so that no two ticks read alike ("0, 1, 2", never
+// "0, 1, 1, 2, 2, 2").
+struct IntegerAxis {
+    double min = 0;
+    double max = 1;
+    int tickCount = 2;
+};
+IntegerAxis integerAxis(double low, double high);
+
 // The display mask of an axis as a printf-style label format for Qt Charts
 // ("###%" -> "%.0f%", "#,##0.00" -> "%.2f").
 QString printfFormat(const QString &mask);

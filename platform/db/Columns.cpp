@@ -287,8 +287,10 @@ int maxLengthOf(const QString &table, const QString &column)
     return n > 0 ? n : 32767;
 }
 
-ValueRefused::ValueRefused(const QString &table, const QString &column, const QString &message, const QString &sql)
-    : DbError(QSqlError(message, message, QSqlError::StatementError), false, sql), m_table(table), m_column(column)
+ValueRefused::ValueRefused(const QString &table, const QString &column, const QString &message, const QString &code,
+                           const QString &sql)
+    : DbError(QSqlError(message, message, QSqlError::StatementError, code), Words{message}, sql), m_table(table),
+      m_column(column)
 {
 }
 
@@ -301,7 +303,7 @@ void refuseImpossibleDates(const QString &table, const QVariantMap &values)
 {
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         if (sys::isImpossibleDate(it.value()))
-            throw ValueRefused(table, it.key(), sys::invalidDateMessage());
+            throw ValueRefused(table, it.key(), sys::invalidDateMessage(), QStringLiteral("22008"));
 }
 
 QString notANumberMessage(const QString &column)
@@ -335,14 +337,14 @@ void checkBoundValues(QSqlQuery &query, const QString &sql)
         const auto d = column.isEmpty() ? std::nullopt : declared(p.table, column);
         const QString shown = d ? d->name : column;
         if (text.contains(QChar(0)))
-            throw ValueRefused(p.table, shown, nulMessage(shown), sql);
+            throw ValueRefused(p.table, shown, nulMessage(shown), QStringLiteral("22021"), sql);
         // Text typed into a number: PostgreSQL refuses it with its own words,
         // SQLite would keep the text.
         if (d && d->number && !text.trimmed().isEmpty()) {
             bool ok = false;
             text.trimmed().toDouble(&ok);
             if (!ok)
-                throw ValueRefused(p.table, shown, notANumberMessage(shown), sql);
+                throw ValueRefused(p.table, shown, notANumberMessage(shown), QStringLiteral("22P02"), sql);
         }
         // Fixed-width texts are stored trimmed: trailing blanks do not count
         // (PostgreSQL drops them as well).
@@ -351,7 +353,7 @@ void checkBoundValues(QSqlQuery &query, const QString &sql)
             while (n > 0 && text.at(n - 1).isSpace())
                 --n;
             if (n > d->size)
-                throw ValueRefused(p.table, shown, tooLongMessage(shown, d->size), sql);
+                throw ValueRefused(p.table, shown, tooLongMessage(shown, d->size), QStringLiteral("22001"), sql);
         }
     }
 }

@@ -26,10 +26,13 @@ int maxLengthOf(const QString &table, const QString &column);
 
 // A typed value refused before it reached the database: text longer than its
 // column, or text holding a NUL character. Nothing of the statement ran; the
-// message is the one to show.
+// message is the one to show. It carries the SQLSTATE the server would give
+// (22001 a text too long, 22021 a NUL, 22P02 text that is no number, 22008
+// a date naming no day), so that it is of the same kind.
 class ValueRefused : public DbError {
 public:
-    ValueRefused(const QString &table, const QString &column, const QString &message, const QString &sql = {});
+    ValueRefused(const QString &table, const QString &column, const QString &message, const QString &code,
+                 const QString &sql = {});
     const QString &table() const { return m_table; }
     const QString &column() const { return m_column; }
 

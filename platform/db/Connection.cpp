@@ -1,4 +1,5 @@
 #include "platform/db/Connection.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Fold.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Transaction.h"
@@ -145,16 +146,27 @@ QString Connection::prepareSession(QSqlDatabase &db)
     };
     bool fold = true;
     QString schema = estado(fold);
-    if (!fold)
-        createPostgresFold(db);
-    if (!m_params.schema.isEmpty() && isIdentifier(m_params.schema)
-        && schema.compare(m_params.schema, Qt::CaseInsensitive) != 0) {
-        // A first start: the schema that the search path names is created,
-        // and the path then reaches it.
-        q.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + m_params.schema.toLower());
-        schema = estado(fold);
+    const bool newSchema = !m_params.schema.isEmpty() && isIdentifier(m_params.schema)
+        && schema.compare(m_params.schema, Qt::CaseInsensitive) != 0;
+    if (fold && !newSchema)
+        return schema;
+    // A first start: the fold function, and the schema that the search path
+    // names, are created; the path then reaches it. Workstations starting
+    // together take turns, as their schema runs do.
+    try {
+        Transaction t(db);
+        for (const QString &sql : dialect().schemaRunLock())
+            executeDirect(db, sql);
+        if (!fold)
+            createPostgresFold(db);
+        if (newSchema)
+            executeDirect(db, QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + m_params.schema.toLower());
+        t.commit();
+    } catch (const DbError &e) {
+        // The session's check below refuses it when it missed its schema.
+        logDbError(e);
     }
-    return schema;
+    return estado(fold);
 }
 
 void Connection::close()

@@ -21,13 +21,6 @@ QString Dialect::today() const
     return isPostgres() ? QStringLiteral("CURRENT_DATE") : QStringLiteral("date('now','localtime')");
 }
 
-QString Dialect::dateFromText(const QString &expr) const
-{
-    if (isPostgres())
-        return QStringLiteral("to_date(%1, 'DD/MM/YYYY')").arg(expr);
-    return QStringLiteral("(substr(%1,7,4)||'-'||substr(%1,4,2)||'-'||substr(%1,1,2))").arg(expr);
-}
-
 QString Dialect::year(const QString &expr) const
 {
     return isPostgres() ? QStringLiteral("CAST(EXTRACT(YEAR FROM %1) AS INTEGER)").arg(expr)
@@ -72,21 +65,37 @@ QString Dialect::lockTable(const QString &table) const
     return isPostgres() ? QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table) : QString();
 }
 
-bool Dialect::isKeyViolation(const QSqlError &error) const
+QString Dialect::inCodeOrder(const QString &expr) const
 {
-    if (error.type() == QSqlError::NoError)
-        return false;
-    const QString code = error.nativeErrorCode();
+    return expr + (isPostgres() ? QStringLiteral(" COLLATE \"C\"") : QStringLiteral(" COLLATE BINARY"));
+}
+
+QStringList Dialect::schemaRunLock() const
+{
+    if (!isPostgres())
+        return {};
+    // One key for every database of the system: they share the fold function
+    // and, on a server, the database itself.
+    return {QStringLiteral("SET LOCAL lock_timeout = 0"), QStringLiteral("SELECT pg_advisory_xact_lock(7170316508)"),
+            QStringLiteral("RESET lock_timeout")};
+}
+
+QString Dialect::tablesPresent(const QString &database, const QStringList &names) const
+{
+    QStringList quoted;
+    for (const QString &n : names)
+        quoted << QLatin1Char('\'') + QString(n).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    const QString list = quoted.isEmpty() ? QStringLiteral("''") : quoted.join(QLatin1Char(','));
     if (isPostgres())
-        return code == QLatin1String("23505");
-    // SQLITE_CONSTRAINT_PRIMARYKEY (1555), SQLITE_CONSTRAINT_UNIQUE (2067),
-    // or the plain SQLITE_CONSTRAINT with the engine's text.
-    if (code == QLatin1String("1555") || code == QLatin1String("2067"))
-        return true;
-    const QString text = error.databaseText();
-    return text.contains(QLatin1String("UNIQUE constraint failed"))
-        || text.contains(QLatin1String("PRIMARY KEY must be unique"))
-        || text.contains(QLatin1String("is not unique"));
+        // The catalogue itself, not its views: the first statement of a new
+        // session pays for every catalogue it touches.
+        return QStringLiteral("(SELECT count(*) FROM pg_catalog.pg_class WHERE relnamespace = %1::regnamespace"
+                              " AND relkind IN ('r', 'p') AND relname IN (%2))")
+            .arg(database.isEmpty() ? QStringLiteral("current_schema()")
+                                    : QLatin1Char('\'') + database.toLower() + QLatin1Char('\''),
+                 list);
+    return QStringLiteral("(SELECT count(*) FROM %1sqlite_master WHERE type = 'table' AND lower(name) IN (%2))")
+        .arg(database.isEmpty() ? QString() : database + QLatin1Char('.'), list);
 }
 
 QVariant Dialect::bindable(const QVariant &value) const

@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace murva::db {
@@ -25,8 +26,6 @@ public:
     QString now() const;
     // The server's current date (no time), as an SQL expression.
     QString today() const;
-    // An expression that turns "dd/mm/yyyy" text into a date.
-    QString dateFromText(const QString &expr) const;
     // Year, month or day of a date or date-time expression, as an integer.
     QString year(const QString &expr) const;
     QString month(const QString &expr) const;
@@ -35,6 +34,15 @@ public:
     QString dateOf(const QString &expr) const;
     // Case- and accent-insensitive form of a text expression.
     QString fold(const QString &expr) const { return QStringLiteral("murva_fold(") + expr + QLatin1Char(')'); }
+    // A text expression compared by its characters' codes alone, whatever
+    // the database's collation: a range of it then holds exactly the texts
+    // that begin alike.
+    QString inCodeOrder(const QString &expr) const;
+    // Whether the planner may walk an ORDER BY's index to find the rows of a
+    // range on another index, far down it when the range begins late in the
+    // alphabet (PostgreSQL): the range's rows are then gathered apart from
+    // their order. The embedded engine takes the range's index of itself.
+    bool walksOrderForRange() const { return isPostgres(); }
     // The statement with its LIKE comparisons made case-insensitive, as the
     // central server's collation made them (SQLite's LIKE already is).
     QString insensitiveLike(const QString &sql) const;
@@ -44,28 +52,36 @@ public:
     QString blobType() const { return isPostgres() ? QStringLiteral("BYTEA") : QStringLiteral("BLOB"); }
 
     // The statement that keeps every other writer of a table out until the
-    // transaction ends (a key read in turn with the table's other writers);
-    // empty on SQLite, whose write transactions begin immediately and so
+    // transaction ends (a key read in turn with the table's other writers).
+    // Empty on SQLite, whose write transactions begin immediately and so
     // already exclude one another.
     QString lockTable(const QString &table) const;
 
-    // A duplicate primary key or unique value.
-    bool isKeyViolation(const QSqlError &error) const;
+    // The statements, run first in a schema run's transaction, that make
+    // every other workstation's schema run wait for this one to end (the
+    // wait is not cut short by the lock timeout). Empty on SQLite, whose
+    // write transactions already run one at a time.
+    QStringList schemaRunLock() const;
+    // An expression: how many of the tables `names` (lower case, from the
+    // program's schema files) the database `database` holds, reached from
+    // the connection (empty: the connection's own database).
+    QString tablesPresent(const QString &database, const QStringList &names) const;
+    // A database file of this workstation rather than a server others share.
+    bool isEmbedded() const { return isSqlite(); }
 
     // A value to bind: dates and date-times in the form the engine stores
     // and compares (SQLite keeps them as ISO text with a blank before the time);
     // texts without NUL characters.
     QVariant bindable(const QVariant &value) const;
 
-    // Tables of the other databases of the system. The old statements named
-    // them as tables of another database of the same server
-    // ("padrao..areaabrang", "ZSCI01..ZSCI0090"). Here each other database is
-    // reachable from the main connection under that database's name: on
-    // SQLite its file is attached to the main connection under the name
-    // (Connection::attach), on PostgreSQL it is a schema of that name in the
-    // central database, in which the other database's own connection works
-    // (ConnectionParams::schema, otherDatabaseParams). Either way a table of
-    // it reads "name.table" on the main connection.
+    // Tables of the other databases of the system.
+    // The old statements named them as tables of another database of the
+    // same server ("padrao..areaabrang", "ZSCI01..ZSCI0090"). Here each is
+    // reachable from the main connection under that database's name:
+    // - SQLite: its file is attached under the name (Connection::attach);
+    // - PostgreSQL: it is a schema of that name in the central database, in
+    //   which its own connection works (ConnectionParams::schema).
+    // Either way a table of it reads "name.table" on the main connection.
     // The address reference database (connection DadosPadrao).
     static QString padraoDatabase() { return QStringLiteral("padrao"); }
     // The older register database (connection MURva_ZSCI).

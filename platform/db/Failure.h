@@ -1,8 +1,8 @@
 #pragma once
 // What a failed statement met, told once for both engines: the retry of a
 // save that met another user, the plain words the user reads, and the log of
-// the database's own text in the data folder. Screens show DbError::message()
-// and get these words without knowing any of it.
+// the database's own text in the data folder. Screens show a DbError through
+// ui::showDbError and get these words without knowing any of it.
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -15,6 +15,12 @@ namespace murva::db {
 enum class ErrorKind {
     None,
     KeyViolation,  // a duplicate primary key or unique value
+    ForeignKey,    // a row another row refers to, or a reference to no row
+    NotNull,       // a required column left empty
+    TooLong,       // a text longer than its column
+    InvalidValue,  // a text that is no number or date, a date that does not exist, a number out of range
+    MissingTable,  // a table or column the database does not have
+    AccessDenied,  // the server refused the user or the password
     Busy,          // SQLite: another writer holds the database
     Serialization, // PostgreSQL: another transaction changed the row first
     Deadlock,
@@ -34,33 +40,45 @@ inline bool isRetryable(ErrorKind k)
 inline bool isContention(ErrorKind k) { return isRetryable(k) || k == ErrorKind::LockTimeout; }
 
 // The kind of an error of either engine: a SQLite result code or a
-// PostgreSQL SQLSTATE, and the client library's words for a server that is
-// gone. The key violation is the engine's Dialect's to tell.
+// PostgreSQL SQLSTATE, and the engines' words where there is no code. The
+// one place that tells a key violation, a missing table and the rest.
 ErrorKind errorKind(const QSqlError &error);
 ErrorKind errorKind(const DbError &error);
 
-// What the user reads when another user holds what a save needs, and when
-// the database server cannot be reached.
+// What the user reads for each kind.
+inline const QString kMensagemDuplicado = QStringLiteral("Registro já cadastrado (chave duplicada).");
+inline const QString kMensagemVinculado = QStringLiteral("Registro em uso por outro registro; a operação não foi feita.");
+inline const QString kMensagemObrigatorio = QStringLiteral("Campo obrigatório não preenchido.");
+inline const QString kMensagemLongo = QStringLiteral("Texto maior do que o campo aceita.");
+inline const QString kMensagemInvalido = QStringLiteral("Valor inválido: confira as datas e os números informados.");
+inline const QString kMensagemSemTabela =
+    QStringLiteral("Tabela não encontrada no banco de dados; reinstale ou contate o administrador.");
+inline const QString kMensagemAcesso = QStringLiteral("Acesso ao banco de dados recusado; confira o usuário e a senha.");
 inline const QString kMensagemEmUso = QStringLiteral("Registro em uso por outro usuário; tente novamente.");
 inline const QString kMensagemIndisponivel = QStringLiteral("Servidor de banco de dados indisponível; tente novamente.");
+inline const QString kMensagemErro =
+    QStringLiteral("Erro no banco de dados; a operação não foi feita. Os detalhes estão em murva-erros.log.");
 // The file of the data folder that keeps the database's own text of the
-// errors the user read in plain words.
+// errors the user read in plain words; past kLimiteLog bytes it moves to
+// kArquivoErrosAnterior (one previous file kept) and starts again.
 inline const QString kArquivoErros = QStringLiteral("murva-erros.log");
+inline const QString kArquivoErrosAnterior = QStringLiteral("murva-erros.log.1");
+inline constexpr qint64 kLimiteLog = 2 * 1024 * 1024;
 
 // The SQLSTATE given to the errors that stand for a connection Qt holds
 // closed, so that they read as the server being unavailable.
 inline constexpr char kClosedConnectionCode[] = "08003";
 
-// The database's own message of the error, whatever its kind (what
-// DbError::message() shows for the errors that have no plain words).
+// The database's own message of the error, whatever its kind: for the log,
+// never for the user.
 QString databaseMessage(const DbError &error);
 
-// The plain words for the error's kind, or empty when the database's own
-// message is to be shown (DbError::message() uses it).
+// The plain words for the error's kind (empty for None only).
 QString plainMessage(ErrorKind kind);
 
-// Adds a line with the error's kind, statement and database text to the
-// error log of the data folder. Never throws.
+// Adds a line with the error's kind, code, database text and statement to
+// the error log of the data folder, moving a full log aside first. Never
+// throws. ui::showDbError and ui::dbErrorText call it, once per error shown.
 void logDbError(const DbError &error);
 
 // Appended to a SELECT that reads a row the transaction is about to change:

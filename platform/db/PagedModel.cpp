@@ -94,6 +94,7 @@ void PagedModel::refresh()
 void PagedModel::forget()
 {
     m_pages.clear();
+    m_lastUse.clear();
     m_marks.clear();
     m_seekMarks = 0;
     ++m_seekGeneration;
@@ -116,10 +117,11 @@ void PagedModel::refreshFirstPage()
         first.removeLast();
     m_rows = int(first.size());
     if (!first.isEmpty()) {
-        m_pages.insert(0, first);
+        keepPage(0, std::move(first));
         ++m_pageQueries;
     }
     endResetModel();
+    startSeekIndex();
 }
 
 void PagedModel::setCounted(int rows, const QVariantMap &countRow)
@@ -212,7 +214,7 @@ void PagedModel::fetchMore(const QModelIndex &parent)
         return;
     beginInsertRows({}, m_rows, m_rows + int(next.size()) - 1);
     m_rows += int(next.size());
-    m_pages.insert(index, next);
+    keepPage(index, std::move(next));
     endInsertRows();
 }
 
@@ -277,11 +279,48 @@ QString PagedModel::orderBy() const
 const QList<QVariantMap> &PagedModel::page(int index) const
 {
     auto it = m_pages.constFind(index);
-    if (it != m_pages.constEnd())
+    if (it != m_pages.constEnd()) {
+        m_lastUse[index] = ++m_useClock;
         return *it;
+    }
     ++m_pageQueries;
     const int rows = m_counted ? qMin(m_pageSize, m_rows - index * m_pageSize) : m_pageSize;
-    return *m_pages.insert(index, fetch(index, rows));
+    QList<QVariantMap> fetched = fetch(index, rows);
+    keepPage(index, std::move(fetched));
+    return m_pages[index];
+}
+
+void PagedModel::keepPage(int index, QList<QVariantMap> rows) const
+{
+    // Room first, so that the page kept now is never the one let go.
+    while (m_pages.size() >= m_pageCache && !m_pages.isEmpty()) {
+        auto oldest = m_lastUse.constBegin();
+        for (auto u = m_lastUse.constBegin(); u != m_lastUse.constEnd(); ++u)
+            if (u.value() < oldest.value())
+                oldest = u;
+        dropPage(oldest.key());
+    }
+    m_pages.insert(index, std::move(rows));
+    m_lastUse[index] = ++m_useClock;
+}
+
+void PagedModel::dropPage(int index) const
+{
+    m_pages.remove(index);
+    m_lastUse.remove(index);
+    // The page's first row is known from the page before; its last row
+    // stays known only where no seek mark stands for it.
+    const int first = index * m_pageSize;
+    if (first > 0 && !isSeekMark(first))
+        m_marks.remove(first);
+    const int last = first + m_pageSize - 1;
+    if (m_seekMarks > 0 && !isSeekMark(last))
+        m_marks.remove(last);
+}
+
+bool PagedModel::isSeekMark(int row) const
+{
+    return m_seekMarks > 0 && (row + 1) % m_seekStep == 0 && (row + 1) / m_seekStep <= m_seekMarks;
 }
 
 QList<PagedModel::OrderColumn> PagedModel::orderColumns() const
@@ -443,37 +482,40 @@ QList<QVariantMap> PagedModel::fetch(int index, int rows) const
 QString PagedModel::seekIndexStatement() const
 {
     // The order's columns alone, so that the engine reads no other column of
-    // the statement; every page's last row by its number in the order.
+    // the statement, in the grid's order.
     QStringList names;
     bool lean = !m_seekSql.isEmpty();
-    for (const OrderColumn &c : orderColumns()) {
+    const QList<OrderColumn> columns = orderColumns();
+    for (const OrderColumn &c : columns) {
         names << c.name;
         lean = lean && m_seekColumns.contains(c.name, Qt::CaseInsensitive);
     }
-    const QString cols = names.join(QStringLiteral(", "));
-    return QStringLiteral("SELECT ") + cols + QStringLiteral(" FROM (SELECT ") + cols + QStringLiteral(", row_number() OVER (")
-           + orderClause(orderColumns(), false).trimmed() + QStringLiteral(") AS paged_rn FROM (SELECT ") + cols
-           + QStringLiteral(" FROM (") + (lean ? m_seekSql : m_select)
-           + QStringLiteral(") paged_rows) paged_cols) paged_keys WHERE paged_rn % :paged_step = 0 ORDER BY paged_rn");
+    return QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
+           + (lean ? m_seekSql : m_select) + QStringLiteral(") paged_keys") + orderClause(columns, false);
 }
 
 namespace {
 // The rows of a seek index, with what they belong to: the model's
-// generation when it was asked for and its step.
+// generation when it was asked for and its step. One forward pass over the
+// ordered keys; the rows between two marks are stepped over unread.
 QVariant readSeekIndex(const QSqlDatabase &db, const QString &sql, const QVariantMap &values, int step,
                        quint64 generation)
 {
-    Query q(db, sql);
-    q.bind(values).bind(QStringLiteral("paged_step"), step).exec();
+    Query q(db);
+    q.raw().setForwardOnly(true);
+    q.prepare(sql);
+    q.bind(values).exec();
     QVariantList rows;
     const int columns = q.record().count();
-    while (q.next()) {
+    for (int at = step - 1; q.raw().seek(at); at += step) {
         QVariantList r;
         r.reserve(columns);
         for (int c = 0; c < columns; ++c)
             r << q.value(c);
         rows << QVariant(r);
     }
+    if (q.lastError().isValid())
+        throw DbError(q.lastError(), false, sql);
     return QVariantList{generation, step, QVariant(rows)};
 }
 } // namespace
@@ -482,8 +524,11 @@ void PagedModel::startSeekIndex()
 {
     if (m_keys.isEmpty() || m_select.isEmpty() || m_seekFrom <= 0 || m_seekMarks > 0 || m_seekJob->isRunning())
         return;
-    // A long result once counted, whether the grid spans it yet or not.
-    if ((m_counted ? m_rows : m_heldRows) <= m_seekFrom)
+    // A long result once counted, whether the grid spans it yet or not; and
+    // before its count, beside it, any result longer than its first page, so
+    // that the index of a long one is in about when its count arrives.
+    const int rows = m_counted ? m_rows : m_heldRows;
+    if (rows >= 0 ? rows <= m_seekFrom : !m_more)
         return;
     const QString sql = seekIndexStatement();
     const QVariantMap values = m_values;
@@ -522,6 +567,7 @@ void PagedModel::takeSeekIndex(const QVariant &result)
     const QVariantList rows = r.at(2).toList();
     for (int k = 0; k < rows.size(); ++k)
         m_marks.insert((k + 1) * step - 1, rows.at(k).toList());
+    m_seekStep = qMax(1, step);
     m_seekMarks = int(rows.size());
     applyHeldCount();
 }

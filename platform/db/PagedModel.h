@@ -1,17 +1,19 @@
 #pragma once
-// A grid model over a large result, read a page at a time. The server's
-// driver loads a whole result at once, so a grid over a big table never runs
-// its query unbounded: it counts once, then fetches each page it shows with
-// LIMIT over an order made stable by the key columns. Every page starts after
-// (or ends before) the nearest row whose place and order values are known, so
-// that the engine seeks to it through its index instead of skipping every row
-// before it: the rows of the pages already read, the ends of the result, and,
-// once a long result is counted, the last row of every page, read off the
-// window's thread in one pass over the order's columns (the seek index),
-// once counted. The grid spans a long result only once that index is in,
-// so a scroll bar dragged anywhere seeks; only a model without the index
-// (turned off, or its reading failed) skips rows (OFFSET, from the nearest
-// known row).
+// A grid model over a large result, read a page at a time.
+//
+// The server's driver loads a whole result at once, so the grid never runs
+// its query unbounded:
+// - it counts once, then reads each page it shows with LIMIT, over an order
+//   made total by the key columns;
+// - a page starts after (or ends before) the nearest row whose place and
+//   order values are known, so the engine seeks to it through its index
+//   instead of skipping every row before it;
+// - known rows: the edges of the pages read, the ends of the result, and
+//   the last row of every page (the seek index), read off the window's
+//   thread in one pass over the ordered keys, beside the count;
+// - the grid spans a long result only once that index is in, so a scroll
+//   bar dragged anywhere seeks; only a model without it skips rows (OFFSET);
+// - it keeps a few dozen pages, the least recently shown going first.
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QMap>
@@ -47,6 +49,13 @@ public:
     void setColumns(const QList<Column> &columns);
     void setRoleProvider(RoleProvider provider) { m_roles = std::move(provider); }
     void setPageSize(int rows) { m_pageSize = rows > 0 ? rows : 1; }
+    // How many pages the grid keeps at most; the least recently shown goes
+    // first, and is read again (by seeking) when shown again.
+    void setPageCache(int pages) { m_pageCache = pages > 0 ? pages : 1; }
+    // The pages kept now, and the rows whose order values are kept (for
+    // the tests: both stay bounded however far the grid scrolls).
+    int pagesHeld() const { return int(m_pages.size()); }
+    int marksHeld() const { return int(m_marks.size()); }
     // The order before any click on a header: statement columns, each with
     // " DESC" when wanted.
     void setDefaultOrder(const QStringList &order);
@@ -82,7 +91,8 @@ public:
     // Forgets every fetched page and reads the first one without counting:
     // the grid shows it at once and grows a page at a time as it scrolls
     // (canFetchMore) until setCounted() gives the number of rows, counted
-    // elsewhere (BackgroundQuery). Throws DbError.
+    // elsewhere (BackgroundQuery). A result longer than the page gets its
+    // seek index read meanwhile. Throws DbError.
     void refreshFirstPage();
     // The count of a refreshFirstPage(), with the count statement's row. A
     // count over the seek index's length waits for that index before the
@@ -151,6 +161,9 @@ signals:
 
 private:
     const QList<QVariantMap> &page(int index) const;
+    void keepPage(int index, QList<QVariantMap> rows) const;
+    void dropPage(int index) const;
+    bool isSeekMark(int row) const;
     QList<QVariantMap> fetch(int index, int rows) const;
     QString orderBy() const;
     struct OrderColumn {
@@ -189,6 +202,9 @@ private:
     int m_pageSize = 200;
     int m_rows = 0;
     mutable QHash<int, QList<QVariantMap>> m_pages;
+    mutable QHash<int, quint64> m_lastUse; // page -> when last shown
+    mutable quint64 m_useClock = 0;
+    int m_pageCache = 40;
     // Rows whose order values are known, by their place in the result: the
     // first and last row of each fetched page as read (before the page hook),
     // and the seek index's rows. Every page is read from the nearest one.
@@ -197,6 +213,7 @@ private:
     quint64 m_seekGeneration = 0;
     int m_seekFrom = 5000;
     int m_seekMarks = 0;
+    int m_seekStep = 1;
     mutable int m_offsetReads = 0;
     bool m_counted = true;
     bool m_more = false;  // before the count: rows beyond those shown

@@ -15,29 +15,29 @@ void checkJobStop()
         throw JobStopped();
 }
 
-// What a screen that shows what() reads: the plain words too.
-std::string whatOf(const QSqlError &error, bool keyViolation)
+QString wordsFor(const QSqlError &error, bool keyViolation)
 {
-    const QString plain = keyViolation ? QString() : plainMessage(errorKind(error));
-    return (plain.isEmpty() ? error.text() : plain).toStdString();
+    // An error raised without a type still failed: it reads as one.
+    const QString words = plainMessage(keyViolation ? ErrorKind::KeyViolation : errorKind(error));
+    return words.isEmpty() ? kMensagemErro : words;
 }
 } // namespace
 
 DbError::DbError(const QSqlError &error, bool keyViolation, const QString &sql)
-    : std::runtime_error(whatOf(error, keyViolation)), m_error(error), m_keyViolation(keyViolation), m_sql(sql)
+    : DbError(error, Words{wordsFor(error, keyViolation)}, sql)
+{
+    m_keyViolation = keyViolation;
+}
+
+DbError::DbError(const QSqlError &error, const Words &words, const QString &sql)
+    : std::runtime_error(words.text.toStdString()), m_error(error), m_keyViolation(false), m_sql(sql),
+      m_words(words.text)
 {
 }
 
-QString DbError::message() const
+bool DbError::isKeyViolation() const
 {
-    // A record in use or a server gone reads in plain words; the database's
-    // own text goes to the error log.
-    const QString plain = plainMessage(errorKind(*this));
-    if (!plain.isEmpty()) {
-        logDbError(*this);
-        return plain;
-    }
-    return databaseMessage(*this);
+    return errorKind(*this) == ErrorKind::KeyViolation;
 }
 
 void setJobStopFlag(const std::atomic<bool> *stop)
@@ -67,7 +67,7 @@ void Query::prepare(const QString &sql)
     if (!m_db.isOpen())
         throw DbError(closedConnectionError(m_db), false, sql);
     if (!m_query.prepare(sql))
-        throw DbError(m_query.lastError(), m_dialect.isKeyViolation(m_query.lastError()), sql);
+        throw DbError(m_query.lastError(), false, sql);
 }
 
 Query &Query::bind(const QString &name, const QVariant &value)
@@ -93,7 +93,7 @@ Query &Query::exec()
     checkBoundValues(m_query, m_sql);
     checkJobStop();
     if (!m_query.exec())
-        throw DbError(m_query.lastError(), m_dialect.isKeyViolation(m_query.lastError()), m_sql);
+        throw DbError(m_query.lastError(), false, m_sql);
     return *this;
 }
 
@@ -147,7 +147,7 @@ void executeDirect(const QSqlDatabase &db, const QString &sql)
     checkJobStop();
     QSqlQuery q(db);
     if (!q.exec(sql))
-        throw DbError(q.lastError(), Dialect::of(db).isKeyViolation(q.lastError()), sql);
+        throw DbError(q.lastError(), false, sql);
 }
 
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)

@@ -11,21 +11,33 @@
 
 namespace murva::db {
 
-// A failed statement. Carries the database's error so that a screen can show
-// its message and the key helper can tell a key violation.
+// A failed statement. Carries the database's error, whose kind (db/Failure)
+// tells a key violation from the rest, and the plain words the user reads.
+// what() holds the same words: the database's own text is for the log only.
 class DbError : public std::runtime_error {
 public:
+    // `keyViolation`: the thrower knows it for a key violation whatever the
+    // error's code says; the error's kind tells it otherwise.
     DbError(const QSqlError &error, bool keyViolation, const QString &sql = {});
+    // An error the program raises itself, with the words the user reads.
+    struct Words {
+        QString text;
+    };
+    DbError(const QSqlError &error, const Words &words, const QString &sql = {});
+
     const QSqlError &error() const { return m_error; }
-    bool isKeyViolation() const { return m_keyViolation; }
-    // The database's own message, as the screens show it.
-    QString message() const;
+    bool isKeyViolation() const;
+    bool keyViolationGiven() const { return m_keyViolation; }
+    // The plain words for the user; has no side effect (ui::showDbError
+    // logs the database's own text when it shows them).
+    const QString &message() const { return m_words; }
     const QString &sql() const { return m_sql; }
 
 private:
     QSqlError m_error;
     bool m_keyViolation;
     QString m_sql;
+    QString m_words;
 };
 
 // A statement with named values (":name"), bound in the engine's form. Typed

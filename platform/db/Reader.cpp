@@ -1,4 +1,5 @@
 #include "platform/db/Reader.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Fold.h"
 #include "platform/db/Query.h"
 
@@ -199,6 +200,11 @@ void BackgroundQuery::start(const QSqlDatabase &db, Job job)
         } catch (const JobStopped &) {
             // Stopped between two statements: nothing to tell.
         } catch (const DbError &e) {
+            // The plain words go to the screen that shows failed(); the
+            // database's own text to the log, unless the job was stopped.
+            QMutexLocker l(&run->lock);
+            if (!run->stopped)
+                logDbError(e);
             message = e.message();
         } catch (const std::exception &e) {
             message = QString::fromUtf8(e.what());

@@ -1,7 +1,9 @@
 #include "platform/db/Schema.h"
 #include "platform/db/Columns.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 
 #include <QCryptographicHash>
 #include <atomic>
@@ -100,13 +102,25 @@ void runSchema(const QSqlDatabase &db, const QString &script)
         if (columnAlreadyThere(db, sql))
             continue;
         ++g_schemaStatements;
-        QSqlQuery q(db);
-        if (!q.exec(sql)) {
-            // What a server may not offer (an extension and what needs it):
-            // the schema works without it, only slower.
-            if (sql.startsWith(QLatin1String("/* optional */")))
-                continue;
-            throw DbError(q.lastError(), Dialect::of(db).isKeyViolation(q.lastError()), sql);
+        const auto run = [&db, &sql] {
+            QSqlQuery q(db);
+            if (!q.exec(sql))
+                throw DbError(q.lastError(), false, sql);
+        };
+        if (!sql.startsWith(QLatin1String("/* optional */"))) {
+            run();
+            continue;
+        }
+        // What a server may not offer (an extension and what needs it): the
+        // schema works without it, only slower. Inside a transaction the
+        // failure is undone alone, so the run goes on.
+        try {
+            if (Transaction::isOpenOn(db.connectionName()))
+                Transaction::nested(db, run);
+            else
+                run();
+        } catch (const DbError &) {
+            continue;
         }
     }
 }
@@ -161,40 +175,158 @@ void runAllSchemas(const QSqlDatabase &db, SchemaTarget target)
     }
 }
 
-QString schemaVersion(SchemaTarget target)
+namespace {
+
+// What a start compares, read once from the program's own files: the
+// schema's version and the tables each engine's files create.
+struct SchemaFacts {
+    QString version;
+    QStringList tables[2]; // SQLite, PostgreSQL; lower case
+};
+
+QStringList tablesCreatedBy(const QString &path)
 {
+    static const QRegularExpression create(
+        QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    QStringList out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    const QString text = QString::fromUtf8(f.readAll());
+    for (auto it = create.globalMatch(text); it.hasNext();)
+        out << it.next().captured(1).toLower();
+    return out;
+}
+
+SchemaFacts readFacts(SchemaTarget target)
+{
+    SchemaFacts facts;
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (const QString &path : schemaFiles(target))
+    for (const QString &path : schemaFiles(target)) {
         for (const QString &file : {path, engineFile(path, false), engineFile(path, true)}) {
             QFile f(file);
             if (f.open(QIODevice::ReadOnly))
                 hash.addData(f.readAll());
         }
-    return QString::fromLatin1(hash.result().toHex());
+        const QStringList shared = tablesCreatedBy(path);
+        facts.tables[0] << shared << tablesCreatedBy(engineFile(path, false));
+        facts.tables[1] << shared << tablesCreatedBy(engineFile(path, true));
+    }
+    facts.version = QString::fromLatin1(hash.result().toHex());
+    for (QStringList &t : facts.tables)
+        t.removeDuplicates();
+    return facts;
+}
+
+const SchemaFacts &factsOf(SchemaTarget target)
+{
+    // The files are built into the program: read them once, whatever thread
+    // asks first.
+    static const SchemaFacts all[] = {readFacts(SchemaTarget::Main), readFacts(SchemaTarget::Zsci),
+                                      readFacts(SchemaTarget::Padrao)};
+    return all[int(target)];
+}
+
+const QStringList &expectedTables(SchemaTarget target, const Dialect &d)
+{
+    return factsOf(target).tables[d.isPostgres() ? 1 : 0];
+}
+
+QString literal(const QString &text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+// The database in which a target's schema lives, reached from the central
+// connection (empty: the connection's own).
+QString databaseOf(SchemaTarget target)
+{
+    switch (target) {
+    case SchemaTarget::Zsci: return Dialect::zsciDatabase();
+    case SchemaTarget::Padrao: return Dialect::padraoDatabase();
+    case SchemaTarget::Main: break;
+    }
+    return {};
+}
+
+struct Place {
+    SchemaTarget target;
+    QString database; // empty: the connection's own
+};
+
+// One statement: each place's version row and how many of its tables are
+// there. A place whose version differs or which lacks a table is stale; all
+// are when the statement fails (a database without the version table).
+QList<SchemaTarget> stalePlaces(const QSqlDatabase &db, const QList<Place> &places)
+{
+    const Dialect d = Dialect::of(db);
+    QStringList columns;
+    for (const Place &p : places) {
+        const QString prefix = p.database.isEmpty() ? QString() : p.database + QLatin1Char('.');
+        columns << QStringLiteral("(SELECT hash FROM %1murva_schema WHERE alvo = %2)")
+                       .arg(prefix, literal(schemaFileName(p.target)))
+                << d.tablesPresent(p.database, expectedTables(p.target, d));
+    }
+    QList<SchemaTarget> stale;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const bool read = q.exec(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))) && q.next();
+    for (int i = 0; i < places.size(); ++i) {
+        const SchemaTarget t = places.at(i).target;
+        if (!read || q.value(2 * i).toString() != factsOf(t).version
+            || q.value(2 * i + 1).toInt() < expectedTables(t, d).size())
+            stale << t;
+    }
+    return stale;
+}
+
+} // namespace
+
+QString schemaVersion(SchemaTarget target)
+{
+    return factsOf(target).version;
+}
+
+QList<SchemaTarget> staleSchemas(const QSqlDatabase &central, const QList<SchemaTarget> &targets)
+{
+    QList<Place> places;
+    for (SchemaTarget t : targets)
+        places.append({t, databaseOf(t)});
+    return places.isEmpty() ? QList<SchemaTarget>() : stalePlaces(central, places);
+}
+
+bool runSchemaIfStale(const QSqlDatabase &db, SchemaTarget target)
+{
+    const Dialect d = Dialect::of(db);
+    // One run at a time over the whole system: a workstation that waited
+    // finds the schema current and writes nothing; a failure leaves the
+    // database as it was.
+    Transaction t(db);
+    lockedReadsCommitted(db);
+    for (const QString &sql : d.schemaRunLock())
+        executeDirect(db, sql);
+    runSchema(db, QStringLiteral("CREATE TABLE IF NOT EXISTS murva_schema (alvo VARCHAR(40) NOT NULL PRIMARY KEY, "
+                                 "hash VARCHAR(64));"));
+    if (stalePlaces(db, {{target, {}}}).isEmpty()) {
+        t.commit();
+        return false;
+    }
+    runAllSchemas(db, target);
+    execute(db,
+            QStringLiteral("INSERT INTO murva_schema (alvo, hash) VALUES (:a, :h) "
+                           "ON CONFLICT (alvo) DO UPDATE SET hash = excluded.hash"),
+            {{QStringLiteral("a"), schemaFileName(target)}, {QStringLiteral("h"), schemaVersion(target)}});
+    t.commit();
+    return true;
 }
 
 bool ensureSchema(const QSqlDatabase &db, SchemaTarget target)
 {
-    const QString digest = schemaVersion(target);
-    const QString alvo = schemaFileName(target);
-    {
-        // One query at an ordinary start; it fails only on a database that
-        // never had the program's schema.
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (q.prepare(QStringLiteral("SELECT hash FROM murva_schema WHERE alvo = ?"))) {
-            q.addBindValue(alvo);
-            if (q.exec() && q.next() && q.value(0).toString() == digest)
-                return false;
-        }
-    }
-    runSchema(db, QStringLiteral("CREATE TABLE IF NOT EXISTS murva_schema (alvo VARCHAR(40) NOT NULL PRIMARY KEY, "
-                                 "hash VARCHAR(64));"));
-    runAllSchemas(db, target);
-    execute(db, QStringLiteral("DELETE FROM murva_schema WHERE alvo = :a"), {{QStringLiteral("a"), alvo}});
-    execute(db, QStringLiteral("INSERT INTO murva_schema (alvo, hash) VALUES (:a, :h)"),
-            {{QStringLiteral("a"), alvo}, {QStringLiteral("h"), digest}});
-    return true;
+    // One query at an ordinary start.
+    if (stalePlaces(db, {{target, {}}}).isEmpty())
+        return false;
+    return runSchemaIfStale(db, target);
 }
 
 bool tableExists(const QSqlDatabase &db, const QString &table)

@@ -1,20 +1,24 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace murva::db {
 
-// Runs a subsystem's schema file on a connection. The files are written in
-// the SQL that SQLite and PostgreSQL share: CREATE TABLE IF NOT EXISTS,
-// CREATE [UNIQUE] INDEX IF NOT EXISTS, INSERT ... ON CONFLICT DO NOTHING for
-// fixed rows; one statement per ";" at a line's end; "--" comments. The types
-// BLOB and DATETIME are written as such and become BYTEA and TIMESTAMP on
-// PostgreSQL. A second run changes nothing.
+// Runs a subsystem's schema file on a connection.
+// The files are written in the SQL that SQLite and PostgreSQL share:
+// - CREATE TABLE IF NOT EXISTS, CREATE [UNIQUE] INDEX IF NOT EXISTS;
+// - INSERT ... ON CONFLICT DO NOTHING for fixed rows;
+// - one statement per ";" at a line's end; "--" comments.
+// BLOB and DATETIME become BYTEA and TIMESTAMP on PostgreSQL.
+// A second run changes nothing.
 QStringList splitStatements(const QString &script);
 QString adaptStatement(const QString &statement, const QSqlDatabase &db);
 
 // Runs every statement of the script; throws DbError on the first failure.
+// A statement marked "/* optional */" may fail (an extension a server
+// lacks): the run goes on without it.
 void runSchema(const QSqlDatabase &db, const QString &script);
 // Reads the script from a file or a Qt resource (":/...") and runs it.
 void runSchemaFile(const QSqlDatabase &db, const QString &path);
@@ -22,7 +26,7 @@ void runSchemaFile(const QSqlDatabase &db, const QString &path);
 // Which database a schema file belongs to.
 enum class SchemaTarget { Main, Zsci, Padrao };
 
-// The subsystems in build order; each keeps its schema files as resources
+// The subsystems in build order. Each keeps its schema files as resources:
 // ":/schema/<subsystem>/schema.sql" (central and research databases),
 // "schema_zsci.sql" and "schema_padrao.sql".
 const QStringList &subsystemsInBuildOrder();
@@ -31,14 +35,34 @@ QString schemaFileName(SchemaTarget target);
 
 // Runs every schema file of the target, in build order.
 void runAllSchemas(const QSqlDatabase &db, SchemaTarget target);
-// The version of the target's schema: a hash of its files' texts, so that
-// any change to them (a new table, column or index) is a new version.
+
+// The version of the target's schema: a hash of its files' texts.
+// Any change to them (a new table, column or index) is a new version.
 QString schemaVersion(SchemaTarget target);
-// Runs them only when the version kept in murva_schema is not this
-// program's (a new database, or an older program's schema), so that an
-// ordinary start costs one query. The statements are idempotent, so an
-// older database is brought up to date. Returns true when it ran them.
+
+// A database's schema is current when its murva_schema row holds this
+// program's version AND every table its files create is there.
+// A table dropped by hand thus makes the schema run again.
+
+// Checks the target's schema on its own connection (one query) and runs it
+// when stale (runSchemaIfStale). The statements are idempotent, so an older
+// database is brought up to date. Returns true when it ran them.
 bool ensureSchema(const QSqlDatabase &db, SchemaTarget target);
+
+// The targets among `targets` whose schema is stale, in one statement on
+// the central connection: Main is its own database, the others are reached
+// by their cross-database names (linkOtherDatabases must have run).
+// All of them when the statement fails (a database never set up).
+QList<SchemaTarget> staleSchemas(const QSqlDatabase &central, const QList<SchemaTarget> &targets);
+
+// Runs the target's schema on its own connection in one transaction:
+// - it first waits for any other workstation's run (Dialect::schemaRunLock);
+// - it checks again once it holds the database, and writes nothing when
+//   the other run made the schema current;
+// - the version row is written by upsert in the same transaction.
+// Returns true when it ran the statements; throws DbError, undoing all.
+bool runSchemaIfStale(const QSqlDatabase &db, SchemaTarget target);
+
 // Schema statements run so far by this process (for the tests).
 qint64 schemaStatementsRun();
 

@@ -158,9 +158,10 @@ Transaction::Savepoint::~Savepoint()
     try {
         executeDirect(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
         executeDirect(m_db, QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
         // The transaction is beyond saving; its owner rolls it back whole
         // when the error that brought us here reaches it.
+        logDbError(e);
     }
 }
 

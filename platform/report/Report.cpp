@@ -1,4 +1,5 @@
 #include "platform/report/Report.h"
+#include "platform/report/Font.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -55,7 +56,9 @@ double textHeightMm(const QFont &font, double widthMm, const QString &text, bool
     return r.height() / kDotsPerMm;
 }
 
-// The longest start of a line that fits the width (whole characters).
+// The longest start of a line that fits the width (whole characters); a
+// line that does not fit whole ends in "…", so that a reader sees a name
+// was cut (where the box holds the mark at all).
 QString cutLine(const QFontMetricsF &fm, const QString &line, double widthDots, double *usedDots)
 {
     const double whole = fm.horizontalAdvance(line);
@@ -63,17 +66,26 @@ QString cutLine(const QFontMetricsF &fm, const QString &line, double widthDots, 
         *usedDots = whole;
         return line;
     }
+    const QString mark = QStringLiteral("\u2026");
+    const double markDots = fm.horizontalAdvance(mark);
+    const bool marked = markDots <= widthDots + 0.5;
+    const double room = marked ? widthDots - markDots : widthDots;
     int lo = 0, hi = int(line.size()); // lo fits, hi does not
     while (hi - lo > 1) {
         const int mid = (lo + hi) / 2;
-        if (fm.horizontalAdvance(line.left(mid)) <= widthDots + 0.5)
+        if (fm.horizontalAdvance(line.left(mid)) <= room + 0.5)
             lo = mid;
         else
             hi = mid;
     }
     if (lo > 0 && line.at(lo - 1).isHighSurrogate())
         --lo;
-    const QString cut = line.left(lo);
+    QString cut = line.left(lo);
+    if (marked) {
+        while (cut.endsWith(QLatin1Char(' ')))
+            cut.chop(1);
+        cut += mark;
+    }
     *usedDots = fm.horizontalAdvance(cut);
     return cut;
 }
@@ -165,7 +177,8 @@ Band::Band(Report *report, BandKind kind, QString name, double height)
 
 Item &Band::add(Item it)
 {
-    it.font = m_report->font();
+    // Whatever family the report asked for: the carried face, at its size.
+    it.font = pageFont(m_report->font());
     m_items.push_back(std::move(it));
     return m_items.back();
 }
@@ -512,9 +525,12 @@ private:
         QList<QImage> images(items.size());
         double height = ctx.m_height >= 0 ? ctx.m_height : band.height();
         for (size_t i = 0; i < items.size(); ++i) {
-            const Item &it = items[i];
+            Item &it = items[i];
             if (!it.visible)
                 continue;
+            // A font a callback set whole still prints in the carried face.
+            if (isText(it.kind) && !isPageFont(it.font))
+                it.font = pageFont(it.font);
             texts[i] = resolve(it, ctx, &images[i]);
             if (it.stretch && !texts[i].isEmpty()) {
                 const double h = textHeightMm(it.font, it.rect.width(), texts[i], it.wordWrap);
@@ -742,7 +758,7 @@ double BandContext::sum(const QString &column) const
 
 // ---------------------------------------------------------------- Report
 
-Report::Report(QString name) : m_name(std::move(name)), m_font(QStringLiteral("Arial"), 9) {}
+Report::Report(QString name) : m_name(std::move(name)), m_font(pageFont(9)) {}
 Report::~Report() = default;
 
 QSizeF Report::pageSize() const

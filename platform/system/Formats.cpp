@@ -1,7 +1,9 @@
 #include "platform/system/Formats.h"
+#include "platform/system/TypedDate.h"
 
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <ctime>
 
@@ -34,16 +36,11 @@ QString formatDateTime(const QDateTime &dateTime)
 
 QDate parseDate(const QString &text)
 {
-    const QString t = text.trimmed();
-    QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid()) {
-        // Two-digit years of the older screens' masks: the century that
-        // keeps the date nearest to today.
-        d = QDate::fromString(t, QStringLiteral("dd/MM/yy"));
-        if (d.isValid() && d.year() < 1950)
-            d = d.addYears(100);
-    }
-    return d;
+    // "dd/mm/yyyy", or a two-digit year (the older screens' masks, a date
+    // typed short) read by the one rule of every date field.
+    static const QRegularExpression re(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{2}|\\d{4})$"));
+    const auto m = re.match(text.trimmed());
+    return m.hasMatch() ? dateOfParts(m.captured(1), m.captured(2), m.captured(3)) : QDate();
 }
 
 QString formatDecimal(double value, int decimals)

@@ -38,6 +38,24 @@ bool isImpossibleDate(const QVariant &value)
     return false;
 }
 
+int fullYear(int twoDigits, const QDate &today)
+{
+    const int base = today.year() - 50;
+    int year = base - base % 100 + twoDigits % 100;
+    if (year < base)
+        year += 100;
+    return year;
+}
+
+QDate dateOfParts(const QString &day, const QString &month, const QString &year)
+{
+    bool okDay = false, okMonth = false, okYear = false;
+    const int d = day.toInt(&okDay), m = month.toInt(&okMonth), y = year.toInt(&okYear);
+    if (!okDay || !okMonth || !okYear || day.size() > 2 || month.size() > 2 || (year.size() != 2 && year.size() != 4))
+        return {};
+    return QDate(year.size() == 2 ? fullYear(y) : y, m, d);
+}
+
 QString invalidDateMessage()
 {
     return QStringLiteral("Data invalida!");

@@ -28,6 +28,15 @@ QVariant typedDateValue(const QString &text);
 // Whether a value given to a save holds a date or date-time naming no day.
 bool isImpossibleDate(const QVariant &value);
 
+// The one rule for a two-digit year, in every date field and picker: the
+// century that puts the year within fifty years of today's ("27" is 2027
+// and "99" is 1999 in 2026).
+int fullYear(int twoDigits, const QDate &today = QDate::currentDate());
+
+// Day, month and a year of two or four digits ("31/12/27", "31/12/2027"),
+// the two-digit year through fullYear(); a null date otherwise.
+QDate dateOfParts(const QString &day, const QString &month, const QString &year);
+
 // What the user reads when a typed date names no day.
 QString invalidDateMessage(); // "Data invalida!"
 

@@ -34,7 +34,8 @@ const Definition &definition(DataActionList::Id id)
         {"Próximo", "actProximo", {QKeySequence(Qt::CTRL | Qt::Key_Right)}},
         {"Último", "actUltimo", {QKeySequence(Qt::CTRL | Qt::Key_End)}},
         {"Pesquisar", "actPesquisar", {QKeySequence(Qt::CTRL | Qt::Key_P)}},
-        {"Imprimir...", "actImprimir", {QKeySequence(Qt::CTRL | Qt::Key_P)}},
+        // Ctrl+P is the search's: one key runs one action.
+        {"Imprimir...", "actImprimir", {}},
         {"Informações...", "actInformacoes", {QKeySequence(Qt::CTRL | Qt::Key_I)}},
         {"Ajuda", "actAjuda", {QKeySequence(Qt::Key_F1)}},
         {"Sair", "actSair", {QKeySequence(Qt::CTRL | Qt::Key_S)}},
@@ -145,7 +146,8 @@ DataActionList::DataActionList(QWidget *form, QList<Id> ids, const QString &suff
         a->setIconText(caption(id));
         // The key is shown, not registered on the action: the form's keys
         // decide between the actions that share one.
-        a->setToolTip(caption(id) + QStringLiteral(" (") + keyText(keys(id)) + QLatin1Char(')'));
+        a->setToolTip(keys(id).isEmpty() ? caption(id)
+                                         : caption(id) + QStringLiteral(" (") + keyText(keys(id)) + QLatin1Char(')'));
         connect(a, &QAction::triggered, this, [this, id] {
             if (leavesRecord(id) && m_leaveGuard && !m_leaveGuard())
                 return;

@@ -8,9 +8,8 @@
 //   acts->fillToolBar(tlbPrincipal, {Novo, Alterar, Excluir, Gravar, Cancelar, Sair});
 //   shell::bindActionList(*acts, *dataset);                // enabling by state
 //
-// Keys: "Pesquisar" and "Imprimir..." both carry Ctrl+P. A key runs the first
-// enabled action that carries it, in the order of the list ("Pesquisar"
-// before "Imprimir..."), so Ctrl+P searches. Several lists on one form share
+// Keys: one key runs one action. Ctrl+P is "Pesquisar"'s; "Imprimir..." has
+// no key and runs by its button. Several lists on one form share
 // their keys the same way, in the order the lists were made: the key runs the
 // first list's action when that one is enabled, otherwise the next list's.
 // A hidden tool button does not stop its key.

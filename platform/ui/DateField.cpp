@@ -1,4 +1,6 @@
 #include "platform/ui/DateField.h"
+#include "platform/system/Formats.h"
+#include "platform/system/TypedDate.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -26,6 +28,11 @@ QString qtMask(QString mask)
     return parts.join(QLatin1Char(';'));
 }
 
+bool isEnterKey(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
 bool twoDigitYear(const QLineEdit *edit)
 {
     const QString mask = edit->inputMask().section(QLatin1Char(';'), 0, 0);
@@ -47,6 +54,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // A year typed short is written out before the screen reads the
+        // field (its editingFinished comes after the focus has left).
+        if (watched == m_edit
+            && (event->type() == QEvent::FocusOut
+                || (event->type() == QEvent::KeyPress && isEnterKey(static_cast<QKeyEvent *>(event)))))
+            completeYear(m_edit);
         if (watched == m_edit && event->type() == QEvent::MouseButtonRelease
             && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && !m_edit->hasSelectedText()
             && isEmptyDate(m_edit))
@@ -67,6 +80,27 @@ private:
     QLineEdit *m_edit;
 };
 
+// A picker showing a two-digit year ("31/12/27", typed short into a
+// four-digit year) takes the date by the one rule, before the picker itself
+// would put its last date back without a word.
+void completePickerYear(QDateTimeEdit *picker)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2})$"));
+    if (!picker->displayFormat().startsWith(QLatin1String("dd/MM/yyyy")))
+        return;
+    const auto m = re.match(picker->text().trimmed());
+    if (!m.hasMatch())
+        return;
+    const QDate d = sys::dateOfParts(m.captured(1), m.captured(2), m.captured(3));
+    if (d.isValid() && d >= picker->minimumDate() && d <= picker->maximumDate())
+        picker->setDate(d);
+}
+
+void selectFirstSection(QDateTimeEdit *picker)
+{
+    picker->setSelectedSection(picker->sectionAt(0));
+}
+
 // Watches every widget, as the pickers are made by many screens.
 class DatePickerTyping : public QObject {
 public:
@@ -75,6 +109,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (auto *picker = qobject_cast<QDateTimeEdit *>(watched))
+            return pickerEvent(picker, event);
         if (event->type() != QEvent::MouseButtonRelease
             || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
             return false;
@@ -90,6 +126,37 @@ protected:
                     p->setSelectedSection(p->currentSection());
             },
             Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    // Shift+Tab into a picker lands on its day, as Tab does, so that a whole
+    // date can be typed; Ctrl+A does the same, where the picker would select
+    // its text and then keep its old date for what was typed.
+    static bool pickerEvent(QDateTimeEdit *picker, QEvent *event)
+    {
+        if (event->type() == QEvent::FocusOut) {
+            completePickerYear(picker);
+            return false;
+        }
+        if (event->type() == QEvent::FocusIn
+            && static_cast<QFocusEvent *>(event)->reason() == Qt::BacktabFocusReason) {
+            QMetaObject::invokeMethod(
+                picker, [p = QPointer<QDateTimeEdit>(picker)] { if (p && p->hasFocus()) selectFirstSection(p); },
+                Qt::QueuedConnection);
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (isEnterKey(key)) {
+            completePickerYear(picker);
+            return false;
+        }
+        if (key->matches(QKeySequence::SelectAll)) {
+            selectFirstSection(picker);
+            return true;
+        }
         return false;
     }
 };
@@ -124,11 +191,23 @@ QDate typedDate(const QLineEdit *edit)
 {
     static const QRegularExpression re(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d+)$"));
     const auto m = re.match(edit->text().trimmed());
-    const bool two = twoDigitYear(edit);
-    if (!m.hasMatch() || m.captured(3).size() != (two ? 2 : 4))
+    if (!m.hasMatch() || (twoDigitYear(edit) && m.captured(3).size() != 2))
         return {};
-    const int year = m.captured(3).toInt() + (two ? 2000 : 0);
-    return QDate(year, m.captured(2).toInt(), m.captured(1).toInt());
+    return sys::dateOfParts(m.captured(1), m.captured(2), m.captured(3));
+}
+
+bool completeYear(QLineEdit *edit)
+{
+    if (twoDigitYear(edit))
+        return false;
+    static const QRegularExpression re(QStringLiteral("^\\d{2}/\\d{2}/\\d{2}$"));
+    if (!re.match(edit->text().trimmed()).hasMatch())
+        return false;
+    const QDate d = typedDate(edit);
+    if (!d.isValid())
+        return false;
+    edit->setText(sys::formatDate(d));
+    return true;
 }
 
 } // namespace murva::ui

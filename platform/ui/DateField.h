@@ -6,7 +6,8 @@
 // what is typed fills it from the day on; a click a few pixels in would
 // leave the cursor inside the mask and "010326" would come out as
 // "0/10/32". A screen that puts its mask back later calls makeDateField
-// again.
+// again. A year typed with two digits in a field of four is written out
+// by the one rule of every date field (sys::fullYear).
 #include <QDate>
 #include <QString>
 
@@ -22,15 +23,22 @@ QLineEdit *makeDateField(QLineEdit *edit, const QString &mask = QStringLiteral("
 // Nothing typed but the mask's separators.
 bool isEmptyDate(const QLineEdit *edit);
 // The typed date when day, month and year are all typed and the day exists,
-// else a null date. A two-digit year is read as 2000 to 2099.
+// else a null date. A two-digit year, in a field of two or of four year
+// digits, is read by the one rule of sys::fullYear().
 QDate typedDate(const QLineEdit *edit);
+// A field of four year digits holding a valid date typed with two
+// ("12/12/26") is written out ("12/12/2026"); true when it was. Every date
+// field does it when it is left or Enter is pressed in it.
+bool completeYear(QLineEdit *edit);
 inline bool isValidDate(const QLineEdit *edit) { return typedDate(edit).isValid(); }
 
 // Once, for the whole program: a click into a date picker (a QDateEdit)
 // selects the day, month or year it fell on, so that digits typed next
 // replace it and move on to the next part, as a Tab into the picker already
 // does. Without it the picker took a click's typing for an insertion inside
-// a full date and dropped every digit.
+// a full date and dropped every digit. Shift+Tab and Ctrl+A select the day
+// in the same way, and a year typed with two digits is read by the one rule
+// of every date field when the picker is left or Enter is pressed in it.
 void installDatePickerTyping();
 
 } // namespace murva::ui

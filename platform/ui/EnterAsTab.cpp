@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QWidget>
@@ -42,6 +43,70 @@ void postTab(QWidget *w, bool back)
     }
     QApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab,
                                              back ? Qt::ShiftModifier : Qt::NoModifier));
+}
+
+// A button that opens a picker or another window: its caption ends in "..."
+// ("...", "&Localizar...", "Itens do boletim..."), or it is a tool button.
+bool opensAPicker(const QWidget *w)
+{
+    if (qobject_cast<const QToolButton *>(w))
+        return true;
+    const auto *b = qobject_cast<const QPushButton *>(w);
+    if (!b)
+        return false;
+    const QString t = b->text().trimmed();
+    return t.endsWith(QLatin1String("...")) || t.endsWith(QChar(0x2026));
+}
+
+// Where Enter may land: not a picker's button, not an option of a radio
+// group, not a page's tab bar, not a read-only text. A form's own button
+// ("&Ok", "Pesquisar") is where Tab goes too, and its own Enter presses it.
+bool fillable(QWidget *w)
+{
+    QWidget *target = w;
+    while (target->focusProxy())
+        target = target->focusProxy();
+    if (opensAPicker(target) || qobject_cast<QRadioButton *>(target) || qobject_cast<QTabBar *>(target))
+        return false;
+    if (auto *e = qobject_cast<QLineEdit *>(target); e && e->isReadOnly())
+        return false;
+    return true;
+}
+
+// The next place (or the one before) of `w` in the tab order of its window,
+// passing over picker buttons and options: Enter lands where the next thing
+// is typed, and a second Enter never opens a picker. Null when there is none.
+QWidget *nextField(QWidget *w, bool back)
+{
+    QWidget *window = w->window();
+    QWidget *next = w;
+    for (;;) {
+        next = back ? next->previousInFocusChain() : next->nextInFocusChain();
+        if (!next || next == w)
+            return nullptr;
+        if (w->isAncestorOf(next) || next->window() != window || !next->isEnabled() || !next->isVisibleTo(window)
+            || !(next->focusPolicy() & Qt::TabFocus))
+            continue;
+        // A date box's inner edit is reached through the box.
+        if (next->parentWidget() && qobject_cast<QAbstractSpinBox *>(next->parentWidget()))
+            continue;
+        if (fillable(next))
+            return next;
+    }
+}
+
+void moveToField(QWidget *w, bool back)
+{
+    // The widget that holds the focus may be the inner edit of a box.
+    QWidget *from = w;
+    if (from->parentWidget() && (qobject_cast<QAbstractSpinBox *>(from->parentWidget())
+                                 || qobject_cast<QComboBox *>(from->parentWidget())))
+        from = from->parentWidget();
+    if (QWidget *next = nextField(from, back)) {
+        next->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        return;
+    }
+    postTab(w, back);
 }
 
 bool isEnter(const QKeyEvent *key)
@@ -169,9 +234,10 @@ bool EnterAsTab::eventFilter(QObject *watched, QEvent *event)
         return false;
     if (m_onlyFields && !m_fields.contains(w))
         return false;
-    // Buttons keep Enter (it presses them); multi-line editors and grids keep
-    // their own keys.
-    if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QTextEdit *>(w)
+    // Push and tool buttons keep Enter (it presses them); a check box or an
+    // option moves on like a field. Multi-line editors and grids keep their
+    // own keys.
+    if (pressesOnEnter(w) || qobject_cast<QTextEdit *>(w)
         || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QAbstractItemView *>(w))
         return false;
     // A field whose Enter runs a search of its own (kKeepsEnter set on it).
@@ -179,7 +245,7 @@ bool EnterAsTab::eventFilter(QObject *watched, QEvent *event)
         return false;
     const int k = key->key();
     if (isEnter(key)) {
-        postTab(w, false);
+        moveToField(w, false);
         return true;
     }
     if (m_option == UpDownToo && !qobject_cast<QComboBox *>(w)) {
@@ -197,6 +263,9 @@ bool EnterAsTab::eventFilter(QObject *watched, QEvent *event)
 
 void focusFirstField(QWidget *form)
 {
+    // A form whose fields are all closed until "Novo" (a register in
+    // browse) opens on its first grid, not on its page tab.
+    QWidget *grid = nullptr;
     for (QWidget *w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
         if (!form->isAncestorOf(w) || !w->isEnabled() || !w->isVisibleTo(form) || !(w->focusPolicy() & Qt::TabFocus))
             continue;
@@ -204,6 +273,8 @@ void focusFirstField(QWidget *form)
         QWidget *target = w;
         while (target->focusProxy())
             target = target->focusProxy();
+        if (!grid && qobject_cast<QAbstractItemView *>(target))
+            grid = target;
         if (pressesOnEnter(target) || qobject_cast<QTabBar *>(target) || qobject_cast<QAbstractItemView *>(target))
             continue;
         if (auto *e = qobject_cast<QLineEdit *>(w); e && e->isReadOnly())
@@ -211,6 +282,8 @@ void focusFirstField(QWidget *form)
         w->setFocus(Qt::TabFocusReason);
         return;
     }
+    if (grid)
+        grid->setFocus(Qt::TabFocusReason);
 }
 
 void installEnterPressesButtons()

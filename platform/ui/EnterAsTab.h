@@ -15,9 +15,13 @@ inline constexpr char kKeepsEnter[] = "murvaKeepsEnter";
 // Esc never closes, a login whose Esc ends the program).
 inline constexpr char kKeepsEscape[] = "murvaKeepsEscape";
 
-// Data-entry forms swallow Enter and move to the next field as Tab would;
-// the older screens also move forward with Down and back with Up. A push
-// button keeps its Enter: it presses the button (installEnterPressesButtons).
+// Data-entry forms swallow Enter and move on as Tab would, passing over the
+// buttons that open a picker (a caption ending in "...", a tool button),
+// radio options, tab bars and read-only texts: Enter lands where the next
+// thing is typed, and a second Enter never opens a picker. The older screens
+// also move forward with Down and back with Up, as Tab does. A push button
+// keeps its own Enter: it presses the button it is on
+// (installEnterPressesButtons).
 class EnterAsTab : public QObject {
     Q_OBJECT
 public:
@@ -42,7 +46,9 @@ private:
 
 // Puts the focus in the form's first field in tab order: an enabled,
 // visible, writable input control (a check box counts); push and tool
-// buttons, tab bars and grids are passed over. For a screen that opens with the focus in its first field.
+// buttons, tab bars and grids are passed over; a form with no such field
+// open (a register in browse) gets its first grid. For a screen that opens
+// with the focus in its first field.
 void focusFirstField(QWidget *form);
 
 // Enter (or the keypad's Enter) on a focused push or tool button presses it,

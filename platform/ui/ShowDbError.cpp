@@ -1,9 +1,13 @@
 #include "platform/ui/ShowDbError.h"
+#include "platform/db/Failure.h"
 
 namespace murva::ui {
 
 QString dbErrorText(const db::DbError &e, const QString &lead)
 {
+    // The database's own text and the statement go to the log, once for
+    // each error the user reads; the user reads the plain words.
+    db::logDbError(e);
     const QString words = e.message();
     return lead.isEmpty() ? words : lead + QLatin1Char('\n') + words;
 }

@@ -31,10 +31,18 @@ TEST_F(FieldActivity, SampleCodesRunFromAToOAndFreeTheLastLetter)
 TEST_F(FieldActivity, DeliveryRuleAndSurveyPeriod)
 {
     const QDate c(2026, 3, 1);
-    EXPECT_EQ(AtividadeCampo::regraEntrega(c, c.addDays(15)), QString());
-    EXPECT_EQ(AtividadeCampo::regraEntrega(c, c.addDays(16)), canine::campo::Prazo15);
-    EXPECT_EQ(AtividadeCampo::regraEntrega(c, c.addDays(-1)), canine::campo::ColetaMaior);
-    EXPECT_EQ(AtividadeCampo::regraEntrega(c, QDate()), canine::campo::ColetaMaior);
+    const struct {
+        QDate entrega;
+        const char *mensagem;
+    } cases[] = {
+        {c.addDays(15), ""},
+        {c, ""},
+        {c.addDays(16), "O prazo de entrega está ultrapassando 15 dias."},
+        {c.addDays(-1), "Data da coleta não pode ser maior que a data da entrega."},
+        {QDate(), "Data da coleta não pode ser maior que a data da entrega."},
+    };
+    for (const auto &k : cases)
+        EXPECT_EQ(AtividadeCampo::regraEntrega(c, k.entrega), QString::fromUtf8(k.mensagem)) << k.entrega.toString().toStdString();
     EXPECT_TRUE(campo().dentroDoInquerito(QDate(2026, 12, 31)));
     EXPECT_FALSE(campo().dentroDoInquerito(QDate(2027, 1, 1)));
 }
@@ -58,7 +66,8 @@ TEST_F(FieldActivity, ChangeReleaseOfAProtocolledBulletin)
     const QDateTime agora(QDate(2026, 1, 9), QTime(10, 0));
     EXPECT_EQ(campo().liberacao(15, 1000, agora), QString()); // no protocol: free
     exec("UPDATE qe701041 SET numproto = 4 WHERE numboletim = 15");
-    EXPECT_EQ(campo().liberacao(15, 1000, agora), canine::campo::NaoAutorizado);
+    EXPECT_EQ(campo().liberacao(15, 1000, agora),
+              QString::fromUtf8("Boletim não autorizado para alteração!\rEntre em contato com laboratório."));
     exec("INSERT INTO LiberaAlteracaoBoletim (id_LiberaAlteracaoBoletim, numboletim, numdistrito, numinca, dtLimite) "
          "VALUES (1, 15, 1000, 7, :l)",
          {{"l", QDateTime(QDate(2026, 1, 10), QTime(18, 0))}});

@@ -8,6 +8,7 @@
 #include "tests/support/Today.h"
 #include "tests/canine_field/Fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -16,7 +17,9 @@
 #include <QTableWidget>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStatusBar>
 #include <QTableView>
+#include <QTest>
 
 using namespace murva;
 using namespace murva::test;
@@ -24,6 +27,21 @@ using canine::TfrmAtividadeCampoLeish;
 using Id = ui::DataActionList::Id;
 
 namespace {
+
+// The messages as the user reads them, spelled here so that a changed text
+// fails the test.
+namespace texto {
+const QString SemNumero = QString::fromUtf8("Falta preencher o número do boletim.");
+const QString JaCadastrado = QString::fromUtf8("Boletim já cadastrado!");
+const QString CodigoIncorreto = QString::fromUtf8("Código da categoria do boletim incorreto.");
+const QString LabLock = QString::fromUtf8(
+    "Não é possível fazer a alteração da data de entrega, código DEDER já incorporado ao boletim");
+const QString ForaDoCiclo = QString::fromUtf8("Data fora do ciclo do inquérito canino!");
+const QString ColeiraCEDE =
+    QString::fromUtf8("Para as categorias CE e DE não é permitido coleiras.\rA operação não pode ser concluída.");
+const QString SoUltima = QString::fromUtf8("Só poderá ser excluído a ultima amostra do boletim!");
+const QString LogAmostraOk = QString::fromUtf8("Exclusão de amostra bem sucedida!");
+} // namespace texto
 
 class FieldScreen : public FieldFixture {
 protected:
@@ -76,7 +94,44 @@ protected:
         f.dbcSexoCao->setCurrentIndex(0);
         f.dbcTamanhoColeira->setCurrentIndex(f.dbcTamanhoColeira->findText(coleira));
     }
+    // Bulletin 16 of supervisor 20 saved with one sample of a medium collar,
+    // then left.
+    void amostraComColeiraMedia(TfrmAtividadeCampoLeish &f)
+    {
+        preencher(f, "16", "AM", "20");
+        f.acoes->trigger(ui::DataActionList::Gravar);
+        preencherAmostra(f, "M");
+        dialogs->answer(ui::No);
+        f.acoesAmostra->trigger(ui::DataActionList::Gravar);
+        EXPECT_EQ(saldo(), "5,4,5");
+        f.acoes->trigger(ui::DataActionList::Cancelar);
+    }
+    // Opens bulletin 16 again and saves its sample with another collar; the
+    // messages shown before are forgotten.
+    void trocaColeira(TfrmAtividadeCampoLeish &f, const QString &coleira)
+    {
+        f.abrirBoletim(16, 1000);
+        f.acoesAmostra->trigger(ui::DataActionList::Alterar);
+        f.dbcTamanhoColeira->setCurrentIndex(f.dbcTamanhoColeira->findText(coleira));
+        dialogs->clear();
+        f.acoesAmostra->trigger(ui::DataActionList::Gravar);
+    }
 };
+
+// Changing the collar of a saved sample: the team's balance moves, or the
+// change is refused whole when the team has no balance.
+struct TrocaDeColeira {
+    const char *caso;
+    bool equipeSemSaldo;
+    const char *novaColeira;
+    const char *mensagem; // the one message shown
+    const char *gravada;  // the sample's collar after the save
+    const char *saldo;    // the team's "P,M,G" after it; empty: no balance row
+};
+
+void PrintTo(const TrocaDeColeira &c, std::ostream *os) { *os << c.caso; }
+
+class FieldCollar : public FieldScreen, public ::testing::WithParamInterface<TrocaDeColeira> {};
 
 TEST_F(FieldScreen, BulletinSaveChecksInOrderThenSaves)
 {
@@ -84,10 +139,10 @@ TEST_F(FieldScreen, BulletinSaveChecksInOrderThenSaves)
     TfrmAtividadeCampoLeish f;
     f.acoes->trigger(ui::DataActionList::Novo);
     f.acoes->trigger(ui::DataActionList::Gravar);
-    EXPECT_EQ(dialogs->last(), canine::campo::SemNumero);
+    EXPECT_EQ(dialogs->last(), texto::SemNumero);
     preencher(f, "15", "AM", "20");
     f.acoes->trigger(ui::DataActionList::Gravar);
-    EXPECT_EQ(dialogs->last(), canine::campo::JaCadastrado);
+    EXPECT_EQ(dialogs->last(), texto::JaCadastrado);
     preencher(f, "16", "AM", "21");
     f.dbeCod_Encarregado->setText("21");
     f.acoes->trigger(ui::DataActionList::Gravar);
@@ -127,7 +182,7 @@ TEST_F(FieldScreen, ACensusCodeOfAnotherTractIsRefused)
     preencher(f, "16", "CE", "20");
     f.dbeCodCategoria->setText("9");
     f.acoes->trigger(ui::DataActionList::Gravar);
-    EXPECT_EQ(dialogs->last(), canine::campo::CodigoIncorreto);
+    EXPECT_EQ(dialogs->last(), texto::CodigoIncorreto);
     EXPECT_EQ(scalar("SELECT count(*) FROM qe701041").toInt(), 0);
 }
 
@@ -141,7 +196,7 @@ TEST_F(FieldScreen, DeliveryDateOfACodedBulletinAndOfAProtocolledOne)
     ASSERT_EQ(f.estadoBoletim(), ui::DataState::Edit);
     f.dbeDataEntrega->setText("06/03/2026");
     f.saiDataEntrega();
-    EXPECT_EQ(dialogs->last(), canine::campo::LabLock);
+    EXPECT_EQ(dialogs->last(), texto::LabLock);
     EXPECT_EQ(f.dbeDataEntrega->text(), "05/03/2026");
     // On behalf of the central supervisor the change goes through.
     gNmauxsanSupervisor = "SUPERVISOR";
@@ -178,7 +233,7 @@ TEST_F(FieldScreen, SavingFromTheToolBarRunsTheDateFieldsExitCheck)
     f.dbeDataColeta->setFocus();
     ASSERT_EQ(f.focusWidget(), f.dbeDataColeta);
     f.acoes->trigger(ui::DataActionList::Gravar);
-    EXPECT_EQ(dialogs->last(), canine::campo::ForaDoCiclo);
+    EXPECT_EQ(dialogs->last(), texto::ForaDoCiclo);
     EXPECT_EQ(scalar("SELECT count(*) FROM qe701041").toInt(), 0);
 }
 
@@ -229,7 +284,7 @@ TEST_F(FieldScreen, SampleCollarRulesAndOnlyTheLastSampleDeletable)
     TfrmAtividadeCampoLeish f;
     ASSERT_TRUE(amostraEmDigitacao(f, "CE", "G"));
     f.acoesAmostra->trigger(ui::DataActionList::Gravar);
-    EXPECT_EQ(dialogs->last(), canine::campo::ColeiraCEDE);
+    EXPECT_EQ(dialogs->last(), texto::ColeiraCEDE);
     EXPECT_EQ(saldo(), "5,5,5");
     f.dbcTamanhoColeira->setCurrentIndex(f.dbcTamanhoColeira->findText("NENHUM"));
     dialogs->answer(ui::Yes); // one more
@@ -253,12 +308,12 @@ TEST_F(FieldScreen, SampleCollarRulesAndOnlyTheLastSampleDeletable)
     ASSERT_EQ(f.grdAmostras->rowCount(), 2);
     f.acoesAmostra->trigger(ui::DataActionList::Primeiro);
     f.acoesAmostra->trigger(ui::DataActionList::Excluir);
-    EXPECT_EQ(dialogs->last(), canine::campo::SoUltima);
+    EXPECT_EQ(dialogs->last(), texto::SoUltima);
     f.acoesAmostra->trigger(ui::DataActionList::Ultimo);
     dialogs->answer(ui::Yes);
     f.acoesAmostra->trigger(ui::DataActionList::Excluir);
     EXPECT_EQ(scalar("SELECT count(*) FROM qe701042").toInt(), 1);
-    EXPECT_EQ(scalar("SELECT descricao FROM tablog").toString(), canine::campo::LogAmostraOk);
+    EXPECT_EQ(scalar("SELECT descricao FROM tablog").toString(), texto::LogAmostraOk);
 
     // A protocolled bulletin is not deleted, and says which.
     exec("UPDATE qe701041 SET numproto = 9 WHERE numboletim = 16");
@@ -268,42 +323,35 @@ TEST_F(FieldScreen, SampleCollarRulesAndOnlyTheLastSampleDeletable)
     EXPECT_EQ(scalar("SELECT count(*) FROM qe701041").toInt(), 1);
 }
 
-TEST_F(FieldScreen, ACollarRefusedForATeamWithoutBalanceShowsOnlyTheRefusal)
+TEST_P(FieldCollar, ChangingASamplesCollarMovesTheTeamBalanceOrIsRefusedAlone)
 {
+    const TrocaDeColeira &c = GetParam();
     TfrmAtividadeCampoLeish f;
-    preencher(f, "16", "AM", "20");
-    f.acoes->trigger(ui::DataActionList::Gravar);
-    preencherAmostra(f, "M");
-    dialogs->answer(ui::No);
-    f.acoesAmostra->trigger(ui::DataActionList::Gravar);
-    EXPECT_EQ(saldo(), "5,4,5");
-    f.acoes->trigger(ui::DataActionList::Cancelar);
-    exec("DELETE FROM coleira_saldo");
-    f.abrirBoletim(16, 1000);
-    f.acoesAmostra->trigger(ui::DataActionList::Alterar);
-    f.dbcTamanhoColeira->setCurrentIndex(f.dbcTamanhoColeira->findText("NENHUM"));
-    dialogs->clear();
-    f.acoesAmostra->trigger(ui::DataActionList::Gravar);
-    EXPECT_EQ(dialogs->texts(),
-              QStringList{"É necessário cadastrar a equipe para continuar.\rA operação não pode ser concluída."});
-    EXPECT_EQ(scalar("SELECT tamanhoColeira FROM qe701042 WHERE codamostra = '1A16'").toString().trimmed(), "M");
+    amostraComColeiraMedia(f);
+    if (c.equipeSemSaldo)
+        exec("DELETE FROM coleira_saldo");
+    trocaColeira(f, c.novaColeira);
+    EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8(c.mensagem)});
+    EXPECT_EQ(scalar("SELECT tamanhoColeira FROM qe701042 WHERE codamostra = '1A16'").toString().trimmed(), c.gravada);
+    EXPECT_EQ(saldo(), c.saldo);
 }
 
-TEST_F(FieldScreen, ACollarOnASampleMovesTheTeamBalance)
+INSTANTIATE_TEST_SUITE_P(
+    FieldScreen, FieldCollar,
+    ::testing::Values(TrocaDeColeira{"TeamWithBalance", false, "P", "Operação realizada com sucesso!", "P",
+                                     "4,5,5"},
+                      TrocaDeColeira{"TeamWithoutBalance", true, "NENHUM",
+                                     "É necessário cadastrar a equipe para continuar.\rA operação não pode ser concluída.",
+                                     "M", ""}),
+    [](const ::testing::TestParamInfo<TrocaDeColeira> &i) { return std::string(i.param.caso); });
+
+TEST_F(FieldScreen, DeletingABulletinGivesBackTheCollarItsSampleHoldsNow)
 {
     TfrmAtividadeCampoLeish f;
-    preencher(f, "16", "AM", "20");
-    f.acoes->trigger(ui::DataActionList::Gravar);
-    preencherAmostra(f, "M");
-    dialogs->answer(ui::No);
-    f.acoesAmostra->trigger(ui::DataActionList::Gravar);
-    EXPECT_EQ(saldo(), "5,4,5");
-    f.acoes->trigger(ui::DataActionList::Cancelar);
-    f.abrirBoletim(16, 1000);
-    f.acoesAmostra->trigger(ui::DataActionList::Alterar);
-    f.dbcTamanhoColeira->setCurrentIndex(f.dbcTamanhoColeira->findText("P"));
-    f.acoesAmostra->trigger(ui::DataActionList::Gravar);
+    amostraComColeiraMedia(f);
+    trocaColeira(f, "P");
     EXPECT_EQ(saldo(), "4,5,5");
+    f.abrirBoletim(16, 1000);
     dialogs->answer(ui::Yes);
     f.acoes->trigger(ui::DataActionList::Excluir);
     EXPECT_EQ(saldo(), "5,5,5");
@@ -448,7 +496,7 @@ TEST_F(FieldScreen, ADatabaseFaultIsNeverShownAsABusinessAnswer)
     // The category's register cannot be read: that is no wrong code.
     db::executeDirect(db(), "ALTER TABLE Censitario RENAME TO censitario_fora");
     f.acoes->trigger(ui::DataActionList::Gravar);
-    EXPECT_NE(dialogs->last(), canine::campo::CodigoIncorreto);
+    EXPECT_NE(dialogs->last(), texto::CodigoIncorreto);
     EXPECT_TRUE(dialogs->last().contains("censitario", Qt::CaseInsensitive)) << dialogs->last().toStdString();
     db::executeDirect(db(), "ALTER TABLE censitario_fora RENAME TO Censitario");
 
@@ -483,6 +531,54 @@ TEST_F(FieldScreen, ADatabaseFaultIsNeverShownAsABusinessAnswer)
 
 } // namespace
 
+// Keyboard first: the screen opens on the bulletin number, its search window
+// on the text, Enter after agent 3 goes on to the supervisor, and a code
+// that names nothing says so.
+TEST_F(FieldScreen, TheKeyboardFindsItsWayAndAnUnknownCodeIsNamed)
+{
+    TfrmAtividadeCampoLeish f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    EXPECT_EQ(f.focusWidget(), f.dbeBoletim);
+
+    f.acoes->trigger(ui::DataActionList::Novo);
+    f.dblAgente[2]->setFocus();
+    QTest::keyClick(f.dblAgente[2], Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.focusWidget(), f.dbeCod_Encarregado);
+
+    f.dbeCodArea->setText("99");
+    emit f.dbeCodArea->editingFinished();
+    EXPECT_EQ(f.dblDesc_area->currentIndex(), -1);
+    EXPECT_EQ(f.stbPrincipal->currentMessage(), "Área abrang.: código 99 não encontrado.");
+    f.dbeCodAgente[0]->setText("11");
+    emit f.dbeCodAgente[0]->editingFinished();
+    EXPECT_GE(f.dblAgente[0]->currentIndex(), 0);
+
+    f.acoes->trigger(ui::DataActionList::Cancelar);
+    preencher(f, "16", "AM", "20");
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    ASSERT_EQ(scalar("SELECT count(*) FROM qe701041 WHERE numboletim = 16").toInt(), 1);
+    f.acoesAmostra->trigger(ui::DataActionList::Cancelar);
+
+    // The search window: the number typed at once, Enter to "&Pesquisar",
+    // Enter to search, Enter on the bulletin found to take it.
+    canine::TfrmPesq_AtividadeCampoLeish p(db(), 1000, 7, &f);
+    p.show();
+    p.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
+    EXPECT_EQ(p.focusWidget(), p.edtTexto);
+    QCoreApplication::processEvents();
+    QTest::keyClicks(p.edtTexto, "16");
+    for (int i = 0; i < 3 && p.isVisible(); ++i) {
+        QTest::keyClick(p.focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(p.escolhido().has_value());
+    EXPECT_EQ(p.escolhido()->first, 16);
+}
+
 TEST_F(FieldScreen, CtrlAAsksBeforeDroppingASampleBeingTyped)
 {
     TfrmAtividadeCampoLeish f;
@@ -491,15 +587,16 @@ TEST_F(FieldScreen, CtrlAAsksBeforeDroppingASampleBeingTyped)
     EXPECT_FALSE(f.btnGravarBoletim->isEnabled());
     EXPECT_TRUE(f.btnGravarAmostra->isEnabled());
 
+    // The box's default answer (Enter) keeps the sample; "Sim" drops it.
     dialogs->clear();
-    dialogs->answer(ui::Cancel);
     EXPECT_TRUE(f.acoes->runKey(QKeySequence("Ctrl+A")));
-    EXPECT_EQ(dialogs->texts(), QStringList{"O Registro não foi gravado. \rDeseja realmente sair e cancelar a operação?"});
+    ASSERT_EQ(dialogs->texts(), QStringList{canine::campo::DescartarAmostra});
+    EXPECT_EQ(dialogs->shown().first().buttons, ui::Yes | ui::No);
     EXPECT_EQ(f.estadoAmostra(), ui::DataState::Insert);
     EXPECT_EQ(f.estadoBoletim(), ui::DataState::Browse);
     EXPECT_EQ(f.dbeNomeCao->text(), "TOTO");
 
-    dialogs->answer(ui::Ok);
+    dialogs->answer(ui::Yes);
     EXPECT_TRUE(f.acoes->runKey(QKeySequence("Ctrl+A")));
     EXPECT_EQ(f.estadoBoletim(), ui::DataState::Edit);
     EXPECT_NE(f.estadoAmostra(), ui::DataState::Insert);

@@ -51,7 +51,6 @@ protected:
         tdb.createSchema();
         shell::setShellConnection(&tdb.connection());
         gCdauxsan = QStringLiteral("1");
-        gCdauxsanInt = 1;
         gNridedis = QStringLiteral("1000");
         gNuminca = QStringLiteral("7");
         exec("INSERT INTO qe701040 (numinca, descinca, tipoinca, dtinicioinca, dtfiminca) VALUES (7, 'INQ 7', 'IC', :a, :b)",

@@ -33,7 +33,6 @@ protected:
         shell::setShellConnection(&m_db->connection());
         dialogs = std::make_unique<FakeDialogs>();
         gCdauxsan = QStringLiteral("77");
-        gCdauxsanInt = 77;
         gNridedis = QStringLiteral("7000");
         gCodDistrito = QStringLiteral("7000");
         gIdxDistrito = 7;

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeWidget>
 #include <atomic>
 #include <thread>
@@ -138,6 +139,34 @@ TEST_F(ProtocoloTest, SearchListsUnprotocolledBulletinsByFilter)
         EXPECT_EQ(boletins(f->tvwDisponivel), c.esperado) << &c - &casos.first();
     }
     EXPECT_EQ(no(f->tvwDisponivel, 2)->childCount(), 3);
+}
+
+// A typist picks a "code - name" item by the name's first letters as well
+// as by the code.
+TEST_F(ProtocoloTest, TypedLettersPickAListItemByCodeOrName)
+{
+    exec("INSERT INTO tipo_amostra (id_tipo_amostra, nome) VALUES (0, 'PAPEL FILTRO'), (1, 'SORO')");
+    auto f = abrir();
+    const struct {
+        QComboBox *lista;
+        const char *teclas;
+        QString esperado;
+    } casos[] = {
+        {f->cbxMaterial, "S", "1 - SORO"},
+        {f->cbxMaterial, "P", "0 - PAPEL FILTRO"},
+        {f->cbxMaterial, "1", "1 - SORO"},
+        {f->cbxCategoria, "D", "DE - Denúncia"},
+        {f->cbxCategoria, "c", "CE - Censitário"},
+        {f->cbxCategoria, "R", "RH - Raio humano"},
+    };
+    for (const auto &c : casos) {
+        c.lista->setCurrentIndex(-1);
+        QTest::keyClicks(c.lista, QString::fromLatin1(c.teclas));
+        EXPECT_EQ(c.lista->currentText(), c.esperado) << c.teclas;
+    }
+    // Keys that name nothing leave the choice as it was.
+    QTest::keyClick(f->cbxMaterial, Qt::Key_X);
+    EXPECT_EQ(f->cbxMaterial->currentText(), "1 - SORO");
 }
 
 TEST_F(ProtocoloTest, MovesNeedABulletinNodeAndAMonth)

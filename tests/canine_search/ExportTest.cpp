@@ -1,9 +1,12 @@
 #include "platform/files/DbfReader.h"
+#include "platform/system/DataFolder.h"
 #include "territory/PesquisaXY.h"
 #include "tests/canine_search/Fixture.h"
+#include "tests/support/TempHome.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QProgressBar>
 #include <QToolButton>
@@ -104,26 +107,6 @@ TEST_F(Export, EveryRowIsWrittenWithItsGeocodingUnderTheResultRule)
     EXPECT_EQ(v(3, "obs_end"), "ENDERECO INCOMPLETO");
 }
 
-TEST_F(Export, AFailureLeavesTheEarlierFileAndNoPartOfTheNewOne)
-{
-    auto &f = open();
-    search();
-    saveAs(dir.filePath("saida"));
-    f.ToolButton1->click();
-    ASSERT_EQ(files(), QStringList{"saida.dbf"});
-
-    auto &g = open();
-    search();
-    db::executeDirect(db(), "DROP TABLE qe701008");
-    saveAs(dir.filePath("saida"));
-    g.ToolButton1->click();
-    EXPECT_EQ(dialogs.last(), QString::fromUtf8("Erro ao exportar dados.\rAmostra: E1"));
-    EXPECT_TRUE(g.isVisible());
-    EXPECT_FALSE(g.Gauge->isVisible());
-    EXPECT_EQ(files(), QStringList{"saida.dbf"});
-    EXPECT_EQ(files::readDbf(dir.filePath("saida.dbf")).rows.size(), 4);
-}
-
 TEST_F(Export, WithoutASearchTheQuestionIsAskedAndYesWritesAnEmptyTable)
 {
     auto &f = open();
@@ -139,34 +122,83 @@ TEST_F(Export, WithoutASearchTheQuestionIsAskedAndYesWritesAnEmptyTable)
     EXPECT_TRUE(t.rows.isEmpty());
 }
 
-TEST_F(Export, CancelledHalfWayLeavesTheEarlierFileAndNoPartOfTheNewOne)
+// A second export to the same name stopped half-way, by a database failure
+// or by the user's "Cancelar": the earlier file stays whole, nothing of the
+// new one is left, and the form is usable again.
+struct Interrupcao {
+    const char *caso;
+    bool cancela;         // the user presses "Cancelar"; else the database fails
+    const char *mensagem; // the one message shown; empty: neither success nor error
+};
+
+void PrintTo(const Interrupcao &c, std::ostream *os) { *os << c.caso; }
+
+class ExportInterrupted : public Export, public ::testing::WithParamInterface<Interrupcao> {};
+
+TEST_P(ExportInterrupted, LeavesTheEarlierFileAndNoPartOfTheNewOne)
 {
+    const Interrupcao &c = GetParam();
     auto &f = open();
     search();
     saveAs(dir.filePath("saida"));
     f.ToolButton1->click();
     ASSERT_EQ(files(), QStringList{"saida.dbf"});
 
-    // The user presses "Cancelar" while the rows are written.
     auto &g = open();
     search();
+    if (!c.cancela)
+        db::executeDirect(db(), "DROP TABLE qe701008");
     saveAs(dir.filePath("saida"));
-    const int shown = dialogs.texts().size();
-    QMetaObject::invokeMethod(g.btnCancelarExportacao, "click", Qt::QueuedConnection);
+    QStringList esperadas = dialogs.texts();
+    if (*c.mensagem)
+        esperadas << QString::fromUtf8(c.mensagem);
+    if (c.cancela)
+        QMetaObject::invokeMethod(g.btnCancelarExportacao, "click", Qt::QueuedConnection);
     g.ToolButton1->click();
-    EXPECT_EQ(dialogs.texts().size(), shown);  // neither success nor error
+    EXPECT_EQ(dialogs.texts(), esperadas);
     EXPECT_TRUE(g.isVisible());
     EXPECT_FALSE(g.Gauge->isVisible());
     EXPECT_FALSE(g.btnCancelarExportacao->isVisible());
     EXPECT_TRUE(g.bmpPesquisa->isEnabled());
     EXPECT_EQ(files(), QStringList{"saida.dbf"});
     EXPECT_EQ(files::readDbf(dir.filePath("saida.dbf")).rows.size(), 4);
+}
 
-    // The same stop after two rows of a file not written before.
+INSTANTIATE_TEST_SUITE_P(Export, ExportInterrupted,
+                         ::testing::Values(Interrupcao{"DatabaseFailure", false, "Erro ao exportar dados.\rAmostra: E1"},
+                                           Interrupcao{"Cancelled", true, ""}),
+                         [](const ::testing::TestParamInfo<Interrupcao> &i) { return std::string(i.param.caso); });
+
+TEST_F(Export, AnExportStoppedAfterTwoRowsLeavesNoFile)
+{
+    auto &g = open();
+    search();
+    // A stop after two rows of a file not written before.
     int asked = 0;
     EXPECT_THROW(canine::exportaPesquisa(db(), g.qryPesquisa()->orderedStatement(), g.qryPesquisa()->values(), -1,
                                          dir.filePath("outra.dbf"), g.visao(), {}, nullptr,
                                          [&asked] { return ++asked > 2; }),
                  files::ExportCancelled);
-    EXPECT_EQ(files(), QStringList{"saida.dbf"});
+    EXPECT_TRUE(files().isEmpty());
+}
+
+// The save dialog proposes a name with its extension in the export folder
+// and says the file is a dBase table; one Enter keeps the name.
+TEST_F(Export, TheSaveDialogProposesADbaseFileInTheExportFolder)
+{
+    test::TempHome home;
+    auto &f = open();
+    search();
+    QString title, proposed;
+    onModal = [&](QDialog &d) {
+        auto &save = dynamic_cast<QFileDialog &>(d);
+        title = save.windowTitle();
+        proposed = save.selectedFiles().value(0);
+        return int(QDialog::Accepted);
+    };
+    f.ToolButton1->click();
+    EXPECT_TRUE(title.contains("dBase")) << title.toStdString();
+    EXPECT_EQ(QFileInfo(proposed).fileName(), "pesquisa.dbf");
+    EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(sys::exportFolder()).absoluteFilePath());
+    EXPECT_EQ(files::readDbf(proposed).rows.size(), 4);
 }

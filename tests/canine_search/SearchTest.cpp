@@ -51,6 +51,24 @@ protected:
         sample(s);
         sample("Q9", 1000, 3);
     }
+
+    // A filter set on a new search window of district 1000 and the samples
+    // it finds, with no message shown.
+    struct Filtro {
+        const char *name;
+        std::function<void(canine::TfrmPesquisaGeral_4 &)> set;
+        QStringList expected;
+    };
+    void buscaCadaFiltro(const QList<Filtro> &cases)
+    {
+        for (const Filtro &c : cases) {
+            auto &g = open();
+            g.cbbDistrito->setCurrentText("1000 - D.S.Quinelo");
+            c.set(g);
+            EXPECT_EQ(search(), c.expected) << c.name;
+            EXPECT_TRUE(dialogs.texts().isEmpty()) << c.name << ": " << dialogs.last().toStdString();
+        }
+    }
 };
 
 } // namespace
@@ -66,12 +84,7 @@ TEST_F(Search, FiltersOfTheFormFindTheirSamplesWithEveryValueBound)
     f.cbbDistrito->setCurrentText("1000 - D.S.Quinelo");
     EXPECT_EQ(search(), (QStringList{"Q1", "Q2", "Q3"}));  // the bulletin outside the period is not found
 
-    struct Case {
-        const char *name;
-        std::function<void(canine::TfrmPesquisaGeral_4 &)> set;
-        QStringList expected;
-    };
-    const QList<Case> cases = {
+    const QList<Filtro> cases = {
         {"RE - LMV: confirmed RE only", [](auto &f) { f.cbbResultado->setCurrentText("RE - LMV"); }, {"Q1"}},
         {"PO - LMV: confirmed PO or RE", [](auto &f) { f.cbbResultado->setCurrentText("PO - LMV"); }, {"Q1", "Q3"}},
         {"NR - VOREN", [](auto &f) { f.cbbResultado->setCurrentText("NR - VOREN"); }, {"Q3"}},
@@ -86,13 +99,7 @@ TEST_F(Search, FiltersOfTheFormFindTheirSamplesWithEveryValueBound)
         {"bulletin", [](auto &f) { f.edtBoletim->setText("2"); }, {"Q3"}},
         {"sample code", [](auto &f) { f.edtCodAmostra->setText("Q2"); }, {"Q2"}},
     };
-    for (const Case &c : cases) {
-        auto &g = open();
-        g.cbbDistrito->setCurrentText("1000 - D.S.Quinelo");
-        c.set(g);
-        EXPECT_EQ(search(), c.expected) << c.name;
-        EXPECT_TRUE(dialogs.texts().isEmpty()) << c.name << ": " << dialogs.last().toStdString();
-    }
+    buscaCadaFiltro(cases);
 }
 
 TEST_F(Search, ADistrictUserSearchesHisDistrictAndAnEmptyDistrictFindsAll)
@@ -222,12 +229,7 @@ TEST_F(Search, NameFiltersFindAnyPartOfTheNameWithoutCaseOrAccentsAlsoForRowsOld
     for (const QString &s : older)
         db::executeDirect(db(), s);
     db::runAllSchemas(db(), db::SchemaTarget::Main);
-    struct Case {
-        const char *name;
-        std::function<void(canine::TfrmPesquisaGeral_4 &)> set;
-        QStringList expected;
-    };
-    const QList<Case> cases = {
+    const QList<Filtro> cases = {
         {"dog, start, no accent", [](auto &f) { f.edtNomeCao->setText("TOTO"); }, {"Q3"}},
         {"dog, middle, lower case", [](auto &f) { f.edtNomeCao->setText("da concei"); }, {"Q3"}},
         {"dog, end, with accents", [](auto &f) { f.edtNomeCao->setText("CONCEIÇÃO"); }, {"Q3"}},
@@ -240,13 +242,7 @@ TEST_F(Search, NameFiltersFindAnyPartOfTheNameWithoutCaseOrAccentsAlsoForRowsOld
              f.edtNomeCao->setText("REX");
          }, {"Q1", "Q2"}},
     };
-    for (const Case &c : cases) {
-        auto &g = open();
-        g.cbbDistrito->setCurrentText("1000 - D.S.Quinelo");
-        c.set(g);
-        EXPECT_EQ(search(), c.expected) << c.name;
-        EXPECT_TRUE(dialogs.texts().isEmpty()) << c.name << ": " << dialogs.last().toStdString();
-    }
+    buscaCadaFiltro(cases);
     // Names changed later are found by their new text.
     exec("UPDATE qe701042 SET nomecao = 'BIDÚ' WHERE codamostra = 'Q1'");
     auto &g = open();

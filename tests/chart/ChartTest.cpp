@@ -1,7 +1,12 @@
 #include "platform/chart/Chart.h"
 #include "platform/ui/ModalRunner.h"
 
+#include <QBarSeries>
+#include <QBarSet>
 #include <QCoreApplication>
+#include <QSet>
+#include <QValueAxis>
+#include <cmath>
 #include <QDir>
 #include <QImageReader>
 #include <QPrintPreviewDialog>
@@ -75,6 +80,86 @@ TEST(Chart, FillsClearsAndTogglesItsDepthLook)
     EXPECT_TRUE(c.data().at("Series4").points.isEmpty());
     EXPECT_EQ(c.data().series.size(), 2u); // the series stay
     EXPECT_THROW(c.add("nothing", 1), std::out_of_range);
+}
+
+// What the chart draws, read from the drawn series and axes: every bar of
+// the data is there with its value, the value axis of whole numbers reads
+// distinct whole ticks, the units' names are not cut, and the 3D look
+// shades its bars.
+TEST(Chart, DrawsEveryValueOnWholeNumberTicks)
+{
+    struct Case {
+        QList<double> quota, typed, sent;
+        double top; // the axis reaches at least this
+    };
+    const QList<Case> cases = {
+        {{0, 0, 0}, {1, 0, 0}, {0, 2, 0}, 2},
+        {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 0},
+        {{200, 150, 0}, {7, 0, 3}, {2, 0, 0}, 200},
+        {{13, 0, 0}, {0, 0, 0}, {0, 0, 0}, 13},
+    };
+    for (const Case &c : cases) {
+        Chart chart("Chart1");
+        chart.addSeries("Series1", "Total de Amostra", SeriesKind::Bar, Qt::red);
+        chart.addSeries("Series2", "Amostra Digitada", SeriesKind::Bar, Qt::green);
+        chart.addSeries("Series3", "Amostra Enviada", SeriesKind::Bar, Qt::yellow);
+        // The ten units of the performance chart, the three first carrying the case.
+        const QStringList units{"Quinelo", "Campo Duriel", "CCZ", "Valdorel", "Leste",
+                                "Nordeste", "Noroeste", "Norte", "Oeste", "Lirandel"};
+        QList<QList<double>> expected{c.quota, c.typed, c.sent};
+        for (QList<double> &values : expected)
+            while (values.size() < units.size())
+                values << 0;
+        for (int i = 0; i < units.size(); ++i) {
+            chart.add("Series1", expected[0].at(i), units.at(i));
+            chart.add("Series2", expected[1].at(i));
+            chart.add("Series3", expected[2].at(i));
+        }
+        chart.set3D(true);
+        chart.resize(760, 480);
+        chart.show();
+        QCoreApplication::processEvents();
+        chart.sync();
+
+        QBarSeries *bars = nullptr;
+        for (QAbstractSeries *s : chart.chart()->series())
+            if (auto *b = qobject_cast<QBarSeries *>(s))
+                bars = b;
+        ASSERT_NE(bars, nullptr);
+        ASSERT_EQ(bars->barSets().size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QBarSet *set = bars->barSets().at(i);
+            QList<double> drawn;
+            for (int p = 0; p < set->count(); ++p)
+                drawn << set->at(p);
+            EXPECT_EQ(drawn, expected.at(i)) << set->label().toStdString();
+            // The depth look: a shading gradient, not a flat colour.
+            EXPECT_NE(set->brush().gradient(), nullptr) << set->label().toStdString();
+        }
+
+        const auto vertical = chart.chart()->axes(Qt::Vertical);
+        ASSERT_EQ(vertical.size(), 1);
+        auto *axis = qobject_cast<QValueAxis *>(vertical.first());
+        ASSERT_NE(axis, nullptr);
+        EXPECT_LE(axis->min(), 0);
+        EXPECT_GE(axis->max(), c.top);
+        // Each value of the data lies inside the axis, so each bar shows.
+        for (const QList<double> &values : expected)
+            for (double v : values)
+                EXPECT_LE(v, axis->max());
+        QStringList ticks;
+        const double step = (axis->max() - axis->min()) / (axis->tickCount() - 1);
+        for (int t = 0; t < axis->tickCount(); ++t) {
+            const double v = axis->min() + t * step;
+            EXPECT_DOUBLE_EQ(v, std::round(v)) << "a whole-number tick";
+            ticks << QString::asprintf(axis->labelFormat().toLatin1().constData(), v);
+        }
+        EXPECT_EQ(QSet<QString>(ticks.begin(), ticks.end()).size(), ticks.size()) << ticks.join(", ").toStdString();
+
+        const auto horizontal = chart.chart()->axes(Qt::Horizontal);
+        ASSERT_FALSE(horizontal.isEmpty());
+        EXPECT_FALSE(horizontal.first()->labelsTruncated()) << "the units' names show whole";
+    }
 }
 
 // The bitmap is a Windows bitmap of the chart's own size, written into a

@@ -3,7 +3,9 @@
 #include "tests/collars/Fixture.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QTest>
 
 using namespace murva;
 using namespace murva::collars;
@@ -50,6 +52,28 @@ TEST_F(AreaRegisters, NumberedPerDistrictAndSurvey)
     // The central level sees every district of the survey after a refresh.
     f.trigger("&Atualizar");
     EXPECT_EQ(f.dataset()->recordCount(), 3);
+}
+
+// The central level is offered the nine districts, not a management unit
+// of the districts table; Enter moves on from every field, "Distrito:" too.
+TEST_F(AreaRegisters, CentralSeesTheNineDistrictsAndEnterMovesOn)
+{
+    exec("INSERT INTO distrito (CodDistrito, codLMV, Descricao) VALUES (11, '11', 'Nível Central - TAVIR')");
+    gNridedis = "0";
+    TfrmCensitarioColeira f(nullptr, db());
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    EXPECT_EQ(f.dblDistrito->count(), 9);
+    EXPECT_EQ(f.dblDistrito->findText("Nível Central - TAVIR"), -1);
+    f.trigger("&Novo");
+    for (QWidget *w : std::initializer_list<QWidget *>{f.dbeNome, f.dblDistrito}) {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_NE(f.focusWidget(), w) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(f.focusWidget(), f.dbeRG);
 }
 
 TEST_F(AreaRegisters, DistrictUserKeepsOnlyItsDistrictAndChecksInOrder)

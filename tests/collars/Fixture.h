@@ -35,7 +35,6 @@ protected:
         shell::resetContext();
         tdb.createSchema();
         gCdauxsan = QStringLiteral("1");
-        gCdauxsanInt = 1;
         gNmauxsan = QStringLiteral("SUPERVISOR");
         gNridedis = QStringLiteral("1000");
         gDsidedis = QStringLiteral("1000 - D. S. QUINELO");

@@ -273,7 +273,7 @@ TEST_F(Ledger, CanineKindsBookTheTeamsCollars)
     EXPECT_EQ(saldoDe(1000, 12), (Coleiras{0, 0, 0}));
 }
 
-TEST_F(Ledger, DistrictKindsReceiptFractioningAndDonation)
+TEST_F(Ledger, ABatchIsReceivedOnceByItsOwnDistrict)
 {
     exec("INSERT INTO coleira_lote (Id_Coleira_Lote, Numero_Lote, Status_Registro) VALUES (4, 'L4', 'ATIVO')");
     for (int d : {1, 2}) {
@@ -295,7 +295,11 @@ TEST_F(Ledger, DistrictKindsReceiptFractioningAndDonation)
     EXPECT_EQ(rec.value("id_coleira_lote").toInt(), 4);
     EXPECT_EQ(rec.value("id_coleira_distrito").toInt(), 1);
     EXPECT_TRUE(rec.value("cdauxsan").isNull());
+}
 
+TEST_F(Ledger, FractioningAndItsUndoMoveTheDistrictsStock)
+{
+    saldo(1000, 0, {0, 0, 150});
     // 90 large taken: 30 cut into 60 small, 20 into 30 medium, 40 kept.
     const qint64 f = razao().fracionar({30, 20, 40}, {60, 30, 40});
     EXPECT_EQ(saldoDe(1000, 0), (Coleiras{60, 30, 100}));
@@ -307,8 +311,11 @@ TEST_F(Ledger, DistrictKindsReceiptFractioningAndDonation)
     razao().liberar(11, {15, 0, 0}, QDate(2026, 6, 1));
     EXPECT_EQ(recusa([&] { razao().desfazerFracionamento(f2); }),
               "Quantidade de coleiras pequenas insuficiente para desfazer o fracionamento.");
+}
 
-    // Donations: out at once, in when the receiver confirms.
+TEST_F(Ledger, ADonationLeavesAtOnceAndArrivesWhenTheReceiverConfirms)
+{
+    saldo(1000, 0, {5, 0, 140});
     EXPECT_EQ(recusa([&] { razao().doar(1000, {1, 0, 0}); }), "O distrito de origem não pode ser o mesmo de destino.");
     EXPECT_EQ(recusa([&] { razao().doar(2000, {6, 0, 0}); }),
               "A quantidade de coleiras pequena não pode ultrapassar a quantidade disponível.");

@@ -12,8 +12,10 @@
 #include "tests/support/Pages.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QTest>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -187,6 +189,80 @@ TEST_F(TeamForms, UndoOfAReleaseAppliesOnce)
     f.BitBtn2->click();
     EXPECT_EQ(dialogs.last(), "Registro não encontrado.");
     (void)primeira;
+}
+
+// What was read for one team goes when the code typed names another or
+// none: the release question and the undo list never carry the earlier
+// team's name or releases.
+TEST_F(TeamForms, TheCodeTypedDecidesTheTeamShown)
+{
+    saldo(1000, 0, {10, 10, 10});
+    razao().liberar(11, {2, 0, 0}, QDate(2026, 3, 5));
+    razao().liberar(12, {0, 3, 0}, QDate(2026, 3, 6));
+    const auto retype = [](QLineEdit *code, const QString &text) {
+        code->setFocus();
+        code->selectAll();
+        QTest::keyClick(code, Qt::Key_Delete);
+        QTest::keyClicks(code, text);
+        QTest::keyClick(code, Qt::Key_Return); // Enter moves on: the code is left
+        QCoreApplication::processEvents();
+    };
+
+    auto rel = liberacao(11, QDate(2026, 1, 1), QDate(2026, 12, 31));
+    rel->show();
+    rel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rel.get()));
+    ASSERT_EQ(rel->mkeDescriaoACE->text(), "EQUIPE ÁLVARO");
+    ASSERT_EQ(linhaResumo(*rel, 1), (Coleiras{2, 0, 0}));
+    for (const QString &code : {QStringLiteral("99"), QStringLiteral("21"), QString()}) {
+        retype(rel->mkeCodACE, "11");
+        ASSERT_EQ(rel->mkeDescriaoACE->text(), "EQUIPE ÁLVARO");
+        retype(rel->mkeCodACE, code); // no team of the district, another district's user, nothing
+        EXPECT_EQ(rel->mkeDescriaoACE->text(), "") << code.toStdString();
+        EXPECT_EQ(linhaResumo(*rel, 1), (Coleiras{0, 0, 0})) << code.toStdString();
+    }
+    retype(rel->mkeCodACE, "99");
+    rel->spePequena->setValue(1);
+    dialogs.answer(ui::Yes);
+    rel->bmpGravar->click();
+    for (const QString &t : dialogs.texts())
+        EXPECT_FALSE(t.contains("ÁLVARO")) << t.toStdString();
+
+    TfrmExcluiLiberacaoEquipe undo(rel.get(), db());
+    undo.mkeCodACE->setText("11");
+    undo.mkeDescriaoACE->setText("EQUIPE ÁLVARO");
+    undo.FormShow();
+    undo.show();
+    undo.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&undo));
+    ASSERT_EQ(undo.dbgPrincipal->rowCount(), 1);
+    retype(undo.mkeCodACE, "12");
+    EXPECT_EQ(undo.mkeDescriaoACE->text(), "EQUIPE BEATRIZ");
+    ASSERT_EQ(undo.dbgPrincipal->rowCount(), 1);
+    EXPECT_EQ(undo.dbgPrincipal->item(0, 1)->text(), "12");
+    retype(undo.mkeCodACE, "99");
+    EXPECT_EQ(undo.mkeDescriaoACE->text(), "");
+    EXPECT_EQ(undo.dbgPrincipal->rowCount(), 0);
+    undo.BitBtn2->click();
+    EXPECT_EQ(dialogs.last(), "Registro não encontrado.");
+    EXPECT_EQ(saldoDe(1000, 12), (Coleiras{0, 3, 0}));
+}
+
+// The hub is the districts': opened by the central level it says so,
+// where it would only show an empty stock and no teams.
+TEST_F(TeamForms, TheHubTellsTheCentralLevelItIsTheDistricts)
+{
+    const QString ditoAoCentral = QString::fromUtf8("O planejamento de atividade de campo é dos distritos.\r"
+                                                    "Entre com um usuário de distrito para liberar coleiras às equipes.");
+    for (const QString &distrito : {QStringLiteral("1000"), QStringLiteral("0")}) {
+        gNridedis = distrito;
+        dialogs.clear();
+        TfrmDistribuicaoColeiraEquipe h(nullptr, db());
+        h.FormShow();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs.texts().contains(ditoAoCentral), distrito == "0") << distrito.toStdString();
+    }
+    gNridedis = QStringLiteral("1000");
 }
 
 TEST_F(TeamForms, LossAndReturnChecksInOrder)

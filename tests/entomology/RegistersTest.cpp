@@ -231,6 +231,34 @@ TEST_F(Larval, SurveyFirstDayNotBeforeTheSystemsStart)
     EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->last().toStdString();
 }
 
+// A day that is no date is named by the field being left: leaving the last
+// day names the last day and keeps the focus there.
+TEST_F(Larval, LeavingTheLastDayWithABadFirstDayNamesTheLastDay)
+{
+    TfrmPESQ f(nullptr, db());
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.bitIncluir->click();
+    f.mseDtinipes->setText("45/13/2024");
+    f.mseDtfimpes->setFocus();
+    dialogs->clear();
+    f.mseDtfimpes->setText("31/01/2024");
+    f.dledsidepes->setFocus();
+    EXPECT_EQ(dialogs->texts(), QStringList{"Data final inválida"});
+    EXPECT_EQ(QApplication::focusWidget(), f.mseDtfimpes);
+
+    TfrmPESQ g(nullptr, db());
+    g.show();
+    QApplication::setActiveWindow(&g);
+    g.bitIncluir->click();
+    g.mseDtinipes->setFocus();
+    g.mseDtinipes->setText("45/13/2024");
+    dialogs->clear();
+    g.dledsidepes->setFocus();
+    EXPECT_EQ(dialogs->texts(), QStringList{"Data inicial Inválida"});
+    EXPECT_EQ(QApplication::focusWidget(), g.mseDtinipes);
+}
+
 TEST_F(Larval, RefusedSurveyInsertLeavesTheCurrentSurveyWhole)
 {
     gNridepes = "4";

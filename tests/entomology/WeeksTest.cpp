@@ -72,11 +72,8 @@ TEST_F(Weeks, InsertedWeekIsListedWithTheYearKeptAndADuplicateRefused)
     typeWeek(f, "10", "10/03/2024", "16/03/2024", "OUTRA");
     ASSERT_EQ(dialogs->shown().size(), 1);
     EXPECT_EQ(dialogs->shown()[0].kind, ui::Kind::Error);
-    // The database's own words for the taken key.
-    EXPECT_EQ(dialogs->last(), test::onPostgres()
-                                   ? "ERROR:  duplicate key value violates unique constraint \"qe701007_pkey\"\n"
-                                     "DETAIL:  Key (nrideano, nridesep)=(2024, 10) already exists.\n(23505)"
-                                   : "UNIQUE constraint failed: qe701007.nrideano, qe701007.nridesep");
+    // Plain words for the taken key, the same on both engines.
+    EXPECT_EQ(dialogs->last(), "Registro já cadastrado (chave duplicada).");
     EXPECT_EQ(count("SELECT count(*) FROM qe701007"), 1);
     EXPECT_EQ(f.edtdsidesep->text(), "OUTRA") << "the fields stay";
 

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace murva;
 using namespace murva::laboratory;
@@ -104,6 +105,38 @@ TEST_F(CertificateIssueTest, NoDistrictStampsNothingAndPreviewsOneEmptyPage)
     ASSERT_EQ(printed.reports.size(), 1);
     ASSERT_EQ(printed.reports[0].size(), 1);
     EXPECT_TRUE(printed.reports[0][0].join("").trimmed().isEmpty()) << printed.reports[0][0].join("|").toStdString();
+}
+
+// Typing a protocol number chooses the protocol criterion; a selection that
+// matches no certificate is named before its empty preview; Enter moves on.
+TEST_F(CertificateIssueTest, TypingChoosesTheCriterionAndNothingToPrintIsSaid)
+{
+    boletimCodificado(40, 5000, 6, 9, "5JA1", QDate(2026, 3, 1), QDate(2026, 3, 5));
+    resultado("5A40", 40, 5000, 6, "PO", true);
+    Printed printed;
+    TfrmLaudo form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.cbxdistrito->setFocus();
+    form.cbxdistrito->setCurrentIndex(5);
+    QTest::keyClick(form.cbxdistrito, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_NE(form.focusWidget(), form.cbxdistrito);
+    form.txtprotocolo->setFocus();
+    QTest::keyClicks(form.txtprotocolo, "9");
+    EXPECT_TRUE(form.radioprotocolo->isChecked());
+    dialogs->clear();
+    form.BitBtn1->click();
+    EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->last().toStdString();
+    ASSERT_EQ(printed.reports.size(), 1);
+    ASSERT_FALSE(printed.reports[0].isEmpty());
+    EXPECT_TRUE(printed.reports[0][0].join("|").contains("5A40"));
+
+    form.radionegativo->setChecked(true);
+    form.BitBtn1->click();
+    EXPECT_EQ(dialogs->texts(), QStringList{kNadaAImprimir});
+    EXPECT_EQ(printed.reports.size(), 2);
 }
 
 TEST_F(CertificateIssueTest, NegativeByProtocolStampsOnlyItsConfirmedNegativeSamples)

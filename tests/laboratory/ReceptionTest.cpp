@@ -101,6 +101,9 @@ TEST_F(ReceptionTest, OkRegistersTheCodeOverTheWholeProtocol)
     form.hoje = kHoje;
     receber(form, "5", "1MR3");
     EXPECT_EQ(dialogs->last(), "Amostras incorporadas ao código do laboratório com sucesso");
+    // Received, late ones included: none is left to register.
+    EXPECT_EQ(form.TreeView1->topLevelItemCount(), 0);
+    EXPECT_EQ(form.TreeView3->topLevelItemCount(), 0);
     EXPECT_EQ(count("SELECT count(*) FROM qe701045 WHERE codlab = '1MR3' AND numinca = 1 AND cdauxsan = 77"
                     " AND dtcodlab IS NOT NULL"),
               1);

@@ -31,9 +31,10 @@ protected:
     {
         exec("INSERT INTO tipo_metodo_exame (id_tipo_metodo_exame, nome, descricao) VALUES (:i, :n, :d)",
              {{"i", id}, {"n", nome}, {"d", "Método " + nome}});
-        for (int t : tipos)
-            exec("INSERT INTO Tipo_resultado_tipo_metodo_exame (Id_Tipo_resultado, id_tipo_metodo_exame) VALUES (:t, :m)",
-                 {{"t", t}, {"m", id}});
+        for (int i = 0; i < tipos.size(); ++i)
+            exec("INSERT INTO Tipo_resultado_tipo_metodo_exame (Id_Tipo_resultado, id_tipo_metodo_exame, ordem)"
+                 " VALUES (:t, :m, :o)",
+                 {{"t", tipos.at(i)}, {"m", id}, {"o", i + 1}});
     }
     void decisao(int id, int m1, const QString &r1, int m2, const QString &r2, const QString &final)
     {
@@ -233,14 +234,19 @@ TEST_F(ResultConfigTest, GridSavesThePairItWasLoadedFor)
     tipo(1, "PO");
     tipo(2, "NE");
     tipo(3, "IN");
-    metodo(1, "A", {1, 2});
+    metodo(1, "A", {2, 1}); // written NE, PO: not the names' order
     metodo(2, "B", {1});
     metodo(3, "C", {1});
     metodo(4, "D", {1});
     decisao(1, 1, "PO", 2, "PO", "PO");
     decisao(2, 3, "PO", 4, "PO", "NE");
+    // A method whose results were written out of their names' order.
+    metodo(5, "E", {3, 1, 2});
     TfrmGerenciamentoResultado form;
     form.show();
+    carregar(form, "E", "B");
+    ASSERT_EQ(form.stgPrincipal->rowCount(), 4);
+    EXPECT_EQ((QStringList{cell(form, 1, 0), cell(form, 2, 0), cell(form, 3, 0)}), (QStringList{"IN", "PO", "NE"}));
     carregar(form, "A", "B");
     ASSERT_EQ(form.stgPrincipal->rowCount(), 3);
     EXPECT_EQ(cell(form, 1, 0), "NE"); // first method outer

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <functional>
 
@@ -394,23 +395,27 @@ TEST_F(ResultsTest, FailedFinalResultLeavesEverythingAsItWas)
 TEST_F(ResultsTest, TwoConnectionsTakeDifferentExamKeys)
 {
     codificado(10, 1000, 5, "1JA1", {"1A10", "1B10"});
-    QSqlDatabase other = QSqlDatabase::cloneDatabase(db(), "resultados_outra");
-    ASSERT_TRUE(other.open());
-    {
-        AmostraTela a = tela("1A10");
-        tipar(a.exame1, 1, 1);
-        auto b = Resultados(other, 1).carregar("1B10");
-        ASSERT_TRUE(b.has_value());
-        tipar(b->exame1, 1, 2);
-        // Both screens loaded before either saved.
-        Resultados(other, 1).gravar(*b, "78");
-        gravar(a);
-        EXPECT_NE(a.exame1.idExame, b->exame1.idExame);
-        EXPECT_EQ(count("SELECT COUNT(DISTINCT Id_exame) FROM exame"), 2);
-    }
-    other.close();
-    other = QSqlDatabase();
-    QSqlDatabase::removeDatabase("resultados_outra");
+    // The second desk's connection goes away however the test ends.
+    struct Outra {
+        QSqlDatabase db;
+        ~Outra()
+        {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase("resultados_outra");
+        }
+    } outra{QSqlDatabase::cloneDatabase(db(), "resultados_outra")};
+    ASSERT_TRUE(outra.db.open());
+    AmostraTela a = tela("1A10");
+    tipar(a.exame1, 1, 1);
+    auto b = Resultados(outra.db, 1).carregar("1B10");
+    ASSERT_TRUE(b.has_value());
+    tipar(b->exame1, 1, 2);
+    // Both screens loaded before either saved.
+    Resultados(outra.db, 1).gravar(*b, "78");
+    gravar(a);
+    EXPECT_NE(a.exame1.idExame, b->exame1.idExame);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT Id_exame) FROM exame"), 2);
 }
 
 TEST_F(ResultsTest, NoSampleMarkAndReleaseShowsIt)
@@ -440,6 +445,47 @@ TEST_F(ResultsTest, NoSampleMarkAndReleaseShowsIt)
     EXPECT_EQ(rel.lvwAmostra->topLevelItem(0)->text(14), "Sem amostra.");
     EXPECT_EQ(rel.lvwAmostra->topLevelItem(0)->text(4), "TR");
     EXPECT_EQ(rel.lvwAmostra->topLevelItem(1)->text(14), "Com amostra.");
+}
+
+// Keyboard first on "041" and "042": Enter moves on from every field (a
+// search field with text runs its search), and "Localizar" opens the first
+// protocol with its samples listed, the typist in the tree.
+TEST_F(ResultsTest, ResultAndReleaseScreensGoOnWithEnter)
+{
+    codificado(10, 1000, 5, "1JA1", {"1A10", "1B10"});
+    const auto enter = [](QWidget *w) {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    TfrmResultadoKRve res;
+    res.show();
+    res.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&res));
+    enter(res.mkeCodLab);
+    EXPECT_EQ(res.focusWidget(), res.mkeProtocolo);
+    res.mkeCodAmostra->setText("1B10");
+    enter(res.mkeCodAmostra);
+    EXPECT_EQ(res.mkeCodLab->text(), "1JA1");
+    enter(res.dbeDiluicao_1);
+    EXPECT_NE(res.focusWidget(), res.dbeDiluicao_1);
+    res.close();
+
+    TfrmLabLiberaResultado rel;
+    rel.show();
+    rel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&rel));
+    enter(rel.edtNumero);
+    EXPECT_EQ(rel.focusWidget(), rel.cbxDistrito);
+    rel.cbxDistrito->setCurrentIndex(1);
+    enter(rel.cbxDistrito);
+    EXPECT_EQ(rel.focusWidget(), rel.btnLocalizar);
+    rel.btnLocalizar->click();
+    ASSERT_EQ(rel.trvProtocolo->topLevelItemCount(), 1);
+    EXPECT_EQ(rel.focusWidget(), rel.trvProtocolo);
+    EXPECT_EQ(rel.trvProtocolo->currentItem(), rel.trvProtocolo->topLevelItem(0));
+    EXPECT_TRUE(rel.trvProtocolo->topLevelItem(0)->isExpanded());
+    EXPECT_EQ(rel.lvwAmostra->topLevelItemCount(), 2);
 }
 
 TEST_F(ResultsTest, ReleaseOptionsAndOneTransaction)

@@ -455,7 +455,7 @@ protected:
         shell::setShellConnection(&dbs.mainConnection());
         dialogs = std::make_unique<FakeDialogs>();
         gNuminca = "1";
-        gCdauxsanInt = 77;
+        gCdauxsan = QStringLiteral("77");
         gDsidedis = "1000 - D. S. QUINELO";
         auto padrao = [this](const QString &sql) { db::execute(dbs.padrao(), sql); };
         padrao("INSERT INTO TipoLogradouro (TIP_LOGR, DES_TIP_LOGR) VALUES ('R', 'RUA'), ('AV', 'AVENIDA')");

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QHash>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolBar>
@@ -58,7 +59,6 @@ TEST(DataActionList, CaptionsAndKeys)
         {DataActionList::Proximo, "Próximo", QKeySequence(Qt::CTRL | Qt::Key_Right)},
         {DataActionList::Ultimo, "Último", QKeySequence(Qt::CTRL | Qt::Key_End)},
         {DataActionList::Pesquisar, "Pesquisar", QKeySequence(Qt::CTRL | Qt::Key_P)},
-        {DataActionList::Imprimir, "Imprimir...", QKeySequence(Qt::CTRL | Qt::Key_P)},
         {DataActionList::Informacoes, "Informações...", QKeySequence(Qt::CTRL | Qt::Key_I)},
         {DataActionList::Ajuda, "Ajuda", QKeySequence(Qt::Key_F1)},
         {DataActionList::Sair, "Sair", QKeySequence(Qt::CTRL | Qt::Key_S)},
@@ -70,6 +70,15 @@ TEST(DataActionList, CaptionsAndKeys)
         EXPECT_TRUE(DataActionList::keys(c.id).contains(c.key)) << c.caption;
     }
     EXPECT_TRUE(DataActionList::keys(DataActionList::Gravar).contains(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Enter)));
+    EXPECT_EQ(list.action(DataActionList::Imprimir)->text(), "Imprimir...");
+    // One key, one action: no two actions of the list share a key.
+    QHash<QKeySequence, QString> owner;
+    for (DataActionList::Id id : DataActionList::all())
+        for (const QKeySequence &k : DataActionList::keys(id)) {
+            EXPECT_FALSE(owner.contains(k)) << k.toString().toStdString() << " of " << DataActionList::caption(id).toStdString()
+                                            << " and " << owner.value(k).toStdString();
+            owner.insert(k, DataActionList::caption(id));
+        }
 }
 
 TEST(DataActionList, EnabledByTheDatasetState)

@@ -286,9 +286,11 @@ TEST(DbConnection, AnUnreachableServerReadsAsUnavailableAndKeepsItsOwnErrorForTh
         FAIL() << "a query ran on a server that is not there";
     } catch (const db::DbError &e) {
         EXPECT_EQ(e.message(), "Servidor de banco de dados indisponível; tente novamente.");
-        EXPECT_EQ(db::databaseMessage(e), c.lastError().databaseText().trimmed().isEmpty()
-                                           ? c.lastError().text().trimmed()
-                                           : c.lastError().databaseText().trimmed());
+        // The driver's own words, for the log: the socket it tried and why it failed.
+        const QString logged = db::databaseMessage(e);
+        EXPECT_TRUE(logged.contains("\"/nonexistent/murva-socket/.s.PGSQL.1\"")) << logged.toStdString();
+        EXPECT_TRUE(logged.contains("No such file or directory")) << logged.toStdString();
+        EXPECT_NE(logged, e.message());
     }
 }
 

@@ -2,6 +2,7 @@
 // any form, Enter-as-Tab moves on only from the fields it was given, a form
 // opens on its first field, Esc closes a dialog through its close question,
 // and the date field fills from its start whatever the click.
+#include "platform/system/TypedDate.h"
 #include "platform/ui/DataActionList.h"
 #include "platform/ui/DateField.h"
 #include "platform/ui/EnterAsTab.h"
@@ -14,9 +15,12 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -146,6 +150,59 @@ TEST(EnterRule, EnterInADateBoxGoesToTheNextFieldNotTheNextSection)
     EXPECT_EQ(f.window.focusWidget(), f.second);
 }
 
+// Enter walks where a typist types: a picker's "..." and "&Localizar..."
+// buttons, a tool button, the options of a radio group and a read-only name
+// are passed over, so a second Enter never opens the picker and a typed
+// number never falls on an option. The form's own button is reached as by
+// Tab and runs only by its own Enter.
+TEST(EnterRule, EnterPassesOverPickerButtonsOptionsAndReadOnlyNames)
+{
+    QWidget window;
+    auto *codigo = new QLineEdit(&window);
+    auto *nome = new QLineEdit(&window);
+    nome->setReadOnly(true);
+    auto *picker = new QPushButton(QStringLiteral("..."), &window);
+    auto *localizar = new QPushButton(QStringLiteral("&Localizar..."), &window);
+    auto *opcao = new QRadioButton(QStringLiteral("Boletim"), &window);
+    auto *tool = new QToolButton(&window);
+    auto *numero = new QLineEdit(&window);
+    auto *data = new QDateEdit(QDate(2026, 3, 1), &window);
+    auto *ok = new QPushButton(QStringLiteral("&OK"), &window);
+    auto *l = new QVBoxLayout(&window);
+    for (QWidget *w : std::initializer_list<QWidget *>{codigo, nome, picker, localizar, opcao, tool, numero, data, ok})
+        l->addWidget(w);
+    tool->setFocusPolicy(Qt::StrongFocus);
+    int pickers = 0, oks = 0;
+    QObject::connect(picker, &QPushButton::clicked, [&] { ++pickers; });
+    QObject::connect(localizar, &QPushButton::clicked, [&] { ++pickers; });
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++oks; });
+    ui::EnterAsTab::install(&window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    codigo->setFocus();
+    const auto enter = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    enter();
+    EXPECT_EQ(QApplication::focusWidget(), numero);
+    QTest::keyClicks(numero, QStringLiteral("42"));
+    EXPECT_EQ(numero->text(), QStringLiteral("42"));
+    EXPECT_FALSE(opcao->isChecked());
+    for (QWidget *expected : std::initializer_list<QWidget *>{data, ok}) {
+        enter();
+        EXPECT_EQ(QApplication::focusWidget(), expected) << expected->metaObject()->className();
+    }
+    EXPECT_EQ(pickers + oks, 0);
+    // A button runs by its own Enter.
+    enter();
+    EXPECT_EQ(oks, 1);
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_Return);
+    EXPECT_EQ(pickers, 1);
+}
+
 TEST(EnterRule, AFormOpensOnItsFirstField)
 {
     Form f;
@@ -269,6 +326,104 @@ TEST(DateField, AClickIntoAPickerLetsTheTypedDigitsReplaceTheDate)
     }
 }
 
+// One rule for a two-digit year in every date field and picker: the
+// century that keeps the year within fifty years of today. A field of four
+// year digits writes the year out; a picker takes it instead of putting its
+// old date back without a word.
+TEST(DateRule, ATwoDigitYearReadsAlikeInEveryFieldAndPicker)
+{
+    struct YearCase {
+        int typed;
+        QDate today;
+        int year;
+    };
+    const YearCase years[] = {
+        {27, QDate(2026, 6, 1), 2027}, {26, QDate(2026, 6, 1), 2026}, {99, QDate(2026, 6, 1), 1999},
+        {75, QDate(2026, 6, 1), 2075}, {76, QDate(2026, 6, 1), 1976}, {0, QDate(2026, 6, 1), 2000},
+        {49, QDate(2000, 1, 1), 2049}, {50, QDate(2000, 1, 1), 1950},
+    };
+    for (const YearCase &c : years)
+        EXPECT_EQ(sys::fullYear(c.typed, c.today), c.year) << c.typed << " in " << c.today.year();
+
+    // What is typed in each kind of field, and the date it holds once left.
+    struct FieldCase {
+        const char *mask; // empty: a picker "dd/MM/yyyy"
+        const char *typed;
+        const char *shown;
+        QDate date;
+    };
+    const FieldCase fields[] = {
+        {"99/99/9999;_", "121226", "12/12/2026", QDate(2026, 12, 12)},
+        {"!99/99/9999;1;_", "311227", "31/12/2027", QDate(2027, 12, 31)},
+        {"99/99/9999;_", "01031999", "01/03/1999", QDate(1999, 3, 1)},
+        {"!99/99/00;1;_", "121226", "12/12/26", QDate(2026, 12, 12)},
+        {"99/99/99;_", "010399", "01/03/99", QDate(1999, 3, 1)},
+        {"99/99/9999;_", "310226", "31/02/26", QDate()},
+        {"", "311227", "31/12/2027", QDate(2027, 12, 31)},
+        {"", "311299", "31/12/1999", QDate(1999, 12, 31)},
+        {"", "31122026", "31/12/2026", QDate(2026, 12, 31)},
+    };
+    for (const FieldCase &c : fields) {
+        QWidget window;
+        auto *l = new QVBoxLayout(&window);
+        QLineEdit *edit = nullptr;
+        QDateEdit *picker = nullptr;
+        if (*c.mask) {
+            edit = ui::makeDateField(new QLineEdit(&window), QString::fromLatin1(c.mask));
+            l->addWidget(edit);
+        } else {
+            picker = new QDateEdit(QDate(2020, 5, 5), &window);
+            picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+            l->addWidget(picker);
+        }
+        auto *next = new QLineEdit(&window);
+        l->addWidget(next);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QWidget *field = edit ? static_cast<QWidget *>(edit) : picker;
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        next->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        const std::string what = std::string(*c.mask ? c.mask : "picker") + " " + c.typed;
+        if (edit) {
+            EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown)) << what;
+            EXPECT_EQ(ui::typedDate(edit), c.date) << what;
+        } else {
+            EXPECT_EQ(picker->text(), QString::fromLatin1(c.shown)) << what;
+            EXPECT_EQ(picker->date(), c.date) << what;
+        }
+    }
+}
+
+// A picker is typed over whole however it is entered: Shift+Tab from the
+// next field, or Ctrl+A inside it, selects its day, so that a full date
+// typed then is the picker's new date.
+TEST(DateRule, ShiftTabAndCtrlAIntoAPickerTypeAWholeDate)
+{
+    QWidget window;
+    auto *picker = new QDateEdit(QDate(2026, 12, 13), &window);
+    picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    auto *next = new QLineEdit(&window);
+    auto *l = new QVBoxLayout(&window);
+    l->addWidget(picker);
+    l->addWidget(next);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    next->setFocus();
+    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), picker);
+    QTest::keyClicks(picker, QStringLiteral("01022025"));
+    EXPECT_EQ(picker->date(), QDate(2025, 2, 1));
+
+    QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(picker, QStringLiteral("15082024"));
+    EXPECT_EQ(picker->date(), QDate(2024, 8, 15));
+}
+
 TEST(DataActionList, ALeaveGuardStopsTheMovesAndAFootButtonFollowsItsAction)
 {
     QDialog dialog;
@@ -360,6 +515,25 @@ TEST(EnterRule, AScreenThatChoosesNoControlOpensOnItsFirstField)
         EXPECT_EQ(QApplication::focusWidget(), chooses ? nome : codigo) << chooses;
         screen.leave = true;
     }
+    // A register in browse, its fields closed until "Novo": it opens on
+    // its grid, not on its page tab.
+    formtest::GuardedScreen screen;
+    auto *pages = new QTabWidget(&screen);
+    auto *page = new QWidget(pages);
+    pages->addTab(page, QStringLiteral("Registro de coleiras (SES)"));
+    auto *lote = new QLineEdit(page);
+    lote->setEnabled(false);
+    auto *grade = new QTableWidget(2, 2, page);
+    auto *l = new QVBoxLayout(page);
+    l->addWidget(lote);
+    l->addWidget(grade);
+    screen.layout()->addWidget(pages);
+    screen.field->setEnabled(false);
+    screen.show();
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    EXPECT_EQ(QApplication::focusWidget(), grade);
+    screen.leave = true;
 }
 
 #include "EnterAndDateTest.moc"

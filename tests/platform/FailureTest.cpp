@@ -1,12 +1,16 @@
 // What a failed statement met, on both engines: the kinds the retry and the
-// plain messages rest on, provoked for real with two sessions; the retry of
-// a whole save; the log of the database's own text in the data folder.
+// plain messages rest on, provoked for real on real tables and with two
+// sessions; the retry of a whole save; the words the one function that shows
+// database errors shows, and the bounded log of the database's own text in
+// the data folder, written once for each error shown.
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Save.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/SaveWait.h"
+#include "platform/ui/ShowDbError.h"
+#include "tests/support/FakeDialogs.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestDatabase.h"
 
@@ -16,6 +20,7 @@
 #include <QStatusBar>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -53,10 +58,22 @@ protected:
         }
         return std::nullopt;
     }
-    QString log() const
+    QString log(const QString &file = db::kArquivoErros) const
     {
-        QFile f(home.path() + QStringLiteral("/") + db::kArquivoErros);
+        QFile f(home.path() + QStringLiteral("/") + file);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    // A parent and a child table whose references are checked on both
+    // engines (the program's own SQLite connections leave them unchecked).
+    void tabelasDeErro()
+    {
+        db::runSchema(tdb->db(), "CREATE TABLE IF NOT EXISTS erro_pai (k INTEGER NOT NULL PRIMARY KEY);\n"
+                                 "CREATE TABLE IF NOT EXISTS erro_filho (k INTEGER NOT NULL PRIMARY KEY,"
+                                 " pai INTEGER REFERENCES erro_pai (k), nome VARCHAR(6) NOT NULL, n SMALLINT, d DATE);\n");
+        if (!test::onPostgres())
+            db::executeDirect(tdb->db(), "PRAGMA foreign_keys=ON");
+        db::execute(tdb->db(), "INSERT INTO erro_pai (k) VALUES (1)");
+        db::execute(tdb->db(), "INSERT INTO erro_filho (k, pai, nome) VALUES (1, 1, 'A')");
     }
 
     test::TempHome home;
@@ -78,7 +95,7 @@ TEST_F(Failure, AHeldRecordReadsAsInUseAndItsTextGoesToTheLog)
     });
     ASSERT_TRUE(e);
     EXPECT_EQ(db::errorKind(*e), test::onPostgres() ? db::ErrorKind::LockTimeout : db::ErrorKind::Busy);
-    EXPECT_EQ(e->message(), "Registro em uso por outro usuário; tente novamente.");
+    EXPECT_EQ(ui::dbErrorText(*e), "Registro em uso por outro usuário; tente novamente.");
     EXPECT_TRUE(log().contains(db::databaseMessage(*e).simplified())) << log().toStdString();
     EXPECT_NE(db::databaseMessage(*e), "Registro em uso por outro usuário; tente novamente.");
 }
@@ -147,7 +164,7 @@ TEST_F(Failure, ALostServerReadsAsUnavailableAndTheNextSaveGoesThrough)
     });
     ASSERT_TRUE(e);
     EXPECT_EQ(db::errorKind(*e), db::ErrorKind::Unavailable) << db::databaseMessage(*e).toStdString();
-    EXPECT_EQ(e->message(), "Servidor de banco de dados indisponível; tente novamente.");
+    EXPECT_EQ(ui::dbErrorText(*e), "Servidor de banco de dados indisponível; tente novamente.");
     EXPECT_TRUE(log().contains(QStringLiteral("servidor indisponivel")));
     // Nothing of the failed save was written, and the next one goes through.
     EXPECT_EQ(db::scalar(admin->database(), "SELECT v FROM f WHERE k = 1").toInt(), 0);
@@ -209,12 +226,30 @@ TEST(FailureKinds, CodesAndTextsOfBothEngines)
         {"", "connection to server on socket \"/tmp/.s.PGSQL.5432\" failed: Connection refused", db::ErrorKind::Unavailable},
         {"57P03", "the database system is starting up", db::ErrorKind::Unavailable},
         {"23505", "duplicate key value violates unique constraint", db::ErrorKind::KeyViolation},
-        {"22001", "value too long for type character varying(6)", db::ErrorKind::Other},
+        {"23503", "update or delete on table \"p\" violates foreign key constraint", db::ErrorKind::ForeignKey},
+        {"23502", "null value in column \"n\" violates not-null constraint", db::ErrorKind::NotNull},
+        {"22001", "value too long for type character varying(6)", db::ErrorKind::TooLong},
+        {"22P02", "invalid input syntax for type integer: \"abc\"", db::ErrorKind::InvalidValue},
+        {"22007", "invalid input syntax for type date", db::ErrorKind::InvalidValue},
+        {"22008", "date/time field value out of range", db::ErrorKind::InvalidValue},
+        {"22003", "smallint out of range", db::ErrorKind::InvalidValue},
+        {"42P01", "relation \"g\" does not exist", db::ErrorKind::MissingTable},
+        {"42703", "column \"x\" does not exist", db::ErrorKind::MissingTable},
+        {"28P01", "password authentication failed for user \"murva\"", db::ErrorKind::AccessDenied},
+        {"", "connection to server at \"h\" failed: FATAL:  password authentication failed", db::ErrorKind::AccessDenied},
+        {"42601", "syntax error at or near \"x\"", db::ErrorKind::Other},
         {"5", "database is locked", db::ErrorKind::Busy},
         {"517", "database is locked", db::ErrorKind::Busy},
         {"6", "database table is locked", db::ErrorKind::Busy},
-        {"1555", "UNIQUE constraint failed: f.k", db::ErrorKind::Other}, // the dialect's to tell
-        {"1", "no such table: g", db::ErrorKind::Other},
+        {"1555", "UNIQUE constraint failed: f.k", db::ErrorKind::KeyViolation},
+        {"2067", "UNIQUE constraint failed: f.v", db::ErrorKind::KeyViolation},
+        {"19", "UNIQUE constraint failed: f.k", db::ErrorKind::KeyViolation},
+        {"787", "FOREIGN KEY constraint failed", db::ErrorKind::ForeignKey},
+        {"1299", "NOT NULL constraint failed: f.v", db::ErrorKind::NotNull},
+        {"20", "datatype mismatch", db::ErrorKind::InvalidValue},
+        {"1", "no such table: g", db::ErrorKind::MissingTable},
+        {"1", "no such column: x", db::ErrorKind::MissingTable},
+        {"1", "near \"x\": syntax error", db::ErrorKind::Other},
     };
     for (const Caso &c : casos)
         EXPECT_EQ(db::errorKind(QSqlError(QStringLiteral("x"), QString::fromUtf8(c.texto), QSqlError::StatementError,
@@ -225,11 +260,11 @@ TEST(FailureKinds, CodesAndTextsOfBothEngines)
     EXPECT_EQ(db::errorKind(QSqlError(QStringLiteral("A conexão x com o banco de dados está fechada"), {},
                                       QSqlError::ConnectionError, QString::fromLatin1(db::kClosedConnectionCode))),
               db::ErrorKind::Unavailable);
-    // Anything else keeps the database's own words.
-    const db::DbError outro(QSqlError(QStringLiteral("x"), QStringLiteral("no such table: g"), QSqlError::StatementError,
-                                      QStringLiteral("1")),
+    // Anything else reads as an error of the database, never in its own words.
+    const db::DbError outro(QSqlError(QStringLiteral("x"), QStringLiteral("near \"x\": syntax error"),
+                                      QSqlError::StatementError, QStringLiteral("1")),
                             false);
-    EXPECT_EQ(outro.message(), QStringLiteral("no such table: g"));
+    EXPECT_EQ(outro.message(), db::kMensagemErro);
 }
 
 TEST_F(Failure, ASaveRunsAgainWholeOnlyForWhatARetryCanMend)
@@ -352,6 +387,123 @@ TEST_F(Failure, ANestedSaveJoinsItsCallerAndTheOutermostRunsAgainWhole)
         EXPECT_GE(w, 1) << run;
         EXPECT_LE(w, db::kRetryWaitCapMs) << run;
     }
+}
+
+TEST_F(Failure, EachKindReadsInPlainWordsAndItsDatabaseTextGoesToTheLogOnce)
+{
+    tabelasDeErro();
+    const QSqlDatabase db = tdb->db();
+    const auto run = [db](const char *sql) { return [db, sql] { db::execute(db, QString::fromUtf8(sql)); }; };
+    std::unique_ptr<db::Connection> dono, outro, fechada;
+    std::unique_ptr<db::Transaction> segura;
+    struct Caso {
+        const char *nome;
+        bool sqlite;
+        std::function<void()> statement;
+        db::ErrorKind kind;
+        QString words;
+    } casos[] = {
+        {"a duplicate key", true, run("INSERT INTO erro_pai (k) VALUES (1)"), db::ErrorKind::KeyViolation,
+         "Registro já cadastrado (chave duplicada)."},
+        {"a row another row refers to", true, run("DELETE FROM erro_pai WHERE k = 1"), db::ErrorKind::ForeignKey,
+         "Registro em uso por outro registro; a operação não foi feita."},
+        {"a reference to no row", true, run("INSERT INTO erro_filho (k, pai, nome) VALUES (2, 9, 'B')"),
+         db::ErrorKind::ForeignKey, "Registro em uso por outro registro; a operação não foi feita."},
+        {"a required column left empty", true, run("INSERT INTO erro_filho (k, pai, nome) VALUES (2, 1, NULL)"),
+         db::ErrorKind::NotNull, "Campo obrigatório não preenchido."},
+        {"a typed text too long for its column", true,
+         [db] { db::execute(db, "INSERT INTO erro_filho (k, pai, nome) VALUES (2, 1, :n)", {{"n", "ABCDEFGHIJ"}}); },
+         db::ErrorKind::TooLong, "O campo \"nome\" aceita no máximo 6 caracteres."},
+        {"a text too long that the server refuses", false,
+         run("INSERT INTO erro_filho (k, pai, nome) VALUES (2, 1, 'ABCDEFGHIJ')"), db::ErrorKind::TooLong,
+         "Texto maior do que o campo aceita."},
+        {"a text that is no number", true, run("INSERT INTO erro_pai (k) VALUES ('abc')"), db::ErrorKind::InvalidValue,
+         "Valor inválido: confira as datas e os números informados."},
+        {"a date that does not exist", false, run("INSERT INTO erro_filho (k, pai, nome, d) VALUES (2, 1, 'B', '2023-02-30')"),
+         db::ErrorKind::InvalidValue, "Valor inválido: confira as datas e os números informados."},
+        {"a number out of its type's range", false, run("INSERT INTO erro_filho (k, pai, nome, n) VALUES (2, 1, 'B', 99999)"),
+         db::ErrorKind::InvalidValue, "Valor inválido: confira as datas e os números informados."},
+        {"a missing table", true, run("SELECT * FROM erro_nao_existe"), db::ErrorKind::MissingTable,
+         "Tabela não encontrada no banco de dados; reinstale ou contate o administrador."},
+        {"a record another user holds", true,
+         [&] {
+             dono = sessao(QStringLiteral("dono"));
+             segura = std::make_unique<db::Transaction>(dono->database());
+             db::execute(dono->database(), "UPDATE erro_filho SET nome = 'X' WHERE k = 1");
+             outro = sessao(QStringLiteral("outro"), 1, 50);
+             db::Transaction t(outro->database());
+             db::execute(outro->database(), "UPDATE erro_filho SET nome = 'Y' WHERE k = 1");
+             t.commit();
+         },
+         test::onPostgres() ? db::ErrorKind::LockTimeout : db::ErrorKind::Busy,
+         "Registro em uso por outro usuário; tente novamente."},
+        {"a connection that is closed", true,
+         [&] {
+             fechada = sessao(QStringLiteral("fechada"));
+             const QSqlDatabase h = fechada->database();
+             fechada->close();
+             db::Query(h, "SELECT k FROM erro_pai").exec();
+         },
+         db::ErrorKind::Unavailable, "Servidor de banco de dados indisponível; tente novamente."},
+    };
+    test::FakeDialogs dialogs;
+    for (const Caso &c : casos) {
+        if (!c.sqlite && !test::onPostgres())
+            continue; // the embedded engine takes it as it is
+        SCOPED_TRACE(c.nome);
+        QFile::remove(home.path() + QStringLiteral("/") + db::kArquivoErros);
+        const auto e = falha(c.statement);
+        segura.reset();
+        ASSERT_TRUE(e) << "the statement ran";
+        EXPECT_EQ(db::errorKind(*e), c.kind) << db::databaseMessage(*e).toStdString();
+        // Reading the words writes nothing; what() holds the same words.
+        EXPECT_EQ(e->message(), c.words);
+        EXPECT_EQ(e->message(), c.words);
+        EXPECT_EQ(QString::fromStdString(e->what()), c.words);
+        EXPECT_TRUE(log().isEmpty()) << log().toStdString();
+
+        ui::showDbError(*e);
+        EXPECT_EQ(dialogs.last(), c.words);
+        EXPECT_EQ(dialogs.shown().last().kind, ui::Kind::Error);
+        // The database's own text and the statement, on one line, once.
+        const QString linha = log();
+        EXPECT_EQ(linha.count(QLatin1Char('\n')), 1) << linha.toStdString();
+        EXPECT_EQ(linha.count(e->error().text().simplified()), 1) << linha.toStdString();
+        EXPECT_TRUE(e->sql().isEmpty() || linha.contains(e->sql().simplified())) << linha.toStdString();
+    }
+}
+
+TEST_F(Failure, AScreensOwnWordsLeadAndTheTextForAStatusBarIsLoggedAsWell)
+{
+    tabelasDeErro();
+    const auto e = falha([&] { db::execute(tdb->db(), "INSERT INTO erro_pai (k) VALUES (1)"); });
+    ASSERT_TRUE(e);
+    test::FakeDialogs dialogs;
+    ui::showDbError(*e, nullptr, QStringLiteral("Erro ao gravar!"), ui::Kind::Warning);
+    EXPECT_EQ(dialogs.last(), "Erro ao gravar!\nRegistro já cadastrado (chave duplicada).");
+    EXPECT_EQ(dialogs.shown().last().kind, ui::Kind::Warning);
+    EXPECT_EQ(ui::dbErrorText(*e), "Registro já cadastrado (chave duplicada).");
+    EXPECT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(log().count(QLatin1Char('\n')), 2);
+}
+
+TEST_F(Failure, AFullLogMovesAsideOverThePreviousOne)
+{
+    const auto e = falha([&] { db::execute(tdb->db(), "SELECT * FROM erro_nao_existe"); });
+    ASSERT_TRUE(e);
+    home.write(db::kArquivoErrosAnterior, "o mais antigo\n");
+    const QByteArray cheio(db::kLimiteLog, 'x');
+    home.write(db::kArquivoErros, cheio);
+    ui::dbErrorText(*e);
+    // The full log is the previous one now, the oldest gone; the new one
+    // starts with this error.
+    EXPECT_EQ(log(db::kArquivoErrosAnterior).toUtf8(), cheio);
+    EXPECT_EQ(log().count(QLatin1Char('\n')), 1);
+    EXPECT_TRUE(log().contains(QStringLiteral("erro_nao_existe")));
+    // Below the limit it grows.
+    ui::dbErrorText(*e);
+    EXPECT_EQ(log().count(QLatin1Char('\n')), 2);
+    EXPECT_EQ(log(db::kArquivoErrosAnterior).size(), cheio.size());
 }
 
 } // namespace

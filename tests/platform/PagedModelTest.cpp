@@ -5,6 +5,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <gtest/gtest.h>
@@ -326,9 +327,8 @@ TEST_F(Keyset, ALongResultSpansTheGridOnlyOnceItsSeekIndexIsInSoNoJumpSkipsRows)
         SCOPED_TRACE(seekSql.toStdString());
         db::PagedModel m;
         firstPage(m, seekSql);
-        EXPECT_FALSE(m.isSeekIndexRunning());  // nothing but the page before the count
+        EXPECT_TRUE(m.isSeekIndexRunning());  // beside the count, off the window's thread
         m.setCounted(1037, {{"dias", 3}});
-        EXPECT_TRUE(m.isSeekIndexRunning());  // off the window's thread
         // Counted, but the grid grows a page at a time until the index is in.
         EXPECT_TRUE(m.isCounted());
         EXPECT_EQ(m.totalRows(), 1037);
@@ -418,6 +418,40 @@ TEST_F(Keyset, AStopFindsNoFreedConnectionAndEndsAJobBeforeItsNextStatement)
         stopped.set_value();
     }
     EXPECT_EQ(ran.load(), 1);
+}
+
+TEST_F(Keyset, ScrollingThroughALongResultAndBackKeepsAFewPagesAndTheRowsRight)
+{
+    const QStringList want = reference("grp, a, b");
+    for (const bool seekIndex : {false, true}) {
+        SCOPED_TRACE(seekIndex);
+        db::PagedModel m;
+        m.setPageCache(4);
+        m.setSeekIndexFrom(seekIndex ? 500 : 0);
+        open(m, {"grp"});
+        m.waitSeekIndex();
+        int pages = 0, marks = 0;
+        QStringList got;
+        for (int r = 0; r < m.rowCount(); ++r) {
+            got << row(m, r);
+            pages = std::max(pages, m.pagesHeld());
+            marks = std::max(marks, m.marksHeld());
+        }
+        EXPECT_EQ(got, want);
+        got.clear();
+        for (int r = m.rowCount() - 1; r >= 0; --r) {
+            got.prepend(row(m, r));
+            pages = std::max(pages, m.pagesHeld());
+            marks = std::max(marks, m.marksHeld());
+        }
+        EXPECT_EQ(got, want);
+        EXPECT_LE(pages, 4);
+        // The pages let go are read again by seeking, never by skipping rows;
+        // with the seek index only its marks outlive the pages.
+        EXPECT_EQ(m.offsetReads(), 0);
+        if (seekIndex)
+            EXPECT_LE(marks, m.seekIndexSize() + 2 * 4);
+    }
 }
 
 TEST_F(Keyset, BackgroundWorkDeliversOnItsOwnConnectionAndCanBeStopped)

@@ -22,7 +22,7 @@ Page layOut(const std::function<void(Band &)> &define, double bandHeight = 5)
     rep.setRows(Rows{QVariantMap{{"nome", kLong}}});
     const Document doc = rep.run();
     EXPECT_EQ(doc.pageCount(), 1);
-    return doc.pages.value(0);
+    return test::page(doc);
 }
 
 } // namespace
@@ -52,15 +52,18 @@ TEST(ReportClipping, TextIsCutOrWrappedToItsBox)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const Page page = layOut(c.define);
-        const PlacedItem *it = page.find("x");
-        ASSERT_NE(it, nullptr);
+        const PlacedItem *it = &test::item(page, "x");
         EXPECT_EQ(it->clipped, c.clipped);
         EXPECT_EQ(it->text == kLong, c.whole) << it->text.toStdString();
         if (it->clipped) {
             EXPECT_EQ(it->fullText, kLong);
             EXPECT_FALSE(it->text.isEmpty());
-            // What prints is the value's start, up to a whole word when wrapped.
-            EXPECT_TRUE(kLong.startsWith(it->text)) << it->text.toStdString();
+            // What prints is the value's start, up to a whole word when
+            // wrapped; a line cut inside ends in "…" so the cut shows.
+            QString start = it->text;
+            if (start.endsWith(QChar(0x2026)))
+                start.chop(1);
+            EXPECT_TRUE(kLong.startsWith(start)) << it->text.toStdString();
         }
         // The ink never leaves the box, nor the page's margins.
         EXPECT_GE(it->ink.left(), it->rect.left() - 0.01);
@@ -81,11 +84,11 @@ TEST(ReportClipping, LinesAndFramesStopAtTheRightMargin)
         b.line({20, 0, 100, 0.3}).named("curta");
         b.picture({150, 0, 80, 5}, QImage(8, 8, QImage::Format_RGB32), "foto");
     });
-    EXPECT_DOUBLE_EQ(page.find("regua")->rect.right(), 200) << "the margin of an A4 portrait page";
-    EXPECT_DOUBLE_EQ(page.find("moldura")->rect.right(), 200);
-    EXPECT_DOUBLE_EQ(page.find("moldura")->rect.left(), 160);
-    EXPECT_DOUBLE_EQ(page.find("curta")->rect.right(), 130) << "a line inside the margins keeps its length";
-    EXPECT_DOUBLE_EQ(page.find("foto")->rect.right(), 240) << "a picture keeps its size";
+    EXPECT_DOUBLE_EQ(test::item(page, "regua").rect.right(), 200) << "the margin of an A4 portrait page";
+    EXPECT_DOUBLE_EQ(test::item(page, "moldura").rect.right(), 200);
+    EXPECT_DOUBLE_EQ(test::item(page, "moldura").rect.left(), 160);
+    EXPECT_DOUBLE_EQ(test::item(page, "curta").rect.right(), 130) << "a line inside the margins keeps its length";
+    EXPECT_DOUBLE_EQ(test::item(page, "foto").rect.right(), 240) << "a picture keeps its size";
 }
 
 TEST(ReportClipping, CutTextFillsItsBoxAndEachLineIsCutApart)
@@ -94,11 +97,19 @@ TEST(ReportClipping, CutTextFillsItsBoxAndEachLineIsCutApart)
         b.field({0, 0, 40, 5}, "nome", {}, "x");
         b.label({60, 0, 40, 10}, QStringLiteral("CURTO\n") + kLong, "y");
     });
-    const PlacedItem *x = page.find("x");
-    // As much as fits: one more character would not.
+    const PlacedItem *x = &test::item(page, "x");
+    // A name cut at its column ends in "…", and holds as much as fits with
+    // it: one more character would not.
+    const QChar mark(0x2026);
+    ASSERT_TRUE(x->text.endsWith(mark)) << x->text.toStdString();
+    const QString start = x->text.chopped(1);
     QFontMetricsF fm(x->font);
     const double mmPerUnit = x->ink.width() / fm.horizontalAdvance(x->text);
-    EXPECT_GT(fm.horizontalAdvance(kLong.left(x->text.size() + 1)) * mmPerUnit, 40 - 0.5);
+    EXPECT_LE(x->ink.width(), 40 + 0.01);
+    QString more = kLong.left(start.size() + 1);
+    if (more.endsWith(' '))
+        more = kLong.left(start.size() + 2);
+    EXPECT_GT(fm.horizontalAdvance(more + mark) * mmPerUnit, 40 - 0.5);
     const QStringList lines = test::text(page, "y").split('\n');
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], "CURTO");
@@ -123,7 +134,7 @@ TEST(ReportClipping, OverprintsAreTheTextsWhoseInkMeets)
     Report rep(QStringLiteral("apertado"));
     rep.band(BandKind::Detail, 4).field({0, 0, 190, 4}, "nome").size(12);
     rep.setRows(Rows{QVariantMap{{"nome", "A"}}, QVariantMap{{"nome", "B"}}, QVariantMap{{"nome", "C"}}});
-    EXPECT_TRUE(rep.run().pages.value(0).overprints().isEmpty());
+    EXPECT_TRUE(test::page(rep.run()).overprints().isEmpty());
 }
 
 TEST(ReportProgress, ALongLayoutTellsItsProgressAndCanBeStopped)

@@ -87,6 +87,29 @@ TEST_F(DemoCity, EveryBulletinNamesAnAreaBlockAndStreetThatExist)
                             "WHERE a.nridedis = b.nridedis AND a.nrideaab = b.nrideaab)"), 0);
 }
 
+// The laboratory's released results cover every certificate of "043" (PO,
+// NE, MO and IN, each joined to its area and laboratory code) and every
+// column of the result counts (NR and RE too).
+TEST_F(DemoCity, ReleasedResultsCoverEveryCertificateAndCount)
+{
+    for (const char *code : {"PO", "NE", "MO", "IN", "NR", "RE"}) {
+        SCOPED_TRACE(code);
+        EXPECT_GT(db::scalar(main(), "SELECT count(*) FROM qe701030 x, qe701041 a, qe701042 b, qe701045 c "
+                                     "WHERE a.numdistrito = b.numdistrito AND a.numboletim = b.numboletim "
+                                     "AND a.nrideaab = x.nrideaab AND a.codlab = c.codlab "
+                                     "AND b.confamostra = 'OK' AND b.resultamostra = :r",
+                             {{"r", QString::fromLatin1(code)}})
+                      .toInt(),
+                  0);
+    }
+    // A confirmed result always has the exams that give it.
+    EXPECT_EQ(count(main(), "SELECT count(*) FROM qe701042 s WHERE s.resultamostra IN ('IN', 'MO', 'PO') "
+                            "AND NOT EXISTS (SELECT 1 FROM exame e JOIN Tipo_Resultado t "
+                            "ON t.Id_Tipo_resultado = e.Id_Tipo_resultado WHERE e.Codamostra = s.codamostra "
+                            "AND e.Numboletim = s.numboletim AND e.Numdistrito = s.numdistrito AND t.nome = s.resultamostra)"),
+              0);
+}
+
 // A block code names one block of the city: the district-wide block searches
 // find one area, and the street pickers' sector and block find the streets of
 // that block's area only.
@@ -218,6 +241,20 @@ TEST_F(DemoCity, QuotasWeeksAndBatchesCoverTheYear)
     // What the laboratory received it handed on whole.
     EXPECT_EQ(count(main(), "SELECT sum(qt_cota) FROM laboratorio_cota WHERE nridedis = 10"), 0);
     EXPECT_EQ(count(main(), "SELECT count(DISTINCT cotames) FROM qe701047 WHERE numinca = 1"), 12);
+    // The quota columns that the performance chart and its print read agree
+    // with the ledger that the protocol screen reads, unit by unit.
+    for (int unit : units)
+        for (int month = 1; month <= 12; ++month) {
+            SCOPED_TRACE(QStringLiteral("%1/%2").arg(unit).arg(month).toStdString());
+            const QString column = unit == 0 ? QStringLiteral("cotaCCZ") : QStringLiteral("cota%1").arg(unit);
+            EXPECT_EQ(db::scalar(main(), "SELECT " + column + " FROM qe701047 WHERE numinca = 1 AND cotames = :m",
+                                 {{"m", QString::number(month)}})
+                          .toInt(),
+                      db::scalar(main(), "SELECT sum(qt_cota) FROM laboratorio_cota WHERE numinca = 1 AND mes = :m"
+                                         " AND nridedis = :u",
+                                 {{"m", month}, {"u", unit}})
+                          .toInt());
+        }
     // Every day of the survey falls in an epidemiological week.
     const QDate first = db::scalar(main(), "SELECT dtinicioinca FROM qe701040 WHERE numinca = 1").toDate();
     const QDate last = db::scalar(main(), "SELECT dtfiminca FROM qe701040 WHERE numinca = 1").toDate();

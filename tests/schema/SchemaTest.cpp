@@ -1,11 +1,14 @@
 #include "platform/db/Dialect.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "tests/schema/SchemaFixture.h"
+#include "tests/support/Concurrent.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
+#include <atomic>
 
 using namespace murva;
 
@@ -294,8 +297,7 @@ TEST_F(Schema, ADuplicateKeyIsRefusedAsAKeyViolationInEveryFamily)
             db::execute(db, c.insert, varies ? QVariantMap{{"k", 2}} : QVariantMap{});
             ADD_FAILURE() << "duplicate accepted";
         } catch (const db::DbError &e) {
-            EXPECT_TRUE(e.isKeyViolation()) << e.message().toStdString();
-            EXPECT_TRUE(db::Dialect::of(db).isKeyViolation(e.error()));
+            EXPECT_TRUE(e.isKeyViolation()) << db::databaseMessage(e).toStdString();
         }
     }
 }
@@ -405,6 +407,63 @@ TEST_F(Schema, CrossDatabaseNamesReachTheOtherDatabases)
     again.attach(db::Dialect::padraoDatabase(), dbs->padraoConnection().params().database);
     ASSERT_TRUE(again.open());
     EXPECT_EQ(db::scalar(again.database(), "SELECT count(*) FROM " + d.otherTable("padrao..AreaAbrang")).toInt(), 1);
+}
+
+
+// Workstations started together on a server a new program upgrades: one of
+// them runs the schema, the others wait for it and find it current; none
+// fails and one version row holds the new version. Three rounds, as the
+// failure showed in one round of three at most.
+TEST_F(Schema, WorkstationsUpgradingTogetherAllStartAndOneRunsTheSchema)
+{
+    dbs->createSchemas();
+    QSqlDatabase main = dbs->main();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // The older program's schema: another version, and without an index
+        // the new one adds.
+        db::execute(main, "UPDATE murva_schema SET hash = 'antigo'");
+        db::executeDirect(main, "DROP INDEX qe701042_amostra");
+        std::atomic<int> ran{0};
+        const QStringList errors = test::runWritersAtOnce(
+            dbs->mainConnection().params(), 4, dbs->mainConnection().name() + "_ws", [&ran](int, QSqlDatabase db) {
+                if (db::ensureSchema(db, db::SchemaTarget::Main))
+                    ++ran;
+            });
+        EXPECT_TRUE(errors.join(QString()).isEmpty()) << errors.join(" | ").toStdString();
+        EXPECT_EQ(ran.load(), 1);
+        EXPECT_EQ(db::scalar(main, "SELECT count(*) FROM murva_schema").toInt(), 1);
+        EXPECT_EQ(db::scalar(main, "SELECT hash FROM murva_schema").toString(),
+                  db::schemaVersion(db::SchemaTarget::Main));
+        EXPECT_TRUE(db::staleSchemas(main, {db::SchemaTarget::Main}).isEmpty());
+    }
+}
+
+// The version row alone does not make a schema current: a table dropped by
+// hand in any of the three databases makes its schema stale, found by the
+// one statement on the central connection, and made again.
+TEST_F(Schema, ATableDroppedByHandMakesItsSchemaRunAgain)
+{
+    dbs->createSchemas();
+    const QList<db::SchemaTarget> all(std::begin(targets), std::end(targets));
+    EXPECT_TRUE(db::staleSchemas(dbs->main(), all).isEmpty());
+    const struct {
+        db::SchemaTarget target;
+        const char *table;
+    } cases[] = {{db::SchemaTarget::Main, "conselho"},
+                 {db::SchemaTarget::Zsci, "zsci0090"},
+                 {db::SchemaTarget::Padrao, "TipoLogradouro"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        db::executeDirect(of(c.target), QStringLiteral("DROP TABLE ") + c.table);
+        EXPECT_EQ(db::staleSchemas(dbs->main(), all), QList<db::SchemaTarget>{c.target});
+        EXPECT_TRUE(db::ensureSchema(of(c.target), c.target));
+        EXPECT_TRUE(db::tableExists(of(c.target), c.table));
+        EXPECT_TRUE(db::staleSchemas(dbs->main(), all).isEmpty());
+    }
+    // A database never set up counts as stale, not as an error.
+    test::SystemDatabases empty(false);
+    EXPECT_EQ(db::staleSchemas(empty.main(), all).size(), 3);
 }
 
 namespace {

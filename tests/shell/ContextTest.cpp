@@ -67,7 +67,6 @@ TEST(Context, ResetClearsEveryValueItHolds)
         std::function<void(int)> set;
         std::function<int()> get;
     } numbers[] = {
-        {"gCdauxsanInt", [](int v) { gCdauxsanInt = v; }, [] { return int(gCdauxsanInt); }},
         {"gIdxDistrito", [](int v) { gIdxDistrito = v; }, [] { return int(gIdxDistrito); }},
         {"gBancoSelecionado", [](int v) { gBancoSelecionado = v; }, [] { return int(gBancoSelecionado); }},
         {"gLoginCancelado", [](int v) { gLoginCancelado = v; }, [] { return int(gLoginCancelado); }},

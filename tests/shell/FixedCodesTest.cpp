@@ -19,6 +19,21 @@ TEST(FixedCodes, MonthCodesAndNamesRunJanuaryToDecember)
     EXPECT_EQ(monthName(13), QString());
 }
 
+TEST(FixedCodes, NumberedMonthListsPadToTheirWidth)
+{
+    const struct {
+        int width;
+        int month;
+        const char *item;
+    } cases[] = {{2, 1, "01 - Janeiro"}, {2, 3, "03 - Março"}, {2, 9, "09 - Setembro"}, {2, 12, "12 - Dezembro"},
+                 {1, 1, "1 - Janeiro"},  {1, 9, "9 - Setembro"}, {1, 10, "10 - Outubro"}};
+    for (const auto &c : cases) {
+        const QStringList items = numberedMonthNames(c.width);
+        ASSERT_EQ(items.size(), 12);
+        EXPECT_EQ(items.at(c.month - 1), QString::fromUtf8(c.item)) << c.width << " " << c.month;
+    }
+}
+
 TEST(FixedCodes, PositiveLikeIsPoOrRe)
 {
     const struct {

@@ -202,6 +202,75 @@ TEST(Startup, AnEmptyServerDatabaseGetsTheSchemaOnFirstConnect)
     test::dropDatabase(name);
 }
 
+// An ordinary start checks the three databases in one statement on the
+// central connection and opens the other two only when first used; a table
+// dropped by hand in any of them is made again at the next start. On the
+// embedded files, or on a server named by the configuration table.
+TEST(Startup, ATableDroppedByHandIsMadeAgainAtTheNextStart)
+{
+    test::TempHome home;
+    QString server;
+    if (test::onPostgres()) {
+        server = test::createEmptyDatabase(home.path());
+        const auto p = test::paramsFor(server);
+        ASSERT_TRUE(test::writeConfigTable(home.path() + "/Bin/MURva_ZPDR.dbf",
+                                           {{"MURva_ZPDR", server, p.host + QStringLiteral(":%1").arg(p.port)}}));
+    }
+    const char *const dropped[] = {"conselho", "zsci01..zsci0090", "padrao..TipoLogradouro"};
+    {
+        test::FakeDialogs dialogs;
+        shell::TdmdZoo dm;
+        ASSERT_TRUE(dm.DataModuleCreate());
+        const db::Dialect d = dm.dtbZoo.dialect();
+        for (const char *t : dropped)
+            db::executeDirect(dm.dtbZoo.database(), "DROP TABLE " + d.otherTable(t));
+    }
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        const qint64 statements = db::schemaStatementsRun();
+        test::FakeDialogs dialogs;
+        shell::TdmdZoo dm;
+        ASSERT_TRUE(dm.DataModuleCreate());
+        EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join("|").toStdString();
+        const db::Dialect d = dm.dtbZoo.dialect();
+        for (const char *t : dropped)
+            EXPECT_EQ(db::scalar(dm.dtbZoo.database(), "SELECT count(*) FROM " + d.otherTable(t)).toInt(), 0) << t;
+        if (start == 1) {
+            // The start after: nothing to run, and only the central connection.
+            EXPECT_EQ(db::schemaStatementsRun(), statements);
+            EXPECT_FALSE(dm.dbZsci______.isOpen());
+            EXPECT_FALSE(dm.DatabasePadrao.isOpen());
+        }
+    }
+    if (!server.isEmpty())
+        test::dropDatabase(server);
+}
+
+// A schema step that fails at start reaches the user in plain words, with
+// the database named, and the start goes on.
+TEST(Startup, ASchemaStepThatFailsIsShownAndTheStartGoesOn)
+{
+    test::TempHome home;
+    {
+        test::FakeDialogs dialogs;
+        shell::TdmdZoo dm;
+        ASSERT_TRUE(dm.DataModuleCreate());
+        // An older schema whose samples table lacks the columns the new
+        // one indexes: the schema step cannot finish.
+        db::execute(dm.dtbZoo.database(), "UPDATE murva_schema SET hash = 'antigo'");
+        db::executeDirect(dm.dtbZoo.database(), "DROP TABLE qe701042");
+        db::executeDirect(dm.dtbZoo.database(), "CREATE TABLE qe701042 (x INTEGER)");
+    }
+    test::FakeDialogs dialogs;
+    shell::TdmdZoo dm;
+    ASSERT_TRUE(dm.DataModuleCreate());
+    ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(dialogs.shown().at(0).kind, ui::Kind::Error);
+    EXPECT_TRUE(dialogs.shown().at(0).text.startsWith("Não foi possível preparar o banco de dados MURva_ZPDR."))
+        << dialogs.shown().at(0).text.toStdString();
+    EXPECT_TRUE(dm.qryDataServerdataServer.isValid());
+}
+
 TEST(Startup, ACloseRequestEndsTheProgramAsItsExitCommand)
 {
     test::TempHome home;

@@ -145,7 +145,6 @@ TEST_F(Login, FillsTheLoginContext)
     EXPECT_TRUE(modulos);
     EXPECT_EQ(gNmauxsan, "RUI");
     EXPECT_EQ(gCdauxsan, "31");
-    EXPECT_EQ(gCdauxsanInt, 31);
     EXPECT_EQ(gCdatisan, "ADM");
     EXPECT_EQ(gCdatisan_2, "ADM");
     EXPECT_EQ(gCodUsuarioGrupo, "5");

@@ -416,14 +416,25 @@ TEST_F(LookupEdit, TheNameIsComparedWithoutCaseOrAccents)
 }
 
 // The list holds a page of rows and reads more as its grid scrolls down, in
-// the name's order, each row once even where names repeat.
+// the name's order, each row once even where names repeat. The names differ
+// in case, so that their order is not the order of the folded names the
+// search finds them by.
 TEST_F(LookupEdit, TheListIsReadAPageAtATimeAsTheUserScrolls)
 {
     {
         db::Transaction t(db());
         for (int i = 0; i < 250; ++i)
-            addUser(1000 + i, 0, QStringLiteral("PAGINA %1").arg(i / 3, 3, 10, QLatin1Char('0')), "X");
+            addUser(1000 + i, 0,
+                    QStringLiteral("%1 %2").arg(i % 2 ? "Pagina" : "PAGINA").arg(i / 3, 3, 10, QLatin1Char('0')), "X");
         t.commit();
+    }
+    // The name's order as the database sorts it.
+    QStringList ordered;
+    {
+        db::Query q(db(), "SELECT nmauxsan FROM qe701006 WHERE cdauxsan >= 1000 ORDER BY nmauxsan");
+        q.exec();
+        while (q.next())
+            ordered << q.value(0).toString();
     }
     LookupForm f(conn());
     shell::LookupRows *rows = nullptr;
@@ -433,6 +444,9 @@ TEST_F(LookupEdit, TheListIsReadAPageAtATimeAsTheUserScrolls)
         rows = f.edit->lookUpQuery().model();
         EXPECT_EQ(w.dbgrList->model(), rows);
         seen << rows->rowCount();
+        QStringList firstPage;
+        for (int r = 0; r < rows->rowCount(); ++r)
+            firstPage << rows->index(r, 0).data().toString();
         // The grid reaching the last row it holds, again and again.
         while (rows->canFetchMore()) {
             rows->fetchMore();
@@ -444,8 +458,10 @@ TEST_F(LookupEdit, TheListIsReadAPageAtATimeAsTheUserScrolls)
             names << rows->index(r, 0).data().toString();
             codes << rows->index(r, 1).data().toString();
         }
-        EXPECT_TRUE(std::is_sorted(names.cbegin(), names.cend()));
+        EXPECT_EQ(names, ordered);
         EXPECT_EQ(codes.size(), 250) << "no row twice, none missing";
+        // The first page was the beginning of the order, not some matches sorted.
+        EXPECT_EQ(firstPage, ordered.mid(0, firstPage.size()));
         w.dbgrList->setCurrentIndex(rows->index(249, 0));
         w.btnOk->click();
         return w.result();
@@ -453,7 +469,7 @@ TEST_F(LookupEdit, TheListIsReadAPageAtATimeAsTheUserScrolls)
     f.edit->setText("pagina");
     f.edit->ShowLookUpWindow();
     EXPECT_EQ(seen, (QList<int>{shell::LookupRows::kFirstPage, 200, 250}));
-    EXPECT_EQ(f.edit->text(), "PAGINA 083");
+    EXPECT_EQ(f.edit->text(), ordered.last());
 
     // The empty edit lists every name, one page first.
     LookupForm all(conn());

@@ -14,6 +14,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QToolBar>
+#include <QTableView>
+#include <QTest>
 
 using namespace murva;
 using shell::TfrmIdentUsu;
@@ -319,6 +321,27 @@ TEST_F(Menu, ModuleSelectionSetsTheWorkContext)
         EXPECT_EQ(h.rdgModulo2->itemIndex(), -1);
     }
     EXPECT_FALSE(h.rdgModulo1->isEnabled());
+}
+
+TEST_F(Menu, EnterOnASurveyRowTakesItAndTabLeavesTheGridForOk)
+{
+    addSurvey(14, "ENCOLEIRAMENTO 2024", "01/01/2024", "31/12/2024");
+    TfrmModulos f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.rdgModulo2->click(0);
+    ASSERT_EQ(f.rows().size(), 2);
+    f.DBGrid1->setFocus();
+    QTest::keyClick(f.DBGrid1, Qt::Key_Tab);
+    EXPECT_EQ(f.focusWidget(), f.bitAtualizar);
+    EXPECT_EQ(f.result(), 0);
+    f.DBGrid1->setFocus();
+    QTest::keyClick(f.DBGrid1, Qt::Key_Up);
+    ASSERT_EQ(f.currentRow(), 0);
+    QTest::keyClick(f.DBGrid1, Qt::Key_Return);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(gNuminca, "12");
 }
 
 TEST_F(Menu, TheLogoFollowsTheSurveysWords)

@@ -133,6 +133,21 @@ TEST_F(AuxSanitario, AnOrdinaryUserCannotGiveTheSupervisorLevel)
     EXPECT_EQ(count("SELECT count(*) FROM qe701006 WHERE nridedis = 1000 AND cdauxsan = 40"), 1);
 }
 
+// A supervisor opens "Incluir" on the district; after each insert the focus
+// is on the key, ready for the next agent of that district.
+TEST_F(AuxSanitario, AfterAnInsertTheSupervisorTypesTheNextKey)
+{
+    TfrmAuxSanitario f(nullptr, db());
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.bitIncluir->click();
+    EXPECT_EQ(QApplication::focusWidget(), f.cbxDsidedis);
+    type(f, "40", "MARIA", "FNS", "OPE", "123456");
+    f.bitAtualizar->click();
+    ASSERT_EQ(count("SELECT count(*) FROM qe701006 WHERE nridedis = 1000 AND cdauxsan = 40"), 1);
+    EXPECT_EQ(QApplication::focusWidget(), f.edtCdauxsan);
+}
+
 struct AgentRule {
     const char *code, *name, *link, *level, *password;
     const char *message;

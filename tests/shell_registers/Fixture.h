@@ -30,7 +30,6 @@ protected:
         shell::setShellConnection(&m_db->connection());
         dialogs = std::make_unique<FakeDialogs>();
         gCdauxsan = QStringLiteral("77");
-        gCdauxsanInt = 77;
         gNmauxsan = QStringLiteral("MARIA");
         gNridedis = QStringLiteral("1000");
         gDsidedis = QStringLiteral("1000 - D. S. QUINELO");

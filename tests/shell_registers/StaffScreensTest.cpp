@@ -5,6 +5,8 @@
 #include "shell/ControleVacina.h"
 #include "shell/Curso.h"
 #include "shell/Empresa.h"
+
+#include <QDateTime>
 #include "shell/RecordInfo.h"
 #include "shell/Screens.h"
 #include "shell/ShellScreens.h"
@@ -138,6 +140,17 @@ TEST_F(StaffScreensTest, CompanyRecordInformationAndSearchAndPrintChooser)
     search.btnLocalizar->click();
     ASSERT_EQ(form.dataset()->recordCount(), 1);
     EXPECT_EQ(form.dataset()->value("nomeFantasia").toString(), "BETA");
+    // The search grid names its columns as the screen does and shows the
+    // audit stamps as dates.
+    exec("UPDATE Empresa SET InseridoEm = :d", {{"d", QDateTime(QDate(2026, 12, 13), QTime())}});
+    form.dataset()->reopen();
+    QStringList titles;
+    for (int c = 0; c < form.dataset()->columnCount(); ++c)
+        titles << form.dataset()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titles.mid(0, 4), (QStringList{"Código", "Razão Social", "Nome Fantasia", "CNPJ"}));
+    EXPECT_TRUE(titles.contains("Inserido em"));
+    const int em = int(titles.indexOf("Inserido em"));
+    EXPECT_EQ(form.dataset()->index(0, em).data().toString(), "13/12/2026");
 
     // The chooser wants an option; the single report prints the current company.
     TfrmEmpresaSelRelatorio chooser(&form);

@@ -33,7 +33,7 @@ protected:
         gNridedis = QStringLiteral("6000");
         gNumOper = QStringLiteral("1");
         gNumIdtoOper = QStringLiteral("1");
-        gCdauxsanInt = 77;
+        gCdauxsan = QStringLiteral("77");
         gNumbole.clear();
         gCatbole.clear();
         gNumsitu.clear();
@@ -87,6 +87,21 @@ protected:
         f.txtSup->setText("77");
         f.txtsituacaoc->setCurrentIndex(0);
     }
+    // The sequence screen opened on older bulletin 9 of category CA, in the
+    // state given ("0" worked, "1" not worked).
+    static void sequenciaDoNove(const QString &situacao = QStringLiteral("0"))
+    {
+        gNumbole = "9";
+        gCatbole = "CA";
+        gNumsitu = situacao;
+    }
+    // Starts a new item, answering yes to the start of the sequence.
+    void iniciaItem(TfrmBorrifSequencia &s)
+    {
+        s.FormShow();
+        dialogs->answer(ui::Yes); // start of the sequence
+        s.btnIncluir->click();
+    }
     static void preencheItem(TfrmBorrifSequencia &s)
     {
         s.txtnumquat->setText("00001");
@@ -124,12 +139,6 @@ TEST(BoletimAntigoRegras, CodesChargesDatesAndCategories)
     EXPECT_TRUE(cargasValidas("2"));
     EXPECT_FALSE(cargasValidas("3,7"));
     EXPECT_FALSE(cargasValidas("2,50"));
-
-    const QDate hoje(2026, 6, 1);
-    EXPECT_EQ(dataAntiga("11/05/23", hoje), QDate(2023, 5, 11));
-    EXPECT_EQ(dataAntiga("11/05/75", hoje), QDate(2075, 5, 11)) << "up to 49 years ahead";
-    EXPECT_EQ(dataAntiga("11/05/76", hoje), QDate(1976, 5, 11)) << "from 50 years back";
-    EXPECT_FALSE(dataAntiga("31/02/23", hoje).isValid());
 
     EXPECT_EQ(categoriasAntigas().at(indiceCategoriaAntiga("CP")), "CP - Contra Prova");
     EXPECT_EQ(indiceCategoriaAntiga("XX"), -1);
@@ -227,13 +236,9 @@ TEST_F(Antigo, HeaderDeleteHitsOnlyTheOlderBulletinAndRefusesOneWithItems)
 TEST_F(Antigo, SequenceCodesChargesAndTheEndOfTheBulletin)
 {
     antigo(9, 6000);
-    gNumbole = "9";
-    gCatbole = "CA";
-    gNumsitu = "0";
+    sequenciaDoNove();
     TfrmBorrifSequencia s(db());
-    s.FormShow();
-    dialogs->answer(ui::Yes); // start of the sequence
-    s.btnIncluir->click();
+    iniciaItem(s);
     EXPECT_EQ(s.txtseqbole->text(), "6A9");
 
     s.txtquacarg->setText("3,7");
@@ -276,9 +281,7 @@ TEST_F(Antigo, SequenceTypedCodesAndTakenCodes)
 {
     antigo(9, 6000);
     itemAntigo("6A9", 9);
-    gNumbole = "9";
-    gCatbole = "CA";
-    gNumsitu = "0";
+    sequenciaDoNove();
     TfrmBorrifSequencia s(db());
     s.FormShow();
     for (const char *codigo : {"5A9", "6O9", "6A10"}) {
@@ -314,9 +317,7 @@ TEST_F(Antigo, SequenceNotWorkedNeedsOnlyTheMotiveAndChangesSpareCurrentItems)
     itemAntigo("6A9", 9);
     itemAntigo("6B9", 9);
     itemAtual("6B9", 9, 6000);
-    gNumbole = "9";
-    gCatbole = "CA";
-    gNumsitu = "1";
+    sequenciaDoNove("1");
     TfrmBorrifSequencia s(db());
     s.FormShow();
     EXPECT_TRUE(s.cbbmotirec->isEnabledTo(s.GroupBox2));
@@ -354,21 +355,31 @@ TEST_F(Antigo, SequenceNotWorkedNeedsOnlyTheMotiveAndChangesSpareCurrentItems)
 
 TEST_F(Antigo, SequenceNextLetterCountsOnlyOlderItems)
 {
-    // A current bulletin with the same number and operation holds three
-    // items; the older bulletin has one, so its next item is B.
+    // Each row adds its items to those before it. A current bulletin with
+    // the same number and operation holds items too; only the older
+    // bulletin's count.
+    const struct {
+        const char *what;
+        QStringList older, current;
+        const char *next;
+        int counted;
+    } cases[] = {
+        {"no item yet", {}, {}, "6A9", 0},
+        {"one older item beside three current ones", {"6A9"}, {"6A9", "6B9", "6C9"}, "6B9", 1},
+    };
     antigo(9, 6000);
-    itemAntigo("6A9", 9);
-    for (const char *seq : {"6A9", "6B9", "6C9"})
-        itemAtual(seq, 9, 6000);
-    gNumbole = "9";
-    gCatbole = "CA";
-    gNumsitu = "0";
-    TfrmBorrifSequencia s(db());
-    s.FormShow();
-    dialogs->answer(ui::Yes); // start of the sequence
-    s.btnIncluir->click();
-    EXPECT_EQ(s.txtseqbole->text(), "6B9");
-    EXPECT_EQ(BoletimAntigo(db()).contaItens(9, 1), 1);
+    sequenciaDoNove();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &seq : c.older)
+            itemAntigo(seq, 9);
+        for (const QString &seq : c.current)
+            itemAtual(seq, 9, 6000);
+        TfrmBorrifSequencia s(db());
+        iniciaItem(s);
+        EXPECT_EQ(s.txtseqbole->text(), c.next);
+        EXPECT_EQ(BoletimAntigo(db()).contaItens(9, 1), c.counted);
+    }
 }
 
 TEST_F(Antigo, MenuLookupOpensOnlyOlderBulletins)

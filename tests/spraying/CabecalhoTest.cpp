@@ -1,10 +1,13 @@
+#include "platform/db/Failure.h"
 #include "platform/ui/DataActionList.h"
 #include "shell/Register.h"
 #include "spraying/BorrifaItens.h"
 #include "tests/spraying/Fixture.h"
 #include "tests/support/Pages.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QTest>
 #include <QCoreApplication>
 
 using namespace murva;
@@ -50,6 +53,53 @@ TEST_F(Cabecalho, TheSprayingDateMustLieInTheOperationAndHaveAWeek)
     EXPECT_FALSE(f.actPostExecute());
     EXPECT_EQ(dialogs->last(), "Semana epidemiológica inválida!");
     EXPECT_EQ(count("SELECT count(*) FROM qe701051"), 0);
+}
+
+// Typed as a typist types it: six digits take the century by the one rule
+// of every date field, and a date refused takes its week with it.
+TEST_F(Cabecalho, ADateTypedShortIsTakenAndARefusedOneTakesItsWeekAlong)
+{
+    TfrmBorrifaCabecalho f(nullptr, db());
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.actAppendExecute();
+    const auto digita = [&](const QString &digitos) {
+        f.dbeDataColeta->setFocus();
+        f.dbeDataColeta->selectAll();
+        QTest::keyClick(f.dbeDataColeta, Qt::Key_Delete);
+        QTest::keyClicks(f.dbeDataColeta, digitos);
+        QTest::keyClick(f.dbeDataColeta, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    digita("200523");
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(f.dbeDataColeta->text(), "20/05/2023");
+    EXPECT_EQ(f.dbeSemEpi->text(), "20/2023");
+    EXPECT_EQ(QApplication::focusWidget(), f.dbeCodSupervisor);
+
+    digita("210523");
+    EXPECT_EQ(dialogs->last(), "A data da borrifação deve ficar na faixa de 10/05/2023 a 20/05/2023.");
+    EXPECT_EQ(f.dbeDataColeta->text().remove('/').remove('_').trimmed(), "");
+    EXPECT_EQ(f.dbeSemEpi->text(), "") << "the week of the refused date";
+    f.actCancelExecute();
+}
+
+// The bulletins are the districts': the central level that opens the
+// screen is told so, where it would find every list empty.
+TEST_F(Cabecalho, TheScreenTellsTheCentralLevelItIsTheDistricts)
+{
+    const QString ditoAoCentral = QString::fromUtf8("O boletim de campo é digitado pelos distritos.\r"
+                                                    "Entre com um usuário de distrito para digitá-lo.");
+    for (const QString &distrito : {QStringLiteral("4000"), QStringLiteral("0")}) {
+        gNridedis = distrito;
+        dialogs->clear();
+        TfrmBorrifaCabecalho f(nullptr, db());
+        f.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs->texts().contains(ditoAoCentral), distrito == "0") << distrito.toStdString();
+    }
+    gNridedis = QStringLiteral("4000");
 }
 
 TEST_F(Cabecalho, SaveChecksInOrderThenTheNewBulletinIsNumberedAndShown)
@@ -160,6 +210,26 @@ TEST_F(Cabecalho, SearchBindsTheTypedNumberAndRefreshPagesTheDistrictsBulletins)
     });
     f.acoes->runKey(QKeySequence(Qt::CTRL | Qt::Key_P));
     EXPECT_EQ(abertos, QStringList{"murva::spraying::TfrmBorrifaCabecalhoPesquisa"});
+
+    // The search window opens on its text with "Boletim" chosen; Enter there searches.
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    bool found = false;
+    onModal([&](QDialog &d) {
+        auto &w = static_cast<TfrmBorrifaCabecalhoPesquisa &>(d);
+        w.show();
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        EXPECT_EQ(w.cmbSelecao->currentText(), "Boletim");
+        EXPECT_EQ(w.focusWidget(), w.edtTexto);
+        QTest::keyClicks(w.edtTexto, "3");
+        QTest::keyClick(w.edtTexto, Qt::Key_Return);
+        found = f.registros() == 1 && f.dbeCodBoletim->text() == "3";
+        return int(QDialog::Accepted);
+    });
+    f.acoes->runKey(QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_TRUE(found);
 }
 
 TEST_F(Cabecalho, DeletingABulletinAndItsItemsIsOneTransaction)
@@ -174,7 +244,7 @@ TEST_F(Cabecalho, DeletingABulletinAndItsItemsIsOneTransaction)
     };
     dialogs->answer(ui::Yes);
     f.actDeleteExecute();
-    EXPECT_EQ(dialogs->last(), "falha injetada");
+    EXPECT_EQ(dialogs->last(), db::kMensagemErro) << "plain words, never the database's";
     EXPECT_EQ(count("SELECT count(*) FROM qe701052 WHERE numbole = 6"), 1) << "the items stay with their bulletin";
     EXPECT_EQ(count("SELECT count(*) FROM qe701051 WHERE numbole = 6"), 1);
     Boletins::etapa = {};

@@ -116,7 +116,7 @@ TEST_F(OpeIns, AnInsertFailingOtherwiseShowsTheErrorAndKeepsTheFields)
     test::failWrites(db(), "qe701050", "INSERT");
     f.bitAtualizarClick();
     ASSERT_EQ(dialogs->texts().size(), 1);
-    EXPECT_EQ(dialogs->last(), test::failureText()) << "the database's message";
+    EXPECT_EQ(dialogs->last(), test::failureText()) << "plain words, never the database's";
     EXPECT_EQ(f.dleDesOper->text(), "BORRIFACAO NORTE");
     EXPECT_EQ(f.edtNumIdtoInqrCani->text(), "5");
     EXPECT_EQ(count("SELECT count(*) FROM qe701050"), 0);

@@ -4,11 +4,14 @@
 #include "spraying/ExportacaoPesquisaBorrifacao.h"
 #include "tests/spraying/SprayingData.h"
 #include "tests/support/CancelExport.h"
+#include "tests/support/TempHome.h"
+#include "platform/system/DataFolder.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -139,6 +142,32 @@ TEST_F(ExportacaoTela, TheResultGoesToADbfFileInTheGridsOrderAndTheDictionaryOpe
     frmDicioarioBorrifacao->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(frmDicioarioBorrifacao.isNull()) << "closing the dictionary frees it";
+}
+
+// The save dialog proposes a dBase name in the export folder; kept with one
+// Enter, the message names the file with its extension.
+TEST_F(ExportacaoTela, TheSaveDialogProposesADbaseFileAndTheMessageNamesIt)
+{
+    test::TempHome home;
+    TfrmBirrifacaoPesquisa3 f;
+    f.show();
+    f.BitBtn1Click();
+    ASSERT_EQ(f.qryPrincipal->rowCount(), 5);
+    QString title, proposed;
+    onModal([&](QDialog &d) {
+        auto &save = dynamic_cast<QFileDialog &>(d);
+        title = save.windowTitle();
+        proposed = save.selectedFiles().value(0);
+        return int(QDialog::Accepted);
+    });
+    f.actExportar->trigger();
+    EXPECT_TRUE(title.contains("dBase")) << title.toStdString();
+    EXPECT_EQ(QFileInfo(proposed).fileName(), "borrifacao.dbf");
+    EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(sys::exportFolder()).absoluteFilePath());
+    EXPECT_TRUE(dialogs->last().endsWith("/borrifacao.dbf.")) << dialogs->last().toStdString();
+    EXPECT_EQ(files::readDbf(proposed).rows.size(), 5);
+    if (frmDicioarioBorrifacao)
+        frmDicioarioBorrifacao->close();
 }
 
 TEST_F(ExportacaoTela, ACancelOrAFailureLeavesTheSearchAsItWas)

@@ -265,3 +265,19 @@ TEST_F(Quality, EveryDistrictAndMonthAtOnceAsEachAlone)
 }
 
 } // namespace
+
+// The monthly report names each quota month of the survey after its own
+// spelling, September included, with the year asked.
+TEST_F(Quality, MonthlyReportLabelsTheQuotaMonths)
+{
+    quota(1, 1, "3", 2024, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    quota(2, 1, "9", 2024, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    quota(3, 1, "12", 2024, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    const report::Document doc = relQualidadeAmostra(db(), 1, 2007)->run();
+    QStringList labels;
+    for (const report::PlacedItem &i : test::page(doc).items)
+        if (i.name == QLatin1String("qrlMesAno"))
+            labels << i.text;
+    for (const char *label : {"Março/2007", "Setenbro/2007", "Dezembro/2007"})
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(label))) << label;
+}

@@ -1,5 +1,6 @@
 #include "tests/support/FailWrites.h"
 
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "tests/support/TestDatabase.h"
 
@@ -33,8 +34,7 @@ void stopFailing(const QSqlDatabase &db, const QString &table, const QString &tr
 
 QString failureText()
 {
-    return onPostgres() ? QStringLiteral("ERROR:  falha injetada\nCONTEXT:  PL/pgSQL function murva_falha() line 1 at RAISE\n(P0001)")
-                        : QStringLiteral("falha injetada");
+    return db::kMensagemErro;
 }
 
 } // namespace murva::test

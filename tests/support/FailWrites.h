@@ -14,9 +14,8 @@ namespace murva::test {
 QString failWrites(const QSqlDatabase &db, const QString &table, const QString &event, const QString &when = {});
 void stopFailing(const QSqlDatabase &db, const QString &table, const QString &trigger);
 
-// The database's own words for that failure, as a screen that shows them
-// prints them: the embedded database gives the text alone, the server adds
-// its level, the context and the SQLSTATE.
+// What a screen that shows that failure prints: the plain words for an
+// error of the database (its own text goes to the error log only).
 QString failureText();
 
 } // namespace murva::test

@@ -13,7 +13,8 @@ class TempHome {
 public:
     TempHome();
     QString path() const { return m_dir.path(); }
-    // Writes a file under the data folder (creating folders) and returns its path.
+    // Writes a file under the data folder (creating folders) and returns its
+    // path; a write that fails fails the test.
     QString write(const QString &relative, const QByteArray &bytes) const;
 
 private:

@@ -1,5 +1,6 @@
 // The tests' main: a QApplication exists before any test runs (and at
 // discovery), offscreen unless a display is set, with no user folder touched.
+#include "platform/report/Font.h"
 #include "platform/ui/DateField.h"
 #include "platform/ui/EnterAsTab.h"
 #include "shell/Screens.h"
@@ -31,7 +32,9 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("murva-tests"));
-    // As the program does: Enter on a focused button presses it.
+    // As the program does: the screens in the face it carries, and Enter on a
+    // focused button presses it.
+    murva::report::useOnScreens();
     murva::ui::installEnterPressesButtons();
     murva::ui::installDatePickerTyping();
     ::testing::InitGoogleTest(&argc, argv);

@@ -76,11 +76,8 @@ TEST_F(Blocks, ADuplicateFailsAtTheDatabaseAndAChangeKeepsTheKey)
     form.show();
     fill(form, "1");
     form.Gravar();
-    // The database's own words for the taken key.
-    EXPECT_EQ(dialogs->last(), test::onPostgres()
-                                   ? "ERROR:  duplicate key value violates unique constraint \"qe701008_pkey\"\n"
-                                     "DETAIL:  Key (nridedis, nrideaab, cdquactm)=(1000, 11, 00001) already exists.\n(23505)"
-                                   : "UNIQUE constraint failed: qe701008.nridedis, qe701008.nrideaab, qe701008.cdquactm");
+    // Plain words for the taken key, the same on both engines.
+    EXPECT_EQ(dialogs->last(), "Registro já cadastrado (chave duplicada).");
     EXPECT_TRUE(form.dataset()->isEditing()) << "the row stays for the user to correct";
     EXPECT_EQ(count("select count(*) from qe701008"), 2);
     form.Cancelar();

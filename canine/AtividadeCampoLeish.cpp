@@ -641,11 +641,11 @@ void TfrmAtividadeCampoLeish::escolheCodigo(QLineEdit *codigo, QComboBox *lista,
 }
 
 // The screen opens on the bulletin number, where a new bulletin is typed,
-// never on its page tab.
+// never on its page tab or its list of bulletins.
 void TfrmAtividadeCampoLeish::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!focusWidget() || qobject_cast<QTabBar *>(focusWidget()))
+    if (!focusWidget() || qobject_cast<QTabBar *>(focusWidget()) || focusWidget() == grdBoletins)
         dbeBoletim->setFocus(Qt::OtherFocusReason);
 }
 

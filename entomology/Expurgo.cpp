@@ -2,6 +2,7 @@
 
 #include "entomology/ExpurgoServico.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
@@ -364,7 +365,9 @@ void TfrmExpurgo3::btOkClick()
                                       + QStringLiteral(" Foi removido da tabela QE701001 no Banco de Processamento"),
                                   {}, this);
     } catch (const db::DbError &e) {
-        ui::showDbError(e, this, naoRemovido(numero), ui::Kind::Warning);
+        // The screen's own words say why; the database's go to the log.
+        db::logDbError(e);
+        ui::dialogs().warning(naoRemovido(numero), {}, this);
     } catch (const std::exception &) {
         ui::dialogs().warning(naoRemovido(numero), {}, this);
     }

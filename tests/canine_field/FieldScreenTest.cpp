@@ -497,7 +497,7 @@ TEST_F(FieldScreen, ADatabaseFaultIsNeverShownAsABusinessAnswer)
     db::executeDirect(db(), "ALTER TABLE Censitario RENAME TO censitario_fora");
     f.acoes->trigger(ui::DataActionList::Gravar);
     EXPECT_NE(dialogs->last(), texto::CodigoIncorreto);
-    EXPECT_TRUE(dialogs->last().contains("censitario", Qt::CaseInsensitive)) << dialogs->last().toStdString();
+    EXPECT_TRUE(dialogs->last().contains("Tabela não encontrada no banco de dados")) << dialogs->last().toStdString();
     db::executeDirect(db(), "ALTER TABLE censitario_fora RENAME TO Censitario");
 
     // The material list cannot be read again: it keeps what it held, and the
@@ -506,13 +506,13 @@ TEST_F(FieldScreen, ADatabaseFaultIsNeverShownAsABusinessAnswer)
     ASSERT_GE(f.cbbCategoria->findText("DE", Qt::MatchStartsWith), 0); // a category that asks for the material
     f.cbbCategoria->setCurrentIndex(f.cbbCategoria->findText("DE", Qt::MatchStartsWith));
     f.categoriaMudou();
-    EXPECT_TRUE(dialogs->last().contains("tipo_metodo_exame_tipo_amostra", Qt::CaseInsensitive));
+    EXPECT_TRUE(dialogs->last().contains("Tabela não encontrada no banco de dados"));
     EXPECT_EQ(f.dblMeterialColetado->count(), 1);
     f.dblMeterialColetado->setCurrentIndex(-1);
     const int mensagens = dialogs->shown().size();
     f.acoes->trigger(ui::DataActionList::Gravar);
     EXPECT_GT(dialogs->shown().size(), mensagens);
-    EXPECT_TRUE(dialogs->last().contains("tipo_metodo_exame_tipo_amostra", Qt::CaseInsensitive));
+    EXPECT_TRUE(dialogs->last().contains("Tabela não encontrada no banco de dados"));
     EXPECT_EQ(scalar("SELECT count(*) FROM qe701041").toInt(), 0);
     db::executeDirect(db(), "ALTER TABLE metodo_amostra_fora RENAME TO tipo_metodo_exame_tipo_amostra");
     f.acoes->trigger(ui::DataActionList::Gravar);
@@ -524,7 +524,7 @@ TEST_F(FieldScreen, ADatabaseFaultIsNeverShownAsABusinessAnswer)
     db::executeDirect(db(), "ALTER TABLE Coleira_Planejamento_Equipe RENAME TO plano_fora");
     f.acoes->trigger(ui::DataActionList::Gravar);
     EXPECT_EQ(scalar("SELECT count(*) FROM qe701041").toInt(), 1);
-    EXPECT_TRUE(dialogs->last().contains("coleira_planejamento_equipe", Qt::CaseInsensitive)) << dialogs->last().toStdString();
+    EXPECT_TRUE(dialogs->last().contains("Tabela não encontrada no banco de dados")) << dialogs->last().toStdString();
     EXPECT_TRUE(f.dbcTamanhoColeira->toolTip().isEmpty());
     db::executeDirect(db(), "ALTER TABLE plano_fora RENAME TO Coleira_Planejamento_Equipe");
 }
@@ -540,7 +540,7 @@ TEST_F(FieldScreen, TheKeyboardFindsItsWayAndAnUnknownCodeIsNamed)
     f.show();
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    EXPECT_EQ(f.focusWidget(), f.dbeBoletim);
+    EXPECT_EQ(f.focusWidget(), f.dbeBoletim) << (f.focusWidget() ? f.focusWidget()->objectName().toStdString() : "");
 
     f.acoes->trigger(ui::DataActionList::Novo);
     f.dblAgente[2]->setFocus();

@@ -234,7 +234,9 @@ TEST_F(BoletinsTest, LongOwnerNameIsCutAtItsColumnAndOverprintsNothing)
     const report::PlacedItem *owner = p.findValue(dono);
     ASSERT_NE(owner, nullptr);
     EXPECT_TRUE(owner->clipped);
-    EXPECT_TRUE(dono.startsWith(owner->text));
+    // A cut name ends in "…" after as much of it as fits.
+    ASSERT_TRUE(owner->text.endsWith(QChar(0x2026))) << owner->text.toStdString();
+    EXPECT_TRUE(dono.startsWith(owner->text.chopped(1)));
     EXPECT_GT(owner->text.size(), 10);
     EXPECT_LE(owner->ink.right(), owner->rect.right() + 0.01);
     const report::PlacedItem *address = p.findValue("AVE PRESIDENTE JUSCELINO KUBITSCHEK DE OLIVEIRA");

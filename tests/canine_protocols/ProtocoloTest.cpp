@@ -278,7 +278,7 @@ TEST_F(ProtocoloTest, AFailureAfterTheProtocolRowChangesNothing)
     gDepoisDoProtocolo = [] { throw db::DbError(QSqlError("falha simulada", "falha simulada"), false); };
     f->btnGerar->click();
     gDepoisDoProtocolo = nullptr;
-    EXPECT_EQ(dialogs->last(), "falha simulada");
+    EXPECT_TRUE(dialogs->last().contains("Erro no banco de dados; a operação não foi feita.")) << dialogs->last().toStdString();
     EXPECT_EQ(count("SELECT count(*) FROM qe701044"), 0);
     EXPECT_TRUE(scalar("SELECT numproto FROM qe701041 WHERE numboletim = 1").isNull());
     EXPECT_EQ(f->tvwPacote->topLevelItemCount(), 1);

@@ -123,7 +123,7 @@ TEST_F(Supply, BatchSaveFailureRollsBackAndKeepsTheForm)
     test::failWrites(db(), "coleira_lote", "INSERT");
     auto f = registro();
     novoLote(*f, "A1", QDateTime::currentDateTime().addDays(30), QDateTime::currentDateTime(), "10");
-    EXPECT_TRUE(dialogs.last().contains("falha injetada"));
+    EXPECT_TRUE(dialogs.last().contains("Erro no banco de dados; a operação não foi feita.")) << dialogs.last().toStdString();
     EXPECT_EQ(f->estado(), TfrmRegistroColeira::Estado::Inclusao);
     EXPECT_EQ(f->dbeLote->text(), "A1");
     EXPECT_EQ(scalar("SELECT count(*) FROM coleira_lote").toInt(), 0);
@@ -213,7 +213,7 @@ TEST_F(Supply, DistributionFailingAfterTheBatchUpdateChangesNothing)
     test::failWrites(db(), "Coleira_Lote_Coleira_Distrito", "INSERT");
     auto f = registro();
     distribuir(*f, l, 2000, "30");
-    EXPECT_TRUE(dialogs.last().contains("falha injetada"));
+    EXPECT_TRUE(dialogs.last().contains("Erro no banco de dados; a operação não foi feita.")) << dialogs.last().toStdString();
     EXPECT_EQ(dispencada(l), 0);
     EXPECT_EQ(scalar("SELECT count(*) FROM Coleira_Distrito").toInt(), 0);
 }

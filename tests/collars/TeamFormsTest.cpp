@@ -150,7 +150,7 @@ TEST_F(TeamForms, AFailedReleaseShowsTheDatabaseMessageAndLeavesTheForm)
     dialogs.answer(ui::Yes);
     f->bmpGravar->click();
     EXPECT_EQ(dialogs.shown().last().kind, ui::Kind::Error);
-    EXPECT_TRUE(dialogs.last().contains("falha injetada"));
+    EXPECT_TRUE(dialogs.last().contains("Erro no banco de dados; a operação não foi feita.")) << dialogs.last().toStdString();
     EXPECT_EQ(f->speMedia->value(), 2);
     EXPECT_EQ(linhas(), 0);
     EXPECT_FALSE(db::Transaction::isOpenOn(tdb.connectionName()));

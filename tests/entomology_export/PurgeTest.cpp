@@ -150,7 +150,7 @@ TEST_F(Purge, ACompleteSurveyRunCallsSixteenStepsAndARaisedErrorGivesThePickerBa
     fake.raiseAt = 5;
     form.BitBtn1->click();
     EXPECT_EQ(fake.calls, QList<int>({1, 2, 3, 4, 5}));
-    EXPECT_EQ(dialogs.texts(), QStringList({"conexão perdida"}));
+    EXPECT_EQ(dialogs.texts(), QStringList({"Erro no banco de dados; a operação não foi feita. Os detalhes estão em murva-erros.log."}));
     EXPECT_TRUE(form.GroupBox3->isEnabled());
 }
 

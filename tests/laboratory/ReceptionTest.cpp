@@ -133,7 +133,7 @@ TEST_F(ReceptionTest, AFailureOnTheSamplesWritesNothing)
     receber(form, "5", "1MR3");
     ASSERT_FALSE(dialogs->shown().isEmpty());
     EXPECT_EQ(dialogs->shown().last().kind, ui::Kind::Error);
-    EXPECT_TRUE(dialogs->last().contains("falha injetada")) << dialogs->last().toStdString();
+    EXPECT_TRUE(dialogs->last().contains("Erro no banco de dados; a operação não foi feita.")) << dialogs->last().toStdString();
     EXPECT_EQ(count("SELECT count(*) FROM qe701045"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM qe701041 WHERE codlab IS NOT NULL"), 0);
     EXPECT_TRUE(form.Edit1->text().isEmpty());

@@ -320,7 +320,7 @@ TEST_F(PrivateExamTest, AFailedSaveRollsBackAndLeavesTheExamPending)
     novo("FALHA", "01");
     form->rbtElisaReagente->click();
     form->trigger("&Gravar");
-    EXPECT_NE(dialogs->last().indexOf("falha injetada"), -1) << dialogs->last().toStdString();
+    EXPECT_TRUE(dialogs->last().contains("Erro no banco de dados; a operação não foi feita.")) << dialogs->last().toStdString();
     EXPECT_EQ(form->dataset()->state(), shell::CachedDataset::Insert);
     EXPECT_EQ(form->dbeNomeProprietario->text(), "FALHA");
     EXPECT_TRUE(form->dbeCodExPar->text().isEmpty());

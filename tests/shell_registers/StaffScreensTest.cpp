@@ -1,5 +1,6 @@
 // Companies, vaccines, courses and the two check lists of the staff.
 #include "tests/shell_registers/Fixture.h"
+#include "platform/db/Failure.h"
 
 #include "shell/ControleCurso.h"
 #include "shell/ControleVacina.h"
@@ -405,7 +406,7 @@ TEST_F(StaffScreensTest, FailedControlSaveSaysErroAoGravar)
     form.chkSelecionarTodos->click();
     ddl("DROP TABLE UsuarioVacina");
     form.actGravar->trigger();
-    EXPECT_EQ(dialogs->texts(), QStringList{"Erro ao gravar!"});
+    EXPECT_EQ(dialogs->texts(), QStringList{"Erro ao gravar!\n" + db::kMensagemSemTabela});
     EXPECT_FALSE(db::Transaction::isOpenOn(m_db->connectionName()));
 }
 

@@ -1,3 +1,4 @@
+#include "platform/db/Failure.h"
 #include "platform/db/Transaction.h"
 #include "shell/MainForm.h"
 #include "shell/Perfil.h"
@@ -121,7 +122,8 @@ TEST_F(Perfil, AFailedSaveSaysSoAndKeepsTheChange)
     f.actAlterarExecute();
     f.memDescricao->setPlainText("igual");
     f.actGravarExecute();
-    EXPECT_EQ(dialogs.texts(), QStringList{"Erro ao processar operação, tente novamente!\rOperação camcelada!"});
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{"Erro ao processar operação, tente novamente!\rOperação camcelada!\n" + db::kMensagemDuplicado});
     EXPECT_EQ(f.estado(), TfrmPerfil::Estado::Edicao);
     EXPECT_EQ(f.memDescricao->toPlainText(), "igual");
     EXPECT_EQ(scalar("select Descricao from UsuarioGrupo where CodUsuarioGrupo = 2").toString(), "outra");

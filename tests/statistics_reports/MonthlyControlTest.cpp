@@ -176,7 +176,7 @@ TEST_F(MonthlyControl, ADatabaseErrorShowsItsMessageAndNoPreview)
     statistics::abrirControleMensalAmostra(nullptr);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().kind, ui::Kind::Error);
-    EXPECT_TRUE(dialogs.last().contains("qe701047", Qt::CaseInsensitive)) << dialogs.last().toStdString();
+    EXPECT_TRUE(dialogs.last().contains("Tabela não encontrada no banco de dados")) << dialogs.last().toStdString();
     EXPECT_TRUE(modals.isEmpty());
 }
 

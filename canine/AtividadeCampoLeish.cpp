@@ -581,9 +581,13 @@ void TfrmAtividadeCampoLeish::carregarListas()
     }
     cbbCategoria->setCurrentIndex(-1);
     grbCCZ->setEnabled(m_campo->central());
-    if (m_campo->central())
-        preencheLista(dblDistritoCCZ, db, QStringLiteral("SELECT codLMV, Descricao FROM distrito ORDER BY codLMV"), {},
-                      QStringLiteral("codLMV"), QStringLiteral("Descricao"));
+    try {
+        if (m_campo->central())
+            preencheLista(dblDistritoCCZ, db, QStringLiteral("SELECT codLMV, Descricao FROM distrito ORDER BY codLMV"), {},
+                          QStringLiteral("codLMV"), QStringLiteral("Descricao"));
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this);
+    }
     try {
         m_digitaResultado = m_campo->digitaResultado();
     } catch (const db::DbError &) {

@@ -4,6 +4,7 @@
 #include "platform/ui/DateField.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/SaveWait.h"
 #include "shell/ConfigBDE.h"
 #include "shell/Installation.h"
 #include "shell/Startup.h"
@@ -189,6 +190,7 @@ int main(int argc, char **argv)
 
     ui::installEnterPressesButtons();
     ui::installDatePickerTyping();
+    ui::installSaveWaitNotice();
     // Every grid shows dates as "dd/mm/yyyy" and fits the columns its screen
     // gave no width.
     ui::setUpEveryGrid();

@@ -8,18 +8,35 @@
 // already received) is a business answer; a save that fails on the database
 // is a failure.
 // Goal: no failure, no balance below zero, every balance equal to its ledger.
+//
+// The same eight desktops on the paths that the retry of a whole save came to
+// later: a spraying bulletin with two items, a laboratory result of two exams,
+// a quota transfer, a protocol and a register row (goal: no failed save). And
+// a database held by another writer (SQLite): the save is answered once the
+// lock wait has passed (goal: under 2 s with a 1 s wait, under 12 s with the
+// default 10 s), never after ten of them.
 #include "bench/BenchDatabase.h"
 #include "canine/AtividadeCampo.h"
 #include "canine/ColeiraUso.h"
 #include "collars/CanineCollarUse.h"
 #include "collars/CollarLedger.h"
+#include "canine/Cota.h"
+#include "canine/Protocolo.h"
+#include "laboratory/GravaResultado.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
+#include "platform/db/Save.h"
+#include "platform/db/Transaction.h"
+#include "shell/Register.h"
+#include "spraying/Boletins.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <thread>
 #include <vector>
@@ -90,6 +107,25 @@ template <typename F> void salvar(Contagem &c, F &&f)
     } catch (const std::exception &e) {
         falhou(c, e.what());
     }
+}
+
+// The desktops at once, each on a connection of its own at the isolation
+// given: desktop(w, db) runs one desktop's saves.
+void desktops(bench::BenchDatabases &dbs, int isolation, const QString &nome,
+              const std::function<void(int, const QSqlDatabase &)> &desktop)
+{
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kWriters; ++w) {
+        threads.emplace_back([&, w] {
+            db::ConnectionParams p = dbs.centralParams();
+            p.isolation = isolation;
+            db::Connection connection(QStringLiteral("%1_%2_%3").arg(nome).arg(isolation).arg(w));
+            connection.setParams(p);
+            desktop(w, connection.database());
+        });
+    }
+    for (auto &t : threads)
+        t.join();
 }
 
 void movimento(const QSqlDatabase &db, int w, int i)
@@ -177,22 +213,12 @@ void BM_ConcurrentSaves(benchmark::State &state)
         textos.clear();
         ++round;
         state.ResumeTiming();
-        std::vector<std::thread> threads;
-        for (int w = 0; w < kWriters; ++w) {
-            threads.emplace_back([&, w] {
-                db::ConnectionParams p = dbs.centralParams();
-                p.isolation = isolation;
-                db::Connection connection(QStringLiteral("bench_salvar_%1_%2_%3").arg(isolation).arg(w).arg(round));
-                connection.setParams(p);
-                const QSqlDatabase db = connection.database();
-                for (int i = 0; i < kSavesPerWriter; ++i) {
-                    salvar(colares, [&] { movimento(db, w, i); });
-                    salvar(caninos, [&] { boletim(db, w, i); });
-                }
-            });
-        }
-        for (auto &t : threads)
-            t.join();
+        desktops(dbs, isolation, QStringLiteral("bench_salvar_%1").arg(round), [&](int w, const QSqlDatabase &db) {
+            for (int i = 0; i < kSavesPerWriter; ++i) {
+                salvar(colares, [&] { movimento(db, w, i); });
+                salvar(caninos, [&] { boletim(db, w, i); });
+            }
+        });
         state.PauseTiming();
         conferencia = conferir(dbs.main());
         state.ResumeTiming();
@@ -220,3 +246,194 @@ void BM_ConcurrentSaves(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ConcurrentSaves)->ArgName("isolation")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+namespace {
+
+// --- The later paths -------------------------------------------------------------
+
+constexpr int kCotaMes = 11;
+constexpr int kCotaInca = 5;
+
+void prepararCaminhos(const QSqlDatabase &db)
+{
+    // Laboratory: methods, results, materials and one bulletin per desktop
+    // whose samples each get a result.
+    db::execute(db, "INSERT INTO tipo_amostra (id_tipo_amostra, nome) VALUES (0, 'PAPEL FILTRO')");
+    for (int m : {1, 2})
+        db::execute(db, "INSERT INTO tipo_metodo_exame (id_tipo_metodo_exame, nome) VALUES (:m, :n)",
+                    {{"m", m}, {"n", m == 1 ? "RIFI" : "ELISA"}});
+    db::execute(db, "INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome, ind_inativo) VALUES (1, 'RE', 'NAO')");
+    db::execute(db, "INSERT INTO resultado_exame (id_resultado_exame, id_tipo_metodo_exame_1, resultado_1, "
+                    "id_tipo_metodo_exame_2, resultado_2, resultado_final) VALUES (1, 1, 'RE', 2, 'RE', 'PO')");
+    db::execute(db, "INSERT INTO qe701040 (numinca, descinca, tipoinca, dtinicioinca, dtfiminca, AnoReferencia) VALUES "
+                    "(5, 'INQ 5', 'IC', :a, :b, '2025')",
+                {{"a", QDateTime(QDate(2025, 1, 1), QTime(0, 0))}, {"b", QDateTime(QDate(2025, 12, 31), QTime(0, 0))}});
+    db::Query amostra(db, "INSERT INTO qe701042 (codamostra, numboletim, numdistrito, numinca, nomecao) "
+                          "VALUES (:c, :b, :d, :i, 'REX')");
+    db::Query boletim(db, "INSERT INTO qe701041 (numboletim, numdistrito, numinca, catboletim, sitboletim, tipomat) "
+                          "VALUES (:b, :d, :i, 'AM', 0, 0)");
+    for (int w = 0; w < kWriters; ++w) {
+        // A laboratory bulletin of the desktop (survey 7), and its protocol
+        // bulletins (survey 5), one per save.
+        boletim.bind({{"b", 90000 + w}, {"d", 1000}, {"i", 7}}).exec();
+        for (int i = 0; i < kSavesPerWriter; ++i) {
+            amostra.bind({{"c", QStringLiteral("L%1_%2").arg(w).arg(i)}, {"b", 90000 + w}, {"d", 1000}, {"i", 7}}).exec();
+            const int n = w * 1000 + i + 1;
+            boletim.bind({{"b", n}, {"d", 7000}, {"i", kCotaInca}}).exec();
+            amostra.bind({{"c", QStringLiteral("7A%1").arg(n)}, {"b", n}, {"d", 7000}, {"i", kCotaInca}}).exec();
+        }
+    }
+    // Quotas: the district's month for the protocols, the laboratory's
+    // balance for the transfers.
+    db::execute(db, "INSERT INTO laboratorio_cota (id_laboratorio_cota, nridedis, numinca, mes, qt_cota, transacao, operacao) "
+                    "VALUES (1, 7000, :i, :m, 100000, 1, 'CREDITO')",
+                {{"i", kCotaInca}, {"m", kCotaMes}});
+    canine::distribuirCota(db, kCotaInca, kCotaMes, 100000, 1);
+}
+
+void boletimBorrifacao(const QSqlDatabase &db, int w)
+{
+    const QVariantMap cabecalho{{"num_idto_oper", 1}, {"nridedis", 4000 + (w % 2) * 1000}, {"areabrg", 2}, {"agesani", 78},
+                                {"datborr", QDateTime(QDate(2023, 5, 12), QTime(0, 0))}, {"semepid", "19/2023"},
+                                {"numsupe", 77}, {"catbole", "AM"}, {"codcadastravel", 12}, {"numsitu", 0}};
+    spraying::Boletins b(db);
+    // The items as the screen writes them: in the bulletin's transaction.
+    b.gravaBoletimEItem(cabecalho, spraying::Boletins::Cabecalho::Novo, 78, [&](const QVariantMap &boletim, const QDateTime &agora) {
+        const qint64 numero = boletim.value("numbole").toLongLong();
+        const int distrito = boletim.value("nridedis").toInt();
+        for (const QChar letra : {QChar(u'A'), QChar(u'B')})
+            db::execute(db, "INSERT INTO qe701052 (seqbole, numbole, num_idto_oper, nridedis, situacaoboletim, datdigi) "
+                            "VALUES (:s, :n, 1, :d, 1, :em)",
+                        {{"s", spraying::codigoItem(distrito, letra, numero)}, {"n", numero}, {"d", distrito}, {"em", agora}});
+    });
+}
+
+void resultado(const QSqlDatabase &db, int w, int i)
+{
+    laboratory::AmostraTela a;
+    a.codlab = "1JA1";
+    a.protocolo = "5";
+    a.boletim = QString::number(90000 + w);
+    a.codamostra = QStringLiteral("L%1_%2").arg(w).arg(i);
+    for (laboratory::ExameTela *x : {&a.exame1, &a.exame2}) {
+        x->metodo = x == &a.exame1 ? 1 : 2;
+        x->resultado = 1;
+        x->material = 0;
+        x->dataDigitacao = QDateTime(QDate(2026, 3, 5), QTime(0, 0));
+    }
+    const laboratory::Gravacao g = laboratory::Resultados(db, 7).gravar(a, "77");
+    if (!g.mensagem.isEmpty())
+        throw std::runtime_error(g.mensagem.toStdString());
+}
+
+void transferencia(const QSqlDatabase &db, int w)
+{
+    const canine::Movimento m = canine::transferirCota(db, kCotaInca, kCotaMes, canine::kUnidadeLaboratorio, 1000 * (1 + w % 7), 1, 1);
+    if (!m.gravado)
+        throw std::runtime_error("quota transfer refused");
+}
+
+void protocolo(const QSqlDatabase &db, int w, int i)
+{
+    const canine::MesCota mes = canine::lerMesCota(db, 7000, kCotaInca, kCotaMes, 2025);
+    const canine::Geracao g = canine::gerarProtocolo(db, kCotaInca, 7000, 77, mes, {w * 1000 + i + 1});
+    if (g.resultado != canine::Geracao::Gerado || g.boletins != 1)
+        throw std::runtime_error("protocol not generated");
+}
+
+void cadastro(const QSqlDatabase &db, shell::CachedDataset &cargos, int w, int i)
+{
+    cargos.append();
+    cargos.setValue("Descricao", QStringLiteral("CARGO %1-%2").arg(w).arg(i));
+    if (!shell::gravarRegistro(cargos, db)) {
+        cargos.cancel();
+        throw std::runtime_error("register save refused");
+    }
+}
+
+const char *const kCaminhos[] = {"spraying_bulletin", "laboratory_result", "quota_transfer", "protocol", "register"};
+
+void BM_ConcurrentSavesLaterPaths(benchmark::State &state)
+{
+    const int isolation = int(state.range(0));
+    Contagem contagens[5];
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench::BenchDatabases dbs;
+        preparar(dbs.main());
+        prepararCaminhos(dbs.main());
+        textos.clear();
+        ++round;
+        state.ResumeTiming();
+        desktops(dbs, isolation, QStringLiteral("bench_caminhos_%1").arg(round), [&](int w, const QSqlDatabase &db) {
+            shell::CachedDataset cargos("Cargo", "CodCargo", {"CodCargo", "Descricao"});
+            cargos.open(db, "select CodCargo, Descricao from Cargo where 1 = 0");
+            for (int i = 0; i < kSavesPerWriter; ++i) {
+                salvar(contagens[0], [&] { boletimBorrifacao(db, w); });
+                salvar(contagens[1], [&] { resultado(db, w, i); });
+                salvar(contagens[2], [&] { transferencia(db, w); });
+                salvar(contagens[3], [&] { protocolo(db, w, i); });
+                salvar(contagens[4], [&] { cadastro(db, cargos, w, i); });
+            }
+        });
+    }
+    long falhas = 0;
+    for (int c = 0; c < 5; ++c) {
+        state.counters[std::string(kCaminhos[c]) + "_failed"] = double(contagens[c].falhas.load());
+        falhas += contagens[c].falhas.load();
+        std::fprintf(stderr, "isolation %d: %s %ld failed, %ld refused, %ld done of %d\n", isolation, kCaminhos[c],
+                     contagens[c].falhas.load(), contagens[c].recusas.load(), contagens[c].feitas.load(),
+                     kWriters * kSavesPerWriter);
+    }
+    for (const auto &[texto, n] : textos)
+        std::fprintf(stderr, "isolation %d: %4d x %s\n", isolation, n, texto.c_str());
+    if (falhas > 0)
+        state.SkipWithError("a save failed under contention");
+}
+
+// Another writer holds the embedded database for longer than the lock wait:
+// how long the save takes to say so.
+void BM_HeldDatabaseAnswered(benchmark::State &state)
+{
+    const int espera = int(state.range(0));
+    bench::BenchDatabases dbs;
+    if (dbs.engine() != db::Engine::Sqlite) {
+        state.SkipWithError("the embedded database only: the server answers a held row by its lock timeout");
+        return;
+    }
+    db::ConnectionParams p = dbs.centralParams();
+    p.lockWaitMs = espera;
+    db::Connection dono(QStringLiteral("bench_dono_%1").arg(espera));
+    dono.setParams(dbs.centralParams());
+    db::Connection outro(QStringLiteral("bench_outro_%1").arg(espera));
+    outro.setParams(p);
+    db::Transaction segura(dono.database());
+    db::execute(dono.database(), "UPDATE qe701006 SET nmauxsan = nmauxsan WHERE 1 = 0");
+    double segundos = 0;
+    int vezes = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        try {
+            db::save(outro.database(), [&] {
+                ++vezes;
+                db::execute(outro.database(), "UPDATE qe701006 SET nmauxsan = nmauxsan WHERE 1 = 0");
+            });
+        } catch (const db::DbError &e) {
+            if (db::errorKind(e) != db::ErrorKind::Busy)
+                state.SkipWithError("not a busy database");
+        }
+        segundos = t.elapsed() / 1000.0;
+    }
+    segura.rollback();
+    state.counters["answered_s"] = segundos;
+    state.counters["lock_wait_s"] = espera / 1000.0;
+    state.counters["body_runs"] = vezes;
+    std::fprintf(stderr, "lock wait %.0f s: held database answered after %.2f s\n", espera / 1000.0, segundos);
+}
+
+} // namespace
+
+BENCHMARK(BM_ConcurrentSavesLaterPaths)->ArgName("isolation")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_HeldDatabaseAnswered)->ArgName("lock_wait_ms")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -2,12 +2,13 @@
 
 #include "canine/AmostrasBoletim.h"
 #include "canine/ColeiraUso.h"
+#include "platform/db/Columns.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Failure.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "platform/files/TextExport.h"
 #include "shell/Context.h"
 #include "shell/FixedCodes.h"
@@ -344,28 +345,24 @@ QString AtividadeCampo::proximoCodigo(int numboletim) const
 
 namespace {
 // A save that books collars: one transaction whose balances are read under
-// their row locks (db::lockedReadsCommitted), run again whole when it met
-// another desktop. `f` writes and commits the transaction it is given.
+// their row locks (db::Reads::LockedCommitted), run again whole when it met
+// another desktop.
 template <typename F> auto comColeiras(const QSqlDatabase &db, F &&f)
 {
-    return db::retrying(db, [&] {
-        db::Transaction t(db);
-        db::lockedReadsCommitted(db);
-        return f(t);
-    });
+    return db::save(db, std::forward<F>(f), db::Reads::LockedCommitted);
 }
 } // namespace
 
 void AtividadeCampo::gravarBoletim(QVariantMap &b, bool novo)
 {
     const QStringList cols = kBoletimColunas.split(QLatin1Char(','));
+    db::refuseImpossibleDates(QStringLiteral("qe701041"), b);
     b.insert(QStringLiteral("sitboletim"), 0);
     b.insert(QStringLiteral("catboletim"), b.value(QStringLiteral("catboletim")).toString().trimmed().left(2));
     // Runs again whole when it met another desktop; what the save adds
     // reaches `b` once it is committed.
-    b = db::retrying(m_db, [&] {
+    b = db::save(m_db, [&] {
         QVariantMap s = b;
-        db::Transaction t(m_db);
         if (novo) {
             s.insert(QStringLiteral("dtdigboletim"), db::serverNow(m_db));
             s.insert(QStringLiteral("numinca"), m_numinca);
@@ -383,7 +380,6 @@ void AtividadeCampo::gravarBoletim(QVariantMap &b, bool novo)
                 q.bind(c, nulo(s.value(c)));
             q.exec();
         }
-        t.commit();
         return s;
     });
 }
@@ -415,7 +411,7 @@ void AtividadeCampo::excluirBoletim(const QVariantMap &b)
     const int i = b.value(QStringLiteral("numinca")).toInt();
     const QVariantMap chave{{QStringLiteral("i"), i}, {QStringLiteral("d"), d}, {QStringLiteral("b"), n}};
     try {
-        comColeiras(m_db, [&](db::Transaction &t) {
+        comColeiras(m_db, [&] {
             // The collars of the samples go back to the team of the stored bulletin.
             db::Query q(m_db, amostrasComColeira());
             q.bind(chave).exec();
@@ -436,7 +432,6 @@ void AtividadeCampo::excluirBoletim(const QVariantMap &b)
             excluirAmostrasComExames(m_db, m_numinca, m_distrito, n);
             db::execute(m_db, QStringLiteral("DELETE FROM qe701041 WHERE numinca = :i AND numdistrito = :d AND numboletim = :b"),
                         chave);
-            t.commit();
         });
     } catch (...) {
         log(n, {}, campo::LogBoletimErro);
@@ -451,9 +446,12 @@ void AtividadeCampo::gravarAmostra(const QVariantMap &b, QVariantMap &a, bool no
     const QVariant supervisor = b.value(QStringLiteral("numsuperv"));
     const QString tamanho = a.value(QStringLiteral("tamanhocoleira")).toString().trimmed();
     const QString codigo = a.value(QStringLiteral("codamostra")).toString().trimmed();
+    db::refuseImpossibleDates(QStringLiteral("qe701042"), a);
+    if (exame)
+        db::refuseImpossibleDates(QStringLiteral("exame"), *exame);
     // The sample and its exam reach the caller once committed.
     QVariantMap exameSalvo;
-    a = comColeiras(m_db, [&](db::Transaction &t) {
+    a = comColeiras(m_db, [&] {
         QVariantMap salvo = a;
         const QDateTime agora = db::serverNow(m_db);
         auto coleiras = usoColeiras(m_db, m_distrito, m_usuario);
@@ -531,10 +529,7 @@ void AtividadeCampo::gravarAmostra(const QVariantMap &b, QVariantMap &a, bool no
                 q.bind(QStringLiteral("id_exame"), e.value(QStringLiteral("id_exame")));
                 q.exec();
             }
-            t.commit();
             exameSalvo = e;
-        } else {
-            t.commit();
         }
         return salvo;
     });
@@ -548,13 +543,12 @@ void AtividadeCampo::excluirAmostra(const QVariantMap &b, const QString &codamos
     const QVariantMap chave{{QStringLiteral("i"), m_numinca}, {QStringLiteral("d"), m_distrito}, {QStringLiteral("b"), n},
                             {QStringLiteral("c"), codamostra}};
     try {
-        comColeiras(m_db, [&](db::Transaction &t) {
+        comColeiras(m_db, [&] {
             db::Query q(m_db, amostrasComColeira() + QStringLiteral(" AND amo.codamostra = :c"));
             q.bind(chave).exec();
             if (q.next() && !q.value(1).isNull())
                 usoColeiras(m_db, m_distrito, m_usuario)->devolveAmostra(q.value(1).toInt(), n, codamostra, db::trimmed(q.value(0)));
             excluirAmostrasComExames(m_db, m_numinca, m_distrito, n, codamostra);
-            t.commit();
         });
     } catch (...) {
         log(n, codamostra, campo::LogAmostraErro);
@@ -579,8 +573,10 @@ void AtividadeCampo::log(int numboletim, const QString &codamostra, const QStrin
                          {QStringLiteral("c"), codamostra},
                          {QStringLiteral("t"), descricao}});
         });
-    } catch (const db::DbError &) {
-        // The log never hides the outcome it records.
+    } catch (const db::DbError &e) {
+        // The log never hides the outcome it records: its failure goes to
+        // the error log of the data folder.
+        db::logDbError(e);
     }
 }
 

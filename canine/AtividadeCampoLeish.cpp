@@ -24,6 +24,7 @@
 #include "territory/Pickers.h"
 #include "territory/StreetHandBack.h"
 #include "platform/ui/DateField.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -561,7 +562,7 @@ void TfrmAtividadeCampoLeish::carregarListas()
         dblInformacaoPosResultado->setCurrentIndex(-1);
         preencheLista(dblMotodo, db, kTodosMetodos, {}, QStringLiteral("id_tipo_metodo_exame"), QStringLiteral("nome"));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     try {
         // The street types live in the address database, which a desk may lack.
@@ -569,7 +570,8 @@ void TfrmAtividadeCampoLeish::carregarListas()
                       QStringLiteral("SELECT TIP_LOGR, DES_TIP_LOGR FROM ")
                           + territory::tabelaPadrao(db, "tipoLogradouro") + QStringLiteral(" WHERE SIT_REGT = 'A'"),
                       {}, QStringLiteral("TIP_LOGR"), QStringLiteral("DES_TIP_LOGR"));
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this);
     }
     cbbCategoria->clear();
     try {
@@ -579,9 +581,13 @@ void TfrmAtividadeCampoLeish::carregarListas()
     }
     cbbCategoria->setCurrentIndex(-1);
     grbCCZ->setEnabled(m_campo->central());
-    if (m_campo->central())
-        preencheLista(dblDistritoCCZ, db, QStringLiteral("SELECT codLMV, Descricao FROM distrito ORDER BY codLMV"), {},
-                      QStringLiteral("codLMV"), QStringLiteral("Descricao"));
+    try {
+        if (m_campo->central())
+            preencheLista(dblDistritoCCZ, db, QStringLiteral("SELECT codLMV, Descricao FROM distrito ORDER BY codLMV"), {},
+                          QStringLiteral("codLMV"), QStringLiteral("Descricao"));
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this);
+    }
     try {
         m_digitaResultado = m_campo->digitaResultado();
     } catch (const db::DbError &) {
@@ -670,7 +676,7 @@ bool TfrmAtividadeCampoLeish::carregarMateriais()
         // The list keeps what it held; the save reads it again before it
         // checks the material.
         m_materiaisLidos = false;
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     selecionaPorDado(dblMeterialColetado, material);
     return m_materiaisLidos;
@@ -744,9 +750,9 @@ QVariantMap TfrmAtividadeCampoLeish::lerBoletimDosCampos() const
     b.insert(QStringLiteral("raiocensitario"),
              dbeCodCategoria->isVisible() || AtividadeCampo::temCodigo(categoria()) ? inteiroOuNulo(dbeCodCategoria->text()) : QVariant());
     b.insert(QStringLiteral("tipomat"), dadoDe(dblMeterialColetado));
-    const QDate c = dataDe(dbeDataColeta), e = dataDe(dbeDataEntrega);
-    b.insert(QStringLiteral("dtcoleta"), c.isValid() ? QVariant(QDateTime(c, QTime(0, 0))) : QVariant());
-    b.insert(QStringLiteral("dtentrega"), e.isValid() ? QVariant(QDateTime(e, QTime(0, 0))) : QVariant());
+    // An impossible date goes on as such: the save refuses it.
+    b.insert(QStringLiteral("dtcoleta"), sys::typedDateValue(dbeDataColeta->text()));
+    b.insert(QStringLiteral("dtentrega"), sys::typedDateValue(dbeDataEntrega->text()));
     b.insert(QStringLiteral("nridesep"), dbeSemanaEpidemiologica->text());
     for (int i = 0; i < 3; ++i)
         b.insert(QStringLiteral("cdauxsan%1").arg(i + 1), inteiroOuNulo(dbeCodAgente[i]->text()));
@@ -789,7 +795,7 @@ void TfrmAtividadeCampoLeish::atualizar()
                           {QStringLiteral("numboletim"), QStringLiteral("numdistrito"), QStringLiteral("numinca")});
         m_lista->refresh();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     m_linha = -1;
@@ -873,7 +879,7 @@ bool TfrmAtividadeCampoLeish::saiDataColeta()
     } catch (const db::DbError &e) {
         // No week and no answer about the survey's period: the date is not
         // taken as checked.
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         dbeDataColeta->setFocus();
         return false;
     }
@@ -903,7 +909,7 @@ bool TfrmAtividadeCampoLeish::saiDataEntrega()
                         m_campo->retirarProtocolo(m_boletim->value(QStringLiteral("numboletim")).toInt());
                         m_boletim->insert(QStringLiteral("numproto"), QVariant());
                     } catch (const db::DbError &e) {
-                        ui::dialogs().error(e.message(), {}, this);
+                        ui::showDbError(e, this);
                     }
                     ui::dialogs().information(QStringLiteral("Protocolo excluído, clique em atualizar para efetivar a mudança "
                                                              "na data de entrega DEDER"),
@@ -938,7 +944,7 @@ bool TfrmAtividadeCampoLeish::saiCodCategoria()
             return false;
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return false;
     }
     return true;
@@ -1052,7 +1058,7 @@ bool TfrmAtividadeCampoLeish::gravar()
         if (comCodigo && !m_campo->codigoValido(categoria(), dbeCodCategoria->text()))
             return recusa(campo::CodigoIncorreto, dbeCodCategoria);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return false;
     }
     if (!comCodigo && dblNome_encarregado->currentIndex() < 0)
@@ -1076,7 +1082,7 @@ bool TfrmAtividadeCampoLeish::gravar()
     try {
         m_campo->gravarBoletim(b, novoBoletim);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return false;
     }
     abrirBoletim(b.value(QStringLiteral("numboletim")).toInt(), m_campo->distrito());
@@ -1154,7 +1160,7 @@ void TfrmAtividadeCampoLeish::carregarAmostras()
         try {
             m_amostras = m_campo->amostras(m_boletim->value(QStringLiteral("numboletim")).toInt());
         } catch (const db::DbError &e) {
-            ui::dialogs().error(e.message(), {}, this);
+            ui::showDbError(e, this);
         }
     }
     grdAmostras->setRowCount(int(m_amostras.size()));
@@ -1211,8 +1217,9 @@ void TfrmAtividadeCampoLeish::mostrarAmostra(int i)
     if (m_boletim) {
         try {
             mostrarExame(m_campo->exame(m_boletim->value(QStringLiteral("numboletim")).toInt(), t("codamostra")));
-        } catch (const db::DbError &) {
+        } catch (const db::DbError &e) {
             // Browsing only: the exam fields stay empty and nothing is saved from them.
+            ui::showDbError(e, this);
         }
     }
     acoesAmostra->refresh();
@@ -1269,7 +1276,7 @@ void TfrmAtividadeCampoLeish::avisoColeiras()
         saldo = m_campo->disponibilidade(coleta.isValid() ? coleta : QDate::currentDate());
     } catch (const db::DbError &e) {
         // No count was read: the collar field stays as it is.
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     dbcTamanhoColeira->setToolTip({});
@@ -1296,7 +1303,7 @@ void TfrmAtividadeCampoLeish::novaAmostra()
     try {
         codigo = m_campo->proximoCodigo(m_boletim->value(QStringLiteral("numboletim")).toInt());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     if (codigo.isEmpty()) {
@@ -1379,9 +1386,10 @@ void TfrmAtividadeCampoLeish::saiQuadra()
         }
         btnPesqLograd->click();
         dbeProprietario->setFocus();
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
         // A lookup that fills fields for the user's convenience: the fields
         // stay as typed and the save checks them.
+        ui::showDbError(e, this);
     }
 }
 
@@ -1516,8 +1524,7 @@ bool TfrmAtividadeCampoLeish::gravarAmostra()
         e.insert(QStringLiteral("id_tipo_metodo_exame"), dadoDe(dblMotodo));
         e.insert(QStringLiteral("id_lote_exame"), dadoDe(dblLote));
         e.insert(QStringLiteral("id_tipo_resultado"), dadoDe(dblResultado));
-        const QDate d = sys::readTypedDate(dbeDataResultado->text()).date;
-        e.insert(QStringLiteral("dtresultamostra"), d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant());
+        e.insert(QStringLiteral("dtresultamostra"), sys::typedDateValue(dbeDataResultado->text()));
         e.insert(QStringLiteral("id_tipo_amostra"), dadoDe(dblSegundaColeta));
         e.insert(QStringLiteral("id_informacaoposresultado"), dadoDe(dblInformacaoPosResultado));
         exame = e;
@@ -1529,7 +1536,7 @@ bool TfrmAtividadeCampoLeish::gravarAmostra()
         ui::dialogs().error(r.texto(), {}, this);
         return false;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(campo::GravarErro + QStringLiteral("\r") + e.message(), {}, this);
+        ui::showDbError(e, this, campo::GravarErro);
         return false;
     }
     stbPrincipal->clearMessage();
@@ -1593,7 +1600,7 @@ void TfrmAtividadeCampoLeish::entrarMetodo()
                   {QStringLiteral("d"), m_campo->distrito()}},
                  QStringLiteral("id_tipo_metodo_exame"), QStringLiteral("nome"));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -1616,7 +1623,7 @@ void TfrmAtividadeCampoLeish::entrarLote()
                 {{QStringLiteral("m"), metodo}, {QStringLiteral("d"), m_campo->distrito()}},
                 QStringLiteral("Id_lote_exame"), QStringLiteral("Numero_lote"));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -1632,7 +1639,7 @@ void TfrmAtividadeCampoLeish::entrarResultado()
                                 "WHERE a.id_tipo_metodo_exame = :m"),
                  {{QStringLiteral("m"), metodo}}, QStringLiteral("id_Tipo_resultado"), QStringLiteral("nome"));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -1673,7 +1680,7 @@ void TfrmAtividadeCampoLeish::procurarLogradouroPorNome()
                              {{QStringLiteral("n"), nome + QLatin1Char('%')}})
                       .toLongLong();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     if (achados > 0) {
@@ -1702,7 +1709,7 @@ void TfrmAtividadeCampoLeish::exportar()
         ui::dialogs().error(e.message(), {}, this);
         return;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     ui::dialogs().information(kSucesso, {}, this);

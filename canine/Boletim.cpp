@@ -15,6 +15,7 @@
 #include "shell/Screens.h"
 #include "shell/ShellHooks.h"
 #include "platform/ui/DateField.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -295,7 +296,7 @@ void TfrmBoletim::showEvent(QShowEvent *event)
             txtmatcoletac->setCurrentIndex(-1);
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -375,7 +376,7 @@ void TfrmBoletim::CarregarBoletim()
     try {
         b = regras().ler(numero);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     if (m_modo == QLatin1Char('i')) {
@@ -448,7 +449,7 @@ void TfrmBoletim::ColetaSaida()
             ui::dialogs().information(
                 QStringLiteral("Semana epidemiológica não cadastrado na base de dados do sistema MURva!"), {}, this);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -478,7 +479,7 @@ void TfrmBoletim::EntregaSaida()
                                                                  "mudança na data de entrega DEDER"),
                                                   {}, this);
                     } catch (const db::DbError &e) {
-                        ui::dialogs().error(e.message(), {}, this);
+                        ui::showDbError(e, this);
                     }
                 } else {
                     txtdtentrega->setText(textoGuardado);
@@ -513,7 +514,7 @@ void TfrmBoletim::SituacaoSaida()
                                                  "clique em atualizar para efetivar a mudança da situação"),
                                   {}, this);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -536,7 +537,7 @@ bool TfrmBoletim::CodigoCategoriaSaida()
         existe = inteiro(edtCodCategoria->text(), &codigo)
             && regras().codigoCategoriaExiste(cat, codigo, gDsidedis.left(4).toInt());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return false;
     }
     if (!existe) {
@@ -615,8 +616,7 @@ void TfrmBoletim::Ok()
             LimparCampos();
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().warning(QStringLiteral("Erro na Execução do Comando SQL") + QStringLiteral("\n") + e.message(), {},
-                              this);
+        ui::showDbError(e, this, QStringLiteral("Erro na Execução do Comando SQL"), ui::Kind::Warning);
     }
     txtBoletim->setFocus();
 }
@@ -664,7 +664,7 @@ void TfrmBoletim::Sair()
         if (!m.isEmpty())
             ui::dialogs().information(m, {}, this);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     m_saindo = true;
     accept();

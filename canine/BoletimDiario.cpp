@@ -3,7 +3,7 @@
 #include "canine/AmostrasBoletim.h"
 #include "platform/db/Insert.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "platform/system/Formats.h"
 #include "platform/system/TypedDate.h"
 #include "shell/FixedCodes.h"
@@ -205,19 +205,19 @@ std::optional<int> BoletimDiario::excluir(int numboletim) const
         {{"b", numboletim}, {"d", m_distrito}, {"i", m_numinca}});
     if (!proto.isNull() && !proto.toString().trimmed().isEmpty())
         return proto.toInt();
-    db::Transaction t(m_db);
-    excluirAmostrasComExames(m_db, m_numinca, m_distrito, numboletim);
-    db::execute(m_db, QStringLiteral("DELETE FROM qe701041 WHERE numboletim = :b AND numdistrito = :d AND numinca = :i"),
-                {{"b", numboletim}, {"d", m_distrito}, {"i", m_numinca}});
-    t.commit();
-    return std::nullopt;
+    return db::save(m_db, [&] {
+        excluirAmostrasComExames(m_db, m_numinca, m_distrito, numboletim);
+        db::execute(m_db, QStringLiteral("DELETE FROM qe701041 WHERE numboletim = :b AND numdistrito = :d AND numinca = :i"),
+                    {{"b", numboletim}, {"d", m_distrito}, {"i", m_numinca}});
+        return std::nullopt;
+    });
 }
 
 void BoletimDiario::excluirAmostras(int numboletim) const
 {
-    db::Transaction t(m_db);
-    excluirAmostrasComExames(m_db, m_numinca, m_distrito, numboletim);
-    t.commit();
+    db::save(m_db, [&] {
+        excluirAmostrasComExames(m_db, m_numinca, m_distrito, numboletim);
+    });
 }
 
 void BoletimDiario::liberarProtocolo(int numboletim) const

@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/FixedCodes.h"
 #include "shell/Login.h"
@@ -448,7 +449,7 @@ void TfrmBoletins::OkPendentes()
                 ui::dialogs().information(QStringLiteral("Data de impressão registrada para os boletins pendentes"), {}, this);
             }
         } catch (const db::DbError &err) {
-            ui::dialogs().error(err.message(), {}, this);
+            ui::showDbError(err, this);
             return;
         }
     }

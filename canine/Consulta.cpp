@@ -14,6 +14,7 @@
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "platform/ui/DateField.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -284,7 +285,7 @@ void TfrmConsulta::Ok()
         m_modelo->refresh();
     } catch (const db::DbError &e) {
         m_modelo->clear();
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     // The screen grows to show the result.

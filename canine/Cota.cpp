@@ -4,7 +4,7 @@
 #include "canine/Protocolo.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "platform/report/Format.h"
 
 #include <QDateTime>
@@ -85,34 +85,34 @@ QMap<int, QString> nomesUnidades(const QSqlDatabase &db)
 
 Movimento distribuirCota(const QSqlDatabase &db, int numinca, int mes, int quantidade, int usuario)
 {
-    Movimento m;
-    db::Transaction t(db);
-    m.transacao = proximaTransacao(db);
-    m.saldo = saldoCota(db, kUnidadeLaboratorio, numinca, mes);
-    if (m.saldo + quantidade < 0)
+    return db::save(db, [&] {
+        Movimento m;
+        m.transacao = proximaTransacao(db);
+        m.saldo = saldoCota(db, kUnidadeLaboratorio, numinca, mes);
+        if (m.saldo + quantidade < 0)
+            return m;
+        inserirLinha(db, kUnidadeLaboratorio, numinca, mes, quantidade, usuario, m.transacao,
+                     quantidade < 1 ? QStringLiteral("DEBITO") : QStringLiteral("CREDITO"), QVariant());
+        inserirLinha(db, kUnidadeGestao, numinca, mes, quantidade, usuario, m.transacao, QStringLiteral("DEBITO"), QVariant());
+        m.gravado = true;
         return m;
-    inserirLinha(db, kUnidadeLaboratorio, numinca, mes, quantidade, usuario, m.transacao,
-                 quantidade < 1 ? QStringLiteral("DEBITO") : QStringLiteral("CREDITO"), QVariant());
-    inserirLinha(db, kUnidadeGestao, numinca, mes, quantidade, usuario, m.transacao, QStringLiteral("DEBITO"), QVariant());
-    t.commit();
-    m.gravado = true;
-    return m;
+    });
 }
 
 Movimento transferirCota(const QSqlDatabase &db, int numinca, int mes, int doador, int beneficiado, int quantidade,
                          int usuario)
 {
-    Movimento m;
-    db::Transaction t(db);
-    m.transacao = proximaTransacao(db);
-    m.saldo = saldoCota(db, doador, numinca, mes);
-    if (m.saldo < quantidade)
+    return db::save(db, [&] {
+        Movimento m;
+        m.transacao = proximaTransacao(db);
+        m.saldo = saldoCota(db, doador, numinca, mes);
+        if (m.saldo < quantidade)
+            return m;
+        inserirLinha(db, beneficiado, numinca, mes, quantidade, usuario, m.transacao, QStringLiteral("CREDITO"), beneficiado);
+        inserirLinha(db, doador, numinca, mes, -quantidade, usuario, m.transacao, QStringLiteral("DEBITO"), QVariant());
+        m.gravado = true;
         return m;
-    inserirLinha(db, beneficiado, numinca, mes, quantidade, usuario, m.transacao, QStringLiteral("CREDITO"), beneficiado);
-    inserirLinha(db, doador, numinca, mes, -quantidade, usuario, m.transacao, QStringLiteral("DEBITO"), QVariant());
-    t.commit();
-    m.gravado = true;
-    return m;
+    });
 }
 
 QStringList linhasMovimento(const QSqlDatabase &db, int unidade, int mes, int numinca, bool resumo, int *total)
@@ -170,37 +170,39 @@ int CotasColunas::anoReferencia() const
 QString CotasColunas::incluir(int mes, const std::array<int, 10> &cotas, const QString &usuario, int *novo) const
 {
     const int ano = anoReferencia();
-    db::Transaction t(m_db);
-    if (db::scalar(m_db,
-                   QStringLiteral("SELECT count(*) FROM qe701047 WHERE numinca = :i AND cotames = :m AND cotaAno = :a"),
-                   {{"i", m_numinca}, {"m", QString::number(mes)}, {"a", ano}})
-            .toLongLong()
-        > 0)
-        return QStringLiteral("Já existe cota neste mês.");
-    const int codigo = db::scalar(m_db, QStringLiteral("SELECT coalesce(max(CodigoCota), 0) + 1 FROM qe701047 WHERE numinca = :i"),
-                                  {{"i", m_numinca}})
-                           .toInt();
-    QVariantMap v{{"k", codigo}, {"i", m_numinca}, {"m", QString::number(mes)}, {"a", ano},
-                  {"em", QDateTime::currentDateTime()}, {"por", usuario.toInt()}};
-    QStringList cols, marks;
-    int total = 0;
-    for (int c = 0; c < 10; ++c) {
-        const QString n = QString::fromLatin1(kColunasCota[c]);
-        cols << n << QStringLiteral("CotaGasta") + n.mid(4);
-        marks << QLatin1Char(':') + n << QStringLiteral("0");
-        v.insert(n, cotas[c]);
-        total += cotas[c];
-    }
-    v.insert("t", total);
-    db::execute(m_db,
-                QStringLiteral("INSERT INTO qe701047 (CodigoCota, numinca, cotames, cotaAno, CotaTotal, InseridoEm, "
-                               "InseridoPor, %1) VALUES (:k, :i, :m, :a, :t, :em, :por, %2)")
-                    .arg(cols.join(", "), marks.join(", ")),
-                v);
-    t.commit();
-    if (novo)
+    int codigo = 0;
+    const QString recusa = db::save(m_db, [&]() -> QString {
+        if (db::scalar(m_db,
+                       QStringLiteral("SELECT count(*) FROM qe701047 WHERE numinca = :i AND cotames = :m AND cotaAno = :a"),
+                       {{"i", m_numinca}, {"m", QString::number(mes)}, {"a", ano}})
+                .toLongLong()
+            > 0)
+            return QStringLiteral("Já existe cota neste mês.");
+        codigo = db::scalar(m_db, QStringLiteral("SELECT coalesce(max(CodigoCota), 0) + 1 FROM qe701047 WHERE numinca = :i"),
+                                      {{"i", m_numinca}})
+                               .toInt();
+        QVariantMap v{{"k", codigo}, {"i", m_numinca}, {"m", QString::number(mes)}, {"a", ano},
+                      {"em", QDateTime::currentDateTime()}, {"por", usuario.toInt()}};
+        QStringList cols, marks;
+        int total = 0;
+        for (int c = 0; c < 10; ++c) {
+            const QString n = QString::fromLatin1(kColunasCota[c]);
+            cols << n << QStringLiteral("CotaGasta") + n.mid(4);
+            marks << QLatin1Char(':') + n << QStringLiteral("0");
+            v.insert(n, cotas[c]);
+            total += cotas[c];
+        }
+        v.insert("t", total);
+        db::execute(m_db,
+                    QStringLiteral("INSERT INTO qe701047 (CodigoCota, numinca, cotames, cotaAno, CotaTotal, InseridoEm, "
+                                   "InseridoPor, %1) VALUES (:k, :i, :m, :a, :t, :em, :por, %2)")
+                        .arg(cols.join(", "), marks.join(", ")),
+                    v);
+        return {};
+    });
+    if (recusa.isEmpty() && novo)
         *novo = codigo;
-    return {};
+    return recusa;
 }
 
 void CotasColunas::alterar(int codigo, const QString &mesLido, int anoLido, int numincaLido, int mes,
@@ -217,24 +219,24 @@ void CotasColunas::alterar(int codigo, const QString &mesLido, int anoLido, int 
         total += cotas[c];
     }
     v.insert("t", total);
-    db::Transaction t(m_db);
-    // The row's own survey is part of the key: a row another survey shares the
-    // code, month and year with stays untouched.
-    db::execute(m_db,
-                QStringLiteral("UPDATE qe701047 SET cotames = :m, CotaTotal = :t, ModificadoEm = :em, "
-                               "ModificadoPor = :por, %1 WHERE CodigoCota = :k AND cotames = :ml AND cotaAno = :al "
-                               "AND numinca = :i")
-                    .arg(sets.join(", ")),
-                v);
-    t.commit();
+    db::save(m_db, [&] {
+        // The row's own survey is part of the key: a row another survey shares the
+        // code, month and year with stays untouched.
+        db::execute(m_db,
+                    QStringLiteral("UPDATE qe701047 SET cotames = :m, CotaTotal = :t, ModificadoEm = :em, "
+                                   "ModificadoPor = :por, %1 WHERE CodigoCota = :k AND cotames = :ml AND cotaAno = :al "
+                                   "AND numinca = :i")
+                        .arg(sets.join(", ")),
+                    v);
+    });
 }
 
 void CotasColunas::excluir(const QSqlDatabase &db, int codigo, int numinca)
 {
-    db::Transaction t(db);
-    db::execute(db, QStringLiteral("DELETE FROM qe701047 WHERE CodigoCota = :k AND numinca = :i"),
-                {{"k", codigo}, {"i", numinca}});
-    t.commit();
+    db::save(db, [&] {
+        db::execute(db, QStringLiteral("DELETE FROM qe701047 WHERE CodigoCota = :k AND numinca = :i"),
+                    {{"k", codigo}, {"i", numinca}});
+    });
 }
 
 QString CotasColunas::remanejar(int mes, const QString &origem, const QString &destino, const QString &quantidade) const
@@ -250,24 +252,26 @@ QString CotasColunas::remanejar(int mes, const QString &origem, const QString &d
     if (!inteiro(quantidade, &qt) || qt <= 0)
         return QStringLiteral("Digite a quantidade de cota para a transferência.");
     const int ano = anoReferencia();
-    db::Transaction t(m_db);
-    db::Query q(m_db, QStringLiteral("SELECT CodigoCota, %1 FROM qe701047 WHERE numinca = :i AND cotames = :m AND "
-                                     "cotaAno = :a")
-                          .arg(co));
-    const auto rows = q.bind({{"i", m_numinca}, {"m", QString::number(mes)}, {"a", ano}}).exec().rows();
-    if (rows.isEmpty())
-        return QStringLiteral("A Cota deste mês ainda não foi cadastrada!");
-    // No column goes below zero: the simulation's refusal.
-    if (rows.first().value(co.toLower()).toInt() - qt < 0)
-        return QStringLiteral("O Distrito") + origem + QStringLiteral(", não tem cotas suficiente para a transferência.");
-    db::execute(m_db,
-                QStringLiteral("UPDATE qe701047 SET %1 = coalesce(%1, 0) - :q WHERE CodigoCota = :k AND numinca = :i").arg(co),
-                {{"q", qt}, {"k", rows.first().value("codigocota")}, {"i", m_numinca}});
-    db::execute(m_db,
-                QStringLiteral("UPDATE qe701047 SET %1 = coalesce(%1, 0) + :q WHERE CodigoCota = :k AND numinca = :i").arg(cd),
-                {{"q", qt}, {"k", rows.first().value("codigocota")}, {"i", m_numinca}});
-    t.commit();
-    return {};
+    return db::save(m_db, [&]() -> QString {
+        db::Query q(m_db, QStringLiteral("SELECT CodigoCota, %1 FROM qe701047 WHERE numinca = :i AND cotames = :m AND "
+                                         "cotaAno = :a")
+                                  .arg(co)
+                              // The row stays as read until the transfer is written.
+                              + db::forUpdate(m_db));
+        const auto rows = q.bind({{"i", m_numinca}, {"m", QString::number(mes)}, {"a", ano}}).exec().rows();
+        if (rows.isEmpty())
+            return QStringLiteral("A Cota deste mês ainda não foi cadastrada!");
+        // No column goes below zero: the simulation's refusal.
+        if (rows.first().value(co.toLower()).toInt() - qt < 0)
+            return QStringLiteral("O Distrito") + origem + QStringLiteral(", não tem cotas suficiente para a transferência.");
+        db::execute(m_db,
+                    QStringLiteral("UPDATE qe701047 SET %1 = coalesce(%1, 0) - :q WHERE CodigoCota = :k AND numinca = :i").arg(co),
+                    {{"q", qt}, {"k", rows.first().value("codigocota")}, {"i", m_numinca}});
+        db::execute(m_db,
+                    QStringLiteral("UPDATE qe701047 SET %1 = coalesce(%1, 0) + :q WHERE CodigoCota = :k AND numinca = :i").arg(cd),
+                    {{"q", qt}, {"k", rows.first().value("codigocota")}, {"i", m_numinca}});
+        return {};
+    });
 }
 
 std::optional<std::array<int, 10>> CotasColunas::cotasDoMes(int mes) const

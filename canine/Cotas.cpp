@@ -12,6 +12,7 @@
 #include "shell/ShellHooks.h"
 
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -351,7 +352,7 @@ bool TfrmCotas::abrir(const QString &filtro, const QVariantMap &valores, const Q
                             .arg(colunasLidas(), onde),
                         binds);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return false;
     }
     if (codigo.isValid())
@@ -437,7 +438,7 @@ void TfrmCotas::Deletar()
         CotasColunas::excluir(m_db, dataset()->rowValue(linha, QStringLiteral("CodigoCota")).toInt(),
                               dataset()->rowValue(linha, QStringLiteral("numinca")).toInt());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     abrir();
@@ -482,7 +483,7 @@ void TfrmCotas::Gravar()
         }
     } catch (const db::DbError &e) {
         // Rolled back: the row stays in edit as typed.
-        ui::dialogs().error(QStringLiteral("Erro ao gravar!") + QStringLiteral("\n") + e.message(), {}, this);
+        ui::showDbError(e, this, QStringLiteral("Erro ao gravar!"));
         return;
     }
     dataset()->cancel();
@@ -554,7 +555,7 @@ void TfrmCotas::Remanejar()
             return;
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     Atualizar();
@@ -567,7 +568,7 @@ void TfrmCotas::Imprimir()
         auto rep = relatorioCotas(m_db, shell::ctx::numinca(), gDesInqrCani);
         visualizar(*rep, this);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -613,7 +614,7 @@ void TfrmCotas::MesRemanejarMudou()
             ui::dialogs().information(QStringLiteral("Não existe cotas cadastradas para este mês!"), {}, this);
         desenhar(cotas.value_or(std::array<int, 10>{}));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -642,7 +643,7 @@ void TfrmCotas::Simular()
         if (const auto cotas = simulacao(quantidade))
             desenhar(*cotas);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -674,7 +675,7 @@ void TfrmCotas::Transferir()
         if (!m.isEmpty())
             ui::dialogs().information(m, {}, this);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(QStringLiteral("Erro ao gravar!") + QStringLiteral("\n") + e.message(), {}, this);
+        ui::showDbError(e, this, QStringLiteral("Erro ao gravar!"));
         return;
     }
     Atualizar();

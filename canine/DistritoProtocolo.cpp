@@ -14,6 +14,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
 #include "platform/ui/DateField.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -381,7 +382,7 @@ void TfrmDistritoProtocolo2::Gerar()
     try {
         g = gerarProtocolo(m_db, shell::ctx::numinca(), shell::ctx::nridedis(), shell::ctx::cdauxsan(), *mes, boletins);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     if (g.resultado == Geracao::CotaInsuficiente) {

@@ -3,6 +3,7 @@
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "shell/Login.h"
@@ -193,7 +194,7 @@ TfrmLiberaAlteracao::TfrmLiberaAlteracao(QWidget *parent)
         dtpDataLimite->setDate(db::serverNow(shell::shellDb()).date());
         preencherLista();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -214,7 +215,7 @@ void TfrmLiberaAlteracao::liberar()
         msg = m_liberacoes.liberar(edtSenha->text(), cbbDistrito->currentIndex() < 0 ? QString() : cbbDistrito->currentText(),
                                    edtBoletim->text(), QDateTime(dtpDataLimite->date(), dtpHora->time()));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     if (msg == QLatin1String("Erro ao tentar gravar."))
@@ -240,7 +241,7 @@ void TfrmLiberaAlteracao::bloquear()
             return;
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     preencherLista();
 }

@@ -3,6 +3,7 @@
 #include "canine/PesquisaGeral.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/DataModule.h"
 
@@ -99,7 +100,7 @@ TfrmMultiplosCodigoCategoria::TfrmMultiplosCodigoCategoria(QWidget *parent, QTre
         carregaInqueritos();
         carregaDistritos();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -141,7 +142,7 @@ void TfrmMultiplosCodigoCategoria::bmpPesquisarClick()
     try {
         rows = registrosDeCategoria(m_db, inq->data(Qt::UserRole).toInt(), dis->data(Qt::UserRole).toInt());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     ltvOrigem->clear();
@@ -195,7 +196,7 @@ void TfrmMultiplosCodigoCategoria::bmpLimparClick()
     try {
         carregaInqueritos();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     ltvOrigem->clear();
     ltvDestino->clear();

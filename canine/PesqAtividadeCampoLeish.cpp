@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -150,7 +151,7 @@ void TfrmPesq_AtividadeCampoLeish::pesquisar()
         m_modelo->setQuery(m_db, c.sql, c.binds, {QStringLiteral("numboletim"), QStringLiteral("numdistrito")});
         m_modelo->refresh();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         setWindowTitle(antes);
         return;
     }

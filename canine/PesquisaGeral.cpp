@@ -4,7 +4,7 @@
 #include "platform/db/Query.h"
 #include "shell/FixedCodes.h"
 #include "platform/db/Reader.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "platform/files/ExportText.h"
 #include "territory/PesquisaXY.h"
 
@@ -752,25 +752,25 @@ QString verificaLaudos(const QList<QVariantMap> &rows, const QDateTime &agora, b
 
 QDateTime gravaAuditoria(const QSqlDatabase &db, const QList<QVariantMap> &rows, int cdauxsan, int nridedis)
 {
-    db::Transaction t(db);
-    const QDateTime quando = db::serverNow(db);
-    for (const QVariantMap &r : rows) {
-        db::insertWithNextKey(db, QStringLiteral("monitoracao"), QStringLiteral("CodMonitoracao"), {}, {},
-                              [&](qint64 key) {
-                                  db::execute(db,
-                                              QStringLiteral("insert into monitoracao (CodMonitoracao, CodTipoOcorMonit,"
-                                                             " cdauxsan, nridedis, dataOcorencia, codAmostra, numinca)"
-                                                             " values (:k, 2, :u, :d, :data, :c, :i)"),
-                                              {{QStringLiteral("k"), key},
-                                               {QStringLiteral("u"), cdauxsan},
-                                               {QStringLiteral("d"), nridedis},
-                                               {QStringLiteral("data"), quando},
-                                               {QStringLiteral("c"), db::trimmed(r.value(QStringLiteral("codamostra")))},
-                                               {QStringLiteral("i"), r.value(QStringLiteral("numinca")).toLongLong()}});
-                              });
-    }
-    t.commit();
-    return quando;
+    return db::save(db, [&] {
+        const QDateTime quando = db::serverNow(db);
+        for (const QVariantMap &r : rows) {
+            db::insertWithNextKey(db, QStringLiteral("monitoracao"), QStringLiteral("CodMonitoracao"), {}, {},
+                                  [&](qint64 key) {
+                                      db::execute(db,
+                                                  QStringLiteral("insert into monitoracao (CodMonitoracao, CodTipoOcorMonit,"
+                                                                 " cdauxsan, nridedis, dataOcorencia, codAmostra, numinca)"
+                                                                 " values (:k, 2, :u, :d, :data, :c, :i)"),
+                                                  {{QStringLiteral("k"), key},
+                                                   {QStringLiteral("u"), cdauxsan},
+                                                   {QStringLiteral("d"), nridedis},
+                                                   {QStringLiteral("data"), quando},
+                                                   {QStringLiteral("c"), db::trimmed(r.value(QStringLiteral("codamostra")))},
+                                                   {QStringLiteral("i"), r.value(QStringLiteral("numinca")).toLongLong()}});
+                                  });
+        }
+        return quando;
+    });
 }
 
 QList<AmostraLaudo> amostrasDasLinhas(const QList<QVariantMap> &rows)

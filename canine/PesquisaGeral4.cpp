@@ -14,6 +14,7 @@
 #include "shell/PesquisaUsuario.h"
 #include "shell/Screens.h"
 #include "platform/ui/DateField.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -453,7 +454,7 @@ void TfrmPesquisaGeral_4::showEvent(QShowEvent *event)
             dttDataFim->setDate(db::toDate(p.value(1)));
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     const int dist = shell::ctx::nridedis();
     cbbDistrito->setEnabled(dist == 0);
@@ -525,7 +526,7 @@ bool TfrmPesquisaGeral_4::executa(bool mostraErro)
     } catch (const db::DbError &e) {
         m_model->clear();
         if (mostraErro)
-            ui::dialogs().error(e.message(), {}, this);
+            ui::showDbError(e, this);
         return false;
     }
     m_paineis[0]->setText(QStringLiteral("Qt. registro encontrado: "));
@@ -650,8 +651,9 @@ void TfrmPesquisaGeral_4::MontaFiltroCategorias()
             dttDataInicio->setDate(p->first);
             dttDataFim->setDate(p->second);
         }
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
         // The dates stay as they were.
+        ui::showDbError(e, this);
     }
 }
 
@@ -687,7 +689,7 @@ void TfrmPesquisaGeral_4::mkeCodUsuarioExit()
         if (!nome.isEmpty())
             edtNomeUsuario->setText(nome);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -755,7 +757,7 @@ void TfrmPesquisaGeral_4::ToolButton2Click()
         if (!shell::openScreen(r))
             naoDisponivel(r.caption, this);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -766,7 +768,7 @@ void TfrmPesquisaGeral_4::ToolButton1Click()
     try {
         codigo = db::trimmed(m_model->rowValues(atualLinha).value(QStringLiteral("codamostra")));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     if (codigo.isEmpty()
@@ -862,7 +864,7 @@ void TfrmPesquisaGeral_4::bmpPesquisa_oldClick()
         m_paineis[2]->setText(QStringLiteral("Qt.Semana: ") + QString::number(r.semanas));
         m_paineis[3]->clear();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -884,7 +886,7 @@ void TfrmPesquisaGeral_4::ToolButton5Click()
     try {
         agentes = agentesDaPesquisa(m_db, FiltroPesquisa_);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     if (agentes.isEmpty()) {

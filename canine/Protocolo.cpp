@@ -2,7 +2,7 @@
 
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "shell/FixedCodes.h"
 
 namespace murva::canine {
@@ -153,79 +153,79 @@ QString lista(const QList<int> &numeros, QVariantMap &v)
 Geracao gerarProtocolo(const QSqlDatabase &db, int numinca, int distrito, int cdauxsan, const MesCota &mes,
                        const QList<int> &boletins)
 {
-    Geracao g;
     if (boletins.isEmpty())
+        return Geracao{};
+    return db::save(db, [&] {
+        Geracao g;
+        // One generation at a time: the quota read below stays true until commit.
+        bloquearTabela(db, QStringLiteral("qe701044"));
+        QVariantMap v{{QStringLiteral("i"), numinca}, {QStringLiteral("d"), distrito}};
+        const QString in = lista(boletins, v);
+        const int livres = db::scalar(db,
+                                      QStringLiteral("select count(*) from qe701041 where numinca = :i and numdistrito = :d "
+                                                     "and numproto is null and numboletim in (") + in + QLatin1Char(')'),
+                                      v)
+                               .toInt();
+        if (livres == 0)
+            return g;
+        const int n = db::scalar(db,
+                                 QStringLiteral("select count(*) from qe701042 a join qe701041 b on b.numinca = a.numinca "
+                                                "and b.numdistrito = a.numdistrito and b.numboletim = a.numboletim "
+                                                "where b.numinca = :i and b.numdistrito = :d and b.numproto is null "
+                                                "and b.numboletim in (") + in + QLatin1Char(')'),
+                                 v)
+                          .toInt();
+        const MesCota agora = lerMesCota(db, distrito, mes.numinca, mes.mes, mes.ano);
+        if (agora.cota - agora.usado - n < 0) {
+            g.resultado = Geracao::CotaInsuficiente;
+            return g;
+        }
+        const db::Dialect d = db::Dialect::of(db);
+        g.numproto = int(db::insertWithNextKey(
+            db, QStringLiteral("qe701044"), QStringLiteral("numproto"), QStringLiteral("numinca = :i"),
+            {{QStringLiteral("i"), numinca}}, [&](qint64 key) {
+                db::execute(db,
+                            QStringLiteral("insert into qe701044 (numinca, numproto, numdistrito, dataproto, cdauxsan, mes) "
+                                           "values (:i, :p, :d, ") + d.now() + QStringLiteral(", :u, :m)"),
+                            {{QStringLiteral("i"), numinca},
+                             {QStringLiteral("p"), key},
+                             {QStringLiteral("d"), distrito},
+                             {QStringLiteral("u"), cdauxsan},
+                             {QStringLiteral("m"), mes.mes}});
+            }));
+        if (gDepoisDoProtocolo)
+            gDepoisDoProtocolo();
+        v.insert(QStringLiteral("p"), g.numproto);
+        db::Query q(db, QStringLiteral("update qe701041 set numproto = :p where numinca = :i and numdistrito = :d "
+                                       "and numproto is null and numboletim in (") + in + QLatin1Char(')'));
+        q.bind(v).exec();
+        g.boletins = q.numRowsAffected();
+        g.resultado = Geracao::Gerado;
         return g;
-    db::Transaction t(db);
-    // One generation at a time: the quota read below stays true until commit.
-    bloquearTabela(db, QStringLiteral("qe701044"));
-    QVariantMap v{{QStringLiteral("i"), numinca}, {QStringLiteral("d"), distrito}};
-    const QString in = lista(boletins, v);
-    const int livres = db::scalar(db,
-                                  QStringLiteral("select count(*) from qe701041 where numinca = :i and numdistrito = :d "
-                                                 "and numproto is null and numboletim in (") + in + QLatin1Char(')'),
-                                  v)
-                           .toInt();
-    if (livres == 0)
-        return g;
-    const int n = db::scalar(db,
-                             QStringLiteral("select count(*) from qe701042 a join qe701041 b on b.numinca = a.numinca "
-                                            "and b.numdistrito = a.numdistrito and b.numboletim = a.numboletim "
-                                            "where b.numinca = :i and b.numdistrito = :d and b.numproto is null "
-                                            "and b.numboletim in (") + in + QLatin1Char(')'),
-                             v)
-                      .toInt();
-    const MesCota agora = lerMesCota(db, distrito, mes.numinca, mes.mes, mes.ano);
-    if (agora.cota - agora.usado - n < 0) {
-        g.resultado = Geracao::CotaInsuficiente;
-        return g;
-    }
-    const db::Dialect d = db::Dialect::of(db);
-    g.numproto = int(db::insertWithNextKey(
-        db, QStringLiteral("qe701044"), QStringLiteral("numproto"), QStringLiteral("numinca = :i"),
-        {{QStringLiteral("i"), numinca}}, [&](qint64 key) {
-            db::execute(db,
-                        QStringLiteral("insert into qe701044 (numinca, numproto, numdistrito, dataproto, cdauxsan, mes) "
-                                       "values (:i, :p, :d, ") + d.now() + QStringLiteral(", :u, :m)"),
-                        {{QStringLiteral("i"), numinca},
-                         {QStringLiteral("p"), key},
-                         {QStringLiteral("d"), distrito},
-                         {QStringLiteral("u"), cdauxsan},
-                         {QStringLiteral("m"), mes.mes}});
-        }));
-    if (gDepoisDoProtocolo)
-        gDepoisDoProtocolo();
-    v.insert(QStringLiteral("p"), g.numproto);
-    db::Query q(db, QStringLiteral("update qe701041 set numproto = :p where numinca = :i and numdistrito = :d "
-                                   "and numproto is null and numboletim in (") + in + QLatin1Char(')'));
-    q.bind(v).exec();
-    g.boletins = q.numRowsAffected();
-    t.commit();
-    g.resultado = Geracao::Gerado;
-    return g;
+    });
 }
 
 Exclusao excluirProtocolo(const QSqlDatabase &db, int numinca, int numproto)
 {
     const QVariantMap v{{QStringLiteral("i"), numinca}, {QStringLiteral("p"), numproto}};
-    db::Transaction t(db);
-    // Any coded bulletin keeps the protocol: the laboratory has received it.
-    const int codificados = db::scalar(db,
-                                       QStringLiteral("select count(*) from qe701041 where numinca = :i and numproto = :p "
-                                                      "and codlab is not null and trim(codlab) <> ''"),
-                                       v)
-                                .toInt();
-    if (codificados > 0)
-        return Exclusao::CodigoLaboratorio;
-    db::execute(db,
-                QStringLiteral("update qe701042 set Situacao = 'A' where numinca = :i and exists (select 1 from qe701041 b "
-                               "where b.numinca = qe701042.numinca and b.numdistrito = qe701042.numdistrito "
-                               "and b.numboletim = qe701042.numboletim and b.numproto = :p)"),
-                v);
-    db::execute(db, QStringLiteral("update qe701041 set numproto = null where numinca = :i and numproto = :p"), v);
-    db::execute(db, QStringLiteral("delete from qe701044 where numinca = :i and numproto = :p"), v);
-    t.commit();
-    return Exclusao::Excluido;
+    return db::save(db, [&] {
+        // Any coded bulletin keeps the protocol: the laboratory has received it.
+        const int codificados = db::scalar(db,
+                                           QStringLiteral("select count(*) from qe701041 where numinca = :i and numproto = :p "
+                                                          "and codlab is not null and trim(codlab) <> ''"),
+                                           v)
+                                    .toInt();
+        if (codificados > 0)
+            return Exclusao::CodigoLaboratorio;
+        db::execute(db,
+                    QStringLiteral("update qe701042 set Situacao = 'A' where numinca = :i and exists (select 1 from qe701041 b "
+                                   "where b.numinca = qe701042.numinca and b.numdistrito = qe701042.numdistrito "
+                                   "and b.numboletim = qe701042.numboletim and b.numproto = :p)"),
+                    v);
+        db::execute(db, QStringLiteral("update qe701041 set numproto = null where numinca = :i and numproto = :p"), v);
+        db::execute(db, QStringLiteral("delete from qe701044 where numinca = :i and numproto = :p"), v);
+        return Exclusao::Excluido;
+    });
 }
 
 int boletinsDoProtocolo(const QSqlDatabase &db, int numinca, int numproto)

@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/FixedCodes.h"
 #include "shell/Login.h"
@@ -174,7 +175,7 @@ void TfrmProtolocoAdm::Excluir()
             return;
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     ui::dialogs().information(QStringLiteral("Protocolo excluído com êxito"), {}, this);

@@ -9,13 +9,14 @@
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "shell/FixedCodes.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "platform/ui/DateField.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -103,23 +104,23 @@ QList<BoletimSemProtocolo> ProtocoloAntigo::buscar(const QDate &entrega, const Q
 
 int ProtocoloAntigo::gerar(int codigoCota, const QList<int> &boletins, int cdauxsan) const
 {
-    db::Transaction t(m_db);
-    const QDateTime agora = db::serverNow(m_db);
-    const qint64 numero = db::insertWithNextKey(
-        m_db, QStringLiteral("qe701044"), QStringLiteral("numproto"), QStringLiteral("numinca = :i"), {{"i", m_numinca}},
-        [&](qint64 key) {
+    return db::save(m_db, [&] {
+        const QDateTime agora = db::serverNow(m_db);
+        const qint64 numero = db::insertWithNextKey(
+            m_db, QStringLiteral("qe701044"), QStringLiteral("numproto"), QStringLiteral("numinca = :i"), {{"i", m_numinca}},
+            [&](qint64 key) {
+                db::execute(m_db,
+                            QStringLiteral("INSERT INTO qe701044 (numinca, numproto, numdistrito, dataproto, cdauxsan, "
+                                           "codigoCota) VALUES (:i, :p, :d, :q, :u, :c)"),
+                            {{"i", m_numinca}, {"p", key}, {"d", m_distrito}, {"q", agora}, {"u", cdauxsan}, {"c", codigoCota}});
+            });
+        for (const int b : boletins)
             db::execute(m_db,
-                        QStringLiteral("INSERT INTO qe701044 (numinca, numproto, numdistrito, dataproto, cdauxsan, "
-                                       "codigoCota) VALUES (:i, :p, :d, :q, :u, :c)"),
-                        {{"i", m_numinca}, {"p", key}, {"d", m_distrito}, {"q", agora}, {"u", cdauxsan}, {"c", codigoCota}});
-        });
-    for (const int b : boletins)
-        db::execute(m_db,
-                    QStringLiteral("UPDATE qe701041 SET numproto = :p WHERE numboletim = :b AND numdistrito = :d AND "
-                                   "numinca = :i AND numproto IS NULL"),
-                    {{"p", numero}, {"b", b}, {"d", m_distrito}, {"i", m_numinca}});
-    t.commit();
-    return int(numero);
+                        QStringLiteral("UPDATE qe701041 SET numproto = :p WHERE numboletim = :b AND numdistrito = :d AND "
+                                       "numinca = :i AND numproto IS NULL"),
+                        {{"p", numero}, {"b", b}, {"d", m_distrito}, {"i", m_numinca}});
+        return int(numero);
+    });
 }
 
 PizzaCota ProtocoloAntigo::pizza(const ItemCotaColunas &item) const
@@ -277,7 +278,7 @@ void TfrmDistritoProtocolo::showEvent(QShowEvent *event)
     try {
         m_itens = ProtocoloAntigo::itensCota(m_db);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     const QSignalBlocker b(cbxCota);
     cbxCota->clear();
@@ -306,7 +307,7 @@ void TfrmDistritoProtocolo::Verificar()
     try {
         m_resultado = regras().buscar(entrega, cbxCategoria->currentText(), edtCodigo->text());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     m_pesquisado = true;
@@ -378,7 +379,7 @@ void TfrmDistritoProtocolo::Gerar()
             ui::dialogs().information(
                 QStringLiteral("Número de Protocolo: %1 Gerado para os Boletins Selecionados").arg(numero), {}, this);
         } catch (const db::DbError &e) {
-            ui::dialogs().error(e.message(), {}, this);
+            ui::showDbError(e, this);
         }
     }
     m_resultado.clear();
@@ -409,7 +410,7 @@ void TfrmDistritoProtocolo::CotaMudou()
     try {
         p = regras().pizza(item);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     const QString s = QStringLiteral("Series1");

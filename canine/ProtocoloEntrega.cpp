@@ -9,7 +9,7 @@
 #include "platform/db/Keys.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "platform/files/DbfReader.h"
 #include "platform/files/DbfWriter.h"
 #include "platform/report/Report.h"
@@ -19,6 +19,7 @@
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "platform/ui/DateField.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,23 +97,23 @@ QVariantMap ProtocoloEntrega::valoresNaoProtocolados() const { return {{"d", m_d
 
 int ProtocoloEntrega::gerar(const QList<int> &boletins, int cdauxsan) const
 {
-    db::Transaction t(m_db);
-    const QDateTime hoje(db::serverNow(m_db).date(), QTime(0, 0));
-    // Numbers run over every protocol of every survey.
-    const qint64 numero = db::insertWithNextKey(
-        m_db, QStringLiteral("qe701044"), QStringLiteral("numproto"), QString(), {}, [&](qint64 key) {
+    return db::save(m_db, [&] {
+        const QDateTime hoje(db::serverNow(m_db).date(), QTime(0, 0));
+        // Numbers run over every protocol of every survey.
+        const qint64 numero = db::insertWithNextKey(
+            m_db, QStringLiteral("qe701044"), QStringLiteral("numproto"), QString(), {}, [&](qint64 key) {
+                db::execute(m_db,
+                            QStringLiteral("INSERT INTO qe701044 (numinca, numproto, numdistrito, dataproto, cdauxsan) "
+                                           "VALUES (:i, :p, :d, :q, :u)"),
+                            {{"i", m_numinca}, {"p", key}, {"d", m_distrito}, {"q", hoje}, {"u", cdauxsan}});
+            });
+        for (const int b : boletins)
             db::execute(m_db,
-                        QStringLiteral("INSERT INTO qe701044 (numinca, numproto, numdistrito, dataproto, cdauxsan) "
-                                       "VALUES (:i, :p, :d, :q, :u)"),
-                        {{"i", m_numinca}, {"p", key}, {"d", m_distrito}, {"q", hoje}, {"u", cdauxsan}});
-        });
-    for (const int b : boletins)
-        db::execute(m_db,
-                    QStringLiteral("UPDATE qe701041 SET numproto = :p WHERE numboletim = :b AND numdistrito = :d AND "
-                                   "numinca = :i AND numproto IS NULL"),
-                    {{"p", numero}, {"b", b}, {"d", m_distrito}, {"i", m_numinca}});
-    t.commit();
-    return int(numero);
+                        QStringLiteral("UPDATE qe701041 SET numproto = :p WHERE numboletim = :b AND numdistrito = :d AND "
+                                       "numinca = :i AND numproto IS NULL"),
+                        {{"p", numero}, {"b", b}, {"d", m_distrito}, {"i", m_numinca}});
+        return int(numero);
+    });
 }
 
 qint64 ProtocoloEntrega::exportarDbproto(int numproto, const QString &pasta) const
@@ -373,7 +374,7 @@ void Tfrmprotocolo::recarregarGrade()
         m_modelo->refresh();
     } catch (const db::DbError &e) {
         m_modelo->clear();
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -423,7 +424,7 @@ void Tfrmprotocolo::Verificar()
     try {
         m_candidatos = regras().candidatos(entrega, rbSoro->isChecked() ? 1 : 0);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     for (const CandidatoProtocolo &c : m_candidatos) {
@@ -459,7 +460,7 @@ void Tfrmprotocolo::Gerar()
     try {
         numero = regras().gerar(boletins, shell::ctx::cdauxsan());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     ui::dialogs().information(
@@ -475,7 +476,7 @@ void Tfrmprotocolo::Imprimir()
         // The whole bulletin rows: the sheet's foot carries their delivery date.
         TfrmRelProtocolo2::imprimir(m_db, gNuminca, Edit2->text().trimmed(), true, this);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -496,7 +497,7 @@ void Tfrmprotocolo::Exportar()
     } catch (const files::FileError &e) {
         ui::dialogs().error(e.message(), {}, this);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 
@@ -80,7 +81,7 @@ TfrmResumoBoletim::TfrmResumoBoletim(const QString &numboletim, const QSqlDataba
     try {
         carregar(numboletim);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 

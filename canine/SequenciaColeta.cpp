@@ -3,7 +3,7 @@
 #include "canine/AmostrasBoletim.h"
 #include "platform/db/Insert.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "shell/TextHelpers.h"
 #include "territory/FormataQuadra.h"
 #include "territory/Raio.h"
@@ -237,9 +237,9 @@ void SequenciaColeta::alterar(const DadosAmostra &d, int digitador, const QSqlDa
 
 void SequenciaColeta::excluir(const QString &codamostra, int numboletim) const
 {
-    db::Transaction t(m_db);
-    excluirAmostrasComExames(m_db, m_numinca, m_distrito, numboletim, codamostra);
-    t.commit();
+    db::save(m_db, [&] {
+        excluirAmostrasComExames(m_db, m_numinca, m_distrito, numboletim, codamostra);
+    });
 }
 
 std::optional<QVariantMap> SequenciaColeta::amostraAnterior(const QString &codigo, const QVariant &numinca) const

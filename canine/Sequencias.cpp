@@ -7,6 +7,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UpperCaseEdit.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/ComboLists.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
@@ -318,7 +319,7 @@ void TfrmSequencias::showEvent(QShowEvent *event)
         grbResultdo->setVisible(digita);
         resize(width() < 640 ? 640 : width(), digita ? 555 : 445);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -355,7 +356,7 @@ void TfrmSequencias::Incluir()
     try {
         letra = regras().proximaLetra(shell::ctx::numbole());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     // A full bulletin takes no fifteenth dog.
@@ -487,7 +488,7 @@ void TfrmSequencias::CodigoSaida()
             LimparCampos();
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     recarregarMetodos();
@@ -506,7 +507,7 @@ void TfrmSequencias::SetorSaida()
             txtsetor->setFocus();
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -520,7 +521,7 @@ void TfrmSequencias::QuadraSaida()
         if (!m.isEmpty())
             ui::dialogs().information(m, {}, this);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -550,7 +551,7 @@ void TfrmSequencias::AnteriorSaida()
         if (GroupBox3->isEnabled())
             cbbSexo->setFocus();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -564,7 +565,7 @@ void TfrmSequencias::buscarLogradouros(const QString &condicao, const QVariantMa
                           + condicao,
                       binds);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     if (consulta.rowCount() > 0) {
@@ -652,7 +653,7 @@ bool TfrmSequencias::inserir()
     try {
         regras().inserir(d, shell::ctx::cdauxsan(), m_db);
     } catch (const db::DbError &e) {
-        ui::dialogs().information(QStringLiteral("Erro ao gravar!") + QStringLiteral("\n") + e.message(), {}, this);
+        ui::showDbError(e, this, QStringLiteral("Erro ao gravar!"), ui::Kind::Information);
         return false;
     }
     if (ui::dialogs().confirm(QStringLiteral("Amostra cadastrada com sucesso, deseja continuar?"), ui::Yes | ui::No,
@@ -713,7 +714,7 @@ void TfrmSequencias::Ok()
                 return;
             }
         } catch (const db::DbError &e) {
-            ui::dialogs().error(e.message(), {}, this);
+            ui::showDbError(e, this);
             return;
         }
     }
@@ -733,8 +734,7 @@ void TfrmSequencias::Ok()
             regras().alterar(d, shell::ctx::cdauxsan(), m_db);
             ui::dialogs().information(QStringLiteral("Registro alterado com sucesso!"), {}, this);
         } catch (const db::DbError &e) {
-            ui::dialogs().warning(QStringLiteral("Erro na Execução do Comando SQL") + QStringLiteral("\n") + e.message(),
-                                  {}, this);
+            ui::showDbError(e, this, QStringLiteral("Erro na Execução do Comando SQL"), ui::Kind::Warning);
         }
         txtCodAmostra->setEnabled(false);
     } else if (m_modo == QLatin1Char('e')) {
@@ -745,8 +745,7 @@ void TfrmSequencias::Ok()
         try {
             regras().excluir(d.codamostra.trimmed(), d.numboletim.toInt());
         } catch (const db::DbError &e) {
-            ui::dialogs().warning(QStringLiteral("Erro na Execução do Comando SQL") + QStringLiteral("\n") + e.message(),
-                                  {}, this);
+            ui::showDbError(e, this, QStringLiteral("Erro na Execução do Comando SQL"), ui::Kind::Warning);
         }
         LimparCampos();
     }
@@ -777,7 +776,7 @@ void TfrmSequencias::recarregarMetodos()
             cbbSegundaColeta->addItem(m.texto());
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     cbbMetodo->setCurrentIndex(-1);
     cbbSegundaColeta->setCurrentIndex(-1);
@@ -806,7 +805,7 @@ void TfrmSequencias::MetodoSaida()
             cbbResultado->addItem(r.texto());
         cbbResultado->setCurrentIndex(-1);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -829,7 +828,7 @@ void TfrmSequencias::LoteSaida()
                                           .arg(item),
                                       {}, this);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -850,7 +849,7 @@ void TfrmSequencias::PickerLote()
         TfrmNumeroLote picker(GrupoResultado(m_db).lotes(*metodo, distritoResultado()), mkeLote, this);
         ui::execModal(picker);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 

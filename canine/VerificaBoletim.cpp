@@ -4,6 +4,7 @@
 #include "canine/ResumoBoletim.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/CadastroPadrao.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
@@ -137,7 +138,7 @@ void TfrmVerificaBoletim::Ok()
                                {"numboletim", "codamostra", "dtdigsequencia", "resultamostra", "dtresultamostra",
                                 "resultelisa", "resultrifi", "confamostra", "dtconfamostra"});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 

@@ -7,9 +7,10 @@
 #include "collars/RegistroLotes.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 
 #include <QComboBox>
@@ -128,64 +129,62 @@ PlanejamentoLote::Checagem PlanejamentoLote::checar(const DistribuicaoLivre *d, 
 qint64 PlanejamentoLote::gravar(const DistribuicaoLivre &d, int equipe, int quantidade, const DivisaoLote &q,
                                 const QDate &liberacao)
 {
-    db::Transaction t(m_db);
-    const QDateTime agora = db::serverNow(m_db);
-    const qint64 chave = db::insertWithNextKey(
-        m_db, QStringLiteral("coleira_planejamento_equipe"), QStringLiteral("Id_Coleira_Planejamento_Equipe"), {}, {},
-        [&](qint64 k) {
-            db::execute(m_db,
-                        QStringLiteral("INSERT INTO coleira_planejamento_equipe (Id_Coleira_Planejamento_Equipe, "
-                                       "Id_Coleira_Distrito, cdauxsan, nridedis, Qt_Coleira, Qt_Coleiro_Grande, Qt_Coleira_Media, "
-                                       "Qt_Coleira_Pequena, Status_Registro, Data_Leberacao, Qt_Coleira_Grande_Pronta, "
-                                       "Qt_Coleira_Media_Pronta, Qt_Coleira_Pequena_Pronta, Operacao, InseridoPor, InseridoEm, "
-                                       "Id_Coleira_Lote) VALUES (:k, :dist, :eq, :d, :q, :g, :m, :p, 'ATIVO', :lib, :gp, :mp, :pp, "
-                                       "'Recebida', :por, :em, :lote)"),
-                        {{QStringLiteral("k"), k},
-                         {QStringLiteral("dist"), d.idColeiraDistrito},
-                         {QStringLiteral("eq"), equipe},
-                         {QStringLiteral("d"), m_distrito},
-                         {QStringLiteral("q"), quantidade},
-                         {QStringLiteral("g"), q.grande},
-                         {QStringLiteral("m"), q.media},
-                         {QStringLiteral("p"), q.pequena},
-                         {QStringLiteral("lib"), QDateTime(liberacao, QTime(0, 0))},
-                         {QStringLiteral("gp"), q.grandePronta},
-                         {QStringLiteral("mp"), q.mediaPronta},
-                         {QStringLiteral("pp"), q.pequenaPronta},
-                         {QStringLiteral("por"), m_usuario},
-                         {QStringLiteral("em"), agora},
-                         {QStringLiteral("lote"), d.idColeiraLote}});
-        });
-    db::execute(m_db,
-                QStringLiteral("UPDATE Coleira_Distrito SET Qt_Coleira_despencada_equipe = "
-                               "COALESCE(Qt_Coleira_despencada_equipe, 0) + :q WHERE Id_Coleira_Distrito = :id"),
-                {{QStringLiteral("q"), quantidade}, {QStringLiteral("id"), d.idColeiraDistrito}});
-    t.commit();
-    return chave;
+    return db::save(m_db, [&] {
+        const QDateTime agora = db::serverNow(m_db);
+        const qint64 chave = db::insertWithNextKey(
+            m_db, QStringLiteral("coleira_planejamento_equipe"), QStringLiteral("Id_Coleira_Planejamento_Equipe"), {}, {},
+            [&](qint64 k) {
+                db::execute(m_db,
+                            QStringLiteral("INSERT INTO coleira_planejamento_equipe (Id_Coleira_Planejamento_Equipe, "
+                                           "Id_Coleira_Distrito, cdauxsan, nridedis, Qt_Coleira, Qt_Coleiro_Grande, Qt_Coleira_Media, "
+                                           "Qt_Coleira_Pequena, Status_Registro, Data_Leberacao, Qt_Coleira_Grande_Pronta, "
+                                           "Qt_Coleira_Media_Pronta, Qt_Coleira_Pequena_Pronta, Operacao, InseridoPor, InseridoEm, "
+                                           "Id_Coleira_Lote) VALUES (:k, :dist, :eq, :d, :q, :g, :m, :p, 'ATIVO', :lib, :gp, :mp, :pp, "
+                                           "'Recebida', :por, :em, :lote)"),
+                            {{QStringLiteral("k"), k},
+                             {QStringLiteral("dist"), d.idColeiraDistrito},
+                             {QStringLiteral("eq"), equipe},
+                             {QStringLiteral("d"), m_distrito},
+                             {QStringLiteral("q"), quantidade},
+                             {QStringLiteral("g"), q.grande},
+                             {QStringLiteral("m"), q.media},
+                             {QStringLiteral("p"), q.pequena},
+                             {QStringLiteral("lib"), QDateTime(liberacao, QTime(0, 0))},
+                             {QStringLiteral("gp"), q.grandePronta},
+                             {QStringLiteral("mp"), q.mediaPronta},
+                             {QStringLiteral("pp"), q.pequenaPronta},
+                             {QStringLiteral("por"), m_usuario},
+                             {QStringLiteral("em"), agora},
+                             {QStringLiteral("lote"), d.idColeiraLote}});
+            });
+        db::execute(m_db,
+                    QStringLiteral("UPDATE Coleira_Distrito SET Qt_Coleira_despencada_equipe = "
+                                   "COALESCE(Qt_Coleira_despencada_equipe, 0) + :q WHERE Id_Coleira_Distrito = :id"),
+                    {{QStringLiteral("q"), quantidade}, {QStringLiteral("id"), d.idColeiraDistrito}});
+        return chave;
+    });
 }
 
 void PlanejamentoLote::excluir(qint64 idPlano)
 {
-    db::Transaction t(m_db);
-    db::Query q(m_db, QStringLiteral("SELECT Id_Coleira_Distrito, Qt_Coleira FROM coleira_planejamento_equipe "
-                                     "WHERE Id_Coleira_Planejamento_Equipe = :k AND UPPER(Status_Registro) = 'ATIVO'"));
-    q.bind(QStringLiteral("k"), idPlano).exec();
-    // Once: a row already made inactive gives nothing back again.
-    if (!q.next()) {
-        t.rollback();
-        return;
-    }
-    const QVariant distribuicao = q.value(0);
-    const int quantidade = q.value(1).toInt();
-    db::execute(m_db,
-                QStringLiteral("UPDATE coleira_planejamento_equipe SET Status_Registro = 'INATIVO' "
-                               "WHERE Id_Coleira_Planejamento_Equipe = :k"),
-                {{QStringLiteral("k"), idPlano}});
-    db::execute(m_db,
-                QStringLiteral("UPDATE Coleira_Distrito SET Qt_Coleira_despencada_equipe = "
-                               "COALESCE(Qt_Coleira_despencada_equipe, 0) - :q WHERE Id_Coleira_Distrito = :id"),
-                {{QStringLiteral("q"), quantidade}, {QStringLiteral("id"), distribuicao}});
-    t.commit();
+    db::save(m_db, [&] {
+        db::Query q(m_db, QStringLiteral("SELECT Id_Coleira_Distrito, Qt_Coleira FROM coleira_planejamento_equipe "
+                                         "WHERE Id_Coleira_Planejamento_Equipe = :k AND UPPER(Status_Registro) = 'ATIVO'"));
+        q.bind(QStringLiteral("k"), idPlano).exec();
+        // Once: a row already made inactive gives nothing back again.
+        if (!q.next())
+            return;
+        const QVariant distribuicao = q.value(0);
+        const int quantidade = q.value(1).toInt();
+        db::execute(m_db,
+                    QStringLiteral("UPDATE coleira_planejamento_equipe SET Status_Registro = 'INATIVO' "
+                                   "WHERE Id_Coleira_Planejamento_Equipe = :k"),
+                    {{QStringLiteral("k"), idPlano}});
+        db::execute(m_db,
+                    QStringLiteral("UPDATE Coleira_Distrito SET Qt_Coleira_despencada_equipe = "
+                                   "COALESCE(Qt_Coleira_despencada_equipe, 0) - :q WHERE Id_Coleira_Distrito = :id"),
+                    {{QStringLiteral("q"), quantidade}, {QStringLiteral("id"), distribuicao}});
+    });
 }
 
 // ------------------------------------------------------------------ the tab
@@ -325,7 +324,7 @@ void AbaPlanejamento::carregarLotes()
     try {
         m_livres = m_plano.distribuicoes();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, m_hub);
+        ui::showDbError(e, m_hub);
     }
     for (int i = 0; i < m_livres.size(); ++i)
         dblLote->addItem(m_livres.at(i).texto, i);
@@ -360,7 +359,7 @@ void AbaPlanejamento::carregarPlano(const ConsultaPlanejamento &c)
             }
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, m_hub);
+        ui::showDbError(e, m_hub);
     }
     dbgPrincipal->setSortingEnabled(true);
 }
@@ -389,7 +388,7 @@ void AbaPlanejamento::equipeAceita()
         resumir(codigo.toInt());
         m_hub->mkeDescriaoACE->setText(gEquipeLote.nome);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, m_hub);
+        ui::showDbError(e, m_hub);
     }
 }
 
@@ -413,7 +412,7 @@ void AbaPlanejamento::linhaMudou(int row)
         resumir(equipe->text().trimmed().toInt());
         m_hub->mkeDescriaoACE->setText(gEquipeLote.nome);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, m_hub);
+        ui::showDbError(e, m_hub);
     }
 }
 
@@ -527,7 +526,7 @@ void AbaPlanejamento::GravarClick()
         c = m_plano.checar(d, edtQtColeira->text(), m_hub->mkeCodACE->text(), edtQtColeiraGrande->text().trimmed().isEmpty(),
                            edtQtColeiraMedia->text().trimmed().isEmpty(), edtQtColeiraPequena->text().trimmed().isEmpty());
     } catch (const db::DbError &e) {
-        c.mensagem = e.message();
+        c.mensagem = ui::dbErrorText(e);
     }
     if (!c.mensagem.isEmpty()) {
         recusar(c);
@@ -622,32 +621,32 @@ void AbaPlanejamento::FiltrarClick()
 
 void transferirBanco(const QSqlDatabase &db, int origem, int destino, const QtdLote &q, const QDate &liberacao, int usuario)
 {
-    db::Transaction t(db);
-    const QDateTime agora = db::serverNow(db);
-    const QString insert = QStringLiteral(
-        "INSERT INTO coleira_banco (id_coleira_banco, nridedis, Qt_Coleira, Qt_Coleiro_Grande, Qt_Coleira_Media, "
-        "Qt_Coleira_Pequena, Qt_Coleira_Grande_Pronta, Qt_Coleira_Media_Pronta, Qt_Coleira_Pequena_Pronta, Status_Registro, "
-        "Data_Leberacao, Operacao, InseridoPor, InseridoEm, CodDistritoAtrual, CodDistritoAnterior) VALUES "
-        "(:k, :d, 0, 0, 0, 0, :g, :m, :p, 'ATIVO', :lib, :op, :por, :em, :atual, :anterior)");
-    const auto linha = [&](int distrito, int sinal, const char *operacao) {
-        db::insertWithNextKey(db, QStringLiteral("coleira_banco"), QStringLiteral("id_coleira_banco"), {}, {}, [&](qint64 k) {
-            db::execute(db, insert,
-                        {{QStringLiteral("k"), k},
-                         {QStringLiteral("d"), distrito},
-                         {QStringLiteral("g"), sinal * q.g},
-                         {QStringLiteral("m"), sinal * q.m},
-                         {QStringLiteral("p"), sinal * q.p},
-                         {QStringLiteral("lib"), QDateTime(liberacao, QTime(0, 0))},
-                         {QStringLiteral("op"), QString::fromLatin1(operacao)},
-                         {QStringLiteral("por"), usuario},
-                         {QStringLiteral("em"), agora},
-                         {QStringLiteral("atual"), distrito},
-                         {QStringLiteral("anterior"), origem}});
-        });
-    };
-    linha(origem, -1, "Trans. distrito debito");
-    linha(destino, 1, "Trans. distrito credito");
-    t.commit();
+    db::save(db, [&] {
+        const QDateTime agora = db::serverNow(db);
+        const QString insert = QStringLiteral(
+            "INSERT INTO coleira_banco (id_coleira_banco, nridedis, Qt_Coleira, Qt_Coleiro_Grande, Qt_Coleira_Media, "
+            "Qt_Coleira_Pequena, Qt_Coleira_Grande_Pronta, Qt_Coleira_Media_Pronta, Qt_Coleira_Pequena_Pronta, Status_Registro, "
+            "Data_Leberacao, Operacao, InseridoPor, InseridoEm, CodDistritoAtrual, CodDistritoAnterior) VALUES "
+            "(:k, :d, 0, 0, 0, 0, :g, :m, :p, 'ATIVO', :lib, :op, :por, :em, :atual, :anterior)");
+        const auto linha = [&](int distrito, int sinal, const char *operacao) {
+            db::insertWithNextKey(db, QStringLiteral("coleira_banco"), QStringLiteral("id_coleira_banco"), {}, {}, [&](qint64 k) {
+                db::execute(db, insert,
+                            {{QStringLiteral("k"), k},
+                             {QStringLiteral("d"), distrito},
+                             {QStringLiteral("g"), sinal * q.g},
+                             {QStringLiteral("m"), sinal * q.m},
+                             {QStringLiteral("p"), sinal * q.p},
+                             {QStringLiteral("lib"), QDateTime(liberacao, QTime(0, 0))},
+                             {QStringLiteral("op"), QString::fromLatin1(operacao)},
+                             {QStringLiteral("por"), usuario},
+                             {QStringLiteral("em"), agora},
+                             {QStringLiteral("atual"), distrito},
+                             {QStringLiteral("anterior"), origem}});
+            });
+        };
+        linha(origem, -1, "Trans. distrito debito");
+        linha(destino, 1, "Trans. distrito credito");
+    });
 }
 
 AbaBanco::AbaBanco(TfrmDistribuicaoColeiraEquipe *hub, QSqlDatabase db) : QObject(hub), m_hub(hub), m_db(db)
@@ -667,7 +666,8 @@ AbaBanco::AbaBanco(TfrmDistribuicaoColeiraEquipe *hub, QSqlDatabase db) : QObjec
     cbbDistrito->setObjectName(QStringLiteral("cbbDistritoBanco"));
     try {
         cbbDistrito->addItems(itensDistritos(db));
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, hub);
     }
     cbbDistrito->setCurrentIndex(-1);
     bmpBancoLocalizar = novoBotao(selecione, QStringLiteral("bmpBancoLocalizar"), QStringLiteral("Localizar..."));
@@ -811,7 +811,7 @@ void AbaBanco::GravarClick()
                         {edtBancoFracinadaG->value(), edtBancoFracinadaM->value(), edtBancoFracinadaP->value()},
                         dtpBancoLiberacao->date(), shell::ctx::cdauxsan());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, m_hub);
+        ui::showDbError(e, m_hub);
         return;
     }
     for (QSpinBox *s : {edtBancoFracinadaP, edtBancoFracinadaM, edtBancoFracinadaG})

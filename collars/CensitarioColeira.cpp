@@ -3,9 +3,10 @@
 #include "collars/CollarForms.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/ComboLists.h"
 #include "shell/Context.h"
 
@@ -164,7 +165,7 @@ void TfrmCensitarioColeira::carregarDistritos()
                              central ? QVariantMap() : QVariantMap{{QStringLiteral("d"), gNridedis.trimmed()}},
                              QStringLiteral("codLMV"), QStringLiteral("Descricao"));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -184,7 +185,7 @@ void TfrmCensitarioColeira::listar(bool todosDistritos)
             dataset()->open(m_db, selecao() + QStringLiteral("AND numdistrito = :d ORDER BY %1").arg(m_v.colunaNumero),
                             {{QStringLiteral("i"), shell::ctx::numinca()}, {QStringLiteral("d"), distritoLogado()}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -194,7 +195,7 @@ void TfrmCensitarioColeira::Novo()
     try {
         dataset()->open(m_db, selecao() + QStringLiteral("AND 1 = 0"), {{QStringLiteral("i"), shell::ctx::numinca()}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     dataset()->append();
@@ -254,21 +255,21 @@ void TfrmCensitarioColeira::Gravar()
     storeFields();
     const bool novo = dataset()->state() == shell::CachedDataset::Insert;
     try {
-        db::Transaction t(m_db);
-        if (novo) {
-            dataset()->setValue(QStringLiteral("NumInca"), shell::ctx::numinca());
-            dataset()->setValue(QStringLiteral("NumDistrito"), distrito);
-            // Numbered within the district and the survey.
-            db::insertWithNextKey(m_db, m_v.tabela, m_v.colunaNumero, QStringLiteral("numdistrito = :d AND numinca = :i"),
-                                  {{QStringLiteral("d"), distrito}, {QStringLiteral("i"), shell::ctx::numinca()}},
-                                  [&](qint64 key) {
-                                      dataset()->setValue(m_v.colunaNumero, key);
-                                      dataset()->applyPending(m_db);
-                                  });
-        } else {
-            dataset()->applyPending(m_db);
-        }
-        t.commit();
+        db::save(m_db, [&] {
+            if (novo) {
+                dataset()->setValue(QStringLiteral("NumInca"), shell::ctx::numinca());
+                dataset()->setValue(QStringLiteral("NumDistrito"), distrito);
+                // Numbered within the district and the survey.
+                db::insertWithNextKey(m_db, m_v.tabela, m_v.colunaNumero, QStringLiteral("numdistrito = :d AND numinca = :i"),
+                                      {{QStringLiteral("d"), distrito}, {QStringLiteral("i"), shell::ctx::numinca()}},
+                                      [&](qint64 key) {
+                                          dataset()->setValue(m_v.colunaNumero, key);
+                                          dataset()->applyPending(m_db);
+                                      });
+            } else {
+                dataset()->applyPending(m_db);
+            }
+        });
     } catch (const db::DbError &) {
         if (novo)
             dataset()->setValue(m_v.colunaNumero, QVariant());
@@ -309,7 +310,7 @@ void TfrmCensitarioColeira::Deletar()
                                   .arg(m_v.tabela, m_v.colunaNumero),
                         chave);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     Atualizar();
 }

@@ -3,6 +3,7 @@
 #include "collars/CollarForms.h"
 #include "collars/CollarLedger.h"
 #include "platform/db/Query.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -125,7 +126,7 @@ void TfrmColeira_Ajuste::AjustarClick()
         mostrarRecusa(r, ui::Kind::Warning, this);
         return;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     atualizarHub();

@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -208,7 +209,7 @@ void TfrmColeiraEquipe::mkeCodACEExit()
             esquecerEquipe();
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -228,7 +229,7 @@ void TfrmColeiraEquipe::carregaGrid()
             for (int t = 0; t < 3; ++t)
                 stgPrincipal->item(l + 1, t + 1)->setText(QString::number((*linhas[l])[t]));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -253,7 +254,7 @@ void TfrmColeiraEquipe::conferirQuantidade(int tamanho)
         s->setValue(0);
         m_conferindo = false;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -292,7 +293,7 @@ void TfrmColeiraEquipe::GravarClick()
         recusar(r.texto(), campo(r.tamanho() < 0 ? Pequena : r.tamanho()));
         return;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     atualizarHub();

@@ -3,13 +3,14 @@
 #include "collars/CollarForms.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "platform/system/TypedDate.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Context.h"
 #include "platform/ui/DateField.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -188,31 +189,31 @@ qint64 LotesEquipe::linhaPlano(const EquipeLote &e, const QVariant &lote, const 
 
 qint64 LotesEquipe::devolver(const EquipeLote &e, const QVariant &lote, const QtdLote &q)
 {
-    db::Transaction t(m_db);
-    const qint64 plano = linhaPlano(e, lote, q, QStringLiteral("Devolucao"), 1);
-    const QDateTime agora = db::serverNow(m_db);
-    db::insertWithNextKey(m_db, QStringLiteral("coleira_banco"), QStringLiteral("id_coleira_banco"), {}, {}, [&](qint64 chave) {
-        db::execute(m_db,
-                    QStringLiteral("INSERT INTO coleira_banco (id_coleira_banco, Id_Coleira_Planejamento_Equipe, "
-                                   "Id_Coleira_Distrito, cdauxsan, nridedis, Qt_Coleira, Qt_Coleiro_Grande, Qt_Coleira_Media, "
-                                   "Qt_Coleira_Pequena, Status_Registro, Qt_Coleira_Grande_Pronta, Qt_Coleira_Media_Pronta, "
-                                   "Qt_Coleira_Pequena_Pronta, Operacao, InseridoPor, InseridoEm, Id_Coleira_Lote, "
-                                   "Data_Leberacao, CodDistritoAtrual) VALUES (:k, :plano, :dist, :eq, :d, 0, 0, 0, 0, 'ATIVO', "
-                                   ":g, :m, :p, 'Devolucao', :por, :em, :lote, :em, :d)"),
-                    {{QStringLiteral("k"), chave},
-                     {QStringLiteral("plano"), plano},
-                     {QStringLiteral("dist"), e.idColeiraDistrito},
-                     {QStringLiteral("eq"), e.codigo},
-                     {QStringLiteral("d"), m_distrito},
-                     {QStringLiteral("g"), q.g},
-                     {QStringLiteral("m"), q.m},
-                     {QStringLiteral("p"), q.p},
-                     {QStringLiteral("por"), m_usuario},
-                     {QStringLiteral("em"), agora},
-                     {QStringLiteral("lote"), lote}});
+    return db::save(m_db, [&] {
+        const qint64 plano = linhaPlano(e, lote, q, QStringLiteral("Devolucao"), 1);
+        const QDateTime agora = db::serverNow(m_db);
+        db::insertWithNextKey(m_db, QStringLiteral("coleira_banco"), QStringLiteral("id_coleira_banco"), {}, {}, [&](qint64 chave) {
+            db::execute(m_db,
+                        QStringLiteral("INSERT INTO coleira_banco (id_coleira_banco, Id_Coleira_Planejamento_Equipe, "
+                                       "Id_Coleira_Distrito, cdauxsan, nridedis, Qt_Coleira, Qt_Coleiro_Grande, Qt_Coleira_Media, "
+                                       "Qt_Coleira_Pequena, Status_Registro, Qt_Coleira_Grande_Pronta, Qt_Coleira_Media_Pronta, "
+                                       "Qt_Coleira_Pequena_Pronta, Operacao, InseridoPor, InseridoEm, Id_Coleira_Lote, "
+                                       "Data_Leberacao, CodDistritoAtrual) VALUES (:k, :plano, :dist, :eq, :d, 0, 0, 0, 0, 'ATIVO', "
+                                       ":g, :m, :p, 'Devolucao', :por, :em, :lote, :em, :d)"),
+                        {{QStringLiteral("k"), chave},
+                         {QStringLiteral("plano"), plano},
+                         {QStringLiteral("dist"), e.idColeiraDistrito},
+                         {QStringLiteral("eq"), e.codigo},
+                         {QStringLiteral("d"), m_distrito},
+                         {QStringLiteral("g"), q.g},
+                         {QStringLiteral("m"), q.m},
+                         {QStringLiteral("p"), q.p},
+                         {QStringLiteral("por"), m_usuario},
+                         {QStringLiteral("em"), agora},
+                         {QStringLiteral("lote"), lote}});
+        });
+        return plano;
     });
-    t.commit();
-    return plano;
 }
 
 qint64 LotesEquipe::registrarPerda(const EquipeLote &e, const QVariant &lote, const QtdLote &q)
@@ -312,8 +313,9 @@ void TfrmColeirasLoteBase::depoisDeGravar()
         if (gEquipeLote.idColeiraDistrito.isNull())
             gEquipeLote.idColeiraDistrito = distribuicao;
         memInformacao->setPlainText(gEquipeLote.resumo);
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
         // The summary is shown again by the hub; the movement is saved.
+        ui::showDbError(e, this);
     }
     ui::dialogs().warning(lote::Sucesso, {}, this);
     accept();
@@ -377,7 +379,7 @@ void TfrmColeirasDevolucao::DevolverClick()
     try {
         m_lotes.devolver(gEquipeLote, dblLote->currentData(), q);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     depoisDeGravar();
@@ -423,7 +425,7 @@ void TfrmColeirasPerdas::RegistrarPerdaClick()
     try {
         m_lotes.registrarPerda(e, dblLote->currentData(), q);
     } catch (const db::DbError &err) {
-        ui::dialogs().error(err.message(), {}, this);
+        ui::showDbError(err, this);
         return;
     }
     depoisDeGravar();

@@ -4,6 +4,7 @@
 #include "collars/RegistroLotes.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -109,7 +110,7 @@ void TfrmColeirasRecebeDistrito::carregarCentral()
         if (!lista.isEmpty())
             dbgNivelCentral->selectRow(0);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -128,7 +129,7 @@ void TfrmColeirasRecebeDistrito::carregarDoacoes()
         if (!lista.isEmpty())
             dbgDistrito->selectRow(0);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -156,7 +157,7 @@ void TfrmColeirasRecebeDistrito::ConfirmarClick()
         central ? carregarCentral() : carregarDoacoes();
         return;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     if (central) {

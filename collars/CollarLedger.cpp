@@ -3,6 +3,7 @@
 #include "platform/db/Failure.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
+#include "platform/db/Save.h"
 #include "platform/db/Transaction.h"
 #include "platform/system/TypedDate.h"
 #include "shell/Context.h"
@@ -163,24 +164,12 @@ CollarLedger CollarLedger::doContexto(const QSqlDatabase &db)
 
 template <typename F> auto CollarLedger::emMovimento(F &&f) const
 {
-    using R = std::invoke_result_t<F>;
     if (db::Transaction::isOpenOn(m_db.connectionName())) {
         // Inside the caller's transaction: a refusal undoes this movement only.
         return db::Transaction::nested(m_db, std::forward<F>(f));
     }
     // A movement of its own runs again whole when it met another desktop.
-    return db::retrying(m_db, [&] {
-        db::Transaction t(m_db);
-        db::lockedReadsCommitted(m_db);
-        if constexpr (std::is_void_v<R>) {
-            f();
-            t.commit();
-        } else {
-            R r = f();
-            t.commit();
-            return r;
-        }
-    });
+    return db::save(m_db, std::forward<F>(f), db::Reads::LockedCommitted);
 }
 
 namespace {
@@ -549,6 +538,8 @@ QPair<qint64, qint64> CollarLedger::perdaDevolucao(int equipe, const Coleiras &p
                                     "para proseguir.\rA operação não pode ser realizada."),
                      Pequena);
     return emMovimento([&] {
+        // A team of the district, named as such before any balance is read.
+        checarEquipe(m_db, m_nridedis, equipe);
         // The locks in the order of every movement: the district's stock
         // (which a return raises), then the team's row.
         const bool temEstoque = devolucao.zerado() || lerSaldo(m_db, m_nridedis, false, 0).has_value();

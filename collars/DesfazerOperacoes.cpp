@@ -5,6 +5,7 @@
 #include "collars/DistColeiraEquipePesq.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -118,7 +119,7 @@ void TfrmDesfazerOperacoes::mkeCodACEExit()
         }
         mkeDescriaoACE->setText(u ? u->nome : QString());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -147,7 +148,7 @@ void TfrmDesfazerOperacoes::PesquisarOperacaoClick()
         if (!lista.isEmpty())
             DBGrid1->selectRow(0);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -170,7 +171,7 @@ void TfrmDesfazerOperacoes::ExcluirOperacaoClick()
             PesquisarOperacaoClick();
         return;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     PesquisarOperacaoClick();

@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -284,7 +285,7 @@ void TfrmDistribuicaoColeiraEquipe::atualizarGridColeiraSaldo()
             dbgColeiraSaldo->selectRow(selecionar);
     } catch (const db::DbError &e) {
         dbgColeiraSaldo->setUpdatesEnabled(true);
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -367,7 +368,7 @@ void TfrmDistribuicaoColeiraEquipe::RelHistoricoEquipeExecute()
         auto rel = relatorioHistoricoEquipe(m_db, distrito.toInt(), equipe.toInt());
         rel->preview(this);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 

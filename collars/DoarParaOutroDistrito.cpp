@@ -4,6 +4,7 @@
 #include "collars/RegistroLotes.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -74,7 +75,7 @@ void TfrmDoarParaOutroDistrito::FormShow()
         for (int t = 0; t < 3; ++t)
             dbgSaldo->setItem(0, t, new QTableWidgetItem(QString::number(m_mostrado[t])));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -122,7 +123,7 @@ void TfrmDoarParaOutroDistrito::EnviarClick()
         FormShow();
         return;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     ui::dialogs().confirm(mensagem::SucessoOperacao, ui::Ok, ui::Ok, {}, this);

@@ -6,6 +6,7 @@
 #include "collars/DistColeiraEquipePesq.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -124,7 +125,7 @@ void TfrmExcluiLiberacaoEquipe::listar()
         if (!lista.isEmpty())
             dbgPrincipal->selectRow(0);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -147,7 +148,7 @@ void TfrmExcluiLiberacaoEquipe::DesfazerLiberacaoClick()
             listar();
         return;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     listar();

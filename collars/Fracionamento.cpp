@@ -1,7 +1,7 @@
 #include "collars/Fracionamento.h"
 
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 
 #include <QRegularExpression>
 
@@ -135,16 +135,16 @@ void IndicesColeira::gravar(const QString &pequena, const QString &media, const 
 {
     const Indices i = checar(pequena, media, grande);
     const int v[3] = {i.p, i.m, i.g};
-    db::Transaction tr(m_db);
-    for (int t = 0; t < 3; ++t) {
-        const QVariantMap b{{QStringLiteral("n"), nome(t, m_nridedis)}, {QStringLiteral("v"), textoIndice(v[t])}};
-        db::Query u(m_db, QStringLiteral("UPDATE parametro SET valor_parametro = :v WHERE nome_parametro = :n"));
-        u.bind(b).exec();
-        // A district that never had its indices gets them now.
-        if (u.numRowsAffected() <= 0)
-            db::execute(m_db, QStringLiteral("INSERT INTO parametro (nome_parametro, valor_parametro) VALUES (:n, :v)"), b);
-    }
-    tr.commit();
+    db::save(m_db, [&] {
+        for (int t = 0; t < 3; ++t) {
+            const QVariantMap b{{QStringLiteral("n"), nome(t, m_nridedis)}, {QStringLiteral("v"), textoIndice(v[t])}};
+            db::Query u(m_db, QStringLiteral("UPDATE parametro SET valor_parametro = :v WHERE nome_parametro = :n"));
+            u.bind(b).exec();
+            // A district that never had its indices gets them now.
+            if (u.numRowsAffected() <= 0)
+                db::execute(m_db, QStringLiteral("INSERT INTO parametro (nome_parametro, valor_parametro) VALUES (:n, :v)"), b);
+        }
+    });
 }
 
 } // namespace murva::collars

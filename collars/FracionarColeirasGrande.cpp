@@ -4,6 +4,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -137,8 +138,9 @@ void TfrmFracionarColeirasGrande::QtColeiraKeyUp()
         const Indices i = IndicesColeira(m_db, distritoLogado()).ler();
         if (const auto d = divisaoAutomatica(*n, i.p, i.m, i.g))
             mostrar(*d, true);
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
         // the fields stay as they were
+        ui::showDbError(e, this);
     }
 }
 
@@ -223,7 +225,7 @@ void TfrmFracionarColeirasGrande::FracionarClick()
         mostrarRecusa(r, ui::Kind::Warning, this);
         return;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     atualizarHub();
@@ -302,7 +304,7 @@ void TfrmExcluirFracionamento::listar()
         if (r)
             dbgPrincipal->selectRow(0);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -324,7 +326,7 @@ void TfrmExcluirFracionamento::ExcluirClick()
         listar();
         return;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     listar();
@@ -379,7 +381,7 @@ void TfrmColeiraIndices::FormShow()
         mkeMedia->setText(textoIndice(i.m));
         mkeGrande->setText(textoIndice(i.g));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -409,7 +411,7 @@ void TfrmColeiraIndices::AlterarClick()
         mostrarRecusa(r, ui::Kind::Warning, this);
         return;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     ui::dialogs().information(mensagem::SucessoOperacao, {}, this);

@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -143,7 +144,8 @@ void TfrmPerdaDevolucao::FormShow()
     QDate hoje = QDate::currentDate();
     try {
         hoje = db::serverNow(m_db).date();
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this);
     }
     dtpDataPerda->setDate(hoje);
     dtpDataDevolucao->setDate(hoje);
@@ -166,7 +168,7 @@ void TfrmPerdaDevolucao::mkeCodACEExit()
         if (u && !u->nome.isEmpty())
             mkeDescriaoACE->setText(u->nome);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -208,7 +210,7 @@ void TfrmPerdaDevolucao::GravarClick()
         mostrarRecusa(r, ui::Kind::Warning, this);
         return;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     atualizarHub();

@@ -5,6 +5,7 @@
 #include "platform/ui/DataActionList.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -305,7 +306,7 @@ void TfrmRegistroColeira::Atualizar()
     try {
         mostrarLotes(m_registro.lotes());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -335,7 +336,7 @@ void TfrmRegistroColeira::Gravar()
         return;
     } catch (const db::DbError &e) {
         // Rolled back: the form keeps what was typed, still in edit.
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     const bool novo = m_estado == Estado::Inclusao;
@@ -426,7 +427,7 @@ void TfrmRegistroColeira::carregarLotesDisponiveis()
         for (const LoteDisponivel &l : m_registro.lotesDisponiveis())
             cbbLoteQuantidade->addItem(l.texto(), l.id);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     cbbLoteQuantidade->setCurrentIndex(-1);
 }
@@ -449,7 +450,7 @@ void TfrmRegistroColeira::carregarDistribuicoes(int codDistrito)
         if (!lista.isEmpty())
             dbgDistribuicao->selectRow(0);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     dbgDistribuicao->horizontalHeader()->setSortIndicator(coluna, ordem);
     dbgDistribuicao->setSortingEnabled(true);
@@ -472,7 +473,7 @@ void TfrmRegistroColeira::DistribuirClick()
         mostrarRecusa(r, ui::Kind::Warning, this);
         return;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     carregarDistribuicoes(0);
@@ -507,7 +508,7 @@ void TfrmRegistroColeira::DesfazerClick()
         mostrarRecusa(rec, ui::Kind::Warning, this);
         return;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     carregarDistribuicoes(cbbDistritoFiltro->currentText() == kTodos ? 0 : distrito);
@@ -532,7 +533,7 @@ void TfrmRegistroColeira::RelatorioClick()
     try {
         TfrmRelColeiraDistribuicaoDistrito::montar(m_db)->preview(this);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -541,7 +542,7 @@ void TfrmRegistroColeira::ImprimirClick()
     try {
         TfrmRegistroColeiraRelSES::montar(m_db)->preview(this);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -666,7 +667,7 @@ void TfrmRegistroColeiraPesquisa::PesquisarClick()
     try {
         m_achados = m_registroLotes.pesquisar(cbbCampo->currentIndex(), edtParametro->text());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     dbgResultado->setRowCount(int(m_achados.size()));

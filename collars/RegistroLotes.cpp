@@ -4,7 +4,7 @@
 #include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 
 namespace murva::collars {
 
@@ -97,41 +97,41 @@ qint64 RegistroLotes::gravarLote(const Lote &lote)
                               {QStringLiteral("recebimento"), QDateTime(lote.recebimento.date(), QTime(0, 0))},
                               {QStringLiteral("recebida"), recebida},
                               {QStringLiteral("ativo"), kAtivo}};
-    db::Transaction t(m_db);
-    qint64 id = lote.id;
-    if (id == 0) {
-        id = db::insertRowUnderNextKey(m_db, QStringLiteral("coleira_lote"), QStringLiteral("Id_Coleira_Lote"),
-                                       {{QStringLiteral("Numero_Lote"), valores.value(QStringLiteral("numero"))},
-                                        {QStringLiteral("Fabricante"), valores.value(QStringLiteral("fabricante"))},
-                                        {QStringLiteral("Data_Recebimento"), valores.value(QStringLiteral("recebimento"))},
-                                        {QStringLiteral("Data_Validade"), valores.value(QStringLiteral("validade"))},
-                                        {QStringLiteral("Qt_Coleira_recebida"), recebida},
-                                        {QStringLiteral("Qt_Coleira_dispencada"), 0},
-                                        {QStringLiteral("Status_Registro"), kAtivo}});
-    } else {
-        QVariantMap v = valores;
-        v.insert(QStringLiteral("id"), id);
-        v.remove(QStringLiteral("ativo"));
-        // The received count may not fall below what was distributed, as it
-        // stands when the statement runs.
-        db::Query u(m_db, QStringLiteral("UPDATE coleira_lote SET Numero_Lote = :numero, Fabricante = :fabricante, "
-                                         "Data_Recebimento = :recebimento, Data_Validade = :validade, "
-                                         "Qt_Coleira_recebida = :recebida WHERE Id_Coleira_Lote = :id "
-                                         "AND coalesce(Qt_Coleira_dispencada, 0) <= :recebida"));
-        u.bind(v).exec();
-        if (u.numRowsAffected() <= 0) {
-            const int usada = db::scalar(m_db, QStringLiteral("SELECT coalesce(Qt_Coleira_dispencada, 0) FROM coleira_lote "
-                                                              "WHERE Id_Coleira_Lote = :id"),
-                                         {{QStringLiteral("id"), id}})
-                                  .toInt();
-            throw Recusa(QStringLiteral("Você tem %1 coleiras sendo utilizada.\r A quantidade utilizada não pode ser "
-                                        "maior que a recebida.")
-                             .arg(usada),
-                         CampoQuantidade);
+    return db::save(m_db, [&] {
+        qint64 id = lote.id;
+        if (id == 0) {
+            id = db::insertRowUnderNextKey(m_db, QStringLiteral("coleira_lote"), QStringLiteral("Id_Coleira_Lote"),
+                                           {{QStringLiteral("Numero_Lote"), valores.value(QStringLiteral("numero"))},
+                                            {QStringLiteral("Fabricante"), valores.value(QStringLiteral("fabricante"))},
+                                            {QStringLiteral("Data_Recebimento"), valores.value(QStringLiteral("recebimento"))},
+                                            {QStringLiteral("Data_Validade"), valores.value(QStringLiteral("validade"))},
+                                            {QStringLiteral("Qt_Coleira_recebida"), recebida},
+                                            {QStringLiteral("Qt_Coleira_dispencada"), 0},
+                                            {QStringLiteral("Status_Registro"), kAtivo}});
+        } else {
+            QVariantMap v = valores;
+            v.insert(QStringLiteral("id"), id);
+            v.remove(QStringLiteral("ativo"));
+            // The received count may not fall below what was distributed, as it
+            // stands when the statement runs.
+            db::Query u(m_db, QStringLiteral("UPDATE coleira_lote SET Numero_Lote = :numero, Fabricante = :fabricante, "
+                                             "Data_Recebimento = :recebimento, Data_Validade = :validade, "
+                                             "Qt_Coleira_recebida = :recebida WHERE Id_Coleira_Lote = :id "
+                                             "AND coalesce(Qt_Coleira_dispencada, 0) <= :recebida"));
+            u.bind(v).exec();
+            if (u.numRowsAffected() <= 0) {
+                const int usada = db::scalar(m_db, QStringLiteral("SELECT coalesce(Qt_Coleira_dispencada, 0) FROM coleira_lote "
+                                                                  "WHERE Id_Coleira_Lote = :id"),
+                                             {{QStringLiteral("id"), id}})
+                                      .toInt();
+                throw Recusa(QStringLiteral("Você tem %1 coleiras sendo utilizada.\r A quantidade utilizada não pode ser "
+                                            "maior que a recebida.")
+                                 .arg(usada),
+                             CampoQuantidade);
+            }
         }
-    }
-    t.commit();
-    return id;
+        return id;
+    });
 }
 
 QString RegistroLotes::impedimentoExclusao(qint64 id) const
@@ -149,13 +149,13 @@ QString RegistroLotes::impedimentoExclusao(qint64 id) const
 
 void RegistroLotes::excluirLote(qint64 id)
 {
-    db::Transaction t(m_db);
-    const QString impedimento = impedimentoExclusao(id);
-    if (!impedimento.isEmpty())
-        throw Recusa(impedimento);
-    db::execute(m_db, QStringLiteral("UPDATE coleira_lote SET Status_Registro = :inativo WHERE Id_Coleira_Lote = :id"),
-                {{QStringLiteral("inativo"), kInativo}, {QStringLiteral("id"), id}});
-    t.commit();
+    db::save(m_db, [&] {
+        const QString impedimento = impedimentoExclusao(id);
+        if (!impedimento.isEmpty())
+            throw Recusa(impedimento);
+        db::execute(m_db, QStringLiteral("UPDATE coleira_lote SET Status_Registro = :inativo WHERE Id_Coleira_Lote = :id"),
+                    {{QStringLiteral("inativo"), kInativo}, {QStringLiteral("id"), id}});
+    });
 }
 
 QList<LoteDisponivel> RegistroLotes::lotesDisponiveis() const
@@ -213,31 +213,31 @@ qint64 RegistroLotes::distribuir(qint64 idLote, int codDistrito, const QString &
     if (!ok || n <= 0)
         throw Recusa(QStringLiteral("Informe a quantidade!"), 2);
 
-    db::Transaction t(m_db);
-    db::Query u(m_db, QStringLiteral("UPDATE coleira_lote SET Qt_Coleira_dispencada = coalesce(Qt_Coleira_dispencada, 0) + :q "
-                                     "WHERE Id_Coleira_Lote = :id AND Status_Registro = :ativo "
-                                     "AND coalesce(Qt_Coleira_recebida, 0) >= coalesce(Qt_Coleira_dispencada, 0) + :q"));
-    u.bind(QStringLiteral("q"), n).bind(QStringLiteral("id"), idLote).bind(QStringLiteral("ativo"), kAtivo).exec();
-    if (u.numRowsAffected() <= 0)
-        throw Recusa(kNaoSuficiente, 2);
-    const QString quando = agora().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const qint64 id = db::insertWithNextKey(
-        m_db, QStringLiteral("Coleira_Distrito"), QStringLiteral("Id_Coleira_Distrito"), {}, {}, [&](qint64 key) {
-            db::execute(m_db,
-                        QStringLiteral("INSERT INTO Coleira_Distrito (Id_Coleira_Distrito, CodDistrito, Quantidade_Coleira, "
-                                       "Data_Disponivel, Status_Registro, Qt_Coleira_despencada_equipe) VALUES "
-                                       "(:id, :d, :q, :quando, :ativo, 0)"),
-                        {{QStringLiteral("id"), key},
-                         {QStringLiteral("d"), codDistrito},
-                         {QStringLiteral("q"), n},
-                         {QStringLiteral("quando"), quando},
-                         {QStringLiteral("ativo"), kAtivo}});
-        });
-    db::execute(m_db, QStringLiteral("INSERT INTO Coleira_Lote_Coleira_Distrito (Id_Coleira_Distrito, id_coleira_lote) "
-                                     "VALUES (:id, :lote)"),
-                {{QStringLiteral("id"), id}, {QStringLiteral("lote"), idLote}});
-    t.commit();
-    return id;
+    return db::save(m_db, [&] {
+        db::Query u(m_db, QStringLiteral("UPDATE coleira_lote SET Qt_Coleira_dispencada = coalesce(Qt_Coleira_dispencada, 0) + :q "
+                                         "WHERE Id_Coleira_Lote = :id AND Status_Registro = :ativo "
+                                         "AND coalesce(Qt_Coleira_recebida, 0) >= coalesce(Qt_Coleira_dispencada, 0) + :q"));
+        u.bind(QStringLiteral("q"), n).bind(QStringLiteral("id"), idLote).bind(QStringLiteral("ativo"), kAtivo).exec();
+        if (u.numRowsAffected() <= 0)
+            throw Recusa(kNaoSuficiente, 2);
+        const QString quando = agora().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const qint64 id = db::insertWithNextKey(
+            m_db, QStringLiteral("Coleira_Distrito"), QStringLiteral("Id_Coleira_Distrito"), {}, {}, [&](qint64 key) {
+                db::execute(m_db,
+                            QStringLiteral("INSERT INTO Coleira_Distrito (Id_Coleira_Distrito, CodDistrito, Quantidade_Coleira, "
+                                           "Data_Disponivel, Status_Registro, Qt_Coleira_despencada_equipe) VALUES "
+                                           "(:id, :d, :q, :quando, :ativo, 0)"),
+                            {{QStringLiteral("id"), key},
+                             {QStringLiteral("d"), codDistrito},
+                             {QStringLiteral("q"), n},
+                             {QStringLiteral("quando"), quando},
+                             {QStringLiteral("ativo"), kAtivo}});
+            });
+        db::execute(m_db, QStringLiteral("INSERT INTO Coleira_Lote_Coleira_Distrito (Id_Coleira_Distrito, id_coleira_lote) "
+                                         "VALUES (:id, :lote)"),
+                    {{QStringLiteral("id"), id}, {QStringLiteral("lote"), idLote}});
+        return id;
+    });
 }
 
 QString RegistroLotes::impedimentoDesfazer(qint64 idDistribuicao) const
@@ -263,25 +263,25 @@ QString RegistroLotes::impedimentoDesfazer(qint64 idDistribuicao) const
 
 void RegistroLotes::desfazerDistribuicao(qint64 idDistribuicao)
 {
-    db::Transaction t(m_db);
-    const QString impedimento = impedimentoDesfazer(idDistribuicao);
-    if (!impedimento.isEmpty())
-        throw Recusa(impedimento);
-    // Applies once: only a live, unconfirmed distribution is undone.
-    db::Query u(m_db, QStringLiteral("UPDATE Coleira_Distrito SET Status_Registro = :inativo WHERE Id_Coleira_Distrito = :id "
-                                     "AND Status_Registro = :ativo AND confirma_recebimento_distrito IS NULL"));
-    u.bind(QStringLiteral("inativo"), kInativo)
-        .bind(QStringLiteral("ativo"), kAtivo)
-        .bind(QStringLiteral("id"), idDistribuicao)
-        .exec();
-    if (u.numRowsAffected() <= 0)
-        throw Recusa(mensagem::RegistroNaoEncontrado);
-    db::execute(m_db, QStringLiteral("UPDATE coleira_lote SET Qt_Coleira_dispencada = coalesce(Qt_Coleira_dispencada, 0) - "
-                                     "(SELECT Quantidade_Coleira FROM Coleira_Distrito WHERE Id_Coleira_Distrito = :id) "
-                                     "WHERE Id_Coleira_Lote IN (SELECT id_coleira_lote FROM Coleira_Lote_Coleira_Distrito "
-                                     "WHERE Id_Coleira_Distrito = :id)"),
-                {{QStringLiteral("id"), idDistribuicao}});
-    t.commit();
+    db::save(m_db, [&] {
+        const QString impedimento = impedimentoDesfazer(idDistribuicao);
+        if (!impedimento.isEmpty())
+            throw Recusa(impedimento);
+        // Applies once: only a live, unconfirmed distribution is undone.
+        db::Query u(m_db, QStringLiteral("UPDATE Coleira_Distrito SET Status_Registro = :inativo WHERE Id_Coleira_Distrito = :id "
+                                         "AND Status_Registro = :ativo AND confirma_recebimento_distrito IS NULL"));
+        u.bind(QStringLiteral("inativo"), kInativo)
+            .bind(QStringLiteral("ativo"), kAtivo)
+            .bind(QStringLiteral("id"), idDistribuicao)
+            .exec();
+        if (u.numRowsAffected() <= 0)
+            throw Recusa(mensagem::RegistroNaoEncontrado);
+        db::execute(m_db, QStringLiteral("UPDATE coleira_lote SET Qt_Coleira_dispencada = coalesce(Qt_Coleira_dispencada, 0) - "
+                                         "(SELECT Quantidade_Coleira FROM Coleira_Distrito WHERE Id_Coleira_Distrito = :id) "
+                                         "WHERE Id_Coleira_Lote IN (SELECT id_coleira_lote FROM Coleira_Lote_Coleira_Distrito "
+                                         "WHERE Id_Coleira_Distrito = :id)"),
+                    {{QStringLiteral("id"), idDistribuicao}});
+    });
 }
 
 QStringList itensDistritos(const QSqlDatabase &db)

@@ -3,6 +3,7 @@
 #include "collars/CollarForms.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -53,7 +54,7 @@ void TfrmSelAgenteBCMRIEncoleiramento::GerarClick()
         const Encoleiramento dados = calcularEncoleiramento(m_db, m_filtro, agentes);
         m_relatorio = TfrmRelEncoleiramentoBCMRI::montar(dados, db::serverNow(m_db));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     m_relatorio->preview(this); // the picker stays open

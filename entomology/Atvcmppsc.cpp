@@ -1,6 +1,6 @@
 #include "entomology/Atvcmppsc.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
@@ -52,15 +52,15 @@ void AtividadeCampoPesquisa::grava(const QString &sql, const ImovelPesquisa &i,
                                    const std::optional<QuarteiraoConcluido::Chave> &concluido,
                                    const QDate &dia) const
 {
-    db::Transaction t(m_db);
-    QVariantMap v = chaveImovel(i.pesquisa, i.boletim, i.sequencia);
-    v.insert(QStringLiteral("pnridequa"), i.quadra);
-    v.insert(QStringLiteral("ptpuniamo"), i.tipo);
-    v.insert(QStringLiteral("ptpexiamo"), i.amostra);
-    db::execute(m_db, sql, v);
-    if (concluido)
-        QuarteiraoConcluido(m_db).conclui(*concluido, dia);
-    t.commit();
+    db::save(m_db, [&] {
+        QVariantMap v = chaveImovel(i.pesquisa, i.boletim, i.sequencia);
+        v.insert(QStringLiteral("pnridequa"), i.quadra);
+        v.insert(QStringLiteral("ptpuniamo"), i.tipo);
+        v.insert(QStringLiteral("ptpexiamo"), i.amostra);
+        db::execute(m_db, sql, v);
+        if (concluido)
+            QuarteiraoConcluido(m_db).conclui(*concluido, dia);
+    });
 }
 
 void AtividadeCampoPesquisa::inclui(const ImovelPesquisa &imovel,
@@ -83,28 +83,28 @@ void AtividadeCampoPesquisa::altera(const ImovelPesquisa &imovel,
 
 void AtividadeCampoPesquisa::exclui(int pesquisa, int boletim, int sequencia, int distrito, int area) const
 {
-    db::Transaction t(m_db);
-    const QString quadra = db::trimmed(le(pesquisa, boletim, sequencia).value(QStringLiteral("cdquactm")));
-    db::execute(m_db,
-                QStringLiteral("delete from QE701003 where nridepes = :pnridepes and "
-                               "nrideati = :pnrideati and nrideamo = :pnrideamo"),
-                chaveImovel(pesquisa, boletim, sequencia));
-    // Block codes are unique only inside a coverage area: the properties
-    // that keep the block completed are those of bulletins of its district
-    // and area.
-    const bool outro = db::scalar(m_db,
-                                  QStringLiteral("select 1 from QE701003 a join QE701002 b on b.nridepes = a.nridepes "
-                                                 "and b.nrideati = a.nrideati where a.nridepes = :pnridepes and "
-                                                 "a.cdquactm = :pcdquactm and b.nridedis = :pnridedis and "
-                                                 "b.nrideaab = :pnrideaab limit 1"),
-                                  {{QStringLiteral("pnridepes"), pesquisa},
-                                   {QStringLiteral("pcdquactm"), quadra},
-                                   {QStringLiteral("pnridedis"), distrito},
-                                   {QStringLiteral("pnrideaab"), area}})
-                           .isValid();
-    if (!outro)
-        QuarteiraoConcluido(m_db).reabre({QuarteiraoConcluido::Pesquisa, pesquisa, distrito, area, quadra});
-    t.commit();
+    db::save(m_db, [&] {
+        const QString quadra = db::trimmed(le(pesquisa, boletim, sequencia).value(QStringLiteral("cdquactm")));
+        db::execute(m_db,
+                    QStringLiteral("delete from QE701003 where nridepes = :pnridepes and "
+                                   "nrideati = :pnrideati and nrideamo = :pnrideamo"),
+                    chaveImovel(pesquisa, boletim, sequencia));
+        // Block codes are unique only inside a coverage area: the properties
+        // that keep the block completed are those of bulletins of its district
+        // and area.
+        const bool outro = db::scalar(m_db,
+                                      QStringLiteral("select 1 from QE701003 a join QE701002 b on b.nridepes = a.nridepes "
+                                                     "and b.nrideati = a.nrideati where a.nridepes = :pnridepes and "
+                                                     "a.cdquactm = :pcdquactm and b.nridedis = :pnridedis and "
+                                                     "b.nrideaab = :pnrideaab limit 1"),
+                                      {{QStringLiteral("pnridepes"), pesquisa},
+                                       {QStringLiteral("pcdquactm"), quadra},
+                                       {QStringLiteral("pnridedis"), distrito},
+                                       {QStringLiteral("pnrideaab"), area}})
+                               .isValid();
+        if (!outro)
+            QuarteiraoConcluido(m_db).reabre({QuarteiraoConcluido::Pesquisa, pesquisa, distrito, area, quadra});
+    });
 }
 
 // ------------------------------------------------------------ the screen

@@ -1,6 +1,6 @@
 #include "entomology/Atvcmptra.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
@@ -119,45 +119,45 @@ void AtividadeCampoTratamento::inclui(const ImovelTratamento &i, const std::opti
                                       const std::optional<QuarteiraoConcluido::Chave> &concluido, const QDate &dia,
                                       const std::optional<OrigemResgate> &origem) const
 {
-    db::Transaction t(m_db);
-    db::execute(m_db,
-                QStringLiteral("insert into QE701012 (nridetra,nrideatt,nrideloc,cdquactm,tpuniloc,qtlarloc,qtaduloc,"
-                               "cdpenloc) values (:pnridetra,:pnrideatt,:pnrideloc,:pcdquactm,:ptpuniloc,:pqtlarloc,"
-                               ":pqtaduloc,:pcdpenloc)"),
-                valoresImovel(i));
-    gravaEndereco(i, endereco);
-    if (concluido)
-        QuarteiraoConcluido(m_db).conclui(*concluido, dia);
-    if (origem)
-        db::execute(m_db, QStringLiteral("update QE701013 set tpsitent = 'S'") + kCondicaoImovel,
-                    chaveImovel(i.tratamento, origem->boletim, origem->sequencia));
-    t.commit();
+    db::save(m_db, [&] {
+        db::execute(m_db,
+                    QStringLiteral("insert into QE701012 (nridetra,nrideatt,nrideloc,cdquactm,tpuniloc,qtlarloc,qtaduloc,"
+                                   "cdpenloc) values (:pnridetra,:pnrideatt,:pnrideloc,:pcdquactm,:ptpuniloc,:pqtlarloc,"
+                                   ":pqtaduloc,:pcdpenloc)"),
+                    valoresImovel(i));
+        gravaEndereco(i, endereco);
+        if (concluido)
+            QuarteiraoConcluido(m_db).conclui(*concluido, dia);
+        if (origem)
+            db::execute(m_db, QStringLiteral("update QE701013 set tpsitent = 'S'") + kCondicaoImovel,
+                        chaveImovel(i.tratamento, origem->boletim, origem->sequencia));
+    });
 }
 
 void AtividadeCampoTratamento::altera(const ImovelTratamento &i, const std::optional<EnderecoPendencia> &endereco,
                                       const std::optional<QuarteiraoConcluido::Chave> &concluido,
                                       const QDate &dia) const
 {
-    db::Transaction t(m_db);
-    db::execute(m_db,
-                QStringLiteral("update QE701012 set cdquactm = :pcdquactm, tpuniloc = :ptpuniloc, "
-                               "qtlarloc = :pqtlarloc, qtaduloc = :pqtaduloc, cdpenloc = :pcdpenloc")
-                    + kCondicaoImovel,
-                valoresImovel(i));
-    gravaEndereco(i, endereco);
-    if (concluido)
-        QuarteiraoConcluido(m_db).conclui(*concluido, dia);
-    t.commit();
+    db::save(m_db, [&] {
+        db::execute(m_db,
+                    QStringLiteral("update QE701012 set cdquactm = :pcdquactm, tpuniloc = :ptpuniloc, "
+                                   "qtlarloc = :pqtlarloc, qtaduloc = :pqtaduloc, cdpenloc = :pcdpenloc")
+                        + kCondicaoImovel,
+                    valoresImovel(i));
+        gravaEndereco(i, endereco);
+        if (concluido)
+            QuarteiraoConcluido(m_db).conclui(*concluido, dia);
+    });
 }
 
 void AtividadeCampoTratamento::exclui(int tratamento, int boletim, int sequencia, bool comEndereco) const
 {
-    db::Transaction t(m_db);
-    const QVariantMap v = chaveImovel(tratamento, boletim, sequencia);
-    if (comEndereco)
-        db::execute(m_db, QStringLiteral("delete from qe701013") + kCondicaoImovel, v);
-    db::execute(m_db, QStringLiteral("delete from QE701012") + kCondicaoImovel, v);
-    t.commit();
+    db::save(m_db, [&] {
+        const QVariantMap v = chaveImovel(tratamento, boletim, sequencia);
+        if (comEndereco)
+            db::execute(m_db, QStringLiteral("delete from qe701013") + kCondicaoImovel, v);
+        db::execute(m_db, QStringLiteral("delete from QE701012") + kCondicaoImovel, v);
+    });
 }
 
 // ------------------------------------------------------------ the screen

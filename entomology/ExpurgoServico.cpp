@@ -4,7 +4,7 @@
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "shell/ConfigBDE.h"
 #include "shell/ShellHooks.h"
 
@@ -95,18 +95,18 @@ void copyMissing(const QSqlDatabase &from, const QSqlDatabase &to, const Scope &
         holders << QStringLiteral(":c%1").arg(i);
     }
     const QList<QVariantMap> rows = src.rows();
-    db::Transaction tx(to);
-    db::Query ins(to);
-    ins.prepare(QStringLiteral("insert into ") + s.table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
-                + QStringLiteral(") values (") + holders.join(QStringLiteral(", ")) + QStringLiteral(")"));
-    for (const QVariantMap &row : rows) {
-        if (present.contains(keyOf(row, s.key)))
-            continue;
-        for (int i = 0; i < columns.size(); ++i)
-            ins.bind(holders.at(i), row.value(columns.at(i)));
-        ins.exec();
-    }
-    tx.commit();
+    db::save(to, [&] {
+        db::Query ins(to);
+        ins.prepare(QStringLiteral("insert into ") + s.table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+                    + QStringLiteral(") values (") + holders.join(QStringLiteral(", ")) + QStringLiteral(")"));
+        for (const QVariantMap &row : rows) {
+            if (present.contains(keyOf(row, s.key)))
+                continue;
+            for (int i = 0; i < columns.size(); ++i)
+                ins.bind(holders.at(i), row.value(columns.at(i)));
+            ins.exec();
+        }
+    });
 }
 
 // Removes the scope's rows from the processing database; refused (nothing
@@ -115,15 +115,15 @@ void copyMissing(const QSqlDatabase &from, const QSqlDatabase &to, const Scope &
 void deleteCopied(const QSqlDatabase &proc, const QSqlDatabase &pesq, const Scope &s)
 {
     const QSet<QString> copied = keysIn(pesq, s);
-    db::Transaction tx(proc);
-    const QSet<QString> here = keysIn(proc, s);
-    for (const QString &k : here)
-        if (!copied.contains(k))
-            throw std::runtime_error(QStringLiteral("Registro de %1 ausente no Banco de Dados de Pesquisa.")
-                                         .arg(s.table.toUpper())
-                                         .toStdString());
-    db::execute(proc, QStringLiteral("delete from ") + s.table + QStringLiteral(" where ") + s.where, s.values);
-    tx.commit();
+    db::save(proc, [&] {
+        const QSet<QString> here = keysIn(proc, s);
+        for (const QString &k : here)
+            if (!copied.contains(k))
+                throw std::runtime_error(QStringLiteral("Registro de %1 ausente no Banco de Dados de Pesquisa.")
+                                             .arg(s.table.toUpper())
+                                             .toStdString());
+        db::execute(proc, QStringLiteral("delete from ") + s.table + QStringLiteral(" where ") + s.where, s.values);
+    });
 }
 
 Scope surveyScope(const QString &table, int n, const QStringList &key)
@@ -193,9 +193,9 @@ QString ServicoExpurgoBanco::BaixaRegistrosZooPesq(int n, int passo)
             throw db::DbError(QSqlError(QStringLiteral("Registro referenciado em QE701010 ou QE701002"), {},
                                         QSqlError::StatementError, QStringLiteral("23503")),
                               false);
-        db::Transaction tx(m_proc);
-        db::execute(m_proc, QStringLiteral("delete from qe701001 where nridepes = :n"), {{QStringLiteral("n"), n}});
-        tx.commit();
+        db::save(m_proc, [&] {
+            db::execute(m_proc, QStringLiteral("delete from qe701001 where nridepes = :n"), {{QStringLiteral("n"), n}});
+        });
         return {};
     }
     const auto copy = [this](const Scope &s) { return [this, s] { copyMissing(m_proc, m_pesq, s); }; };

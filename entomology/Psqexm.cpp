@@ -1,6 +1,6 @@
 #include "entomology/Psqexm.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Context.h"
@@ -100,43 +100,43 @@ bool ExamesPesquisa::gravaEnderecoPositivo(const TuboPesquisa &t, const std::opt
 
 bool ExamesPesquisa::inclui(const TuboPesquisa &tubo, const std::optional<EnderecoPositivo> &endereco) const
 {
-    db::Transaction t(m_db);
-    db::execute(m_db,
-                QStringLiteral("insert into QE701004 (nridepes,nrideati,nrideamo,nrideexa,nridedep,"
-                               "nrlarexa,idlocexa,nraegexa,nralbexa,nroutexa) values (:pnridepes,:pnrideati,"
-                               ":pnrideamo,:pnrideexa,:pnridedep,:pnrlarexa,:pidlocexa,:pnraegexa,:pnralbexa,"
-                               ":pnroutexa)"),
-                valoresTubo(tubo));
-    // On a new tube the address is written only when it is offered.
-    const bool removido = endereco ? gravaEnderecoPositivo(tubo, endereco) : false;
-    t.commit();
-    return removido;
+    return db::save(m_db, [&] {
+        db::execute(m_db,
+                    QStringLiteral("insert into QE701004 (nridepes,nrideati,nrideamo,nrideexa,nridedep,"
+                                   "nrlarexa,idlocexa,nraegexa,nralbexa,nroutexa) values (:pnridepes,:pnrideati,"
+                                   ":pnrideamo,:pnrideexa,:pnridedep,:pnrlarexa,:pidlocexa,:pnraegexa,:pnralbexa,"
+                                   ":pnroutexa)"),
+                    valoresTubo(tubo));
+        // On a new tube the address is written only when it is offered.
+        const bool removido = endereco ? gravaEnderecoPositivo(tubo, endereco) : false;
+        return removido;
+    });
 }
 
 bool ExamesPesquisa::altera(const TuboPesquisa &tubo, const std::optional<EnderecoPositivo> &endereco) const
 {
-    db::Transaction t(m_db);
-    db::execute(m_db,
-                QStringLiteral("update QE701004 set nridedep=:pnridedep,nrlarexa=:pnrlarexa,idlocexa=:pidlocexa,"
-                               "nraegexa=:pnraegexa,nralbexa=:pnralbexa,nroutexa=:pnroutexa")
-                    + kImovel + QStringLiteral(" and nrideexa=:pnrideexa"),
-                valoresTubo(tubo));
-    const bool removido = gravaEnderecoPositivo(tubo, endereco);
-    t.commit();
-    return removido;
+    return db::save(m_db, [&] {
+        db::execute(m_db,
+                    QStringLiteral("update QE701004 set nridedep=:pnridedep,nrlarexa=:pnrlarexa,idlocexa=:pidlocexa,"
+                                   "nraegexa=:pnraegexa,nralbexa=:pnralbexa,nroutexa=:pnroutexa")
+                        + kImovel + QStringLiteral(" and nrideexa=:pnrideexa"),
+                    valoresTubo(tubo));
+        const bool removido = gravaEnderecoPositivo(tubo, endereco);
+        return removido;
+    });
 }
 
 bool ExamesPesquisa::exclui(const TuboPesquisa &tubo) const
 {
-    db::Transaction t(m_db);
-    QVariantMap v = chaveImovel(tubo);
-    v.insert(QStringLiteral("pnrideexa"), tubo.etiqueta);
-    db::execute(m_db, QStringLiteral("delete from QE701004") + kImovel + QStringLiteral(" and nrideexa=:pnrideexa"), v);
-    // A deleted tube never writes the address: the last positive one takes
-    // it away, whatever the address fields show.
-    const bool removido = gravaEnderecoPositivo(tubo, std::nullopt);
-    t.commit();
-    return removido;
+    return db::save(m_db, [&] {
+        QVariantMap v = chaveImovel(tubo);
+        v.insert(QStringLiteral("pnrideexa"), tubo.etiqueta);
+        db::execute(m_db, QStringLiteral("delete from QE701004") + kImovel + QStringLiteral(" and nrideexa=:pnrideexa"), v);
+        // A deleted tube never writes the address: the last positive one takes
+        // it away, whatever the address fields show.
+        const bool removido = gravaEnderecoPositivo(tubo, std::nullopt);
+        return removido;
+    });
 }
 
 // ------------------------------------------------------------ the screen

@@ -1,7 +1,7 @@
 #include "laboratory/AdmCodigos.h"
 
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 
 namespace murva::laboratory {
 
@@ -50,10 +50,10 @@ QStringList AdmCodigos::memo(const QString &codigo, const QString &data, const Q
 void AdmCodigos::excluir(const QString &codigo) const
 {
     const QVariantMap binds = {{QStringLiteral("i"), m_numinca}, {QStringLiteral("c"), codigo.trimmed()}};
-    db::Transaction t(m_db);
-    db::execute(m_db, QStringLiteral("UPDATE qe701041 SET codlab = NULL WHERE codlab = :c AND numinca = :i"), binds);
-    db::execute(m_db, QStringLiteral("DELETE FROM qe701045 WHERE codlab = :c AND numinca = :i"), binds);
-    t.commit();
+    db::save(m_db, [&] {
+        db::execute(m_db, QStringLiteral("UPDATE qe701041 SET codlab = NULL WHERE codlab = :c AND numinca = :i"), binds);
+        db::execute(m_db, QStringLiteral("DELETE FROM qe701045 WHERE codlab = :c AND numinca = :i"), binds);
+    });
 }
 
 } // namespace murva::laboratory

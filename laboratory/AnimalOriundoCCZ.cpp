@@ -5,6 +5,7 @@
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
@@ -209,7 +210,7 @@ void TfrmAnimalOriundoCCZ_2::btnAtualizarClick()
         m_linhas = AnimalOriundoCCZ::buscar(shell::shellDb(), shell::ctx::numinca(), cbbDistrito->currentText().left(4).toInt(),
                                             cbbResultado->currentText().left(2));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     dbgPrincipal->setRowCount(m_linhas.size());
@@ -236,7 +237,7 @@ void TfrmAnimalOriundoCCZ_2::btnImprimirClick()
         TfrmRelAnimalOriundoCCZ rel(shell::shellDb(), m_linhas);
         canine::visualizar(rel.QuickRep1(), this);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UpperCaseEdit.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/Screens.h"
 #include "shell/ShellHooks.h"
@@ -167,7 +168,7 @@ void TfrmcodDeder::txtprotoExit()
         fill(TreeView3, l.atrasados);
         StatusBar1->setPanelText(0, l.status());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -182,7 +183,7 @@ bool TfrmcodDeder::txtcodlabExit()
             // The emptied field goes through the format checks as well.
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return false;
     }
     const LabRules::CodeCheck check = LabRules::checkCode(txtcodlab->text());
@@ -228,7 +229,7 @@ void TfrmcodDeder::btnokClick()
         root->setText(0, code);
         fill(TreeView2, coded, root);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     ui::dialogs().information(QStringLiteral("Amostras incorporadas ao código do laboratório com sucesso"), {}, this);

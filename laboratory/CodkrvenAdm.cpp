@@ -8,6 +8,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UpperCaseEdit.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/Register.h"
 #include "shell/ShellHooks.h"
@@ -134,7 +135,7 @@ void TfrmcodkrvenAdm::btnOkClick()
         qryCodigo->open(AdmCodigos::listaSql(),
                         {{QStringLiteral("mes"), mes}, {QStringLiteral("dig"), dig}, {QStringLiteral("i"), numinca()}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -147,7 +148,7 @@ void TfrmcodkrvenAdm::codigoMudou()
                          {{QStringLiteral("c"), code.isEmpty() ? QVariant() : QVariant(code)},
                           {QStringLiteral("i"), numinca()}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -160,7 +161,7 @@ void TfrmcodkrvenAdm::boletimMudou()
                           {QStringLiteral("b"), qryBoletim->value(QStringLiteral("numboletim"))},
                           {QStringLiteral("i"), numinca()}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -178,7 +179,7 @@ void TfrmcodkrvenAdm::btnExcluirClick()
             return;
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     if (qryCodigo->currentRow() < 0)
@@ -267,7 +268,7 @@ void TfrmExcluiCodLab::listar(const QString &firstColumn)
                                + order,
                            {{QStringLiteral("i"), numinca()}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -285,7 +286,7 @@ void TfrmExcluiCodLab::mostrarMemo()
                       db::trimmed(qryPrincipal->value(QStringLiteral("nmauxsan"))))
                 .join(QLatin1Char('\n')));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -322,7 +323,7 @@ void TfrmExcluiCodLab::btnExcluirClick()
             }
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     listar(dbgPrincipal->property("ordem").toString());
 }

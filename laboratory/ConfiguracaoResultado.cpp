@@ -3,7 +3,7 @@
 #include "laboratory/LabRules.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "shell/TextHelpers.h"
 
 namespace murva::laboratory {
@@ -31,27 +31,27 @@ QString ConfiguracaoResultado::checarTipo(const QString &nome, const QString &de
 
 int ConfiguracaoResultado::inserirTipo(const QString &nome, const QString &descricao) const
 {
-    db::Transaction t(m_db);
-    const qint64 id = LabRules::insertWithKey(m_db, LabRules::Table::TipoResultado, [&](qint64 key) {
-        db::execute(m_db,
-                    S("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome, descricao, inserido_por, Inserido_em)"
-                      " VALUES (:k, :n, :d, :u, ")
-                        + db::Dialect::of(m_db).now() + S(")"),
-                    {{S("k"), key}, {S("n"), nome.trimmed().left(2)}, {S("d"), descricao.trimmed()},
-                     {S("u"), m_usuario}});
+    return db::save(m_db, [&] {
+        const qint64 id = LabRules::insertWithKey(m_db, LabRules::Table::TipoResultado, [&](qint64 key) {
+            db::execute(m_db,
+                        S("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome, descricao, inserido_por, Inserido_em)"
+                          " VALUES (:k, :n, :d, :u, ")
+                            + db::Dialect::of(m_db).now() + S(")"),
+                        {{S("k"), key}, {S("n"), nome.trimmed().left(2)}, {S("d"), descricao.trimmed()},
+                         {S("u"), m_usuario}});
+        });
+        return int(id);
     });
-    t.commit();
-    return int(id);
 }
 
 void ConfiguracaoResultado::alterarTipo(int id, const QString &nome, const QString &descricao) const
 {
-    db::Transaction t(m_db);
-    db::execute(m_db,
-                S("UPDATE Tipo_Resultado SET nome = :n, descricao = :d, Modificado_Por = :u, Modificado_em = ")
-                    + db::Dialect::of(m_db).now() + S(" WHERE Id_Tipo_resultado = :k"),
-                {{S("k"), id}, {S("n"), nome.trimmed().left(2)}, {S("d"), descricao.trimmed()}, {S("u"), m_usuario}});
-    t.commit();
+    db::save(m_db, [&] {
+        db::execute(m_db,
+                    S("UPDATE Tipo_Resultado SET nome = :n, descricao = :d, Modificado_Por = :u, Modificado_em = ")
+                        + db::Dialect::of(m_db).now() + S(" WHERE Id_Tipo_resultado = :k"),
+                    {{S("k"), id}, {S("n"), nome.trimmed().left(2)}, {S("d"), descricao.trimmed()}, {S("u"), m_usuario}});
+    });
 }
 
 bool ConfiguracaoResultado::tipoEmUso(const QString &nome) const
@@ -104,30 +104,30 @@ void linkResults(const QSqlDatabase &db, int metodo, const QList<int> &resultado
 int ConfiguracaoResultado::inserirMetodo(const QString &nome, const QString &descricao,
                                          const QList<int> &resultados) const
 {
-    db::Transaction t(m_db);
-    const qint64 id = LabRules::insertWithKey(m_db, LabRules::Table::MetodoExame, [&](qint64 key) {
-        db::execute(m_db,
-                    S("INSERT INTO tipo_metodo_exame (id_tipo_metodo_exame, nome, descricao, ind_inativo, inserido_por,"
-                      " inserido_em) VALUES (:k, :n, :d, '', :u, ")
-                        + db::Dialect::of(m_db).now() + S(")"),
-                    {{S("k"), key}, {S("n"), nome.trimmed()}, {S("d"), descricao.trimmed()}, {S("u"), m_usuario}});
+    return db::save(m_db, [&] {
+        const qint64 id = LabRules::insertWithKey(m_db, LabRules::Table::MetodoExame, [&](qint64 key) {
+            db::execute(m_db,
+                        S("INSERT INTO tipo_metodo_exame (id_tipo_metodo_exame, nome, descricao, ind_inativo, inserido_por,"
+                          " inserido_em) VALUES (:k, :n, :d, '', :u, ")
+                            + db::Dialect::of(m_db).now() + S(")"),
+                        {{S("k"), key}, {S("n"), nome.trimmed()}, {S("d"), descricao.trimmed()}, {S("u"), m_usuario}});
+        });
+        linkResults(m_db, int(id), resultados);
+        return int(id);
     });
-    linkResults(m_db, int(id), resultados);
-    t.commit();
-    return int(id);
 }
 
 void ConfiguracaoResultado::alterarMetodo(int id, const QString &nome, const QString &descricao,
                                           const QList<int> &resultados) const
 {
-    db::Transaction t(m_db);
-    db::execute(m_db,
-                S("UPDATE tipo_metodo_exame SET nome = :n, descricao = :d, ind_inativo = '', modificado_por = :u,"
-                  " modificado_em = ")
-                    + db::Dialect::of(m_db).now() + S(" WHERE id_tipo_metodo_exame = :k"),
-                {{S("k"), id}, {S("n"), nome.trimmed()}, {S("d"), descricao.trimmed()}, {S("u"), m_usuario}});
-    linkResults(m_db, id, resultados);
-    t.commit();
+    db::save(m_db, [&] {
+        db::execute(m_db,
+                    S("UPDATE tipo_metodo_exame SET nome = :n, descricao = :d, ind_inativo = '', modificado_por = :u,"
+                      " modificado_em = ")
+                        + db::Dialect::of(m_db).now() + S(" WHERE id_tipo_metodo_exame = :k"),
+                    {{S("k"), id}, {S("n"), nome.trimmed()}, {S("d"), descricao.trimmed()}, {S("u"), m_usuario}});
+        linkResults(m_db, id, resultados);
+    });
 }
 
 QString ConfiguracaoResultado::bloqueioExclusaoMetodo(int id) const
@@ -147,12 +147,12 @@ QString ConfiguracaoResultado::bloqueioExclusaoMetodo(int id) const
 void ConfiguracaoResultado::excluirMetodo(int id) const
 {
     const QVariantMap b = {{S("m"), id}};
-    db::Transaction t(m_db);
-    db::execute(m_db, S("DELETE FROM Tipo_resultado_tipo_metodo_exame WHERE id_tipo_metodo_exame = :m"), b);
-    db::execute(m_db, S("DELETE FROM lote_exame WHERE id_tipo_metodo_exame = :m"), b);
-    db::execute(m_db, S("DELETE FROM tipo_metodo_exame_tipo_amostra WHERE id_tipo_metodo_exame = :m"), b);
-    db::execute(m_db, S("DELETE FROM tipo_metodo_exame WHERE id_tipo_metodo_exame = :m"), b);
-    t.commit();
+    db::save(m_db, [&] {
+        db::execute(m_db, S("DELETE FROM Tipo_resultado_tipo_metodo_exame WHERE id_tipo_metodo_exame = :m"), b);
+        db::execute(m_db, S("DELETE FROM lote_exame WHERE id_tipo_metodo_exame = :m"), b);
+        db::execute(m_db, S("DELETE FROM tipo_metodo_exame_tipo_amostra WHERE id_tipo_metodo_exame = :m"), b);
+        db::execute(m_db, S("DELETE FROM tipo_metodo_exame WHERE id_tipo_metodo_exame = :m"), b);
+    });
 }
 
 QList<ResultadoDoMetodo> ConfiguracaoResultado::resultadosDoMetodo(int id) const
@@ -182,16 +182,16 @@ QString ConfiguracaoResultado::checarMaterial(const QString &nome, const QString
 
 int ConfiguracaoResultado::inserirMaterial(const QString &nome, const QString &descricao) const
 {
-    db::Transaction t(m_db);
-    const qint64 id = LabRules::insertWithKey(m_db, LabRules::Table::TipoAmostra, [&](qint64 key) {
-        db::execute(m_db,
-                    S("INSERT INTO tipo_amostra (id_tipo_amostra, nome, descricao, inserido_por, inserido_em)"
-                      " VALUES (:k, :n, :d, :u, ")
-                        + db::Dialect::of(m_db).now() + S(")"),
-                    {{S("k"), key}, {S("n"), nome.trimmed()}, {S("d"), descricao.trimmed()}, {S("u"), m_usuario}});
+    return db::save(m_db, [&] {
+        const qint64 id = LabRules::insertWithKey(m_db, LabRules::Table::TipoAmostra, [&](qint64 key) {
+            db::execute(m_db,
+                        S("INSERT INTO tipo_amostra (id_tipo_amostra, nome, descricao, inserido_por, inserido_em)"
+                          " VALUES (:k, :n, :d, :u, ")
+                            + db::Dialect::of(m_db).now() + S(")"),
+                        {{S("k"), key}, {S("n"), nome.trimmed()}, {S("d"), descricao.trimmed()}, {S("u"), m_usuario}});
+        });
+        return int(id);
     });
-    t.commit();
-    return int(id);
 }
 
 void ConfiguracaoResultado::alterarMaterial(int id, const QString &nome, const QString &descricao) const
@@ -213,10 +213,10 @@ bool ConfiguracaoResultado::materialEmUso(int id) const
 
 void ConfiguracaoResultado::excluirMaterial(int id) const
 {
-    db::Transaction t(m_db);
-    db::execute(m_db, S("DELETE FROM tipo_metodo_exame_tipo_amostra WHERE id_tipo_amostra = :a"), {{S("a"), id}});
-    db::execute(m_db, S("DELETE FROM tipo_amostra WHERE id_tipo_amostra = :a"), {{S("a"), id}});
-    t.commit();
+    db::save(m_db, [&] {
+        db::execute(m_db, S("DELETE FROM tipo_metodo_exame_tipo_amostra WHERE id_tipo_amostra = :a"), {{S("a"), id}});
+        db::execute(m_db, S("DELETE FROM tipo_amostra WHERE id_tipo_amostra = :a"), {{S("a"), id}});
+    });
 }
 
 // ---------------------------------------------------------- decision table
@@ -257,22 +257,22 @@ QString ConfiguracaoResultado::checarCombinacoes(const QList<Combinacao> &rows) 
 
 void ConfiguracaoResultado::gravarCombinacoes(int metodo1, int metodo2, const QList<Combinacao> &rows) const
 {
-    db::Transaction t(m_db);
-    db::execute(m_db, S("DELETE FROM resultado_exame WHERE id_tipo_metodo_exame_1 = :a AND id_tipo_metodo_exame_2 = :b"),
-                {{S("a"), metodo1}, {S("b"), metodo2}});
-    const QString now = db::Dialect::of(m_db).now();
-    for (const Combinacao &c : rows) {
-        LabRules::insertWithKey(m_db, LabRules::Table::ResultadoExame, [&](qint64 key) {
-            db::execute(m_db,
-                        S("INSERT INTO resultado_exame (id_resultado_exame, id_tipo_metodo_exame_1, resultado_1,"
-                          " id_tipo_metodo_exame_2, resultado_2, resultado_final, Inserido_por, Inserido_em)"
-                          " VALUES (:k, :a, :r1, :b, :r2, :f, :u, ")
-                            + now + S(")"),
-                        {{S("k"), key}, {S("a"), metodo1}, {S("r1"), c.resultado1}, {S("b"), metodo2},
-                         {S("r2"), c.resultado2}, {S("f"), c.resultadoFinal.trimmed()}, {S("u"), m_usuario}});
-        });
-    }
-    t.commit();
+    db::save(m_db, [&] {
+        db::execute(m_db, S("DELETE FROM resultado_exame WHERE id_tipo_metodo_exame_1 = :a AND id_tipo_metodo_exame_2 = :b"),
+                    {{S("a"), metodo1}, {S("b"), metodo2}});
+        const QString now = db::Dialect::of(m_db).now();
+        for (const Combinacao &c : rows) {
+            LabRules::insertWithKey(m_db, LabRules::Table::ResultadoExame, [&](qint64 key) {
+                db::execute(m_db,
+                            S("INSERT INTO resultado_exame (id_resultado_exame, id_tipo_metodo_exame_1, resultado_1,"
+                              " id_tipo_metodo_exame_2, resultado_2, resultado_final, Inserido_por, Inserido_em)"
+                              " VALUES (:k, :a, :r1, :b, :r2, :f, :u, ")
+                                + now + S(")"),
+                            {{S("k"), key}, {S("a"), metodo1}, {S("r1"), c.resultado1}, {S("b"), metodo2},
+                             {S("r2"), c.resultado2}, {S("f"), c.resultadoFinal.trimmed()}, {S("u"), m_usuario}});
+            });
+        }
+    });
 }
 
 QStringList ConfiguracaoResultado::opcoesResultadoFinal() const
@@ -309,24 +309,24 @@ QSet<int> ConfiguracaoResultado::metodosDoMaterial(int distrito, int material) c
 void ConfiguracaoResultado::gravarConfiguracao(int distrito, int material, bool digita,
                                                const QList<int> &metodos) const
 {
-    db::Transaction t(m_db);
-    if (digita) {
-        if (!digitaNoDistrito(distrito))
-            LabRules::insertWithKey(m_db, LabRules::Table::DigitaResultDistrito, [&](qint64 key) {
-                db::execute(m_db, S("INSERT INTO digita_result_distrito (id_digita_result_distrito, numdistrito)"
-                                    " VALUES (:k, :d)"),
-                            {{S("k"), key}, {S("d"), distrito}});
-            });
-    } else {
-        db::execute(m_db, S("DELETE FROM digita_result_distrito WHERE numdistrito = :d"), {{S("d"), distrito}});
-    }
-    db::execute(m_db, S("DELETE FROM tipo_metodo_exame_tipo_amostra WHERE id_tipo_amostra = :a AND numDistrito = :d"),
-                {{S("a"), material}, {S("d"), distrito}});
-    db::Query q(m_db, S("INSERT INTO tipo_metodo_exame_tipo_amostra (id_tipo_metodo_exame, id_tipo_amostra, numDistrito)"
-                        " VALUES (:m, :a, :d)"));
-    for (int m : metodos)
-        q.bind(S("m"), m).bind(S("a"), material).bind(S("d"), distrito).exec();
-    t.commit();
+    db::save(m_db, [&] {
+        if (digita) {
+            if (!digitaNoDistrito(distrito))
+                LabRules::insertWithKey(m_db, LabRules::Table::DigitaResultDistrito, [&](qint64 key) {
+                    db::execute(m_db, S("INSERT INTO digita_result_distrito (id_digita_result_distrito, numdistrito)"
+                                        " VALUES (:k, :d)"),
+                                {{S("k"), key}, {S("d"), distrito}});
+                });
+        } else {
+            db::execute(m_db, S("DELETE FROM digita_result_distrito WHERE numdistrito = :d"), {{S("d"), distrito}});
+        }
+        db::execute(m_db, S("DELETE FROM tipo_metodo_exame_tipo_amostra WHERE id_tipo_amostra = :a AND numDistrito = :d"),
+                    {{S("a"), material}, {S("d"), distrito}});
+        db::Query q(m_db, S("INSERT INTO tipo_metodo_exame_tipo_amostra (id_tipo_metodo_exame, id_tipo_amostra, numDistrito)"
+                            " VALUES (:m, :a, :d)"));
+        for (int m : metodos)
+            q.bind(S("m"), m).bind(S("a"), material).bind(S("d"), distrito).exec();
+    });
 }
 
 // --------------------------------------------------- technical responsible
@@ -346,13 +346,13 @@ ConfiguracaoResultado::Responsavel ConfiguracaoResultado::responsavelAtual() con
 
 void ConfiguracaoResultado::salvarResponsavel(int cdauxsan) const
 {
-    db::Transaction t(m_db);
-    db::execute(m_db, S("UPDATE qe701006 SET ResponsavelTecnico = 'NAO' WHERE nridedis = 0 AND CodigoConselho IS NOT NULL"));
-    db::execute(m_db,
-                S("UPDATE qe701006 SET ResponsavelTecnico = 'SIM' WHERE nridedis = 0 AND CodigoConselho IS NOT NULL"
-                  " AND cdauxsan = :c"),
-                {{S("c"), cdauxsan}});
-    t.commit();
+    db::save(m_db, [&] {
+        db::execute(m_db, S("UPDATE qe701006 SET ResponsavelTecnico = 'NAO' WHERE nridedis = 0 AND CodigoConselho IS NOT NULL"));
+        db::execute(m_db,
+                    S("UPDATE qe701006 SET ResponsavelTecnico = 'SIM' WHERE nridedis = 0 AND CodigoConselho IS NOT NULL"
+                      " AND cdauxsan = :c"),
+                    {{S("c"), cdauxsan}});
+    });
 }
 
 } // namespace murva::laboratory

@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/Screens.h"
 #include "shell/ShellHooks.h"
@@ -258,7 +259,7 @@ void TfrmDesempenhoDistrito::montarGraficos()
         c.graficoLaboratorio(chtGeral2->data(), m_mes);
         chtGeral2->changed();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -281,7 +282,7 @@ void TfrmDesempenhoDistrito::montarArvore(QTreeWidget *tree, ControleAmostras::A
             protocolos.append(criar(p));
         tree->addTopLevelItems(protocolos);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -299,7 +300,7 @@ void TfrmDesempenhoDistrito::inicializarListView()
             new QListWidgetItem(colunas.first(), ListViewIcones);
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "territory/GridQuery.h"
 #include "territory/Pickers.h"
 #include "platform/ui/DateField.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -357,7 +358,7 @@ void TfrmExParticular::onFirstShow()
         while (l.next())
             dblLaboratorio->addItem(db::trimmed(l.value(1)), db::trimmed(l.value(0)));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     for (QComboBox *c : {dblDistrito, dblAreaAbrangencia, dblLaboratorio})
         c->setCurrentIndex(-1);
@@ -383,7 +384,7 @@ void TfrmExParticular::montarPendencias()
         qryPendencias->setQuery(shell::shellDb(), sql, binds, {S("nridedis"), S("codexpar")});
         qryPendencias->refresh();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     dbgPendencias->resizeColumnsToContents();
 }
@@ -520,7 +521,7 @@ void TfrmExParticular::sairLogradouro()
                                  + db::Dialect::likeEscape() + S(" ORDER BY p.NOM_LOGR"),
                              {{S("n"), db::Dialect::beginsWithPattern(nome)}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     escolherLogradouro(true);
@@ -547,7 +548,7 @@ void TfrmExParticular::sairCep()
         qryProcuraLogr->open(db, ruas(db) + S(" WHERE p.NUM_LOGR = :l ORDER BY p.NOM_LOGR, c.NUM_CEP"),
                              {{S("l"), logradouro}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     escolherLogradouro(false);
@@ -561,7 +562,7 @@ void TfrmExParticular::btnLogradouroClick()
     try {
         qryProcuraLogr->open(db, ruas(db) + S(" ORDER BY p.NOM_LOGR"));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     escolherLogradouro(false);
@@ -622,7 +623,7 @@ void TfrmExParticular::Excluir()
         try {
             ExParticularRegras::excluir(db, codigo, shell::ctx::numinca());
         } catch (const db::DbError &e) {
-            ui::dialogs().error(e.message(), {}, this);
+            ui::showDbError(e, this);
         }
     }
     abrirExames(S(" order by CodExPar"));
@@ -655,7 +656,7 @@ void TfrmExParticular::Gravar()
         dataset()->setValue(S("CEP"), cep.isEmpty() ? QVariant() : QVariant(cep));
         ExParticularRegras::gravar(*dataset(), db, derivacao, shell::ctx::numinca(), shell::ctx::cdauxsan());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     dataset()->commitPending();

@@ -2,7 +2,7 @@
 
 #include "laboratory/LabRules.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "shell/Register.h"
 #include "shell/TextHelpers.h"
 #include "territory/FormataQuadra.h"
@@ -179,19 +179,19 @@ void ExParticularRegras::gravar(shell::CachedDataset &exame, const QSqlDatabase 
     exame.setValue(novo ? S("InseridoPor") : S("ModificadoPor"), usuario);
     exame.setValue(novo ? S("InseridoEm") : S("ModificadoEm"), agora);
     try {
-        db::Transaction t(db);
-        if (novo) {
-            LabRules::insertWithKey(
-                db, LabRules::Table::ExameParticular,
-                [&](qint64 key) {
-                    exame.setValue(S("CodExPar"), key);
-                    exame.applyPending(db);
-                },
-                {{S("numinca"), numinca}});
-        } else {
-            exame.applyPending(db);
-        }
-        t.commit();
+        db::save(db, [&] {
+            if (novo) {
+                LabRules::insertWithKey(
+                    db, LabRules::Table::ExameParticular,
+                    [&](qint64 key) {
+                        exame.setValue(S("CodExPar"), key);
+                        exame.applyPending(db);
+                    },
+                    {{S("numinca"), numinca}});
+            } else {
+                exame.applyPending(db);
+            }
+        });
     } catch (const db::DbError &) {
         if (novo)
             exame.setValue(S("CodExPar"), QVariant());

@@ -6,11 +6,12 @@
 #include "platform/db/Keys.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "platform/system/TypedDate.h"
 #include "platform/ui/DateCheck.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/RecordInfo.h"
 #include "shell/ShellHooks.h"
@@ -113,32 +114,36 @@ const QStringList &ExameParticularAntigo::destinos()
     return d;
 }
 
-qint64 ExameParticularAntigo::grava(const QSqlDatabase &db, QVariantMap valores, qint64 codigo, const QVariant &usuario)
+qint64 ExameParticularAntigo::grava(const QSqlDatabase &db, QVariantMap dados, qint64 codigoDado,
+                                    const QVariant &usuario)
 {
-    db::Transaction tx(db);
-    if (codigo < 0) {
-        valores.insert(QStringLiteral("inseridopor"), usuario);
-        valores.insert(QStringLiteral("inseridoem"), QDateTime::currentDateTime());
-        codigo = db::insertWithNextKey(
-            db, QStringLiteral("ExameParticular"), QStringLiteral("CodigoExameParticular"), {}, {}, [&](qint64 key) {
-                QVariantMap row = valores;
-                row.insert(QStringLiteral("CodigoExameParticular"), double(key));
-                db::insertRow(db, QStringLiteral("ExameParticular"), row);
-            });
-    } else {
-        valores.insert(QStringLiteral("modificadopor"), usuario);
-        valores.insert(QStringLiteral("modificadoem"), QDateTime::currentDateTime());
-        QStringList sets;
-        for (auto it = valores.cbegin(); it != valores.cend(); ++it)
-            sets << it.key() + QStringLiteral(" = :") + it.key();
-        valores.insert(QStringLiteral("codigo"), double(codigo));
-        db::execute(db,
-                    QStringLiteral("UPDATE ExameParticular SET %1 WHERE CodigoExameParticular = :codigo")
-                        .arg(sets.join(QStringLiteral(", "))),
-                    valores);
-    }
-    tx.commit();
-    return codigo;
+    return db::save(db, [&] {
+        // Each run starts from what the caller gave.
+        QVariantMap valores = dados;
+        qint64 codigo = codigoDado;
+        if (codigo < 0) {
+            valores.insert(QStringLiteral("inseridopor"), usuario);
+            valores.insert(QStringLiteral("inseridoem"), QDateTime::currentDateTime());
+            codigo = db::insertWithNextKey(
+                db, QStringLiteral("ExameParticular"), QStringLiteral("CodigoExameParticular"), {}, {}, [&](qint64 key) {
+                    QVariantMap row = valores;
+                    row.insert(QStringLiteral("CodigoExameParticular"), double(key));
+                    db::insertRow(db, QStringLiteral("ExameParticular"), row);
+                });
+        } else {
+            valores.insert(QStringLiteral("modificadopor"), usuario);
+            valores.insert(QStringLiteral("modificadoem"), QDateTime::currentDateTime());
+            QStringList sets;
+            for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+                sets << it.key() + QStringLiteral(" = :") + it.key();
+            valores.insert(QStringLiteral("codigo"), double(codigo));
+            db::execute(db,
+                        QStringLiteral("UPDATE ExameParticular SET %1 WHERE CodigoExameParticular = :codigo")
+                            .arg(sets.join(QStringLiteral(", "))),
+                        valores);
+        }
+        return codigo;
+    });
 }
 
 void ExameParticularAntigo::exclui(const QSqlDatabase &db, qint64 codigo)
@@ -326,7 +331,7 @@ void TfrmExameParticular::abrirLista(bool vazia)
         qryExame->refresh();
     } catch (const db::DbError &e) {
         qryExame->clear();
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     m_linha = qryExame->rowCount() > 0 ? 0 : -1;
     mostrarLinha();
@@ -352,7 +357,8 @@ int TfrmExameParticular::linhaDoCodigo(qint64 codigo) const
         if (linha < qryExame->rowCount()
             && qryExame->value(linha, QStringLiteral("CodigoExameParticular")).toLongLong() == codigo)
             return linha;
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, const_cast<TfrmExameParticular *>(this));
     }
     return -1;
 }
@@ -478,7 +484,7 @@ bool TfrmExameParticular::gravar()
     try {
         codigo = ExameParticularAntigo::grava(m_db, v, m_estado == Estado::Insercao ? -1 : codigo, gCdauxsan.toDouble());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return false;
     }
     m_estado = Estado::Consulta;
@@ -500,7 +506,7 @@ void TfrmExameParticular::deletar()
     try {
         ExameParticularAntigo::exclui(m_db, codigoAtual());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     abrirLista();
 }
@@ -616,7 +622,7 @@ void TfrmExameParticular::enterLogradouro()
                                d.otherTable(db::Dialect::padraoDatabase(), QStringLiteral("CEPLogradouro"))),
                       {{QStringLiteral("n"), ExameParticularAntigo::padraoContem(nome.toUpper())}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     for (int r = 0; r < consulta.rowCount(); ++r)

@@ -6,6 +6,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/ComboLists.h"
 #include "shell/Context.h"
 #include "shell/ExportProgress.h"
@@ -153,7 +154,7 @@ void TfrmExportaDadosDEDER::exportar(bool confirmadas)
         ui::dialogs().error(e.message(), {}, this);
         return;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     ui::dialogs().information(QStringLiteral("Operação realizada com sucesso!"), {}, this);

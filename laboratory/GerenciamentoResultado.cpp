@@ -8,6 +8,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/UpperCaseEdit.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/ComboLists.h"
 #include "shell/Context.h"
 #include "shell/Register.h"
@@ -351,7 +352,7 @@ bool TfrmGerenciamentoResultado::erro(const std::function<void()> &work, const Q
         work();
         return false;
     } catch (const db::DbError &e) {
-        ui::dialogs().error(message.isEmpty() ? e.message() : message, {}, this);
+        ui::showDbError(e, this, message);
         return true;
     }
 }

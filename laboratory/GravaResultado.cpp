@@ -1,10 +1,12 @@
 #include "laboratory/GravaResultado.h"
 
 #include "laboratory/LabRules.h"
+#include "platform/db/Columns.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 
 #include <QHash>
+#include <optional>
 
 namespace murva::laboratory {
 
@@ -227,122 +229,130 @@ Gravacao Resultados::gravar(AmostraTela &a, const QString &usuario) const
 
     const QString codigo = a.codamostra.trimmed();
     const QVariant user = usuario.toInt();
+    db::refuseImpossibleDates(QStringLiteral("exame"), {{QStringLiteral("Dtresultamostra"), a.exame1.dataDigitacao}});
+    db::refuseImpossibleDates(QStringLiteral("exame"), {{QStringLiteral("Dtresultamostra"), a.exame2.dataDigitacao}});
 
-    AmostraTela depois = a; // applied to the screen only once committed
-    db::Transaction tx(m_db);
-    // The sample as stored, read in the transaction that writes its exams:
-    // a code that names no sample of the survey writes nothing, and the
-    // bulletin and district of the exams are the sample's own, whatever the
-    // search fields hold.
-    db::Query amostra(m_db, QStringLiteral("SELECT numboletim, numdistrito FROM qe701042"
-                                           " WHERE numinca = :inca AND codamostra = :cod"));
-    amostra.bind(QStringLiteral("inca"), m_numinca).bind(QStringLiteral("cod"), codigo).exec();
-    if (!amostra.next()) {
-        g.mensagem = QStringLiteral("Amostra ") + codigo + QStringLiteral(" não localizada!");
-        return g;
-    }
-    const int boletim = amostra.value(0).toInt();
-    const int distrito = amostra.value(1).toInt();
-    g.mensagem = codigoInvalido(a);
-    if (!g.mensagem.isEmpty())
-        return g;
-    const QDateTime agora = db::serverNow(m_db);
+    std::optional<AmostraTela> aplicar; // applied to the screen only once committed
+    db::save(m_db, [&] {
+        // Each run starts from the screen as the user left it.
+        g = Gravacao{};
+        AmostraTela depois = a;
+        aplicar.reset();
+        // The sample as stored, read in the transaction that writes its exams:
+        // a code that names no sample of the survey writes nothing, and the
+        // bulletin and district of the exams are the sample's own, whatever the
+        // search fields hold.
+        db::Query amostra(m_db, QStringLiteral("SELECT numboletim, numdistrito FROM qe701042"
+                                               " WHERE numinca = :inca AND codamostra = :cod"));
+        amostra.bind(QStringLiteral("inca"), m_numinca).bind(QStringLiteral("cod"), codigo).exec();
+        if (!amostra.next()) {
+            g.mensagem = QStringLiteral("Amostra ") + codigo + QStringLiteral(" não localizada!");
+            return;
+        }
+        const int boletim = amostra.value(0).toInt();
+        const int distrito = amostra.value(1).toInt();
+        g.mensagem = codigoInvalido(a);
+        if (!g.mensagem.isEmpty())
+            return;
+        const QDateTime agora = db::serverNow(m_db);
 
-    auto escrever = [&](ExameTela &x) -> bool {
-        if (x.vazio() || (!x.novo() && !x.editado))
-            return false;
-        QVariantMap v{{QStringLiteral("cod"), codigo},
-                      {QStringLiteral("bol"), boletim},
-                      {QStringLiteral("dis"), distrito},
-                      {QStringLiteral("inca"), m_numinca},
-                      {QStringLiteral("res"), x.resultado},
-                      {QStringLiteral("met"), x.metodo},
-                      {QStringLiteral("mat"), x.material},
-                      {QStringLiteral("lote"), x.lote},
-                      {QStringLiteral("dil"), x.diluicao},
-                      {QStringLiteral("dt"), x.dataDigitacao},
-                      {QStringLiteral("user"), user},
-                      {QStringLiteral("agora"), agora}};
-        if (x.novo()) {
-            const qint64 id = LabRules::insertWithKey(m_db, LabRules::Table::Exame, [&](qint64 key) {
-                QVariantMap w = v;
-                w.insert(QStringLiteral("id"), key);
+        auto escrever = [&](ExameTela &x) -> bool {
+            if (x.vazio() || (!x.novo() && !x.editado))
+                return false;
+            QVariantMap v{{QStringLiteral("cod"), codigo},
+                          {QStringLiteral("bol"), boletim},
+                          {QStringLiteral("dis"), distrito},
+                          {QStringLiteral("inca"), m_numinca},
+                          {QStringLiteral("res"), x.resultado},
+                          {QStringLiteral("met"), x.metodo},
+                          {QStringLiteral("mat"), x.material},
+                          {QStringLiteral("lote"), x.lote},
+                          {QStringLiteral("dil"), x.diluicao},
+                          {QStringLiteral("dt"), x.dataDigitacao},
+                          {QStringLiteral("user"), user},
+                          {QStringLiteral("agora"), agora}};
+            if (x.novo()) {
+                const qint64 id = LabRules::insertWithKey(m_db, LabRules::Table::Exame, [&](qint64 key) {
+                    QVariantMap w = v;
+                    w.insert(QStringLiteral("id"), key);
+                    db::execute(m_db, QStringLiteral(
+                        "INSERT INTO exame (Id_exame, Codamostra, Numboletim, Numdistrito, Numinca, Id_Tipo_resultado,"
+                        " Id_tipo_metodo_exame, Id_tipo_amostra, Id_lote_exame, Diluicao, Dtresultamostra, Inserido_por,"
+                        " Inseriodo_em) VALUES (:id, :cod, :bol, :dis, :inca, :res, :met, :mat, :lote, :dil, :dt, :user,"
+                        " :agora)"), w);
+                });
+                x.idExame = id;
+            } else {
+                v.insert(QStringLiteral("id"), x.idExame);
                 db::execute(m_db, QStringLiteral(
-                    "INSERT INTO exame (Id_exame, Codamostra, Numboletim, Numdistrito, Numinca, Id_Tipo_resultado,"
-                    " Id_tipo_metodo_exame, Id_tipo_amostra, Id_lote_exame, Diluicao, Dtresultamostra, Inserido_por,"
-                    " Inseriodo_em) VALUES (:id, :cod, :bol, :dis, :inca, :res, :met, :mat, :lote, :dil, :dt, :user,"
-                    " :agora)"), w);
-            });
-            x.idExame = id;
-        } else {
-            v.insert(QStringLiteral("id"), x.idExame);
-            db::execute(m_db, QStringLiteral(
-                "UPDATE exame SET Numdistrito = :dis, Id_Tipo_resultado = :res, Id_tipo_metodo_exame = :met,"
-                " Id_tipo_amostra = :mat, Id_lote_exame = :lote, Diluicao = :dil, Dtresultamostra = :dt,"
-                " Modificado_por = :user, Modificado_em = :agora WHERE Id_exame = :id"), v);
-        }
-        x.editado = false;
-        return true;
-    };
+                    "UPDATE exame SET Numdistrito = :dis, Id_Tipo_resultado = :res, Id_tipo_metodo_exame = :met,"
+                    " Id_tipo_amostra = :mat, Id_lote_exame = :lote, Diluicao = :dil, Dtresultamostra = :dt,"
+                    " Modificado_por = :user, Modificado_em = :agora WHERE Id_exame = :id"), v);
+            }
+            x.editado = false;
+            return true;
+        };
 
-    const bool escreveu1 = escrever(depois.exame1);
-    const bool escreveu2 = escrever(depois.exame2);
-    const QVariantMap chave{{QStringLiteral("inca"), m_numinca}, {QStringLiteral("cod"), codigo}};
-    if (escreveu1 || escreveu2) {
-        QVariantMap v = chave;
-        v.insert(QStringLiteral("agora"), agora);
-        v.insert(QStringLiteral("user"), user);
-        v.insert(QStringLiteral("sem"), a.semAmostra ? QStringLiteral("0") : QStringLiteral("1"));
-        v.insert(QStringLiteral("dev"), a.devolvida ? QStringLiteral("1") : QStringLiteral("0"));
-        db::execute(m_db, QStringLiteral(
-            "UPDATE qe701042 SET dtresultamostra = :agora, cddigkrven = :user, LabSemComAmostra = :sem,"
-            " LabAmostraDevolvida = :dev WHERE numinca = :inca AND codamostra = :cod"), v);
-
-        // The marks go with the last exam written.
-        const QVariant idMarcas = escreveu2 ? depois.exame2.idExame : depois.exame1.idExame;
-        QVariantMap m{{QStringLiteral("inca"), m_numinca}, {QStringLiteral("dis"), distrito},
-                      {QStringLiteral("bol"), boletim}, {QStringLiteral("cod"), codigo}};
-        db::execute(m_db, QStringLiteral("DELETE FROM Exame_Tipo_qualidade_amostra WHERE Numinca = :inca"
-                                         " AND Numdistrito = :dis AND Numboletim = :bol AND Codamostra = :cod"), m);
-        m.insert(QStringLiteral("id"), idMarcas);
-        for (int tipo : a.qualidade) {
-            m.insert(QStringLiteral("tipo"), tipo);
-            db::execute(m_db, QStringLiteral(
-                "INSERT INTO Exame_Tipo_qualidade_amostra (Numinca, Numdistrito, Numboletim,"
-                " Id_tipo_qualidade_amostra, Codamostra, Id_exame) VALUES (:inca, :dis, :bol, :tipo, :cod, :id)"), m);
-        }
-        g.examesGravados = true;
-        if (escreveu1)
-            g.data1 = depois.exame1.dataDigitacao;
-        if (escreveu2)
-            g.data2 = depois.exame2.dataDigitacao;
-    }
-
-    // The final result needs two exams on record; an untouched second row
-    // must not invent one.
-    depois.exame1.resultadoNome = nomeResultado(m_db, depois.exame1.resultado);
-    depois.exame2.resultadoNome = nomeResultado(m_db, depois.exame2.resultado);
-    if (!depois.exame1.novo() && !depois.exame2.novo()) {
-        const auto final = ResultadoFinal::consultar(m_db, depois.exame1.metodo, depois.exame1.resultadoNome,
-                                                     depois.exame2.metodo, depois.exame2.resultadoNome);
-        if (final) {
+        const bool escreveu1 = escrever(depois.exame1);
+        const bool escreveu2 = escrever(depois.exame2);
+        const QVariantMap chave{{QStringLiteral("inca"), m_numinca}, {QStringLiteral("cod"), codigo}};
+        if (escreveu1 || escreveu2) {
             QVariantMap v = chave;
-            v.insert(QStringLiteral("res"), *final);
             v.insert(QStringLiteral("agora"), agora);
             v.insert(QStringLiteral("user"), user);
-            db::execute(m_db, QStringLiteral("UPDATE qe701042 SET resultamostra = :res, dtresultamostra = :agora,"
-                                             " cddigkrven = :user WHERE numinca = :inca AND codamostra = :cod"), v);
-            depois.resultamostra = *final;
-        }
-        g.linhaFinal = ResultadoFinal::linha(depois.exame1.resultadoNome, depois.exame2.resultadoNome, final);
-    }
+            v.insert(QStringLiteral("sem"), a.semAmostra ? QStringLiteral("0") : QStringLiteral("1"));
+            v.insert(QStringLiteral("dev"), a.devolvida ? QStringLiteral("1") : QStringLiteral("0"));
+            db::execute(m_db, QStringLiteral(
+                "UPDATE qe701042 SET dtresultamostra = :agora, cddigkrven = :user, LabSemComAmostra = :sem,"
+                " LabAmostraDevolvida = :dev WHERE numinca = :inca AND codamostra = :cod"), v);
 
-    QVariantMap v = chave;
-    v.insert(QStringLiteral("voren"), a.vorenVisivel() ? a.voren.toString() : QStringLiteral("4"));
-    db::execute(m_db, QStringLiteral("UPDATE qe701042 SET VOREN_resultado_final = :voren"
-                                     " WHERE numinca = :inca AND codamostra = :cod"), v);
-    tx.commit();
-    a = depois;
+            // The marks go with the last exam written.
+            const QVariant idMarcas = escreveu2 ? depois.exame2.idExame : depois.exame1.idExame;
+            QVariantMap m{{QStringLiteral("inca"), m_numinca}, {QStringLiteral("dis"), distrito},
+                          {QStringLiteral("bol"), boletim}, {QStringLiteral("cod"), codigo}};
+            db::execute(m_db, QStringLiteral("DELETE FROM Exame_Tipo_qualidade_amostra WHERE Numinca = :inca"
+                                             " AND Numdistrito = :dis AND Numboletim = :bol AND Codamostra = :cod"), m);
+            m.insert(QStringLiteral("id"), idMarcas);
+            for (int tipo : a.qualidade) {
+                m.insert(QStringLiteral("tipo"), tipo);
+                db::execute(m_db, QStringLiteral(
+                    "INSERT INTO Exame_Tipo_qualidade_amostra (Numinca, Numdistrito, Numboletim,"
+                    " Id_tipo_qualidade_amostra, Codamostra, Id_exame) VALUES (:inca, :dis, :bol, :tipo, :cod, :id)"), m);
+            }
+            g.examesGravados = true;
+            if (escreveu1)
+                g.data1 = depois.exame1.dataDigitacao;
+            if (escreveu2)
+                g.data2 = depois.exame2.dataDigitacao;
+        }
+
+        // The final result needs two exams on record; an untouched second row
+        // must not invent one.
+        depois.exame1.resultadoNome = nomeResultado(m_db, depois.exame1.resultado);
+        depois.exame2.resultadoNome = nomeResultado(m_db, depois.exame2.resultado);
+        if (!depois.exame1.novo() && !depois.exame2.novo()) {
+            const auto final = ResultadoFinal::consultar(m_db, depois.exame1.metodo, depois.exame1.resultadoNome,
+                                                         depois.exame2.metodo, depois.exame2.resultadoNome);
+            if (final) {
+                QVariantMap v = chave;
+                v.insert(QStringLiteral("res"), *final);
+                v.insert(QStringLiteral("agora"), agora);
+                v.insert(QStringLiteral("user"), user);
+                db::execute(m_db, QStringLiteral("UPDATE qe701042 SET resultamostra = :res, dtresultamostra = :agora,"
+                                                 " cddigkrven = :user WHERE numinca = :inca AND codamostra = :cod"), v);
+                depois.resultamostra = *final;
+            }
+            g.linhaFinal = ResultadoFinal::linha(depois.exame1.resultadoNome, depois.exame2.resultadoNome, final);
+        }
+
+        QVariantMap v = chave;
+        v.insert(QStringLiteral("voren"), a.vorenVisivel() ? a.voren.toString() : QStringLiteral("4"));
+        db::execute(m_db, QStringLiteral("UPDATE qe701042 SET VOREN_resultado_final = :voren"
+                                         " WHERE numinca = :inca AND codamostra = :cod"), v);
+        aplicar = depois;
+    });
+    if (aplicar)
+        a = *aplicar;
     return g;
 }
 

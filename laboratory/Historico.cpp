@@ -2,7 +2,7 @@
 
 #include "laboratory/LabRules.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "platform/system/Formats.h"
 #include "shell/TextHelpers.h"
 
@@ -236,66 +236,66 @@ std::optional<Recusa> Historico::sequencia(const Gravacao &g) const
 
 Ocorrencia Historico::gravar(const Gravacao &g, const QString &cdauxsan, const QString &nridedis) const
 {
-    db::Transaction t(m_db);
-    const QDateTime agora = db::serverNow(m_db);
-    Ocorrencia o = g.atual.value_or(Ocorrencia());
-    const QDateTime data(g.data, QTime(0, 0));
-    if (g.insercao) {
-        o.codamostra = g.codamostra.trimmed();
-        o.numboletim = g.numboletim;
-        o.numdistrito = g.numdistrito;
-        o.numinca = m_numinca;
-        o.codHistorico = int(LabRules::insertWithKey(
-            m_db, LabRules::Table::HistoricoAmostra,
-            [&](qint64 key) {
-                db::execute(m_db,
-                            S("INSERT INTO qe701043 (CodHistorico, codamostra, numboletim, numdistrito, numinca,"
-                              " tpocorlaudo, CodTipoHistorico, dtresultlaudo, Cddiglaudo, dtdiglaudo, numdistritoDig)"
-                              " VALUES (:k, :c, :b, :d, :i, :tp, :t, :dt, :u, :agora, :ud)"),
-                            {{S("k"), key},
-                             {S("c"), o.codamostra},
-                             {S("b"), o.numboletim},
-                             {S("d"), o.numdistrito},
-                             {S("i"), m_numinca},
-                             {S("tp"), QString::number(g.tipo)},
-                             {S("t"), g.tipo},
-                             {S("dt"), data},
-                             {S("u"), cdauxsan.trimmed().toInt()},
-                             {S("agora"), agora},
-                             {S("ud"), nridedis.trimmed().toInt()}});
-            },
-            {{S("codamostra"), o.codamostra}}));
-        o.cddiglaudo = cdauxsan.trimmed().toInt();
-        o.digitacao = agora;
-        o.numdistritoDig = nridedis.trimmed().toInt();
-    } else {
-        db::execute(m_db,
-                    S("UPDATE qe701043 SET tpocorlaudo = :tp, CodTipoHistorico = :t, dtresultlaudo = :dt, numinca = :i,"
-                      " ModificadoPor = :u, ModificadoEm = :agora, ModificadoDistrito = :ud"
-                      " WHERE CodHistorico = :k AND codamostra = :c AND numboletim = :b AND numdistrito = :d"
-                      " AND numinca = :ki"),
-                    {{S("tp"), QString::number(g.tipo)},
-                     {S("t"), g.tipo},
-                     {S("dt"), data},
-                     {S("i"), m_numinca},
-                     {S("u"), cdauxsan.trimmed().toInt()},
-                     {S("agora"), agora},
-                     {S("ud"), nridedis.trimmed().toInt()},
-                     {S("k"), o.codHistorico},
-                     {S("c"), o.codamostra},
-                     {S("b"), o.numboletim},
-                     {S("d"), o.numdistrito},
-                     {S("ki"), o.numinca}});
-        o.modificadoPor = cdauxsan.trimmed().toInt();
-        o.modificadoEm = agora;
-        o.modificadoDistrito = nridedis.trimmed().toInt();
-        o.numinca = m_numinca;
-    }
-    t.commit();
-    o.codTipoHistorico = g.tipo;
-    o.tpocorlaudo = QString::number(g.tipo);
-    o.data = g.data;
-    return o;
+    return db::save(m_db, [&] {
+        const QDateTime agora = db::serverNow(m_db);
+        Ocorrencia o = g.atual.value_or(Ocorrencia());
+        const QDateTime data(g.data, QTime(0, 0));
+        if (g.insercao) {
+            o.codamostra = g.codamostra.trimmed();
+            o.numboletim = g.numboletim;
+            o.numdistrito = g.numdistrito;
+            o.numinca = m_numinca;
+            o.codHistorico = int(LabRules::insertWithKey(
+                m_db, LabRules::Table::HistoricoAmostra,
+                [&](qint64 key) {
+                    db::execute(m_db,
+                                S("INSERT INTO qe701043 (CodHistorico, codamostra, numboletim, numdistrito, numinca,"
+                                  " tpocorlaudo, CodTipoHistorico, dtresultlaudo, Cddiglaudo, dtdiglaudo, numdistritoDig)"
+                                  " VALUES (:k, :c, :b, :d, :i, :tp, :t, :dt, :u, :agora, :ud)"),
+                                {{S("k"), key},
+                                 {S("c"), o.codamostra},
+                                 {S("b"), o.numboletim},
+                                 {S("d"), o.numdistrito},
+                                 {S("i"), m_numinca},
+                                 {S("tp"), QString::number(g.tipo)},
+                                 {S("t"), g.tipo},
+                                 {S("dt"), data},
+                                 {S("u"), cdauxsan.trimmed().toInt()},
+                                 {S("agora"), agora},
+                                 {S("ud"), nridedis.trimmed().toInt()}});
+                },
+                {{S("codamostra"), o.codamostra}}));
+            o.cddiglaudo = cdauxsan.trimmed().toInt();
+            o.digitacao = agora;
+            o.numdistritoDig = nridedis.trimmed().toInt();
+        } else {
+            db::execute(m_db,
+                        S("UPDATE qe701043 SET tpocorlaudo = :tp, CodTipoHistorico = :t, dtresultlaudo = :dt, numinca = :i,"
+                          " ModificadoPor = :u, ModificadoEm = :agora, ModificadoDistrito = :ud"
+                          " WHERE CodHistorico = :k AND codamostra = :c AND numboletim = :b AND numdistrito = :d"
+                          " AND numinca = :ki"),
+                        {{S("tp"), QString::number(g.tipo)},
+                         {S("t"), g.tipo},
+                         {S("dt"), data},
+                         {S("i"), m_numinca},
+                         {S("u"), cdauxsan.trimmed().toInt()},
+                         {S("agora"), agora},
+                         {S("ud"), nridedis.trimmed().toInt()},
+                         {S("k"), o.codHistorico},
+                         {S("c"), o.codamostra},
+                         {S("b"), o.numboletim},
+                         {S("d"), o.numdistrito},
+                         {S("ki"), o.numinca}});
+            o.modificadoPor = cdauxsan.trimmed().toInt();
+            o.modificadoEm = agora;
+            o.modificadoDistrito = nridedis.trimmed().toInt();
+            o.numinca = m_numinca;
+        }
+        o.codTipoHistorico = g.tipo;
+        o.tpocorlaudo = QString::number(g.tipo);
+        o.data = g.data;
+        return o;
+    });
 }
 
 void Historico::excluir(const Ocorrencia &o) const

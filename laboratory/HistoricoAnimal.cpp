@@ -12,6 +12,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
 #include "platform/ui/DateField.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/TextHelpers.h"
 
 #include <QComboBox>
@@ -163,7 +164,7 @@ void TfrmHistoricoAnimal::showEvent(QShowEvent *event)
     try {
         Historico::preencherTipos(cbbTipoOcorrencia, Historico::tipos(shell::shellDb()));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -275,7 +276,7 @@ void TfrmHistoricoAnimal::localizarAmostra()
         m_codigoLocalizado = codigo;
         mostrarLinhas();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     setEstado(Navegando);
@@ -392,7 +393,7 @@ void TfrmHistoricoAnimal::Gravar()
         h.gravar(g, gCdauxsan, gNridedis);
     } catch (const db::DbError &e) {
         // The transaction has rolled back; the occurrence stays pending.
-        ui::dialogs().error(g.insercao ? e.message() : S("ERRO ao gravar, entre em contato com a CALDRINA."), {}, this);
+        ui::showDbError(e, this, g.insercao ? QString() : S("ERRO ao gravar, entre em contato com a CALDRINA."));
         return;
     }
     localizarAmostra();
@@ -415,7 +416,7 @@ void TfrmHistoricoAnimal::Deletar()
             try {
                 historico().excluir(m_linhas.at(r));
             } catch (const db::DbError &e) {
-                ui::dialogs().error(e.message(), {}, this);
+                ui::showDbError(e, this);
             }
         }
     } else if (m_linhas.isEmpty()) {
@@ -454,7 +455,7 @@ void TfrmHistoricoAnimal::Imprimir()
         TfrmRelHistoricoanimalUndividual rel(shell::shellDb(), shell::ctx::numinca());
         canine::visualizar(rel.QuickRep1(), this);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/UpperCaseEdit.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 
@@ -173,7 +174,7 @@ void TfrmInformacaoPosResultado::Gravar()
             dataset()->setValue(QStringLiteral("Modificado_Por"), shell::ctx::cdauxsan());
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     // One transaction: a failure rolls back and the row stays in its edit.
@@ -210,7 +211,7 @@ void TfrmInformacaoPosResultado::Excluir()
         db::execute(db, QStringLiteral("DELETE FROM InformacaoPosResultado WHERE Id_informacaoPosResultado = :i"),
                     {{QStringLiteral("i"), key}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     openSql(kTodas);

@@ -4,6 +4,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "laboratory/LabRules.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
@@ -264,7 +265,7 @@ void TfrmLabMovimentacaoAmostra::abrirNo(QTreeWidget *tree, QTreeWidgetItem *ite
     try {
         filhos = Tramite(shell::shellDb(), m_numinca).filhos(qualArvore(this, tree), no, m_periodo);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     QList<QTreeWidgetItem *> itens;
@@ -289,7 +290,7 @@ void TfrmLabMovimentacaoAmostra::btnOKClick()
         });
         preencher(tvwDistrito2, devolvida);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     pgbProgresso->setValue(0);
 }
@@ -316,7 +317,7 @@ void TfrmLabMovimentacaoAmostra::MostrarAnimal()
             janela.redMemo->append(S(" "));
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     ui::execModal(janela);

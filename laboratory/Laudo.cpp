@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "shell/TextHelpers.h"
@@ -252,7 +253,7 @@ void TfrmLaudo::ok()
             break;
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -269,7 +270,7 @@ void TfrmLaudo::verificar()
                    .naoImpressos(shell::ctx::codDistrito(), shell::ctx::numIdtoInqrCani(),
                                  cbxresamos->currentIndex() < 0 ? QString() : cbxresamos->currentText().left(2));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     DBGrid1->setRowCount(int(rows.size()));

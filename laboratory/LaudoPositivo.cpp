@@ -11,6 +11,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
 #include "platform/ui/DateField.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/TextHelpers.h"
 
 #include <QComboBox>
@@ -169,7 +170,7 @@ void TfrmLaudoPositivo::showEvent(QShowEvent *event)
         m_dataServidor = db::serverNow(shell::shellDb());
         Historico::preencherTipos(txttipoocorrencia, Historico::tipos(shell::shellDb()));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     // A caller that handed a sample over: it is looked up as the field is left.
     if (!codigo.trimmed().isEmpty())
@@ -183,7 +184,8 @@ QDateTime TfrmLaudoPositivo::dataServidor()
     if (!m_dataServidor.isValid()) {
         try {
             m_dataServidor = db::serverNow(shell::shellDb());
-        } catch (const db::DbError &) {
+        } catch (const db::DbError &e) {
+            ui::showDbError(e, this);
         }
     }
     return m_dataServidor;
@@ -298,7 +300,7 @@ void TfrmLaudoPositivo::localizar()
         m_codigoLocalizado = a->codamostra;
         preencherLista();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     if (m_modo == QLatin1Char('a') && btnok->isEnabled()) {
@@ -393,7 +395,7 @@ void TfrmLaudoPositivo::excluir()
     try {
         historico().excluir(m_linhas.at(linha));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     ui::dialogs().information(S("Registro excluído com sucesso!"), {}, this);

@@ -3,7 +3,7 @@
 #include "laboratory/LabRules.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "platform/files/Workbook.h"
 
 #include <QHash>
@@ -202,26 +202,26 @@ QString Liberacao::verificar(const QList<LinhaLiberacao> &linhas)
 
 void Liberacao::gravar(const QList<LinhaLiberacao> &linhas, int usuario) const
 {
-    db::Transaction tx(m_db);
-    const QDateTime agora = db::serverNow(m_db);
-    for (const auto &l : linhas) {
-        QVariantMap v{{QStringLiteral("inca"), m_numinca},
-                      {QStringLiteral("cod"), l.codamostra},
-                      {QStringLiteral("bol"), LabRules::sampleBulletin(l.codamostra)},
-                      {QStringLiteral("dis"), std::max(0, LabRules::sampleDistrict(l.codamostra))}};
-        if (l.marcada) {
-            v.insert(QStringLiteral("agora"), agora);
-            v.insert(QStringLiteral("user"), usuario);
-            db::execute(m_db, QStringLiteral(
-                "UPDATE qe701042 SET confamostra = 'OK', dtconfamostra = :agora, respconfamostra = :user"
-                " WHERE numinca = :inca AND codamostra = :cod AND numboletim = :bol AND numdistrito = :dis"), v);
-        } else {
-            db::execute(m_db, QStringLiteral(
-                "UPDATE qe701042 SET confamostra = NULL, dtconfamostra = NULL, respconfamostra = NULL"
-                " WHERE numinca = :inca AND codamostra = :cod AND numboletim = :bol AND numdistrito = :dis"), v);
+    db::save(m_db, [&] {
+        const QDateTime agora = db::serverNow(m_db);
+        for (const auto &l : linhas) {
+            QVariantMap v{{QStringLiteral("inca"), m_numinca},
+                          {QStringLiteral("cod"), l.codamostra},
+                          {QStringLiteral("bol"), LabRules::sampleBulletin(l.codamostra)},
+                          {QStringLiteral("dis"), std::max(0, LabRules::sampleDistrict(l.codamostra))}};
+            if (l.marcada) {
+                v.insert(QStringLiteral("agora"), agora);
+                v.insert(QStringLiteral("user"), usuario);
+                db::execute(m_db, QStringLiteral(
+                    "UPDATE qe701042 SET confamostra = 'OK', dtconfamostra = :agora, respconfamostra = :user"
+                    " WHERE numinca = :inca AND codamostra = :cod AND numboletim = :bol AND numdistrito = :dis"), v);
+            } else {
+                db::execute(m_db, QStringLiteral(
+                    "UPDATE qe701042 SET confamostra = NULL, dtconfamostra = NULL, respconfamostra = NULL"
+                    " WHERE numinca = :inca AND codamostra = :cod AND numboletim = :bol AND numdistrito = :dis"), v);
+            }
         }
-    }
-    tx.commit();
+    });
 }
 
 void Liberacao::planilha(const QList<ProtocoloLiberacao> &protocolos, int distrito, files::Workbook &book,

@@ -5,10 +5,11 @@
 #include "laboratory/LabWidgets.h"
 #include "platform/ui/DatasetGrid.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/ComboLists.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
@@ -65,30 +66,30 @@ QString LotesExame::bloqueioExclusao(int lote, const QString &numero) const
 
 void LotesExame::excluir(int lote) const
 {
-    db::Transaction t(m_db);
-    db::execute(m_db, QStringLiteral("DELETE FROM lote_exame_distrito WHERE id_lote_exame = :l"), {{QStringLiteral("l"), lote}});
-    db::execute(m_db, QStringLiteral("DELETE FROM lote_exame WHERE Id_lote_exame = :l"), {{QStringLiteral("l"), lote}});
-    t.commit();
+    db::save(m_db, [&] {
+        db::execute(m_db, QStringLiteral("DELETE FROM lote_exame_distrito WHERE id_lote_exame = :l"), {{QStringLiteral("l"), lote}});
+        db::execute(m_db, QStringLiteral("DELETE FROM lote_exame WHERE Id_lote_exame = :l"), {{QStringLiteral("l"), lote}});
+    });
 }
 
 void LotesExame::gravar(shell::CachedDataset &ds, const QList<int> &distritos) const
 {
     const bool inserting = ds.state() == shell::CachedDataset::Insert;
-    db::Transaction t(m_db);
-    if (inserting) {
-        LabRules::insertWithKey(m_db, LabRules::Table::LoteExame, [&](qint64 key) {
-            ds.setValue(QStringLiteral("Id_lote_exame"), key);
+    db::save(m_db, [&] {
+        if (inserting) {
+            LabRules::insertWithKey(m_db, LabRules::Table::LoteExame, [&](qint64 key) {
+                ds.setValue(QStringLiteral("Id_lote_exame"), key);
+                ds.applyPending(m_db);
+            });
+        } else {
             ds.applyPending(m_db);
-        });
-    } else {
-        ds.applyPending(m_db);
-    }
-    const int lote = ds.value(QStringLiteral("Id_lote_exame")).toInt();
-    db::execute(m_db, QStringLiteral("DELETE FROM lote_exame_distrito WHERE id_lote_exame = :l"), {{QStringLiteral("l"), lote}});
-    db::Query q(m_db, QStringLiteral("INSERT INTO lote_exame_distrito (id_lote_exame, NumDistrito) VALUES (:l, :d)"));
-    for (int d : distritos)
-        q.bind(QStringLiteral("l"), lote).bind(QStringLiteral("d"), d).exec();
-    t.commit();
+        }
+        const int lote = ds.value(QStringLiteral("Id_lote_exame")).toInt();
+        db::execute(m_db, QStringLiteral("DELETE FROM lote_exame_distrito WHERE id_lote_exame = :l"), {{QStringLiteral("l"), lote}});
+        db::Query q(m_db, QStringLiteral("INSERT INTO lote_exame_distrito (id_lote_exame, NumDistrito) VALUES (:l, :d)"));
+        for (int d : distritos)
+            q.bind(QStringLiteral("l"), lote).bind(QStringLiteral("d"), d).exec();
+    });
 }
 
 // ----------------------------------------------------------------- screen
@@ -210,7 +211,7 @@ void TfrmLoteExame::onFirstShow()
                              QStringLiteral("id_tipo_metodo_exame"), QStringLiteral("nome"));
         dtpValidade->setDateTime(db::serverNow(shell::shellDb()));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -239,7 +240,7 @@ bool TfrmLoteExame::dtpValidadeExit()
     try {
         return !antesDeAgora();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return false;
     }
 }
@@ -262,7 +263,7 @@ void TfrmLoteExame::loteMudou()
                 if (clbDistrito->item(i)->text().at(0) == QString::number(d).at(0))
                     clbDistrito->item(i)->setCheckState(Qt::Checked);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -340,7 +341,7 @@ void TfrmLoteExame::Gravar()
         // Rolled back: the batch stays in its edit, nothing written.
         if (inserting)
             dataset()->setValue(QStringLiteral("Id_lote_exame"), QVariant());
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     dataset()->commitPending();
@@ -367,7 +368,7 @@ void TfrmLoteExame::Excluir()
             return;
         lotes.excluir(lote);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     reload();
@@ -382,7 +383,7 @@ void TfrmLoteExame::Pesquisar()
             dataset()->open(QStringLiteral("SELECT * FROM lote_exame WHERE Id_lote_exame = :l"),
                             {{QStringLiteral("l"), tag}});
         } catch (const db::DbError &e) {
-            ui::dialogs().error(e.message(), {}, this);
+            ui::showDbError(e, this);
         }
     }
     tag = 0;
@@ -394,7 +395,7 @@ void TfrmLoteExame::Imprimir()
         TfrmLoteExameRealatorio rel(shell::shellDb());
         rel.QuickRep1().preview(this);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -447,7 +448,7 @@ TfrmLoteExamePesquisa::TfrmLoteExamePesquisa(TfrmLoteExame *caller, QWidget *par
         qryPesquisa->open(QStringLiteral("SELECT l.*, m.nome AS metodo FROM lote_exame l LEFT JOIN tipo_metodo_exame m"
                                          " ON m.id_tipo_metodo_exame = l.id_tipo_metodo_exame ORDER BY l.Id_lote_exame"));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -470,7 +471,7 @@ void TfrmLoteExamePesquisa::Localizar()
                               + QStringLiteral(" = :t ORDER BY l.Id_lote_exame"),
                           {{QStringLiteral("t"), text}});
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     if (qryPesquisa->isEmpty()) {

@@ -2,7 +2,7 @@
 
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 
 #include <QHash>
 
@@ -108,23 +108,23 @@ QList<BoletimRecebido> Recepcao::registrar(int protocolo, const QString &codigo,
     const QString code = codigo.trimmed();
     const QVariantMap binds = {{QStringLiteral("i"), m_numinca}, {QStringLiteral("p"), protocolo},
                                {QStringLiteral("c"), code}};
-    db::Transaction t(m_db);
-    db::execute(m_db,
-                QStringLiteral("INSERT INTO qe701045 (numinca, codlab, dtcodlab, cdauxsan, CodigoCota)"
-                               " VALUES (:i, :c, ")
-                    + db::Dialect::of(m_db).now() + QStringLiteral(", :u, NULL)"),
-                {{QStringLiteral("i"), m_numinca}, {QStringLiteral("c"), code}, {QStringLiteral("u"), usuario}});
-    db::execute(m_db, QStringLiteral("UPDATE qe701041 SET codlab = :c WHERE numinca = :i AND numproto = :p"), binds);
-    const QList<BoletimRecebido> coded =
-        amostrasDe(QStringLiteral("b.numinca = :i AND b.codlab = :c"), {{QStringLiteral("i"), m_numinca},
-                                                                       {QStringLiteral("c"), code}});
-    db::execute(m_db,
-                QStringLiteral("UPDATE qe701042 SET Situacao = 'C' WHERE numinca = :i AND EXISTS (SELECT 1 FROM qe701041 b"
-                               " WHERE b.numinca = qe701042.numinca AND b.numdistrito = qe701042.numdistrito"
-                               " AND b.numboletim = qe701042.numboletim AND b.codlab = :c)"),
-                {{QStringLiteral("i"), m_numinca}, {QStringLiteral("c"), code}});
-    t.commit();
-    return coded;
+    return db::save(m_db, [&] {
+        db::execute(m_db,
+                    QStringLiteral("INSERT INTO qe701045 (numinca, codlab, dtcodlab, cdauxsan, CodigoCota)"
+                                   " VALUES (:i, :c, ")
+                        + db::Dialect::of(m_db).now() + QStringLiteral(", :u, NULL)"),
+                    {{QStringLiteral("i"), m_numinca}, {QStringLiteral("c"), code}, {QStringLiteral("u"), usuario}});
+        db::execute(m_db, QStringLiteral("UPDATE qe701041 SET codlab = :c WHERE numinca = :i AND numproto = :p"), binds);
+        const QList<BoletimRecebido> coded =
+            amostrasDe(QStringLiteral("b.numinca = :i AND b.codlab = :c"), {{QStringLiteral("i"), m_numinca},
+                                                                           {QStringLiteral("c"), code}});
+        db::execute(m_db,
+                    QStringLiteral("UPDATE qe701042 SET Situacao = 'C' WHERE numinca = :i AND EXISTS (SELECT 1 FROM qe701041 b"
+                                   " WHERE b.numinca = qe701042.numinca AND b.numdistrito = qe701042.numdistrito"
+                                   " AND b.numboletim = qe701042.numboletim AND b.codlab = :c)"),
+                    {{QStringLiteral("i"), m_numinca}, {QStringLiteral("c"), code}});
+        return coded;
+    });
 }
 
 } // namespace murva::laboratory

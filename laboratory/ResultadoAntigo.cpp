@@ -9,6 +9,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
 #include "platform/ui/DateField.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -801,7 +802,7 @@ TfrmVerAmostra::TfrmVerAmostra(int distrito, int boletim, QWidget *parent)
     try {
         qryAmostras->refresh();
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     auto *cores = new CorPorResultado(this);
     cores->setSourceModel(qryAmostras);

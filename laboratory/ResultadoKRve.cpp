@@ -472,8 +472,8 @@ void TfrmResultadoKRve::lerExame(int n)
     x.row->lote = x.lote->currentData();
     const QString dil = x.diluicao->text().trimmed();
     x.row->diluicao = dil.isEmpty() ? QVariant() : QVariant(dil);
-    const QDate d = lerData(x.data->text());
-    x.row->dataDigitacao = d.isValid() ? QVariant(d.startOfDay()) : QVariant();
+    // An impossible date goes on as such: the save refuses it.
+    x.row->dataDigitacao = sys::typedDateValue(x.data->text());
 }
 
 void TfrmResultadoKRve::carregarAmostra(const QString &codamostra)

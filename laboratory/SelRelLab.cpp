@@ -6,6 +6,7 @@
 #include "platform/files/Workbook.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/ShellHooks.h"
 #include "shell/TextHelpers.h"
 
@@ -64,7 +65,7 @@ TfrmSelRelLab::TfrmSelRelLab(QWidget *parent) : QDialog(parent)
         while (q.next())
             dbcDistrito->addItem(db::trimmed(q.value(0)));
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
     }
     dbcDistrito->setCurrentIndex(-1);
 
@@ -107,7 +108,7 @@ void TfrmSelRelLab::imprimir()
     try {
         planilhaProtocolo(shell::shellDb(), protocolo.toInt(), book, QDateTime::currentDateTime());
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     QString erro;

@@ -2,9 +2,10 @@
 
 #include "platform/ui/DatasetGrid.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "shell/TextHelpers.h"
@@ -145,7 +146,7 @@ void TfrmTipoHistorico::Gravar()
             dataset()->setValue(S("ModificadoEm"), agora);
         }
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     // One transaction; a failure leaves the row pending.
@@ -172,11 +173,11 @@ void TfrmTipoHistorico::Deletar()
                                   + S(" Deseje continuar?"))
             != ui::Yes)
             return;
-        db::Transaction t(db);
-        db::execute(db, S("DELETE FROM TipoHistorico WHERE CodTipoHistorico = :t"), {{S("t"), codigo}});
-        t.commit();
+        db::save(db, [&] {
+            db::execute(db, S("DELETE FROM TipoHistorico WHERE CodTipoHistorico = :t"), {{S("t"), codigo}});
+        });
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, this);
+        ui::showDbError(e, this);
         return;
     }
     openSql(S(kTodos));

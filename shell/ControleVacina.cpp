@@ -3,7 +3,7 @@
 #include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
@@ -239,27 +239,27 @@ void TfrmControleLista::Gravar()
             if (ticked == has)
                 continue;
             // Each tick is its own action, committed on its own.
-            db::Transaction t(db);
-            if (ticked) {
-                db::insertWithNewKey(
-                    db, [&] { return db::lowestFreeCode(db, table(), keyColumn(), {}, {}, 0); },
-                    [&](qint64 key) {
-                        QVariantMap row = choice;
-                        row.insert(keyColumn(), key);
-                        row.insert(QStringLiteral("cdauxsan"), cdauxsan);
-                        row.insert(QStringLiteral("nridedis"), nridedis);
-                        db::insertRow(db, table(), row);
-                    });
-            } else {
-                QVariantMap binds = choice;
-                binds.insert(QStringLiteral("cdauxsan"), cdauxsan);
-                binds.insert(QStringLiteral("nridedis"), nridedis);
-                db::execute(db,
-                            QStringLiteral("delete from %1 where cdauxsan = :cdauxsan and nridedis = :nridedis and %2")
-                                .arg(table(), conditionOf(choice)),
-                            binds);
-            }
-            t.commit();
+            db::save(db, [&] {
+                if (ticked) {
+                    db::insertWithNewKey(
+                        db, [&] { return db::lowestFreeCode(db, table(), keyColumn(), {}, {}, 0); },
+                        [&](qint64 key) {
+                            QVariantMap row = choice;
+                            row.insert(keyColumn(), key);
+                            row.insert(QStringLiteral("cdauxsan"), cdauxsan);
+                            row.insert(QStringLiteral("nridedis"), nridedis);
+                            db::insertRow(db, table(), row);
+                        });
+                } else {
+                    QVariantMap binds = choice;
+                    binds.insert(QStringLiteral("cdauxsan"), cdauxsan);
+                    binds.insert(QStringLiteral("nridedis"), nridedis);
+                    db::execute(db,
+                                QStringLiteral("delete from %1 where cdauxsan = :cdauxsan and nridedis = :nridedis and %2")
+                                    .arg(table(), conditionOf(choice)),
+                                binds);
+                }
+            });
         }
     } catch (const db::DbError &e) {
         // The entry that failed was rolled back; those before it stay written.

@@ -4,7 +4,7 @@
 #include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 
 #include <QAction>
 #include <set>
@@ -219,29 +219,29 @@ bool nomeExiste(const QSqlDatabase &db, const QString &nome)
 qint64 grava(const QSqlDatabase &db, qint64 codigo, const QString &nome, const QString &descricao,
              const QString &inativo, const QVariant &usuario)
 {
-    db::Transaction tx(db);
-    QVariantMap v{{QStringLiteral("nome"), nome},
-                  {QStringLiteral("descricao"), descricao},
-                  {QStringLiteral("inativo"), inativo},
-                  {QStringLiteral("usuario"), usuario},
-                  {QStringLiteral("agora"), db::Dialect::of(db).bindable(db::serverNow(db))}};
-    if (codigo < 0) {
-        codigo = db::insertRowUnderNextKey(db, QStringLiteral("UsuarioGrupo"), QStringLiteral("CodUsuarioGrupo"),
-                                           {{QStringLiteral("Nome"), v.value(QStringLiteral("nome"))},
-                                            {QStringLiteral("Descricao"), v.value(QStringLiteral("descricao"))},
-                                            {QStringLiteral("ind_inativo"), v.value(QStringLiteral("inativo"))},
-                                            {QStringLiteral("InseridoPor"), v.value(QStringLiteral("usuario"))},
-                                            {QStringLiteral("InseridoEm"), v.value(QStringLiteral("agora"))}});
-    } else {
+    return db::save(db, [&]() -> qint64 {
+        QVariantMap v{{QStringLiteral("nome"), nome},
+                      {QStringLiteral("descricao"), descricao},
+                      {QStringLiteral("inativo"), inativo},
+                      {QStringLiteral("usuario"), usuario},
+                      {QStringLiteral("agora"), db::Dialect::of(db).bindable(db::serverNow(db))}};
+        if (codigo < 0) {
+            // A run again starts from no code: the one taken here was undone.
+            return db::insertRowUnderNextKey(db, QStringLiteral("UsuarioGrupo"), QStringLiteral("CodUsuarioGrupo"),
+                                             {{QStringLiteral("Nome"), v.value(QStringLiteral("nome"))},
+                                              {QStringLiteral("Descricao"), v.value(QStringLiteral("descricao"))},
+                                              {QStringLiteral("ind_inativo"), v.value(QStringLiteral("inativo"))},
+                                              {QStringLiteral("InseridoPor"), v.value(QStringLiteral("usuario"))},
+                                              {QStringLiteral("InseridoEm"), v.value(QStringLiteral("agora"))}});
+        }
         v.insert(QStringLiteral("cod"), codigo);
         db::execute(db,
                     QStringLiteral("update UsuarioGrupo set Nome = :nome, Descricao = :descricao, "
                                    "ind_inativo = :inativo, ModificadoPor = :usuario, ModificadoEm = :agora "
                                    "where CodUsuarioGrupo = :cod"),
                     v);
-    }
-    tx.commit();
-    return codigo;
+        return codigo;
+    });
 }
 
 } // namespace perfil

@@ -5,7 +5,7 @@
 #include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "platform/system/Formats.h"
 #include "platform/ui/DateCheck.h"
 #include "platform/ui/DialogService.h"
@@ -380,16 +380,16 @@ bool gravarRegistro(CachedDataset &dataset, const QSqlDatabase &db, QWidget *par
         return false;
     const bool inserting = dataset.state() == CachedDataset::Insert;
     try {
-        db::Transaction t(db);
-        if (inserting) {
-            db::insertWithNextKey(db, dataset.table(), dataset.keyColumn(), {}, {}, [&](qint64 key) {
-                dataset.setValue(dataset.keyColumn(), key);
+        db::save(db, [&] {
+            if (inserting) {
+                db::insertWithNextKey(db, dataset.table(), dataset.keyColumn(), {}, {}, [&](qint64 key) {
+                    dataset.setValue(dataset.keyColumn(), key);
+                    dataset.applyPending(db);
+                });
+            } else {
                 dataset.applyPending(db);
-            });
-        } else {
-            dataset.applyPending(db);
-        }
-        t.commit();
+            }
+        });
     } catch (const db::DbError &e) {
         // The transaction guard has rolled back: the form stays as it was.
         if (inserting)

@@ -3,7 +3,7 @@
 #include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "shell/Password.h"
 
 #include <QStringList>
@@ -95,47 +95,47 @@ int CadastroUsuario::inclui(QVariantMap valores, int nridedis, const QString &ds
                             const QVariant &usuario) const
 {
     derivados(valores);
-    db::Transaction tx(m_db);
-    valores.insert(QStringLiteral("nridedis"), nridedis);
-    valores.insert(QStringLiteral("Distrito"), usuario::distritoDaLegenda(dsidedis));
-    valores.insert(QStringLiteral("tpvinsan"), tpvinsan.isEmpty() ? QVariant() : QVariant(tpvinsan.left(10)));
-    valores.insert(QStringLiteral("InseridoPor"), usuario);
-    valores.insert(QStringLiteral("UltimaOperacao"), QStringLiteral("I"));
-    valores.insert(QStringLiteral("InseridoEm"), db::Dialect::of(m_db).bindable(db::serverNow(m_db)));
-    const int codigo = inserirPessoa(m_db, valores);
-    tx.commit();
-    return codigo;
+    return db::save(m_db, [&] {
+        valores.insert(QStringLiteral("nridedis"), nridedis);
+        valores.insert(QStringLiteral("Distrito"), usuario::distritoDaLegenda(dsidedis));
+        valores.insert(QStringLiteral("tpvinsan"), tpvinsan.isEmpty() ? QVariant() : QVariant(tpvinsan.left(10)));
+        valores.insert(QStringLiteral("InseridoPor"), usuario);
+        valores.insert(QStringLiteral("UltimaOperacao"), QStringLiteral("I"));
+        valores.insert(QStringLiteral("InseridoEm"), db::Dialect::of(m_db).bindable(db::serverNow(m_db)));
+        const int codigo = inserirPessoa(m_db, valores);
+        return codigo;
+    });
 }
 
 void CadastroUsuario::altera(QVariantMap valores, const QVariantMap &chave, const QVariant &usuario) const
 {
     derivados(valores);
-    db::Transaction tx(m_db);
-    valores.insert(QStringLiteral("ModificadoPor"), usuario);
-    valores.insert(QStringLiteral("ModificadoEm"), db::Dialect::of(m_db).bindable(db::serverNow(m_db)));
-    valores.insert(QStringLiteral("UltimaOperacao"), QStringLiteral("A"));
-    QStringList sets;
-    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
-        sets << it.key() + QStringLiteral(" = :") + it.key();
-    QVariantMap binds = valores;
-    binds.insert(QStringLiteral("old_cdauxsan"), chave.value(QStringLiteral("cdauxsan")));
-    binds.insert(QStringLiteral("old_nridedis"), chave.value(QStringLiteral("nridedis")));
-    db::execute(m_db,
-                QStringLiteral("update qe701006 set ") + sets.join(QStringLiteral(", "))
-                    + QStringLiteral(" where cdauxsan = :old_cdauxsan and nridedis = :old_nridedis"),
-                binds);
-    tx.commit();
+    db::save(m_db, [&] {
+        valores.insert(QStringLiteral("ModificadoPor"), usuario);
+        valores.insert(QStringLiteral("ModificadoEm"), db::Dialect::of(m_db).bindable(db::serverNow(m_db)));
+        valores.insert(QStringLiteral("UltimaOperacao"), QStringLiteral("A"));
+        QStringList sets;
+        for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+            sets << it.key() + QStringLiteral(" = :") + it.key();
+        QVariantMap binds = valores;
+        binds.insert(QStringLiteral("old_cdauxsan"), chave.value(QStringLiteral("cdauxsan")));
+        binds.insert(QStringLiteral("old_nridedis"), chave.value(QStringLiteral("nridedis")));
+        db::execute(m_db,
+                    QStringLiteral("update qe701006 set ") + sets.join(QStringLiteral(", "))
+                        + QStringLiteral(" where cdauxsan = :old_cdauxsan and nridedis = :old_nridedis"),
+                    binds);
+    });
 }
 
 void CadastroUsuario::gravaAssinatura(const QVariant &nridedis, const QVariant &cdauxsan, const QByteArray &imagem) const
 {
-    db::Transaction tx(m_db);
-    const QVariantMap chave = {{QStringLiteral("d"), nridedis}, {QStringLiteral("c"), cdauxsan}};
-    db::execute(m_db, QStringLiteral(" delete from assinatura where nridedis = :d and cdauxsan = :c"), chave);
-    QVariantMap v = chave;
-    v.insert(QStringLiteral("imagen"), imagem);
-    db::execute(m_db, QStringLiteral("insert into assinatura (cdauxsan, nridedis, imagen) values (:c, :d, :imagen)"), v);
-    tx.commit();
+    db::save(m_db, [&] {
+        const QVariantMap chave = {{QStringLiteral("d"), nridedis}, {QStringLiteral("c"), cdauxsan}};
+        db::execute(m_db, QStringLiteral(" delete from assinatura where nridedis = :d and cdauxsan = :c"), chave);
+        QVariantMap v = chave;
+        v.insert(QStringLiteral("imagen"), imagem);
+        db::execute(m_db, QStringLiteral("insert into assinatura (cdauxsan, nridedis, imagen) values (:c, :d, :imagen)"), v);
+    });
 }
 
 } // namespace murva::shell

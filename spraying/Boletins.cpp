@@ -3,7 +3,7 @@
 #include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "shell/FixedCodes.h"
 #include "shell/TextHelpers.h"
 
@@ -186,42 +186,42 @@ qint64 insereNumerado(const QSqlDatabase &db, QVariantMap &valores, const QStrin
 
 qint64 Boletins::insereCabecalho(QVariantMap valores)
 {
-    db::Transaction t(m_db);
-    valores.insert(S("datdigi"), db::serverNow(m_db));
-    const qint64 n = insereNumerado(m_db, valores, colunasCabecalho());
-    t.commit();
-    return n;
+    return db::save(m_db, [&] {
+        valores.insert(S("datdigi"), db::serverNow(m_db));
+        const qint64 n = insereNumerado(m_db, valores, colunasCabecalho());
+        return n;
+    });
 }
 
 QVariantMap Boletins::gravaBoletimEItem(QVariantMap valores, Cabecalho cabecalho, qint64 usuario,
                                         const std::function<void(const QVariantMap &, const QDateTime &)> &item,
                                         const std::function<void(qint64)> &antesDaTentativa)
 {
-    db::Transaction t(m_db);
-    const QDateTime agora = db::serverNow(m_db);
-    if (cabecalho == Cabecalho::Novo) {
-        valores.insert(S("datdigi"), agora);
-        valores.insert(S("numdigi"), usuario);
-        insereNumerado(m_db, valores, colunasCabecalhoUnico(), antesDaTentativa);
-    } else if (cabecalho == Cabecalho::Alterado) {
-        QVariantMap binds = ChaveBoletim::de(valores).binds();
-        for (const char *c : {"areabrg", "datborr", "agesani", "semepid", "catbole", "numsupe", "codcadastravel"})
-            binds.insert(S(c), valores.value(S(c)));
-        binds.insert(S("por"), usuario);
-        binds.insert(S("em"), agora);
-        db::execute(m_db,
-                    S("update qe701051 set areabrg = :areabrg, datborr = :datborr, agesani = :agesani, "
-                      "semepid = :semepid, catbole = :catbole, numsupe = :numsupe, "
-                      "CodCadastravel = :codcadastravel, ModificadoPor = :por, ModificadiEm = :em where ")
-                        + kDoBoletim,
-                    binds);
-    }
-    if (etapa)
-        etapa(S("boletim gravado"));
-    if (item)
-        item(valores, agora);
-    t.commit();
-    return valores;
+    return db::save(m_db, [&] {
+        const QDateTime agora = db::serverNow(m_db);
+        if (cabecalho == Cabecalho::Novo) {
+            valores.insert(S("datdigi"), agora);
+            valores.insert(S("numdigi"), usuario);
+            insereNumerado(m_db, valores, colunasCabecalhoUnico(), antesDaTentativa);
+        } else if (cabecalho == Cabecalho::Alterado) {
+            QVariantMap binds = ChaveBoletim::de(valores).binds();
+            for (const char *c : {"areabrg", "datborr", "agesani", "semepid", "catbole", "numsupe", "codcadastravel"})
+                binds.insert(S(c), valores.value(S(c)));
+            binds.insert(S("por"), usuario);
+            binds.insert(S("em"), agora);
+            db::execute(m_db,
+                        S("update qe701051 set areabrg = :areabrg, datborr = :datborr, agesani = :agesani, "
+                          "semepid = :semepid, catbole = :catbole, numsupe = :numsupe, "
+                          "CodCadastravel = :codcadastravel, ModificadoPor = :por, ModificadiEm = :em where ")
+                            + kDoBoletim,
+                        binds);
+        }
+        if (etapa)
+            etapa(S("boletim gravado"));
+        if (item)
+            item(valores, agora);
+        return valores;
+    });
 }
 
 void Boletins::alteraCabecalho(const QVariantMap &antigo, const QVariantMap &novo)
@@ -248,22 +248,22 @@ void Boletins::alteraCabecalho(const QVariantMap &antigo, const QVariantMap &nov
             binds.insert(S("o_") + c, velho);
         }
     }
-    db::Transaction t(m_db);
-    db::Query q(m_db, S("update qe701051 set ") + sets.join(S(", ")) + S(" where ") + conds.join(S(" and ")));
-    q.bind(binds).exec();
-    if (q.numRowsAffected() != 1)
-        throw RegistroAlterado();
-    t.commit();
+    db::save(m_db, [&] {
+        db::Query q(m_db, S("update qe701051 set ") + sets.join(S(", ")) + S(" where ") + conds.join(S(" and ")));
+        q.bind(binds).exec();
+        if (q.numRowsAffected() != 1)
+            throw RegistroAlterado();
+    });
 }
 
 void Boletins::excluiBoletim(const ChaveBoletim &chave)
 {
-    db::Transaction t(m_db);
-    db::execute(m_db, S("delete from qe701052 where ") + kDoBoletim, chave.binds());
-    if (etapa)
-        etapa(S("itens excluídos"));
-    db::execute(m_db, S("delete from qe701051 where ") + kDoBoletim, chave.binds());
-    t.commit();
+    db::save(m_db, [&] {
+        db::execute(m_db, S("delete from qe701052 where ") + kDoBoletim, chave.binds());
+        if (etapa)
+            etapa(S("itens excluídos"));
+        db::execute(m_db, S("delete from qe701051 where ") + kDoBoletim, chave.binds());
+    });
 }
 
 QVariantMap Boletins::cabecalho(const ChaveBoletim &chave) const
@@ -283,35 +283,35 @@ QList<QVariantMap> Boletins::itens(const ChaveBoletim &chave) const
 
 QString Boletins::insereItem(const ChaveBoletim &chave, QVariantMap item)
 {
-    db::Transaction t(m_db);
-    item.insert(S("numbole"), chave.numbole);
-    item.insert(S("num_idto_oper"), chave.oper);
-    item.insert(S("nridedis"), chave.nridedis);
-    item.insert(S("datdigi"), db::serverNow(m_db));
-    if (vazio(item.value(S("numende"))))
-        item.insert(S("numende"), 0);
-    const QString sql = db::insertStatement(S("qe701052"), colunasItem());
-    QString codigo;
-    db::insertWithNewKey(
-        m_db,
-        [&]() -> qint64 {
-            // The last code of the bulletin: the codes share digit and number,
-            // so their order is their letters' order.
-            const QString ultimo = db::scalar(m_db, S("select max(seqbole) from qe701052 where ") + kDoBoletim,
-                                              chave.binds())
-                                       .toString();
-            const auto l = proximaLetra(ultimo);
-            if (!l)
-                throw BoletimCompleto();
-            return l->unicode();
-        },
-        [&](qint64 letra) {
-            codigo = codigoItem(chave.nridedis, QChar(char16_t(letra)), chave.numbole);
-            item.insert(S("seqbole"), codigo);
-            db::execute(m_db, sql, soColunas(item, colunasItem()));
-        });
-    t.commit();
-    return codigo;
+    return db::save(m_db, [&] {
+        item.insert(S("numbole"), chave.numbole);
+        item.insert(S("num_idto_oper"), chave.oper);
+        item.insert(S("nridedis"), chave.nridedis);
+        item.insert(S("datdigi"), db::serverNow(m_db));
+        if (vazio(item.value(S("numende"))))
+            item.insert(S("numende"), 0);
+        const QString sql = db::insertStatement(S("qe701052"), colunasItem());
+        QString codigo;
+        db::insertWithNewKey(
+            m_db,
+            [&]() -> qint64 {
+                // The last code of the bulletin: the codes share digit and number,
+                // so their order is their letters' order.
+                const QString ultimo = db::scalar(m_db, S("select max(seqbole) from qe701052 where ") + kDoBoletim,
+                                                  chave.binds())
+                                           .toString();
+                const auto l = proximaLetra(ultimo);
+                if (!l)
+                    throw BoletimCompleto();
+                return l->unicode();
+            },
+            [&](qint64 letra) {
+                codigo = codigoItem(chave.nridedis, QChar(char16_t(letra)), chave.numbole);
+                item.insert(S("seqbole"), codigo);
+                db::execute(m_db, sql, soColunas(item, colunasItem()));
+            });
+        return codigo;
+    });
 }
 
 void Boletins::alteraItem(const ChaveBoletim &chave, const QString &seqbole, const QVariantMap &item, qint64 usuario)
@@ -330,25 +330,25 @@ void Boletins::alteraItem(const ChaveBoletim &chave, const QString &seqbole, con
         sets << c + S(" = :n_") + c;
         binds.insert(S("n_") + c, limpos.value(c));
     }
-    db::Transaction t(m_db);
-    db::execute(m_db, S("update qe701052 set ") + sets.join(S(", ")) + S(" where seqbole = :seqbole and ") + kDoBoletim,
-                binds);
-    if (etapa)
-        etapa(S("item gravado"));
-    QVariantMap stamp = chave.binds();
-    stamp.insert(S("por"), usuario);
-    stamp.insert(S("em"), db::serverNow(m_db));
-    db::execute(m_db, S("update qe701051 set ModificadoPor = :por, ModificadiEm = :em where ") + kDoBoletim, stamp);
-    t.commit();
+    db::save(m_db, [&] {
+        db::execute(m_db, S("update qe701052 set ") + sets.join(S(", ")) + S(" where seqbole = :seqbole and ") + kDoBoletim,
+                    binds);
+        if (etapa)
+            etapa(S("item gravado"));
+        QVariantMap stamp = chave.binds();
+        stamp.insert(S("por"), usuario);
+        stamp.insert(S("em"), db::serverNow(m_db));
+        db::execute(m_db, S("update qe701051 set ModificadoPor = :por, ModificadiEm = :em where ") + kDoBoletim, stamp);
+    });
 }
 
 void Boletins::excluiItem(const ChaveBoletim &chave, const QString &seqbole)
 {
     QVariantMap b = chave.binds();
     b.insert(S("seqbole"), seqbole);
-    db::Transaction t(m_db);
-    db::execute(m_db, S("delete from qe701052 where seqbole = :seqbole and ") + kDoBoletim, b);
-    t.commit();
+    db::save(m_db, [&] {
+        db::execute(m_db, S("delete from qe701052 where seqbole = :seqbole and ") + kDoBoletim, b);
+    });
 }
 
 } // namespace murva::spraying

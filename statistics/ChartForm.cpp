@@ -4,6 +4,7 @@
 #include "platform/system/DataFolder.h"
 #include "platform/ui/DialogService.h"
 #include "statistics/Months.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QDir>
 #include <QAction>
@@ -53,11 +54,6 @@ bool monthNumber(const QString &text, int *month, QWidget *parent)
     return wholeNumber(text.left(2), month, parent);
 }
 
-void showDbError(const db::DbError &error, QWidget *parent)
-{
-    ui::dialogs().error(error.message(), {}, parent);
-}
-
 QString unitCaption(const Unit &u)
 {
     return u.code == 0 ? QStringLiteral("0000 - CCZ") : QStringLiteral("%1 - D.S.%2").arg(u.code).arg(u.name);
@@ -96,7 +92,7 @@ bool printChartWithReport(chart::Chart &chart, const QString &fileName,
         std::unique_ptr<report::Report> rep = makeReport(image);
         previewReport(*rep, parent);
     } catch (const db::DbError &e) {
-        showDbError(e, parent);
+        ui::showDbError(e, parent);
         return false;
     }
     return true;

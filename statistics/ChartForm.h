@@ -34,9 +34,6 @@ bool monthNumber(const QString &text, int *month, QWidget *parent);
 // A whole number typed in a combo (a year), or the conversion error.
 bool wholeNumber(const QString &text, int *value, QWidget *parent);
 
-// A failed statement's message.
-void showDbError(const db::DbError &error, QWidget *parent);
-
 // "1000 - D.S.Quinelo" ... "9000 - D.S.Campo Duriel", "0000 - CCZ".
 QString unitCaption(const Unit &unit);
 

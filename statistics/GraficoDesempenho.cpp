@@ -9,6 +9,7 @@
 #include "statistics/DesempenhoDados.h"
 #include "statistics/Months.h"
 #include "statistics/RelGraficos.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -118,7 +119,7 @@ void TfrmGraficoDesempenho::carregaG1()
         addUnitBars(*Chart1, QStringLiteral("Series2"), unitsCentralLast(), typed);
         addUnitBars(*Chart1, QStringLiteral("Series3"), unitsCentralLast(), sent);
     } catch (const db::DbError &e) {
-        showDbError(e, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -133,7 +134,7 @@ void TfrmGraficoDesempenho::carregaG2()
         addUnitBars(*Chart2, QStringLiteral("Series5"), unitsCentralLast(), receivedUnderQuota(db, inca, quota.codigoCota));
         addUnitBars(*Chart2, QStringLiteral("Series6"), unitsCentralLast(), analysedUnderQuota(db, inca, quota.codigoCota));
     } catch (const db::DbError &e) {
-        showDbError(e, this);
+        ui::showDbError(e, this);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "statistics/Months.h"
 #include "statistics/RelGraficos.h"
 #include "statistics/Units.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -178,7 +179,7 @@ void TfrmGraficoQualidadeAmostra::BitBtn2Click()
         t = qualityTally(shell::shellDb(), numinca(), month, cbbMesGrafico1->currentText(),
                          [this](int p) { gagGrafico->setValue(p); });
     } catch (const db::DbError &e) {
-        showDbError(e, this);
+        ui::showDbError(e, this);
         return;
     }
     Chart3->clear();
@@ -205,7 +206,7 @@ void TfrmGraficoQualidadeAmostra::bmpRelatorioClick()
         auto rep = relQualidadeAmostra2(shell::shellDb(), numinca(), *m_tally, gDescinca);
         previewReport(*rep, this);
     } catch (const db::DbError &e) {
-        showDbError(e, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -229,7 +230,7 @@ void TfrmGraficoQualidadeAmostra::bmpOKMensalClick()
             gagMensal->setValue((i + 1) * 100 / int(districts.size()));
         }
     } catch (const db::DbError &e) {
-        showDbError(e, this);
+        ui::showDbError(e, this);
         return;
     }
     gagMensal->setVisible(false);
@@ -243,7 +244,7 @@ void TfrmGraficoQualidadeAmostra::bmpRelMensalClick()
     try {
         previewReport(*relQualidadeAmostra(shell::shellDb(), numinca(), year), this);
     } catch (const db::DbError &e) {
-        showDbError(e, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -272,7 +273,7 @@ void TfrmGraficoQualidadeAmostra::actG2Execute()
             gagAnual->setValue((pass + 1) * 100 / 12);
         }
     } catch (const db::DbError &e) {
-        showDbError(e, this);
+        ui::showDbError(e, this);
         return;
     }
     gagAnual->setVisible(false);

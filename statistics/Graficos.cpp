@@ -8,6 +8,7 @@
 #include "statistics/ChartForm.h"
 #include "statistics/DesempenhoDados.h"
 #include "statistics/RelGraficos.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -127,7 +128,7 @@ void TfrmGraficos::distritoGrafico()
             Chart1->add(QStringLiteral("Series3"), sent.value(u.code));
         }
     } catch (const db::DbError &e) {
-        showDbError(e, this);
+        ui::showDbError(e, this);
     }
 }
 
@@ -151,7 +152,7 @@ void TfrmGraficos::distritoGrafico2()
             Chart2->add(QStringLiteral("Series6"), analysed.value(u.code));
         }
     } catch (const db::DbError &e) {
-        showDbError(e, this);
+        ui::showDbError(e, this);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/FixedCodes.h"
 
@@ -126,7 +127,7 @@ void mostrarRelatorio(Report &rep, QWidget *parent)
     try {
         rep.preview(parent);
     } catch (const db::DbError &e) {
-        ui::dialogs().error(e.message(), {}, parent);
+        ui::showDbError(e, parent);
     }
 }
 

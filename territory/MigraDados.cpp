@@ -2,7 +2,7 @@
 #include "territory/Registros.h"
 
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "platform/files/DbfWriter.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ShowDbError.h"
@@ -105,15 +105,15 @@ migracao::Resultado migracao::migrarQuadras(const QSqlDatabase &db, const files:
             continue;
         const QString setorCen = texto(origem, row, "NRSETCEN");
         const QVariant setorCtm = origem.value(row, QStringLiteral("NRSETCTM"));
-        db::Transaction t(db);
-        QVariantMap values = key;
-        values.insert(QStringLiteral("nrsetcen"), setorCen);
-        values.insert(QStringLiteral("nrsetctm"), setorCtm);
-        db::execute(db,
-                    QStringLiteral("insert into qe701008 (nridedis, nrideaab, cdquactm, cdzonctm, nrsetcen, nrsetctm) "
-                                   "values (:distrito, :area, :quarteirao, 'ZAP', :nrsetcen, :nrsetctm)"),
-                    values);
-        t.commit();
+        db::save(db, [&] {
+            QVariantMap values = key;
+            values.insert(QStringLiteral("nrsetcen"), setorCen);
+            values.insert(QStringLiteral("nrsetctm"), setorCtm);
+            db::execute(db,
+                        QStringLiteral("insert into qe701008 (nridedis, nrideaab, cdquactm, cdzonctm, nrsetcen, nrsetctm) "
+                                       "values (:distrito, :area, :quarteirao, 'ZAP', :nrsetcen, :nrsetctm)"),
+                        values);
+        });
         ++r.inseridas;
         r.resumo << quadra << QString::number(distrito) << QString::number(area) << setorCen << setorCtm.toString()
                  << QStringLiteral("ZAP") << QString();

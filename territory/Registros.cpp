@@ -2,7 +2,7 @@
 
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ShowDbError.h"
 #include "platform/ui/UpperCaseEdit.h"
@@ -27,16 +27,16 @@ bool gravar(shell::CachedDataset &dataset, QWidget *parent, const QString &keyCo
     const bool numbered = dataset.state() == shell::CachedDataset::Insert && !keyColumn.isEmpty();
     const QVariant before = numbered ? dataset.value(keyColumn) : QVariant();
     try {
-        db::Transaction t(db);
-        if (numbered) {
-            db::insertWithNextKey(db, dataset.table(), keyColumn, scope, scopeValues, [&](qint64 key) {
-                dataset.setValue(keyColumn, key);
+        db::save(db, [&] {
+            if (numbered) {
+                db::insertWithNextKey(db, dataset.table(), keyColumn, scope, scopeValues, [&](qint64 key) {
+                    dataset.setValue(keyColumn, key);
+                    dataset.applyPending(db);
+                });
+            } else {
                 dataset.applyPending(db);
-            });
-        } else {
-            dataset.applyPending(db);
-        }
-        t.commit();
+            }
+        });
     } catch (const db::DbError &e) {
         if (numbered)
             dataset.setValue(keyColumn, before);

@@ -1,5 +1,6 @@
 #include "platform/db/Columns.h"
 #include "platform/db/Schema.h"
+#include "platform/system/TypedDate.h"
 
 #include <QFile>
 #include <QHash>
@@ -15,6 +16,7 @@ namespace {
 struct Declared {
     QString name; // as the schema writes it, for the message
     int size = 0;
+    bool number = false; // an integer or decimal column
 };
 
 // table (lower case) -> column (lower case) -> its declaration
@@ -80,6 +82,9 @@ void learnLocked(const QString &script)
     static const QRegularExpression column(
         QStringLiteral("^\\s*(\\w+)\\s+(?:N?VARCHAR|N?CHAR|CHARACTER(?:\\s+VARYING)?)\\s*\\(\\s*(\\d+)\\s*\\)"),
         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*(\\w+)\\s+(?:INTEGER|INT|BIGINT|SMALLINT|NUMERIC|DECIMAL|REAL|FLOAT|DOUBLE)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
     for (const QString &statement : splitStatements(script)) {
         const QRegularExpressionMatch m = create.match(statement);
         if (!m.hasMatch())
@@ -93,6 +98,8 @@ void learnLocked(const QString &script)
             const QRegularExpressionMatch c = column.match(def);
             if (c.hasMatch())
                 columns.insert(c.captured(1).toLower(), Declared{c.captured(1), c.captured(2).toInt()});
+            else if (const QRegularExpressionMatch n = number.match(def); n.hasMatch())
+                columns.insert(n.captured(1).toLower(), Declared{n.captured(1), 0, true});
         }
         // A table created again (a test's own version) is what it now is.
         g_sizes.insert(bareTable(m.captured(1)), columns);
@@ -292,6 +299,18 @@ QString tooLongMessage(const QString &column, int size)
     return QStringLiteral("O campo \"%1\" aceita no máximo %2 caracteres.").arg(column).arg(size);
 }
 
+void refuseImpossibleDates(const QString &table, const QVariantMap &values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (sys::isImpossibleDate(it.value()))
+            throw ValueRefused(table, it.key(), sys::invalidDateMessage(), QStringLiteral("22008"));
+}
+
+QString notANumberMessage(const QString &column)
+{
+    return QStringLiteral("O campo \"%1\" aceita somente números.").arg(column);
+}
+
 QString nulMessage(const QString &column)
 {
     if (column.isEmpty())
@@ -319,6 +338,14 @@ void checkBoundValues(QSqlQuery &query, const QString &sql)
         const QString shown = d ? d->name : column;
         if (text.contains(QChar(0)))
             throw ValueRefused(p.table, shown, nulMessage(shown), QStringLiteral("22021"), sql);
+        // Text typed into a number: PostgreSQL refuses it with its own words,
+        // SQLite would keep the text.
+        if (d && d->number && !text.trimmed().isEmpty()) {
+            bool ok = false;
+            text.trimmed().toDouble(&ok);
+            if (!ok)
+                throw ValueRefused(p.table, shown, notANumberMessage(shown), QStringLiteral("22P02"), sql);
+        }
         // Fixed-width texts are stored trimmed: trailing blanks do not count
         // (PostgreSQL drops them as well).
         if (d && d->size > 0 && text.size() > d->size) {

@@ -219,12 +219,21 @@ void lockedReadsCommitted(const QSqlDatabase &db)
 
 bool retryAfter(const DbError &error, int attempt, int tries)
 {
-    if (!isRetryable(errorKind(error)) || attempt >= tries)
+    const ErrorKind kind = errorKind(error);
+    // SQLite answers busy only once its busy handler has waited the whole
+    // lock wait: another run would make the user wait that long again.
+    if (kind == ErrorKind::Busy || !isRetryable(kind) || attempt >= tries)
         return false;
-    // A random wait, longer with each run, so that the writers that met do
-    // not meet again at once.
-    QThread::msleep(2 + QRandomGenerator::global()->bounded(10 * attempt));
+    QThread::msleep(retryWaitMs(attempt));
     return true;
+}
+
+int retryWaitMs(int attempt)
+{
+    // Random, so that the writers that met do not meet again at once;
+    // longer with each run, up to a bound.
+    const int upper = qMin(kRetryWaitCapMs, 5 << qMin(qMax(attempt, 1), 8));
+    return upper / 2 + int(QRandomGenerator::global()->bounded(upper / 2 + 1));
 }
 
 } // namespace murva::db

@@ -97,20 +97,28 @@ void lockedReadsCommitted(const QSqlDatabase &db);
 // How many times in all a save runs when it keeps meeting another user.
 inline constexpr int kSaveTries = 10;
 
-// After a failed run of a save: true, having waited a short random time,
-// when the save should run again from its start (a serialization failure, a
-// deadlock or SQLite's busy error, and runs left); false when the error is
-// to reach the user.
+// The longest wait between two runs of a save, in milliseconds.
+inline constexpr int kRetryWaitCapMs = 200;
+
+// After a failed run of a save: true, having waited retryWaitMs(attempt),
+// when the save should run again from its start (a serialization failure or
+// a deadlock, and runs left); false when the error is to reach the user.
+// SQLite's busy error is never run again: it comes once the connection has
+// already waited the whole lock wait for the other writer.
 bool retryAfter(const DbError &error, int attempt, int tries = kSaveTries);
 
+// A random wait after the given failed run: between half and all of a bound
+// that doubles with each run, never above kRetryWaitCapMs.
+int retryWaitMs(int attempt);
+
 // Runs a save whole: `save` opens its own Transaction, writes and commits.
-// When it meets a serialization failure, a deadlock or SQLite's busy error
-// it runs again from its start, a few times, before the error is let
-// through; so a save never depends on the isolation level that the
-// configuration sets. Inside a transaction already open on the connection
-// it runs once: there the outermost save is the one that runs again.
-// `save` may run more than once: it must keep nothing of a failed run
-// outside the database.
+// When it meets a serialization failure or a deadlock it runs again from its
+// start, a few times, before the error is let through; so a save never
+// depends on the isolation level that the configuration sets. Inside a
+// transaction already open on the connection it runs once: there the
+// outermost save is the one that runs again. `save` may run more than once:
+// it must keep nothing of a failed run outside the database. Callers use
+// db::save (Save.h), which opens the transaction for them.
 template <typename F> auto retrying(const QSqlDatabase &db, F &&save, int tries = kSaveTries) -> decltype(save())
 {
     const bool outermost = !Transaction::isOpenOn(db.connectionName());

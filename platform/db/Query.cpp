@@ -7,6 +7,14 @@
 namespace murva::db {
 
 namespace {
+thread_local const std::atomic<bool> *t_jobStop = nullptr;
+
+void checkJobStop()
+{
+    if (t_jobStop && t_jobStop->load(std::memory_order_relaxed))
+        throw JobStopped();
+}
+
 QString wordsFor(const QSqlError &error, bool keyViolation)
 {
     // An error raised without a type still failed: it reads as one.
@@ -30,6 +38,11 @@ DbError::DbError(const QSqlError &error, const Words &words, const QString &sql)
 bool DbError::isKeyViolation() const
 {
     return errorKind(*this) == ErrorKind::KeyViolation;
+}
+
+void setJobStopFlag(const std::atomic<bool> *stop)
+{
+    t_jobStop = stop;
 }
 
 Query::Query(const QSqlDatabase &db) : m_db(db), m_query(db), m_dialect(Dialect::of(db)) {}
@@ -78,6 +91,7 @@ Query &Query::exec()
     // A text too long for its column, or holding a NUL, is refused here, the
     // same on both engines, before the statement runs.
     checkBoundValues(m_query, m_sql);
+    checkJobStop();
     if (!m_query.exec())
         throw DbError(m_query.lastError(), false, m_sql);
     return *this;
@@ -130,6 +144,7 @@ void executeDirect(const QSqlDatabase &db, const QString &sql)
 {
     if (!db.isOpen())
         throw DbError(closedConnectionError(db), false, sql);
+    checkJobStop();
     QSqlQuery q(db);
     if (!q.exec(sql))
         throw DbError(q.lastError(), false, sql);

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariantMap>
+#include <atomic>
 #include <stdexcept>
 
 namespace murva::db {
@@ -74,6 +75,16 @@ private:
     Dialect m_dialect;
     QString m_sql;
 };
+
+// A background job (BackgroundQuery) stopped by its owner: thrown by the
+// job's next statement, so that the job ends without running the rest.
+class JobStopped : public std::runtime_error {
+public:
+    JobStopped() : std::runtime_error("background job stopped") {}
+};
+// The stop flag of the background job running on this thread (null when
+// none): each statement checks it before it runs.
+void setJobStopFlag(const std::atomic<bool> *stop);
 
 // Qt refuses a statement on a closed connection without an error of its own:
 // the connection's last error (why it could not connect) stands for it, or a

@@ -157,7 +157,7 @@ struct BackgroundQuery::Run {
     QMutex lock;
     sqlite3 *sqlite = nullptr;  // the running SQLite connection, for interrupting it
     qint64 backend = 0;         // the running server session, for cancelling its statement
-    bool stopped = false;
+    std::atomic<bool> stopped{false}; // checked by the job before each statement
     std::atomic<bool> done{false};
 };
 
@@ -186,6 +186,18 @@ void BackgroundQuery::start(const QSqlDatabase &db, Job job)
         try {
             ReaderConnection reader(params);
             const QSqlDatabase rdb = reader.database();
+            // Goes before the connection does, whatever way the job ends: a
+            // stop that comes later finds nothing to interrupt.
+            struct Forget {
+                Run &run;
+                ~Forget()
+                {
+                    setJobStopFlag(nullptr);
+                    QMutexLocker l(&run.lock);
+                    run.sqlite = nullptr;
+                    run.backend = 0;
+                }
+            } forget{*run};
             {
                 QMutexLocker l(&run->lock);
                 if (Dialect::of(rdb).isSqlite()) {
@@ -198,13 +210,13 @@ void BackgroundQuery::start(const QSqlDatabase &db, Job job)
                         run->backend = pid.value(0).toLongLong();
                 }
             }
+            setJobStopFlag(&run->stopped);
             if (!run->stopped) {
                 result = job(rdb);
-                ok = true;
+                ok = !run->stopped;
             }
-            QMutexLocker l(&run->lock);
-            run->sqlite = nullptr;
-            run->backend = 0;
+        } catch (const JobStopped &) {
+            // Stopped between two statements: nothing to tell.
         } catch (const DbError &e) {
             // The plain words go to the screen that shows failed(); the
             // database's own text to the log, unless the job was stopped.
@@ -245,6 +257,11 @@ void BackgroundQuery::cancel()
         m_running = false;
         emit cancelled();
     }
+}
+
+bool BackgroundQuery::hasEnded() const
+{
+    return !m_current || m_current->done;
 }
 
 void BackgroundQuery::wait()

@@ -72,9 +72,11 @@ private:
 
 // Work on the database off the user-interface thread, on a private
 // connection: the status figures of a search, a count. One job at a time:
-// starting another, or cancel(), interrupts the running statement and drops
-// its result. The result arrives through finished() (or failed()) on the
-// object's thread.
+// starting another, or cancel(), interrupts the running statement, keeps the
+// job from running any further one (its next statement throws JobStopped)
+// and drops its result; so closing a screen waits for no more than the
+// statement being interrupted. The result arrives through finished() (or
+// failed()) on the object's thread.
 class BackgroundQuery : public QObject {
     Q_OBJECT
 public:
@@ -85,6 +87,8 @@ public:
     void start(const QSqlDatabase &db, Job job);
     void cancel();
     bool isRunning() const { return m_running; }
+    // Whether the job's thread has ended, its result perhaps not yet delivered.
+    bool hasEnded() const;
     // Blocks until the running job ends and delivers its result now (a form
     // closing, a test).
     void wait();

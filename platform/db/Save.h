@@ -4,6 +4,7 @@
 #include "platform/db/Transaction.h"
 
 #include <QSqlDatabase>
+#include <functional>
 #include <type_traits>
 
 namespace murva::db {
@@ -15,17 +16,38 @@ namespace murva::db {
 // connection it joins that one and runs once: the outermost save is the one
 // that runs again. `body` may run more than once, so it keeps nothing of a
 // failed run outside the database.
-template <typename F> auto save(const QSqlDatabase &db, F &&body) -> decltype(body())
+// Called by every save that opened its transaction, just before it commits
+// (null in the program): a test makes a save meet another user there, to see
+// the whole body run again.
+inline std::function<void(const QSqlDatabase &db)> beforeSaveCommit;
+
+// How the rows a save reads are read on PostgreSQL.
+enum class Reads {
+    AsConfigured, // the isolation level the configuration sets
+    // What other transactions committed up to each statement: for the saves
+    // that lock every row they read before they change it (the collar
+    // movements; see lockedReadsCommitted). Only where the save opens the
+    // transaction.
+    LockedCommitted,
+};
+
+template <typename F> auto save(const QSqlDatabase &db, F &&body, Reads reads = Reads::AsConfigured) -> decltype(body())
 {
     if (Transaction::isOpenOn(db.connectionName()))
         return body();
     return retrying(db, [&] {
         Transaction t(db);
+        if (reads == Reads::LockedCommitted)
+            lockedReadsCommitted(db);
         if constexpr (std::is_void_v<decltype(body())>) {
             body();
+            if (beforeSaveCommit)
+                beforeSaveCommit(db);
             t.commit();
         } else {
             auto result = body();
+            if (beforeSaveCommit)
+                beforeSaveCommit(db);
             t.commit();
             return result;
         }

@@ -5,7 +5,10 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSqlDriver>
 #include <QSqlQuery>
+#include <QRegularExpression>
+#include <sqlite3.h>
 
 namespace murva::db {
 
@@ -24,21 +27,77 @@ void count(const QString &connection, int delta)
 }
 } // namespace
 
+namespace {
+Transaction::WaitNotice &notice()
+{
+    static Transaction::WaitNotice notice;
+    return notice;
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant h = db.driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3 *const *>(h.data());
+    return nullptr;
+}
+
+// The lock wait the connection was opened with (Qt's own default when none).
+int sqliteLockWait(const QSqlDatabase &db)
+{
+    static const QRegularExpression option(QStringLiteral("QSQLITE_BUSY_TIMEOUT=(\\d+)"));
+    const auto m = option.match(db.connectOptions());
+    return m.hasMatch() ? m.captured(1).toInt() : 5000;
+}
+
+bool beginImmediate(const QSqlDatabase &db, QSqlError &error)
+{
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return true;
+    error = q.lastError();
+    return false;
+}
+} // namespace
+
+void Transaction::setWaitNotice(WaitNotice n)
+{
+    murva::db::notice() = std::move(n);
+}
+
+Transaction::WaitNotice Transaction::waitNotice()
+{
+    return murva::db::notice();
+}
+
 Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
 {
     if (!m_db.isOpen())
         throw DbError(closedConnectionError(m_db), false, QStringLiteral("BEGIN"));
     const Dialect d = Dialect::of(db);
-    bool ok;
     if (d.isSqlite()) {
-        QSqlQuery q(m_db);
-        ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        // First without waiting: when another writer holds the database the
+        // window is told it waits, then the one lock wait runs its course.
+        QSqlError e;
+        sqlite3 *h = sqliteHandle(m_db);
+        if (h)
+            sqlite3_busy_timeout(h, 0);
+        bool ok = beginImmediate(m_db, e);
+        if (h) {
+            sqlite3_busy_timeout(h, sqliteLockWait(m_db));
+            if (!ok && errorKind(e) == ErrorKind::Busy) {
+                const WaitNotice told = notice();
+                if (told)
+                    told(true);
+                ok = beginImmediate(m_db, e);
+                if (told)
+                    told(false);
+            }
+        }
         if (!ok)
-            throw DbError(q.lastError(), false, QStringLiteral("BEGIN IMMEDIATE"));
-    } else {
-        ok = m_db.transaction();
-        if (!ok)
-            throw DbError(m_db.lastError(), false, QStringLiteral("BEGIN"));
+            throw DbError(e, false, QStringLiteral("BEGIN IMMEDIATE"));
+    } else if (!m_db.transaction()) {
+        throw DbError(m_db.lastError(), false, QStringLiteral("BEGIN"));
     }
     m_active = true;
     count(m_db.connectionName(), 1);

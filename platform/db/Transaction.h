@@ -1,6 +1,7 @@
 #pragma once
 #include <QSqlDatabase>
 
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -18,6 +19,14 @@ public:
     void commit();   // throws DbError when the commit fails
     void rollback();
     bool isActive() const { return m_active; }
+
+    // Told with true when a transaction about to begin finds the database
+    // held by another writer (SQLite) and starts to wait for it, and with
+    // false when the wait ends, on the thread of the save: the window says
+    // it is waiting. One for the program.
+    using WaitNotice = std::function<void(bool waiting)>;
+    static void setWaitNotice(WaitNotice notice);
+    static WaitNotice waitNotice();
 
     // Whether a Transaction is open on the named connection.
     static bool isOpenOn(const QString &connectionName);

@@ -1,6 +1,8 @@
 #include "platform/system/TypedDate.h"
 #include "platform/system/Formats.h"
 
+#include <QDateTime>
+
 namespace murva::sys {
 
 TypedDate readTypedDate(const QString &text)
@@ -14,6 +16,26 @@ TypedDate readTypedDate(const QString &text)
     if (!d.isValid())
         return {TypedDate::Invalid, {}};
     return {TypedDate::Valid, d};
+}
+
+QVariant typedDateValue(const QString &text)
+{
+    const TypedDate t = readTypedDate(text);
+    if (t.isEmpty())
+        return {};
+    return QVariant(t.isValid() ? QDateTime(t.date, QTime(0, 0)) : QDateTime());
+}
+
+bool isImpossibleDate(const QVariant &value)
+{
+    // A null read from a date column is no date at all.
+    if (value.isNull())
+        return false;
+    if (value.typeId() == QMetaType::QDateTime)
+        return !value.toDateTime().isValid();
+    if (value.typeId() == QMetaType::QDate)
+        return !value.toDate().isValid();
+    return false;
 }
 
 int fullYear(int twoDigits, const QDate &today)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 namespace murva::sys {
 
@@ -19,6 +20,13 @@ struct TypedDate {
 
 // Reads the forms that parseDate() takes ("31/03/2023", "31/03/23").
 TypedDate readTypedDate(const QString &text);
+
+// A date field's text as a save takes it: null when nothing was typed, the
+// day at 00:00, or an invalid date-time when the text names no day, so that
+// the save refuses it (isImpossibleDate) rather than store it as empty.
+QVariant typedDateValue(const QString &text);
+// Whether a value given to a save holds a date or date-time naming no day.
+bool isImpossibleDate(const QVariant &value);
 
 // The one rule for a two-digit year, in every date field and picker: the
 // century that puts the year within fifty years of today's ("27" is 2027

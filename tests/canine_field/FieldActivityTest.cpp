@@ -1,5 +1,6 @@
 // The field activity's rules and writes, without a window.
 #include "canine/ColeiraUso.h"
+#include "platform/system/TypedDate.h"
 #include "tests/support/ValueRefusal.h"
 #include "tests/canine_field/Fixture.h"
 
@@ -101,6 +102,42 @@ TEST_F(FieldActivity, SavedBulletinCarriesDistrictSituationAndServerStamp)
     QVariantMap dup{{"numboletim", 15}, {"catboletim", "CE"}};
     EXPECT_THROW(campo().gravarBoletim(dup, true), db::DbError);
     EXPECT_EQ(scalar("SELECT count(*) FROM qe701041").toInt(), 1);
+}
+
+TEST_F(FieldActivity, AnImpossibleDateIsRefusedAndNothingIsWritten)
+{
+    QVariantMap b = boletim(15);
+    const QVariant impossivel = sys::typedDateValue("31/02/2026");
+    struct Caso {
+        const char *nome;
+        std::function<void()> salvar;
+    } casos[] = {
+        {"collection date of a new bulletin",
+         [&] {
+             QVariantMap n{{"numboletim", 16}, {"catboletim", "AM"}, {"dtcoleta", impossivel}};
+             campo().gravarBoletim(n, true);
+         }},
+        {"delivery date of a changed bulletin",
+         [&] {
+             QVariantMap m = b;
+             m.insert("dtentrega", impossivel);
+             campo().gravarBoletim(m, false);
+         }},
+        {"result date of a sample's exam",
+         [&] {
+             QVariantMap a = amostra("1A15", "NENHUM");
+             QVariantMap exame{{"dtresultamostra", impossivel}};
+             campo().gravarAmostra(b, a, true, &exame);
+         }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(valueRefusal(c.salvar), "Data invalida!");
+        EXPECT_EQ(scalar("SELECT count(*) FROM qe701041").toInt(), 1);
+        EXPECT_EQ(db::toDateTime(scalar("SELECT dtentrega FROM qe701041 WHERE numboletim = 15")).date(), QDate(2026, 3, 5));
+        EXPECT_EQ(scalar("SELECT count(*) FROM qe701042").toInt(), 0);
+        EXPECT_EQ(scalar("SELECT count(*) FROM exame").toInt(), 0);
+    }
 }
 
 TEST_F(FieldActivity, CollarBalanceFollowsBookChangeAndDelete)

@@ -269,7 +269,7 @@ TEST_F(FieldScreen, SampleTextStopsAtItsColumnAndANulIsRefused)
     f.dbeNomeCao->setText(QString("TO") + QChar(0) + "TO");
     dialogs->clear();
     f.acoesAmostra->trigger(ui::DataActionList::Gravar);
-    EXPECT_EQ(dialogs->last(), "Erro ao gravar!\rO campo \"nomecao\" contém um caractere inválido (NUL).");
+    EXPECT_EQ(dialogs->last(), "Erro ao gravar!\nO campo \"nomecao\" contém um caractere inválido (NUL).");
     EXPECT_EQ(scalar("SELECT count(*) FROM qe701042").toInt(), 0);
     EXPECT_EQ(saldo(), "5,5,5");
     EXPECT_EQ(f.estadoAmostra(), ui::DataState::Insert);

@@ -116,6 +116,21 @@ TEST_F(CotaTest, ATransferFromTheLaboratoryItemMovesItsBalance)
     EXPECT_TRUE(f->memRemanejamento->toPlainText().contains(" CREDITO DE 15 COTAS  ORIUNDO DO  DEDER"));
 }
 
+TEST_F(CotaTest, ATransferThatMetAnotherUserMovesTheBalanceOnce)
+{
+    auto f = abrir();
+    distribuir(*f, 11, "40");
+    {
+        test::MeetAnotherUserOnce outro;
+        transferir(*f, 11, "10 - DEDER", "7000 - D. S. OESTE", "15");
+        EXPECT_EQ(outro.runs(), 2);
+    }
+    EXPECT_EQ(saldo(10), 25);
+    EXPECT_EQ(saldo(7000), 15);
+    EXPECT_EQ(count("SELECT count(DISTINCT transacao) FROM laboratorio_cota"), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM laboratorio_cota"), 4);
+}
+
 TEST_F(CotaTest, ATransferAboveTheLaboratorysBalanceIsRefusedAndTheWholeBalanceGoes)
 {
     auto f = abrir();

@@ -301,6 +301,22 @@ TEST_F(ProtocoloTest, OneSurveyForTheProtocolAndItsBulletins)
     EXPECT_EQ(scalar("SELECT numproto FROM qe701041 WHERE numboletim = 1").toInt(), 1);
 }
 
+TEST_F(ProtocoloTest, AGenerationThatMetAnotherUserRunsAgainWholeOnce)
+{
+    addLedger(7000, 5, 11, 6);
+    for (int b = 1; b <= 2; ++b)
+        addBulletin({.numboletim = b, .amostras = 2});
+    const MesCota mes = lerMesCota(db(), 7000, 5, 11, 2025);
+    test::MeetAnotherUserOnce outro;
+    const Geracao g = gerarProtocolo(db(), 5, 7000, 77, mes, {1, 2});
+    EXPECT_EQ(outro.runs(), 2);
+    EXPECT_EQ(g.resultado, Geracao::Gerado);
+    EXPECT_EQ(g.numproto, 1) << "the number of the undone run is taken again";
+    EXPECT_EQ(g.boletins, 2) << "the bulletins the undone run marked are marked again";
+    EXPECT_EQ(count("SELECT count(*) FROM qe701044"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM qe701041 WHERE numproto = 1"), 2);
+}
+
 TEST_F(ProtocoloTest, TwoConnectionsGeneratingAtOnce)
 {
     addLedger(7000, 5, 11, 6);

@@ -370,6 +370,10 @@ TEST_F(Ledger, BadQuantitiesAndUnknownTeamCodesAreRefusedAndWriteNothing)
          QStringLiteral("Código da equipe ou agente não encontrado.")},
         {"liberação a código que não existe", [&] { razao().liberar(99, {1, 0, 0}, dia); },
          QStringLiteral("Código da equipe ou agente não encontrado.")},
+        {"perda de código que não existe", [&] { razao().perdaDevolucao(99, {1, 0, 0}, dia, {}, dia); },
+         QStringLiteral("Código da equipe ou agente não encontrado.")},
+        {"devolução de equipe de outro distrito", [&] { razao().perdaDevolucao(21, {}, dia, {0, 1, 0}, dia); },
+         QStringLiteral("Código da equipe ou agente não encontrado.")},
     };
     for (const Caso &c : casos) {
         EXPECT_EQ(recusa(c.movimento), c.mensagem) << c.nome;

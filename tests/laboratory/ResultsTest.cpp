@@ -3,11 +3,13 @@
 #include "laboratory/LabLiberaResultado.h"
 #include "laboratory/ResultadoKRve.h"
 #include "platform/db/Query.h"
+#include "platform/system/TypedDate.h"
 #include "tests/support/ValueRefusal.h"
 #include "platform/files/Workbook.h"
 #include "tests/support/FailWrites.h"
 #include "tests/laboratory/LabFixture.h"
 #include "tests/support/Guards.h"
+#include "tests/support/Concurrent.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -278,16 +280,30 @@ TEST_F(ResultsTest, BadInputIsRefusedAndWritesNothing)
         nadaGravado();
     }
 
-    // Text the exam's columns cannot hold.
-    const QList<QPair<QString, QString>> textos{
-        {QString(10000, QLatin1Char('1')), "O campo \"Diluicao\" aceita no máximo 15 caracteres."},
-        {QString("1:40") + QChar(0), "O campo \"Diluicao\" contém um caractere inválido (NUL)."},
+    // What the exam's columns cannot hold, refused in plain words before
+    // any statement, the same on both engines.
+    const QList<Case> valores{
+        {"long text", [](AmostraTela &a) { a.exame1.diluicao = QString(10000, QLatin1Char('1')); },
+         "O campo \"Diluicao\" aceita no máximo 15 caracteres."},
+        {"NUL", [](AmostraTela &a) { a.exame1.diluicao = QString("1:40") + QChar(0); },
+         "O campo \"Diluicao\" contém um caractere inválido (NUL)."},
+        {"text in a number", [](AmostraTela &a) { a.exame1.lote = QStringLiteral("L12"); },
+         "O campo \"Id_lote_exame\" aceita somente números."},
+        {"impossible typing date", [](AmostraTela &a) { a.exame1.dataDigitacao = sys::typedDateValue("31/02/2026"); },
+         "Data invalida!"},
+        {"impossible date on the second exam",
+         [](AmostraTela &a) {
+             tipar(a.exame2, 2, 1);
+             a.exame2.dataDigitacao = sys::typedDateValue("30/02/26");
+         },
+         "Data invalida!"},
     };
-    for (const auto &[diluicao, mensagem] : textos) {
+    for (const Case &c : valores) {
+        SCOPED_TRACE(c.what);
         AmostraTela a = tela("1A10");
         tipar(a.exame1, 1, 1);
-        a.exame1.diluicao = diluicao;
-        EXPECT_EQ(test::valueRefusal([&] { gravar(a); }), mensagem);
+        c.muda(a);
+        EXPECT_EQ(test::valueRefusal([&] { gravar(a); }), c.mensagem);
         nadaGravado();
     }
 
@@ -328,6 +344,25 @@ TEST_F(ResultsTest, TheScreenRefusesAnImpossibleTypingDateAndStopsLongText)
     form.btnGravar->click();
     EXPECT_EQ(scalar("SELECT Dtresultamostra FROM exame").toDate(), QDate(2026, 2, 28));
     EXPECT_EQ(scalar("SELECT Diluicao FROM exame").toString(), "1:40");
+}
+
+TEST_F(ResultsTest, AResultThatMetAnotherUserIsWrittenOnceByItsSecondRun)
+{
+    codificado(10, 1000, 5, "1JA1", {"1A10"});
+    AmostraTela a = tela("1A10");
+    tipar(a.exame1, 1, 1);
+    tipar(a.exame2, 2, 1);
+    a.exame1.dataDigitacao = QDateTime(QDate(2026, 3, 5), QTime(0, 0));
+    a.qualidade = {2};
+    test::MeetAnotherUserOnce outro;
+    EXPECT_EQ(gravar(a).mensagem, QString());
+    EXPECT_EQ(outro.runs(), 2);
+    // The second run wrote new exams again, not updates of the undone ones.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM exame"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Exame_Tipo_qualidade_amostra"), 1);
+    EXPECT_FALSE(a.exame1.novo());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM exame WHERE Id_exame = :i", {{"i", a.exame2.idExame}}), 1);
+    EXPECT_EQ(amostraCol("resultamostra", "1A10").toString().trimmed(), "PO");
 }
 
 TEST_F(ResultsTest, FailedFinalResultLeavesEverythingAsItWas)

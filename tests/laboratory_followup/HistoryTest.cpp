@@ -238,7 +238,9 @@ TEST_F(HistoryTest, AFailedChangeRollsBackAndSaysSo)
     f->Alterar();
     f->mkeDataOcorrencia->setText("02/02/2024");
     f->Gravar();
-    EXPECT_EQ(dialogs->texts(), QStringList({S("ERRO ao gravar, entre em contato com a CALDRINA.")}));
+    // The screen's own words lead; the error's follow them.
+    ASSERT_EQ(dialogs->texts().size(), 1);
+    EXPECT_TRUE(dialogs->last().startsWith(S("ERRO ao gravar, entre em contato com a CALDRINA.\n"))) << dialogs->last().toStdString();
     EXPECT_EQ(f->estado(), TfrmHistoricoAnimal::Alterando);
     EXPECT_EQ(db::toDate(scalar("SELECT dtresultlaudo FROM qe701043")), QDate(2024, 2, 1));
 }

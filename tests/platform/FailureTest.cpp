@@ -6,13 +6,18 @@
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
+#include "platform/db/Save.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/SaveWait.h"
 #include "platform/ui/ShowDbError.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -270,7 +275,7 @@ TEST_F(Failure, ASaveRunsAgainWholeOnlyForWhatARetryCanMend)
                            false);
     };
     int vezes = 0;
-    // A serialization failure, a deadlock, a busy database: run again.
+    // A serialization failure, a deadlock: run again.
     const int r = db::retrying(tdb->db(), [&] {
         ++vezes;
         db::Transaction t(tdb->db());
@@ -279,15 +284,14 @@ TEST_F(Failure, ASaveRunsAgainWholeOnlyForWhatARetryCanMend)
             throw erro("40001");
         if (vezes == 2)
             throw erro("40P01");
-        if (vezes == 3)
-            throw erro("5");
         t.commit();
         return vezes;
     });
-    EXPECT_EQ(r, 4);
+    EXPECT_EQ(r, 3);
     EXPECT_EQ(db::scalar(tdb->db(), "SELECT v FROM f WHERE k = 1").toInt(), 1); // only the last run committed
-    // Anything else, and a lock timeout (the wait already was long), at once.
-    for (const char *codigo : {"55P03", "22001", "57P01"}) {
+    // Anything else, a lock timeout and SQLite's busy error (the wait
+    // already was the whole lock wait), at once.
+    for (const char *codigo : {"55P03", "5", "22001", "57P01"}) {
         vezes = 0;
         EXPECT_THROW(db::retrying(tdb->db(), [&] { ++vezes; throw erro(codigo); }), db::DbError);
         EXPECT_EQ(vezes, 1) << codigo;
@@ -301,6 +305,88 @@ TEST_F(Failure, ASaveRunsAgainWholeOnlyForWhatARetryCanMend)
     db::Transaction fora(tdb->db());
     EXPECT_THROW(db::retrying(tdb->db(), [&] { ++vezes; throw erro("40001"); }), db::DbError);
     EXPECT_EQ(vezes, 1);
+}
+
+TEST_F(Failure, AHeldDatabaseIsAnsweredOnceTheLockWaitHasPassedAndTheWindowSaysItWaits)
+{
+    // Another desktop holds the database (SQLite) or the row (PostgreSQL).
+    auto dono = sessao(QStringLiteral("dono"));
+    db::Transaction segura(dono->database());
+    db::execute(dono->database(), "UPDATE f SET v = 1 WHERE k = 1");
+    auto outro = sessao(QStringLiteral("outro"), 1, 50);
+
+    QMainWindow janela;
+    janela.statusBar();
+    janela.show();
+    ui::installSaveWaitNotice();
+    const db::Transaction::WaitNotice aviso = db::Transaction::waitNotice();
+    QStringList visto;
+    db::Transaction::setWaitNotice([&](bool esperando) {
+        aviso(esperando);
+        visto << QStringLiteral("%1 %2 %3")
+                     .arg(esperando)
+                     .arg(janela.statusBar()->currentMessage())
+                     .arg(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : -1);
+    });
+    int vezes = 0;
+    const auto e = falha([&] {
+        db::save(outro->database(), [&] {
+            ++vezes;
+            db::execute(outro->database(), "UPDATE f SET v = 2 WHERE k = 1");
+        });
+    });
+    db::Transaction::setWaitNotice({});
+    ASSERT_TRUE(e);
+    if (test::onPostgres()) {
+        // The statement waited the lock timeout once; the body ran once.
+        EXPECT_EQ(db::errorKind(*e), db::ErrorKind::LockTimeout);
+        EXPECT_EQ(vezes, 1);
+    } else {
+        // One lock wait, never a run again: the body never began.
+        EXPECT_EQ(db::errorKind(*e), db::ErrorKind::Busy);
+        EXPECT_EQ(vezes, 0);
+        EXPECT_EQ(visto, QStringList({QStringLiteral("1 %1 %2").arg(ui::kAguardandoBanco).arg(int(Qt::WaitCursor)),
+                                      QStringLiteral("0  -1")}));
+    }
+    // Once the other desktop lets go, the save goes through at once.
+    segura.commit();
+    visto.clear();
+    db::save(outro->database(), [&] { db::execute(outro->database(), "UPDATE f SET v = 2 WHERE k = 1"); });
+    EXPECT_TRUE(visto.isEmpty());
+    EXPECT_EQ(db::scalar(tdb->db(), "SELECT v FROM f WHERE k = 1").toInt(), 2);
+}
+
+TEST_F(Failure, ANestedSaveJoinsItsCallerAndTheOutermostRunsAgainWhole)
+{
+    int fora = 0, dentro = 0, commits = 0;
+    db::beforeSaveCommit = [&](const QSqlDatabase &) {
+        // The first commit meets another user.
+        if (++commits == 1)
+            throw db::DbError(QSqlError(QStringLiteral("x"), QStringLiteral("could not serialize access"),
+                                        QSqlError::StatementError, QStringLiteral("40001")),
+                              false);
+    };
+    db::save(tdb->db(), [&] {
+        ++fora;
+        db::execute(tdb->db(), "UPDATE f SET v = v + 1 WHERE k = 1");
+        db::save(tdb->db(), [&] {
+            ++dentro;
+            db::execute(tdb->db(), "UPDATE f SET v = v + 10 WHERE k = 2");
+        });
+    });
+    db::beforeSaveCommit = {};
+    EXPECT_EQ(fora, 2);
+    EXPECT_EQ(dentro, 2);
+    EXPECT_EQ(commits, 2); // the inner save never commits by itself
+    // Only the last run stayed.
+    EXPECT_EQ(db::scalar(tdb->db(), "SELECT v FROM f WHERE k = 1").toInt(), 1);
+    EXPECT_EQ(db::scalar(tdb->db(), "SELECT v FROM f WHERE k = 2").toInt(), 10);
+    // The waits between runs stay short, whatever the run.
+    for (int run = 1; run <= 30; ++run) {
+        const int w = db::retryWaitMs(run);
+        EXPECT_GE(w, 1) << run;
+        EXPECT_LE(w, db::kRetryWaitCapMs) << run;
+    }
 }
 
 TEST_F(Failure, EachKindReadsInPlainWordsAndItsDatabaseTextGoesToTheLogOnce)

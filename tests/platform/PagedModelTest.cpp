@@ -6,7 +6,10 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace murva;
 
@@ -375,6 +378,46 @@ TEST_F(Keyset, ALongResultSpansTheGridOnlyOnceItsSeekIndexIsInSoNoJumpSkipsRows)
     shorter.setSeekIndexFrom(5000);
     shorter.setCounted(1037);
     EXPECT_EQ(shorter.rowCount(), 1037);
+}
+
+TEST_F(Keyset, AStopFindsNoFreedConnectionAndEndsAJobBeforeItsNextStatement)
+{
+    {
+        // A job that fails by itself, then a stop before its failure is
+        // delivered: the stop must not reach the connection the job closed.
+        db::BackgroundQuery work;
+        QString failure;
+        QObject::connect(&work, &db::BackgroundQuery::failed, [&failure](const QString &m) { failure = m; });
+        work.start(tdb->db(), [](const QSqlDatabase &r) { return db::scalar(r, "SELECT nothing FROM ks"); });
+        while (!work.hasEnded())
+            std::this_thread::yield();
+        work.cancel();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(failure.isEmpty()); // a stopped job's failure is dropped
+    }
+    // A stop between two statements: the job runs none of the rest, and
+    // closing the screen waits for none of them.
+    std::promise<void> first, stopped;
+    std::shared_future<void> go = stopped.get_future().share();
+    std::atomic<int> ran{0};
+    {
+        db::BackgroundQuery work;
+        work.start(tdb->db(), [&](const QSqlDatabase &r) {
+            db::scalar(r, "SELECT count(*) FROM ks");
+            ++ran;
+            first.set_value();
+            go.wait();
+            for (int i = 0; i < 500; ++i) {
+                db::scalar(r, "SELECT count(*) FROM ks");
+                ++ran;
+            }
+            return QVariant(ran.load());
+        });
+        first.get_future().wait();
+        work.cancel();
+        stopped.set_value();
+    }
+    EXPECT_EQ(ran.load(), 1);
 }
 
 TEST_F(Keyset, ScrollingThroughALongResultAndBackKeepsAFewPagesAndTheRowsRight)

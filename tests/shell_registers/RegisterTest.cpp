@@ -4,6 +4,7 @@
 #include "tests/support/Today.h"
 #include "tests/shell_registers/Fixture.h"
 #include "tests/support/FailWrites.h"
+#include "tests/support/Concurrent.h"
 
 #include "shell/Cargo.h"
 #include "shell/RecordInfo.h"
@@ -71,6 +72,20 @@ TEST_F(RegisterTest, NewCodesAreTheLargestPlusOne)
         addVinculo(c, QStringLiteral("V%1").arg(c));
     novo(form, "CONTRATADO");
     EXPECT_EQ(scalar("SELECT CodVinculo FROM vinculo WHERE descricao = 'CONTRATADO'").toInt(), 6);
+}
+
+TEST_F(RegisterTest, ASaveThatMetAnotherUserWritesTheRowOnceUnderItsKey)
+{
+    addVinculo(1, "V1");
+    TfrmUsuarioVinculo form;
+    form.show();
+    test::MeetAnotherUserOnce outro;
+    novo(form, "EFETIVO");
+    EXPECT_EQ(outro.runs(), 2);
+    EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso!");
+    EXPECT_EQ(count("SELECT count(*) FROM vinculo WHERE descricao = 'EFETIVO'"), 1);
+    EXPECT_EQ(scalar("SELECT CodVinculo FROM vinculo WHERE descricao = 'EFETIVO'").toInt(), 2);
+    EXPECT_EQ(form.edtCodVinculo->text(), "2");
 }
 
 TEST_F(RegisterTest, ActionsFollowTheRowState)

@@ -136,6 +136,27 @@ TEST_F(Numbering, BulletinAndItemOfTheSingleFormAreWrittenTogether)
         << "only the single form's columns are written";
     EXPECT_EQ(scalar("SELECT numbole FROM qe701052 WHERE seqbole = '4A2'").toInt(), 2);
 
+    // A save that met another user runs again whole: one bulletin, one item.
+    {
+        test::MeetAnotherUserOnce outro;
+        tentados.clear();
+        const QVariantMap outroBoletim = b.gravaBoletimEItem(
+            cabecalho, Boletins::Cabecalho::Novo, 78,
+            [&](const QVariantMap &boletim, const QDateTime &) {
+                exec("INSERT INTO qe701052 (seqbole, numbole, num_idto_oper, nridedis) VALUES (:s, :n, 1, 4000)",
+                     {{"s", codigoItem(4000, QChar(u'A'), boletim.value("numbole").toLongLong())},
+                      {"n", boletim.value("numbole")}});
+            },
+            [&](qint64 n) { tentados << n; });
+        EXPECT_EQ(outro.runs(), 2);
+        EXPECT_EQ(tentados, (QList<qint64>{3, 3})) << "the number of the undone run is free again";
+        EXPECT_EQ(outroBoletim.value("numbole").toLongLong(), 3);
+        EXPECT_EQ(count("SELECT count(*) FROM qe701051 WHERE numbole = 3 AND nridedis = 4000 AND num_idto_oper = 1"), 1);
+        EXPECT_EQ(count("SELECT count(*) FROM qe701052 WHERE numbole = 3 AND nridedis = 4000"), 1);
+        exec("DELETE FROM qe701052 WHERE numbole = 3");
+        exec("DELETE FROM qe701051 WHERE numbole = 3");
+    }
+
     // A change writes the header fields and the modifier, by the key.
     QVariantMap alterado = gravado;
     alterado.insert("agesani", 77);

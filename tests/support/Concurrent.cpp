@@ -1,4 +1,5 @@
 #include "tests/support/Concurrent.h"
+#include "platform/db/Save.h"
 
 #include <atomic>
 #include <exception>
@@ -40,6 +41,21 @@ QStringList runWritersAtOnce(const db::ConnectionParams &params, int writers, co
     for (auto &t : threads)
         t.join();
     return errors;
+}
+
+MeetAnotherUserOnce::MeetAnotherUserOnce()
+{
+    db::beforeSaveCommit = [this](const QSqlDatabase &) {
+        if (++m_runs == 1)
+            throw db::DbError(QSqlError(QStringLiteral("x"), QStringLiteral("could not serialize access due to concurrent update"),
+                                        QSqlError::StatementError, QStringLiteral("40001")),
+                              false);
+    };
+}
+
+MeetAnotherUserOnce::~MeetAnotherUserOnce()
+{
+    db::beforeSaveCommit = {};
 }
 
 } // namespace murva::test

@@ -17,4 +17,19 @@ namespace murva::test {
 QStringList runWritersAtOnce(const db::ConnectionParams &params, int writers, const QString &name,
                              const std::function<void(int, QSqlDatabase)> &body);
 
+// While it lives, the first save to commit meets another user there (a
+// serialization failure, as the server gives it) and runs again whole;
+// runs() counts the commits tried.
+class MeetAnotherUserOnce {
+public:
+    MeetAnotherUserOnce();
+    ~MeetAnotherUserOnce();
+    MeetAnotherUserOnce(const MeetAnotherUserOnce &) = delete;
+    MeetAnotherUserOnce &operator=(const MeetAnotherUserOnce &) = delete;
+    int runs() const { return m_runs; }
+
+private:
+    int m_runs = 0;
+};
+
 } // namespace murva::test

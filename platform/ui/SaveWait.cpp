@@ -1,0 +1,51 @@
+#include "platform/ui/SaveWait.h"
+#include "platform/db/Transaction.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStatusBar>
+#include <QThread>
+
+namespace murva::ui {
+
+namespace {
+// The status bar of the window the user works in, or of the main window.
+QStatusBar *statusBarInView()
+{
+    QWidget *active = QApplication::activeWindow();
+    for (QWidget *w = active; w; w = w->parentWidget())
+        if (auto *main = qobject_cast<QMainWindow *>(w))
+            if (auto *bar = main->findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly))
+                return bar;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *main = qobject_cast<QMainWindow *>(top); main && main->isVisible())
+            if (auto *bar = main->findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly))
+                return bar;
+    return nullptr;
+}
+} // namespace
+
+void installSaveWaitNotice()
+{
+    db::Transaction::setWaitNotice([bar = QPointer<QStatusBar>()](bool waiting) mutable {
+        // The saves of other threads (none in the program's windows) wait unseen.
+        if (!qApp || QThread::currentThread() != qApp->thread())
+            return;
+        if (waiting) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            bar = statusBarInView();
+            if (bar) {
+                bar->showMessage(kAguardandoBanco);
+                bar->repaint(); // the event loop waits with the save
+            }
+        } else {
+            QApplication::restoreOverrideCursor();
+            if (bar && bar->currentMessage() == kAguardandoBanco)
+                bar->clearMessage();
+            bar = nullptr;
+        }
+    });
+}
+
+} // namespace murva::ui

@@ -250,7 +250,12 @@ void Chart::rebuild()
         // nearest its middle, where the axis would cut it ("Campo D...").
         if (!m_data.horizontalBars && !cats.isEmpty()) {
             const QFontMetricsF fm(axisX->labelsFont());
-            const double place = 0.8 * width() / cats.size();
+            // The room the axis gives a name: the plot's width over the
+            // places plus the two half places at its ends, less the label's
+            // padding on each side and its text box's margins (4 points each).
+            const QRectF plot = c->plotArea();
+            const double plotWidth = plot.width() > 1 ? qMin(plot.width(), 0.9 * width()) : 0.9 * width();
+            const double place = plotWidth / double(cats.size() + 2) - 16;
             for (QString &cat : cats)
                 if (fm.horizontalAdvance(cat) > place)
                     cat = twoLines(cat);

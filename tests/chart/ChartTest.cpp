@@ -91,12 +91,13 @@ TEST(Chart, DrawsEveryValueOnWholeNumberTicks)
     struct Case {
         QList<double> quota, typed, sent;
         double top; // the axis reaches at least this
+        int width;  // of the chart: the names must show whole at each
     };
     const QList<Case> cases = {
-        {{0, 0, 0}, {1, 0, 0}, {0, 2, 0}, 2},
-        {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 0},
-        {{200, 150, 0}, {7, 0, 3}, {2, 0, 0}, 200},
-        {{13, 0, 0}, {0, 0, 0}, {0, 0, 0}, 13},
+        {{0, 0, 0}, {1, 0, 0}, {0, 2, 0}, 2, 760},
+        {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 0, 640},
+        {{200, 150, 0}, {7, 0, 3}, {2, 0, 0}, 200, 960},
+        {{13, 0, 0}, {0, 0, 0}, {0, 0, 0}, 13, 1200},
     };
     for (const Case &c : cases) {
         Chart chart("Chart1");
@@ -116,7 +117,7 @@ TEST(Chart, DrawsEveryValueOnWholeNumberTicks)
             chart.add("Series3", expected[2].at(i));
         }
         chart.set3D(true);
-        chart.resize(760, 480);
+        chart.resize(c.width, 480);
         chart.show();
         QCoreApplication::processEvents();
         chart.sync();
@@ -158,7 +159,7 @@ TEST(Chart, DrawsEveryValueOnWholeNumberTicks)
 
         const auto horizontal = chart.chart()->axes(Qt::Horizontal);
         ASSERT_FALSE(horizontal.isEmpty());
-        EXPECT_FALSE(horizontal.first()->labelsTruncated()) << "the units' names show whole";
+        EXPECT_FALSE(horizontal.first()->labelsTruncated()) << "the units' names show whole at " << c.width;
     }
 }
 

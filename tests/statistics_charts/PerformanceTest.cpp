@@ -7,7 +7,9 @@
 #include "statistics/Graficos.h"
 #include "statistics/RelGraficos.h"
 
+#include <QAbstractAxis>
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -64,6 +66,13 @@ TEST_F(Performance, DistrictPageSetsQuotasBesideTypedAndSentInBarOrder)
     EXPECT_EQ(values(form.Chart1, "Series2"), QList<double>({1, 0, 1, 0, 0, 0, 0, 0, 0, 2}));
     EXPECT_EQ(values(form.Chart1, "Series3"), QList<double>({2, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(form.Chart1->data().at("Series2").labels().join("").isEmpty());
+    // Shown at the window's size, every unit's name reads whole.
+    form.show();
+    QCoreApplication::processEvents();
+    form.Chart1->sync();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(form.Chart1->chart()->axes(Qt::Horizontal).isEmpty());
+    EXPECT_FALSE(form.Chart1->chart()->axes(Qt::Horizontal).first()->labelsTruncated());
 
     // The laboratory page: received under the quota, analysed = confirmed.
     form.PageControl1->setCurrentIndex(1);

@@ -640,8 +640,23 @@ void TfrmAtividadeCampoLeish::escolheCodigo(QLineEdit *codigo, QComboBox *lista,
 {
     selecionaPorDado(lista, inteiroOuNulo(codigo->text()));
     const QString texto = codigo->text().trimmed();
-    if (!texto.isEmpty() && lista->currentIndex() < 0)
-        stbPrincipal->showMessage(campo + QStringLiteral(": código ") + texto + QStringLiteral(" não encontrado."));
+    if (!texto.isEmpty() && lista->currentIndex() < 0) {
+        m_codigoAusente = campo + QStringLiteral(": código ") + texto + QStringLiteral(" não encontrado.");
+        m_codigoAusenteEm = codigo;
+        stbPrincipal->showMessage(m_codigoAusente);
+    } else if (m_codigoAusenteEm == codigo) {
+        esqueceCodigoAusente();
+    }
+}
+
+// The word on a missing code goes once the code is mended or the bulletin
+// it was typed into is left: it must never stand beside another bulletin.
+void TfrmAtividadeCampoLeish::esqueceCodigoAusente()
+{
+    if (!m_codigoAusente.isEmpty() && stbPrincipal->currentMessage() == m_codigoAusente)
+        stbPrincipal->clearMessage();
+    m_codigoAusente.clear();
+    m_codigoAusenteEm = nullptr;
 }
 
 // The screen opens on the bulletin number, where a new bulletin is typed,
@@ -706,6 +721,7 @@ void TfrmAtividadeCampoLeish::categoriaMudou()
 
 void TfrmAtividadeCampoLeish::limparBoletim()
 {
+    esqueceCodigoAusente();
     for (QLineEdit *e : {dbeBoletim, dbeCodArea, dbeCodCategoria, dbeDataColeta, dbeDataEntrega, dbeSemanaEpidemiologica,
                          dbeCod_Encarregado, dbeCodAgente[0], dbeCodAgente[1], dbeCodAgente[2]})
         e->clear();

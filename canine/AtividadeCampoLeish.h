@@ -155,6 +155,7 @@ protected:
 
 private:
     void escolheCodigo(QLineEdit *codigo, QComboBox *lista, const QString &campo);
+    void esqueceCodigoAusente();
     void montarBoletim();
     void montarAmostras();
     void carregarListas();
@@ -192,6 +193,8 @@ private:
     // The material list was read since the category last changed.
     bool m_materiaisLidos = false;
     QString m_dataEntregaGuardada;
+    QString m_codigoAusente; // the status bar's word on a code that named nothing
+    QLineEdit *m_codigoAusenteEm = nullptr; // and the field it was typed into
     std::unique_ptr<territory::StreetTarget> m_destino;
 };
 

@@ -555,8 +555,19 @@ TEST_F(FieldScreen, TheKeyboardFindsItsWayAndAnUnknownCodeIsNamed)
     f.dbeCodAgente[0]->setText("11");
     emit f.dbeCodAgente[0]->editingFinished();
     EXPECT_GE(f.dblAgente[0]->currentIndex(), 0);
-
+    // The word stays while the code it names stays, goes once that code is
+    // mended, and never outlives the bulletin it was typed into.
+    EXPECT_EQ(f.stbPrincipal->currentMessage(), "Área abrang.: código 99 não encontrado.");
+    f.dbeCodArea->setText(f.dblDesc_area->itemData(0).toString());
+    emit f.dbeCodArea->editingFinished();
+    EXPECT_GE(f.dblDesc_area->currentIndex(), 0);
+    EXPECT_TRUE(f.stbPrincipal->currentMessage().isEmpty()) << f.stbPrincipal->currentMessage().toStdString();
+    f.dbeCod_Encarregado->setText("999");
+    emit f.dbeCod_Encarregado->editingFinished();
+    EXPECT_EQ(f.stbPrincipal->currentMessage(), "Encarreg./ACE II: código 999 não encontrado.");
     f.acoes->trigger(ui::DataActionList::Cancelar);
+    EXPECT_TRUE(f.stbPrincipal->currentMessage().isEmpty()) << f.stbPrincipal->currentMessage().toStdString();
+
     preencher(f, "16", "AM", "20");
     f.acoes->trigger(ui::DataActionList::Gravar);
     ASSERT_EQ(scalar("SELECT count(*) FROM qe701041 WHERE numboletim = 16").toInt(), 1);

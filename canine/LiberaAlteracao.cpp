@@ -2,6 +2,7 @@
 
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
+#include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
@@ -103,8 +104,8 @@ QString LiberacoesBoletim::liberar(const QString &senha, const QString &distrito
                                                {QStringLiteral("d"), d.toInt()},
                                                {QStringLiteral("i"), m_numinca}});
                               });
-    } catch (const db::DbError &) {
-        return QStringLiteral("Erro ao tentar gravar.");
+    } catch (const db::DbError &e) {
+        return ui::dbErrorText(e, QStringLiteral("Erro ao tentar gravar."));
     }
     return {};
 }
@@ -117,13 +118,16 @@ QString LiberacoesBoletim::bloquear(const QString &senha, const QStringList &mar
         return kSenhaErrada;
     if (marcados.isEmpty())
         return QStringLiteral("Nenhum boletim selecionado!");
-    for (const QString &m : marcados) {
-        const auto [b, d] = itemDe(m);
-        if (b.isEmpty() || d.isEmpty())
-            continue;
-        db::execute(m_db, QStringLiteral("DELETE FROM LiberaAlteracaoBoletim WHERE numboletim = :b AND numdistrito = :d"),
-                    {{QStringLiteral("b"), b.toInt()}, {QStringLiteral("d"), d.toInt()}});
-    }
+    // The bulletins marked are locked again together, or none is.
+    db::save(m_db, [&] {
+        for (const QString &m : marcados) {
+            const auto [b, d] = itemDe(m);
+            if (b.isEmpty() || d.isEmpty())
+                continue;
+            db::execute(m_db, QStringLiteral("DELETE FROM LiberaAlteracaoBoletim WHERE numboletim = :b AND numdistrito = :d"),
+                        {{QStringLiteral("b"), b.toInt()}, {QStringLiteral("d"), d.toInt()}});
+        }
+    });
     return {};
 }
 

@@ -26,6 +26,7 @@ namespace murva::canine {
 
 namespace {
 const QString kFaltaSenha = QStringLiteral("Falta digitar a senha especial!");
+const QString kErroGravar = QStringLiteral("Erro ao tentar gravar.");
 const QString kSenhaErrada = QStringLiteral("Senha não confere");
 
 // The bulletin and the district of a list item.
@@ -105,7 +106,7 @@ QString LiberacoesBoletim::liberar(const QString &senha, const QString &distrito
                                                {QStringLiteral("i"), m_numinca}});
                               });
     } catch (const db::DbError &e) {
-        return ui::dbErrorText(e, QStringLiteral("Erro ao tentar gravar."));
+        return ui::dbErrorText(e, kErroGravar);
     }
     return {};
 }
@@ -222,12 +223,13 @@ void TfrmLiberaAlteracao::liberar()
         ui::showDbError(e, this);
         return;
     }
-    if (msg == QLatin1String("Erro ao tentar gravar."))
+    // A failed save is told as an error (its plain words follow the
+    // screen's) and the list is read again.
+    if (msg.startsWith(kErroGravar)) {
         ui::dialogs().error(msg, {}, this);
-    else if (!msg.isEmpty()) {
+    } else if (!msg.isEmpty()) {
         ui::dialogs().information(msg, {}, this);
-        if (msg != QLatin1String("Erro ao tentar gravar."))
-            return;
+        return;
     }
     preencherLista();
 }

@@ -386,9 +386,11 @@ void AtividadeCampo::gravarBoletim(QVariantMap &b, bool novo)
 
 void AtividadeCampo::retirarProtocolo(int numboletim)
 {
-    db::execute(m_db,
-                QStringLiteral("UPDATE qe701041 SET numproto = NULL WHERE numdistrito = :d AND numboletim = :b AND numinca = :i"),
-                {{QStringLiteral("d"), m_distrito}, {QStringLiteral("b"), numboletim}, {QStringLiteral("i"), m_numinca}});
+    db::save(m_db, [&] {
+        db::execute(m_db,
+                    QStringLiteral("UPDATE qe701041 SET numproto = NULL WHERE numdistrito = :d AND numboletim = :b AND numinca = :i"),
+                    {{QStringLiteral("d"), m_distrito}, {QStringLiteral("b"), numboletim}, {QStringLiteral("i"), m_numinca}});
+    });
 }
 
 namespace {

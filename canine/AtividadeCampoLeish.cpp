@@ -10,6 +10,7 @@
 #include "territory/CadLograd.h"
 #include "platform/db/Columns.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Failure.h"
 #include "shell/ShellHooks.h"
 #include "territory/Registros.h"
 #include "platform/db/PagedModel.h"
@@ -54,6 +55,7 @@ using ui::DataActionList;
 using Id = ui::DataActionList::Id;
 
 const QString kSucesso = QStringLiteral("Operação realizada com sucesso!");
+const QString kErroExclusao = QStringLiteral("Um erro ocorreu durante a exclusão do boletim!");
 
 QSqlDatabase principal() { return shell::shellDb(); }
 
@@ -576,8 +578,8 @@ void TfrmAtividadeCampoLeish::carregarListas()
     cbbCategoria->clear();
     try {
         cbbCategoria->addItems(m_campo->categorias(m_campo->tipoInquerito()));
-    } catch (const db::DbError &) {
-        ui::dialogs().error(QStringLiteral("Erro ao carregar tipo de inquérito, entre em contato com o administrador."), {}, this);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, QStringLiteral("Erro ao carregar tipo de inquérito, entre em contato com o administrador."));
     }
     cbbCategoria->setCurrentIndex(-1);
     grbCCZ->setEnabled(m_campo->central());
@@ -590,7 +592,8 @@ void TfrmAtividadeCampoLeish::carregarListas()
     }
     try {
         m_digitaResultado = m_campo->digitaResultado();
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        db::logDbError(e); // typing stays closed; the log says why
         m_digitaResultado = false;
     }
     grbResultado->setEnabled(m_digitaResultado);
@@ -1131,8 +1134,11 @@ void TfrmAtividadeCampoLeish::excluir()
         return;
     try {
         m_campo->excluirBoletim(b);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, kErroExclusao);
+        return;
     } catch (const std::exception &) {
-        ui::dialogs().error(QStringLiteral("Um erro ocorreu durante a exclusão do boletim!"), {}, this);
+        ui::dialogs().error(kErroExclusao, {}, this);
         return;
     }
     m_lista->refresh();
@@ -1428,8 +1434,9 @@ void TfrmAtividadeCampoLeish::procurarLogradouro()
         q.bind(QStringLiteral("c"), codigo).exec();
         for (const QVariantMap &r : q.rows())
             rows << linhaMinuscula(r);
-    } catch (const db::DbError &) {
-        return; // the lookup gives way to a failing address database
+    } catch (const db::DbError &e) {
+        db::logDbError(e); // the lookup gives way to a failing address database
+        return;
     }
     if (rows.size() == 1) {
         const QVariantMap &r = rows.first();
@@ -1755,8 +1762,11 @@ void TfrmAtividadeCampoLeish::excluirAmostra()
         return;
     try {
         m_campo->excluirAmostra(*m_boletim, codigo);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, kErroExclusao);
+        return;
     } catch (const std::exception &) {
-        ui::dialogs().error(QStringLiteral("Um erro ocorreu durante a exclusão do boletim!"), {}, this);
+        ui::dialogs().error(kErroExclusao, {}, this);
         return;
     }
     carregarAmostras();

@@ -174,7 +174,7 @@ void BoletimDiario::inserir(const DadosBoletimDiario &d, int digitador) const
     for (const char *c : {"nrideaab", "cdauxsan1", "cdauxsan2", "cdauxsan3", "RaioCensitario"})
         if (v.value(QString::fromLatin1(c)).isNull())
             v.remove(QString::fromLatin1(c));
-    db::insertRow(m_db, QStringLiteral("qe701041"), v);
+    db::save(m_db, [&] { db::insertRow(m_db, QStringLiteral("qe701041"), v); });
 }
 
 void BoletimDiario::alterar(const DadosBoletimDiario &d, int digitador) const
@@ -191,11 +191,13 @@ void BoletimDiario::alterar(const DadosBoletimDiario &d, int digitador) const
         if (it.key() != QLatin1String("numboletim") && it.key() != QLatin1String("numinca")
             && it.key() != QLatin1String("numdistrito"))
             sets << it.key() + QStringLiteral(" = :") + it.key();
-    db::Query(m_db, QStringLiteral("UPDATE qe701041 SET %1 WHERE numboletim = :numboletim AND numdistrito = :numdistrito "
-                                   "AND numinca = :numinca")
-                        .arg(sets.join(", ")))
-        .bind(v)
-        .exec();
+    db::save(m_db, [&] {
+        db::Query(m_db, QStringLiteral("UPDATE qe701041 SET %1 WHERE numboletim = :numboletim AND numdistrito = :numdistrito "
+                                       "AND numinca = :numinca")
+                            .arg(sets.join(", ")))
+            .bind(v)
+            .exec();
+    });
 }
 
 std::optional<int> BoletimDiario::excluir(int numboletim) const
@@ -222,9 +224,11 @@ void BoletimDiario::excluirAmostras(int numboletim) const
 
 void BoletimDiario::liberarProtocolo(int numboletim) const
 {
-    db::execute(m_db, QStringLiteral("UPDATE qe701041 SET numproto = NULL WHERE numboletim = :b AND numdistrito = :d "
-                                     "AND numinca = :i"),
-                {{"b", numboletim}, {"d", m_distrito}, {"i", m_numinca}});
+    db::save(m_db, [&] {
+        db::execute(m_db, QStringLiteral("UPDATE qe701041 SET numproto = NULL WHERE numboletim = :b AND numdistrito = :d "
+                                         "AND numinca = :i"),
+                    {{"b", numboletim}, {"d", m_distrito}, {"i", m_numinca}});
+    });
 }
 
 QList<int> BoletimDiario::boletinsSemAmostra(const QSqlDatabase &db, int distrito)

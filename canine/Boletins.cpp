@@ -3,6 +3,7 @@
 #include "canine/Grade.h"
 #include "canine/Visualizar.h"
 #include "platform/db/Query.h"
+#include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ShowDbError.h"
@@ -437,15 +438,19 @@ void TfrmBoletins::OkPendentes()
         try {
             if (e.modo == EscolhaBoletins::Boletim) {
                 v.insert(QStringLiteral("pnumboletim"), e.numero);
-                db::execute(m_db, QStringLiteral("update qe701041 set emirelat = :pemirelat where numinca = :pnuminca and "
-                                                 "numdistrito = :pnumdistrito and numboletim = :pnumboletim"), v);
+                db::save(m_db, [&] {
+                    db::execute(m_db, QStringLiteral("update qe701041 set emirelat = :pemirelat where numinca = :pnuminca and "
+                                                     "numdistrito = :pnumdistrito and numboletim = :pnumboletim"), v);
+                });
                 ui::dialogs().information(QStringLiteral("Data de impressão do boletim pendente registrado"), {}, this);
             } else {
                 v.insert(QStringLiteral("pdataini"), QDateTime(e.inicio, QTime(0, 0)));
                 v.insert(QStringLiteral("pdatafim"), QDateTime(e.fim.addDays(1), QTime(0, 0)));
-                db::execute(m_db, QStringLiteral("update qe701041 set emirelat = :pemirelat where numinca = :pnuminca and "
-                                                 "numdistrito = :pnumdistrito and dtcoleta >= :pdataini and "
-                                                 "dtcoleta < :pdatafim"), v);
+                db::save(m_db, [&] {
+                    db::execute(m_db, QStringLiteral("update qe701041 set emirelat = :pemirelat where numinca = :pnuminca and "
+                                                     "numdistrito = :pnumdistrito and dtcoleta >= :pdataini and "
+                                                     "dtcoleta < :pdatafim"), v);
+                });
                 ui::dialogs().information(QStringLiteral("Data de impressão registrada para os boletins pendentes"), {}, this);
             }
         } catch (const db::DbError &err) {

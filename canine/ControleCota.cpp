@@ -4,6 +4,7 @@
 #include "canine/RelIC.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/FixedCodes.h"
 #include "shell/ShellHooks.h"
@@ -292,8 +293,8 @@ void TfrmControleCota::GravarDistribuicao()
             return;
         }
         memDistribuicao->setPlainText(movimentacao(item, kUnidadeLaboratorio, mes, false));
-    } catch (const db::DbError &) {
-        ui::dialogs().error(QStringLiteral("Erro na operação!"), {}, this);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, QStringLiteral("Erro na operação!"));
     }
     limparDistribuicao(false);
 }
@@ -349,8 +350,8 @@ void TfrmControleCota::GravarRemanejamento()
             return;
         }
         memRemanejamento->setPlainText(movimentacao(beneficiado, unidadeBeneficiada, mes, false));
-    } catch (const db::DbError &) {
-        ui::dialogs().error(QStringLiteral("Erro na operação!"), {}, this);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, QStringLiteral("Erro na operação!"));
     }
     limparRemanejamento(false);
 }

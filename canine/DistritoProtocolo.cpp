@@ -35,6 +35,8 @@ namespace {
 
 const QString kBoletim = QStringLiteral("Boletim:");
 const QString kTraco = QString(35, QLatin1Char('_'));
+const QString kErroTransferir =
+    QStringLiteral("Um erro ocorreu ao tentar transferir o boletim. Verifique se o boletim está selecionada.");
 
 QTreeWidget *novaArvore(QWidget *parent, const QString &name, const QString &caption)
 {
@@ -316,10 +318,8 @@ void TfrmDistritoProtocolo2::ParaPacote()
         }
         memResumo->setPlainText(linhas.join(QLatin1Char('\n')));
         btnGerar->setEnabled(depois >= 0);
-    } catch (const db::DbError &) {
-        ui::dialogs().warning(QStringLiteral("Um erro ocorreu ao tentar transferir o boletim. Verifique se o boletim "
-                                             "está selecionada."),
-                              {}, this);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, kErroTransferir, ui::Kind::Warning);
     }
 }
 
@@ -359,10 +359,8 @@ void TfrmDistritoProtocolo2::ParaDisponivel()
             linhas << QStringLiteral("Você não tem cota suficiente para gerar este protocolo.");
         memResumo->setPlainText(linhas.join(QLatin1Char('\n')));
         btnGerar->setEnabled(q - u - n >= 0);
-    } catch (const db::DbError &) {
-        ui::dialogs().warning(QStringLiteral("Um erro ocorreu ao tentar transferir o boletim. Verifique se o boletim "
-                                             "está selecionada."),
-                              {}, this);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, kErroTransferir, ui::Kind::Warning);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
+#include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
@@ -25,6 +26,7 @@ namespace murva::canine {
 
 namespace {
 const QString kFaltaSenha = QStringLiteral("Falta digitar a senha especial!");
+const QString kErroGravar = QStringLiteral("Erro ao tentar gravar.");
 const QString kSenhaErrada = QStringLiteral("Senha não confere");
 
 // The bulletin and the district of a list item.
@@ -103,8 +105,8 @@ QString LiberacoesBoletim::liberar(const QString &senha, const QString &distrito
                                                {QStringLiteral("d"), d.toInt()},
                                                {QStringLiteral("i"), m_numinca}});
                               });
-    } catch (const db::DbError &) {
-        return QStringLiteral("Erro ao tentar gravar.");
+    } catch (const db::DbError &e) {
+        return ui::dbErrorText(e, kErroGravar);
     }
     return {};
 }
@@ -117,13 +119,16 @@ QString LiberacoesBoletim::bloquear(const QString &senha, const QStringList &mar
         return kSenhaErrada;
     if (marcados.isEmpty())
         return QStringLiteral("Nenhum boletim selecionado!");
-    for (const QString &m : marcados) {
-        const auto [b, d] = itemDe(m);
-        if (b.isEmpty() || d.isEmpty())
-            continue;
-        db::execute(m_db, QStringLiteral("DELETE FROM LiberaAlteracaoBoletim WHERE numboletim = :b AND numdistrito = :d"),
-                    {{QStringLiteral("b"), b.toInt()}, {QStringLiteral("d"), d.toInt()}});
-    }
+    // The bulletins marked are locked again together, or none is.
+    db::save(m_db, [&] {
+        for (const QString &m : marcados) {
+            const auto [b, d] = itemDe(m);
+            if (b.isEmpty() || d.isEmpty())
+                continue;
+            db::execute(m_db, QStringLiteral("DELETE FROM LiberaAlteracaoBoletim WHERE numboletim = :b AND numdistrito = :d"),
+                        {{QStringLiteral("b"), b.toInt()}, {QStringLiteral("d"), d.toInt()}});
+        }
+    });
     return {};
 }
 
@@ -218,12 +223,13 @@ void TfrmLiberaAlteracao::liberar()
         ui::showDbError(e, this);
         return;
     }
-    if (msg == QLatin1String("Erro ao tentar gravar."))
+    // A failed save is told as an error (its plain words follow the
+    // screen's) and the list is read again.
+    if (msg.startsWith(kErroGravar)) {
         ui::dialogs().error(msg, {}, this);
-    else if (!msg.isEmpty()) {
+    } else if (!msg.isEmpty()) {
         ui::dialogs().information(msg, {}, this);
-        if (msg != QLatin1String("Erro ao tentar gravar."))
-            return;
+        return;
     }
     preencherLista();
 }

@@ -741,8 +741,8 @@ void TfrmPesquisaGeral_4::ToolButton2Click()
             return;
         try {
             gravaAuditoria(m_db, rows, shell::ctx::cdauxsan(), shell::ctx::nridedis());
-        } catch (const db::DbError &) {
-            ui::dialogs().information(QStringLiteral("Erro ao gravar registro!"), {}, this);
+        } catch (const db::DbError &e) {
+            ui::showDbError(e, this, QStringLiteral("Erro ao gravar registro!"), ui::Kind::Information);
             return;
         }
         m_model->refresh();  // the column "Data imp. laudo" shows the printing
@@ -829,8 +829,15 @@ void TfrmPesquisaGeral_4::ToolButton1Click()
     } catch (const files::ExportCancelled &) {
         fim();
         return;
-    } catch (const std::exception &) {
+    } catch (const db::DbError &e) {
         fim();
+        ui::showDbError(e, this, QStringLiteral("Erro ao exportar dados.\rAmostra: ") + atual);
+        return;
+    } catch (const std::exception &e) {
+        // A file that could not be written: the screen's words, the cause
+        // for whoever reads the program's output.
+        fim();
+        qWarning("%s", e.what());
         ui::dialogs().error(QStringLiteral("Erro ao exportar dados.\rAmostra: ") + atual, {}, this);
         return;
     }

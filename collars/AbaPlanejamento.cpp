@@ -534,8 +534,8 @@ void AbaPlanejamento::GravarClick()
     }
     try {
         m_plano.gravar(*d, m_hub->mkeCodACE->text().trimmed().toInt(), inteiro(edtQtColeira), q, dtpDataLiberacao->date());
-    } catch (const db::DbError &) {
-        ui::dialogs().error(QStringLiteral("Erro ao tentar gravar."), {}, m_hub);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, m_hub, QStringLiteral("Erro ao tentar gravar."));
         return;
     }
     for (QLineEdit *e : {edtQtColeira, edtQtColeiraGrande, edtQtColeiraMedia, edtQtColeiraPequena, edtQtColeiraGrandePronta,
@@ -554,8 +554,8 @@ void AbaPlanejamento::ExcluirClick()
         return;
     try {
         m_plano.excluir(dbgPrincipal->item(row, 0)->text().toLongLong());
-    } catch (const db::DbError &) {
-        ui::dialogs().error(QStringLiteral("Erro na tentativa de tentar excluir o registro."), {}, m_hub);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, m_hub, QStringLiteral("Erro na tentativa de tentar excluir o registro."));
         return;
     }
     AtualizarClick();

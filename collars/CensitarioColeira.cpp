@@ -270,10 +270,10 @@ void TfrmCensitarioColeira::Gravar()
                 dataset()->applyPending(m_db);
             }
         });
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
         if (novo)
             dataset()->setValue(m_v.colunaNumero, QVariant());
-        ui::dialogs().information(QStringLiteral("Erro ao tentar gravar."), {}, this);
+        ui::showDbError(e, this, QStringLiteral("Erro ao tentar gravar."), ui::Kind::Information);
         return;
     }
     dataset()->commitPending();
@@ -306,9 +306,11 @@ void TfrmCensitarioColeira::Deletar()
         if (ui::dialogs().confirm(QStringLiteral("O registro será excluído definitivamente. Confirma a exclusão?"),
                                   ui::Yes | ui::No, ui::Yes, {}, this)
             == ui::Yes)
-            db::execute(m_db, QStringLiteral("DELETE FROM %1 WHERE %2 = :n AND numinca = :i AND numdistrito = :d")
-                                  .arg(m_v.tabela, m_v.colunaNumero),
-                        chave);
+            db::save(m_db, [&] {
+                db::execute(m_db, QStringLiteral("DELETE FROM %1 WHERE %2 = :n AND numinca = :i AND numdistrito = :d")
+                                      .arg(m_v.tabela, m_v.colunaNumero),
+                            chave);
+            });
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }

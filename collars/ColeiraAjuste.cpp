@@ -2,6 +2,7 @@
 
 #include "collars/CollarForms.h"
 #include "collars/CollarLedger.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ShowDbError.h"
 
@@ -86,7 +87,8 @@ void TfrmColeira_Ajuste::FormShow()
     m_shown = true;
     try {
         dtpDataAjuste->setDate(db::serverNow(m_db).date());
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        db::logDbError(e); // the machine's date stands in for the server's
         dtpDataAjuste->setDate(QDate::currentDate());
     }
 }

@@ -5,6 +5,7 @@
 #include "collars/DistColeiraEquipePesq.h"
 #include "collars/DistribuicaoColeiraEquipe.h"
 #include "collars/ExcluiLiberacaoEquipe.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
@@ -171,7 +172,8 @@ void TfrmColeiraEquipe::FormShow()
     limparResumo();
     try {
         dtpDataOperacao->setDate(db::serverNow(m_db).date());
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        db::logDbError(e); // the machine's date stands in for the server's
         dtpDataOperacao->setDate(QDate::currentDate());
     }
     const QString codigo = mkeCodACE->text().trimmed();

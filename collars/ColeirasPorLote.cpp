@@ -299,8 +299,8 @@ void TfrmColeirasLoteBase::carregarLotes()
     try {
         for (const LoteEquipe &l : m_lotes.lotes(gEquipeLote.codigo))
             dblLote->addItem(l.numero, l.id);
-    } catch (const db::DbError &) {
-        ui::dialogs().error(QStringLiteral("Erro ao carregar a lista de lote."), {}, this);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, QStringLiteral("Erro ao carregar a lista de lote."));
     }
     dblLote->setCurrentIndex(-1);
 }

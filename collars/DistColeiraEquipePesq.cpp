@@ -8,6 +8,7 @@
 #include "collars/PerdaDevolucao.h"
 #include "platform/db/Query.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/ShowDbError.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -130,9 +131,9 @@ void TfrmDistColeiraEquipePesq::PesquisarClick()
             dbgPrincipal->setItem(r, ColNome, new QTableWidgetItem(q.value(2).toString().trimmed()));
             dbgPrincipal->setItem(r, ColControle, new QTableWidgetItem(q.value(1).toString().trimmed()));
         }
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
         dbgPrincipal->setRowCount(0);
-        ui::dialogs().error(QStringLiteral("Erro ao tentar pesquisar."), {}, this);
+        ui::showDbError(e, this, QStringLiteral("Erro ao tentar pesquisar."));
         return;
     }
     // Only the first row decides, as the search always did.

@@ -96,7 +96,7 @@ void TfrmExcluiLiberacaoEquipe::mkeCodACEExit()
             if (const std::optional<Usuario> u = usuarioDoDistrito(m_db, distritoLogado(), codigo.toInt()))
                 mkeDescriaoACE->setText(u->nome);
         } catch (const db::DbError &e) {
-            ui::dialogs().error(e.message(), {}, this);
+            ui::showDbError(e, this);
         }
     }
     listar();

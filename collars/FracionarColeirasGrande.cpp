@@ -2,6 +2,7 @@
 
 #include "collars/CollarForms.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
@@ -160,7 +161,8 @@ QString TfrmFracionarColeirasGrande::calculoReverso()
         const auto s = CollarLedger::doContexto(m_db).saldoDistrito();
         if (!s || s->q.g < n)
             mensagem = QStringLiteral("Não tem coleiras grande suficiente.");
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        db::logDbError(e); // the save that follows reads the balance again and says
         return {};
     }
     mostrar(r.divisao, false);

@@ -367,8 +367,8 @@ void TfrmRegistroColeira::Excluir()
     } catch (const Recusa &r) {
         mostrarRecusa(r, ui::Kind::Warning, this);
         return;
-    } catch (const db::DbError &) {
-        ui::dialogs().error(QStringLiteral("Erro na tentativa de tentar excluir o registro."), {}, this);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, QStringLiteral("Erro na tentativa de tentar excluir o registro."));
         return;
     }
     Atualizar();

@@ -1,5 +1,6 @@
 #include "entomology/BoletimLarvario.h"
 #include "platform/db/Query.h"
+#include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
@@ -180,22 +181,24 @@ void QuarteiraoConcluido::registra(const Chave &chave, const QDate &dia) const
 {
     QVariantMap v = valoresDa(chave);
     v.insert(QStringLiteral("pdtfimqua"), dia.startOfDay());
-    db::execute(m_db,
-                QStringLiteral("insert into QE701009 (tpidemod,nrideser,nridedis,nrideaab,cdquactm,dtfimqua) "
-                               "values (:ptpidemod,:pnrideser,:pnridedis,:pnrideaab,:pcdquactm,:pdtfimqua)"),
-                v);
+    db::save(m_db, [&] {
+        db::execute(m_db,
+                    QStringLiteral("insert into QE701009 (tpidemod,nrideser,nridedis,nrideaab,cdquactm,dtfimqua) "
+                                   "values (:ptpidemod,:pnrideser,:pnridedis,:pnrideaab,:pcdquactm,:pdtfimqua)"),
+                    v);
+    });
 }
 
 void QuarteiraoConcluido::alteraConclusao(const Chave &chave, const QDate &dia) const
 {
     QVariantMap v = valoresDa(chave);
     v.insert(QStringLiteral("pdtfimqua"), dia.startOfDay());
-    db::execute(m_db, QStringLiteral("update QE701009 set dtfimqua = :pdtfimqua") + kCondicao, v);
+    db::save(m_db, [&] { db::execute(m_db, QStringLiteral("update QE701009 set dtfimqua = :pdtfimqua") + kCondicao, v); });
 }
 
 void QuarteiraoConcluido::reabre(const Chave &chave) const
 {
-    db::execute(m_db, QStringLiteral("delete from QE701009") + kCondicao, valoresDa(chave));
+    db::save(m_db, [&] { db::execute(m_db, QStringLiteral("delete from QE701009") + kCondicao, valoresDa(chave)); });
 }
 
 bool QuarteiraoConcluido::cadastrado(int area, const QString &quadra) const

@@ -2,7 +2,6 @@
 
 #include "entomology/ExpurgoServico.h"
 #include "platform/db/Dialect.h"
-#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
@@ -365,9 +364,8 @@ void TfrmExpurgo3::btOkClick()
                                       + QStringLiteral(" Foi removido da tabela QE701001 no Banco de Processamento"),
                                   {}, this);
     } catch (const db::DbError &e) {
-        // The screen's own words say why; the database's go to the log.
-        db::logDbError(e);
-        ui::dialogs().warning(naoRemovido(numero), {}, this);
+        // The screen's own words say why.
+        ui::showDbError(e, this, naoRemovido(numero), ui::Kind::Warning);
     } catch (const std::exception &) {
         ui::dialogs().warning(naoRemovido(numero), {}, this);
     }

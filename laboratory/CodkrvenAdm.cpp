@@ -189,8 +189,8 @@ void TfrmcodkrvenAdm::btnExcluirClick()
         return;
     try {
         adm.excluir(code);
-    } catch (const db::DbError &) {
-        ui::dialogs().error(kFalhou, {}, this);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, kFalhou);
         return;
     }
     btnOkClick();
@@ -318,8 +318,8 @@ void TfrmExcluiCodLab::btnExcluirClick()
             try {
                 adm.excluir(code);
                 ui::dialogs().information(kSucesso, {}, this);
-            } catch (const db::DbError &) {
-                ui::dialogs().error(kFalhou, {}, this);
+            } catch (const db::DbError &e) {
+                ui::showDbError(e, this, kFalhou);
             }
         }
     } catch (const db::DbError &e) {

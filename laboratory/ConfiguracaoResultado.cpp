@@ -69,7 +69,7 @@ bool ConfiguracaoResultado::tipoEmUso(const QString &nome) const
 
 void ConfiguracaoResultado::excluirTipo(int id) const
 {
-    db::execute(m_db, S("DELETE FROM Tipo_Resultado WHERE Id_Tipo_resultado = :k"), {{S("k"), id}});
+    db::save(m_db, [&] { db::execute(m_db, S("DELETE FROM Tipo_Resultado WHERE Id_Tipo_resultado = :k"), {{S("k"), id}}); });
 }
 
 // ----------------------------------------------------------------- methods
@@ -196,11 +196,13 @@ int ConfiguracaoResultado::inserirMaterial(const QString &nome, const QString &d
 
 void ConfiguracaoResultado::alterarMaterial(int id, const QString &nome, const QString &descricao) const
 {
-    db::execute(m_db,
-                S("UPDATE tipo_amostra SET nome = :n, descricao = :d, ind_inativo = '', Ind_digitacao_distrito = '',"
-                  " inserido_por = :u, inserido_em = ")
-                    + db::Dialect::of(m_db).now() + S(" WHERE id_tipo_amostra = :k"),
-                {{S("k"), id}, {S("n"), nome.trimmed()}, {S("d"), descricao.trimmed()}, {S("u"), m_usuario}});
+    db::save(m_db, [&] {
+        db::execute(m_db,
+                    S("UPDATE tipo_amostra SET nome = :n, descricao = :d, ind_inativo = '', Ind_digitacao_distrito = '',"
+                      " inserido_por = :u, inserido_em = ")
+                        + db::Dialect::of(m_db).now() + S(" WHERE id_tipo_amostra = :k"),
+                    {{S("k"), id}, {S("n"), nome.trimmed()}, {S("d"), descricao.trimmed()}, {S("u"), m_usuario}});
+    });
 }
 
 bool ConfiguracaoResultado::materialEmUso(int id) const

@@ -1,6 +1,7 @@
 #include "laboratory/EmissaoLaudo.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/Save.h"
 #include "platform/report/Format.h"
 #include "platform/system/DataFolder.h"
 #include "platform/system/Formats.h"
@@ -107,9 +108,11 @@ int EmissaoLaudo::carimbar(const SelecaoLaudo &s, const QDate &hoje) const
         bindPeriodo(v, s);
         break;
     }
-    db::Query q(m_db, sql);
-    q.bind(v).exec();
-    return q.numRowsAffected();
+    return db::save(m_db, [&] {
+        db::Query q(m_db, sql);
+        q.bind(v).exec();
+        return q.numRowsAffected();
+    });
 }
 
 Rows EmissaoLaudo::linhas(const SelecaoLaudo &s) const

@@ -201,8 +201,10 @@ void ExParticularRegras::gravar(shell::CachedDataset &exame, const QSqlDatabase 
 
 void ExParticularRegras::excluir(const QSqlDatabase &db, const QVariant &codExPar, int numinca)
 {
-    db::execute(db, QStringLiteral("DELETE FROM ExameParticular WHERE CodExPar = :c AND numinca = :i"),
-                {{QStringLiteral("c"), codExPar}, {QStringLiteral("i"), numinca}});
+    db::save(db, [&] {
+        db::execute(db, QStringLiteral("DELETE FROM ExameParticular WHERE CodExPar = :c AND numinca = :i"),
+                    {{QStringLiteral("c"), codExPar}, {QStringLiteral("i"), numinca}});
+    });
 }
 
 } // namespace murva::laboratory

@@ -148,8 +148,10 @@ qint64 ExameParticularAntigo::grava(const QSqlDatabase &db, QVariantMap dados, q
 
 void ExameParticularAntigo::exclui(const QSqlDatabase &db, qint64 codigo)
 {
-    db::execute(db, QStringLiteral("DELETE FROM ExameParticular WHERE CodigoExameParticular = :c"),
-                {{QStringLiteral("c"), codigo}});
+    db::save(db, [&] {
+        db::execute(db, QStringLiteral("DELETE FROM ExameParticular WHERE CodigoExameParticular = :c"),
+                    {{QStringLiteral("c"), codigo}});
+    });
 }
 
 // ---- screen

@@ -300,14 +300,16 @@ Ocorrencia Historico::gravar(const Gravacao &g, const QString &cdauxsan, const Q
 
 void Historico::excluir(const Ocorrencia &o) const
 {
-    db::execute(m_db,
-                S("DELETE FROM qe701043 WHERE CodHistorico = :k AND codamostra = :c AND numboletim = :b"
-                  " AND numdistrito = :d AND numinca = :i"),
-                {{S("k"), o.codHistorico},
-                 {S("c"), o.codamostra},
-                 {S("b"), o.numboletim},
-                 {S("d"), o.numdistrito},
-                 {S("i"), o.numinca}});
+    db::save(m_db, [&] {
+        db::execute(m_db,
+                    S("DELETE FROM qe701043 WHERE CodHistorico = :k AND codamostra = :c AND numboletim = :b"
+                      " AND numdistrito = :d AND numinca = :i"),
+                    {{S("k"), o.codHistorico},
+                     {S("c"), o.codamostra},
+                     {S("b"), o.numboletim},
+                     {S("d"), o.numdistrito},
+                     {S("i"), o.numinca}});
+    });
 }
 
 QString Historico::rodape(const QList<Ocorrencia> &ocorrencias, const QString &resultamostra) const

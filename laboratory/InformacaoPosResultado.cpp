@@ -3,6 +3,7 @@
 #include "laboratory/LabRules.h"
 #include "platform/ui/DatasetGrid.h"
 #include "platform/db/Query.h"
+#include "platform/db/Save.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
@@ -208,8 +209,10 @@ void TfrmInformacaoPosResultado::Excluir()
             ui::dialogs().information(QStringLiteral("Não há registro!"), {}, this);
             return;
         }
-        db::execute(db, QStringLiteral("DELETE FROM InformacaoPosResultado WHERE Id_informacaoPosResultado = :i"),
-                    {{QStringLiteral("i"), key}});
+        db::save(db, [&] {
+            db::execute(db, QStringLiteral("DELETE FROM InformacaoPosResultado WHERE Id_informacaoPosResultado = :i"),
+                        {{QStringLiteral("i"), key}});
+        });
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
         return;

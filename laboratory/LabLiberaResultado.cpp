@@ -6,6 +6,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/Screens.h"
 #include "shell/ShellHooks.h"
@@ -214,8 +215,8 @@ void TfrmLabLiberaResultado::gravar()
         return;
     try {
         liberacao().gravar(linhas, shell::ctx::cdauxsan());
-    } catch (const db::DbError &) {
-        ui::dialogs().error(QStringLiteral("Falha ao gravar!"), {}, this);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, QStringLiteral("Falha ao gravar!"));
         return;
     }
     if (QTreeWidgetItem *node = trvProtocolo->currentItem())

@@ -369,8 +369,8 @@ void TfrmLaudoPositivo::inserir()
     d.numdistritoDig = shell::ctx::codDistrito();
     try {
         historico().inserirDestino(d);
-    } catch (const db::DbError &) {
-        ui::dialogs().warning(S("Erro na Execução do Comando SQL (HISTÓRICO)"), {}, this);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, S("Erro na Execução do Comando SQL (HISTÓRICO)"), ui::Kind::Warning);
         return;
     }
     ui::dialogs().information(S("Laudo atualizado com sucesso"), {}, this);

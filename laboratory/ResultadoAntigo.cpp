@@ -2,6 +2,7 @@
 
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
+#include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Context.h"
@@ -694,8 +695,10 @@ bool TfrmResultado::salvar()
             {QStringLiteral("dc"), confirmado ? QVariant(agoraServidor()) : QVariant(QMetaType(QMetaType::QDateTime))},
             {QStringLiteral("c"), codigo},
             {QStringLiteral("i"), shell::ctx::numinca()}});
-    if (!q.tryExec()) {
-        ui::dialogs().warning(QStringLiteral("Erro na Execução do Comando SQL"), {}, this);
+    try {
+        db::save(shell::shellDb(), [&] { q.exec(); });
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, QStringLiteral("Erro na Execução do Comando SQL"), ui::Kind::Warning);
         return false;
     }
     ui::dialogs().information(QStringLiteral("Resultado da amostra atualizado."), {}, this);
@@ -737,10 +740,17 @@ void TfrmResultado::confirmarTodosClick()
     QVariantMap v = chave;
     v.insert(QStringLiteral("u"), shell::ctx::cdauxsan());
     v.insert(QStringLiteral("dt"), QDateTime(inicioServidor.date(), QTime(0, 0)));
-    db::execute(shell::shellDb(),
-                QStringLiteral("UPDATE qe701042 SET confamostra = 'OK', respconfamostra = :u, dtconfamostra = :dt"
-                               " WHERE numinca = :i AND numboletim = :b AND numdistrito = :d"),
-                v);
+    try {
+        db::save(shell::shellDb(), [&] {
+            db::execute(shell::shellDb(),
+                        QStringLiteral("UPDATE qe701042 SET confamostra = 'OK', respconfamostra = :u, dtconfamostra = :dt"
+                                       " WHERE numinca = :i AND numboletim = :b AND numdistrito = :d"),
+                        v);
+        });
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this);
+        return;
+    }
     ui::dialogs().information(QStringLiteral("Confirmação da Amostra Feita com Sucesso"), {}, this);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/DateCheck.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "platform/ui/DateField.h"
@@ -660,10 +661,10 @@ void TfrmResultadoKRve::gravar()
     try {
         g = resultados().gravar(m_amostra, gCdauxsan);
     } catch (const db::ValueRefused &e) {
-        ui::dialogs().plain(e.message(), {}, this);
+        ui::showDbError(e, this, {}, ui::Kind::Plain);
         return;
-    } catch (const db::DbError &) {
-        ui::dialogs().error(QStringLiteral("Erro ao gravar!"), {}, this);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this, QStringLiteral("Erro ao gravar!"));
         return;
     }
     if (!g.mensagem.isEmpty()) {

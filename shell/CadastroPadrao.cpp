@@ -1,6 +1,7 @@
 #include "shell/CadastroPadrao.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
+#include "platform/db/Save.h"
 #include "platform/system/Formats.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/DialogService.h"
@@ -444,7 +445,7 @@ bool TfrmCadastroPadrao::IncluiRegistro()
     // A typed key must be a whole number before anything is written.
     if (!m_config.chaveAtribuida && m_chave && !chaveInteira(m_chave->text(), &chave))
         return false;
-    if (!executa([&] { chave = insereRegistro(); }))
+    if (!executa([&] { chave = db::save(db(), [&] { return insereRegistro(); }); }))
         return false;
     tornaCorrente(QString::number(chave));
     if (!m_config.anuncioNumero.isEmpty())
@@ -463,7 +464,7 @@ bool TfrmCadastroPadrao::AlteraRegistro()
     qint64 chave = 0;
     if (!m_chave || !chaveInteira(m_chave->text(), &chave))
         return false;
-    if (!executa([&] { alteraRegistro(chave); }))
+    if (!executa([&] { db::save(db(), [&] { alteraRegistro(chave); }); }))
         return false;
     tornaCorrente(m_chave->text().trimmed());
     bitAtualizar->setEnabled(false);
@@ -481,12 +482,10 @@ bool TfrmCadastroPadrao::ExcluiRegistro()
     if (!m_chave || !chaveInteira(m_chave->text(), &chave))
         return false;
     bool permitida = false;
-    if (!executa([&] {
-            permitida = exclusaoPermitida(chave);
-            if (permitida)
-                excluiRegistro(chave);
-        })
-        || !permitida)
+    // The check may tell the user why not: it runs before the save, never
+    // inside a transaction held open while a message box waits.
+    if (!executa([&] { permitida = exclusaoPermitida(chave); }) || !permitida
+        || !executa([&] { db::save(db(), [&] { excluiRegistro(chave); }); }))
         return false;
     LimpaCampos();
     GuardaChave();

@@ -64,7 +64,11 @@ bool TdmdZoo::DataModuleCreate()
         resultZPDR = configure(BDE_MURva_ZPDR, dtbZoo);
         resultZSCI = configure(BDE_MURva_ZSCI, dbZsci______);
         resultPadrao = configure(BDE_DadosPadrao, DatabasePadrao);
-    } catch (...) {
+    } catch (const db::DbError &e) {
+        db::logDbError(e); // the start says it could not connect
+        return false;
+    } catch (const std::exception &e) {
+        qWarning("%s", e.what());
         return false;
     }
 

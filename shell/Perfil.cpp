@@ -3,6 +3,7 @@
 #include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
+#include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
@@ -430,8 +431,10 @@ void TfrmPerfil::actExcluirExecute()
                                   ui::Yes | ui::Cancel, ui::Yes, {}, this)
             != ui::Yes)
             return;
-        db::execute(m_db, QStringLiteral(" delete from UsuarioGrupo where CodUsuarioGrupo = :cod"),
-                    {{QStringLiteral("cod"), codigo}});
+        db::save(m_db, [&] {
+            db::execute(m_db, QStringLiteral(" delete from UsuarioGrupo where CodUsuarioGrupo = :cod"),
+                        {{QStringLiteral("cod"), codigo}});
+        });
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
         return;
@@ -556,8 +559,10 @@ void TfrmPerfil::ExcluirFormularioClick()
         return;
     }
     try {
-        db::execute(m_db, QStringLiteral(" delete from UsuarioGrupoFrm where CodUsuarioGrupoFrm = :cod"),
-                    {{QStringLiteral("cod"), m_direitos.at(r).value(QStringLiteral("codusuariogrupofrm"))}});
+        db::save(m_db, [&] {
+            db::execute(m_db, QStringLiteral(" delete from UsuarioGrupoFrm where CodUsuarioGrupoFrm = :cod"),
+                        {{QStringLiteral("cod"), m_direitos.at(r).value(QStringLiteral("codusuariogrupofrm"))}});
+        });
     } catch (const db::DbError &e) {
         ui::showDbError(e, this, QStringLiteral("Erro ao tentar excluir registro! Tente novamente."));
         return;

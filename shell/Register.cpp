@@ -1000,7 +1000,7 @@ void TfrmRegistroPadrao::Deletar()
     if (ui::dialogs().confirm(deleteQuestion()) != ui::Yes)
         return;
     try {
-        db::execute(shellDb(), deleteSql(), {{QStringLiteral("codigo"), ds->value(ds->keyColumn())}});
+        db::save(shellDb(), [&] { db::execute(shellDb(), deleteSql(), {{QStringLiteral("codigo"), ds->value(ds->keyColumn())}}); });
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }

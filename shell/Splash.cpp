@@ -1,4 +1,5 @@
 #include "shell/Splash.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/system/DataFolder.h"
 #include "platform/system/SystemInfo.h"
@@ -36,7 +37,8 @@ VersionCheck verificarVersao(const QSqlDatabase &db)
         q.exec();
         if (q.next() && !q.value(0).isNull())
             central = QString::number(q.value(0).toLongLong());
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        db::logDbError(e); // no version to compare: the program starts as it is
         return result;
     }
 

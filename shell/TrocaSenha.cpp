@@ -1,5 +1,6 @@
 #include "shell/TrocaSenha.h"
 #include "platform/db/Query.h"
+#include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
@@ -109,8 +110,10 @@ void TfrmTrocaSenha::OKClick()
             return;
         QVariantMap values = key;
         values.insert(QStringLiteral("s"), hashPassword(nova));
-        db::execute(m_db, QStringLiteral("UPDATE qe701006 SET cdsensan = :s WHERE cdauxsan = :c AND nridedis = :d"),
-                    values);
+        db::save(m_db, [&] {
+            db::execute(m_db, QStringLiteral("UPDATE qe701006 SET cdsensan = :s WHERE cdauxsan = :c AND nridedis = :d"),
+                        values);
+        });
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
         return;

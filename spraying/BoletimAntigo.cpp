@@ -3,6 +3,7 @@
 #include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
+#include "platform/db/Save.h"
 #include "shell/FixedCodes.h"
 #include "shell/TextHelpers.h"
 #include "spraying/Boletins.h"
@@ -234,13 +235,15 @@ void BoletimAntigo::alteraCabecalho(qint64 numbole, qint64 oper, const QVariantM
 {
     QVariantMap b = valoresDe(valores, colunasCabecalhoAntigo());
     b.insert(chave(numbole, oper));
-    db::execute(m_db, S("update qe701051 set ") + sets(colunasCabecalhoAntigo()) + S(" where ") + kDoBoletim + kAntigo,
-                b);
+    db::save(m_db, [&] {
+        db::execute(m_db, S("update qe701051 set ") + sets(colunasCabecalhoAntigo()) + S(" where ") + kDoBoletim + kAntigo,
+                    b);
+    });
 }
 
 void BoletimAntigo::excluiCabecalho(qint64 numbole, qint64 oper)
 {
-    db::execute(m_db, S("delete from qe701051 where ") + kDoBoletim + kAntigo, chave(numbole, oper));
+    db::save(m_db, [&] { db::execute(m_db, S("delete from qe701051 where ") + kDoBoletim + kAntigo, chave(numbole, oper)); });
 }
 
 int BoletimAntigo::contaItens(qint64 numbole, qint64 oper) const
@@ -295,12 +298,16 @@ void BoletimAntigo::alteraItem(const QString &seqbole, qint64 numbole, qint64 op
 {
     QVariantMap b = valoresDe(item, colunasItemAntigo());
     b.insert(chaveItem(seqbole, numbole, oper));
-    db::execute(m_db, S("update qe701052 set ") + sets(colunasItemAntigo()) + S(" where ") + kDoItem + kAntigo, b);
+    db::save(m_db, [&] {
+        db::execute(m_db, S("update qe701052 set ") + sets(colunasItemAntigo()) + S(" where ") + kDoItem + kAntigo, b);
+    });
 }
 
 void BoletimAntigo::excluiItem(const QString &seqbole, qint64 numbole, qint64 oper)
 {
-    db::execute(m_db, S("delete from qe701052 where ") + kDoItem + kAntigo, chaveItem(seqbole, numbole, oper));
+    db::save(m_db, [&] {
+        db::execute(m_db, S("delete from qe701052 where ") + kDoItem + kAntigo, chaveItem(seqbole, numbole, oper));
+    });
 }
 
 } // namespace murva::spraying

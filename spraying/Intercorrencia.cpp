@@ -2,6 +2,7 @@
 
 #include "platform/ui/DatasetGrid.h"
 #include "platform/db/Query.h"
+#include "platform/db/Save.h"
 #include "platform/ui/Grid.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/DialogService.h"
@@ -144,7 +145,10 @@ void TfrmIntercorrencia::Excluir()
         }
         if (ui::dialogs().confirm(QStringLiteral("Deseja realmente excluir este registro?"), ui::Yes | ui::No, ui::No, {}, this) != ui::Yes)
             return;
-        db::execute(db, QStringLiteral("DELETE FROM intercorrencia WHERE id_intercorrencia = :k"), {{QStringLiteral("k"), id}});
+        db::save(db, [&] {
+            db::execute(db, QStringLiteral("DELETE FROM intercorrencia WHERE id_intercorrencia = :k"),
+                        {{QStringLiteral("k"), id}});
+        });
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
         return;

@@ -1,6 +1,7 @@
 #include "territory/Amostral.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
@@ -145,12 +146,14 @@ void TfrmAmostral::Deletar()
         return;
     if (ui::dialogs().confirm(kConfirmaExclusao) == ui::Yes) {
         try {
-            db::execute(shell::shellDb(),
-                        QStringLiteral(" delete from Amostral  Where codAmostral = :c and numinca = :inq "
-                                       "and numDistrito = :dis"),
-                        {{QStringLiteral("c"), ds->value(QStringLiteral("codAmostral"))},
-                         {QStringLiteral("inq"), inquerito()},
-                         {QStringLiteral("dis"), distritoUsuario()}});
+            db::save(shell::shellDb(), [&] {
+                db::execute(shell::shellDb(),
+                            QStringLiteral(" delete from Amostral  Where codAmostral = :c and numinca = :inq "
+                                           "and numDistrito = :dis"),
+                            {{QStringLiteral("c"), ds->value(QStringLiteral("codAmostral"))},
+                             {QStringLiteral("inq"), inquerito()},
+                             {QStringLiteral("dis"), distritoUsuario()}});
+            });
         } catch (const db::DbError &e) {
             ui::showDbError(e, this);
         }
@@ -344,10 +347,12 @@ void TfrmCensitario::Deletar()
             return;
         }
         if (ui::dialogs().confirm(kConfirmaExclusao) == ui::Yes)
-            db::execute(shell::shellDb(),
-                        QStringLiteral(" delete from Censitario  Where codCen = :c and numdistrito = :dis "
-                                       "and numinca = :inq"),
-                        key);
+            db::save(shell::shellDb(), [&] {
+                db::execute(shell::shellDb(),
+                            QStringLiteral(" delete from Censitario  Where codCen = :c and numdistrito = :dis "
+                                           "and numinca = :inq"),
+                            key);
+            });
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }

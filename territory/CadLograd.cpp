@@ -3,6 +3,7 @@
 
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
+#include "platform/db/Save.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
@@ -251,17 +252,21 @@ void TfrmCadLograd::OK()
             return;
         }
         if (modo == QLatin1Char('a')) {
-            db::execute(db,
-                        QStringLiteral("update qe701046 set tipolograd=:ptipolograd,"
-                                       "desclograd=:pdesclograd, bairrolograd=:pbairrolograd "
-                                       "where idlograd=:pidlograd "),
-                        {{QStringLiteral("ptipolograd"), tipo},
-                         {QStringLiteral("pdesclograd"), nome},
-                         {QStringLiteral("pbairrolograd"), bairro},
-                         {QStringLiteral("pidlograd"), codigo}});
+            db::save(db, [&] {
+                db::execute(db,
+                            QStringLiteral("update qe701046 set tipolograd=:ptipolograd,"
+                                           "desclograd=:pdesclograd, bairrolograd=:pbairrolograd "
+                                           "where idlograd=:pidlograd "),
+                            {{QStringLiteral("ptipolograd"), tipo},
+                             {QStringLiteral("pdesclograd"), nome},
+                             {QStringLiteral("pbairrolograd"), bairro},
+                             {QStringLiteral("pidlograd"), codigo}});
+            });
         } else if (modo == QLatin1Char('e')) {
-            db::execute(db, QStringLiteral("delete from qe701046 where idlograd=:pidlograd "),
-                        {{QStringLiteral("pidlograd"), codigo}});
+            db::save(db, [&] {
+                db::execute(db, QStringLiteral("delete from qe701046 where idlograd=:pidlograd "),
+                            {{QStringLiteral("pidlograd"), codigo}});
+            });
             limparCampos();
         }
     } catch (const db::DbError &e) {
@@ -518,8 +523,10 @@ void TfrmCadastraLograd::Deletar()
                                                  "Deseja continuar?"))
             != ui::Yes)
             return;
-        db::execute(db, QStringLiteral("delete from qe701046 where  idlograd = :c "),
-                    {{QStringLiteral("c"), ds->value(QStringLiteral("idlograd"))}});
+        db::save(db, [&] {
+            db::execute(db, QStringLiteral("delete from qe701046 where  idlograd = :c "),
+                        {{QStringLiteral("c"), ds->value(QStringLiteral("idlograd"))}});
+        });
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
         return;

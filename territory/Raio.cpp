@@ -1,6 +1,7 @@
 #include "territory/Raio.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
@@ -472,11 +473,13 @@ void TfrmRaio::Deletar()
     if (ui::dialogs().confirm(QStringLiteral("O registro será excluído definitivamente. Confirma a exclusão?")) != ui::Yes)
         return;
     try {
-        db::execute(shell::shellDb(),
-                    QStringLiteral(" delete from Raio  Where codRaio = :c and numdistrito = :dis and numinca = :inq"),
-                    {{QStringLiteral("c"), ds->value(QStringLiteral("CodRaio"))},
-                     {QStringLiteral("dis"), distritoUsuario()},
-                     {QStringLiteral("inq"), inquerito()}});
+        db::save(shell::shellDb(), [&] {
+            db::execute(shell::shellDb(),
+                        QStringLiteral(" delete from Raio  Where codRaio = :c and numdistrito = :dis and numinca = :inq"),
+                        {{QStringLiteral("c"), ds->value(QStringLiteral("CodRaio"))},
+                         {QStringLiteral("dis"), distritoUsuario()},
+                         {QStringLiteral("inq"), inquerito()}});
+        });
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }

@@ -2,6 +2,7 @@
 #include "territory/Registros.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
@@ -102,8 +103,10 @@ void TfrmTipoLogradouro::Deletar()
     if (ds->isEditing() || ds->currentRow() < 0)
         return;
     try {
-        db::execute(shell::shellDb(), QStringLiteral("delete from TipoLogradouro where CodigoTipoLogradouro = :c"),
-                    {{QStringLiteral("c"), ds->value(QStringLiteral("CodigoTipoLogradouro"))}});
+        db::save(shell::shellDb(), [&] {
+            db::execute(shell::shellDb(), QStringLiteral("delete from TipoLogradouro where CodigoTipoLogradouro = :c"),
+                        {{QStringLiteral("c"), ds->value(QStringLiteral("CodigoTipoLogradouro"))}});
+        });
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }

@@ -2,7 +2,7 @@
 
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Save.h"
 #include "shell/Installation.h"
 #include "shell/Password.h"
 #include "volume/CollarVolume.h"
@@ -143,21 +143,21 @@ void registers(const QSqlDatabase &db, const Volume &v)
 // screens read.
 void blockFaces(const QSqlDatabase &padrao, const Volume &v)
 {
-    db::Transaction tx(padrao);
-    db::execute(padrao, QStringLiteral("INSERT INTO TipoLogradouro (TIP_LOGR, DES_TIP_LOGR, SIT_REGT) VALUES ('RUA', 'RUA', 'A')"));
-    db::execute(padrao, QStringLiteral("INSERT INTO LogradouroNome (NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR) "
-                                       "SELECT NUM_LOGR, 1, TIP_LOGR, NOM_LOGR FROM Logradouro"));
-    for (int d = 0; d < 9; ++d)
-        for (int a = 1; a <= v.areasPerDistrict; ++a)
-            for (int b = 1; b <= v.blocksPerArea; ++b) {
-                const int street = blockStreet(v, d, a, b);
-                db::execute(padrao, QStringLiteral("INSERT INTO testada (NUM_SETR, NUM_QUDR, IND_LADO_LOGR, NUM_LOGR, "
-                                                   "NUM_BAIR_OFIC, sit_regt) VALUES (:s, :q, :l, :r, :b, 'A')"),
-                            Binds{{QStringLiteral("s"), (a % 90) + 1}, {QStringLiteral("q"), blockNumber(v, d, a, b)},
-                                  {QStringLiteral("l"), b % 2 ? QStringLiteral("I") : QStringLiteral("P")},
-                                  {QStringLiteral("r"), street}, {QStringLiteral("b"), (street % 500) + 1}});
-            }
-    tx.commit();
+    db::save(padrao, [&] {
+        db::execute(padrao, QStringLiteral("INSERT INTO TipoLogradouro (TIP_LOGR, DES_TIP_LOGR, SIT_REGT) VALUES ('RUA', 'RUA', 'A')"));
+        db::execute(padrao, QStringLiteral("INSERT INTO LogradouroNome (NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR) "
+                                           "SELECT NUM_LOGR, 1, TIP_LOGR, NOM_LOGR FROM Logradouro"));
+        for (int d = 0; d < 9; ++d)
+            for (int a = 1; a <= v.areasPerDistrict; ++a)
+                for (int b = 1; b <= v.blocksPerArea; ++b) {
+                    const int street = blockStreet(v, d, a, b);
+                    db::execute(padrao, QStringLiteral("INSERT INTO testada (NUM_SETR, NUM_QUDR, IND_LADO_LOGR, NUM_LOGR, "
+                                                       "NUM_BAIR_OFIC, sit_regt) VALUES (:s, :q, :l, :r, :b, 'A')"),
+                                Binds{{QStringLiteral("s"), (a % 90) + 1}, {QStringLiteral("q"), blockNumber(v, d, a, b)},
+                                      {QStringLiteral("l"), b % 2 ? QStringLiteral("I") : QStringLiteral("P")},
+                                      {QStringLiteral("r"), street}, {QStringLiteral("b"), (street % 500) + 1}});
+                }
+    });
 }
 
 // The districts as units of the older register, which its lists and the
@@ -277,16 +277,16 @@ void fillDemonstrationCity(const QSqlDatabase &main, const QSqlDatabase &padrao)
     fillLarvalSurvey(main, v);
     blockFaces(padrao, v);
     shell::ensureInstallation(main);
-    db::Transaction tx(main);
-    laboratory(main);
-    quotas(main, 200);
-    registers(main, v);
-    collarPlans(main);
-    openingReleases(main);
-    olderRegister(main);
-    managementUnit(main);
-    accounts(main);
-    tx.commit();
+    db::save(main, [&] {
+        laboratory(main);
+        quotas(main, 200);
+        registers(main, v);
+        collarPlans(main);
+        openingReleases(main);
+        olderRegister(main);
+        managementUnit(main);
+        accounts(main);
+    });
 }
 
 } // namespace murva::volume

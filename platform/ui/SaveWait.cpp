@@ -28,7 +28,8 @@ QStatusBar *statusBarInView()
 
 void installSaveWaitNotice()
 {
-    db::Transaction::setWaitNotice([bar = QPointer<QStatusBar>()](bool waiting) mutable {
+    db::Transaction::setWaitNotice([bar = QPointer<QStatusBar>(), panels = QList<QPointer<QWidget>>()](
+                                       bool waiting) mutable {
         // The saves of other threads (none in the program's windows) wait unseen.
         if (!qApp || QThread::currentThread() != qApp->thread())
             return;
@@ -36,6 +37,13 @@ void installSaveWaitNotice()
             QApplication::setOverrideCursor(Qt::WaitCursor);
             bar = statusBarInView();
             if (bar) {
+                // A bar whose panels fill its width leaves a message no
+                // room: they step aside while the save waits.
+                for (QWidget *w : bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                    if (w->isVisible()) {
+                        w->hide();
+                        panels << w;
+                    }
                 bar->showMessage(kAguardandoBanco);
                 bar->repaint(); // the event loop waits with the save
             }
@@ -43,6 +51,10 @@ void installSaveWaitNotice()
             QApplication::restoreOverrideCursor();
             if (bar && bar->currentMessage() == kAguardandoBanco)
                 bar->clearMessage();
+            for (const QPointer<QWidget> &w : std::as_const(panels))
+                if (w)
+                    w->show();
+            panels.clear();
             bar = nullptr;
         }
     });

@@ -5,6 +5,7 @@
 #include "canine/PesqAtividadeCampoLeish.h"
 #include "platform/db/PagedModel.h"
 #include "shell/Password.h"
+#include "tests/support/FailWrites.h"
 #include "tests/support/Today.h"
 #include "tests/canine_field/Fixture.h"
 
@@ -487,6 +488,47 @@ TEST_F(FieldScreen, ChangeReleaseNeedsTheSpecialPassword)
     f.btnBloquear->click();
     EXPECT_EQ(f.clbBoletins->count(), 0);
     EXPECT_EQ(scalar("SELECT count(*) FROM LiberaAlteracaoBoletim").toInt(), 0);
+}
+
+// A release the database refuses is an error in the screen's words and the
+// plain ones, and the list is read again; locking the ticked releases again
+// withdraws all of them or none.
+TEST_F(FieldScreen, AFailedReleaseIsToldAndLockingTheTickedOnesIsAllOrNone)
+{
+    exec("INSERT INTO qe701006 (cdauxsan, nridedis, nmauxsan, cdsensan) VALUES (6258, 0, 'SUPERVISOR', :s)",
+         {{"s", shell::hashPassword("MURVA")}});
+    for (int n : {15, 16, 17}) {
+        boletim(n);
+        exec("INSERT INTO qe701042 (codamostra, numboletim, numdistrito, numinca) VALUES (:c, :n, 1000, 7)",
+             {{"c", QStringLiteral("1A%1").arg(n)}, {"n", n}});
+    }
+    canine::TfrmLiberaAlteracao f;
+    f.cbbDistrito->setCurrentIndex(1);
+    f.edtSenha->setText("MURVA");
+    for (const char *n : {"15", "16"}) {
+        f.edtBoletim->setText(n);
+        f.btnLiberar->click();
+    }
+    ASSERT_EQ(f.clbBoletins->count(), 2);
+
+    const QString recusa = test::failWrites(db(), "LiberaAlteracaoBoletim", "INSERT");
+    dialogs->clear();
+    f.edtBoletim->setText("17");
+    f.btnLiberar->click();
+    ASSERT_EQ(dialogs->shown().size(), 1);
+    EXPECT_EQ(dialogs->shown().last().kind, ui::Kind::Error);
+    EXPECT_EQ(dialogs->last(), "Erro ao tentar gravar.\n" + test::failureText());
+    EXPECT_EQ(f.clbBoletins->count(), 2);
+    test::stopFailing(db(), "LiberaAlteracaoBoletim", recusa);
+
+    test::failWrites(db(), "LiberaAlteracaoBoletim", "DELETE", "OLD.numboletim = 16");
+    for (int i = 0; i < f.clbBoletins->count(); ++i)
+        f.clbBoletins->item(i)->setCheckState(Qt::Checked);
+    dialogs->clear();
+    f.btnBloquear->click();
+    EXPECT_EQ(dialogs->texts(), QStringList{test::failureText()});
+    EXPECT_EQ(scalar("SELECT count(*) FROM LiberaAlteracaoBoletim").toInt(), 2);
+    EXPECT_EQ(f.clbBoletins->count(), 2);
 }
 
 TEST_F(FieldScreen, ADatabaseFaultIsNeverShownAsABusinessAnswer)

@@ -1,4 +1,6 @@
 #include "tests/support/Concurrent.h"
+#include "tests/support/FailWrites.h"
+#include "platform/db/Failure.h"
 // The quota ledger screen: initial distribution, transfers with their
 // balance check, the movement lines, the pending-tab question, and the
 // laboratory's control reports.
@@ -224,8 +226,11 @@ TEST_F(CotaTest, AFailedSecondRowWritesNoHalfMovement)
     // The giving row of the transfer below collides with the row above.
     db::executeDirect(db(), "CREATE UNIQUE INDEX cota_teste ON laboratorio_cota (nridedis, qt_cota)");
     auto f = abrir();
+    const test::ErrorLogWatch log;
     transferir(*f, 11, "7000 - D. S. OESTE", "1000 - D. S. QUINELO", "5");
-    EXPECT_EQ(dialogs->last(), "Erro na operação!");
+    // The screen's words lead the plain ones; the database's go to the log.
+    EXPECT_EQ(dialogs->last(), "Erro na operação!\n" + db::kMensagemDuplicado);
+    EXPECT_TRUE(log.added().contains("laboratorio_cota")) << log.added().toStdString();
     EXPECT_EQ(count("SELECT count(*) FROM laboratorio_cota"), 2);
     EXPECT_EQ(saldo(1000), 0);
     EXPECT_FALSE(f->btnGravarRemanejamento->isEnabled());

@@ -115,8 +115,10 @@ TEST_F(Certificates, AFailingAuditRowWritesNoneAndShowsTheMessage)
     auto &f = open();
     search();
     dialogs.answer(ui::Yes);
+    const test::ErrorLogWatch log;
     f.ToolButton2->click();
-    EXPECT_EQ(dialogs.last(), "Erro ao gravar registro!");
+    EXPECT_EQ(dialogs.last(), "Erro ao gravar registro!\n" + test::failureText());
+    EXPECT_TRUE(log.added().contains("falha injetada")) << log.added().toStdString();
     EXPECT_EQ(audits(), 0);
     EXPECT_TRUE(handed.isEmpty());
 }

@@ -165,7 +165,9 @@ TEST_P(ExportInterrupted, LeavesTheEarlierFileAndNoPartOfTheNewOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Export, ExportInterrupted,
-                         ::testing::Values(Interrupcao{"DatabaseFailure", false, "Erro ao exportar dados.\rAmostra: E1"},
+                         ::testing::Values(Interrupcao{"DatabaseFailure", false,
+                                                       "Erro ao exportar dados.\rAmostra: E1\nTabela não encontrada no banco "
+                                                       "de dados; reinstale ou contate o administrador."},
                                            Interrupcao{"Cancelled", true, ""}),
                          [](const ::testing::TestParamInfo<Interrupcao> &i) { return std::string(i.param.caso); });
 

@@ -2,6 +2,7 @@
 // between a processing and a research database.
 #include "entomology/Expurgo.h"
 #include "entomology/ExpurgoServico.h"
+#include "platform/db/Failure.h"
 #include "tests/entomology_reports/Fixture.h"
 
 #include <QApplication>
@@ -237,8 +238,11 @@ TEST_F(Purge, TheSurveyRowGoesOnlyWithoutReferences)
     TfrmExpurgo3 form;
     ASSERT_EQ(form.Query1->rowCount(), 2);
     form.btOk->click(); // survey 7 is the first row
+    // The screen's words, then the kind of error met: a failure of another
+    // kind is never read as the reference.
     EXPECT_EQ(dialogs.last(), "Não foi possível remover o registro nº 7, pois ainda existe uma referência em QE701010 "
-                              "\"Tratamento Anti-Vetorial\" no Banco de Processamento");
+                              "\"Tratamento Anti-Vetorial\" no Banco de Processamento\n"
+                                  + db::kMensagemVinculado);
     EXPECT_EQ(form.Query1->rowCount(), 2);
 
     form.DBGrid1->selectionModel()->setCurrentIndex(form.Query1->index(1, 0), QItemSelectionModel::ClearAndSelect);

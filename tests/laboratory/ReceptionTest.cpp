@@ -7,6 +7,7 @@
 #include "shell/Screens.h"
 #include "shell/ShellWidgets.h"
 #include "tests/laboratory/LabFixture.h"
+#include "tests/support/FailWrites.h"
 #include "tests/support/Pages.h"
 
 #include <QComboBox>
@@ -288,14 +289,14 @@ TEST_F(CodeAdminTest, AFailedDeletionChangesNothing)
     listar(form, 3, 1);
     dialogs->answer(ui::Yes);
     form.btnExcluir->click();
-    EXPECT_EQ(dialogs->last(), "Operação FALHOU!\rEntre em contato com a CALDRINA.");
+    EXPECT_EQ(dialogs->last(), "Operação FALHOU!\rEntre em contato com a CALDRINA.\n" + test::failureText());
     EXPECT_EQ(count("SELECT count(*) FROM qe701041 WHERE codlab = '1MR3'"), 2);
 
     TfrmExcluiCodLab all;
     ASSERT_TRUE(all.qryPrincipal->locate("codlab", "1MR3"));
     dialogs->answer(ui::Yes);
     all.btnExcluir->click();
-    EXPECT_EQ(dialogs->last(), "Operação FALHOU!\rEntre em contato com a CALDRINA.");
+    EXPECT_EQ(dialogs->last(), "Operação FALHOU!\rEntre em contato com a CALDRINA.\n" + test::failureText());
     EXPECT_EQ(count("SELECT count(*) FROM qe701041 WHERE codlab = '1MR3'"), 2);
 }
 

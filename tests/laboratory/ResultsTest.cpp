@@ -389,8 +389,10 @@ TEST_F(ResultsTest, FailedFinalResultLeavesEverythingAsItWas)
     escolher(form.dblMaterialBiologico2, 0);
     escolher(form.dblMetodo_2, 2);
     escolher(form.dblReslt_2, 1);
+    const test::ErrorLogWatch log;
     form.btnGravar->click();
-    EXPECT_EQ(dialogs->texts(), QStringList({"Erro ao gravar!"}));
+    EXPECT_EQ(dialogs->texts(), QStringList({"Erro ao gravar!\n" + test::failureText()}));
+    EXPECT_TRUE(log.added().contains("falha injetada")) << log.added().toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM exame"), 0);
 }
 
@@ -552,8 +554,10 @@ TEST_F(ResultsTest, ReleaseOptionsAndOneTransaction)
     form.trvProtocolo->setCurrentItem(form.trvProtocolo->topLevelItem(0));
     form.ckbSelecionarTudo->click();
     const QString falha = test::failWrites(db(), "qe701042", "UPDATE", "OLD.codamostra = '1C10'");
+    const test::ErrorLogWatch log;
     form.btnGravar->click();
-    EXPECT_EQ(dialogs->last(), "Falha ao gravar!");
+    EXPECT_EQ(dialogs->last(), "Falha ao gravar!\n" + test::failureText());
+    EXPECT_TRUE(log.added().contains("falha injetada")) << log.added().toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM qe701042 WHERE confamostra = 'OK'"), 0);
     test::stopFailing(db(), "qe701042", falha);
 

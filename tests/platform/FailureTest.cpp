@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <atomic>
@@ -315,18 +316,25 @@ TEST_F(Failure, AHeldDatabaseIsAnsweredOnceTheLockWaitHasPassedAndTheWindowSaysI
     db::execute(dono->database(), "UPDATE f SET v = 1 WHERE k = 1");
     auto outro = sessao(QStringLiteral("outro"), 1, 50);
 
+    // The program's bar: panels across its whole width, none left for a
+    // message unless they step aside.
     QMainWindow janela;
-    janela.statusBar();
+    janela.resize(600, 300);
+    QLabel *painel = new QLabel(QStringLiteral("Usuário: 1-SUPERVISOR"));
+    painel->setFixedWidth(580);
+    janela.statusBar()->addPermanentWidget(painel);
     janela.show();
+    QApplication::processEvents();
     ui::installSaveWaitNotice();
     const db::Transaction::WaitNotice aviso = db::Transaction::waitNotice();
     QStringList visto;
     db::Transaction::setWaitNotice([&](bool esperando) {
         aviso(esperando);
-        visto << QStringLiteral("%1 %2 %3")
+        visto << QStringLiteral("%1 %2 %3 %4")
                      .arg(esperando)
                      .arg(janela.statusBar()->currentMessage())
-                     .arg(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : -1);
+                     .arg(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : -1)
+                     .arg(painel->isVisible() ? QStringLiteral("painel") : QStringLiteral("mensagem"));
     });
     int vezes = 0;
     const auto e = falha([&] {
@@ -345,8 +353,9 @@ TEST_F(Failure, AHeldDatabaseIsAnsweredOnceTheLockWaitHasPassedAndTheWindowSaysI
         // One lock wait, never a run again: the body never began.
         EXPECT_EQ(db::errorKind(*e), db::ErrorKind::Busy);
         EXPECT_EQ(vezes, 0);
-        EXPECT_EQ(visto, QStringList({QStringLiteral("1 %1 %2").arg(ui::kAguardandoBanco).arg(int(Qt::WaitCursor)),
-                                      QStringLiteral("0  -1")}));
+        EXPECT_EQ(visto,
+                  QStringList({QStringLiteral("1 %1 %2 mensagem").arg(ui::kAguardandoBanco).arg(int(Qt::WaitCursor)),
+                               QStringLiteral("0  -1 painel")}));
     }
     // Once the other desktop lets go, the save goes through at once.
     segura.commit();

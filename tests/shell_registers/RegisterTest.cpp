@@ -88,6 +88,21 @@ TEST_F(RegisterTest, ASaveThatMetAnotherUserWritesTheRowOnceUnderItsKey)
     EXPECT_EQ(form.edtCodVinculo->text(), "2");
 }
 
+TEST_F(RegisterTest, ADeleteThatMetAnotherUserRunsAgainAndRemovesTheRow)
+{
+    addVinculo(1, "V1");
+    addVinculo(2, "V2");
+    TfrmUsuarioVinculo form;
+    form.show();
+    ASSERT_EQ(form.dataset()->value("CodVinculo").toInt(), 1);
+    test::MeetAnotherUserOnce outro;
+    dialogs->answer(ui::Yes);
+    form.trigger("&Deletar");
+    EXPECT_EQ(outro.runs(), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM vinculo"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM vinculo WHERE CodVinculo = 1"), 0);
+}
+
 TEST_F(RegisterTest, ActionsFollowTheRowState)
 {
     addVinculo(1, "EFETIVO");

@@ -2,6 +2,7 @@
 #include "shell/LookupEdit.h"
 #include "spraying/OpeIns.h"
 #include "tests/spraying/Fixture.h"
+#include "tests/support/Concurrent.h"
 #include "tests/support/FailWrites.h"
 
 #include <QDateEdit>
@@ -105,6 +106,35 @@ TEST_F(OpeIns, QueryModeOkMakesTheOperationCurrentWithoutWriting)
     f.bitAtualizarClick();
     EXPECT_EQ(count("SELECT count(*) FROM qe701050"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM qe701051 WHERE num_idto_oper = 4"), 1);
+}
+
+// A change and a delete that meet another user at their commit run again
+// whole, as an insert does: the user sees neither the meeting nor an error.
+TEST_F(OpeIns, AChangeAndADeleteThatMetAnotherUserRunAgainWhole)
+{
+    exec("INSERT INTO qe701050 (NUM_IDTO_OPER, DES_OPER, DAT_INIC_OPER, DAT_FIM_OPER, numinca) VALUES (4, 'OP QUATRO', :i, :f, 5)",
+         {{"i", QDateTime(QDate(2024, 1, 2), QTime(0, 0))}, {"f", QDateTime(QDate(2024, 2, 3), QTime(0, 0))}});
+    TfrmOpeIns f(nullptr, db());
+    {
+        test::MeetAnotherUserOnce outro;
+        f.bitAlterarClick();
+        f.edtNumIdtoOper->setText("4");
+        f.campoChaveExit();
+        f.dleDesOper->setText("OP MUDADA");
+        f.bitAtualizarClick();
+        EXPECT_EQ(outro.runs(), 2);
+    }
+    EXPECT_EQ(scalar("SELECT DES_OPER FROM qe701050 WHERE NUM_IDTO_OPER = 4").toString().trimmed(), "OP MUDADA");
+    {
+        test::MeetAnotherUserOnce outro;
+        f.bitExcluirClick();
+        f.edtNumIdtoOper->setText("4");
+        f.campoChaveExit();
+        f.bitAtualizarClick();
+        EXPECT_EQ(outro.runs(), 2);
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM qe701050"), 0);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join("|").toStdString();
 }
 
 TEST_F(OpeIns, AnInsertFailingOtherwiseShowsTheErrorAndKeepsTheFields)

@@ -2,7 +2,10 @@
 
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
+#include "platform/system/DataFolder.h"
 #include "tests/support/TestDatabase.h"
+
+#include <QFile>
 
 #include <atomic>
 
@@ -30,6 +33,26 @@ void stopFailing(const QSqlDatabase &db, const QString &table, const QString &tr
 {
     db::executeDirect(db, onPostgres() ? QStringLiteral("DROP TRIGGER %1 ON %2").arg(trigger, table)
                                        : QStringLiteral("DROP TRIGGER %1").arg(trigger));
+}
+
+namespace {
+QString errorLogPath()
+{
+    return sys::dataFolder() + QLatin1Char('/') + db::kArquivoErros;
+}
+} // namespace
+
+ErrorLogWatch::ErrorLogWatch() : m_start(QFile(errorLogPath()).size()) {}
+
+QString ErrorLogWatch::added() const
+{
+    QFile f(errorLogPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    // A log moved aside since the start begins again at its first byte.
+    if (f.size() >= m_start)
+        f.seek(m_start);
+    return QString::fromUtf8(f.readAll());
 }
 
 QString failureText()

@@ -18,4 +18,15 @@ void stopFailing(const QSqlDatabase &db, const QString &table, const QString &tr
 // error of the database (its own text goes to the error log only).
 QString failureText();
 
+// What the error log of the data folder gained while the object lived: the
+// database's own text of each error a screen showed in plain words.
+class ErrorLogWatch {
+public:
+    ErrorLogWatch();
+    QString added() const;
+
+private:
+    qint64 m_start;
+};
+
 } // namespace murva::test

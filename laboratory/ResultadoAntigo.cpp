@@ -721,11 +721,17 @@ void TfrmResultado::confirmarTodosClick()
     const QVariantMap chave{{QStringLiteral("i"), shell::ctx::numinca()},
                             {QStringLiteral("b"), boletim},
                             {QStringLiteral("d"), distrito}};
-    const qlonglong ja = db::scalar(shell::shellDb(),
-                                    QStringLiteral("SELECT COUNT(*) FROM qe701042 WHERE numinca = :i AND numboletim = :b"
-                                                   " AND numdistrito = :d AND confamostra = 'OK'"),
-                                    chave)
-                             .toLongLong();
+    qlonglong ja = 0;
+    try {
+        ja = db::scalar(shell::shellDb(),
+                        QStringLiteral("SELECT COUNT(*) FROM qe701042 WHERE numinca = :i AND numboletim = :b"
+                                       " AND numdistrito = :d AND confamostra = 'OK'"),
+                        chave)
+                 .toLongLong();
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this);
+        return;
+    }
     if (ja > 0) {
         ui::dialogs().information(
             QStringLiteral("Amostras já foram confirmadas, não será possível fazer qualquer alteração"), {}, this);

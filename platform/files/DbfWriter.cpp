@@ -478,14 +478,23 @@ qint64 writeDbf(const QString &path, RowSource &rows, const DbfProgress &progres
     qint64 row = 0;
     QByteArray bytes; // one buffer for every value
     bytes.reserve(256);
+    // Each record is put together here and handed over whole: a value
+    // stands left in its field, blanks after it, cut to the width and ending
+    // at a NUL, as the table's own attribute writer stores it.
+    const int recordLength = temp.handle->nRecordLength;
+    QByteArray record(recordLength, ' ');
     while (rows.next()) {
         if (row >= std::numeric_limits<int>::max())
             throw FileError(QStringLiteral("Linhas demais para um arquivo dBase."));
+        char *at = record.data();
+        std::memset(at, ' ', size_t(recordLength));  // the first byte: not deleted
         for (int i = 0; i < fields.size(); ++i) {
             fieldBytes(fields[i], rows.value(i), bytes);
-            if (!DBFWriteAttributeDirectly(temp.handle, int(row), i, const_cast<char *>(bytes.constData())))
-                throw FileError(QStringLiteral("Erro de gravação no arquivo %1.").arg(QDir::toNativeSeparators(path)));
+            const size_t size = qstrnlen(bytes.constData(), size_t(std::min<qsizetype>(bytes.size(), fields[i].width)));
+            std::memcpy(at + temp.handle->panFieldOffset[i], bytes.constData(), size);
         }
+        if (!DBFWriteTuple(temp.handle, int(row), at))
+            throw FileError(QStringLiteral("Erro de gravação no arquivo %1.").arg(QDir::toNativeSeparators(path)));
         ++row;
         if (progress && row % 1000 == 0)
             progress(row, total);

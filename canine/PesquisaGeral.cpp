@@ -892,24 +892,27 @@ struct LoteLido {
     Calculados calculados;
 };
 
-// Reads the export's batches ahead on a thread of its own, with two private
-// connections (the rows' forward-only stream and the calculated columns'
-// statement), while the caller geocodes and writes the batch before: the
-// server's work and the writing overlap. Holds two batches at most.
+// Reads the export's batches ahead on two threads of their own, each with
+// its private connection: one streams the rows forward-only, the other
+// reads their calculated columns, while the caller geocodes and writes the
+// batch before; the server's work and the writing overlap. Holds two
+// batches at each step.
 class LeitorLotes {
 public:
     // Throws db::DbError when the statement fails to start, as a stream does.
     LeitorLotes(const QSqlDatabase &db, const QString &select, const QVariantMap &values)
     {
         const db::ReaderParams params = db::readerParams(db);
-        m_thread = std::thread([this, params, select, values] { trabalha(params, select, values); });
+        m_linhasThread = std::thread([this, params, select, values] { leLinhas(params, select, values); });
         std::unique_lock l(m_lock);
         m_mudou.wait(l, [this] { return m_iniciado; });
         if (m_erro) {
             l.unlock();
-            m_thread.join();
+            m_linhasThread.join();
             std::rethrow_exception(m_erro);
         }
+        l.unlock();
+        m_calculoThread = std::thread([this, params] { calcula(params); });
     }
 
     ~LeitorLotes()
@@ -919,8 +922,10 @@ public:
             m_parar = true;
         }
         m_mudou.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
+        if (m_linhasThread.joinable())
+            m_linhasThread.join();
+        if (m_calculoThread.joinable())
+            m_calculoThread.join();
     }
 
     LeitorLotes(const LeitorLotes &) = delete;
@@ -930,11 +935,11 @@ public:
     LoteLido proximo()
     {
         std::unique_lock l(m_lock);
-        m_mudou.wait(l, [this] { return !m_fila.empty() || m_erro; });
-        if (m_fila.empty())
+        m_mudou.wait(l, [this] { return !m_prontos.empty() || m_erro; });
+        if (m_prontos.empty())
             std::rethrow_exception(m_erro);
-        LoteLido lote = std::move(m_fila.front());
-        m_fila.pop_front();
+        LoteLido lote = std::move(m_prontos.front());
+        m_prontos.pop_front();
         l.unlock();
         m_mudou.notify_all();
         return lote;
@@ -949,14 +954,23 @@ public:
 
 private:
     static constexpr int kLote = 2000;
+    static constexpr size_t kAdiante = 2;
 
-    void trabalha(const db::ReaderParams &params, const QString &select, const QVariantMap &values)
+    void falhou()
+    {
+        {
+            std::lock_guard l(m_lock);
+            if (!m_erro)
+                m_erro = std::current_exception();
+            m_iniciado = true;
+        }
+        m_mudou.notify_all();
+    }
+
+    void leLinhas(const db::ReaderParams &params, const QString &select, const QVariantMap &values)
     {
         try {
             db::RowStream stream(params, select, values);
-            db::ReaderConnection calculo(params);
-            ConsultaCalculada calculadas;
-            calculadas.db = calculo.database();
             {
                 std::lock_guard l(m_lock);
                 m_iniciado = true;
@@ -966,8 +980,8 @@ private:
             for (;;) {
                 {
                     std::unique_lock l(m_lock);
-                    m_mudou.wait(l, [this] { return m_parar || m_fila.size() < 2; });
-                    if (m_parar)
+                    m_mudou.wait(l, [this] { return m_parar || m_erro || m_lidos.size() < kAdiante; });
+                    if (m_parar || m_erro)
                         return;
                 }
                 LoteLido lote;
@@ -985,34 +999,65 @@ private:
                     for (const QVariantList &r : std::as_const(lote.linhas))
                         lote.chaves.append({r.at(chave[0]).toLongLong(), r.at(chave[1]).toLongLong(),
                                             r.at(chave[2]).toLongLong(), db::trimmed(r.at(chave[3]))});
-                    lote.calculados = calculadas.le(lote.chaves);
                 }
                 {
                     std::lock_guard l(m_lock);
-                    m_fila.push_back(std::move(lote));
+                    m_lidos.push_back(std::move(lote));
                 }
                 m_mudou.notify_all();
                 if (fim)
                     return;
             }
         } catch (...) {
-            {
-                std::lock_guard l(m_lock);
-                m_erro = std::current_exception();
-                m_iniciado = true;
+            falhou();
+        }
+    }
+
+    void calcula(const db::ReaderParams &params)
+    {
+        try {
+            db::ReaderConnection conexao(params);
+            ConsultaCalculada calculadas;
+            calculadas.db = conexao.database();
+            for (;;) {
+                LoteLido lote;
+                {
+                    std::unique_lock l(m_lock);
+                    m_mudou.wait(l, [this] {
+                        return m_parar || m_erro || (!m_lidos.empty() && m_prontos.size() < kAdiante);
+                    });
+                    if (m_parar || m_erro)
+                        return;
+                    lote = std::move(m_lidos.front());
+                    m_lidos.pop_front();
+                }
+                m_mudou.notify_all();
+                const bool fim = lote.linhas.isEmpty();
+                if (!lote.chaves.isEmpty())
+                    lote.calculados = calculadas.le(lote.chaves);
+                {
+                    std::lock_guard l(m_lock);
+                    m_prontos.push_back(std::move(lote));
+                }
+                m_mudou.notify_all();
+                if (fim)
+                    return;
             }
-            m_mudou.notify_all();
+        } catch (...) {
+            falhou();
         }
     }
 
     mutable std::mutex m_lock;
     std::condition_variable m_mudou;
-    std::deque<LoteLido> m_fila;
+    std::deque<LoteLido> m_lidos;    // rows read, columns not yet
+    std::deque<LoteLido> m_prontos;  // with their calculated columns
     QStringList m_colunas;
     std::exception_ptr m_erro;
     bool m_iniciado = false;
     bool m_parar = false;
-    std::thread m_thread;
+    std::thread m_linhasThread;
+    std::thread m_calculoThread;
 };
 
 // The search's rows as the export writes them, read forward-only a batch of

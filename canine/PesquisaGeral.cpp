@@ -16,6 +16,8 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -892,11 +894,12 @@ struct LoteLido {
     Calculados calculados;
 };
 
-// Reads the export's batches ahead on two threads of their own, each with
-// its private connection: one streams the rows forward-only, the other
-// reads their calculated columns, while the caller geocodes and writes the
-// batch before; the server's work and the writing overlap. Holds two
-// batches at each step.
+// Reads the export's batches ahead on threads of their own, each with its
+// private connection: one streams the rows forward-only, two others read
+// the calculated columns of alternate batches (on a server that statement
+// is the longest work of a batch), while the caller geocodes and writes the
+// batch before; the server's work and the writing overlap. The batches come
+// out in the rows' order; a few are held at each step.
 class LeitorLotes {
 public:
     // Throws db::DbError when the statement fails to start, as a stream does.
@@ -912,7 +915,8 @@ public:
             std::rethrow_exception(m_erro);
         }
         l.unlock();
-        m_calculoThread = std::thread([this, params] { calcula(params); });
+        for (std::thread &t : m_calculoThreads)
+            t = std::thread([this, params] { calcula(params); });
     }
 
     ~LeitorLotes()
@@ -924,8 +928,9 @@ public:
         m_mudou.notify_all();
         if (m_linhasThread.joinable())
             m_linhasThread.join();
-        if (m_calculoThread.joinable())
-            m_calculoThread.join();
+        for (std::thread &t : m_calculoThreads)
+            if (t.joinable())
+                t.join();
     }
 
     LeitorLotes(const LeitorLotes &) = delete;
@@ -935,11 +940,13 @@ public:
     LoteLido proximo()
     {
         std::unique_lock l(m_lock);
-        m_mudou.wait(l, [this] { return !m_prontos.empty() || m_erro; });
-        if (m_prontos.empty())
+        m_mudou.wait(l, [this] { return m_prontos.contains(m_entregues) || m_erro; });
+        const auto proximo = m_prontos.find(m_entregues);
+        if (proximo == m_prontos.end())
             std::rethrow_exception(m_erro);
-        LoteLido lote = std::move(m_prontos.front());
-        m_prontos.pop_front();
+        LoteLido lote = std::move(proximo->second);
+        m_prontos.erase(proximo);
+        ++m_entregues;
         l.unlock();
         m_mudou.notify_all();
         return lote;
@@ -954,7 +961,7 @@ public:
 
 private:
     static constexpr int kLote = 2000;
-    static constexpr size_t kAdiante = 2;
+    static constexpr size_t kAdiante = 3;
 
     void falhou()
     {
@@ -980,7 +987,9 @@ private:
             for (;;) {
                 {
                     std::unique_lock l(m_lock);
-                    m_mudou.wait(l, [this] { return m_parar || m_erro || m_lidos.size() < kAdiante; });
+                    m_mudou.wait(l, [this] {
+                        return m_parar || m_erro || m_lidos.size() + m_prontos.size() < kAdiante;
+                    });
                     if (m_parar || m_erro)
                         return;
                 }
@@ -1002,7 +1011,11 @@ private:
                 }
                 {
                     std::lock_guard l(m_lock);
-                    m_lidos.push_back(std::move(lote));
+                    m_lidos.emplace_back(m_numerados++, std::move(lote));
+                    // Each reader of calculated columns ends at its own end mark.
+                    if (fim)
+                        for (size_t i = 1; i < std::size(m_calculoThreads); ++i)
+                            m_lidos.emplace_back(m_numerados++, LoteLido{});
                 }
                 m_mudou.notify_all();
                 if (fim)
@@ -1020,24 +1033,22 @@ private:
             ConsultaCalculada calculadas;
             calculadas.db = conexao.database();
             for (;;) {
-                LoteLido lote;
+                std::pair<qint64, LoteLido> lote;
                 {
                     std::unique_lock l(m_lock);
-                    m_mudou.wait(l, [this] {
-                        return m_parar || m_erro || (!m_lidos.empty() && m_prontos.size() < kAdiante);
-                    });
+                    m_mudou.wait(l, [this] { return m_parar || m_erro || !m_lidos.empty(); });
                     if (m_parar || m_erro)
                         return;
                     lote = std::move(m_lidos.front());
                     m_lidos.pop_front();
                 }
                 m_mudou.notify_all();
-                const bool fim = lote.linhas.isEmpty();
-                if (!lote.chaves.isEmpty())
-                    lote.calculados = calculadas.le(lote.chaves);
+                const bool fim = lote.second.linhas.isEmpty();
+                if (!lote.second.chaves.isEmpty())
+                    lote.second.calculados = calculadas.le(lote.second.chaves);
                 {
                     std::lock_guard l(m_lock);
-                    m_prontos.push_back(std::move(lote));
+                    m_prontos.insert_or_assign(lote.first, std::move(lote.second));
                 }
                 m_mudou.notify_all();
                 if (fim)
@@ -1050,14 +1061,16 @@ private:
 
     mutable std::mutex m_lock;
     std::condition_variable m_mudou;
-    std::deque<LoteLido> m_lidos;    // rows read, columns not yet
-    std::deque<LoteLido> m_prontos;  // with their calculated columns
+    std::deque<std::pair<qint64, LoteLido>> m_lidos;  // rows read, by number, columns not yet
+    std::map<qint64, LoteLido> m_prontos;              // with their calculated columns
+    qint64 m_numerados = 0;
+    qint64 m_entregues = 0;
     QStringList m_colunas;
     std::exception_ptr m_erro;
     bool m_iniciado = false;
     bool m_parar = false;
     std::thread m_linhasThread;
-    std::thread m_calculoThread;
+    std::thread m_calculoThreads[2];
 };
 
 // The search's rows as the export writes them, read forward-only a batch of

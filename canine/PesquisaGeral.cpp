@@ -13,6 +13,13 @@
 #include <QLocale>
 #include <QSet>
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <thread>
 
 namespace murva::canine {
 
@@ -879,6 +886,193 @@ bool diaIso(const QString &s, QString *exportado, QDate *dia)
     return true;
 }
 
+// A batch of the export's rows with the keys of its samples and their
+// calculated columns.
+struct LoteLido {
+    QList<QVariantList> linhas;  // empty: the end
+    QList<ChaveCalculo> chaves;
+    Calculados calculados;
+};
+
+// Reads the export's batches ahead on threads of their own, each with its
+// private connection: one streams the rows forward-only, two others read
+// the calculated columns of alternate batches (on a server that statement
+// is the longest work of a batch), while the caller geocodes and writes the
+// batch before; the server's work and the writing overlap. The batches come
+// out in the rows' order; a few are held at each step.
+class LeitorLotes {
+public:
+    // Throws db::DbError when the statement fails to start, as a stream does.
+    LeitorLotes(const QSqlDatabase &db, const QString &select, const QVariantMap &values)
+    {
+        const db::ReaderParams params = db::readerParams(db);
+        m_linhasThread = std::thread([this, params, select, values] { leLinhas(params, select, values); });
+        std::unique_lock l(m_lock);
+        m_mudou.wait(l, [this] { return m_iniciado; });
+        if (m_erro) {
+            l.unlock();
+            m_linhasThread.join();
+            std::rethrow_exception(m_erro);
+        }
+        l.unlock();
+        for (std::thread &t : m_calculoThreads)
+            t = std::thread([this, params] { calcula(params); });
+    }
+
+    ~LeitorLotes()
+    {
+        {
+            std::lock_guard l(m_lock);
+            m_parar = true;
+        }
+        m_mudou.notify_all();
+        if (m_linhasThread.joinable())
+            m_linhasThread.join();
+        for (std::thread &t : m_calculoThreads)
+            if (t.joinable())
+                t.join();
+    }
+
+    LeitorLotes(const LeitorLotes &) = delete;
+    LeitorLotes &operator=(const LeitorLotes &) = delete;
+
+    // The next batch; empty at the end. Rethrows the reading's failure.
+    LoteLido proximo()
+    {
+        std::unique_lock l(m_lock);
+        m_mudou.wait(l, [this] { return m_prontos.contains(m_entregues) || m_erro; });
+        const auto proximo = m_prontos.find(m_entregues);
+        if (proximo == m_prontos.end())
+            std::rethrow_exception(m_erro);
+        LoteLido lote = std::move(proximo->second);
+        m_prontos.erase(proximo);
+        ++m_entregues;
+        l.unlock();
+        m_mudou.notify_all();
+        return lote;
+    }
+
+    // The statement's lower-case column names, known with the first batch.
+    QStringList colunas() const
+    {
+        std::lock_guard l(m_lock);
+        return m_colunas;
+    }
+
+private:
+    static constexpr int kLote = 2000;
+    static constexpr size_t kAdiante = 3;
+
+    void falhou()
+    {
+        {
+            std::lock_guard l(m_lock);
+            if (!m_erro)
+                m_erro = std::current_exception();
+            m_iniciado = true;
+        }
+        m_mudou.notify_all();
+    }
+
+    void leLinhas(const db::ReaderParams &params, const QString &select, const QVariantMap &values)
+    {
+        try {
+            db::RowStream stream(params, select, values);
+            {
+                std::lock_guard l(m_lock);
+                m_iniciado = true;
+            }
+            m_mudou.notify_all();
+            int chave[4] = {-1, -1, -1, -1};
+            for (;;) {
+                {
+                    std::unique_lock l(m_lock);
+                    m_mudou.wait(l, [this] {
+                        return m_parar || m_erro || m_lidos.size() + m_prontos.size() < kAdiante;
+                    });
+                    if (m_parar || m_erro)
+                        return;
+                }
+                LoteLido lote;
+                lote.linhas = stream.nextValues(kLote);  // a failed fetch throws db::DbError
+                const bool fim = lote.linhas.isEmpty();
+                if (!fim && chave[0] < 0) {
+                    std::lock_guard l(m_lock);
+                    m_colunas = stream.columns();
+                    for (int i = 0; i < 4; ++i)
+                        chave[i] = int(m_colunas.indexOf(chavesPesquisa().at(i)));
+                }
+                // A missing key column is the writer's to report.
+                if (!fim && chave[0] >= 0 && chave[1] >= 0 && chave[2] >= 0 && chave[3] >= 0) {
+                    lote.chaves.reserve(lote.linhas.size());
+                    for (const QVariantList &r : std::as_const(lote.linhas))
+                        lote.chaves.append({r.at(chave[0]).toLongLong(), r.at(chave[1]).toLongLong(),
+                                            r.at(chave[2]).toLongLong(), db::trimmed(r.at(chave[3]))});
+                }
+                {
+                    std::lock_guard l(m_lock);
+                    m_lidos.emplace_back(m_numerados++, std::move(lote));
+                    // Each reader of calculated columns ends at its own end mark.
+                    if (fim)
+                        for (size_t i = 1; i < std::size(m_calculoThreads); ++i)
+                            m_lidos.emplace_back(m_numerados++, LoteLido{});
+                }
+                m_mudou.notify_all();
+                if (fim)
+                    return;
+            }
+        } catch (...) {
+            falhou();
+        }
+    }
+
+    void calcula(const db::ReaderParams &params)
+    {
+        try {
+            db::ReaderConnection conexao(params);
+            ConsultaCalculada calculadas;
+            calculadas.db = conexao.database();
+            for (;;) {
+                std::pair<qint64, LoteLido> lote;
+                {
+                    std::unique_lock l(m_lock);
+                    m_mudou.wait(l, [this] { return m_parar || m_erro || !m_lidos.empty(); });
+                    if (m_parar || m_erro)
+                        return;
+                    lote = std::move(m_lidos.front());
+                    m_lidos.pop_front();
+                }
+                m_mudou.notify_all();
+                const bool fim = lote.second.linhas.isEmpty();
+                if (!lote.second.chaves.isEmpty())
+                    lote.second.calculados = calculadas.le(lote.second.chaves);
+                {
+                    std::lock_guard l(m_lock);
+                    m_prontos.insert_or_assign(lote.first, std::move(lote.second));
+                }
+                m_mudou.notify_all();
+                if (fim)
+                    return;
+            }
+        } catch (...) {
+            falhou();
+        }
+    }
+
+    mutable std::mutex m_lock;
+    std::condition_variable m_mudou;
+    std::deque<std::pair<qint64, LoteLido>> m_lidos;  // rows read, by number, columns not yet
+    std::map<qint64, LoteLido> m_prontos;              // with their calculated columns
+    qint64 m_numerados = 0;
+    qint64 m_entregues = 0;
+    QStringList m_colunas;
+    std::exception_ptr m_erro;
+    bool m_iniciado = false;
+    bool m_parar = false;
+    std::thread m_linhasThread;
+    std::thread m_calculoThreads[2];
+};
+
 // The search's rows as the export writes them, read forward-only a batch of
 // thousands at a time: each batch gets its calculated columns (one
 // statement), its geocoding and its blocks before its rows are turned into
@@ -887,10 +1081,9 @@ class LinhasExportadas : public files::RowSource {
 public:
     LinhasExportadas(const QSqlDatabase &db, const Visao &v, const QString &select, const QVariantMap &values,
                      qint64 linhas, QString *atual)
-        : m_db(db), m_visao(v), m_atual(atual), m_linhas(linhas), m_stream(db, select, values),
+        : m_db(db), m_visao(v), m_atual(atual), m_linhas(linhas), m_leitor(db, select, values),
           m_campos(camposExportacao())
     {
-        m_calculadas.db = db;
         m_opcoes.table = db::Dialect::of(db).otherTable(db::Dialect::padraoDatabase(), QStringLiteral("LogradouroImovel"));
     }
 
@@ -902,7 +1095,10 @@ public:
     {
         checkCancel();
         if (++m_at >= m_lote.size()) {
-            m_lote = m_stream.nextValues(kLote);  // a failed fetch throws db::DbError
+            LoteLido lote = m_leitor.proximo();  // a failed fetch throws db::DbError
+            m_lote = std::move(lote.linhas);
+            m_chaves = std::move(lote.chaves);
+            m_calculados = std::move(lote.calculados);
             m_at = 0;
             if (m_lote.isEmpty())
                 return false;
@@ -913,7 +1109,6 @@ public:
     }
 
 private:
-    static constexpr int kLote = 2000;
     enum Coluna {
         NumInca, NumDistrito, NumProto, NumBoletim, CodAmostra, NumQuart, NomPropri, CodLograd, DescLograd,
         NumEndProp, AptoComProp, NomeCao, NrideAab, DtColeta, DtEntrega, CodLab, CatBoletim, RaioCensitario,
@@ -930,7 +1125,7 @@ private:
             "nmauxsan2", "cdauxsan3", "nmauxsan3", "resultamostra", "confamostra", "dtconfamostra",
             "voren_resultado_final", "r_voren", "tamanhocoleira"};
         for (int c = 0; c < Colunas; ++c) {
-            m_coluna[c] = int(m_stream.columns().indexOf(QLatin1String(nomes[c])));
+            m_coluna[c] = int(m_leitor.colunas().indexOf(QLatin1String(nomes[c])));
             if (m_coluna[c] < 0)
                 throw files::FileError(QStringLiteral("Coluna %1 ausente da pesquisa.").arg(QLatin1String(nomes[c])));
         }
@@ -972,14 +1167,10 @@ private:
         const QVariantList &primeira = m_lote.first();
         if (m_atual)
             *m_atual = db::trimmed(de(primeira, CodAmostra));
-        QList<ChaveCalculo> chaves;
-        chaves.reserve(m_lote.size());
         QList<QPair<int, int>> enderecos;
         enderecos.reserve(m_lote.size());
         QSet<qint64> areas;
         for (const QVariantList &r : std::as_const(m_lote)) {
-            chaves.append({de(r, NumInca).toLongLong(), de(r, NumDistrito).toLongLong(), de(r, NumBoletim).toLongLong(),
-                           db::trimmed(de(r, CodAmostra))});
             const QString logr = textoDe(r, CodLograd);
             const QString num = textoDe(r, NumEndProp);
             enderecos.append({logr.toInt(), !logr.isEmpty() && !num.isEmpty() ? num.toInt() : -1});
@@ -987,8 +1178,6 @@ private:
             if (!area.isNull() && !m_areasLidas.contains(area.toLongLong()))
                 areas.insert(area.toLongLong());
         }
-        m_chaves = chaves;
-        m_calculados = m_calculadas.le(chaves);
         m_xy = territory::pesquisaXY(m_db, enderecos, m_opcoes, &m_ruas);
         // Blocks are read once per coverage area for the whole export.
         const QList<qint64> novas(areas.cbegin(), areas.cend());
@@ -1098,8 +1287,7 @@ private:
     Visao m_visao;
     QString *m_atual;
     qint64 m_linhas;
-    ConsultaCalculada m_calculadas;
-    db::RowStream m_stream;
+    LeitorLotes m_leitor;
     QList<files::DbfField> m_campos;
     int m_coluna[Colunas] = {-1};
     Dias m_dias;

@@ -30,7 +30,13 @@ QString ResultadoPesquisaXY::rotulo() const
 
 QString numImovTexto(int numero)
 {
-    return QStringLiteral("%1").arg(numero, 5, 10, QLatin1Char('0'));
+    if (numero < 0 || numero > 99999)
+        return QStringLiteral("%1").arg(numero, 5, 10, QLatin1Char('0'));
+    // Called for every address an export geocodes.
+    QString t(5, Qt::Uninitialized);
+    for (int i = 4; i >= 0; --i, numero /= 10)
+        t[i] = QLatin1Char(char('0' + numero % 10));
+    return t;
 }
 
 namespace {
@@ -47,7 +53,8 @@ QPair<QString, QString> janela(int numImovLogr, int distance)
 }
 
 // The rule itself, over the street's numbers inside the window in rising order.
-ResultadoPesquisaXY escolhe(const QList<Imovel> &imoveis, int numImovLogr, int distance)
+template <typename It>
+ResultadoPesquisaXY escolhe(It begin, It end, int numImovLogr, int distance)
 {
     struct Candidate {
         int number;
@@ -56,8 +63,9 @@ ResultadoPesquisaXY escolhe(const QList<Imovel> &imoveis, int numImovLogr, int d
     };
     std::optional<Candidate> exact;
     std::optional<Candidate> near;
-    for (const Imovel &i : imoveis) {
-        const QString text = i.texto.trimmed();
+    for (It it = begin; it != end; ++it) {
+        const Imovel &i = *it;
+        const QStringView text = QStringView(i.texto).trimmed();
         bool ok = false;
         const int number = text.left(5).toInt(&ok);
         if (!ok)
@@ -113,7 +121,7 @@ ResultadoPesquisaXY pesquisaXY(const QSqlDatabase &padrao, int numLogr, int numI
     QList<Imovel> imoveis;
     while (q.next())
         imoveis.append({q.value(0).toString(), q.value(1), q.value(2)});
-    return escolhe(imoveis, numImovLogr, distance);
+    return escolhe(imoveis.cbegin(), imoveis.cend(), numImovLogr, distance);
 }
 
 QList<ResultadoPesquisaXY> pesquisaXY(const QSqlDatabase &padrao, const QList<QPair<int, int>> &enderecos,
@@ -162,11 +170,16 @@ QList<ResultadoPesquisaXY> pesquisaXY(const QSqlDatabase &padrao, const QList<QP
             continue;
         }
         const auto [de, ate] = janela(e.second, distance);
-        const QList<Imovel> rua = porRua.value(e.first);
+        const auto achada = porRua.constFind(e.first);
+        if (achada == porRua.constEnd()) {
+            out.append(ResultadoPesquisaXY{});
+            continue;
+        }
+        const QList<Imovel> &rua = *achada;
         const auto antes = [](const Imovel &i, const QString &t) { return i.texto < t; };
         const auto inicio = std::lower_bound(rua.cbegin(), rua.cend(), de, antes);
         const auto fim = std::lower_bound(inicio, rua.cend(), ate, antes);
-        out.append(escolhe(QList<Imovel>(inicio, fim), e.second, distance));
+        out.append(escolhe(inicio, fim, e.second, distance));
     }
     return out;
 }

@@ -32,7 +32,9 @@ ReaderParams readerParams(const QSqlDatabase &db)
                 if (name != QLatin1String("main") && name != QLatin1String("temp") && !file.isEmpty())
                     p.attached.append({name, file});
             }
-    } else {
+    } else if (!p.options.contains(QLatin1String("search_path="))) {
+        // A path given with the connection request travels with the options
+        // (nothing sets another later); otherwise the session is asked.
         QSqlQuery q(db);
         if (q.exec(QStringLiteral("SHOW search_path")) && q.next())
             p.searchPath = q.value(0).toString();
@@ -87,7 +89,12 @@ ReaderConnection::~ReaderConnection()
 }
 
 RowStream::RowStream(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
-    : m_reader(std::make_unique<ReaderConnection>(db))
+    : RowStream(readerParams(db), sql, values)
+{
+}
+
+RowStream::RowStream(const ReaderParams &params, const QString &sql, const QVariantMap &values)
+    : m_reader(std::make_unique<ReaderConnection>(params))
 {
     const QSqlDatabase r = m_reader->database();
     m_query = std::make_unique<QSqlQuery>(r);

@@ -51,6 +51,9 @@ class RowStream {
 public:
     // Throws DbError.
     RowStream(const QSqlDatabase &db, const QString &sql, const QVariantMap &values);
+    // The same from a connection's parameters: for a stream opened and read
+    // on a thread of its own.
+    RowStream(const ReaderParams &params, const QString &sql, const QVariantMap &values);
     ~RowStream();
     // Up to `rows` more rows keyed by lower-case column names; empty at the
     // end. Throws DbError when a fetch fails half-way.

@@ -8,6 +8,11 @@
 #include <QTemporaryFile>
 
 #include <charconv>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -225,13 +230,55 @@ void fieldBytes(const DbfField &f, const QVariant &value, QByteArray &out)
 // shapelib seeks before every record it writes, which with plain stdio costs
 // three system calls a record. These hooks keep the position themselves and
 // gather consecutive writes into one buffer, so that a big export goes to
-// the disk in large blocks; any failed write or close is remembered.
+// the disk in large blocks; any failed write or close is remembered. The
+// blocks are written by a thread of the file's own while the next ones are
+// filled (the system's writing of a big export costs as much as its
+// formatting); a read, a seek to the end or the close waits for them.
 struct BufferedFile {
     FILE *fp = nullptr;
     bool *failed = nullptr;
     QByteArray pending;
     SAOffset pendingAt = 0;
     SAOffset pos = 0;
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::pair<SAOffset, QByteArray>> queue;  // blocks not yet written
+    std::vector<QByteArray> spare;                       // written blocks, their memory kept
+    bool writing = false;
+    bool closing = false;
+    bool writeFailed = false;
+    std::thread writer;
+
+    void writeBehind()
+    {
+        std::unique_lock l(lock);
+        for (;;) {
+            changed.wait(l, [this] { return closing || !queue.empty(); });
+            if (queue.empty())
+                return;
+            auto block = std::move(queue.front());
+            queue.pop_front();
+            writing = true;
+            l.unlock();
+            const bool ok = std::fseek(fp, long(block.first), SEEK_SET) == 0
+                && std::fwrite(block.second.constData(), 1, size_t(block.second.size()), fp)
+                    == size_t(block.second.size());
+            block.second.resize(0);
+            l.lock();
+            writing = false;
+            writeFailed = writeFailed || !ok;
+            spare.push_back(std::move(block.second));
+            changed.notify_all();
+        }
+    }
+
+    // Every block handed over is on its way to the disk.
+    void drain()
+    {
+        std::unique_lock l(lock);
+        changed.wait(l, [this] { return queue.empty() && !writing; });
+    }
 };
 
 // The failure flag of the table being created; shapelib opens its file only
@@ -239,14 +286,25 @@ struct BufferedFile {
 // (a progress callback may run another export in between).
 thread_local bool *t_createFailed = nullptr;
 
+constexpr qsizetype kBlock = 1 << 20;
+
 void flushPending(BufferedFile *f)
 {
     if (f->pending.isEmpty())
         return;
-    if (std::fseek(f->fp, long(f->pendingAt), SEEK_SET) != 0
-        || std::fwrite(f->pending.constData(), 1, size_t(f->pending.size()), f->fp) != size_t(f->pending.size()))
-        *f->failed = true;
-    f->pending.clear();
+    std::unique_lock l(f->lock);
+    // A few blocks ahead at most.
+    f->changed.wait(l, [f] { return f->queue.size() < 4; });
+    f->queue.emplace_back(f->pendingAt, std::move(f->pending));
+    if (!f->spare.empty()) {
+        f->pending = std::move(f->spare.back());
+        f->spare.pop_back();
+    } else {
+        f->pending = QByteArray();
+        f->pending.reserve(kBlock + 4096);
+    }
+    l.unlock();
+    f->changed.notify_all();
 }
 
 BufferedFile *asFile(SAFile file)
@@ -264,6 +322,8 @@ SAFile bufferedOpen(const char *name, const char *access)
     auto *f = new BufferedFile;
     f->fp = fp;
     f->failed = t_createFailed;
+    f->pending.reserve(kBlock + 4096);
+    f->writer = std::thread([f] { f->writeBehind(); });
     return reinterpret_cast<SAFile>(f);
 }
 
@@ -285,7 +345,7 @@ SAOffset bufferedWrite(void *p, SAOffset size, SAOffset count, SAFile file)
         f->pending.resize(at + bytes);
     std::memcpy(f->pending.data() + at, p, size_t(bytes));
     f->pos += size * count;
-    if (f->pending.size() >= (1 << 20))
+    if (f->pending.size() >= kBlock)
         flushPending(f);
     return count;
 }
@@ -294,6 +354,7 @@ SAOffset bufferedRead(void *p, SAOffset size, SAOffset count, SAFile file)
 {
     BufferedFile *f = asFile(file);
     flushPending(f);
+    f->drain();
     if (std::fseek(f->fp, long(f->pos), SEEK_SET) != 0)
         return 0;
     const size_t n = std::fread(p, size, count, f->fp);
@@ -310,6 +371,7 @@ SAOffset bufferedSeek(SAFile file, SAOffset offset, int whence)
         f->pos += offset;
     } else {
         flushPending(f);
+        f->drain();
         if (std::fseek(f->fp, 0, SEEK_END) != 0)
             return SAOffset(-1);
         f->pos = SAOffset(std::ftell(f->fp)) + offset;
@@ -326,6 +388,7 @@ int bufferedFlush(SAFile file)
 {
     BufferedFile *f = asFile(file);
     flushPending(f);
+    f->drain();
     return std::fflush(f->fp);
 }
 
@@ -333,8 +396,14 @@ int bufferedClose(SAFile file)
 {
     BufferedFile *f = asFile(file);
     flushPending(f);
+    {
+        std::lock_guard l(f->lock);
+        f->closing = true;
+    }
+    f->changed.notify_all();
+    f->writer.join();  // writes what is left first
     const int rc = std::fclose(f->fp);
-    if (rc != 0)
+    if (rc != 0 || f->writeFailed)
         *f->failed = true;
     delete f;
     return rc;
@@ -478,14 +547,23 @@ qint64 writeDbf(const QString &path, RowSource &rows, const DbfProgress &progres
     qint64 row = 0;
     QByteArray bytes; // one buffer for every value
     bytes.reserve(256);
+    // Each record is put together here and handed over whole: a value
+    // stands left in its field, blanks after it, cut to the width and ending
+    // at a NUL, as the table's own attribute writer stores it.
+    const int recordLength = temp.handle->nRecordLength;
+    QByteArray record(recordLength, ' ');
     while (rows.next()) {
         if (row >= std::numeric_limits<int>::max())
             throw FileError(QStringLiteral("Linhas demais para um arquivo dBase."));
+        char *at = record.data();
+        std::memset(at, ' ', size_t(recordLength));  // the first byte: not deleted
         for (int i = 0; i < fields.size(); ++i) {
             fieldBytes(fields[i], rows.value(i), bytes);
-            if (!DBFWriteAttributeDirectly(temp.handle, int(row), i, const_cast<char *>(bytes.constData())))
-                throw FileError(QStringLiteral("Erro de gravação no arquivo %1.").arg(QDir::toNativeSeparators(path)));
+            const size_t size = qstrnlen(bytes.constData(), size_t(std::min<qsizetype>(bytes.size(), fields[i].width)));
+            std::memcpy(at + temp.handle->panFieldOffset[i], bytes.constData(), size);
         }
+        if (!DBFWriteTuple(temp.handle, int(row), at))
+            throw FileError(QStringLiteral("Erro de gravação no arquivo %1.").arg(QDir::toNativeSeparators(path)));
         ++row;
         if (progress && row % 1000 == 0)
             progress(row, total);

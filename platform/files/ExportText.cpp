@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace murva::files {
 
@@ -147,6 +148,26 @@ QString dateText(const QDate &d)
     return QString(reinterpret_cast<const QChar *>(text), 10);
 }
 
+// A number with up to 15 significant digits and "," as the point; what
+// coordinates are. Plain notation is written straight from the shortest
+// exact digits (the usual way through the locale takes a slow path for
+// many coordinates); an exponent, zero, infinity and NaN go the usual way.
+QString decimalText(double d)
+{
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15);
+    if (r.ec != std::errc() || d == 0 || !std::isfinite(d) || std::find(buf, r.ptr, 'e') != r.ptr) {
+        QString s = QString::number(d, 'g', 15);
+        s.replace(QLatin1Char('.'), QLatin1Char(','));
+        return s;
+    }
+    QString s(qsizetype(r.ptr - buf), Qt::Uninitialized);
+    QChar *o = s.data();
+    for (const char *c = buf; c != r.ptr; ++c)
+        *o++ = QLatin1Char(*c == '.' ? ',' : *c);
+    return s;
+}
+
 void appendBytes(QByteArray &out, const char *bytes, qsizetype size, qsizetype maxBytes)
 {
     out.append(bytes, maxBytes < 0 ? size : std::min(size, maxBytes));
@@ -207,11 +228,8 @@ QString exportText(const QVariant &value)
         return QString(reinterpret_cast<const QChar *>(text), 19);
     }
     case QMetaType::Double:
-    case QMetaType::Float: {
-        QString s = QString::number(value.toDouble(), 'g', 15);
-        s.replace(QLatin1Char('.'), QLatin1Char(','));
-        return s;
-    }
+    case QMetaType::Float:
+        return decimalText(value.toDouble());
     default:
         return value.toString();
     }

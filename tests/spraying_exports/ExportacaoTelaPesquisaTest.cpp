@@ -153,15 +153,17 @@ TEST_F(ExportacaoTela, TheSaveDialogProposesADbaseFileAndTheMessageNamesIt)
     f.show();
     f.BitBtn1Click();
     ASSERT_EQ(f.qryPrincipal->rowCount(), 5);
-    QString title, proposed;
+    QString title, proposed, filter;
     onModal([&](QDialog &d) {
         auto &save = dynamic_cast<QFileDialog &>(d);
         title = save.windowTitle();
         proposed = save.selectedFiles().value(0);
+        filter = save.selectedNameFilter();
         return int(QDialog::Accepted);
     });
     f.actExportar->trigger();
     EXPECT_TRUE(title.contains("dBase")) << title.toStdString();
+    EXPECT_EQ(filter, "Arquivo dBase (*.dbf)");
     EXPECT_EQ(QFileInfo(proposed).fileName(), "borrifacao.dbf");
     EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(sys::exportFolder()).absoluteFilePath());
     EXPECT_TRUE(dialogs->last().endsWith("/borrifacao.dbf.")) << dialogs->last().toStdString();

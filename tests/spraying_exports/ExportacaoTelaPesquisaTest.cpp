@@ -8,6 +8,10 @@
 #include "platform/system/DataFolder.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -229,4 +233,23 @@ TEST_F(ExportacaoTela, ACancelOrAFailureLeavesTheSearchAsItWas)
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
     EXPECT_EQ(arquivo.readAll(), "anterior") << "the earlier file is untouched";
     EXPECT_FALSE(QFile::exists(dir.filePath("nao")));
+}
+
+// Enters from the user's name pass the users' picker button: the central
+// users' picker never opens by Enter.
+TEST_F(ExportacaoTela, EntersFromTheUserNameNeverOpenTheUsersPicker)
+{
+    TfrmBirrifacaoPesquisa3 f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.edtNomeUsuario->setFocus();
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_NE(QApplication::focusWidget(), f.BitBtn3) << "Enter " << i + 1;
+    }
+    QWidget *w = QApplication::focusWidget();
+    EXPECT_TRUE(w == f.dttDataFim || f.dttDataFim->isAncestorOf(w)) << "the second date of the period";
+    EXPECT_TRUE(modais.isEmpty()) << modais.join('|').toStdString();
 }

@@ -359,6 +359,10 @@ void TfrmBoletins::showEvent(QShowEvent *event)
         cbxdistrito->setEnabled(false);
     }
     QDialog::showEvent(event);
+    // The district closed after the focus went to it: the focus goes on to
+    // the bulletin's field, where the number is typed first.
+    if (!cbxdistrito->isEnabled())
+        ui::focusFirstField(this);
 }
 
 void TfrmBoletins::Ok()

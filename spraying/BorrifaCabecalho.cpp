@@ -302,6 +302,10 @@ void TfrmBorrifaCabecalho::atualizaStatus()
 void TfrmBorrifaCabecalho::setEstado(Estado e)
 {
     m_estado = e;
+    // A bulletin changed takes its date typed short as a new one does: the
+    // mask is the field's while it is being filled, whichever way it opened.
+    if (editando())
+        ui::makeDateField(dbeDataColeta, S("99/99/9999;_"));
     habilitaCampos();
     acoes->refresh();
 }
@@ -330,7 +334,6 @@ void TfrmBorrifaCabecalho::actAppendExecute()
     qryItens->open(m_db, S("select * from qe701052 where 1=2"));
     mostraAtual();
     setEstado(Inserindo);
-    ui::makeDateField(dbeDataColeta, S("99/99/9999;_"));
     dblIntercorrencia->setCurrentIndex(indiceDoDado(dblIntercorrencia, 1));
     dbeCodArea->setFocus();
 }

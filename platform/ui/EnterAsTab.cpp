@@ -264,8 +264,12 @@ bool EnterAsTab::eventFilter(QObject *watched, QEvent *event)
 void focusFirstField(QWidget *form)
 {
     // A form whose fields are all closed until "Novo" (a register in
-    // browse) opens on its first grid, not on its page tab.
+    // browse) opens on its first grid, not on its page tab. Options are
+    // passed over as Enter passes them (the number typed first belongs in
+    // the field beside "Boletim"); a form of options alone opens on the one
+    // chosen.
     QWidget *grid = nullptr;
+    QRadioButton *option = nullptr;
     for (QWidget *w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
         if (!form->isAncestorOf(w) || !w->isEnabled() || !w->isVisibleTo(form) || !(w->focusPolicy() & Qt::TabFocus))
             continue;
@@ -275,6 +279,11 @@ void focusFirstField(QWidget *form)
             target = target->focusProxy();
         if (!grid && qobject_cast<QAbstractItemView *>(target))
             grid = target;
+        if (auto *r = qobject_cast<QRadioButton *>(target)) {
+            if (!option || (r->isChecked() && !option->isChecked()))
+                option = r;
+            continue;
+        }
         if (pressesOnEnter(target) || qobject_cast<QTabBar *>(target) || qobject_cast<QAbstractItemView *>(target))
             continue;
         if (auto *e = qobject_cast<QLineEdit *>(w); e && e->isReadOnly())
@@ -282,7 +291,9 @@ void focusFirstField(QWidget *form)
         w->setFocus(Qt::TabFocusReason);
         return;
     }
-    if (grid)
+    if (option)
+        option->setFocus(Qt::TabFocusReason);
+    else if (grid)
         grid->setFocus(Qt::TabFocusReason);
 }
 

@@ -46,8 +46,9 @@ private:
 
 // Puts the focus in the form's first field in tab order: an enabled,
 // visible, writable input control (a check box counts); push and tool
-// buttons, tab bars and grids are passed over; a form with no such field
-// open (a register in browse) gets its first grid. For a screen that opens
+// buttons, tab bars, options and grids are passed over; a form with no such
+// field open gets its chosen option, or else its first grid (a register in
+// browse). For a screen that opens
 // with the focus in its first field.
 void focusFirstField(QWidget *form);
 

@@ -1,7 +1,8 @@
 #pragma once
 // The save dialog of an export opens where exports go, with a name proposed
-// with its extension ("pesquisa.dbf") and a title that names the kind of
-// file written, so that one Enter keeps it and the user knows what is made.
+// with its extension ("pesquisa.dbf"), the dBase filter chosen and a title
+// that names the kind of file written, so that one Enter keeps it and the
+// user knows what is made.
 #include <QString>
 
 class QFileDialog;

@@ -5,6 +5,8 @@
 #include "canine/Boletins.h"
 #include "canine/Envelopes.h"
 
+#include <QApplication>
+#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -119,6 +121,31 @@ TEST_F(BoletinsTest, CentralUserChoosesTheDistrict)
     f.cbxdistrito->setCurrentIndex(0);
     f.btnok->click();
     EXPECT_EQ(campo(previews.last(), "qrdBoletim"), (QStringList{"1"}));
+}
+
+// The number is typed first: a district user's screen opens on the
+// bulletin's field, and the central user's Enter from the district lands
+// there too, never on the option beside it.
+TEST_F(BoletinsTest, TheBulletinNumberIsTypedFirstWhateverTheLevel)
+{
+    addBulletin({.numboletim = 1, .amostras = 2});
+    for (const bool central : {false, true}) {
+        SCOPED_TRACE(central ? "central" : "district");
+        gIdxDistrito = central ? 0 : gIdxDistrito;
+        TfrmBoletins f(db());
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        if (central) {
+            ASSERT_EQ(QApplication::focusWidget(), f.cbxdistrito);
+            QTest::keyClick(f.cbxdistrito, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(QApplication::focusWidget(), f.txtboletim);
+        QTest::keyClicks(QApplication::focusWidget(), "1");
+        EXPECT_EQ(f.txtboletim->text(), "1");
+        EXPECT_TRUE(f.radioboletim->isChecked());
+    }
 }
 
 TEST_F(BoletinsTest, PendingListAndItsReport)

@@ -191,15 +191,17 @@ TEST_F(Export, TheSaveDialogProposesADbaseFileInTheExportFolder)
     test::TempHome home;
     auto &f = open();
     search();
-    QString title, proposed;
+    QString title, proposed, filter;
     onModal = [&](QDialog &d) {
         auto &save = dynamic_cast<QFileDialog &>(d);
         title = save.windowTitle();
         proposed = save.selectedFiles().value(0);
+        filter = save.selectedNameFilter();
         return int(QDialog::Accepted);
     };
     f.ToolButton1->click();
     EXPECT_TRUE(title.contains("dBase")) << title.toStdString();
+    EXPECT_EQ(filter, "Arquivo dBase (*.dbf)");
     EXPECT_EQ(QFileInfo(proposed).fileName(), "pesquisa.dbf");
     EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(sys::exportFolder()).absoluteFilePath());
     EXPECT_EQ(files::readDbf(proposed).rows.size(), 4);

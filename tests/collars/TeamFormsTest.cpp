@@ -11,6 +11,7 @@
 #include "tests/collars/Fixture.h"
 #include "tests/support/Pages.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -250,6 +251,46 @@ TEST_F(TeamForms, TheCodeTypedDecidesTheTeamShown)
 
 // The hub is the districts': opened by the central level it says so,
 // where it would only show an empty stock and no teams.
+// A typist's Enters from the team code pass the picker's button: the team
+// picker never opens by Enter, in the release form or in the loss and
+// return form, and the code typed stays.
+TEST_F(TeamForms, EntersFromTheTeamCodeNeverOpenThePicker)
+{
+    int pickers = 0;
+    test::aoAbrir<TfrmDistColeiraEquipePesq>([&](TfrmDistColeiraEquipePesq &) { ++pickers; });
+    auto rel = liberacao(11, QDate(2026, 1, 1), QDate(2026, 12, 31));
+    TfrmPerdaDevolucao perda(nullptr, db());
+    perda.FormShow();
+    const struct {
+        const char *form;
+        QDialog *window;
+        QLineEdit *code;
+        QPushButton *picker;
+        QDateEdit *fim;
+    } forms[] = {
+        {"release", rel.get(), rel->mkeCodACE, rel->bmpLocalizar, rel->dtpFinal},
+        {"loss and return", &perda, perda.mkeCodACE, perda.bmpLocalizarEquipe, perda.dtpFinal},
+    };
+    for (const auto &f : forms) {
+        SCOPED_TRACE(f.form);
+        f.window->show();
+        f.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.window));
+        f.code->setFocus();
+        f.code->selectAll();
+        QTest::keyClicks(f.code, "12");
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_NE(QApplication::focusWidget(), f.picker) << "Enter " << i + 1;
+        }
+        EXPECT_EQ(pickers, 0);
+        EXPECT_EQ(f.code->text(), "12");
+        EXPECT_TRUE(f.fim->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == f.fim);
+        f.window->hide();
+    }
+}
+
 TEST_F(TeamForms, TheHubTellsTheCentralLevelItIsTheDistricts)
 {
     const QString ditoAoCentral = QString::fromUtf8("O planejamento de atividade de campo é dos distritos.\r"

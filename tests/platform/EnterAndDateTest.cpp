@@ -221,6 +221,35 @@ TEST(EnterRule, AFormOpensOnItsFirstField)
     EXPECT_EQ(f.window.focusWidget(), f.second);
 }
 
+// The options that say what a number typed beside them is ("Boletim",
+// "Protocolo") are passed over as Enter passes them: the form opens on the
+// field, so the number typed first is not lost. A form whose only inputs
+// are options opens on the one chosen.
+TEST(EnterRule, AFormOpensOnAFieldBeforeItsOptions)
+{
+    Form f;
+    auto *boletim = new QRadioButton(QStringLiteral("Boletim"), &f.window);
+    auto *protocolo = new QRadioButton(QStringLiteral("Protocolo"), &f.window);
+    boletim->setChecked(true);
+    static_cast<QVBoxLayout *>(f.window.layout())->insertWidget(0, protocolo);
+    static_cast<QVBoxLayout *>(f.window.layout())->insertWidget(0, boletim);
+    QWidget::setTabOrder(boletim, protocolo);
+    QWidget::setTabOrder(protocolo, f.first);
+    f.show();
+    ui::focusFirstField(&f.window);
+    EXPECT_EQ(f.window.focusWidget(), f.first);
+    QTest::keyClicks(f.window.focusWidget(), QStringLiteral("17"));
+    EXPECT_EQ(f.first->text(), QStringLiteral("17"));
+
+    for (QWidget *w : {static_cast<QWidget *>(f.first), static_cast<QWidget *>(f.second),
+                       static_cast<QWidget *>(f.box)})
+        w->setEnabled(false);
+    protocolo->setChecked(true);
+    f.ok->setFocus();
+    ui::focusFirstField(&f.window);
+    EXPECT_EQ(f.window.focusWidget(), protocolo);
+}
+
 struct DateCase {
     const char *mask;
     const char *typed;

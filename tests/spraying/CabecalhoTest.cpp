@@ -6,6 +6,7 @@
 #include "tests/support/Pages.h"
 
 #include <QApplication>
+#include <functional>
 #include <QCloseEvent>
 #include <QTest>
 #include <QCoreApplication>
@@ -56,14 +57,16 @@ TEST_F(Cabecalho, TheSprayingDateMustLieInTheOperationAndHaveAWeek)
 }
 
 // Typed as a typist types it: six digits take the century by the one rule
-// of every date field, and a date refused takes its week with it.
+// of every date field, and a date refused takes its week with it, whether
+// the bulletin is one being changed (the first thing done on the screen)
+// or a new one.
 TEST_F(Cabecalho, ADateTypedShortIsTakenAndARefusedOneTakesItsWeekAlong)
 {
+    boletim(3);
     TfrmBorrifaCabecalho f(nullptr, db());
     f.show();
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    f.actAppendExecute();
     const auto digita = [&](const QString &digitos) {
         f.dbeDataColeta->setFocus();
         f.dbeDataColeta->selectAll();
@@ -72,17 +75,33 @@ TEST_F(Cabecalho, ADateTypedShortIsTakenAndARefusedOneTakesItsWeekAlong)
         QTest::keyClick(f.dbeDataColeta, Qt::Key_Return);
         QCoreApplication::processEvents();
     };
-    digita("200523");
-    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
-    EXPECT_EQ(f.dbeDataColeta->text(), "20/05/2023");
-    EXPECT_EQ(f.dbeSemEpi->text(), "20/2023");
-    EXPECT_EQ(QApplication::focusWidget(), f.dbeCodSupervisor);
+    const struct {
+        const char *modo;
+        std::function<void()> abre;
+    } modos[] = {
+        {"changed bulletin",
+         [&] {
+             ASSERT_TRUE(f.localiza("3"));
+             f.actEditExecute();
+         }},
+        {"new bulletin", [&] { f.actAppendExecute(); }},
+    };
+    for (const auto &m : modos) {
+        SCOPED_TRACE(m.modo);
+        dialogs->clear();
+        m.abre();
+        digita("200523");
+        EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
+        EXPECT_EQ(f.dbeDataColeta->text(), "20/05/2023");
+        EXPECT_EQ(f.dbeSemEpi->text(), "20/2023");
+        EXPECT_EQ(QApplication::focusWidget(), f.dbeCodSupervisor);
 
-    digita("210523");
-    EXPECT_EQ(dialogs->last(), "A data da borrifação deve ficar na faixa de 10/05/2023 a 20/05/2023.");
-    EXPECT_EQ(f.dbeDataColeta->text().remove('/').remove('_').trimmed(), "");
-    EXPECT_EQ(f.dbeSemEpi->text(), "") << "the week of the refused date";
-    f.actCancelExecute();
+        digita("210523");
+        EXPECT_EQ(dialogs->last(), "A data da borrifação deve ficar na faixa de 10/05/2023 a 20/05/2023.");
+        EXPECT_EQ(f.dbeDataColeta->text().remove('/').remove('_').trimmed(), "");
+        EXPECT_EQ(f.dbeSemEpi->text(), "") << "the week of the refused date";
+        f.actCancelExecute();
+    }
 }
 
 // The bulletins are the districts': the central level that opens the

@@ -4,6 +4,9 @@
 #include "spraying/BorrifaItens.h"
 #include "tests/spraying/Fixture.h"
 
+#include <QApplication>
+#include <QTest>
+
 using namespace murva;
 using namespace murva::spraying;
 
@@ -275,4 +278,23 @@ TEST_F(Itens, ItemTextTooLongForItsColumnIsRefusedAndWritesNothing)
     ed->actAppendExecute();
     ed->dbeProprietario->setText(QString(10000, QLatin1Char('J')));
     EXPECT_EQ(ed->dbeProprietario->text().size(), 60);
+}
+
+// Enter from the owner lands on the street code, past the street search's
+// button: the code typed next is kept and no search opens.
+TEST_F(Itens, EnterFromTheOwnerLandsOnTheStreetCodeNotItsSearchButton)
+{
+    ed->show();
+    ed->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ed.get()));
+    ed->actAppendExecute();
+    ed->dbeProprietario->setFocus();
+    QTest::keyClicks(ed->dbeProprietario, "JOSE");
+    QTest::keyClick(ed->dbeProprietario, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), ed->dbeCodLograd);
+    QTest::keyClicks(QApplication::focusWidget(), "82");
+    EXPECT_EQ(ed->dbeCodLograd->text(), "82");
+    EXPECT_TRUE(modais.isEmpty()) << modais.join('|').toStdString();
+    ed->actCancelExecute();
 }

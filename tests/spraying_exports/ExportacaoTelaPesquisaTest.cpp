@@ -8,6 +8,10 @@
 #include "platform/system/DataFolder.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -153,15 +157,17 @@ TEST_F(ExportacaoTela, TheSaveDialogProposesADbaseFileAndTheMessageNamesIt)
     f.show();
     f.BitBtn1Click();
     ASSERT_EQ(f.qryPrincipal->rowCount(), 5);
-    QString title, proposed;
+    QString title, proposed, filter;
     onModal([&](QDialog &d) {
         auto &save = dynamic_cast<QFileDialog &>(d);
         title = save.windowTitle();
         proposed = save.selectedFiles().value(0);
+        filter = save.selectedNameFilter();
         return int(QDialog::Accepted);
     });
     f.actExportar->trigger();
     EXPECT_TRUE(title.contains("dBase")) << title.toStdString();
+    EXPECT_EQ(filter, "Arquivo dBase (*.dbf)");
     EXPECT_EQ(QFileInfo(proposed).fileName(), "borrifacao.dbf");
     EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(sys::exportFolder()).absoluteFilePath());
     EXPECT_TRUE(dialogs->last().endsWith("/borrifacao.dbf.")) << dialogs->last().toStdString();
@@ -227,4 +233,23 @@ TEST_F(ExportacaoTela, ACancelOrAFailureLeavesTheSearchAsItWas)
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
     EXPECT_EQ(arquivo.readAll(), "anterior") << "the earlier file is untouched";
     EXPECT_FALSE(QFile::exists(dir.filePath("nao")));
+}
+
+// Enters from the user's name pass the users' picker button: the central
+// users' picker never opens by Enter.
+TEST_F(ExportacaoTela, EntersFromTheUserNameNeverOpenTheUsersPicker)
+{
+    TfrmBirrifacaoPesquisa3 f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.edtNomeUsuario->setFocus();
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_NE(QApplication::focusWidget(), f.BitBtn3) << "Enter " << i + 1;
+    }
+    QWidget *w = QApplication::focusWidget();
+    EXPECT_TRUE(w == f.dttDataFim || f.dttDataFim->isAncestorOf(w)) << "the second date of the period";
+    EXPECT_TRUE(modais.isEmpty()) << modais.join('|').toStdString();
 }

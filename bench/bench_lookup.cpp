@@ -115,17 +115,18 @@ BENCHMARK(BM_LookupBareFirstPageAllStaff)->Unit(benchmark::kMillisecond);
 
 static void BM_LookupBareFirstPageByName(benchmark::State &state)
 {
-    const bool pg = murva::db::Dialect::of(fixture().dbs.main()).isPostgres();
-    const QString folded = pg ? QStringLiteral("murva_fold(nmauxsan) COLLATE \"C\"")
+    const murva::db::Dialect d = murva::db::Dialect::of(fixture().dbs.main());
+    const QString folded = d.isPostgres() ? QStringLiteral("murva_fold(nmauxsan) COLLATE \"C\"")
                               : QStringLiteral("murva_fold(nmauxsan) COLLATE BINARY");
-    // On the server the rows are gathered apart from their order, as the
-    // program does, so that the planner takes the folded name's index; only
-    // the page is sorted out of them.
+    // The rows are gathered apart from their order, as the program does, so
+    // that the server's planner takes the folded name's index; only the page
+    // is sorted out of them.
     const QString select = QStringLiteral("SELECT nmauxsan, cdauxsan FROM qe701006 WHERE ") + folded
         + QStringLiteral(" >= murva_fold(:de) AND ") + folded + QStringLiteral(" < murva_fold(:de2) || :topo");
     bare(state,
-         pg ? QStringLiteral("WITH m AS MATERIALIZED (") + select + QStringLiteral(") SELECT * FROM m ORDER BY nmauxsan LIMIT 100")
-            : select + QStringLiteral(" ORDER BY nmauxsan LIMIT 100"),
+         d.walksOrderForRange()
+             ? QStringLiteral("SELECT * FROM ") + d.apart(select, QStringLiteral("m")) + QStringLiteral(" ORDER BY nmauxsan LIMIT 100")
+             : select + QStringLiteral(" ORDER BY nmauxsan LIMIT 100"),
          QVariantMap{{QStringLiteral(":de"), QStringLiteral("MARIA")}, {QStringLiteral(":de2"), QStringLiteral("MARIA")},
                      {QStringLiteral(":topo"), QString::fromUcs4(U"\U0010FFFF", 1)}});
 }

@@ -19,6 +19,8 @@
 #include "shell/Startup.h"
 
 #include <QApplication>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -128,3 +130,45 @@ static void BM_StartupWithYear(benchmark::State &state)
     state.SetLabel(central.engine == db::Engine::Postgres ? "PostgreSQL" : "SQLite");
 }
 BENCHMARK(BM_StartupWithYear)->Unit(benchmark::kMillisecond);
+
+// The bare work of a start beside BM_StartupWithYear: one connection to the
+// same central database, opened by the driver alone, one statement, closed.
+// The ratio of the two is the figure to trust on a loaded machine.
+static void BM_StartupBareConnection(benchmark::State &state)
+{
+    using namespace murva;
+    db::ConnectionParams central;
+    {
+        bench::BenchDatabases dbs;
+        if (!dbs.hasYear())
+            bench::fillYear(dbs.main(), dbs.padrao(), bench::Volume::fromEnvironment());
+        central = dbs.centralParams();
+        dbs.closeConnections();
+    }
+    const bool pg = central.engine == db::Engine::Postgres;
+    const QString name = QStringLiteral("bench_bare_connection");
+    for (auto _ : state) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(pg ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(central.database);
+            if (pg) {
+                db.setHostName(central.host);
+                if (central.port > 0)
+                    db.setPort(central.port);
+                db.setUserName(central.user);
+                db.setPassword(central.password);
+            }
+            if (!db.open()) {
+                state.SkipWithError(qPrintable(db.lastError().text()));
+                break;
+            }
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("SELECT 1"));
+            q.next();
+            benchmark::DoNotOptimize(q.value(0));
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    state.SetLabel(pg ? "PostgreSQL" : "SQLite");
+}
+BENCHMARK(BM_StartupBareConnection)->Unit(benchmark::kMillisecond);

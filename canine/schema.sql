@@ -98,8 +98,12 @@ CREATE TABLE IF NOT EXISTS qe701042 (
   Situacao VARCHAR(3),
   PRIMARY KEY (codamostra, numboletim, numdistrito, numinca)
 );
--- A bulletin's samples are read by its key
-CREATE INDEX IF NOT EXISTS qe701042_boletim ON qe701042 (numinca, numdistrito, numboletim);
+-- A bulletin's samples are read by its key, and a survey's samples walked
+-- in the search's order (district, bulletin, sample) from the index alone:
+-- the scroll bar's index of a year's result is one pass over it. It stands
+-- for the bulletin's index without the sample, which it serves as well.
+CREATE INDEX IF NOT EXISTS qe701042_ordem ON qe701042 (numinca, numdistrito, numboletim, codamostra);
+DROP INDEX IF EXISTS qe701042_boletim;
 -- The general search's collar count reads the sizes of a district's samples
 -- from the index alone.
 CREATE INDEX IF NOT EXISTS qe701042_coleira ON qe701042 (numinca, numdistrito, numboletim, tamanhoColeira);

@@ -97,8 +97,8 @@ QList<QVariantList> LookupRows::read(int limit)
             QStringLiteral("^(.*)\\border\\s+by\\s+(\\w+(?:\\s+(?:asc|desc))?(?:\\s*,\\s*\\w+(?:\\s+(?:asc|desc))?)*)\\s*$"),
             QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
         const QRegularExpressionMatch m = order.match(m_sql);
-        sql = QStringLiteral("WITH murva_busca AS MATERIALIZED (\n") + (m.hasMatch() ? m.captured(1) : m_sql)
-              + QStringLiteral("\n) SELECT * FROM murva_busca")
+        sql = QStringLiteral("SELECT * FROM ")
+              + db::Dialect::of(m_db).apart(m.hasMatch() ? m.captured(1) : m_sql, QStringLiteral("murva_busca"))
               + (m.hasMatch() ? QStringLiteral(" ORDER BY ") + m.captured(2) : QString()) + QStringLiteral(" LIMIT ")
               + QString::number(limit);
     } else if (limit > 0) {

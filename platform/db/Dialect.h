@@ -43,6 +43,16 @@ public:
     // alphabet (PostgreSQL): the range's rows are then gathered apart from
     // their order. The embedded engine takes the range's index of itself.
     bool walksOrderForRange() const { return isPostgres(); }
+    // A statement's rows as a subquery named `alias` that the planner serves
+    // by the statement's own conditions, never by walking an outer ORDER BY's
+    // index: PostgreSQL keeps a subquery with OFFSET 0 apart, and reads it
+    // straight into the sort (a materialized WITH would copy every row into a
+    // store first, several times slower). SQLite plans it as it stands.
+    QString apart(const QString &select, const QString &alias) const
+    {
+        return QStringLiteral("(\n") + select + (isPostgres() ? QStringLiteral("\nOFFSET 0) ") : QStringLiteral("\n) "))
+               + alias;
+    }
     // The statement with its LIKE comparisons made case-insensitive, as the
     // central server's collation made them (SQLite's LIKE already is).
     QString insensitiveLike(const QString &sql) const;
@@ -86,6 +96,26 @@ public:
     {
         return isPostgres() ? expr + QStringLiteral(" = ANY(ARRAY(") + subquery + QStringLiteral("))")
                             : expr + QStringLiteral(" IN (") + subquery + QLatin1Char(')');
+    }
+    // Every `step`-th row (the placeholder of a bound number) of `select`
+    // in the order `orderBy` (" ORDER BY ..."), reading only `columns`, in
+    // that order; empty where the reader steps through the rows at no cost
+    // (SQLite reads its own file). A server's driver hands over a forward
+    // read one row at a time, so the server keeps the rows between.
+    // PostgreSQL numbers the rows of a sorted subquery as they come out of
+    // its sort: they are then sorted as the bare ordered statement would be
+    // (in parallel, or along an index), where a window's own order gets a
+    // plan of its own that it can misjudge by seconds over a large join.
+    QString everyNthRow(const QString &columns, const QString &select, const QString &orderBy,
+                        const QString &step) const
+    {
+        if (!isPostgres())
+            return {};
+        return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM (SELECT murva_sorted.*, row_number() OVER ()"
+                                                                    " AS murva_n FROM (SELECT ")
+               + columns + QStringLiteral(" FROM (") + select + QStringLiteral(") murva_rows") + orderBy
+               + QStringLiteral(") murva_sorted) murva_numbered WHERE murva_n % ") + step
+               + QStringLiteral(" = 0 ORDER BY murva_n");
     }
     // Expression that casts to text.
     QString toText(const QString &expr) const;

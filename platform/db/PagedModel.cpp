@@ -479,10 +479,12 @@ QList<QVariantMap> PagedModel::fetch(int index, int rows) const
     return fetched;
 }
 
-QString PagedModel::seekIndexStatement() const
+QString PagedModel::seekIndexStatement(bool &stepped) const
 {
     // The order's columns alone, so that the engine reads no other column of
-    // the statement, in the grid's order.
+    // the statement, in the grid's order: on a server only the last row of
+    // each page leaves it; elsewhere one forward pass steps over the rows
+    // between two marks unread.
     QStringList names;
     bool lean = !m_seekSql.isEmpty();
     const QList<OrderColumn> columns = orderColumns();
@@ -490,24 +492,34 @@ QString PagedModel::seekIndexStatement() const
         names << c.name;
         lean = lean && m_seekColumns.contains(c.name, Qt::CaseInsensitive);
     }
-    return QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
-           + (lean ? m_seekSql : m_select) + QStringLiteral(") paged_keys") + orderClause(columns, false);
+    const QString list = names.join(QStringLiteral(", "));
+    const QString select = lean ? m_seekSql : m_select;
+    const QString marks =
+        Dialect::of(m_db).everyNthRow(list, select, orderClause(columns, false), QStringLiteral(":paged_step"));
+    stepped = marks.isEmpty();
+    if (!stepped)
+        return marks;
+    return QStringLiteral("SELECT ") + list + QStringLiteral(" FROM (") + select + QStringLiteral(") paged_keys")
+           + orderClause(columns, false);
 }
 
 namespace {
 // The rows of a seek index, with what they belong to: the model's
-// generation when it was asked for and its step. One forward pass over the
-// ordered keys; the rows between two marks are stepped over unread.
-QVariant readSeekIndex(const QSqlDatabase &db, const QString &sql, const QVariantMap &values, int step,
+// generation when it was asked for and its step. `stepped`: the statement
+// gives every row, and every step-th is kept; otherwise only those come.
+QVariant readSeekIndex(const QSqlDatabase &db, const QString &sql, bool stepped, const QVariantMap &values, int step,
                        quint64 generation)
 {
     Query q(db);
     q.raw().setForwardOnly(true);
     q.prepare(sql);
-    q.bind(values).exec();
+    q.bind(values);
+    if (!stepped)
+        q.bind(QStringLiteral("paged_step"), step);
+    q.exec();
     QVariantList rows;
     const int columns = q.record().count();
-    for (int at = step - 1; q.raw().seek(at); at += step) {
+    for (int at = step - 1; stepped ? q.raw().seek(at) : q.next(); at += step) {
         QVariantList r;
         r.reserve(columns);
         for (int c = 0; c < columns; ++c)
@@ -530,12 +542,13 @@ void PagedModel::startSeekIndex()
     const int rows = m_counted ? m_rows : m_heldRows;
     if (rows >= 0 ? rows <= m_seekFrom : !m_more)
         return;
-    const QString sql = seekIndexStatement();
+    bool stepped = true;
+    const QString sql = seekIndexStatement(stepped);
     const QVariantMap values = m_values;
     const int step = m_pageSize;
     const quint64 generation = m_seekGeneration;
-    m_seekJob->start(m_db, [sql, values, step, generation](const QSqlDatabase &reader) {
-        return readSeekIndex(reader, sql, values, step, generation);
+    m_seekJob->start(m_db, [sql, stepped, values, step, generation](const QSqlDatabase &reader) {
+        return readSeekIndex(reader, sql, stepped, values, step, generation);
     });
 }
 
@@ -544,7 +557,9 @@ void PagedModel::buildSeekIndex()
     if (m_keys.isEmpty() || m_select.isEmpty())
         return;
     m_seekJob->cancel();
-    takeSeekIndex(readSeekIndex(m_db, seekIndexStatement(), m_values, m_pageSize, m_seekGeneration));
+    bool stepped = true;
+    const QString sql = seekIndexStatement(stepped);
+    takeSeekIndex(readSeekIndex(m_db, sql, stepped, m_values, m_pageSize, m_seekGeneration));
 }
 
 void PagedModel::waitSeekIndex()

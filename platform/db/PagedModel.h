@@ -180,7 +180,7 @@ private:
     bool needsSeekIndex(int rows) const;
     void applyCount(int rows);
     void applyHeldCount();
-    QString seekIndexStatement() const;
+    QString seekIndexStatement(bool &stepped) const;
     void startSeekIndex();
     void takeSeekIndex(const QVariant &result);
 

@@ -332,7 +332,6 @@ public:
     // The one band of a kind (title, page header, column header, detail,
     // summary, page footer); created on first use.
     Band &band(BandKind kind, double heightMm = -1);
-    bool hasBand(BandKind kind) const;
     // A sub-detail: its band prints once per child row after each detail
     // row; sub-details print in the order they were added.
     SubDetail &subDetail(const QString &name, double heightMm, std::function<Rows(const Row &master)> children);

@@ -76,14 +76,8 @@ QVariant dadoDe(const QComboBox *c)
 {
     return c->currentIndex() < 0 ? QVariant() : c->currentData();
 }
-// Refills a list and keeps its choice when the new items hold it.
-void reencher(QComboBox *c, const QSqlDatabase &db, const QString &sql, const QVariantMap &binds, const QString &chave,
-              const QString &texto)
-{
-    const QVariant escolha = dadoDe(c);
-    preencheLista(c, db, sql, binds, chave, texto);
-    selecionaPorDado(c, escolha);
-}
+// A refill keeps its choice when the new items hold it.
+const shell::OpcoesLista kMantemEscolha = shell::OpcoesLista().escolhendo(shell::OpcoesLista::Escolha::Anterior);
 // The keys that retype a street code or name (Backspace, Delete and the
 // printable characters from "." on), which void the street they named.
 bool teclaRedigita(const QKeyEvent *k)
@@ -554,14 +548,11 @@ void TfrmAtividadeCampoLeish::carregarListas()
                                                  "WHERE b.numDistrito = :d");
         preencheLista(dblMeterialColetado, db, materiais, d, QStringLiteral("id_tipo_amostra"), QStringLiteral("nome"));
         preencheLista(dblSegundaColeta, db, materiais, d, QStringLiteral("id_tipo_amostra"), QStringLiteral("nome"));
-        dblInformacaoPosResultado->clear();
-        db::Query pos(db, QStringLiteral("SELECT Id_informacaoPosResultado, Nome, Descricao FROM informacaoPosResultado"));
-        pos.exec();
-        while (pos.next()) {
-            dblInformacaoPosResultado->addItem(txt(pos.value(1)), txt(pos.value(0)));
-            dblInformacaoPosResultado->setItemData(dblInformacaoPosResultado->count() - 1, txt(pos.value(2)), Qt::ToolTipRole);
-        }
-        dblInformacaoPosResultado->setCurrentIndex(-1);
+        preencheLista(dblInformacaoPosResultado, db,
+                      QStringLiteral("SELECT Id_informacaoPosResultado, Nome, Descricao FROM informacaoPosResultado"),
+                      {},
+                      QStringLiteral("Id_informacaoPosResultado"), QStringLiteral("Nome"),
+                      shell::OpcoesLista().comDica(QStringLiteral("Descricao")));
         preencheLista(dblMotodo, db, kTodosMetodos, {}, QStringLiteral("id_tipo_metodo_exame"), QStringLiteral("nome"));
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
@@ -1613,7 +1604,7 @@ void TfrmAtividadeCampoLeish::entrarMetodo()
     if (!amostraEmEdicao() || !m_boletim)
         return;
     try {
-        reencher(dblMotodo, m_campo->db(),
+        preencheLista(dblMotodo, m_campo->db(),
                  QStringLiteral(
                      "SELECT DISTINCT a.id_tipo_metodo_exame, a.nome FROM tipo_metodo_exame a "
                      "LEFT JOIN tipo_metodo_exame_tipo_amostra b ON (a.id_tipo_metodo_exame = b.id_tipo_metodo_exame) "
@@ -1621,7 +1612,7 @@ void TfrmAtividadeCampoLeish::entrarMetodo()
                      "WHERE c.id_tipo_amostra = :m AND b.numDistrito = :d"),
                  {{QStringLiteral("m"), m_boletim->value(QStringLiteral("tipomat"))},
                   {QStringLiteral("d"), m_campo->distrito()}},
-                 QStringLiteral("id_tipo_metodo_exame"), QStringLiteral("nome"));
+                 QStringLiteral("id_tipo_metodo_exame"), QStringLiteral("nome"), kMantemEscolha);
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }
@@ -1634,17 +1625,17 @@ void TfrmAtividadeCampoLeish::entrarLote()
                                         "LEFT JOIN lote_exame_distrito b ON (a.id_lote_exame = b.id_lote_exame) ");
     try {
         if (!amostraEmEdicao())
-            reencher(dblLote, m_campo->db(), base + QStringLiteral("WHERE b.NumDistrito = :d"),
+            preencheLista(dblLote, m_campo->db(), base + QStringLiteral("WHERE b.NumDistrito = :d"),
                      {{QStringLiteral("d"), m_campo->distrito()}}, QStringLiteral("Id_lote_exame"),
-                     QStringLiteral("Numero_lote"));
+                     QStringLiteral("Numero_lote"), kMantemEscolha);
         else if (!metodo.isNull())
-            reencher(
+            preencheLista(
                 dblLote, m_campo->db(),
                 base
                     + QStringLiteral("WHERE a.id_tipo_metodo_exame = :m AND b.NumDistrito = :d AND a.Data_validade >= ")
                     + db::Dialect::of(m_campo->db()).now(),
                 {{QStringLiteral("m"), metodo}, {QStringLiteral("d"), m_campo->distrito()}},
-                QStringLiteral("Id_lote_exame"), QStringLiteral("Numero_lote"));
+                QStringLiteral("Id_lote_exame"), QStringLiteral("Numero_lote"), kMantemEscolha);
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }
@@ -1656,11 +1647,12 @@ void TfrmAtividadeCampoLeish::entrarResultado()
     if (metodo.isNull())
         return;
     try {
-        reencher(dblResultado, m_campo->db(),
+        preencheLista(dblResultado, m_campo->db(),
                  QStringLiteral("SELECT a.id_Tipo_resultado, b.nome FROM Tipo_resultado_tipo_metodo_exame a "
                                 "LEFT JOIN Tipo_Resultado b ON (a.id_Tipo_resultado = b.Id_Tipo_resultado) "
                                 "WHERE a.id_tipo_metodo_exame = :m"),
-                 {{QStringLiteral("m"), metodo}}, QStringLiteral("id_Tipo_resultado"), QStringLiteral("nome"));
+                 {{QStringLiteral("m"), metodo}}, QStringLiteral("id_Tipo_resultado"), QStringLiteral("nome"),
+                 kMantemEscolha);
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }

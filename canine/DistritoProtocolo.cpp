@@ -9,6 +9,7 @@
 #include "platform/ui/ComboSearch.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/UpperCaseEdit.h"
+#include "shell/ComboLists.h"
 #include "shell/Context.h"
 #include "shell/FixedCodes.h"
 #include "shell/ShellHooks.h"
@@ -151,11 +152,9 @@ TfrmDistritoProtocolo2::TfrmDistritoProtocolo2(const QSqlDatabase &db, QWidget *
     connect(btnImprimir, &QPushButton::clicked, this, &TfrmDistritoProtocolo2::ImprimirProtocolo);
     connect(btnSair, &QPushButton::clicked, this, &QDialog::close);
 
-    db::Query q(m_db, QStringLiteral("select id_tipo_amostra, nome from tipo_amostra"));
-    q.exec();
-    while (q.next())
-        cbxMaterial->addItem(q.value(0).toString() + QStringLiteral(" - ") + db::trimmed(q.value(1)), q.value(0));
-    cbxMaterial->setCurrentIndex(-1);
+    shell::preencheLista(cbxMaterial, m_db, QStringLiteral("select id_tipo_amostra, nome from tipo_amostra"), {},
+                         QStringLiteral("id_tipo_amostra"), QStringLiteral("nome"),
+                         shell::OpcoesLista().comCodigo(QStringLiteral("id_tipo_amostra")));
     ui::searchByCodeOrName(cbxMaterial);
     ui::searchByCodeOrName(cbxCategoria);
 }

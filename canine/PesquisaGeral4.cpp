@@ -8,6 +8,7 @@
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UpperCaseEdit.h"
+#include "shell/ComboLists.h"
 #include "shell/Context.h"
 #include "shell/DataModule.h"
 #include "shell/FixedCodes.h"
@@ -440,12 +441,12 @@ void TfrmPesquisaGeral_4::showEvent(QShowEvent *event)
         cbbResultado->insertItem(0, QString());
         cbbResultado->setCurrentIndex(0);
 
-        cbbMatColetado->clear();
-        cbbMatColetado->addItem(QString());
-        db::Query m(m_db, QStringLiteral("select id_tipo_amostra, nome from tipo_amostra order by id_tipo_amostra"));
-        m.exec();
-        while (m.next())
-            cbbMatColetado->addItem(m.value(0).toString() + QStringLiteral(" - ") + db::trimmed(m.value(1)));
+        shell::preencheLista(cbbMatColetado, m_db,
+                             QStringLiteral("select id_tipo_amostra, nome from tipo_amostra order by id_tipo_amostra"),
+                             {},
+                             QStringLiteral("id_tipo_amostra"), QStringLiteral("nome"),
+                             shell::OpcoesLista().comPrimeiraEntrada(QString()).comCodigo(
+                                 QStringLiteral("id_tipo_amostra")));
 
         db::Query p(m_db, QStringLiteral("select dtinicioinca, dtfiminca from qe701040 where numinca = :n"));
         p.bind(QStringLiteral("n"), shell::ctx::numinca()).exec();

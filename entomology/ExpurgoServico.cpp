@@ -160,9 +160,9 @@ QString ServicoExpurgoBanco::run(const std::function<void()> &step)
 {
     // Reaching the databases is the call itself: a failure there is raised.
     if (!m_proc.isOpen() && !m_proc.open())
-        throw db::DbError(db::closedConnectionError(m_proc), false);
+        throw db::DbError(db::closedConnectionError(m_proc));
     if (!m_pesq.isOpen() && !m_pesq.open())
-        throw db::DbError(db::closedConnectionError(m_pesq), false);
+        throw db::DbError(db::closedConnectionError(m_pesq));
     m_erro.clear();
     try {
         step();
@@ -191,8 +191,7 @@ QString ServicoExpurgoBanco::BaixaRegistrosZooPesq(int n, int passo)
                        .toInt()
                    > 0)
             throw db::DbError(QSqlError(QStringLiteral("Registro referenciado em QE701010 ou QE701002"), {},
-                                        QSqlError::StatementError, QStringLiteral("23503")),
-                              false);
+                                        QSqlError::StatementError, QStringLiteral("23503")));
         db::save(m_proc, [&] {
             db::execute(m_proc, QStringLiteral("delete from qe701001 where nridepes = :n"), {{QStringLiteral("n"), n}});
         });
@@ -274,7 +273,7 @@ bool configured(db::Connection &c, const QString &alias)
     QString message;
     const quint8 r = config.ConfigurarBanco(c, message, alias);
     if (r != 0)
-        throw db::DbError(QSqlError(message, {}, QSqlError::ConnectionError), false);
+        throw db::DbError(QSqlError(message, {}, QSqlError::ConnectionError));
     return true;
 }
 
@@ -290,7 +289,7 @@ QSqlDatabase processamento()
         b.sec = std::move(c);
     }
     if (!b.sec->open())
-        throw db::DbError(b.sec->lastError(), false);
+        throw db::DbError(b.sec->lastError());
     return b.sec->database();
 }
 
@@ -315,17 +314,17 @@ QSqlDatabase pesquisa()
                 p.clientHost = shell::TNAVUConfigBDE::NomeComputador();
                 c->setParams(p);
             } else if (r != 0) {
-                throw db::DbError(QSqlError(message, {}, QSqlError::ConnectionError), false);
+                throw db::DbError(QSqlError(message, {}, QSqlError::ConnectionError));
             }
         }
         if (!c->open())
-            throw db::DbError(c->lastError(), false);
+            throw db::DbError(c->lastError());
         // A new research database gets the program's tables.
         db::ensureSchema(c->database(), db::SchemaTarget::Main);
         b.pri = std::move(c);
     }
     if (!b.pri->open())
-        throw db::DbError(b.pri->lastError(), false);
+        throw db::DbError(b.pri->lastError());
     return b.pri->database();
 }
 

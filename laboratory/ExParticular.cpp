@@ -345,23 +345,16 @@ void TfrmExParticular::onFirstShow()
     const QSqlDatabase db = shell::shellDb();
     stbPrincipal->setPanelText(1, gDescinca);
     try {
-        db::Query d(db, S("SELECT CodDistrito, codLMV, Descricao FROM distrito ORDER BY CodDistrito"));
-        d.exec();
-        while (d.next())
-            dblDistrito->addItem(db::trimmed(d.value(1)) + S(" - ") + db::trimmed(d.value(2)), db::trimmed(d.value(0)));
-        db::Query a(db, S("SELECT nrideaab, dsideaab FROM qe701030 ORDER BY nrideaab"));
-        a.exec();
-        while (a.next())
-            dblAreaAbrangencia->addItem(db::trimmed(a.value(1)), db::trimmed(a.value(0)));
-        db::Query l(db, S("SELECT CodLab, NomeLab FROM LabParticular ORDER BY NomeLab"));
-        l.exec();
-        while (l.next())
-            dblLaboratorio->addItem(db::trimmed(l.value(1)), db::trimmed(l.value(0)));
+        shell::preencheLista(dblDistrito, db,
+                             S("SELECT CodDistrito, codLMV, Descricao FROM distrito ORDER BY CodDistrito"), {},
+                             S("CodDistrito"), S("Descricao"), shell::OpcoesLista().comCodigo(S("codLMV")));
+        shell::preencheLista(dblAreaAbrangencia, db, S("SELECT nrideaab, dsideaab FROM qe701030 ORDER BY nrideaab"), {},
+                             S("nrideaab"), S("dsideaab"));
+        shell::preencheLista(dblLaboratorio, db, S("SELECT CodLab, NomeLab FROM LabParticular ORDER BY NomeLab"), {},
+                             S("CodLab"), S("NomeLab"));
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }
-    for (QComboBox *c : {dblDistrito, dblAreaAbrangencia, dblLaboratorio})
-        c->setCurrentIndex(-1);
     shell::preencherTiposLogradouro(dblTipoLogr, db);
     montarPendencias();
     abrirExames(S(" where DtEutanasia is null order by nridedis, CodExPar"));

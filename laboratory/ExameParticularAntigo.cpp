@@ -13,6 +13,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
+#include "shell/ComboLists.h"
 #include "shell/RecordInfo.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
@@ -282,11 +283,14 @@ TfrmExameParticular::TfrmExameParticular(QWidget *parent)
     connect(actAjuda, &QAction::triggered, this, [this] { ui::dialogs().information(kSemAjuda, {}, this); });
 
     // the street types of the central database
-    db::Query tipos(m_db, QStringLiteral("SELECT TipoPadrao, TipoLogradouro FROM TipoLogradouro ORDER BY TipoLogradouro"));
-    if (tipos.tryExec())
-        while (tipos.next())
-            dblTipoLogradouro->addItem(db::trimmed(tipos.value(1)), db::trimmed(tipos.value(0)));
-    dblTipoLogradouro->setCurrentIndex(-1);
+    try {
+        shell::preencheLista(dblTipoLogradouro, m_db,
+                             QStringLiteral("SELECT TipoPadrao, TipoLogradouro FROM TipoLogradouro"
+                                            " ORDER BY TipoLogradouro"),
+                             {}, QStringLiteral("TipoPadrao"), QStringLiteral("TipoLogradouro"));
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this);
+    }
     territory::conectarDestinoLogradouro(kTela, this);
     abrirLista();
     resize(820, 520);

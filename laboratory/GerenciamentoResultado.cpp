@@ -715,12 +715,13 @@ void TfrmGerenciamentoResultado::distritoEscolhido()
     chkDigitacao->setChecked(false);
     const QSignalBlocker block(cbxMaterial);
     cbxMaterial->clear();
-    db::Query q(shell::shellDb(), QStringLiteral("SELECT id_tipo_amostra, nome FROM tipo_amostra ORDER BY id_tipo_amostra"));
-    if (erro([&] { q.exec(); }))
-        return;
-    while (q.next())
-        cbxMaterial->addItem(q.value(0).toString() + QStringLiteral(" - ") + db::trimmed(q.value(1)));
-    cbxMaterial->setCurrentIndex(-1);
+    erro([this] {
+        shell::preencheLista(cbxMaterial, shell::shellDb(),
+                             QStringLiteral("SELECT id_tipo_amostra, nome FROM tipo_amostra ORDER BY id_tipo_amostra"),
+                             {},
+                             QStringLiteral("id_tipo_amostra"), QStringLiteral("nome"),
+                             shell::OpcoesLista().comCodigo(QStringLiteral("id_tipo_amostra")));
+    });
 }
 
 void TfrmGerenciamentoResultado::materialEscolhido()

@@ -8,6 +8,7 @@
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
+#include "shell/ComboLists.h"
 #include "shell/ShellHooks.h"
 #include "platform/ui/DateField.h"
 
@@ -49,19 +50,14 @@ QLineEdit *edit(QWidget *parent, const char *name, bool upper = false)
         });
     return e;
 }
-// A list of (key, text) rows behind an empty first entry: nothing shown is null.
-void fill(QComboBox *combo, const QString &sql, const QVariantMap &values = {})
+// A list of (key, text) rows behind an empty first entry: nothing shown is
+// null. A refill keeps the choice its new rows still hold.
+void fill(QComboBox *combo, const QString &sql, const QString &key, const QString &text, const QVariantMap &values = {})
 {
-    const QVariant keep = combo->currentData();
     const QSignalBlocker block(combo);
-    combo->clear();
-    combo->addItem(QString(), QVariant());
-    db::Query q(shell::shellDb(), sql);
-    q.bind(values).exec();
-    while (q.next())
-        combo->addItem(db::trimmed(q.value(1)), q.value(0));
-    const int at = keep.isNull() ? 0 : combo->findData(keep);
-    combo->setCurrentIndex(at < 0 ? 0 : at);
+    shell::preencheLista(combo, shell::shellDb(), sql, values, key, text,
+                         shell::OpcoesLista().comPrimeiraEntrada(QString()).escolhendo(
+                             shell::OpcoesLista::Escolha::Anterior));
 }
 void mostrar(QComboBox *combo, const QVariant &key)
 {
@@ -277,10 +273,12 @@ void TfrmResultadoKRve::carregarTela()
         }
     }
     const QString materiais = QStringLiteral("SELECT id_tipo_amostra, nome FROM tipo_amostra ORDER BY nome");
-    fill(dblMaterialBiologico1, materiais);
-    fill(dblMaterialBiologico2, materiais);
-    fill(dblResultado_VOREN, QStringLiteral("SELECT Id_Tipo_resultado, nome || ' - ' || descricao FROM Tipo_Resultado"
-                                            " WHERE ind_inativo = 'NAO' ORDER BY nome"));
+    fill(dblMaterialBiologico1, materiais, QStringLiteral("id_tipo_amostra"), QStringLiteral("nome"));
+    fill(dblMaterialBiologico2, materiais, QStringLiteral("id_tipo_amostra"), QStringLiteral("nome"));
+    fill(dblResultado_VOREN,
+         QStringLiteral("SELECT Id_Tipo_resultado, nome || ' - ' || descricao AS nome_descricao FROM Tipo_Resultado"
+                        " WHERE ind_inativo = 'NAO' ORDER BY nome"),
+         QStringLiteral("Id_Tipo_resultado"), QStringLiteral("nome_descricao"));
     resetar();
 }
 
@@ -402,6 +400,7 @@ void TfrmResultadoKRve::materialMudou(int n)
     fill(x.metodo, QStringLiteral("SELECT DISTINCT m.id_tipo_metodo_exame, m.nome FROM tipo_metodo_exame m"
                                   " JOIN tipo_metodo_exame_tipo_amostra t ON t.id_tipo_metodo_exame = m.id_tipo_metodo_exame"
                                   " WHERE t.id_tipo_amostra = :mat ORDER BY m.nome"),
+         QStringLiteral("id_tipo_metodo_exame"), QStringLiteral("nome"),
          {{QStringLiteral("mat"), x.material->currentData()}});
     metodoMudou(n);
 }
@@ -414,7 +413,7 @@ void TfrmResultadoKRve::metodoMudou(int n)
         fill(x.resultado, QStringLiteral("SELECT r.Id_Tipo_resultado, r.nome FROM Tipo_resultado_tipo_metodo_exame t"
                                          " JOIN Tipo_Resultado r ON r.Id_Tipo_resultado = t.Id_Tipo_resultado"
                                          " WHERE t.id_tipo_metodo_exame = :met ORDER BY r.nome"),
-             {{QStringLiteral("met"), metodo}});
+             QStringLiteral("Id_Tipo_resultado"), QStringLiteral("nome"), {{QStringLiteral("met"), metodo}});
     encherLotes(n, false);
 }
 
@@ -431,7 +430,7 @@ void TfrmResultadoKRve::encherLotes(int n, bool todos)
     fill(x.lote, QStringLiteral("SELECT Id_lote_exame, Numero_lote FROM lote_exame WHERE id_tipo_metodo_exame = :met")
                      + (todos ? QString() : QStringLiteral(" AND ind_inativo = 'LIBERADO'"))
                      + QStringLiteral(" ORDER BY Numero_lote"),
-         {{QStringLiteral("met"), metodo}});
+         QStringLiteral("Id_lote_exame"), QStringLiteral("Numero_lote"), {{QStringLiteral("met"), metodo}});
 }
 
 void TfrmResultadoKRve::editado(int n)

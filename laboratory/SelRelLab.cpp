@@ -8,6 +8,7 @@
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/ShellHooks.h"
+#include "shell/ComboLists.h"
 #include "shell/TextHelpers.h"
 
 #include <QComboBox>
@@ -60,10 +61,8 @@ TfrmSelRelLab::TfrmSelRelLab(QWidget *parent) : QDialog(parent)
     dbcDistrito = new QComboBox(this);
     dbcDistrito->setObjectName(S("dbcDistrito"));
     try {
-        db::Query q(shell::shellDb(), S("SELECT Descricao FROM distrito ORDER BY codLMV"));
-        q.exec();
-        while (q.next())
-            dbcDistrito->addItem(db::trimmed(q.value(0)));
+        shell::preencheLista(dbcDistrito, shell::shellDb(), S("SELECT Descricao FROM distrito ORDER BY codLMV"), {},
+                             S("Descricao"), S("Descricao"));
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }

@@ -7,19 +7,35 @@
 namespace murva::shell {
 
 void preencheLista(QComboBox *c, const QSqlDatabase &db, const QString &sql, const QVariantMap &binds,
-                   const QString &chave, const QString &texto)
+                   const QString &chave, const QString &texto, const OpcoesLista &opcoes)
 {
     // Read whole before the list changes: a failing read leaves it as it was.
     db::Query q(db, sql);
     q.bind(binds).exec();
     const QList<QVariantMap> rows = q.rows();
+    const QVariant anterior = c->currentIndex() < 0 ? QVariant() : c->currentData();
     c->clear();
+    if (opcoes.primeiraEntrada)
+        c->addItem(*opcoes.primeiraEntrada, QVariant());
     for (const QVariantMap &r : rows) {
-        const QVariant key = r.value(chave.toLower());
-        c->addItem(db::trimmed(r.value(texto.toLower())),
-                   key.typeId() == QMetaType::QString ? QVariant(key.toString().trimmed()) : key);
+        QString mostra = opcoes.rotulo ? opcoes.rotulo(r) : db::trimmed(r.value(texto.toLower()));
+        if (!opcoes.codigo.isEmpty())
+            mostra = db::trimmed(r.value(opcoes.codigo.toLower())) + QStringLiteral(" - ") + mostra;
+        QVariant key = r.value(chave.toLower());
+        if (opcoes.chaveNumerica)
+            key = key.toString().trimmed().toLongLong();
+        else if (key.typeId() == QMetaType::QString)
+            key = key.toString().trimmed();
+        c->addItem(mostra, key);
+        if (!opcoes.dica.isEmpty())
+            c->setItemData(c->count() - 1, db::trimmed(r.value(opcoes.dica.toLower())), Qt::ToolTipRole);
     }
-    c->setCurrentIndex(-1);
+    int escolhido = opcoes.primeiraEntrada ? 0 : -1;
+    if (opcoes.escolha == OpcoesLista::Escolha::Primeira && c->count() > 0)
+        escolhido = 0;
+    if (opcoes.escolha == OpcoesLista::Escolha::Anterior && indiceDoDado(c, anterior) >= 0)
+        escolhido = indiceDoDado(c, anterior);
+    c->setCurrentIndex(escolhido);
 }
 
 int indiceDoDado(const QComboBox *c, const QVariant &v)

@@ -5,16 +5,59 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
+#include <optional>
 
 class QComboBox;
 
 namespace murva::shell {
 
+// How a fill shows its rows and what it chooses afterwards, set by name:
+//   OpcoesLista().comPrimeiraEntrada(QStringLiteral("Todos")).comCodigo(QStringLiteral("codLMV"))
+struct OpcoesLista {
+    enum class Escolha {
+        Nenhuma,  // nothing chosen (the first entry, when there is one)
+        Primeira, // the first item
+        Anterior, // the item chosen before, when the new items hold its key
+    };
+    // An entry before the rows, with no data ("" or "Todos").
+    // It is chosen after the fill unless `escolha` says otherwise.
+    std::optional<QString> primeiraEntrada;
+    // A column whose value leads the shown text: "code - text".
+    QString codigo;
+    // A text key of digits ("1000") kept as its number.
+    bool chaveNumerica = false;
+    // A column shown as the item's tool tip.
+    QString dica;
+    // The shown text built from the whole row (columns named in lower
+    // case), for lists whose text joins columns another way.
+    std::function<QString(const QVariantMap &linha)> rotulo;
+    Escolha escolha = Escolha::Nenhuma;
+
+    OpcoesLista comPrimeiraEntrada(const QString &texto) const { return com(&OpcoesLista::primeiraEntrada, texto); }
+    OpcoesLista comCodigo(const QString &coluna) const { return com(&OpcoesLista::codigo, coluna); }
+    OpcoesLista comChaveNumerica() const { return com(&OpcoesLista::chaveNumerica, true); }
+    OpcoesLista comDica(const QString &coluna) const { return com(&OpcoesLista::dica, coluna); }
+    OpcoesLista comRotulo(std::function<QString(const QVariantMap &)> f) const
+    {
+        return com(&OpcoesLista::rotulo, std::move(f));
+    }
+    OpcoesLista escolhendo(Escolha e) const { return com(&OpcoesLista::escolha, e); }
+
+private:
+    template <typename M, typename V> OpcoesLista com(M OpcoesLista::*campo, V &&valor) const
+    {
+        OpcoesLista o = *this;
+        o.*campo = std::forward<V>(valor);
+        return o;
+    }
+};
+
 // Fills the list from the statement: column `texto` shown trimmed, column
-// `chave` as data (a text key trimmed; names in any case); no row chosen.
+// `chave` as data (a text key trimmed; names in any case).
 // Throws DbError, and then leaves the list as it was.
 void preencheLista(QComboBox *lista, const QSqlDatabase &db, const QString &sql, const QVariantMap &binds,
-                   const QString &chave, const QString &texto);
+                   const QString &chave, const QString &texto, const OpcoesLista &opcoes = {});
 // The row whose data is the value (compared as trimmed text); -1 for none or an empty value.
 int indiceDoDado(const QComboBox *lista, const QVariant &valor);
 // Chooses the row whose data is the value; none when no row has it.

@@ -7,6 +7,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
+#include "shell/ComboLists.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 
@@ -298,16 +299,17 @@ TfrmUsuarioVacina::TfrmUsuarioVacina(QWidget *parent) : TfrmControleLista(parent
 void TfrmUsuarioVacina::carregarEscolhas()
 {
     cbxVacina->clear();
+    // Each vaccine reads as "NAME - code".
+    const auto nomeECodigo = [](const QVariantMap &r) {
+        return db::trimmed(r.value(QStringLiteral("nome"))) + QStringLiteral(" - ")
+               + r.value(QStringLiteral("codvacina")).toString();
+    };
     try {
-        db::Query q(shellDb(), QStringLiteral("select CodVacina, Nome from Vacina order by Nome"));
-        q.exec();
-        while (q.next())
-            cbxVacina->addItem(q.value(1).toString().trimmed() + QStringLiteral(" - ") + q.value(0).toString(),
-                               q.value(0));
+        preencheLista(cbxVacina, shellDb(), QStringLiteral("select CodVacina, Nome from Vacina order by Nome"), {},
+                      QStringLiteral("CodVacina"), QStringLiteral("Nome"), OpcoesLista().comRotulo(nomeECodigo));
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }
-    cbxVacina->setCurrentIndex(-1);
 }
 
 bool TfrmUsuarioVacina::escolhaValida()

@@ -8,6 +8,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
 #include "platform/ui/UpperCaseEdit.h"
+#include "shell/ComboLists.h"
 #include "shell/Context.h"
 #include "shell/DataModule.h"
 #include "shell/MainForm.h"
@@ -451,15 +452,18 @@ void TfrmPerfil::ModulosChange()
         return;
     const QString padrao = QLatin1Char('%') + cbxModulos->currentText().left(1) + QLatin1Char('%');
     cbxFormulario->clear();
+    // The form number in four characters, "-", the name; the list's first
+    // form is the one chosen, as the first row of a reloaded list is.
+    const auto tagENome = [](const QVariantMap &r) {
+        return r.value(QStringLiteral("tag")).toString().leftJustified(4, QLatin1Char(' '), true) + QLatin1Char('-')
+               + db::trimmed(r.value(QStringLiteral("nome")));
+    };
     try {
-        db::Query q(m_db, QStringLiteral("select CodFormulario, NomeReal, Nome, Tag, NomeAntigo, Descricao, TipoFrm "
-                                         "from formulario where Modulo like :padrao order by Tag"));
-        q.bind(QStringLiteral("padrao"), padrao).exec();
-        while (q.next()) {
-            const QString rotulo = q.value(QStringLiteral("Tag")).toString().leftJustified(4, QLatin1Char(' '), true)
-                                   + QLatin1Char('-') + db::trimmed(q.value(QStringLiteral("Nome")));
-            cbxFormulario->addItem(rotulo, q.value(QStringLiteral("CodFormulario")));
-        }
+        preencheLista(cbxFormulario, m_db,
+                      QStringLiteral("select CodFormulario, NomeReal, Nome, Tag, NomeAntigo, Descricao, TipoFrm "
+                                     "from formulario where Modulo like :padrao order by Tag"),
+                      {{QStringLiteral("padrao"), padrao}}, QStringLiteral("CodFormulario"), QStringLiteral("Nome"),
+                      OpcoesLista().comRotulo(tagENome).escolhendo(OpcoesLista::Escolha::Primeira));
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }

@@ -14,6 +14,7 @@
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/ExportProgress.h"
 #include "shell/Context.h"
+#include "shell/ComboLists.h"
 #include "shell/PesquisaUsuario.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
@@ -356,12 +357,11 @@ void TfrmBirrifacaoPesquisa3::carregaInicio()
         return;
     m_iniciado = true;
     try {
-        dblCategoriaBoletim->clear();
-        dblCategoriaBoletim->addItem(QString(), QVariant());
-        db::Query q(m_db, QStringLiteral("SELECT id_Borrifacao_Categoria, nome FROM Borrifacao_Categoria ORDER BY nome"));
-        q.exec();
-        while (q.next())
-            dblCategoriaBoletim->addItem(db::trimmed(q.value(1)), q.value(0));
+        shell::preencheLista(dblCategoriaBoletim, m_db,
+                             QStringLiteral("SELECT id_Borrifacao_Categoria, nome FROM Borrifacao_Categoria"
+                                            " ORDER BY nome"),
+                             {}, QStringLiteral("id_Borrifacao_Categoria"), QStringLiteral("nome"),
+                             shell::OpcoesLista().comPrimeiraEntrada(QString()));
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }

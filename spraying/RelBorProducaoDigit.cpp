@@ -3,6 +3,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ModalRunner.h"
+#include "shell/ComboLists.h"
 #include "shell/ShellHooks.h"
 
 #include <QComboBox>
@@ -158,18 +159,15 @@ TfrmSelBorGeral::TfrmSelBorGeral(QWidget *parent, QSqlDatabase db)
     btnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
 
-    const db::Dialect d = db::Dialect::of(m_db);
-    cbbOperacao->addItem(QStringLiteral("Todos"));
-    db::Query ops(m_db, QStringLiteral("select num_idto_oper, ") + d.toText(QStringLiteral("num_idto_oper"))
-                            + QStringLiteral(" || ' - ' || coalesce(des_oper, '') from qe701050 order by num_idto_oper"));
-    ops.exec();
-    while (ops.next())
-        cbbOperacao->addItem(ops.value(1).toString(), ops.value(0));
-    cbbDistrito->addItem(QStringLiteral("Todos"));
-    db::Query dis(m_db, QStringLiteral("select codLMV, Descricao from distrito order by codLMV"));
-    dis.exec();
-    while (dis.next())
-        cbbDistrito->addItem(dis.value(1).toString(), dis.value(0).toString().trimmed().toInt());
+    const shell::OpcoesLista todos = shell::OpcoesLista().comPrimeiraEntrada(QStringLiteral("Todos"));
+    shell::preencheLista(cbbOperacao, m_db,
+                         QStringLiteral("select num_idto_oper, des_oper from qe701050 order by num_idto_oper"), {},
+                         QStringLiteral("num_idto_oper"), QStringLiteral("des_oper"),
+                         todos.comCodigo(QStringLiteral("num_idto_oper")));
+    shell::preencheLista(cbbDistrito, m_db, QStringLiteral("select codLMV, Descricao from distrito order by codLMV"),
+                         {},
+                         QStringLiteral("codLMV"), QStringLiteral("Descricao"),
+                         todos.comChaveNumerica());
 
     auto *g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Operação de borrifação:"), this), 0, 0, 1, 2);

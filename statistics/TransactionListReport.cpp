@@ -1,6 +1,7 @@
 #include "statistics/TransactionListReport.h"
 
 #include "platform/db/Query.h"
+#include "shell/ComboLists.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/ShellHooks.h"
@@ -165,14 +166,18 @@ void TfrmSelRelMonitoraImpLaudoLV::distritoMudou()
 
 void TfrmSelRelMonitoraImpLaudoLV::carregarUsuarios()
 {
-    dblUsuario->clear();
-    db::Query q(shell::shellDb(), QStringLiteral("select cdauxsan, upper(nmauxsan) as nmauxsan, nridedis from qe701006"
-                                                " where nridedis = :d and bloqueado = '0' and controle = 'A'"
-                                                " order by nmauxsan"));
-    q.bind(QStringLiteral("d"), cbbDistrito->currentText().left(4).trimmed().toInt()).exec();
-    while (q.next())
-        dblUsuario->addItem(db::trimmed(q.value(1)) + QStringLiteral("   ") + q.value(0).toString(), q.value(0));
-    dblUsuario->setCurrentIndex(-1);
+    // Each agent reads as "NAME   code".
+    const auto nomeECodigo = [](const QVariantMap &r) {
+        return db::trimmed(r.value(QStringLiteral("nmauxsan"))) + QStringLiteral("   ")
+               + r.value(QStringLiteral("cdauxsan")).toString();
+    };
+    shell::preencheLista(dblUsuario, shell::shellDb(),
+                         QStringLiteral("select cdauxsan, upper(nmauxsan) as nmauxsan, nridedis from qe701006"
+                                        " where nridedis = :d and bloqueado = '0' and controle = 'A'"
+                                        " order by nmauxsan"),
+                         {{QStringLiteral("d"), cbbDistrito->currentText().left(4).trimmed().toInt()}},
+                         QStringLiteral("cdauxsan"), QStringLiteral("nmauxsan"),
+                         shell::OpcoesLista().comRotulo(nomeECodigo));
 }
 
 void TfrmSelRelMonitoraImpLaudoLV::bmpLimparClick()

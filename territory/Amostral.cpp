@@ -5,6 +5,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
+#include "shell/ComboLists.h"
 #include "shell/ShellHooks.h"
 
 #include <QAction>
@@ -219,7 +220,6 @@ void TfrmCensitario::onFirstShow()
 {
     try {
         // The district list keeps codes as the tracts hold them (numbers).
-        dblDistrito->clear();
         QString sql = QStringLiteral(" select * from distrito");
         QVariantMap binds;
         if (usuarioCentral()) {
@@ -228,12 +228,9 @@ void TfrmCensitario::onFirstShow()
             sql += QStringLiteral(" where codLMV = :d");
             binds.insert(QStringLiteral("d"), gNridedis.trimmed());
         }
-        db::Query q(shell::shellDb(), sql + QStringLiteral(" order by CodDistrito"));
-        q.bind(binds).exec();
-        while (q.next())
-            dblDistrito->addItem(q.value(QStringLiteral("Descricao")).toString().trimmed(),
-                                 QString::number(q.value(QStringLiteral("codLMV")).toString().trimmed().toInt()));
-        dblDistrito->setCurrentIndex(-1);
+        shell::preencheLista(dblDistrito, shell::shellDb(), sql + QStringLiteral(" order by CodDistrito"), binds,
+                             QStringLiteral("codLMV"), QStringLiteral("Descricao"),
+                             shell::OpcoesLista().comChaveNumerica());
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }

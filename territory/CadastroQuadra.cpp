@@ -6,6 +6,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
+#include "shell/ComboLists.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "territory/FormataQuadra.h"
@@ -57,16 +58,6 @@ bool todos(const QString &item)
     return item.trimmed().isEmpty() || item == QLatin1String("Todos");
 }
 
-
-void preencherNomes(QComboBox *box, const QSqlDatabase &db, const QString &sql)
-{
-    box->clear();
-    db::Query q(db, sql);
-    q.exec();
-    while (q.next())
-        box->addItem(q.value(1).toString().trimmed(), q.value(0).toString());
-    box->setCurrentIndex(-1);
-}
 } // namespace
 
 // ------------------------------------------------------------- the work
@@ -317,13 +308,20 @@ void TfrmCadastroQuadra::onFirstShow()
     const QSqlDatabase db = shell::shellDb();
     try {
         preencherDistritos(dblDistrito, db, !usuarioCentral());
-        preencherNomes(dblTipo, db, QStringLiteral("select id_qe701008_tipo, nome from qe701008_tipo "
-                                                   "where coalesce(Ind_Status, '') <> 'INATIVO' order by nome"));
-        preencherNomes(dblStatus, db, QStringLiteral("select id_qe701008_Status, nome from qe701008_Status "
-                                                     "where coalesce(Ind_Status, '') <> 'INATIVO' order by nome"));
-        preencherNomes(dblCiclo, db, QStringLiteral("select id_qe701008_ciclo_vida_quadra, Nome from "
-                                                    "qe701008_ciclo_vida_quadra where coalesce(Status, '') <> "
-                                                    "'INATIVO' order by Nome"));
+        const QString nome = QStringLiteral("nome");
+        shell::preencheLista(dblTipo, db,
+                             QStringLiteral("select id_qe701008_tipo, nome from qe701008_tipo "
+                                            "where coalesce(Ind_Status, '') <> 'INATIVO' order by nome"),
+                             {}, QStringLiteral("id_qe701008_tipo"), nome);
+        shell::preencheLista(dblStatus, db,
+                             QStringLiteral("select id_qe701008_Status, nome from qe701008_Status "
+                                            "where coalesce(Ind_Status, '') <> 'INATIVO' order by nome"),
+                             {}, QStringLiteral("id_qe701008_Status"), nome);
+        shell::preencheLista(dblCiclo, db,
+                             QStringLiteral("select id_qe701008_ciclo_vida_quadra, Nome from "
+                                            "qe701008_ciclo_vida_quadra where coalesce(Status, '') <> "
+                                            "'INATIVO' order by Nome"),
+                             {}, QStringLiteral("id_qe701008_ciclo_vida_quadra"), nome);
         m_quadras->carregarNomes(db);
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
@@ -645,25 +643,29 @@ Tfrmqe701008_Sel_Quadra::Tfrmqe701008_Sel_Quadra(QWidget *parent) : QDialog(pare
 void Tfrmqe701008_Sel_Quadra::distritoSaida()
 {
     const QSqlDatabase db = shell::shellDb();
-    const auto fill = [&db](QComboBox *box, const QString &sql, const QVariantMap &binds) {
-        box->clear();
-        box->addItem(QStringLiteral("Todos"));
-        db::Query q(db, sql);
-        q.bind(binds).exec();
-        while (q.next())
-            box->addItem(q.value(0).toString().trimmed() + QStringLiteral(" - ") + q.value(1).toString().trimmed());
+    // "Todos", then each row as "code - name".
+    const auto fill = [&db](QComboBox *box, const QString &sql, const QVariantMap &binds, const QString &codigo,
+                            const QString &nome) {
+        shell::preencheLista(box, db, sql, binds, codigo, nome,
+                             shell::OpcoesLista().comPrimeiraEntrada(QStringLiteral("Todos")).comCodigo(codigo));
     };
+    const QString nome = QStringLiteral("nome");
     try {
         const QString d = cbxDistrito->currentText();
         if (todos(d))
-            fill(cbxArea, QStringLiteral("select nrideaab, dsideaab from qe701030 order by nridedis, nrideaab"), {});
+            fill(cbxArea, QStringLiteral("select nrideaab, dsideaab from qe701030 order by nridedis, nrideaab"), {},
+                 QStringLiteral("nrideaab"), QStringLiteral("dsideaab"));
         else
             fill(cbxArea, QStringLiteral("select nrideaab, dsideaab from qe701030 where nridedis = :d order by nrideaab"),
-                 {{QStringLiteral("d"), d.left(4).toInt()}});
-        fill(cbxTipo, QStringLiteral("select id_qe701008_tipo, nome from qe701008_tipo order by 1"), {});
-        fill(cbxStatus, QStringLiteral("select id_qe701008_Status, nome from qe701008_Status order by 1"), {});
+                 {{QStringLiteral("d"), d.left(4).toInt()}}, QStringLiteral("nrideaab"), QStringLiteral("dsideaab"));
+        fill(cbxTipo, QStringLiteral("select id_qe701008_tipo, nome from qe701008_tipo order by 1"), {},
+             QStringLiteral("id_qe701008_tipo"), nome);
+        fill(cbxStatus, QStringLiteral("select id_qe701008_Status, nome from qe701008_Status order by 1"), {},
+             QStringLiteral("id_qe701008_Status"), nome);
         fill(cbxCiclo,
-             QStringLiteral("select id_qe701008_ciclo_vida_quadra, Nome from qe701008_ciclo_vida_quadra order by 1"), {});
+             QStringLiteral("select id_qe701008_ciclo_vida_quadra, Nome from qe701008_ciclo_vida_quadra order by 1"),
+             {},
+             QStringLiteral("id_qe701008_ciclo_vida_quadra"), nome);
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }

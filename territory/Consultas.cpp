@@ -4,6 +4,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ShowDbError.h"
+#include "shell/ComboLists.h"
 #include "shell/ShellHooks.h"
 #include "territory/Registros.h"
 
@@ -114,14 +115,12 @@ void TfrmPesquisaLogradouro::showEvent(QShowEvent *event)
     m_shown = true;
     const QSqlDatabase db = shell::shellDb();
     try {
-        db::Query q(db, QStringLiteral("SELECT distinct  TIP_LOGR FROM ")
-                            + db::Dialect::of(db).otherTable(db::Dialect::padraoDatabase(), QStringLiteral("PESQUISALOGRAD"))
-                            + QStringLiteral(" order by TIP_LOGR"));
-        q.exec();
-        dbcTipoLograd->clear();
-        while (q.next())
-            dbcTipoLograd->addItem(q.value(0).toString().trimmed());
-        dbcTipoLograd->setCurrentIndex(-1);
+        shell::preencheLista(dbcTipoLograd, db,
+                             QStringLiteral("SELECT distinct  TIP_LOGR FROM ")
+                                 + db::Dialect::of(db).otherTable(db::Dialect::padraoDatabase(),
+                                                                  QStringLiteral("PESQUISALOGRAD"))
+                                 + QStringLiteral(" order by TIP_LOGR"),
+                             {}, QStringLiteral("TIP_LOGR"), QStringLiteral("TIP_LOGR"));
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }

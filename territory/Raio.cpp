@@ -158,18 +158,14 @@ void TfrmRaio::onFirstShow()
 {
     const QSqlDatabase db = shell::shellDb();
     try {
-        dblDescricaoArea->clear();
         QString sql = QStringLiteral(" SELECT DES_AREA_ABRN, COD_AREA_ABRN FROM ") + tabelaPadrao(db, "AreaAbrang");
         QVariantMap binds;
         if (!usuarioCentral()) {
             sql += QStringLiteral(" where COD_DITR_SANI = :d");
             binds.insert(QStringLiteral("d"), shell::ctx::nridedis() / 1000);
         }
-        db::Query q(db, sql + QStringLiteral(" order by COD_AREA_ABRN"));
-        q.bind(binds).exec();
-        while (q.next())
-            dblDescricaoArea->addItem(q.value(0).toString().trimmed(), q.value(1).toString());
-        dblDescricaoArea->setCurrentIndex(-1);
+        shell::preencheLista(dblDescricaoArea, db, sql + QStringLiteral(" order by COD_AREA_ABRN"), binds,
+                             QStringLiteral("COD_AREA_ABRN"), QStringLiteral("DES_AREA_ABRN"));
         shell::preencheLista(dblTipoLogr, db,
                              QStringLiteral("select Tip_logr, Des_tip_logr from ") + tabelaPadrao(db, "tipoLogradouro")
                                  + QStringLiteral(" order by Des_tip_logr"),

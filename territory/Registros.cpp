@@ -66,11 +66,10 @@ void preencherAreas(QComboBox *box, const QSqlDatabase &db, const QVariant &dist
     const int d = distrito.toString().trimmed().toInt(&ok);
     if (!ok)
         return;
-    db::Query q(db, QStringLiteral(" select nrideaab, dsideaab from qe701030 where  nridedis = :d order by nrideaab"));
-    q.bind(QStringLiteral("d"), d).exec();
-    while (q.next())
-        box->addItem(q.value(1).toString().trimmed(), q.value(0).toString());
-    box->setCurrentIndex(-1);
+    shell::preencheLista(box, db,
+                         QStringLiteral(" select nrideaab, dsideaab from qe701030 where  nridedis = :d"
+                                        " order by nrideaab"),
+                         {{QStringLiteral("d"), d}}, QStringLiteral("nrideaab"), QStringLiteral("dsideaab"));
 }
 
 QLineEdit *campoTexto(QWidget *parent, const char *name, int maxLength, bool maiusculo)

@@ -87,13 +87,14 @@ private:
 
 // Makes the older register database and the address reference database
 // reachable from the central connection under their cross-database names
-// (Dialect::otherTable), once their connections have their parameters: on
-// SQLite their files are attached to the central connection; on PostgreSQL
-// both connections are pointed at the central database, each working in its
-// own schema. Call it before the schemas are created and the connections
-// used; it leaves the other two connections closed, and the central one
-// closed on SQLite (its files are attached when it opens again) and as it
-// was on PostgreSQL. False when an attach fails.
+// (Dialect::otherTable), once their connections have their parameters.
+// - SQLite: their files are attached to the central connection.
+// - PostgreSQL: both connections point at the central database, each
+//   working in its own schema.
+// Call it before the schemas are created and the connections used.
+// Afterwards the other two connections are closed; the central one is
+// closed on SQLite (the files attach when it opens again) and as it was on
+// PostgreSQL. False when an attach fails.
 bool linkOtherDatabases(Connection &central, Connection &zsci, Connection &padrao);
 
 } // namespace murva::db

@@ -70,12 +70,13 @@ public:
     {
         return expr + QStringLiteral(" LIKE ") + pattern + likeEscape();
     }
-    // The expression as a comparand that no index serves. SQLite picks its
-    // index by the conditions alone: a range on an indexed column can make it
-    // start there and sort a whole district before a page's first row,
-    // where the order's own index stops at the page's end. PostgreSQL weighs
-    // the rows it expects, and an expression would make it expect a few
-    // dozen: there the plain column serves best. The same rows either way.
+    // The expression as a comparand that no index serves; the same rows
+    // either way.
+    // - SQLite picks its index by the conditions alone: a range on an
+    //   indexed column can make it sort a whole district before a page's
+    //   first row, where the order's own index stops at the page's end.
+    // - PostgreSQL weighs the rows it expects, and an expression would make
+    //   it expect a few dozen: there the plain column serves best.
     QString unindexed(const QString &expr) const
     {
         return isPostgres() ? expr : QStringLiteral("coalesce(%1, %1)").arg(expr);

@@ -129,7 +129,7 @@ ErrorKind errorKind(const QSqlError &error)
 
 ErrorKind errorKind(const DbError &error)
 {
-    return error.keyViolationGiven() ? ErrorKind::KeyViolation : errorKind(error.error());
+    return errorKind(error.error());
 }
 
 QString databaseMessage(const DbError &error)

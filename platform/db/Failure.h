@@ -88,10 +88,11 @@ QString forUpdate(const QSqlDatabase &db);
 
 // Sets the transaction just begun (before its first statement) to read what
 // other transactions committed up to each statement, whatever level the
-// configuration gives the connection. For the saves that lock every row they
-// read before they change it (the collar movements): under a fixed snapshot
-// each wait for such a lock would end in a serialization failure. Nothing on
-// SQLite, whose write transactions run one at a time.
+// configuration gives the connection.
+// For the saves that lock every row they read before changing it (the
+// collar movements): under a fixed snapshot each wait for such a lock
+// would end in a serialization failure.
+// Nothing on SQLite, whose write transactions run one at a time.
 void lockedReadsCommitted(const QSqlDatabase &db);
 
 // How many times in all a save runs when it keeps meeting another user.
@@ -112,13 +113,13 @@ bool retryAfter(const DbError &error, int attempt, int tries = kSaveTries);
 int retryWaitMs(int attempt);
 
 // Runs a save whole: `save` opens its own Transaction, writes and commits.
-// When it meets a serialization failure or a deadlock it runs again from its
-// start, a few times, before the error is let through; so a save never
-// depends on the isolation level that the configuration sets. Inside a
-// transaction already open on the connection it runs once: there the
-// outermost save is the one that runs again. `save` may run more than once:
-// it must keep nothing of a failed run outside the database. Callers use
-// db::save (Save.h), which opens the transaction for them.
+// - A serialization failure or a deadlock: it runs again from its start, a
+//   few times, before the error is let through, so a save never depends on
+//   the isolation level the configuration sets.
+// - Inside a transaction already open on the connection it runs once: the
+//   outermost save is the one that runs again.
+// `save` may run more than once: it keeps nothing of a failed run outside
+// the database. Callers use db::save (Save.h), which opens the transaction.
 template <typename F> auto retrying(const QSqlDatabase &db, F &&save, int tries = kSaveTries) -> decltype(save())
 {
     const bool outermost = !Transaction::isOpenOn(db.connectionName());

@@ -527,7 +527,7 @@ QVariant readSeekIndex(const QSqlDatabase &db, const QString &sql, bool stepped,
         rows << QVariant(r);
     }
     if (q.lastError().isValid())
-        throw DbError(q.lastError(), false, sql);
+        throw DbError(q.lastError(), sql);
     return QVariantList{generation, step, QVariant(rows)};
 }
 } // namespace

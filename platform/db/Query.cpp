@@ -15,22 +15,18 @@ void checkJobStop()
         throw JobStopped();
 }
 
-QString wordsFor(const QSqlError &error, bool keyViolation)
+QString wordsFor(const QSqlError &error)
 {
     // An error raised without a type still failed: it reads as one.
-    const QString words = plainMessage(keyViolation ? ErrorKind::KeyViolation : errorKind(error));
+    const QString words = plainMessage(errorKind(error));
     return words.isEmpty() ? kMensagemErro : words;
 }
 } // namespace
 
-DbError::DbError(const QSqlError &error, bool keyViolation, const QString &sql)
-    : DbError(error, Words{wordsFor(error, keyViolation)}, sql)
-{
-    m_keyViolation = keyViolation;
-}
+DbError::DbError(const QSqlError &error, const QString &sql) : DbError(error, Words{wordsFor(error)}, sql) {}
 
 DbError::DbError(const QSqlError &error, const Words &words, const QString &sql)
-    : std::runtime_error(words.text.toStdString()), m_error(error), m_keyViolation(false), m_sql(sql),
+    : std::runtime_error(words.text.toStdString()), m_error(error), m_sql(sql),
       m_words(words.text)
 {
 }
@@ -65,9 +61,9 @@ void Query::prepare(const QString &sql)
 {
     m_sql = sql;
     if (!m_db.isOpen())
-        throw DbError(closedConnectionError(m_db), false, sql);
+        throw DbError(closedConnectionError(m_db), sql);
     if (!m_query.prepare(sql))
-        throw DbError(m_query.lastError(), false, sql);
+        throw DbError(m_query.lastError(), sql);
 }
 
 Query &Query::bind(const QString &name, const QVariant &value)
@@ -93,7 +89,7 @@ Query &Query::exec()
     checkBoundValues(m_query, m_sql);
     checkJobStop();
     if (!m_query.exec())
-        throw DbError(m_query.lastError(), false, m_sql);
+        throw DbError(m_query.lastError(), m_sql);
     return *this;
 }
 
@@ -143,11 +139,11 @@ void execute(const QSqlDatabase &db, const QString &sql, const QVariantMap &valu
 void executeDirect(const QSqlDatabase &db, const QString &sql)
 {
     if (!db.isOpen())
-        throw DbError(closedConnectionError(db), false, sql);
+        throw DbError(closedConnectionError(db), sql);
     checkJobStop();
     QSqlQuery q(db);
     if (!q.exec(sql))
-        throw DbError(q.lastError(), false, sql);
+        throw DbError(q.lastError(), sql);
 }
 
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)

@@ -16,9 +16,8 @@ namespace murva::db {
 // what() holds the same words: the database's own text is for the log only.
 class DbError : public std::runtime_error {
 public:
-    // `keyViolation`: the thrower knows it for a key violation whatever the
-    // error's code says; the error's kind tells it otherwise.
-    DbError(const QSqlError &error, bool keyViolation, const QString &sql = {});
+    // The words are the plain ones for the error's kind.
+    explicit DbError(const QSqlError &error, const QString &sql = {});
     // An error the program raises itself, with the words the user reads.
     struct Words {
         QString text;
@@ -27,7 +26,6 @@ public:
 
     const QSqlError &error() const { return m_error; }
     bool isKeyViolation() const;
-    bool keyViolationGiven() const { return m_keyViolation; }
     // The plain words for the user; has no side effect (ui::showDbError
     // logs the database's own text when it shows them).
     const QString &message() const { return m_words; }
@@ -35,7 +33,6 @@ public:
 
 private:
     QSqlError m_error;
-    bool m_keyViolation;
     QString m_sql;
     QString m_words;
 };

@@ -60,7 +60,7 @@ ReaderConnection::ReaderConnection(const ReaderParams &p)
         const QSqlError e = m_db.lastError();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
-        throw DbError(e, false);
+        throw DbError(e);
     }
     QSqlQuery q(m_db);
     if (Dialect::of(m_db).isSqlite()) {
@@ -100,13 +100,13 @@ RowStream::RowStream(const ReaderParams &params, const QString &sql, const QVari
     m_query = std::make_unique<QSqlQuery>(r);
     m_query->setForwardOnly(true);
     if (!m_query->prepare(sql))
-        throw DbError(m_query->lastError(), false, sql);
+        throw DbError(m_query->lastError(), sql);
     const Dialect d = Dialect::of(r);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         m_query->bindValue(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(),
                            d.bindable(it.value()));
     if (!m_query->exec())
-        throw DbError(m_query->lastError(), false, sql);
+        throw DbError(m_query->lastError(), sql);
 }
 
 RowStream::~RowStream()
@@ -123,7 +123,7 @@ bool RowStream::fetch()
         m_done = true;
         // A fetch that fails half-way must not pass for the end.
         if (m_query->lastError().isValid())
-            throw DbError(m_query->lastError(), false);
+            throw DbError(m_query->lastError());
         return false;
     }
     if (m_names.isEmpty()) {

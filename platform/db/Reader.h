@@ -74,12 +74,15 @@ private:
 };
 
 // Work on the database off the user-interface thread, on a private
-// connection: the status figures of a search, a count. One job at a time:
-// starting another, or cancel(), interrupts the running statement, keeps the
-// job from running any further one (its next statement throws JobStopped)
-// and drops its result; so closing a screen waits for no more than the
-// statement being interrupted. The result arrives through finished() (or
-// failed()) on the object's thread.
+// connection: the status figures of a search, a count.
+// One job at a time. Starting another, or cancel():
+// - interrupts the running statement;
+// - keeps the job from running any further one (its next statement throws
+//   JobStopped);
+// - drops its result.
+// So closing a screen waits for no more than the statement being
+// interrupted. The result arrives through finished() (or failed()) on the
+// object's thread.
 class BackgroundQuery : public QObject {
     Q_OBJECT
 public:

@@ -9,13 +9,14 @@
 
 namespace murva::db {
 
-// Opens a write transaction, runs `body`, commits. When another user got in
-// the way (a serialization failure, a deadlock, a held SQLite database) the
-// whole body runs again from its start, a bounded number of times, before the
-// error reaches the caller. Inside a transaction already open on the
-// connection it joins that one and runs once: the outermost save is the one
-// that runs again. `body` may run more than once, so it keeps nothing of a
-// failed run outside the database.
+// Opens a write transaction, runs `body`, commits.
+// - Another user in the way (a serialization failure, a deadlock, a held
+//   SQLite database): the whole body runs again from its start, a bounded
+//   number of times, before the error reaches the caller.
+// - Inside a transaction already open on the connection it joins that one
+//   and runs once: the outermost save is the one that runs again.
+// `body` may run more than once: it keeps nothing of a failed run outside
+// the database.
 // Called by every save that opened its transaction, just before it commits
 // (null in the program): a test makes a save meet another user there, to see
 // the whole body run again.

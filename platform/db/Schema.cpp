@@ -105,7 +105,7 @@ void runSchema(const QSqlDatabase &db, const QString &script)
         const auto run = [&db, &sql] {
             QSqlQuery q(db);
             if (!q.exec(sql))
-                throw DbError(q.lastError(), false, sql);
+                throw DbError(q.lastError(), sql);
         };
         if (!sql.startsWith(QLatin1String("/* optional */"))) {
             run();
@@ -130,8 +130,7 @@ void runSchemaFile(const QSqlDatabase &db, const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw DbError(QSqlError(QStringLiteral("Arquivo de esquema não encontrado: ") + path, {},
-                                QSqlError::UnknownError),
-                      false);
+                                QSqlError::UnknownError));
     runSchema(db, QString::fromUtf8(f.readAll()));
 }
 

@@ -73,7 +73,7 @@ Transaction::WaitNotice Transaction::waitNotice()
 Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
 {
     if (!m_db.isOpen())
-        throw DbError(closedConnectionError(m_db), false, QStringLiteral("BEGIN"));
+        throw DbError(closedConnectionError(m_db), QStringLiteral("BEGIN"));
     const Dialect d = Dialect::of(db);
     if (d.isSqlite()) {
         // First without waiting: when another writer holds the database the
@@ -95,9 +95,9 @@ Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
             }
         }
         if (!ok)
-            throw DbError(e, false, QStringLiteral("BEGIN IMMEDIATE"));
+            throw DbError(e, QStringLiteral("BEGIN IMMEDIATE"));
     } else if (!m_db.transaction()) {
-        throw DbError(m_db.lastError(), false, QStringLiteral("BEGIN"));
+        throw DbError(m_db.lastError(), QStringLiteral("BEGIN"));
     }
     m_active = true;
     count(m_db.connectionName(), 1);
@@ -120,12 +120,12 @@ void Transaction::commit()
         throw DbError(QSqlError(QStringLiteral("A conexão %1 foi fechada durante a transação; nada foi gravado")
                                     .arg(m_db.connectionName()),
                                 {}, QSqlError::ConnectionError, QString::fromLatin1(kClosedConnectionCode)),
-                      false, QStringLiteral("COMMIT"));
+                      QStringLiteral("COMMIT"));
     }
     if (!m_db.commit()) {
         const QSqlError e = m_db.lastError();
         rollback();
-        throw DbError(e, false, QStringLiteral("COMMIT"));
+        throw DbError(e, QStringLiteral("COMMIT"));
     }
     m_active = false;
     count(m_db.connectionName(), -1);

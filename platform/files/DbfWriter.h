@@ -12,14 +12,15 @@ namespace murva::files {
 // stays as it is).
 QString withDbfExtension(const QString &typedName);
 
-// dBase field names for a list of column names, in order. A dBase name holds
-// at most ten characters (letters, digits and "_"; anything else becomes
-// "_"). A name is cut to ten; when that collides (without regard to case)
-// with a name given earlier in the list, its end is replaced by the lowest
-// number from 1 that makes it unique, keeping as many leading characters as
-// fit: CodCadastravel -> CodCadastr, CodCadastravelInq -> CodCadast1, a third
-// one -> CodCadast2, ..., the tenth -> CodCadas10. The first of two
-// colliding columns keeps the plain cut.
+// dBase field names for a list of column names, in order.
+// - A dBase name holds at most ten characters: letters, digits and "_"
+//   (anything else becomes "_"). A name is cut to ten.
+// - A cut name that collides (without regard to case) with one given
+//   earlier ends in the lowest number from 1 that makes it unique, keeping
+//   as many leading characters as fit; the first of the two keeps the
+//   plain cut.
+// CodCadastravel -> CodCadastr, CodCadastravelInq -> CodCadast1, a third
+// one -> CodCadast2, ..., the tenth -> CodCadas10.
 QStringList dbfFieldNames(const QStringList &columns);
 
 // Called while rows are written: rows written so far and the total (-1 when
@@ -29,10 +30,10 @@ using DbfProgress = std::function<void(qint64 done, qint64 total)>;
 // Writes every row of the source into a new dBase III table at path (taken
 // as given; pass it through withDbfExtension first), text in Windows-1252.
 // The table is written under a temporary name in the same folder and takes
-// the place of the target only when complete, so that a failure leaves an
-// earlier file of that name as it was and no partial file behind. Returns the
-// number of rows; throws FileError (a missing folder, a number too wide for
-// its field, a date that is not one, a failed write, a failed fetch).
+// the target's place only when complete: a failure leaves an earlier file
+// of that name as it was and no partial file behind.
+// Returns the number of rows. Throws FileError: a missing folder, a number
+// too wide for its field, a date that is not one, a failed write or fetch.
 //
 // Values: text fields take exportText() of the value, cut to the width;
 // numbers are right-aligned with the field's decimals ("." as the point);

@@ -798,11 +798,6 @@ Band &Report::band(BandKind kind, double heightMm)
     return m_bands.back();
 }
 
-bool Report::hasBand(BandKind kind) const
-{
-    return findBand(kind) != nullptr;
-}
-
 const Band *Report::findBand(BandKind kind) const
 {
     for (const auto &b : m_bands)

@@ -211,11 +211,12 @@ struct Group {
 };
 
 // A sub-detail: for each detail row, its child rows (a child query), each
-// printed by the band; the header before and the footer after them, also
-// when there is none (a footer's count then reads 0). Its bands' callbacks
-// see the child row in row() and the detail row in master(); header and
-// footer see the detail row in both, and aggregates of the footer run over
-// the child rows.
+// printed by the band, with the header before and the footer after them
+// even when there is none (a footer's count then reads 0).
+// - The band's callbacks see the child row in row(), the detail row in
+//   master().
+// - Header and footer see the detail row in both; the footer's aggregates
+//   run over the child rows.
 struct SubDetail {
     SubDetail(Report *report, const QString &name, double height, std::function<Rows(const Row &master)> children);
     QString name;
@@ -332,7 +333,6 @@ public:
     // The one band of a kind (title, page header, column header, detail,
     // summary, page footer); created on first use.
     Band &band(BandKind kind, double heightMm = -1);
-    bool hasBand(BandKind kind) const;
     // A sub-detail: its band prints once per child row after each detail
     // row; sub-details print in the order they were added.
     SubDetail &subDetail(const QString &name, double heightMm, std::function<Rows(const Row &master)> children);

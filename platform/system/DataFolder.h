@@ -8,11 +8,13 @@ namespace murva::sys {
 QString dataFolder();
 
 // Maps a Windows path of the old installation ("C:\murva\bin\versaoMurva.txt")
-// into the data folder. The drive and the MURVA folder match in any case; the
-// known sub-folders get their one canonical spelling ("Bin", "Arquivo_exportado",
-// "TEMP"); other components take the spelling of an entry that already exists
-// (compared without case), else stay as written. A relative path is taken as
-// relative to the data folder.
+// into the data folder:
+// - the drive and the MURVA folder match in any case;
+// - the known sub-folders get their one canonical spelling ("Bin",
+//   "Arquivo_exportado", "TEMP");
+// - other components take the spelling of an entry that already exists
+//   (compared without case), else stay as written;
+// - a relative path is taken as relative to the data folder.
 QString mapPath(const QString &windowsPath);
 
 // Canonical folders of the data folder, created on demand.

@@ -32,13 +32,14 @@ QDate typedDate(const QLineEdit *edit);
 bool completeYear(QLineEdit *edit);
 inline bool isValidDate(const QLineEdit *edit) { return typedDate(edit).isValid(); }
 
-// Once, for the whole program: a click into a date picker (a QDateEdit)
-// selects the day, month or year it fell on, so that digits typed next
-// replace it and move on to the next part, as a Tab into the picker already
-// does. Without it the picker took a click's typing for an insertion inside
-// a full date and dropped every digit. Shift+Tab and Ctrl+A select the day
-// in the same way, and a year typed with two digits is read by the one rule
-// of every date field when the picker is left or Enter is pressed in it.
+// Once, for the whole program, in every date picker (a QDateEdit):
+// - a click selects the day, month or year it fell on, so digits typed next
+//   replace it and move on, as after a Tab into the picker (without it a
+//   click's typing was an insertion into a full date and every digit was
+//   dropped);
+// - Shift+Tab and Ctrl+A select the day the same way;
+// - a two-digit year is read by the one rule of every date field when the
+//   picker is left or Enter is pressed in it.
 void installDatePickerTyping();
 
 } // namespace murva::ui

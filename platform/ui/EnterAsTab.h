@@ -15,13 +15,14 @@ inline constexpr char kKeepsEnter[] = "murvaKeepsEnter";
 // Esc never closes, a login whose Esc ends the program).
 inline constexpr char kKeepsEscape[] = "murvaKeepsEscape";
 
-// Data-entry forms swallow Enter and move on as Tab would, passing over the
-// buttons that open a picker (a caption ending in "...", a tool button),
-// radio options, tab bars and read-only texts: Enter lands where the next
-// thing is typed, and a second Enter never opens a picker. The older screens
-// also move forward with Down and back with Up, as Tab does. A push button
-// keeps its own Enter: it presses the button it is on
-// (installEnterPressesButtons).
+// Data-entry forms swallow Enter and move on as Tab would.
+// - It passes over the buttons that open a picker (a caption ending in
+//   "...", a tool button), radio options, tab bars and read-only texts:
+//   Enter lands where the next thing is typed, and a second Enter never
+//   opens a picker.
+// - The older screens also move forward with Down and back with Up.
+// - A push button keeps its own Enter: it presses the button it is on
+//   (installEnterPressesButtons).
 class EnterAsTab : public QObject {
     Q_OBJECT
 public:
@@ -52,12 +53,13 @@ private:
 // with the focus in its first field.
 void focusFirstField(QWidget *form);
 
-// Enter (or the keypad's Enter) on a focused push or tool button presses it,
-// on every form of the program, whether or not the form is a dialog. Esc
-// that reaches one of the program's dialogs closes it as its close box does,
-// so that a screen asks before an unsaved record is lost. A program dialog
-// shown without a control of its own choice in focus opens on its first field.
-// Installed once on the application; later calls do nothing.
+// Installed once on the application (later calls do nothing), on every form
+// of the program, dialog or not:
+// - Enter (or the keypad's Enter) on a focused push or tool button presses it;
+// - Esc in one of the program's dialogs closes it as its close box does, so
+//   a screen asks before an unsaved record is lost;
+// - a dialog shown without a control of its own choice in focus opens on
+//   its first field.
 void installEnterPressesButtons();
 
 } // namespace murva::ui

@@ -29,7 +29,7 @@ public:
         calls << passo;
         numbers << n;
         if (passo == raiseAt)
-            throw db::DbError(QSqlError("conexão perdida", {}, QSqlError::ConnectionError), false);
+            throw db::DbError(QSqlError("conexão perdida", {}, QSqlError::ConnectionError));
         return passo == failAt ? QStringLiteral("N") : QString();
     }
     QList<int> calls, numbers;

@@ -263,8 +263,7 @@ TEST(FailureKinds, CodesAndTextsOfBothEngines)
               db::ErrorKind::Unavailable);
     // Anything else reads as an error of the database, never in its own words.
     const db::DbError outro(QSqlError(QStringLiteral("x"), QStringLiteral("near \"x\": syntax error"),
-                                      QSqlError::StatementError, QStringLiteral("1")),
-                            false);
+                                      QSqlError::StatementError, QStringLiteral("1")));
     EXPECT_EQ(outro.message(), db::kMensagemErro);
 }
 
@@ -272,8 +271,7 @@ TEST_F(Failure, ASaveRunsAgainWholeOnlyForWhatARetryCanMend)
 {
     const auto erro = [](const char *codigo) {
         return db::DbError(QSqlError(QStringLiteral("x"), QStringLiteral("x"), QSqlError::StatementError,
-                                     QString::fromLatin1(codigo)),
-                           false);
+                                     QString::fromLatin1(codigo)));
     };
     int vezes = 0;
     // A serialization failure, a deadlock: run again.
@@ -372,8 +370,7 @@ TEST_F(Failure, ANestedSaveJoinsItsCallerAndTheOutermostRunsAgainWhole)
         // The first commit meets another user.
         if (++commits == 1)
             throw db::DbError(QSqlError(QStringLiteral("x"), QStringLiteral("could not serialize access"),
-                                        QSqlError::StatementError, QStringLiteral("40001")),
-                              false);
+                                        QSqlError::StatementError, QStringLiteral("40001")));
     };
     db::save(tdb->db(), [&] {
         ++fora;

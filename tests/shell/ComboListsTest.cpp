@@ -38,3 +38,52 @@ TEST(ComboLists, FillsFromTheStatementAndKeepsTheListWhenTheReadFails)
     EXPECT_EQ(box.itemText(0), "AREA SETE");
     EXPECT_EQ(box.currentIndex(), 0);
 }
+
+// The options of a fill: an entry before the rows (chosen), the code before
+// the name, a text code kept as its number, a tip, a text of the whole row,
+// and the choice after a refill.
+TEST(ComboLists, OptionsShapeTheItemsAndTheChoiceAfterTheFill)
+{
+    test::TestDatabase tdb;
+    tdb.createSchema();
+    db::execute(tdb.db(), "INSERT INTO qe701030 (nridedis, nrideaab, dsideaab) VALUES (1000, 7, ' AREA SETE ')");
+    db::execute(tdb.db(), "INSERT INTO qe701030 (nridedis, nrideaab, dsideaab) VALUES (1000, 8, 'OITO')");
+    const QString areas = "SELECT nrideaab, dsideaab, nridedis FROM qe701030 ORDER BY nrideaab";
+    using E = shell::OpcoesLista::Escolha;
+
+    QComboBox box;
+    shell::preencheLista(&box, tdb.db(), areas, {}, "nrideaab", "dsideaab",
+                         shell::OpcoesLista().comPrimeiraEntrada("Todos").comCodigo("nrideaab").comDica("nridedis"));
+    ASSERT_EQ(box.count(), 3);
+    EXPECT_EQ(box.currentIndex(), 0);
+    EXPECT_EQ(box.itemText(0), "Todos");
+    EXPECT_FALSE(box.itemData(0).isValid());
+    EXPECT_EQ(box.itemText(1), "7 - AREA SETE");
+    EXPECT_EQ(box.itemData(2, Qt::ToolTipRole), QVariant("1000"));
+
+    shell::preencheLista(&box, tdb.db(), "SELECT codLMV, Descricao FROM distrito WHERE codLMV = '1000'", {}, "codLMV",
+                         "Descricao", shell::OpcoesLista().comChaveNumerica());
+    ASSERT_EQ(box.count(), 1);
+    EXPECT_EQ(box.itemData(0).typeId(), QMetaType::LongLong);
+    EXPECT_EQ(box.itemData(0).toLongLong(), 1000);
+    EXPECT_EQ(box.currentIndex(), -1);
+
+    const auto nomeECodigo = [](const QVariantMap &r) {
+        return r.value("dsideaab").toString().trimmed() + "   " + r.value("nrideaab").toString();
+    };
+    shell::preencheLista(&box, tdb.db(), areas, {}, "nrideaab", "dsideaab",
+                         shell::OpcoesLista().comRotulo(nomeECodigo).escolhendo(E::Primeira));
+    EXPECT_EQ(box.currentIndex(), 0);
+    EXPECT_EQ(box.itemText(0), "AREA SETE   7");
+
+    // A refill keeps the item chosen when its key is still there, and falls
+    // back to the empty entry when it is not.
+    const shell::OpcoesLista mantem = shell::OpcoesLista().comPrimeiraEntrada(QString()).escolhendo(E::Anterior);
+    shell::selecionaPorDado(&box, 8);
+    shell::preencheLista(&box, tdb.db(), areas, {}, "nrideaab", "dsideaab", mantem);
+    EXPECT_EQ(box.currentText(), "OITO");
+    shell::preencheLista(&box, tdb.db(), "SELECT nrideaab, dsideaab FROM qe701030 WHERE nrideaab = 7", {}, "nrideaab",
+                         "dsideaab", mantem);
+    EXPECT_EQ(box.currentIndex(), 0);
+    EXPECT_EQ(box.currentText(), "");
+}

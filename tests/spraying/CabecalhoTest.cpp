@@ -259,7 +259,7 @@ TEST_F(Cabecalho, DeletingABulletinAndItsItemsIsOneTransaction)
     ASSERT_TRUE(f.localiza("6"));
     Boletins::etapa = [](const QString &etapa) {
         if (etapa == "itens excluídos")
-            throw db::DbError(QSqlError("falha", "falha injetada", QSqlError::StatementError), false);
+            throw db::DbError(QSqlError("falha", "falha injetada", QSqlError::StatementError));
     };
     dialogs->answer(ui::Yes);
     f.actDeleteExecute();

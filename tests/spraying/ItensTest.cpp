@@ -188,7 +188,7 @@ TEST_F(Itens, ChangingAnItemStampsTheBulletinInTheSameTransaction)
     emit ed->dbeProprietario->textEdited("JOSE");
     Boletins::etapa = [](const QString &etapa) {
         if (etapa == "item gravado")
-            throw db::DbError(QSqlError("falha", "falha injetada", QSqlError::StatementError), false);
+            throw db::DbError(QSqlError("falha", "falha injetada", QSqlError::StatementError));
     };
     EXPECT_FALSE(ed->actPostExecute());
     EXPECT_TRUE(dialogs->texts().contains("Erro ao gravar!\rOperação cancelada!\n" + db::kMensagemErro));

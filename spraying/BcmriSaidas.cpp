@@ -183,17 +183,19 @@ std::unique_ptr<report::Report> relBonificacaoBcmri(const QList<LinhaBcmri> &lin
         QString campo;
         bool esquerda;
     };
+    // The agent's name gives up a few millimetres so that "trabalhados" and
+    // "Recusados" print whole in bold.
     const QList<Coluna> colunas{
         {0, 18, {QStringLiteral("BM")}, QStringLiteral("bm"), false},
         {19, 14, {QStringLiteral("Cód. ACE")}, QStringLiteral("codigo"), false},
-        {35, 62, {QStringLiteral("Nome ACE")}, QStringLiteral("nome"), true},
-        {98, 16, {QStringLiteral("Dias"), QStringLiteral("trabalhados")}, QStringLiteral("dias"), false},
-        {115, 15, {QStringLiteral("Imóveis"), QStringLiteral("Visitados")}, QStringLiteral("visitados"), false},
-        {131, 19, {QStringLiteral("Peridomicílio")}, QStringLiteral("peri"), false},
-        {151, 19, {QStringLiteral("Intradomicílio")}, QStringLiteral("intra"), false},
-        {171, 19, {QStringLiteral("Peri e"), QStringLiteral("Intradomicílio")}, QStringLiteral("periintra"), false},
-        {191, 15, {QStringLiteral("Imóveis"), QStringLiteral("Fechados")}, QStringLiteral("fechada"), false},
-        {207, 15, {QStringLiteral("Imóveis"), QStringLiteral("Recusados")}, QStringLiteral("recusada"), false},
+        {35, 56, {QStringLiteral("Nome ACE")}, QStringLiteral("nome"), true},
+        {92, 19, {QStringLiteral("Dias"), QStringLiteral("trabalhados")}, QStringLiteral("dias"), false},
+        {112, 15, {QStringLiteral("Imóveis"), QStringLiteral("Visitados")}, QStringLiteral("visitados"), false},
+        {128, 19, {QStringLiteral("Peridomicílio")}, QStringLiteral("peri"), false},
+        {148, 19, {QStringLiteral("Intradomicílio")}, QStringLiteral("intra"), false},
+        {168, 19, {QStringLiteral("Peri e"), QStringLiteral("Intradomicílio")}, QStringLiteral("periintra"), false},
+        {188, 16, {QStringLiteral("Imóveis"), QStringLiteral("Fechados")}, QStringLiteral("fechada"), false},
+        {205, 17, {QStringLiteral("Imóveis"), QStringLiteral("Recusados")}, QStringLiteral("recusada"), false},
         {223, 16, {QStringLiteral("Imóveis"), QStringLiteral("Borrifados")}, QStringLiteral("trabalhado"), false},
         {240, 18, {QStringLiteral("Imóveis"), QStringLiteral("Borrifados p/"), QStringLiteral("BCMRI")},
          QStringLiteral("ponderado"), false},

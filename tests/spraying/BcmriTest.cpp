@@ -5,6 +5,7 @@
 #include "spraying/SelAgenteBCMRI.h"
 #include "spraying/SelRelBCMRI.h"
 #include "tests/spraying/SprayingData.h"
+#include "tests/support/Pages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -201,6 +202,14 @@ TEST_F(Bonus, TheReportCoversTheTickedAgentsAndClosesTheSearch)
     const report::Document doc = rel->run();
     EXPECT_EQ(rel->rows().size(), 2);
     EXPECT_EQ(rel->orientation(), QPageLayout::Landscape);
+    // Every column heading prints whole: none is cut at its column.
+    const report::Page &primeira = test::page(doc);
+    for (const QString &titulo : {QStringLiteral("trabalhados"), QStringLiteral("Recusados"),
+                                  QStringLiteral("Visitados"), QStringLiteral("Fechados"),
+                                  QStringLiteral("Borrifados"), QStringLiteral("Intradomicílio")})
+        EXPECT_TRUE(primeira.hasText(titulo)) << titulo.toStdString();
+    for (const QString &texto : primeira.texts())
+        EXPECT_FALSE(texto.endsWith(QChar(0x2026))) << texto.toStdString();
     delete f;
 }
 

@@ -2,7 +2,7 @@
 // bulletins, 1,000,000 samples), each goal beside the bare SQL of the same work.
 // Goals: for every typical filter the first page with its calculated columns
 // shows in under 50 ms on SQLite and 80 ms on PostgreSQL, within 1.3 times
-// the same two statements read bare forward-only (BM_FirstPageBareSql), the
+// the same two statements read bare forward-only (the click's "ratio"), the
 // status figures following off the window's thread; any page of a 1M-row
 // result, first or last, in under 200 ms; the export of the 1M rows streams
 // in under 30 s on SQLite and 45 s on PostgreSQL, within 3 times the bare
@@ -15,10 +15,14 @@
 #include "platform/db/Query.h"
 #include "platform/db/Reader.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <memory>
+#include <vector>
 #include <unistd.h>
 
 using namespace murva;
@@ -114,49 +118,28 @@ void setUp(db::PagedModel &m, const QSqlDatabase &db, const canine::PesquisaMont
     m.setDefaultOrder(canine::ordemPadrao());
 }
 
-// The click: the statement built, the first page read with its calculated
-// columns. The counts and the collar panels follow off the window's thread
-// (BM_StatusFigures), and then the seek index of a long result
-// (BM_SeekIndexWholeSurvey).
-void BM_ClickToFirstPage(benchmark::State &state)
-{
-    const QSqlDatabase db = database();
-    const canine::Visao v = visao();
-    const canine::FiltrosPesquisa f = filtro(int(state.range(0)));
-    for (auto _ : state) {
-        auto m = std::make_unique<db::PagedModel>();
-        const canine::PesquisaMontada p = canine::montaPesquisa(db, f, 1);
-        setUp(*m, db, p, v);
-        m->refreshFirstPage();
-        benchmark::DoNotOptimize(m->rowValues(0));
-        state.PauseTiming();
-        m.reset();
-        state.ResumeTiming();
-    }
-    state.SetLabel(kFiltros[state.range(0)]);
-}
-BENCHMARK(BM_ClickToFirstPage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
-
 // The bare side of the click: the same first page as bare SQL, what the
 // grid must show of it, that is the page statement with its order and limit
 // and the statement of the page's calculated columns (history, exams,
 // certificate printing), each prepared, run with its values and read
 // FORWARD-ONLY, every value of every row read.
-void BM_FirstPageBareSql(benchmark::State &state)
-{
-    const QSqlDatabase db = database();
-    const canine::FiltrosPesquisa f = filtro(int(state.range(0)));
-    const canine::PesquisaMontada p = canine::montaPesquisa(db, f, 1);
-    const QString page = p.select + QStringLiteral(" ORDER BY numdistrito, numboletim, codamostra, numinca LIMIT 100");
-    QVariantMap calcValues;
-    QString calc;
+class FirstPageBare {
+public:
+    FirstPageBare(const QSqlDatabase &db, const canine::FiltrosPesquisa &f)
+        : m_db(db), m_pesquisa(canine::montaPesquisa(db, f, 1))
     {
-        db::Query q(db, page);
-        q.bind(p.values).exec();
-        calc = canine::consultaColunasCalculadas(db::Dialect::of(db), q.rows(), calcValues);
+        m_page = m_pesquisa.select + QStringLiteral(" ORDER BY numdistrito, numboletim, codamostra, numinca LIMIT 100");
+        db::Query q(db, m_page);
+        q.bind(m_pesquisa.values).exec();
+        m_calc = canine::consultaColunasCalculadas(db::Dialect::of(db), q.rows(), m_calcValues);
     }
-    const auto run = [&db](const QString &sql, const QVariantMap &values) {
-        db::Query q(db);
+
+    int run() const { return read(m_page, m_pesquisa.values) + read(m_calc, m_calcValues); }
+
+private:
+    int read(const QString &sql, const QVariantMap &values) const
+    {
+        db::Query q(m_db);
         q.raw().setForwardOnly(true);
         q.prepare(sql);
         q.bind(values).exec();
@@ -168,14 +151,67 @@ void BM_FirstPageBareSql(benchmark::State &state)
             ++n;
         }
         return n;
-    };
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(run(page, p.values));
-        benchmark::DoNotOptimize(run(calc, calcValues));
     }
+
+    QSqlDatabase m_db;
+    canine::PesquisaMontada m_pesquisa;
+    QString m_page, m_calc;
+    QVariantMap m_calcValues;
+};
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// A typist's clicks are seconds apart: what one click leaves running (its
+// seek index, on a reader session of its own that the server then closes)
+// is over before the next. Both sides wait alike before each run.
+void settle()
+{
+    QThread::msleep(20);
+}
+
+// The click: the statement built, the first page read with its calculated
+// columns. The counts and the collar panels follow off the window's thread
+// (BM_StatusFigures), and then the seek index of a long result
+// (BM_SeekIndexWholeSurvey). The bare side (FirstPageBare) runs in the same
+// iteration, after the click: "bare_ms" is its median, "ratio" the click's
+// median over it.
+void BM_ClickToFirstPage(benchmark::State &state)
+{
+    const QSqlDatabase db = database();
+    const canine::Visao v = visao();
+    const canine::FiltrosPesquisa f = filtro(int(state.range(0)));
+    const FirstPageBare bare(db, f);
+    std::vector<double> clicks, bares;
+    for (auto _ : state) {
+        settle();
+        QElapsedTimer t;
+        t.start();
+        auto m = std::make_unique<db::PagedModel>();
+        const canine::PesquisaMontada p = canine::montaPesquisa(db, f, 1);
+        setUp(*m, db, p, v);
+        m->refreshFirstPage();
+        benchmark::DoNotOptimize(m->rowValues(0));
+        const double click = double(t.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(click / 1e3);
+        clicks.push_back(click);
+        m.reset();
+        settle();
+        t.restart();
+        benchmark::DoNotOptimize(bare.run());
+        bares.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    state.counters["click_ms"] = median(clicks);
+    state.counters["bare_ms"] = median(bares);
+    state.counters["ratio"] = median(bares) > 0 ? median(clicks) / median(bares) : 0;
     state.SetLabel(kFiltros[state.range(0)]);
 }
-BENCHMARK(BM_FirstPageBareSql)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+BENCHMARK(BM_ClickToFirstPage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1);
 
 // What follows the page on its own connection: the row count, days and weeks
 // and the six collar panels; the counts' statement bare beside it.

@@ -412,27 +412,39 @@ const QStringList &colunasChave()
 }
 
 // The statement's text: the same for every page and batch, the keys bound
-// as one value.
+// as one value. The exams come with the ids of their sample type, method,
+// result and batch, and the rows of those tables (kind 0, first) with them:
+// a server joins such small tables row by row, rescanning each for every
+// exam, which cost more than the rest of the statement.
 QString sqlColunasCalculadas(const db::Dialect &d)
 {
     return QStringLiteral("with amostras_pagina (i, d, b, c) as (SELECT i, d, b, c FROM ")
         + d.jsonRows(QStringLiteral(":amostras"), colunasChave())
-        + QStringLiteral(" k) select 1 AS tipo, h.numinca AS numinca, h.codamostra AS codamostra, t.Nome AS nome1,"
-                         " NULL AS nome2, NULL AS nome3, NULL AS lote, h.dtresultlaudo AS quando,"
-                         " CASE WHEN h.dtresultlaudo IS NULL THEN 1 ELSE 0 END AS o1, h.dtresultlaudo AS o2,"
-                         " h.CodHistorico AS o3 from (select distinct i, c from amostras_pagina) k"
+        + QStringLiteral(" k), exames_pagina as (select ex.Numinca AS i, ex.Codamostra AS c, ex.Id_exame AS id,"
+                         " ex.Id_tipo_amostra AS ta, ex.Id_tipo_metodo_exame AS tm, ex.Id_Tipo_resultado AS tr,"
+                         " ex.Id_lote_exame AS tl from amostras_pagina k"
+                         " join exame ex on (ex.Numinca = k.i and ex.Numdistrito = k.d and ex.Numboletim = k.b"
+                         " and ex.Codamostra = k.c))"
+                         " select 2 AS tipo, x.i AS numinca, x.c AS codamostra, NULL AS nome1, NULL AS nome2,"
+                         " NULL AS nome3, NULL AS lote, CAST(NULL AS TIMESTAMP) AS quando, 0 AS o1,"
+                         " CAST(NULL AS TIMESTAMP) AS o2, 0 - x.id AS o3, x.ta AS a1, x.tm AS a2, x.tr AS a3,"
+                         " x.tl AS a4 from exames_pagina x"
+                         " union all select 0, b.id_tipo_amostra, NULL, b.nome, NULL, NULL, NULL, NULL, 1, NULL, 0,"
+                         " NULL, NULL, NULL, NULL from tipo_amostra b"
+                         " union all select 0, c.id_tipo_metodo_exame, NULL, c.nome, NULL, NULL, NULL, NULL, 2, NULL, 0,"
+                         " NULL, NULL, NULL, NULL from tipo_metodo_exame c"
+                         " union all select 0, t.Id_Tipo_resultado, NULL, t.nome, NULL, NULL, NULL, NULL, 3, NULL, 0,"
+                         " NULL, NULL, NULL, NULL from Tipo_Resultado t"
+                         " union all select 0, e.Id_lote_exame, NULL, NULL, NULL, NULL, e.Numero_lote, e.Data_validade,"
+                         " 4, NULL, 0, NULL, NULL, NULL, NULL from lote_exame e"
+                         " where e.Id_lote_exame in (select tl from exames_pagina)"
+                         " union all select 1, h.numinca, h.codamostra, t.Nome, NULL, NULL, NULL, h.dtresultlaudo,"
+                         " CASE WHEN h.dtresultlaudo IS NULL THEN 1 ELSE 0 END, h.dtresultlaudo, h.CodHistorico,"
+                         " NULL, NULL, NULL, NULL from (select distinct i, c from amostras_pagina) k"
                          " join qe701043 h on (h.numinca = k.i and h.codamostra = k.c)"
                          " left join TipoHistorico t on (h.CodTipoHistorico = t.CodTipoHistorico)"
-                         " union all select 2, ex.Numinca, ex.Codamostra, b.nome, c.nome, d.nome, e.Numero_lote,"
-                         " e.Data_validade, 0, NULL, 0 - ex.Id_exame from amostras_pagina k"
-                         " join exame ex on (ex.Numinca = k.i and ex.Numdistrito = k.d and ex.Numboletim = k.b"
-                         " and ex.Codamostra = k.c)"
-                         " left join tipo_amostra b on (b.id_tipo_amostra = ex.Id_tipo_amostra)"
-                         " left join tipo_metodo_exame c on (c.id_tipo_metodo_exame = ex.Id_tipo_metodo_exame)"
-                         " left join Tipo_Resultado d on (d.Id_Tipo_resultado = ex.Id_Tipo_resultado)"
-                         " left join lote_exame e on (e.Id_lote_exame = ex.Id_lote_exame)"
-                         " union all select 3, k.i, k.c, NULL, NULL, NULL, NULL,"
-                         " max(m.dataOcorencia), 0, NULL, 0 from (select distinct i, c from amostras_pagina) k"
+                         " union all select 3, k.i, k.c, NULL, NULL, NULL, NULL, max(m.dataOcorencia), 0, NULL, 0,"
+                         " NULL, NULL, NULL, NULL from (select distinct i, c from amostras_pagina) k"
                          " join monitoracao m on (m.numinca = k.i and m.codAmostra = k.c)"
                          " group by k.i, k.c"
                          " order by 1, 2, 3, 9, 10 desc, 11 desc");
@@ -524,15 +536,35 @@ struct ConsultaCalculada {
             query->bind(QStringLiteral("amostras"), valor).exec();
         }
         db::Query &q = *query;
+        // Sample types, methods and results by id, then batches by id.
+        QHash<qint64, QVariant> nomes[3];
+        QHash<qint64, QPair<QVariant, QDateTime>> lotes;
+        const auto nome = [&nomes, &q](int tabela, int coluna) {
+            const QVariant id = q.value(coluna);
+            return id.isNull() ? QVariant() : nomes[tabela].value(id.toLongLong());
+        };
         while (q.next()) {
             const int tipo = q.value(0).toInt();
+            if (tipo == 0) {
+                const int tabela = q.value(8).toInt();
+                if (tabela == 4)
+                    lotes.insert(q.value(1).toLongLong(), {q.value(6), dias(q.value(7))});
+                else if (tabela >= 1 && tabela <= 3)
+                    nomes[tabela - 1].insert(q.value(1).toLongLong(), q.value(3));
+                continue;
+            }
             Calculado &c = out[chaveAmostra(q.value(1), q.value(2))];
             if (tipo == 1) {
                 if (c.historicos.size() < 3)
                     c.historicos.append({q.value(3), dias(q.value(7))});
             } else if (tipo == 2) {
-                if (c.exames.size() < 2)
-                    c.exames.append({q.value(3), q.value(4), q.value(5), q.value(6), dias(q.value(7))});
+                if (c.exames.size() < 2) {
+                    const QVariant idLote = q.value(14);
+                    const auto lote = idLote.isNull() ? lotes.constEnd() : lotes.constFind(idLote.toLongLong());
+                    const bool temLote = lote != lotes.constEnd();
+                    c.exames.append({nome(0, 11), nome(1, 12), nome(2, 13), temLote ? lote->first : QVariant(),
+                                     temLote ? lote->second : QDateTime()});
+                }
             } else {
                 c.impresso = dias(q.value(7));
             }
@@ -886,226 +918,57 @@ bool diaIso(const QString &s, QString *exportado, QDate *dia)
     return true;
 }
 
-// A batch of the export's rows with the keys of its samples and their
-// calculated columns.
+// A batch of the export's rows, read and then turned into what the table
+// holds.
 struct LoteLido {
     QList<QVariantList> linhas;  // empty: the end
     QList<ChaveCalculo> chaves;
-    Calculados calculados;
+    QList<QVariantList> valores;  // the 54 values of each row
+    QStringList amostras;         // each row's sample, for the writer's failure message
 };
 
-// Reads the export's batches ahead on threads of their own, each with its
-// private connection: one streams the rows forward-only, two others read
-// the calculated columns of alternate batches (on a server that statement
-// is the longest work of a batch), while the caller geocodes and writes the
-// batch before; the server's work and the writing overlap. The batches come
-// out in the rows' order; a few are held at each step.
-class LeitorLotes {
-public:
-    // Throws db::DbError when the statement fails to start, as a stream does.
-    LeitorLotes(const QSqlDatabase &db, const QString &select, const QVariantMap &values)
-    {
-        const db::ReaderParams params = db::readerParams(db);
-        m_linhasThread = std::thread([this, params, select, values] { leLinhas(params, select, values); });
-        std::unique_lock l(m_lock);
-        m_mudou.wait(l, [this] { return m_iniciado; });
-        if (m_erro) {
-            l.unlock();
-            m_linhasThread.join();
-            std::rethrow_exception(m_erro);
-        }
-        l.unlock();
-        for (std::thread &t : m_calculoThreads)
-            t = std::thread([this, params] { calcula(params); });
-    }
-
-    ~LeitorLotes()
-    {
-        {
-            std::lock_guard l(m_lock);
-            m_parar = true;
-        }
-        m_mudou.notify_all();
-        if (m_linhasThread.joinable())
-            m_linhasThread.join();
-        for (std::thread &t : m_calculoThreads)
-            if (t.joinable())
-                t.join();
-    }
-
-    LeitorLotes(const LeitorLotes &) = delete;
-    LeitorLotes &operator=(const LeitorLotes &) = delete;
-
-    // The next batch; empty at the end. Rethrows the reading's failure.
-    LoteLido proximo()
-    {
-        std::unique_lock l(m_lock);
-        m_mudou.wait(l, [this] { return m_prontos.contains(m_entregues) || m_erro; });
-        const auto proximo = m_prontos.find(m_entregues);
-        if (proximo == m_prontos.end())
-            std::rethrow_exception(m_erro);
-        LoteLido lote = std::move(proximo->second);
-        m_prontos.erase(proximo);
-        ++m_entregues;
-        l.unlock();
-        m_mudou.notify_all();
-        return lote;
-    }
-
-    // The statement's lower-case column names, known with the first batch.
-    QStringList colunas() const
-    {
-        std::lock_guard l(m_lock);
-        return m_colunas;
-    }
-
-private:
-    static constexpr int kLote = 2000;
-    static constexpr size_t kAdiante = 3;
-
-    void falhou()
-    {
-        {
-            std::lock_guard l(m_lock);
-            if (!m_erro)
-                m_erro = std::current_exception();
-            m_iniciado = true;
-        }
-        m_mudou.notify_all();
-    }
-
-    void leLinhas(const db::ReaderParams &params, const QString &select, const QVariantMap &values)
-    {
-        try {
-            db::RowStream stream(params, select, values);
-            {
-                std::lock_guard l(m_lock);
-                m_iniciado = true;
-            }
-            m_mudou.notify_all();
-            int chave[4] = {-1, -1, -1, -1};
-            for (;;) {
-                {
-                    std::unique_lock l(m_lock);
-                    m_mudou.wait(l, [this] {
-                        return m_parar || m_erro || m_lidos.size() + m_prontos.size() < kAdiante;
-                    });
-                    if (m_parar || m_erro)
-                        return;
-                }
-                LoteLido lote;
-                lote.linhas = stream.nextValues(kLote);  // a failed fetch throws db::DbError
-                const bool fim = lote.linhas.isEmpty();
-                if (!fim && chave[0] < 0) {
-                    std::lock_guard l(m_lock);
-                    m_colunas = stream.columns();
-                    for (int i = 0; i < 4; ++i)
-                        chave[i] = int(m_colunas.indexOf(chavesPesquisa().at(i)));
-                }
-                // A missing key column is the writer's to report.
-                if (!fim && chave[0] >= 0 && chave[1] >= 0 && chave[2] >= 0 && chave[3] >= 0) {
-                    lote.chaves.reserve(lote.linhas.size());
-                    for (const QVariantList &r : std::as_const(lote.linhas))
-                        lote.chaves.append({r.at(chave[0]).toLongLong(), r.at(chave[1]).toLongLong(),
-                                            r.at(chave[2]).toLongLong(), db::trimmed(r.at(chave[3]))});
-                }
-                {
-                    std::lock_guard l(m_lock);
-                    m_lidos.emplace_back(m_numerados++, std::move(lote));
-                    // Each reader of calculated columns ends at its own end mark.
-                    if (fim)
-                        for (size_t i = 1; i < std::size(m_calculoThreads); ++i)
-                            m_lidos.emplace_back(m_numerados++, LoteLido{});
-                }
-                m_mudou.notify_all();
-                if (fim)
-                    return;
-            }
-        } catch (...) {
-            falhou();
-        }
-    }
-
-    void calcula(const db::ReaderParams &params)
-    {
-        try {
-            db::ReaderConnection conexao(params);
-            ConsultaCalculada calculadas;
-            calculadas.db = conexao.database();
-            for (;;) {
-                std::pair<qint64, LoteLido> lote;
-                {
-                    std::unique_lock l(m_lock);
-                    m_mudou.wait(l, [this] { return m_parar || m_erro || !m_lidos.empty(); });
-                    if (m_parar || m_erro)
-                        return;
-                    lote = std::move(m_lidos.front());
-                    m_lidos.pop_front();
-                }
-                m_mudou.notify_all();
-                const bool fim = lote.second.linhas.isEmpty();
-                if (!lote.second.chaves.isEmpty())
-                    lote.second.calculados = calculadas.le(lote.second.chaves);
-                {
-                    std::lock_guard l(m_lock);
-                    m_prontos.insert_or_assign(lote.first, std::move(lote.second));
-                }
-                m_mudou.notify_all();
-                if (fim)
-                    return;
-            }
-        } catch (...) {
-            falhou();
-        }
-    }
-
-    mutable std::mutex m_lock;
-    std::condition_variable m_mudou;
-    std::deque<std::pair<qint64, LoteLido>> m_lidos;  // rows read, by number, columns not yet
-    std::map<qint64, LoteLido> m_prontos;              // with their calculated columns
-    qint64 m_numerados = 0;
-    qint64 m_entregues = 0;
-    QStringList m_colunas;
-    std::exception_ptr m_erro;
-    bool m_iniciado = false;
-    bool m_parar = false;
-    std::thread m_linhasThread;
-    std::thread m_calculoThreads[2];
+// The streets and blocks an export has read, shared by the threads that
+// build its batches: each is read once for the whole export (a big city's
+// streets take much of its memory).
+struct Territorio {
+    std::mutex lock;
+    territory::RuasLidas ruas;
+    QHash<ChaveQuadra, QPair<QVariant, QVariant>> quadras;
+    QSet<qint64> areasLidas;
 };
 
-// The search's rows as the export writes them, read forward-only a batch of
-// thousands at a time: each batch gets its calculated columns (one
-// statement), its geocoding and its blocks before its rows are turned into
-// the 54 values, columns found by their place.
-class LinhasExportadas : public files::RowSource {
+// Turns a batch's rows into the 54 values of the table: its calculated
+// columns (one statement), its geocoding and its blocks, read on the
+// connection it is given, columns found by their place.
+class MontaLinhas {
 public:
-    LinhasExportadas(const QSqlDatabase &db, const Visao &v, const QString &select, const QVariantMap &values,
-                     qint64 linhas, QString *atual)
-        : m_db(db), m_visao(v), m_atual(atual), m_linhas(linhas), m_leitor(db, select, values),
-          m_campos(camposExportacao())
+    MontaLinhas(const QSqlDatabase &db, const Visao &v, Territorio &t) : m_db(db), m_visao(v), m_territorio(t)
     {
+        m_calculadas.db = db;
         m_opcoes.table = db::Dialect::of(db).otherTable(db::Dialect::padraoDatabase(), QStringLiteral("LogradouroImovel"));
     }
 
-    QList<files::DbfField> fields() const override { return m_campos; }
-    qint64 count() const override { return m_linhas; }
-    QVariant value(int column) const override { return m_valores.at(column); }
-
-    bool next() override
+    // Fills the batch's values and drops its rows as read.
+    void monta(const QStringList &colunas, LoteLido &lote)
     {
-        checkCancel();
-        if (++m_at >= m_lote.size()) {
-            LoteLido lote = m_leitor.proximo();  // a failed fetch throws db::DbError
-            m_lote = std::move(lote.linhas);
-            m_chaves = std::move(lote.chaves);
-            m_calculados = std::move(lote.calculados);
-            m_at = 0;
-            if (m_lote.isEmpty())
-                return false;
-            preparaLote();
+        if (m_coluna[0] < 0)
+            localizaColunas(colunas);
+        const Calculados calculados = m_calculadas.le(lote.chaves);
+        preparaLote(lote.linhas);
+        lote.valores.reserve(lote.linhas.size());
+        lote.amostras.reserve(lote.linhas.size());
+        for (qsizetype i = 0; i < lote.linhas.size(); ++i) {
+            lote.valores.append(monta(lote.linhas.at(i), i, lote.chaves.at(i), calculados));
+            lote.amostras.append(lote.chaves.at(i).codamostra);
         }
-        monta(m_lote.at(m_at), m_at);
-        return true;
+        lote.linhas.clear();
+        lote.chaves.clear();
+    }
+
+    // The sample a failure of the batch names: its first.
+    static QString primeiraAmostra(const LoteLido &lote)
+    {
+        return lote.chaves.isEmpty() ? QString() : lote.chaves.first().codamostra;
     }
 
 private:
@@ -1116,7 +979,7 @@ private:
         ResultAmostra, ConfAmostra, DtConfAmostra, VorenResultadoFinal, RVoren, TamanhoColeira, Colunas
     };
 
-    void localizaColunas()
+    void localizaColunas(const QStringList &colunas)
     {
         static const char *const nomes[Colunas] = {
             "numinca", "numdistrito", "numproto", "numboletim", "codamostra", "numquart", "nompropri", "codlograd",
@@ -1125,7 +988,7 @@ private:
             "nmauxsan2", "cdauxsan3", "nmauxsan3", "resultamostra", "confamostra", "dtconfamostra",
             "voren_resultado_final", "r_voren", "tamanhocoleira"};
         for (int c = 0; c < Colunas; ++c) {
-            m_coluna[c] = int(m_leitor.colunas().indexOf(QLatin1String(nomes[c])));
+            m_coluna[c] = int(colunas.indexOf(QLatin1String(nomes[c])));
             if (m_coluna[c] < 0)
                 throw files::FileError(QStringLiteral("Coluna %1 ausente da pesquisa.").arg(QLatin1String(nomes[c])));
         }
@@ -1160,25 +1023,24 @@ private:
         return out;
     }
 
-    void preparaLote()
+    void preparaLote(const QList<QVariantList> &linhas)
     {
-        if (m_coluna[0] < 0)
-            localizaColunas();
-        const QVariantList &primeira = m_lote.first();
-        if (m_atual)
-            *m_atual = db::trimmed(de(primeira, CodAmostra));
         QList<QPair<int, int>> enderecos;
-        enderecos.reserve(m_lote.size());
-        QSet<qint64> areas;
-        for (const QVariantList &r : std::as_const(m_lote)) {
+        enderecos.reserve(linhas.size());
+        for (const QVariantList &r : linhas) {
             const QString logr = textoDe(r, CodLograd);
             const QString num = textoDe(r, NumEndProp);
             enderecos.append({logr.toInt(), !logr.isEmpty() && !num.isEmpty() ? num.toInt() : -1});
+        }
+        Territorio &t = m_territorio;
+        std::lock_guard l(t.lock);
+        QSet<qint64> areas;
+        for (const QVariantList &r : linhas) {
             const QVariant area = de(r, NrideAab);
-            if (!area.isNull() && !m_areasLidas.contains(area.toLongLong()))
+            if (!area.isNull() && !t.areasLidas.contains(area.toLongLong()))
                 areas.insert(area.toLongLong());
         }
-        m_xy = territory::pesquisaXY(m_db, enderecos, m_opcoes, &m_ruas);
+        m_xy = territory::pesquisaXY(m_db, enderecos, m_opcoes, &t.ruas);
         // Blocks are read once per coverage area for the whole export.
         const QList<qint64> novas(areas.cbegin(), areas.cend());
         for (qsizetype from = 0; from < novas.size(); from += 300) {
@@ -1190,28 +1052,32 @@ private:
                                   + emLista(QStringLiteral("a"), parte, b));
             q.bind(b).exec();
             while (q.next())
-                m_quadras.insert({q.value(0).toLongLong(), q.value(1).toLongLong(), db::trimmed(q.value(2))},
+                t.quadras.insert({q.value(0).toLongLong(), q.value(1).toLongLong(), db::trimmed(q.value(2))},
                                  {q.value(3), q.value(4)});
         }
         for (qint64 a : novas)
-            m_areasLidas.insert(a);
+            t.areasLidas.insert(a);
+        // Each row's block, that of the sample's own district.
+        m_quadraDaLinha.clear();
+        m_quadraDaLinha.reserve(linhas.size());
+        for (const QVariantList &r : linhas) {
+            const QString quart = textoDe(r, NumQuart);
+            const QString area = textoDe(r, NrideAab);
+            const auto it = quart.isEmpty() || area.isEmpty()
+                ? t.quadras.constEnd()
+                : t.quadras.constFind({de(r, NumDistrito).toLongLong(), area.toLongLong(), formataQuadra(quart)});
+            m_quadraDaLinha.append(it != t.quadras.constEnd() ? *it : QPair<QVariant, QVariant>());
+        }
     }
 
-    void monta(const QVariantList &r, qsizetype at)
+    QVariantList monta(const QVariantList &r, qsizetype at, const ChaveCalculo &chave, const Calculados &calculados)
     {
-        const QString &cod = m_chaves.at(at).codamostra;
-        if (m_atual)
-            *m_atual = cod;
+        const QString &cod = chave.codamostra;
         QString xq, yq, xe, ye, obs;
-        const QString quart = textoDe(r, NumQuart);
-        const QString area = textoDe(r, NrideAab);
-        if (!quart.isEmpty() && !area.isEmpty()) {
-            // The block of the sample's own district.
-            const auto it = m_quadras.constFind({de(r, NumDistrito).toLongLong(), area.toLongLong(), formataQuadra(quart)});
-            if (it != m_quadras.constEnd() && !it->first.isNull()) {
-                xq = texto(it->first);
-                yq = texto(it->second);
-            }
+        const QPair<QVariant, QVariant> &quadra = m_quadraDaLinha.at(at);
+        if (!quadra.first.isNull()) {
+            xq = texto(quadra.first);
+            yq = texto(quadra.second);
         }
         const QString logr = textoDe(r, CodLograd);
         const QString num = textoDe(r, NumEndProp);
@@ -1231,8 +1097,8 @@ private:
         }
 
         static const Calculado nenhum;
-        const auto achado = m_calculados.constFind(chaveAmostra(m_chaves.at(at).numinca, cod));
-        const Calculado &c = achado == m_calculados.constEnd() ? nenhum : *achado;
+        const auto achado = calculados.constFind(chaveAmostra(chave.numinca, cod));
+        const Calculado &c = achado == calculados.constEnd() ? nenhum : *achado;
         const QString resultado = db::trimmed(de(r, ResultAmostra));
         const QString conf = db::trimmed(de(r, ConfAmostra));
         QDate diaConf;
@@ -1241,8 +1107,7 @@ private:
         // Exam results and the printing show only with the final result, as in the grid.
         const bool comFinal = !cod.isEmpty() && !resultadoFinal(m_visao, resultado, conf, diaConf.isValid()).isEmpty();
 
-        QVariantList &v = m_valores;
-        v.clear();
+        QVariantList v;
         v.reserve(54);
         const auto col = [&](Coluna k) { v.append(exportado(de(r, k))); };
         const auto res = [&](Coluna k) { v.append(lib ? exportado(de(r, k)) : QVariant()); };
@@ -1281,26 +1146,251 @@ private:
         res(VorenResultadoFinal);
         res(RVoren);
         col(TamanhoColeira);
+        return v;
     }
 
     QSqlDatabase m_db;
     Visao m_visao;
+    Territorio &m_territorio;
+    ConsultaCalculada m_calculadas;
+    int m_coluna[Colunas] = {-1};
+    Dias m_dias;
+    territory::PesquisaXYOptions m_opcoes;
+    QList<territory::ResultadoPesquisaXY> m_xy;      // the batch's geocoding, by row
+    QList<QPair<QVariant, QVariant>> m_quadraDaLinha;  // the batch's blocks, by row
+};
+
+// Reads the export's batches ahead on threads of their own, each with its
+// private connection: one streams the rows forward-only, three others turn
+// the batches in turn into the table's values (calculated columns, geocoding,
+// blocks), while the caller writes the batch before; the server's work, the
+// building of the values and the writing overlap. The batches come out in
+// the rows' order; a few are held at each step.
+class LeitorLotes {
+public:
+    // Throws db::DbError when the statement fails to start, as a stream does.
+    LeitorLotes(const QSqlDatabase &db, const Visao &v, const QString &select, const QVariantMap &values)
+        : m_visao(v)
+    {
+        const db::ReaderParams params = db::readerParams(db);
+        m_linhasThread = std::thread([this, params, select, values] { leLinhas(params, select, values); });
+        std::unique_lock l(m_lock);
+        m_mudou.wait(l, [this] { return m_iniciado; });
+        if (m_erro) {
+            l.unlock();
+            m_linhasThread.join();
+            std::rethrow_exception(m_erro);
+        }
+        l.unlock();
+        for (std::thread &t : m_montaThreads)
+            t = std::thread([this, params] { monta(params); });
+    }
+
+    ~LeitorLotes()
+    {
+        {
+            std::lock_guard l(m_lock);
+            m_parar = true;
+        }
+        m_mudou.notify_all();
+        if (m_linhasThread.joinable())
+            m_linhasThread.join();
+        for (std::thread &t : m_montaThreads)
+            if (t.joinable())
+                t.join();
+    }
+
+    LeitorLotes(const LeitorLotes &) = delete;
+    LeitorLotes &operator=(const LeitorLotes &) = delete;
+
+    // The next batch; empty at the end. Rethrows the reading's failure.
+    LoteLido proximo()
+    {
+        std::unique_lock l(m_lock);
+        m_mudou.wait(l, [this] { return m_prontos.contains(m_entregues) || m_erro; });
+        const auto proximo = m_prontos.find(m_entregues);
+        if (proximo == m_prontos.end())
+            std::rethrow_exception(m_erro);
+        LoteLido lote = std::move(proximo->second);
+        m_prontos.erase(proximo);
+        ++m_entregues;
+        l.unlock();
+        m_mudou.notify_all();
+        return lote;
+    }
+
+    // The sample of the batch whose building failed, if one did.
+    QString amostraDaFalha() const
+    {
+        std::lock_guard l(m_lock);
+        return m_amostraDaFalha;
+    }
+
+private:
+    static constexpr int kLote = 1000;
+    static constexpr size_t kAdiante = 2;
+
+    void falhou(const QString &amostra = {})
+    {
+        {
+            std::lock_guard l(m_lock);
+            if (!m_erro) {
+                m_erro = std::current_exception();
+                m_amostraDaFalha = amostra;
+            }
+            m_iniciado = true;
+        }
+        m_mudou.notify_all();
+    }
+
+    void leLinhas(const db::ReaderParams &params, const QString &select, const QVariantMap &values)
+    {
+        try {
+            db::RowStream stream(params, select, values);
+            {
+                std::lock_guard l(m_lock);
+                m_iniciado = true;
+            }
+            m_mudou.notify_all();
+            int chave[4] = {-1, -1, -1, -1};
+            for (;;) {
+                {
+                    std::unique_lock l(m_lock);
+                    m_mudou.wait(l, [this] {
+                        return m_parar || m_erro || m_lidos.size() + m_prontos.size() < kAdiante;
+                    });
+                    if (m_parar || m_erro)
+                        return;
+                }
+                LoteLido lote;
+                lote.linhas = stream.nextValues(kLote);  // a failed fetch throws db::DbError
+                const bool fim = lote.linhas.isEmpty();
+                if (!fim && chave[0] < 0) {
+                    std::lock_guard l(m_lock);
+                    m_colunas = stream.columns();
+                    for (int i = 0; i < 4; ++i)
+                        chave[i] = int(m_colunas.indexOf(chavesPesquisa().at(i)));
+                }
+                // A missing key column is the builder's to report.
+                if (!fim && chave[0] >= 0 && chave[1] >= 0 && chave[2] >= 0 && chave[3] >= 0) {
+                    lote.chaves.reserve(lote.linhas.size());
+                    for (const QVariantList &r : std::as_const(lote.linhas))
+                        lote.chaves.append({r.at(chave[0]).toLongLong(), r.at(chave[1]).toLongLong(),
+                                            r.at(chave[2]).toLongLong(), db::trimmed(r.at(chave[3]))});
+                }
+                {
+                    std::lock_guard l(m_lock);
+                    m_lidos.emplace_back(m_numerados++, std::move(lote));
+                    // Each builder ends at its own end mark.
+                    if (fim)
+                        for (size_t i = 1; i < std::size(m_montaThreads); ++i)
+                            m_lidos.emplace_back(m_numerados++, LoteLido{});
+                }
+                m_mudou.notify_all();
+                if (fim)
+                    return;
+            }
+        } catch (...) {
+            falhou();
+        }
+    }
+
+    void monta(const db::ReaderParams &params)
+    {
+        QString amostra;
+        try {
+            db::ReaderConnection conexao(params);
+            MontaLinhas montador(conexao.database(), m_visao, m_territorio);
+            for (;;) {
+                std::pair<qint64, LoteLido> lote;
+                QStringList colunas;
+                {
+                    std::unique_lock l(m_lock);
+                    m_mudou.wait(l, [this] { return m_parar || m_erro || !m_lidos.empty(); });
+                    if (m_parar || m_erro)
+                        return;
+                    lote = std::move(m_lidos.front());
+                    m_lidos.pop_front();
+                    colunas = m_colunas;
+                }
+                m_mudou.notify_all();
+                const bool fim = lote.second.linhas.isEmpty();
+                if (!fim) {
+                    amostra = MontaLinhas::primeiraAmostra(lote.second);
+                    montador.monta(colunas, lote.second);
+                }
+                {
+                    std::lock_guard l(m_lock);
+                    m_prontos.insert_or_assign(lote.first, std::move(lote.second));
+                }
+                m_mudou.notify_all();
+                if (fim)
+                    return;
+            }
+        } catch (...) {
+            falhou(amostra);
+        }
+    }
+
+    mutable std::mutex m_lock;
+    std::condition_variable m_mudou;
+    std::deque<std::pair<qint64, LoteLido>> m_lidos;  // rows read, by number, columns not yet
+    std::map<qint64, LoteLido> m_prontos;              // with their values
+    qint64 m_numerados = 0;
+    qint64 m_entregues = 0;
+    QStringList m_colunas;
+    Visao m_visao;
+    Territorio m_territorio;
+    std::exception_ptr m_erro;
+    QString m_amostraDaFalha;
+    bool m_iniciado = false;
+    bool m_parar = false;
+    std::thread m_linhasThread;
+    std::thread m_montaThreads[3];
+};
+
+// The search's rows as the export writes them, read forward-only a batch of
+// thousands at a time and built into the table's values ahead of the writer.
+class LinhasExportadas : public files::RowSource {
+public:
+    LinhasExportadas(const QSqlDatabase &db, const Visao &v, const QString &select, const QVariantMap &values,
+                     qint64 linhas, QString *atual)
+        : m_atual(atual), m_linhas(linhas), m_leitor(db, v, select, values), m_campos(camposExportacao())
+    {
+    }
+
+    QList<files::DbfField> fields() const override { return m_campos; }
+    qint64 count() const override { return m_linhas; }
+    QVariant value(int column) const override { return m_lote.valores.at(m_at).at(column); }
+
+    bool next() override
+    {
+        checkCancel();
+        if (++m_at >= m_lote.valores.size()) {
+            try {
+                m_lote = m_leitor.proximo();  // a failed fetch throws db::DbError
+            } catch (...) {
+                const QString amostra = m_leitor.amostraDaFalha();
+                if (m_atual && !amostra.isEmpty())
+                    *m_atual = amostra;
+                throw;
+            }
+            m_at = 0;
+            if (m_lote.valores.isEmpty())
+                return false;
+        }
+        if (m_atual)
+            *m_atual = m_lote.amostras.at(m_at);
+        return true;
+    }
+
+private:
     QString *m_atual;
     qint64 m_linhas;
     LeitorLotes m_leitor;
     QList<files::DbfField> m_campos;
-    int m_coluna[Colunas] = {-1};
-    Dias m_dias;
-    QList<QVariantList> m_lote;
+    LoteLido m_lote;
     qsizetype m_at = -1;
-    QList<ChaveCalculo> m_chaves;
-    Calculados m_calculados;
-    QVariantList m_valores;
-    territory::PesquisaXYOptions m_opcoes;
-    QList<territory::ResultadoPesquisaXY> m_xy;
-    territory::RuasLidas m_ruas;  // each street read once for the whole export
-    QHash<ChaveQuadra, QPair<QVariant, QVariant>> m_quadras;
-    QSet<qint64> m_areasLidas;
 };
 
 } // namespace

@@ -400,7 +400,10 @@ QString PagedModel::seek(const QList<OrderColumn> &columns, const QVariantList &
 
 QList<QVariantMap> PagedModel::run(const QString &sql, const QVariantMap &binds, bool reversed) const
 {
-    Query q(m_db, sql);
+    // A page is read once, front to back.
+    Query q(m_db);
+    q.raw().setForwardOnly(true);
+    q.prepare(sql);
     q.bind(m_values).bind(binds).exec();
     QList<QVariantMap> rows = q.rows();
     if (reversed)

@@ -2,7 +2,10 @@
 #include "platform/db/Connection.h"
 #include "volume/VolumeGenerator.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 #include <memory>
 
 namespace murva::bench {
@@ -56,6 +59,20 @@ private:
     bool m_keep = false;
     bool m_released = false;
 };
+
+// What a bare side reads of a statement run: every value of every row.
+// Returns the rows.
+inline int readEveryValue(QSqlQuery &q)
+{
+    const int columns = q.record().count();
+    int n = 0;
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            benchmark::DoNotOptimize(q.value(c));
+        ++n;
+    }
+    return n;
+}
 
 } // namespace murva::bench
 

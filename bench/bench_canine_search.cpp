@@ -143,14 +143,7 @@ private:
         q.raw().setForwardOnly(true);
         q.prepare(sql);
         q.bind(values).exec();
-        const int columns = q.record().count();
-        int n = 0;
-        while (q.next()) {
-            for (int c = 0; c < columns; ++c)
-                benchmark::DoNotOptimize(q.value(c));
-            ++n;
-        }
-        return n;
+        return bench::readEveryValue(q.raw());
     }
 
     QSqlDatabase m_db;

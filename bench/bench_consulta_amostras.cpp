@@ -84,14 +84,7 @@ void BM_ConsultaPorProprietarioSqlPuro(benchmark::State &state)
     for (auto _ : state) {
         db::Query q(db, m.sql + QStringLiteral(" ORDER BY codamostra, numboletim, numdistrito LIMIT 200"));
         q.bind(m.valores).exec();
-        const int colunas = q.record().count();
-        int n = 0;
-        while (q.next()) {
-            for (int c = 0; c < colunas; ++c)
-                benchmark::DoNotOptimize(q.value(c));
-            ++n;
-        }
-        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(bench::readEveryValue(q.raw()));
     }
 }
 BENCHMARK(BM_ConsultaPorProprietarioSqlPuro)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);

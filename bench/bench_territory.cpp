@@ -117,14 +117,7 @@ void BM_BlocksBareSql(benchmark::State &state)
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.exec(QStringLiteral(" select * from qe701008 "));
-        const int columns = q.record().count();
-        int n = 0;
-        while (q.next()) {
-            for (int c = 0; c < columns; ++c)
-                benchmark::DoNotOptimize(q.value(c));
-            ++n;
-        }
-        state.counters["rows"] = n;
+        state.counters["rows"] = bench::readEveryValue(q);
     }
 }
 BENCHMARK(BM_BlocksBareSql)->Unit(benchmark::kMillisecond);

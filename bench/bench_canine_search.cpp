@@ -303,13 +303,18 @@ void BM_SeekIndexWholeSurvey(benchmark::State &state)
     setUp(m, db, p, visao());
     if (state.range(0) == 1)
         m.setSeekQuery({}, {});
+    static const char *const clicked[] = {nullptr, nullptr, "nompropri", "dtcoleta DESC", "nomecao"};
+    if (clicked[state.range(0)])
+        m.setDefaultOrder({QString::fromLatin1(clicked[state.range(0)])});
     m.setSeekIndexFrom(0);
     for (auto _ : state)
         m.buildSeekIndex();
     state.counters["pages"] = double(m.seekIndexSize());
-    state.SetLabel(state.range(0) == 0 ? "keys' statement" : "whole select");
+    static const char *const labels[] = {"keys' statement", "whole select", "title click: owner",
+                                         "title click: collection day, descending", "title click: dog"};
+    state.SetLabel(labels[state.range(0)]);
 }
-BENCHMARK(BM_SeekIndexWholeSurvey)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SeekIndexWholeSurvey)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The process's resident memory now, in MB.
 double residentMb()

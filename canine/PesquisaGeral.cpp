@@ -86,9 +86,10 @@ QString emLista(const QString &prefixo, const QList<QVariant> &valores, QVariant
     return QLatin1Char('(') + nomes.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-QString chaveAmostra(const QVariant &numinca, const QVariant &codamostra)
+// `codamostra` trimmed, as the keys and the statement's rows are read.
+QString chaveAmostra(qint64 numinca, const QString &codamostra)
 {
-    return QString::number(numinca.toLongLong()) + QLatin1Char('|') + db::trimmed(codamostra);
+    return QString::number(numinca) + QLatin1Char('|') + codamostra;
 }
 
 QDate diaConfirmacao(const QVariantMap &row)
@@ -455,14 +456,23 @@ QString sqlColunasCalculadas(const db::Dialect &d)
 // combination of them.
 QString valorChaves(const QList<ChaveCalculo> &chaves)
 {
+    // A page's or batch's keys are few and mostly distinct: sorted, the
+    // repeats stand side by side.
+    const auto menor = [](const ChaveCalculo *a, const ChaveCalculo *b) {
+        return std::tie(a->numinca, a->numdistrito, a->numboletim, a->codamostra)
+               < std::tie(b->numinca, b->numdistrito, b->numboletim, b->codamostra);
+    };
+    std::vector<const ChaveCalculo *> ordem;
+    ordem.reserve(chaves.size());
+    for (const ChaveCalculo &k : chaves)
+        ordem.push_back(&k);
+    std::sort(ordem.begin(), ordem.end(), menor);
     QList<QVariantList> rows;
     rows.reserve(chaves.size());
-    QSet<QString> vistas;
-    for (const ChaveCalculo &k : chaves) {
-        const QString s = QStringLiteral("%1|%2|%3|").arg(k.numinca).arg(k.numdistrito).arg(k.numboletim) + k.codamostra;
-        if (vistas.contains(s))
+    for (size_t i = 0; i < ordem.size(); ++i) {
+        if (i > 0 && !menor(ordem[i - 1], ordem[i]))
             continue;
-        vistas.insert(s);
+        const ChaveCalculo &k = *ordem[i];
         rows.append({k.numinca, k.numdistrito, k.numboletim, k.codamostra});
     }
     return db::Dialect::jsonRowsValue(rows);
@@ -543,6 +553,10 @@ struct ConsultaCalculada {
             const QVariant id = q.value(coluna);
             return id.isNull() ? QVariant() : nomes[tabela].value(id.toLongLong());
         };
+        // The rows come by sample: one look-up for each sample's run of rows.
+        Calculado *atual = nullptr;
+        qint64 incaAtual = -1;
+        QString codAtual;
         while (q.next()) {
             const int tipo = q.value(0).toInt();
             if (tipo == 0) {
@@ -553,7 +567,14 @@ struct ConsultaCalculada {
                     nomes[tabela - 1].insert(q.value(1).toLongLong(), q.value(3));
                 continue;
             }
-            Calculado &c = out[chaveAmostra(q.value(1), q.value(2))];
+            const qint64 inca = q.value(1).toLongLong();
+            const QString cod = db::trimmed(q.value(2));
+            if (!atual || inca != incaAtual || cod != codAtual) {
+                atual = &out[chaveAmostra(inca, cod)];
+                incaAtual = inca;
+                codAtual = cod;
+            }
+            Calculado &c = *atual;
             if (tipo == 1) {
                 if (c.historicos.size() < 3)
                     c.historicos.append({q.value(3), dias(q.value(7))});
@@ -605,16 +626,34 @@ void ColunasCalculadas::preenche(const Visao &v, QList<QVariantMap> &rows)
     const Calculados calculados = d->le(chaves);
 
     static const Calculado nenhum;
+    // The columns' names, numbered as the grid names them, made once.
+    static const struct Nomes {
+        QString historico[3], diaHistorico[3], amostra[2], metodo[2], resultado[2], lote[2], validade[2];
+        Nomes()
+        {
+            for (int n = 0; n < 3; ++n) {
+                const QString s = QString::number(n + 1);
+                historico[n] = QStringLiteral("calnome_ultimo_hist") + s;
+                diaHistorico[n] = QStringLiteral("caldtresult_hist") + s;
+                if (n == 2)
+                    break;
+                amostra[n] = QStringLiteral("calnome_tipo_amostra") + s;
+                metodo[n] = QStringLiteral("calnome_tipo_metodo_exame") + s;
+                resultado[n] = QStringLiteral("calnome_tipo_resultado") + s;
+                lote[n] = QStringLiteral("callote_exame") + s;
+                validade[n] = QStringLiteral("caldt_validade_lote") + s;
+            }
+        }
+    } nomes;
     for (int i = 0; i < rows.size(); ++i) {
         QVariantMap &r = rows[i];
         const QString &cod = chaves.at(i).codamostra;
         const auto achado = calculados.constFind(chaveAmostra(chaves.at(i).numinca, cod));
         const Calculado &c = achado == calculados.constEnd() ? nenhum : *achado;
         for (int n = 0; n < c.historicos.size(); ++n) {
-            const QString s = QString::number(n + 1);
-            r.insert(QStringLiteral("calnome_ultimo_hist") + s, c.historicos.at(n).nome.toString());
+            r.insert(nomes.historico[n], c.historicos.at(n).nome.toString());
             const QDateTime &quando = c.historicos.at(n).quando;
-            r.insert(QStringLiteral("caldtresult_hist") + s, quando.isValid() ? QVariant(quando) : QVariant());
+            r.insert(nomes.diaHistorico[n], quando.isValid() ? QVariant(quando) : QVariant());
         }
         if (cod.isEmpty())
             continue;
@@ -622,12 +661,11 @@ void ColunasCalculadas::preenche(const Visao &v, QList<QVariantMap> &rows)
             const Calculado::Exame &e = c.exames.at(n);
             if (db::trimmed(e.amostra).isEmpty())
                 continue;
-            const QString s = QString::number(n + 1);
-            r.insert(QStringLiteral("calnome_tipo_amostra") + s, e.amostra);
-            r.insert(QStringLiteral("calnome_tipo_metodo_exame") + s, e.metodo);
-            r.insert(QStringLiteral("calnome_tipo_resultado") + s, e.resultado);
-            r.insert(QStringLiteral("callote_exame") + s, e.lote);
-            r.insert(QStringLiteral("caldt_validade_lote") + s, e.validade.isValid() ? QVariant(e.validade) : QVariant());
+            r.insert(nomes.amostra[n], e.amostra);
+            r.insert(nomes.metodo[n], e.metodo);
+            r.insert(nomes.resultado[n], e.resultado);
+            r.insert(nomes.lote[n], e.lote);
+            r.insert(nomes.validade[n], e.validade.isValid() ? QVariant(e.validade) : QVariant());
         }
         const QString resultado = db::trimmed(r.value(QStringLiteral("resultamostra")));
         const QString conf = db::trimmed(r.value(QStringLiteral("confamostra")));

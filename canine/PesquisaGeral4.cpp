@@ -584,9 +584,11 @@ void TfrmPesquisaGeral_4::esperaPaineis()
 
 qint64 TfrmPesquisaGeral_4::totalDeLinhas()
 {
-    if (!m_model->isCounted())
-        esperaPaineis();
-    if (!m_model->isCounted() && m_pesquisa) {
+    // The count alone: a long result's seek index, still being read after a
+    // title click, serves the scroll bar and would hold the window for seconds.
+    if (m_model->totalRows() < 0)
+        m_status->wait();
+    if (m_model->totalRows() < 0 && m_pesquisa) {
         // The figures were stopped: count here.
         m_model->setCounted(int(pesquisaInqueritoCanino(m_db, *m_pesquisa).linhas));
     }

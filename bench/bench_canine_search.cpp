@@ -170,8 +170,8 @@ void settle()
 
 // The click: the statement built, the first page read with its calculated
 // columns. The counts and the collar panels follow off the window's thread
-// (BM_StatusFigures), and then the seek index of a long result
-// (BM_SeekIndexWholeSurvey). The bare side (FirstPageBare) runs in the same
+// (BM_StatusFigures), and the seek index of a long result starts once the
+// window is back to its events, the page drawn (BM_SeekIndexWholeSurvey). The bare side (FirstPageBare) runs in the same
 // iteration, after the click: "bare_ms" is its median, "ratio" the click's
 // median over it.
 void BM_ClickToFirstPage(benchmark::State &state)

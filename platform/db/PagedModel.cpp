@@ -28,6 +28,7 @@ void PagedModel::setQuery(const QSqlDatabase &db, const QString &select, const Q
     m_seekColumns.clear();
     // Known rows of another statement would misplace its pages.
     m_seekJob->cancel();
+    m_seekPending = false;
     m_marks.clear();
     m_seekMarks = 0;
     ++m_seekGeneration;
@@ -121,7 +122,17 @@ void PagedModel::refreshFirstPage()
         ++m_pageQueries;
     }
     endResetModel();
-    startSeekIndex();
+    // The index of a long result is read off the window's thread, started
+    // once the window has had the first page to draw: the page is what the
+    // click waits for.
+    m_seekPending = seekIndexWanted();
+    if (m_seekPending)
+        QMetaObject::invokeMethod(
+            this, [this] {
+                if (m_seekPending)
+                    startSeekIndex();
+            },
+            Qt::QueuedConnection);
 }
 
 void PagedModel::setCounted(int rows, const QVariantMap &countRow)
@@ -535,15 +546,21 @@ QVariant readSeekIndex(const QSqlDatabase &db, const QString &sql, bool stepped,
 }
 } // namespace
 
-void PagedModel::startSeekIndex()
+bool PagedModel::seekIndexWanted() const
 {
-    if (m_keys.isEmpty() || m_select.isEmpty() || m_seekFrom <= 0 || m_seekMarks > 0 || m_seekJob->isRunning())
-        return;
+    if (m_keys.isEmpty() || m_select.isEmpty() || m_seekFrom <= 0 || m_seekMarks > 0)
+        return false;
     // A long result once counted, whether the grid spans it yet or not; and
     // before its count, beside it, any result longer than its first page, so
     // that the index of a long one is in about when its count arrives.
     const int rows = m_counted ? m_rows : m_heldRows;
-    if (rows >= 0 ? rows <= m_seekFrom : !m_more)
+    return rows >= 0 ? rows > m_seekFrom : m_more;
+}
+
+void PagedModel::startSeekIndex()
+{
+    m_seekPending = false;
+    if (!seekIndexWanted() || m_seekJob->isRunning())
         return;
     bool stepped = true;
     const QString sql = seekIndexStatement(stepped);
@@ -559,6 +576,7 @@ void PagedModel::buildSeekIndex()
 {
     if (m_keys.isEmpty() || m_select.isEmpty())
         return;
+    m_seekPending = false;
     m_seekJob->cancel();
     bool stepped = true;
     const QString sql = seekIndexStatement(stepped);
@@ -567,12 +585,14 @@ void PagedModel::buildSeekIndex()
 
 void PagedModel::waitSeekIndex()
 {
+    if (m_seekPending)
+        startSeekIndex();
     m_seekJob->wait();
 }
 
 bool PagedModel::isSeekIndexRunning() const
 {
-    return m_seekJob->isRunning();
+    return m_seekPending || m_seekJob->isRunning();
 }
 
 void PagedModel::takeSeekIndex(const QVariant &result)

@@ -181,6 +181,7 @@ private:
     void applyCount(int rows);
     void applyHeldCount();
     QString seekIndexStatement(bool &stepped) const;
+    bool seekIndexWanted() const;
     void startSeekIndex();
     void takeSeekIndex(const QVariant &result);
 
@@ -212,6 +213,7 @@ private:
     BackgroundQuery *m_seekJob = nullptr;
     quint64 m_seekGeneration = 0;
     int m_seekFrom = 5000;
+    bool m_seekPending = false;  // to start once the window is back to its events
     int m_seekMarks = 0;
     int m_seekStep = 1;
     mutable int m_offsetReads = 0;

@@ -52,7 +52,8 @@ public:
     QString painelColeira(int i) const;  // stbColeira's panel
     // The status figures follow the first page, read off the window's thread,
     // and the grid spans a long result once its seek index is in; this waits
-    // for both (closing, tests).
+    // for both (tests that read the grid whole; printing waits for the count
+    // alone).
     void esperaPaineis();
     bool lendoPaineis() const { return m_status->isRunning(); }
 

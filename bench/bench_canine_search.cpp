@@ -15,6 +15,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Reader.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -105,17 +106,29 @@ canine::FiltrosPesquisa filtro(int i)
     return f;
 }
 
-void setUp(db::PagedModel &m, const QSqlDatabase &db, const canine::PesquisaMontada &p, const canine::Visao &v)
+// The search form's grid: one model and one statement object for the
+// calculated columns, kept from search to search.
+void setUpForm(db::PagedModel &m, const QSqlDatabase &db, const canine::Visao &v)
 {
     m.setPageSize(100);
-    // As the screen does: one statement object for every page.
     m.setPageHook([v, c = std::make_shared<canine::ColunasCalculadas>(db)](QList<QVariantMap> &r) {
         c->preenche(v, r);
     });
+}
+
+// A search set on the form's grid, as its button does.
+void setSearch(db::PagedModel &m, const QSqlDatabase &db, const canine::PesquisaMontada &p)
+{
     m.setQuery(db, p.select, p.values, canine::chavesPesquisa());
     m.setCountQuery(p.contagem);
     m.setSeekQuery(p.chaves, canine::chavesPesquisa());
     m.setDefaultOrder(canine::ordemPadrao());
+}
+
+void setUp(db::PagedModel &m, const QSqlDatabase &db, const canine::PesquisaMontada &p, const canine::Visao &v)
+{
+    setUpForm(m, db, v);
+    setSearch(m, db, p);
 }
 
 // The bare side of the click: the same first page as bare SQL, what the
@@ -168,32 +181,45 @@ void settle()
     QThread::msleep(20);
 }
 
-// The click: the statement built, the first page read with its calculated
-// columns. The counts and the collar panels follow off the window's thread
-// (BM_StatusFigures), and the seek index of a long result starts once the
-// window is back to its events, the page drawn (BM_SeekIndexWholeSurvey). The bare side (FirstPageBare) runs in the same
-// iteration, after the click: "bare_ms" is its median, "ratio" the click's
-// median over it.
+// The click on "Pesquisar": the statement built and set on the form's grid,
+// the first page read with its calculated columns. Second argument 0: a
+// search again on an open form, whose grid keeps its statements from search
+// to search (a new value in a filter keeps the text); 1: the first search of
+// a form just opened, every statement prepared anew (the form's grid is made
+// as the form opens, before the click). The counts and the collar panels follow
+// off the window's thread (BM_StatusFigures), and the seek index of a long
+// result starts once the window is back to its events, the page drawn
+// (BM_SeekIndexWholeSurvey), so it is left out here. The bare side
+// (FirstPageBare) runs in the same iteration, after the click: "bare_ms" is
+// its median, "ratio" the click's median over it.
 void BM_ClickToFirstPage(benchmark::State &state)
 {
     const QSqlDatabase db = database();
     const canine::Visao v = visao();
     const canine::FiltrosPesquisa f = filtro(int(state.range(0)));
+    const bool formaNova = state.range(1) == 1;
     const FirstPageBare bare(db, f);
+    std::unique_ptr<db::PagedModel> form;
     std::vector<double> clicks, bares;
     for (auto _ : state) {
+        if (formaNova || !form) {
+            form = std::make_unique<db::PagedModel>();
+            setUpForm(*form, db, v);
+            form->setSeekIndexFrom(0);
+        }
         settle();
         QElapsedTimer t;
         t.start();
-        auto m = std::make_unique<db::PagedModel>();
         const canine::PesquisaMontada p = canine::montaPesquisa(db, f, 1);
-        setUp(*m, db, p, v);
-        m->refreshFirstPage();
-        benchmark::DoNotOptimize(m->rowValues(0));
+        setSearch(*form, db, p);
+        form->refreshFirstPage();
+        benchmark::DoNotOptimize(form->rowValues(0));
         const double click = double(t.nsecsElapsed()) / 1e6;
         state.SetIterationTime(click / 1e3);
         clicks.push_back(click);
-        m.reset();
+        // Back to the events, as the window is once the page is drawn: the
+        // last search's pages are freed there.
+        QCoreApplication::processEvents();
         settle();
         t.restart();
         benchmark::DoNotOptimize(bare.run());
@@ -202,9 +228,13 @@ void BM_ClickToFirstPage(benchmark::State &state)
     state.counters["click_ms"] = median(clicks);
     state.counters["bare_ms"] = median(bares);
     state.counters["ratio"] = median(bares) > 0 ? median(clicks) / median(bares) : 0;
-    state.SetLabel(kFiltros[state.range(0)]);
+    state.SetLabel(std::string(kFiltros[state.range(0)]) + (formaNova ? ", form just opened" : ""));
 }
-BENCHMARK(BM_ClickToFirstPage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1);
+BENCHMARK(BM_ClickToFirstPage)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(1);
 
 // What follows the page on its own connection: the row count, days and weeks
 // and the six collar panels; the counts' statement bare beside it.

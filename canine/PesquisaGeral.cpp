@@ -517,11 +517,10 @@ QString consultaColunasCalculadas(const db::Dialect &d, const QList<QVariantMap>
 }
 
 namespace {
-// The calculated columns' statement, prepared on first use and read
-// forward-only; the grid's pages and the export's batches run it again.
+// The calculated columns' statement, prepared once and read forward-only;
+// the grid's pages and the export's batches run it again.
 struct ConsultaCalculada {
-    QSqlDatabase db;
-    std::unique_ptr<db::Query> query;  // prepared on first use, read forward-only
+    db::RepeatedQuery query;
     Dias dias;
 
     Calculados le(const QList<ChaveCalculo> &chaves)
@@ -529,23 +528,7 @@ struct ConsultaCalculada {
         Calculados out;
         if (chaves.isEmpty())
             return out;
-        const auto prepara = [this] {
-            query.reset();
-            query = std::make_unique<db::Query>(db);
-            query->raw().setForwardOnly(true);
-            query->prepare(sqlColunasCalculadas(db::Dialect::of(db)));
-        };
-        if (!query)
-            prepara();
-        const QString valor = valorChaves(chaves);
-        try {
-            query->bind(QStringLiteral("amostras"), valor).exec();
-        } catch (const db::DbError &) {
-            // A statement prepared on a session since lost: once more, anew.
-            prepara();
-            query->bind(QStringLiteral("amostras"), valor).exec();
-        }
-        db::Query &q = *query;
+        db::Query &q = query.run(m_sql, {{QStringLiteral("amostras"), valorChaves(chaves)}});
         // Sample types, methods and results by id, then batches by id.
         QHash<qint64, QVariant> nomes[3];
         QHash<qint64, QPair<QVariant, QDateTime>> lotes;
@@ -590,9 +573,18 @@ struct ConsultaCalculada {
                 c.impresso = dias(q.value(7));
             }
         }
-        q.raw().finish();
+        query.finish();
         return out;
     }
+
+    void setDatabase(const QSqlDatabase &db)
+    {
+        m_sql = sqlColunasCalculadas(db::Dialect::of(db));
+        query.setDatabase(db);
+    }
+
+private:
+    QString m_sql;
 };
 
 } // namespace
@@ -601,7 +593,7 @@ struct ColunasCalculadas::Impl : ConsultaCalculada {};
 
 ColunasCalculadas::ColunasCalculadas(const QSqlDatabase &db) : d(std::make_unique<Impl>())
 {
-    d->db = db;
+    d->setDatabase(db);
 }
 
 ColunasCalculadas::~ColunasCalculadas() = default;
@@ -982,7 +974,7 @@ class MontaLinhas {
 public:
     MontaLinhas(const QSqlDatabase &db, const Visao &v, Territorio &t) : m_db(db), m_visao(v), m_territorio(t)
     {
-        m_calculadas.db = db;
+        m_calculadas.setDatabase(db);
         m_opcoes.table = db::Dialect::of(db).otherTable(db::Dialect::padraoDatabase(), QStringLiteral("LogradouroImovel"));
     }
 

@@ -19,6 +19,7 @@ void PagedModel::setQuery(const QSqlDatabase &db, const QString &select, const Q
                           const QStringList &keyColumns)
 {
     m_db = db;
+    m_statement.setDatabase(db);
     m_select = select;
     m_values = values;
     m_keys = keyColumns;
@@ -94,7 +95,16 @@ void PagedModel::refresh()
 
 void PagedModel::forget()
 {
-    m_pages.clear();
+    // The rows of the pages dropped are freed once the window is back to its
+    // events: a search waits for its new page, not for the old pages' memory.
+    // Without an event loop the next drop frees them, so at most one set waits.
+    if (!m_pages.isEmpty()) {
+        const bool posted = !m_released.isEmpty();
+        m_released = std::move(m_pages);
+        m_pages = {};
+        if (!posted)
+            QMetaObject::invokeMethod(this, [this] { m_released = {}; }, Qt::QueuedConnection);
+    }
     m_lastUse.clear();
     m_marks.clear();
     m_seekMarks = 0;
@@ -411,12 +421,13 @@ QString PagedModel::seek(const QList<OrderColumn> &columns, const QVariantList &
 
 QList<QVariantMap> PagedModel::run(const QString &sql, const QVariantMap &binds, bool reversed) const
 {
-    // A page is read once, front to back.
-    Query q(m_db);
-    q.raw().setForwardOnly(true);
-    q.prepare(sql);
-    q.bind(m_values).bind(binds).exec();
-    QList<QVariantMap> rows = q.rows();
+    // A page is read once, front to back. A search run again, or the next
+    // page read from the same side of a known row, reuses its statement.
+    QVariantMap values = m_values;
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        values.insert(it.key(), it.value());
+    QList<QVariantMap> rows = m_statement.run(sql, values).rows();
+    m_statement.finish();
     if (reversed)
         std::reverse(rows.begin(), rows.end());
     return rows;

@@ -14,6 +14,8 @@
 // - the grid spans a long result only once that index is in, so a scroll
 //   bar dragged anywhere seeks; only a model without it skips rows (OFFSET);
 // - it keeps a few dozen pages, the least recently shown going first.
+#include "platform/db/Query.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QMap>
@@ -186,6 +188,7 @@ private:
     void takeSeekIndex(const QVariant &result);
 
     QSqlDatabase m_db;
+    mutable RepeatedQuery m_statement;
     QString m_select;
     QVariantMap m_values;
     QStringList m_keys;
@@ -203,6 +206,7 @@ private:
     int m_pageSize = 200;
     int m_rows = 0;
     mutable QHash<int, QList<QVariantMap>> m_pages;
+    QHash<int, QList<QVariantMap>> m_released;  // dropped, freed once back to the events
     mutable QHash<int, quint64> m_lastUse; // page -> when last shown
     mutable quint64 m_useClock = 0;
     int m_pageCache = 40;

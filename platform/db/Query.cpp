@@ -136,6 +136,44 @@ void execute(const QSqlDatabase &db, const QString &sql, const QVariantMap &valu
     q.bind(values).exec();
 }
 
+void RepeatedQuery::setDatabase(const QSqlDatabase &db)
+{
+    if (db.connectionName() != m_db.connectionName())
+        m_query.reset();
+    m_db = db;
+}
+
+void RepeatedQuery::prepare(const QString &sql)
+{
+    m_query.reset();
+    auto q = std::make_unique<Query>(m_db);
+    q->raw().setForwardOnly(true);
+    q->prepare(sql);
+    m_query = std::move(q);
+}
+
+Query &RepeatedQuery::run(const QString &sql, const QVariantMap &values)
+{
+    const bool reused = m_query && m_query->sql() == sql;
+    if (!reused)
+        prepare(sql);
+    try {
+        m_query->bind(values).exec();
+    } catch (const DbError &) {
+        if (!reused)
+            throw;
+        prepare(sql);
+        m_query->bind(values).exec();
+    }
+    return *m_query;
+}
+
+void RepeatedQuery::finish()
+{
+    if (m_query)
+        m_query->raw().finish();
+}
+
 void executeDirect(const QSqlDatabase &db, const QString &sql)
 {
     if (!db.isOpen())

@@ -7,6 +7,7 @@
 #include <QSqlRecord>
 #include <QVariantMap>
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 
 namespace murva::db {
@@ -71,6 +72,26 @@ private:
     QSqlQuery m_query;
     Dialect m_dialect;
     QString m_sql;
+};
+
+// A statement run again and again with new values (a grid's pages, an
+// export's batches): prepared only when its text changes, read forward-only.
+// A statement prepared on a session since lost is prepared anew, once.
+class RepeatedQuery {
+public:
+    explicit RepeatedQuery(const QSqlDatabase &db = {}) : m_db(db) {}
+    // Another connection drops the statement prepared on the last one.
+    void setDatabase(const QSqlDatabase &db);
+    // Runs `sql` with `values`; the caller reads the rows, then finish()es
+    // (or runs it again). Throws DbError.
+    Query &run(const QString &sql, const QVariantMap &values);
+    void finish();
+
+private:
+    void prepare(const QString &sql);
+
+    QSqlDatabase m_db;
+    std::unique_ptr<Query> m_query;
 };
 
 // A background job (BackgroundQuery) stopped by its owner: thrown by the

@@ -149,6 +149,48 @@ TEST_F(Paged, CountStatementHookAndWalk)
     EXPECT_EQ(seen, 10);
 }
 
+TEST_F(Paged, ASearchRunAgainAndASessionOpenedAnewReadTheRightRowsWithTheirHooksValues)
+{
+    // The grid and its hook keep their statements from search to search; a
+    // statement prepared on a session since closed is prepared again.
+    db::PagedModel m;
+    db::RepeatedQuery grupos(tdb->db());
+    m.setPageHook([&grupos](QList<QVariantMap> &rows) {
+        db::Query &q = grupos.run("SELECT count(*) FROM p WHERE grp = :g AND k <= :max",
+                                  {{"g", rows.first().value("grp")}, {"max", 700}});
+        q.next();
+        const int n = q.value(0).toInt();
+        grupos.finish();
+        for (QVariantMap &r : rows)
+            r.insert("mesmo_grupo", n);
+    });
+    m.setColumns({{"k", "Código"}, {"", "Do grupo", [](const QVariantMap &r) { return r.value("mesmo_grupo"); }}});
+    m.setPageSize(100);
+    const auto search = [&](int from) {
+        m.setQuery(tdb->db(), "SELECT k, grp FROM p WHERE k >= :de", {{"de", from}}, {"k"});
+        m.refreshFirstPage();
+    };
+    search(1);
+    EXPECT_EQ(m.data(m.index(0, 0)).toInt(), 1);
+    EXPECT_EQ(m.data(m.index(0, 1)).toInt(), 100);  // k <= 700 with k % 7 = 1
+    search(8);
+    EXPECT_EQ(m.data(m.index(0, 0)).toInt(), 8);
+    EXPECT_EQ(m.data(m.index(0, 1)).toInt(), 100);
+
+    tdb->connection().close();
+    tdb->db();  // opened again, as the next use of the connection does
+    search(9);
+    EXPECT_EQ(m.data(m.index(0, 0)).toInt(), 9);
+    EXPECT_EQ(m.data(m.index(0, 1)).toInt(), 100);  // k % 7 = 2
+    m.fetchMore({});
+    ASSERT_GE(m.rowCount(), 200);
+    EXPECT_EQ(m.data(m.index(199, 0)).toInt(), 208);
+
+    // A statement that fails on its first run is not run twice: its error.
+    db::RepeatedQuery wrong(tdb->db());
+    EXPECT_THROW(wrong.run("SELECT nada FROM p WHERE k = :k", {{"k", 1}}), db::DbError);
+}
+
 namespace {
 // Ties in the sort column, nulls among them, and a second key column: the
 // pages read by seeking from their neighbours (forwards, backwards from the

@@ -78,7 +78,12 @@ void Connection::setParams(const ConnectionParams &params)
             QStringLiteral("-c default_transaction_isolation=")
                 + optionValue(QLatin1String(levels[qBound(0, params.isolation, 2)])),
             QStringLiteral("-c datestyle=ISO,DMY"),
-            QStringLiteral("-c lock_timeout=%1").arg(qMax(0, params.lockWaitMs))};
+            QStringLiteral("-c lock_timeout=%1").arg(qMax(0, params.lockWaitMs)),
+            // A statement prepared once runs again with other values (a grid's
+            // search, its pages, an export's batches): each run is planned for
+            // its own values, as a prefix of a name needs its index and a
+            // common district does not.
+            QStringLiteral("-c plan_cache_mode=force_custom_plan")};
         if (!params.schema.isEmpty() && isIdentifier(params.schema))
             settings << QStringLiteral("-c search_path=") + params.schema.toLower() + QStringLiteral(",public");
         if (!params.clientHost.isEmpty())

@@ -191,6 +191,30 @@ TEST_F(Paged, ASearchRunAgainAndASessionOpenedAnewReadTheRightRowsWithTheirHooks
     EXPECT_THROW(wrong.run("SELECT nada FROM p WHERE k = :k", {{"k", 1}}), db::DbError);
 }
 
+TEST_F(Paged, AStatementRunAgainIsPlannedForTheValuesOfEachRun)
+{
+    if (!test::onPostgres())
+        GTEST_SKIP() << "the embedded database plans each run of a statement for its values";
+    // A plan kept from earlier runs would serve a rare value as it served a
+    // common one: the server plans every run anew.
+    db::RepeatedQuery q(tdb->db());
+    for (int i = 0; i < 8; ++i) {
+        const int g = i % 7;
+        db::Query &r = q.run("SELECT count(*) FROM p WHERE grp = :g", {{"g", g}});
+        ASSERT_TRUE(r.next());
+        EXPECT_EQ(r.value(0).toInt(), g >= 1 && g <= 5 ? 14286 : 14285);  // 100,000 keys
+        q.finish();
+    }
+    db::Query plans(tdb->db(), "SELECT generic_plans, custom_plans FROM pg_prepared_statements"
+                               " WHERE statement LIKE '%SELECT count(*) FROM p WHERE grp = %'"
+                               " AND statement NOT LIKE '%pg_prepared_statements%'");
+    plans.exec();
+    ASSERT_TRUE(plans.next());
+    EXPECT_EQ(plans.value(0).toInt(), 0);
+    EXPECT_EQ(plans.value(1).toInt(), 8);
+    EXPECT_FALSE(plans.next()) << "prepared once";
+}
+
 namespace {
 // Ties in the sort column, nulls among them, and a second key column: the
 // pages read by seeking from their neighbours (forwards, backwards from the

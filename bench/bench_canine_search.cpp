@@ -111,7 +111,7 @@ canine::FiltrosPesquisa filtro(int i)
 void setUpForm(db::PagedModel &m, const QSqlDatabase &db, const canine::Visao &v)
 {
     m.setPageSize(100);
-    m.setPageHook([v, c = std::make_shared<canine::ColunasCalculadas>(db)](QList<QVariantMap> &r) {
+    m.setPageHook([v, c = std::make_shared<canine::ColunasCalculadas>(db)](QList<db::Row> &r) {
         c->preenche(v, r);
     });
 }

@@ -70,7 +70,7 @@ void BM_ConsultaPorProprietarioPagina(benchmark::State &state)
         modelo.setQuery(db, m.sql, m.valores, {"codamostra", "numboletim", "numdistrito"});
         modelo.setDefaultOrder({"codamostra"});
         int n = 0;
-        modelo.walk([&n](const QVariantMap &) { return ++n < 200; });
+        modelo.walk([&n](const db::Row &) { return ++n < 200; });
         benchmark::DoNotOptimize(n);
     }
 }

@@ -342,7 +342,7 @@ void TfrmAtividadeCampoLeish::montarBoletim()
     m_lista->setColumns({{QStringLiteral("numboletim"), QStringLiteral("Boletim")},
                          {QStringLiteral("catboletim"), QStringLiteral("Categoria")},
                          {QString(), QStringLiteral("Data Coleta"),
-                          [](const QVariantMap &row) { return textoData(row.value(QStringLiteral("dtcoleta"))); }},
+                          [](const db::Row &row) { return textoData(row.value(QStringLiteral("dtcoleta"))); }},
                          {QStringLiteral("numsuperv"), QStringLiteral("Encarregado")},
                          {QStringLiteral("numproto"), QStringLiteral("Protocolo")},
                          {QStringLiteral("codlab"), QStringLiteral("Cód. lab.")}});

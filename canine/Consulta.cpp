@@ -220,7 +220,7 @@ TfrmConsulta::TfrmConsulta(const QSqlDatabase &db, QWidget *parent)
         C{QStringLiteral("numendprop"), QStringLiteral("Número")},
         C{QStringLiteral("nomecao"), QStringLiteral("Nome cão")},
         C{QStringLiteral("numboletim"), QStringLiteral("Boletim")},
-        C{QString(), QStringLiteral("Data coleta"), [](const QVariantMap &r) { return dataTexto(r.value("dtcoleta")); }},
+        C{QString(), QStringLiteral("Data coleta"), [](const db::Row &r) { return dataTexto(r.value("dtcoleta")); }},
         C{QStringLiteral("numproto"), QStringLiteral("Protocolo")},
         C{QStringLiteral("codlab"), QStringLiteral("Cod lab")},
         C{QStringLiteral("resultamostra"), QStringLiteral("Resultado")},

@@ -104,9 +104,9 @@ TfrmPesq_AtividadeCampoLeish::TfrmPesq_AtividadeCampoLeish(const QSqlDatabase &d
     using C = db::PagedModel::Column;
     m_modelo->setColumns({C{QStringLiteral("numboletim"), QStringLiteral("Boletim")},
                           C{QString(), QStringLiteral("Data digitação"),
-                            [](const QVariantMap &r) { return dataHora(r.value(QStringLiteral("dtdigboletim"))); }},
+                            [](const db::Row &r) { return dataHora(r.value(QStringLiteral("dtdigboletim"))); }},
                           C{QString(), QStringLiteral("Data Coleta"),
-                            [](const QVariantMap &r) { return dataHora(r.value(QStringLiteral("dtcoleta"))).left(10); }},
+                            [](const db::Row &r) { return dataHora(r.value(QStringLiteral("dtcoleta"))).left(10); }},
                           C{QStringLiteral("cdauxsandig"), QStringLiteral("Cód. Digitador")},
                           C{QStringLiteral("nomedigitador"), QStringLiteral("Digitador")},
                           C{QStringLiteral("cdauxsan1"), QStringLiteral("Cód.agente1")},

@@ -92,7 +92,9 @@ QString chaveAmostra(qint64 numinca, const QString &codamostra)
     return QString::number(numinca) + QLatin1Char('|') + codamostra;
 }
 
-QDate diaConfirmacao(const QVariantMap &row)
+// A row of a page (db::Row) or one handed out whole (a map).
+template <class Linha>
+QDate diaConfirmacao(const Linha &row)
 {
     return db::toDateTime(row.value(QStringLiteral("dtconfamostra"))).date();
 }
@@ -478,7 +480,8 @@ QString valorChaves(const QList<ChaveCalculo> &chaves)
     return db::Dialect::jsonRowsValue(rows);
 }
 
-ChaveCalculo chaveDe(const QVariantMap &r)
+template <class Linha>
+ChaveCalculo chaveDe(const Linha &r)
 {
     return {r.value(QStringLiteral("numinca")).toLongLong(), r.value(QStringLiteral("numdistrito")).toLongLong(),
             r.value(QStringLiteral("numboletim")).toLongLong(), db::trimmed(r.value(QStringLiteral("codamostra")))};
@@ -598,17 +601,17 @@ ColunasCalculadas::ColunasCalculadas(const QSqlDatabase &db) : d(std::make_uniqu
 
 ColunasCalculadas::~ColunasCalculadas() = default;
 
-void ColunasCalculadas::preenche(const Visao &v, QList<QVariantMap> &rows)
+void ColunasCalculadas::preenche(const Visao &v, QList<db::Row> &rows)
 {
     static const QStringList datas = {QStringLiteral("dtcoleta"), QStringLiteral("dtentrega"),
                                       QStringLiteral("dtconfamostra")};
     QList<ChaveCalculo> chaves;
     chaves.reserve(rows.size());
-    for (QVariantMap &r : rows) {
+    for (db::Row &r : rows) {
         // Dates come back as text from SQLite: the grid shows and compares dates.
         for (const QString &c : datas) {
-            auto it = r.find(c);
-            if (it == r.end())
+            QVariant *it = r.find(c);
+            if (!it)
                 continue;
             const QDateTime dt = d->dias(*it);
             *it = dt.isValid() ? QVariant(dt) : QVariant();
@@ -638,7 +641,7 @@ void ColunasCalculadas::preenche(const Visao &v, QList<QVariantMap> &rows)
         }
     } nomes;
     for (int i = 0; i < rows.size(); ++i) {
-        QVariantMap &r = rows[i];
+        db::Row &r = rows[i];
         const QString &cod = chaves.at(i).codamostra;
         const auto achado = calculados.constFind(chaveAmostra(chaves.at(i).numinca, cod));
         const Calculado &c = achado == calculados.constEnd() ? nenhum : *achado;
@@ -674,17 +677,25 @@ void ColunasCalculadas::preenche(const Visao &v, QList<QVariantMap> &rows)
     }
 }
 
-void calculaColunas(const QSqlDatabase &db, const Visao &v, QList<QVariantMap> &rows)
-{
-    ColunasCalculadas(db).preenche(v, rows);
-}
-
-bool resultadoLiberado(const QVariantMap &row, const Visao &v)
+namespace {
+template <class Linha>
+bool liberadoNaLinha(const Linha &row, const Visao &v)
 {
     return liberado(v, db::trimmed(row.value(QStringLiteral("confamostra"))), diaConfirmacao(row));
 }
+} // namespace
 
-QVariant papelLinha(const QVariantMap &row, int role, const Visao &v)
+bool resultadoLiberado(const QVariantMap &row, const Visao &v)
+{
+    return liberadoNaLinha(row, v);
+}
+
+bool resultadoLiberado(const db::Row &row, const Visao &v)
+{
+    return liberadoNaLinha(row, v);
+}
+
+QVariant papelLinha(const db::Row &row, int role, const Visao &v)
 {
     const bool ok = db::trimmed(row.value(QStringLiteral("confamostra"))) == QLatin1String("OK");
     if (role == Qt::BackgroundRole) {

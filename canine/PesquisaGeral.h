@@ -5,6 +5,7 @@
 // and their audit, the dBase export with geocoding, and the older tools.
 #include "canine/PesquisaHandover.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Row.h"
 #include "platform/files/DbfWriter.h"
 
 #include <QDateTime>
@@ -88,14 +89,12 @@ public:
     ~ColunasCalculadas();
     ColunasCalculadas(const ColunasCalculadas &) = delete;
     ColunasCalculadas &operator=(const ColunasCalculadas &) = delete;
-    void preenche(const Visao &v, QList<QVariantMap> &rows);
+    void preenche(const Visao &v, QList<db::Row> &rows);
 
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
-// The same once.
-void calculaColunas(const QSqlDatabase &db, const Visao &v, QList<QVariantMap> &rows);
 // The one statement that ColunasCalculadas runs for a page of rows (the
 // history, the exams and the latest certificate printing of its samples),
 // with its values.
@@ -105,8 +104,9 @@ QString consultaColunasCalculadas(const db::Dialect &d, const QList<QVariantMap>
 // the confirmation day two days or more behind the server's time, or always
 // for a central user.
 bool resultadoLiberado(const QVariantMap &row, const Visao &v);
+bool resultadoLiberado(const db::Row &row, const Visao &v);
 // Colours and fonts of a row (Qt::ForegroundRole, Qt::FontRole, Qt::BackgroundRole).
-QVariant papelLinha(const QVariantMap &row, int role, const Visao &v);
+QVariant papelLinha(const db::Row &row, int role, const Visao &v);
 inline const char *kCorAmarela = "#ffffe1";
 inline const char *kCorCinza = "#d4d0c8";
 

@@ -301,17 +301,17 @@ TfrmPesquisaGeral_4::TfrmPesquisaGeral_4(QWidget *parent, QSqlDatabase db)
         const QString key = QString::fromLatin1(c.field).toLower();
         if (c.calculada)
             cols << db::PagedModel::Column{QString(), QString::fromUtf8(c.title),
-                                           [key](const QVariantMap &r) { return r.value(key); }};
+                                           [key](const db::Row &r) { return r.value(key); }};
         else
             cols << db::PagedModel::Column{QString::fromLatin1(c.field), QString::fromUtf8(c.title)};
     }
     m_model->setColumns(cols);
     m_model->setPageSize(100);
     // One statement object for every page: prepared once.
-    m_model->setPageHook([this, colunas = std::make_shared<ColunasCalculadas>(m_db)](QList<QVariantMap> &rows) {
+    m_model->setPageHook([this, colunas = std::make_shared<ColunasCalculadas>(m_db)](QList<db::Row> &rows) {
         colunas->preenche(m_visao, rows);
     });
-    m_model->setRoleProvider([this](const QVariantMap &row, int, int role) { return papelLinha(row, role, m_visao); });
+    m_model->setRoleProvider([this](const db::Row &row, int, int role) { return papelLinha(row, role, m_visao); });
     dbgGeral->setModel(m_model);
     dbgGeral->setColumnHidden(27, true);  // the laboratory result; the grid shows the final one
     connect(dbgGeral->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -701,8 +701,8 @@ QList<QVariantMap> TfrmPesquisaGeral_4::todasAsLinhas() const
     QList<QVariantMap> rows;
     if (!m_pesquisa)
         return rows;
-    m_model->walk([&rows](const QVariantMap &r) {
-        rows << r;
+    m_model->walk([&rows](const db::Row &r) {
+        rows << r.toMap();
         return true;
     });
     return rows;

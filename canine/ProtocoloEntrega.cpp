@@ -238,11 +238,11 @@ Tfrmprotocolo::Tfrmprotocolo(const QSqlDatabase &db, QWidget *parent)
     using C = db::PagedModel::Column;
     m_modelo->setColumns({
         C{QStringLiteral("numboletim"), QStringLiteral("Boletim")},
-        C{QString(), QStringLiteral("Coleta"), [](const QVariantMap &r) { return dataTexto(r.value("dtcoleta")); }},
-        C{QString(), QStringLiteral("Entrega"), [](const QVariantMap &r) { return dataTexto(r.value("dtentrega")); }},
+        C{QString(), QStringLiteral("Coleta"), [](const db::Row &r) { return dataTexto(r.value("dtcoleta")); }},
+        C{QString(), QStringLiteral("Entrega"), [](const db::Row &r) { return dataTexto(r.value("dtentrega")); }},
         C{QStringLiteral("tipomat"), QStringLiteral("Tipo")},
     });
-    m_modelo->setRoleProvider([](const QVariantMap &r, int, int role) -> QVariant {
+    m_modelo->setRoleProvider([](const db::Row &r, int, int role) -> QVariant {
         if (role != Qt::BackgroundRole)
             return {};
         const QString t = db::trimmed(r.value("tipomat"));

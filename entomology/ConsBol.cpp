@@ -29,7 +29,7 @@ using Column = db::PagedModel::Column;
 // Dates come back as dates or as ISO text depending on the engine.
 Column dateColumn(const QString &field, const QString &title)
 {
-    return {field, title, [field](const QVariantMap &row) {
+    return {field, title, [field](const db::Row &row) {
                 const QVariant v = row.value(field);
                 return v.isNull() ? QVariant() : QVariant(db::toDateTime(v));
             }};

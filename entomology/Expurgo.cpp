@@ -36,7 +36,7 @@ QString naoRemovido(const QString &numero)
 
 Column dateColumn(const QString &field, const QString &title)
 {
-    return {field, title, [field](const QVariantMap &row) {
+    return {field, title, [field](const db::Row &row) {
                 const QVariant v = row.value(field);
                 return v.isNull() ? QVariant() : QVariant(db::toDateTime(v));
             }};

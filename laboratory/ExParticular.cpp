@@ -260,7 +260,7 @@ TfrmExParticular::TfrmExParticular(QWidget *parent)
     qryPendencias = new db::PagedModel(this);
     auto dataCol = [](const char *field, const char *title) {
         const QString f = S(field);
-        return db::PagedModel::Column{{}, S(title), [f](const QVariantMap &row) -> QVariant {
+        return db::PagedModel::Column{{}, S(title), [f](const db::Row &row) -> QVariant {
                                           return sys::formatDate(db::toDate(row.value(f)));
                                       }};
     };

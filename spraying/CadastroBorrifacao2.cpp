@@ -1060,8 +1060,8 @@ FonteBoletins TfrmCadastroBorrifacao2::fonte()
     FonteBoletins f;
     f.cabecalhos = [this] {
         report::Rows rows;
-        qryBoletim->walk([&](const QVariantMap &r) {
-            rows.append(r);
+        qryBoletim->walk([&](const db::Row &r) {
+            rows.append(r.toMap());
             return true;
         });
         return rows;

@@ -115,7 +115,7 @@ void PagedModel::forget()
 void PagedModel::refreshFirstPage()
 {
     m_marks.clear();
-    QList<QVariantMap> first = m_select.isEmpty() ? QList<QVariantMap>() : fetch(0, m_pageSize + 1);
+    QList<Row> first = m_select.isEmpty() ? QList<Row>() : fetch(0, m_pageSize + 1);
     const QMap<int, QVariantList> marks = m_marks;
     beginResetModel();
     forget();
@@ -226,7 +226,7 @@ void PagedModel::fetchMore(const QModelIndex &parent)
     if (!canFetchMore(parent))
         return;
     const int index = m_rows / m_pageSize;
-    QList<QVariantMap> next = fetch(index, m_pageSize + 1);
+    QList<Row> next = fetch(index, m_pageSize + 1);
     ++m_pageQueries;
     m_more = next.size() > m_pageSize;
     if (m_more)
@@ -251,11 +251,11 @@ bool PagedModel::orderBy(const QString &field, bool descending)
 
 PagedModel::PageHook PagedModel::datesOf(const QStringList &fields)
 {
-    return [fields](QList<QVariantMap> &rows) {
-        for (QVariantMap &r : rows)
+    return [fields](QList<Row> &rows) {
+        for (Row &r : rows)
             for (const QString &f : fields) {
-                auto it = r.find(f.toLower());
-                if (it != r.end() && it->typeId() == QMetaType::QString) {
+                QVariant *it = r.find(f.toLower());
+                if (it && it->typeId() == QMetaType::QString) {
                     const QDateTime dt = toDateTime(*it);
                     if (dt.isValid())
                         *it = dt;
@@ -297,7 +297,7 @@ QString PagedModel::orderBy() const
     return parts.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
 }
 
-const QList<QVariantMap> &PagedModel::page(int index) const
+const QList<Row> &PagedModel::page(int index) const
 {
     auto it = m_pages.constFind(index);
     if (it != m_pages.constEnd()) {
@@ -306,12 +306,12 @@ const QList<QVariantMap> &PagedModel::page(int index) const
     }
     ++m_pageQueries;
     const int rows = m_counted ? qMin(m_pageSize, m_rows - index * m_pageSize) : m_pageSize;
-    QList<QVariantMap> fetched = fetch(index, rows);
+    QList<Row> fetched = fetch(index, rows);
     keepPage(index, std::move(fetched));
     return m_pages[index];
 }
 
-void PagedModel::keepPage(int index, QList<QVariantMap> rows) const
+void PagedModel::keepPage(int index, QList<Row> rows) const
 {
     // Room first, so that the page kept now is never the one let go.
     while (m_pages.size() >= m_pageCache && !m_pages.isEmpty()) {
@@ -419,23 +419,23 @@ QString PagedModel::seek(const QList<OrderColumn> &columns, const QVariantList &
     return terms.isEmpty() ? QStringLiteral("1 = 0") : QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
-QList<QVariantMap> PagedModel::run(const QString &sql, const QVariantMap &binds, bool reversed) const
+QList<Row> PagedModel::run(const QString &sql, const QVariantMap &binds, bool reversed) const
 {
     // A page is read once, front to back. A search run again, or the next
     // page read from the same side of a known row, reuses its statement.
     QVariantMap values = m_values;
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         values.insert(it.key(), it.value());
-    QList<QVariantMap> rows = m_statement.run(sql, values).rows();
+    QList<Row> rows = Row::read(m_statement.run(sql, values).raw());
     m_statement.finish();
     if (reversed)
         std::reverse(rows.begin(), rows.end());
     return rows;
 }
 
-QList<QVariantMap> PagedModel::fetch(int index, int rows) const
+QList<Row> PagedModel::fetch(int index, int rows) const
 {
-    QList<QVariantMap> fetched;
+    QList<Row> fetched;
     if (rows <= 0)
         return fetched;
     const QList<OrderColumn> columns = orderColumns();
@@ -488,7 +488,7 @@ QList<QVariantMap> PagedModel::fetch(int index, int rows) const
         fetched = run(sql, binds, reversed);
     }
     if (!m_keys.isEmpty() && !fetched.isEmpty()) {
-        const auto valuesOf = [&columns](const QVariantMap &row) {
+        const auto valuesOf = [&columns](const Row &row) {
             QVariantList v;
             for (const OrderColumn &c : columns)
                 v << row.value(c.name.toLower());
@@ -499,8 +499,18 @@ QList<QVariantMap> PagedModel::fetch(int index, int rows) const
         m_marks.insert(pageStart, valuesOf(fetched.first()));
         m_marks.insert(pageStart + kept - 1, valuesOf(fetched.at(kept - 1)));
     }
-    if (m_pageHook && !fetched.isEmpty())
-        m_pageHook(fetched);
+    if (m_pageHook && !fetched.isEmpty()) {
+        // The row read beyond a page only tells that more follow: it is
+        // never shown, so its calculated columns are not looked up.
+        if (fetched.size() > m_pageSize) {
+            const QList<Row> beyond = fetched.mid(m_pageSize);
+            fetched.resize(m_pageSize);
+            m_pageHook(fetched);
+            fetched += beyond;
+        } else {
+            m_pageHook(fetched);
+        }
+    }
     return fetched;
 }
 
@@ -621,7 +631,7 @@ void PagedModel::takeSeekIndex(const QVariant &result)
     applyHeldCount();
 }
 
-void PagedModel::walk(const std::function<bool(const QVariantMap &row)> &visit) const
+void PagedModel::walk(const std::function<bool(const Row &row)> &visit) const
 {
     if (m_select.isEmpty())
         return;
@@ -630,30 +640,43 @@ void PagedModel::walk(const std::function<bool(const QVariantMap &row)> &visit) 
     // model's connection meanwhile, and no driver keeps the rows already read.
     RowStream stream(m_db, m_select + orderBy(), m_values);
     for (;;) {
-        QList<QVariantMap> rows = stream.next(m_pageSize);
-        if (rows.isEmpty())
+        QList<QVariantList> values = stream.nextValues(m_pageSize);
+        if (values.isEmpty())
             return;
+        QList<Row> rows = Row::fromValues(stream.columns(), std::move(values));
         if (m_pageHook)
             m_pageHook(rows);
-        for (const QVariantMap &r : rows)
+        for (const Row &r : rows)
             if (!visit(r))
                 return;
     }
 }
 
-QVariantMap PagedModel::rowValues(int row) const
+const Row *PagedModel::rowAt(int row) const
 {
     if (row < 0 || row >= m_rows)
-        return {};
-    const QList<QVariantMap> &p = page(row / m_pageSize);
+        return nullptr;
+    const QList<Row> &p = page(row / m_pageSize);
     const int at = row % m_pageSize;
-    return at < p.size() ? p.at(at) : QVariantMap();
+    return at < p.size() ? &p.at(at) : nullptr;
+}
+
+QVariantMap PagedModel::rowValues(int row) const
+{
+    const Row *r = rowAt(row);
+    return r ? r->toMap() : QVariantMap();
+}
+
+QVariant PagedModel::value(int row, const QString &field) const
+{
+    const Row *r = rowAt(row);
+    return r ? r->value(field.toLower()) : QVariant();
 }
 
 int PagedModel::findFetched(const QVariantMap &key) const
 {
     for (auto it = m_pages.constBegin(); it != m_pages.constEnd(); ++it) {
-        const QList<QVariantMap> &rows = it.value();
+        const QList<Row> &rows = it.value();
         for (int i = 0; i < rows.size(); ++i) {
             bool same = true;
             for (auto k = key.constBegin(); k != key.constEnd() && same; ++k)
@@ -679,7 +702,10 @@ QVariant PagedModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.column() >= m_columns.size())
         return {};
-    const QVariantMap row = rowValues(index.row());
+    // A copy (it shares the page's values): a role provider that reads
+    // another row may let this page go.
+    const Row *found = rowAt(index.row());
+    const Row row = found ? *found : Row();
     const Column &c = m_columns.at(index.column());
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
         const QVariant v = c.calc ? c.calc(row) : row.value(c.field.toLower());

@@ -15,6 +15,7 @@
 //   bar dragged anywhere seeks; only a model without it skips rows (OFFSET);
 // - it keeps a few dozen pages, the least recently shown going first.
 #include "platform/db/Query.h"
+#include "platform/db/Row.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -36,10 +37,10 @@ public:
     struct Column {
         QString field;   // lower-case name in the statement's result; empty for a calculated column
         QString title;   // header text
-        std::function<QVariant(const QVariantMap &row)> calc = {};
+        std::function<QVariant(const Row &row)> calc = {};
     };
     // Extra roles (colours, alignment, check states) for fetched rows.
-    using RoleProvider = std::function<QVariant(const QVariantMap &row, int column, int role)>;
+    using RoleProvider = std::function<QVariant(const Row &row, int column, int role)>;
 
     explicit PagedModel(QObject *parent = nullptr);
 
@@ -80,7 +81,7 @@ public:
     // Runs on every page as it is fetched, before any of its rows is shown:
     // looks up the values of the calculated columns for the page at once
     // (one statement per page, not per row) and stores them in the rows.
-    using PageHook = std::function<void(QList<QVariantMap> &rows)>;
+    using PageHook = std::function<void(QList<Row> &rows)>;
     void setPageHook(PageHook hook) { m_pageHook = std::move(hook); }
     // A page hook that reads these date-time columns as dates (SQLite hands
     // them back as text), so that the grid shows them as dates.
@@ -116,14 +117,14 @@ public:
 
     // Every column of a row, keyed in lower case (fetches its page if needed).
     QVariantMap rowValues(int row) const;
-    QVariant value(int row, const QString &field) const { return rowValues(row).value(field.toLower()); }
+    QVariant value(int row, const QString &field) const;
     // The first row whose key columns equal `key`, among the rows fetched so
     // far or -1; for finding a row after a refresh without reading every page.
     int findFetched(const QVariantMap &key) const;
     // Every row of the result in the grid's order, a page at a time, with the
     // page hook's values, without keeping them (exports, printing). Stops when
     // `visit` returns false. Throws DbError.
-    void walk(const std::function<bool(const QVariantMap &row)> &visit) const;
+    void walk(const std::function<bool(const Row &row)> &visit) const;
     // The whole statement in the grid's order and its values, for a caller
     // that reads every row through a cursor of its own (a file export).
     QString orderedStatement() const { return m_select.isEmpty() ? QString() : m_select + orderBy(); }
@@ -162,11 +163,13 @@ signals:
     void sortRefused(int column);
 
 private:
-    const QList<QVariantMap> &page(int index) const;
-    void keepPage(int index, QList<QVariantMap> rows) const;
+    const QList<Row> &page(int index) const;
+    // The row as kept (its page fetched if needed); null beyond the result.
+    const Row *rowAt(int row) const;
+    void keepPage(int index, QList<Row> rows) const;
     void dropPage(int index) const;
     bool isSeekMark(int row) const;
-    QList<QVariantMap> fetch(int index, int rows) const;
+    QList<Row> fetch(int index, int rows) const;
     QString orderBy() const;
     struct OrderColumn {
         QString name;
@@ -176,7 +179,7 @@ private:
     QString orderClause(const QList<OrderColumn> &columns, bool reversed) const;
     QString seek(const QList<OrderColumn> &columns, const QVariantList &values, bool reversed,
                  QVariantMap &binds) const;
-    QList<QVariantMap> run(const QString &sql, const QVariantMap &binds, bool reversed) const;
+    QList<Row> run(const QString &sql, const QVariantMap &binds, bool reversed) const;
     void forget();
     void reorder();
     bool needsSeekIndex(int rows) const;
@@ -205,8 +208,8 @@ private:
     QVariantMap m_countRow;
     int m_pageSize = 200;
     int m_rows = 0;
-    mutable QHash<int, QList<QVariantMap>> m_pages;
-    QHash<int, QList<QVariantMap>> m_released;  // dropped, freed once back to the events
+    mutable QHash<int, QList<Row>> m_pages;
+    QHash<int, QList<Row>> m_released;  // dropped, freed once back to the events
     mutable QHash<int, quint64> m_lastUse; // page -> when last shown
     mutable quint64 m_useClock = 0;
     int m_pageCache = 40;

@@ -134,18 +134,6 @@ bool RowStream::fetch()
     return true;
 }
 
-QList<QVariantMap> RowStream::next(int rows)
-{
-    QList<QVariantMap> out;
-    while (out.size() < rows && fetch()) {
-        QVariantMap row;
-        for (int i = 0; i < m_names.size(); ++i)
-            row.insert(m_names.at(i), m_query->value(i));
-        out.append(row);
-    }
-    return out;
-}
-
 QList<QVariantList> RowStream::nextValues(int rows)
 {
     QList<QVariantList> out;

@@ -55,11 +55,9 @@ public:
     // on a thread of its own.
     RowStream(const ReaderParams &params, const QString &sql, const QVariantMap &values);
     ~RowStream();
-    // Up to `rows` more rows keyed by lower-case column names; empty at the
-    // end. Throws DbError when a fetch fails half-way.
-    QList<QVariantMap> next(int rows);
-    // The same as values in the statement's column order (columns()), with
-    // no map per row: for long walks that name their columns once.
+    // Up to `rows` more rows, their values in the statement's column order
+    // (columns()); empty at the end. Throws DbError when a fetch fails
+    // half-way.
     QList<QVariantList> nextValues(int rows);
     // The columns' lower-case names; known once a row was read.
     const QStringList &columns() const { return m_names; }

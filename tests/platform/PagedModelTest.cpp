@@ -31,7 +31,7 @@ protected:
     void open(db::PagedModel &m, const QString &where = {}, const QVariantMap &values = {})
     {
         m.setQuery(tdb->db(), "SELECT k, grp, nome FROM p" + where, values, {"k"});
-        m.setColumns({{"k", "Código"}, {"grp", "Grupo"}, {"", "Dobro", [](const QVariantMap &r) { return r.value("k").toInt() * 2; }}});
+        m.setColumns({{"k", "Código"}, {"grp", "Grupo"}, {"", "Dobro", [](const db::Row &r) { return r.value("k").toInt() * 2; }}});
         m.setPageSize(100);
         m.refresh();
     }
@@ -112,12 +112,12 @@ TEST_F(Paged, CountStatementHookAndWalk)
     db::PagedModel m;
     m.setQuery(tdb->db(), "SELECT k, grp FROM p WHERE k <= :max", {{"max", 250}}, {"k"});
     m.setCountQuery("SELECT count(*) AS total, count(DISTINCT grp) AS grupos FROM p WHERE k <= :max");
-    m.setColumns({{"k", "Código"}, {"", "Marca", [](const QVariantMap &r) { return r.value("marca"); }}});
+    m.setColumns({{"k", "Código"}, {"", "Marca", [](const db::Row &r) { return r.value("marca"); }}});
     m.setPageSize(100);
     int hooked = 0;
-    m.setPageHook([&hooked](QList<QVariantMap> &rows) {
+    m.setPageHook([&hooked](QList<db::Row> &rows) {
         ++hooked;
-        for (QVariantMap &r : rows)
+        for (db::Row &r : rows)
             r.insert("marca", r.value("k").toInt() % 2 ? "I" : "P");
     });
     QList<int> refused;
@@ -136,7 +136,7 @@ TEST_F(Paged, CountStatementHookAndWalk)
 
     // The whole result in the grid's order, page by page, with the hook's values.
     QList<int> keys;
-    m.walk([&keys](const QVariantMap &r) {
+    m.walk([&keys](const db::Row &r) {
         EXPECT_FALSE(r.value("marca").toString().isEmpty());
         keys << r.value("k").toInt();
         return true;
@@ -145,8 +145,45 @@ TEST_F(Paged, CountStatementHookAndWalk)
     EXPECT_EQ(keys.first(), 250);
     EXPECT_EQ(keys.last(), 1);
     int seen = 0;
-    m.walk([&seen](const QVariantMap &) { return ++seen < 10; });
+    m.walk([&seen](const db::Row &) { return ++seen < 10; });
     EXPECT_EQ(seen, 10);
+}
+
+TEST_F(Paged, AHookSetsValuesOnSomeRowsOfAPageAndEachRowKeepsOnlyItsOwn)
+{
+    // The rows of a page share their column names: a value a hook gives one
+    // row, or takes from it, is no other row's.
+    db::PagedModel m;
+    m.setQuery(tdb->db(), "SELECT k, grp, nome, k * 10 AS grp FROM p WHERE k <= 5", {}, {"k"});
+    m.setPageSize(100);
+    m.setPageHook([](QList<db::Row> &rows) {
+        rows[1].insert("extra", "só a segunda");
+        rows[2].remove("nome");
+        rows[3].insert("extra", QVariant());
+        if (QVariant *v = rows[4].find("nome"))
+            *v = QString("trocado");
+    });
+    m.setColumns({{"nome", "Nome"}, {"", "Extra", [](const db::Row &r) { return r.value("extra"); }}});
+    m.refresh();
+    ASSERT_EQ(m.rowCount(), 5);
+    // A name given twice in the statement holds its last column.
+    EXPECT_EQ(m.value(0, "GRP").toInt(), 10);
+    EXPECT_EQ(m.rowValues(0), (QVariantMap{{"k", 1}, {"grp", 10}, {"nome", "N1"}}));
+    EXPECT_EQ(m.rowValues(1).value("extra").toString(), "só a segunda");
+    EXPECT_EQ(m.data(m.index(1, 1)).toString(), "só a segunda");
+    for (int r : {0, 2, 3, 4}) {
+        EXPECT_FALSE(m.rowValues(r).contains("extra")) << r;
+        EXPECT_FALSE(m.data(m.index(r, 1)).isValid()) << r;
+    }
+    EXPECT_FALSE(m.rowValues(2).contains("nome"));
+    EXPECT_EQ(m.rowValues(3).value("nome").toString(), "N4");
+    EXPECT_EQ(m.data(m.index(4, 0)).toString(), "trocado");
+    // A NULL read from the statement is a value the row holds.
+    m.setPageHook({});
+    m.setQuery(tdb->db(), "SELECT k, NULL AS nada FROM p WHERE k <= 2", {}, {"k"});
+    m.refresh();
+    EXPECT_TRUE(m.rowValues(0).contains("nada"));
+    EXPECT_TRUE(m.rowValues(0).value("nada").isNull());
 }
 
 TEST_F(Paged, ASearchRunAgainAndASessionOpenedAnewReadTheRightRowsWithTheirHooksValues)
@@ -155,16 +192,16 @@ TEST_F(Paged, ASearchRunAgainAndASessionOpenedAnewReadTheRightRowsWithTheirHooks
     // statement prepared on a session since closed is prepared again.
     db::PagedModel m;
     db::RepeatedQuery grupos(tdb->db());
-    m.setPageHook([&grupos](QList<QVariantMap> &rows) {
+    m.setPageHook([&grupos](QList<db::Row> &rows) {
         db::Query &q = grupos.run("SELECT count(*) FROM p WHERE grp = :g AND k <= :max",
                                   {{"g", rows.first().value("grp")}, {"max", 700}});
         q.next();
         const int n = q.value(0).toInt();
         grupos.finish();
-        for (QVariantMap &r : rows)
+        for (db::Row &r : rows)
             r.insert("mesmo_grupo", n);
     });
-    m.setColumns({{"k", "Código"}, {"", "Do grupo", [](const QVariantMap &r) { return r.value("mesmo_grupo"); }}});
+    m.setColumns({{"k", "Código"}, {"", "Do grupo", [](const db::Row &r) { return r.value("mesmo_grupo"); }}});
     m.setPageSize(100);
     const auto search = [&](int from) {
         m.setQuery(tdb->db(), "SELECT k, grp FROM p WHERE k >= :de", {{"de", from}}, {"k"});
@@ -554,7 +591,7 @@ TEST_F(Keyset, BackgroundWorkDeliversOnItsOwnConnectionAndCanBeStopped)
     // A forward-only stream on its own connection, batch by batch.
     db::RowStream stream(tdb->db(), "SELECT a, b FROM ks WHERE a = :a ORDER BY b", {{"a", 3}});
     int n = 0;
-    for (QList<QVariantMap> rows = stream.next(7); !rows.isEmpty(); rows = stream.next(7))
+    for (QList<QVariantList> rows = stream.nextValues(7); !rows.isEmpty(); rows = stream.nextValues(7))
         n += int(rows.size());
     EXPECT_EQ(n, db::scalar(tdb->db(), "SELECT count(*) FROM ks WHERE a = 3").toInt());
 }

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <sqlite3.h>
 
 namespace murva::db {
 
@@ -97,6 +98,14 @@ bool Connection::open()
 {
     if (!m_configured)
         setParams(m_params);
+    if (m_params.engine == Engine::Sqlite) {
+        // The engine counts every block it takes and gives back under one
+        // lock for the whole process: an export's reading thread and its
+        // builders would queue on it for every value. Set before the first
+        // database opens; later it is refused and changes nothing.
+        static const int semContagem = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        Q_UNUSED(semContagem);
+    }
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
     if (db.isOpen())
         return true;

@@ -1002,7 +1002,6 @@ public:
             lote.valores.append(monta(lote.linhas.at(i), i, lote.chaves.at(i), calculados));
             lote.amostras.append(lote.chaves.at(i).codamostra);
         }
-        lote.linhas.clear();
         lote.chaves.clear();
     }
 
@@ -1245,9 +1244,12 @@ public:
     LeitorLotes &operator=(const LeitorLotes &) = delete;
 
     // The next batch; empty at the end. Rethrows the reading's failure.
-    LoteLido proximo()
+    // `escrito`, the batch written, goes back to be freed where its rows were read.
+    LoteLido proximo(LoteLido &&escrito)
     {
         std::unique_lock l(m_lock);
+        if (!escrito.valores.isEmpty())
+            m_gastos.push_back(std::move(escrito.valores));
         m_mudou.wait(l, [this] { return m_prontos.contains(m_entregues) || m_erro; });
         const auto proximo = m_prontos.find(m_entregues);
         if (proximo == m_prontos.end())
@@ -1295,6 +1297,7 @@ private:
             m_mudou.notify_all();
             int chave[4] = {-1, -1, -1, -1};
             for (;;) {
+                std::vector<QList<QVariantList>> gastos;
                 {
                     std::unique_lock l(m_lock);
                     m_mudou.wait(l, [this] {
@@ -1302,7 +1305,13 @@ private:
                     });
                     if (m_parar || m_erro)
                         return;
+                    gastos.swap(m_gastos);
                 }
+                // The values read here are freed here. Freed by the threads
+                // that build and write the batches, they would pile up in this
+                // thread's part of the allocator, under its lock, and every
+                // value read after would pay for sorting them.
+                gastos.clear();
                 LoteLido lote;
                 lote.linhas = stream.nextValues(kLote);  // a failed fetch throws db::DbError
                 const bool fim = lote.linhas.isEmpty();
@@ -1356,13 +1365,17 @@ private:
                 }
                 m_mudou.notify_all();
                 const bool fim = lote.second.linhas.isEmpty();
+                QList<QVariantList> lidas;
                 if (!fim) {
                     amostra = MontaLinhas::primeiraAmostra(lote.second);
                     montador.monta(colunas, lote.second);
+                    lidas.swap(lote.second.linhas);
                 }
                 {
                     std::lock_guard l(m_lock);
                     m_prontos.insert_or_assign(lote.first, std::move(lote.second));
+                    if (!lidas.isEmpty())
+                        m_gastos.push_back(std::move(lidas));
                 }
                 m_mudou.notify_all();
                 if (fim)
@@ -1377,6 +1390,7 @@ private:
     std::condition_variable m_mudou;
     std::deque<std::pair<qint64, LoteLido>> m_lidos;  // rows read, by number, columns not yet
     std::map<qint64, LoteLido> m_prontos;              // with their values
+    std::vector<QList<QVariantList>> m_gastos;         // rows built and values written: freed by the reading thread
     qint64 m_numerados = 0;
     qint64 m_entregues = 0;
     QStringList m_colunas;
@@ -1409,7 +1423,7 @@ public:
         checkCancel();
         if (++m_at >= m_lote.valores.size()) {
             try {
-                m_lote = m_leitor.proximo();  // a failed fetch throws db::DbError
+                m_lote = m_leitor.proximo(std::move(m_lote));  // a failed fetch throws db::DbError
             } catch (...) {
                 const QString amostra = m_leitor.amostraDaFalha();
                 if (m_atual && !amostra.isEmpty())

@@ -53,20 +53,12 @@ QVariantMap Row::toMap() const
     return out;
 }
 
-Row Row::fromMap(const QVariantMap &map)
-{
-    Row r;
-    for (auto it = map.cbegin(); it != map.cend(); ++it)
-        r.insert(it.key(), it.value());
-    return r;
-}
-
-QList<Row> Row::read(QSqlQuery &query, qsizetype max)
+QList<Row> Row::read(QSqlQuery &query)
 {
     QList<Row> out;
     QExplicitlySharedDataPointer<Names> names;
     int columns = 0;
-    while ((max < 0 || out.size() < max) && query.next()) {
+    while (query.next()) {
         if (!names) {
             names = new Names;
             const QSqlRecord rec = query.record();

@@ -25,11 +25,6 @@ public:
         const int i = indexOf(name);
         return i >= 0 && i < m_values.size() ? m_values.at(i) : QVariant();
     }
-    bool contains(const QString &name) const
-    {
-        const int i = indexOf(name);
-        return i >= 0 && i < m_values.size() && m_values.at(i).isValid();
-    }
     // The value held under `name`, to change it in place; null when none.
     QVariant *find(const QString &name);
     // Sets a column, adding its name when new. The rows read together share
@@ -37,15 +32,13 @@ public:
     // those that never set it.
     void insert(const QString &name, const QVariant &value);
     void remove(const QString &name);
-    bool isEmpty() const { return m_values.isEmpty(); }
 
     // The row as a map keyed by the lower-case names.
     QVariantMap toMap() const;
-    static Row fromMap(const QVariantMap &map);
 
-    // The remaining rows of an executed statement (at most `max` when given),
-    // sharing their names, lower-cased.
-    static QList<Row> read(QSqlQuery &query, qsizetype max = -1);
+    // The remaining rows of an executed statement, sharing their names,
+    // lower-cased.
+    static QList<Row> read(QSqlQuery &query);
     // Rows of values in the order of `names` (lower case), sharing them.
     static QList<Row> fromValues(const QStringList &names, QList<QVariantList> values);
 

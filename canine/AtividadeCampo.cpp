@@ -2,7 +2,7 @@
 
 #include "canine/AmostrasBoletim.h"
 #include "canine/ColeiraUso.h"
-#include "platform/db/Columns.h"
+#include "platform/db/Refusals.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Insert.h"
 #include "platform/db/Keys.h"

@@ -254,27 +254,31 @@ void TfrmCensitarioColeira::Gravar()
     }
     storeFields();
     const bool novo = dataset()->state() == shell::CachedDataset::Insert;
+    const int numinca = shell::ctx::numinca();
+    qint64 numero = 0;
     try {
         db::save(m_db, [&] {
-            if (novo) {
-                dataset()->setValue(QStringLiteral("NumInca"), shell::ctx::numinca());
-                dataset()->setValue(QStringLiteral("NumDistrito"), distrito);
-                // Numbered within the district and the survey.
-                db::insertWithNextKey(m_db, m_v.tabela, m_v.colunaNumero, QStringLiteral("numdistrito = :d AND numinca = :i"),
-                                      {{QStringLiteral("d"), distrito}, {QStringLiteral("i"), shell::ctx::numinca()}},
-                                      [&](qint64 key) {
-                                          dataset()->setValue(m_v.colunaNumero, key);
-                                          dataset()->applyPending(m_db);
-                                      });
-            } else {
+            if (!novo) {
                 dataset()->applyPending(m_db);
+                return;
             }
+            // Numbered within the district and the survey.
+            numero = db::insertWithNextKey(
+                m_db, m_v.tabela, m_v.colunaNumero, QStringLiteral("numdistrito = :d AND numinca = :i"),
+                {{QStringLiteral("d"), distrito}, {QStringLiteral("i"), numinca}}, [&](qint64 key) {
+                    dataset()->applyPending(m_db, {{QStringLiteral("NumInca"), numinca},
+                                                   {QStringLiteral("NumDistrito"), distrito},
+                                                   {m_v.colunaNumero, key}});
+                });
         });
     } catch (const db::DbError &e) {
-        if (novo)
-            dataset()->setValue(m_v.colunaNumero, QVariant());
         ui::showDbError(e, this, QStringLiteral("Erro ao tentar gravar."), ui::Kind::Information);
         return;
+    }
+    if (novo) {
+        dataset()->setValue(QStringLiteral("NumInca"), numinca);
+        dataset()->setValue(QStringLiteral("NumDistrito"), distrito);
+        dataset()->setValue(m_v.colunaNumero, numero);
     }
     dataset()->commitPending();
     loadFields();

@@ -1,7 +1,7 @@
 #include "laboratory/GravaResultado.h"
 
 #include "laboratory/LabRules.h"
-#include "platform/db/Columns.h"
+#include "platform/db/Refusals.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
 

@@ -1,6 +1,7 @@
 #include "laboratory/ResultadoKRve.h"
 
 #include "platform/db/Columns.h"
+#include "platform/db/Refusals.h"
 #include "platform/db/Query.h"
 #include "platform/system/TypedDate.h"
 #include "platform/ui/DateCheck.h"

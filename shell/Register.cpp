@@ -257,13 +257,17 @@ void CachedDataset::cancel()
     emit currentChanged();
 }
 
-void CachedDataset::applyPending(const QSqlDatabase &db)
+void CachedDataset::applyPending(const QSqlDatabase &db, const QVariantMap &with)
 {
     if (!isEditing())
         return;
+    QVariantMap given;
+    for (auto it = with.cbegin(); it != with.cend(); ++it)
+        given.insert(lower(it.key()), it.value());
     // An empty text is written as null.
-    const auto valueOf = [this](const QString &column) {
-        const QVariant v = m_buffer.value(lower(column));
+    const auto valueOf = [&](const QString &column) {
+        const QString name = lower(column);
+        const QVariant v = given.contains(name) ? given.value(name) : m_buffer.value(name);
         return v.typeId() == QMetaType::QString && v.toString().isEmpty() ? QVariant() : v;
     };
     if (m_state == Insert) {

@@ -98,8 +98,10 @@ public:
     void cancel(); // drops the buffer
 
     // Writes the buffer (insert or update); throws DbError. Run it inside a
-    // transaction of the caller.
-    void applyPending(const QSqlDatabase &db);
+    // transaction of the caller. `with` gives columns written in place of the
+    // buffer's (a key numbered inside the save) without touching the buffer,
+    // so that a save run again or rolled back leaves the form as it was.
+    void applyPending(const QSqlDatabase &db, const QVariantMap &with = {});
     // After the commit: the buffer becomes the row, back to browse.
     void commitPending();
 

@@ -1,5 +1,5 @@
 #include "platform/db/Query.h"
-#include "platform/db/Columns.h"
+#include "platform/db/Refusals.h"
 #include "platform/db/Failure.h"
 
 #include <algorithm>

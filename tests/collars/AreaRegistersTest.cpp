@@ -1,6 +1,7 @@
 // The census-plus-collar and collar-exchange registers.
 #include "collars/CensitarioColeira.h"
 #include "tests/collars/Fixture.h"
+#include "tests/support/FailWrites.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -122,3 +123,26 @@ TEST_F(AreaRegisters, OnlyTheFormsOwnBulletinCategoryBlocksADelete)
 }
 
 } // namespace
+
+// A save that fails leaves the form as the user left it: no number, survey
+// or district put into the new record, so that saving again numbers it anew.
+TEST_F(AreaRegisters, AFailedSaveLeavesTheNewRecordAsTypedAndTheNextSaveNumbersIt)
+{
+    gNridedis = "0";
+    TfrmCensitarioColeira f(nullptr, db());
+    const QString falha = test::failWrites(db(), "censitario_coleira", "INSERT");
+    cadastrar(f, "AREA 1", "3000");
+    EXPECT_TRUE(dialogs.last().endsWith(test::failureText())) << dialogs.last().toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM censitario_coleira").toInt(), 0);
+    ASSERT_TRUE(f.dataset()->isEditing());
+    EXPECT_TRUE(f.dataset()->value("Id_censitario_coleira").isNull());
+    EXPECT_TRUE(f.dataset()->value("NumInca").isNull());
+    EXPECT_EQ(f.dbeNome->text(), "AREA 1");
+
+    test::stopFailing(db(), "censitario_coleira", falha);
+    f.trigger("&Gravar");
+    EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso!");
+    EXPECT_EQ(scalar("SELECT Id_censitario_coleira FROM censitario_coleira WHERE Nome = 'AREA 1'").toInt(), 1);
+    EXPECT_EQ(f.dataset()->value("Id_censitario_coleira").toInt(), 1);
+    EXPECT_EQ(f.dataset()->value("NumInca").toInt(), 7);
+}

@@ -1,10 +1,13 @@
 #include "platform/db/Columns.h"
+#include "platform/db/Refusals.h"
 #include "platform/db/Failure.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/Fold.h"
+#include "platform/db/Save.h"
+#include "tests/support/ValueRefusal.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -354,4 +357,74 @@ TEST_F(Db, TextLongerThanItsColumnIsRefusedOnBothEngines)
     db::execute(db(), "UPDATE curta SET n = 5 WHERE c = :c", {{"c", longo}});
     EXPECT_EQ(db::scalar(db(), "SELECT c FROM curta WHERE k = 1").toString(), "123456");
     EXPECT_EQ(db::scalar(db(), "SELECT count(*) FROM curta").toInt(), 2);
+}
+
+// What the server refuses, the embedded database refuses before any
+// statement, in the same words: each row runs through the same save on
+// whichever engine the tests run on.
+TEST_F(Db, BothEnginesRefuseTheSameValuesInTheSameWords)
+{
+    db::runSchema(db(), "CREATE TABLE IF NOT EXISTS tipos (k INTEGER NOT NULL PRIMARY KEY, pequeno SMALLINT, "
+                        "inteiro INTEGER, valor NUMERIC(12,2), medida DOUBLE PRECISION, dia TIMESTAMP, sigla VARCHAR(3));");
+    struct Case {
+        const char *what;
+        const char *column;
+        QVariant value;
+        QString refusal; // "(gravado)" when it is written
+    };
+    const QString gravado = "(gravado)";
+    const QList<Case> cases{
+        {"integer bound as a number past its range", "inteiro", qlonglong(99999999999), "O campo \"inteiro\" aceita valores de -2.147.483.648 a 2.147.483.647."},
+        {"integer typed as text past its range", "inteiro", "99999999999", "O campo \"inteiro\" aceita valores de -2.147.483.648 a 2.147.483.647."},
+        {"integer below its range", "inteiro", qlonglong(-2147483649LL), "O campo \"inteiro\" aceita valores de -2.147.483.648 a 2.147.483.647."},
+        {"integer at its top", "inteiro", 2147483647, gravado},
+        {"integer at its bottom as text", "inteiro", " -2147483648 ", gravado},
+        {"a fraction into an integer", "inteiro", 1.5, "O campo \"inteiro\" aceita somente números inteiros."},
+        {"a fraction typed into an integer", "inteiro", "1,5", "O campo \"inteiro\" aceita somente números."},
+        {"a decimal point typed into an integer", "inteiro", "2.5", "O campo \"inteiro\" aceita somente números inteiros."},
+        {"a whole double into an integer", "inteiro", 3.0, gravado},
+        {"words into an integer", "inteiro", "doze", "O campo \"inteiro\" aceita somente números."},
+        {"smallint past its range", "pequeno", 40000, "O campo \"pequeno\" aceita valores de -32.768 a 32.767."},
+        {"smallint at its top", "pequeno", 32767, gravado},
+        {"numeric past its digits", "valor", 1e10, "O campo \"valor\" aceita valores de -9.999.999.999,99 a 9.999.999.999,99."},
+        {"numeric at its top", "valor", 9999999999.99, gravado},
+        {"numeric as text past its digits", "valor", "12345678901", "O campo \"valor\" aceita valores de -9.999.999.999,99 a 9.999.999.999,99."},
+        {"words into a double", "medida", "alto", "O campo \"medida\" aceita somente números."},
+        {"a word for a day", "dia", QString("amanhã"), "Data invalida!"},
+        {"a day typed the Brazilian way", "dia", "31/12/2026", "Data invalida!"},
+        {"a day that does not exist", "dia", "2026-02-31", "Data invalida!"},
+        {"a day as stored", "dia", "2026-02-28", gravado},
+        {"a day and time as stored", "dia", "2026-02-28 13:45:10", gravado},
+        {"a date", "dia", QDate(2026, 2, 28), gravado},
+        {"text over its length", "sigla", "AVENIDA", "O campo \"sigla\" aceita no máximo 3 caracteres."},
+        {"text at its length", "sigla", "AV ", gravado},
+    };
+    int k = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ++k;
+        const QString sql = QString("INSERT INTO tipos (k, %1) VALUES (:k, :v)").arg(c.column);
+        QString got = gravado;
+        try {
+            db::save(db(), [&] { db::execute(db(), sql, {{"k", k}, {"v", c.value}}); });
+        } catch (const db::ValueRefused &e) {
+            got = e.message();
+        }
+        EXPECT_EQ(got, c.refusal);
+        EXPECT_EQ(db::scalar(db(), "SELECT count(*) FROM tipos WHERE k = :k", {{"k", k}}).toInt(), got == gravado ? 1 : 0);
+    }
+    // An update is held to the same rules as an insert.
+    EXPECT_THROW(db::execute(db(), "UPDATE tipos SET inteiro = :v WHERE k = 4", {{"v", qlonglong(1) << 40}}),
+                 db::ValueRefused);
+    // The program's own tables are known from their schema: a bulletin
+    // number past an integer, a typing date given as a word.
+    tdb->createSchema();
+    EXPECT_EQ(test::valueRefusal([&] {
+                  db::execute(db(), "UPDATE qe701041 SET numboletim = :n WHERE numboletim = 0", {{"n", "99999999999"}});
+              }),
+              "O campo \"numboletim\" aceita valores de -2.147.483.648 a 2.147.483.647.");
+    EXPECT_EQ(test::valueRefusal([&] {
+                  db::execute(db(), "UPDATE exame SET Dtresultamostra = :d WHERE 1 = 0", {{"d", QString("amanhã")}});
+              }),
+              "Data invalida!");
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/db/Columns.h"
+#include "platform/db/Refusals.h"
 
 #include <QString>
 #include <functional>

@@ -566,6 +566,7 @@ TfrmInformaCodgo::TfrmInformaCodgo(QWidget *parent) : QDialog(parent)
     layout->addWidget(lblCodigo);
     layout->addWidget(btnDetalhes, 0, Qt::AlignRight);
     layout->addWidget(memDescricao, 1);
+    layout->addStretch(); // collapsed, the lines keep to the top
     connect(btnDetalhes, &QPushButton::clicked, this, &TfrmInformaCodgo::Detalhes);
     resize(420, 170);
 }

@@ -24,6 +24,19 @@ protected:
         form.dbeNome->setText("UNIDADE");
         form.Gravar();
     }
+    // A new focus typed on street 10, block 45 of area 11.
+    static void novoFoco(TfrmRaio &form, const QString &numero)
+    {
+        form.Novo();
+        form.dbeAreaAbrangencia->setText("11");
+        form.dbeQuadra->setText("45");
+        form.quadraSaida();
+        form.dblTipoLogr->setCurrentIndex(0);
+        form.dbeCodLograd->setText("10");
+        form.dbeLogradouro->setText("DAS FLORES");
+        form.dbeBairro->setText("CENTRO");
+        form.dbeNumero->setText(numero);
+    }
 };
 } // namespace
 
@@ -69,17 +82,7 @@ TEST_F(SurveyRegisters, AFocusTakesItsCoordinatesFromTheAddressDatabase)
     form.show();
     EXPECT_EQ(form.dblDescricaoArea->count(), 1) << "the district's own areas";
 
-    const auto fill = [&](const QString &numero) {
-        form.Novo();
-        form.dbeAreaAbrangencia->setText("11");
-        form.dbeQuadra->setText("45");
-        form.quadraSaida();
-        form.dblTipoLogr->setCurrentIndex(0);
-        form.dbeCodLograd->setText("10");
-        form.dbeLogradouro->setText("DAS FLORES");
-        form.dbeBairro->setText("CENTRO");
-        form.dbeNumero->setText(numero);
-    };
+    const auto fill = [&](const QString &numero) { novoFoco(form, numero); };
     fill("100");
     EXPECT_EQ(form.dbeQuadra->text(), "00045");
     EXPECT_TRUE(dialogs->texts().isEmpty()) << "a registered block asks nothing";
@@ -158,15 +161,7 @@ TEST_F(SurveyRegisters, AFocusKeepsItsOwnHousesCoordinatesAndThePostalCodesDigit
     for (int i = 0; i < casos.size(); ++i) {
         const Caso &c = casos.at(i);
         SCOPED_TRACE(c.numero);
-        form.Novo();
-        form.dbeAreaAbrangencia->setText("11");
-        form.dbeQuadra->setText("45");
-        form.quadraSaida();
-        form.dblTipoLogr->setCurrentIndex(0);
-        form.dbeCodLograd->setText("10");
-        form.dbeLogradouro->setText("DAS FLORES");
-        form.dbeBairro->setText("CENTRO");
-        form.dbeNumero->setText(c.numero);
+        novoFoco(form, c.numero);
         form.dbeCEP->setText(c.cep);
         QList<QPair<int, bool>> alturas; // height, details shown
         onModal([&](QDialog &d) {

@@ -141,6 +141,8 @@ TfrmDistritoProtocolo2::TfrmDistritoProtocolo2(const QSqlDatabase &db, QWidget *
     layout->addLayout(centro, 1);
     layout->addLayout(botoes);
     resize(1000, 620);
+    // Enter from the last filter reaches "&Pesquisar".
+    QWidget::setTabOrder(edtAmostra, btnPesquisar);
     ui::EnterAsTab::install(this);
 
     connect(btnPesquisar, &QPushButton::clicked, this, &TfrmDistritoProtocolo2::Pesquisar);

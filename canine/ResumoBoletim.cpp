@@ -53,7 +53,7 @@ TfrmResumoBoletim::TfrmResumoBoletim(const QString &numboletim, const QSqlDataba
     : QDialog(parent), m_db(db.isValid() ? db : shell::shellDb())
 {
     setObjectName(QStringLiteral("frmResumoBoletim"));
-    setWindowTitle(QStringLiteral("Resumo do Boletim"));
+    setWindowTitle(QStringLiteral("Resumo - ULQE7019"));
     edtBoletim = campo(this, "edtBoletim");
     edtProtocolo = campo(this, "edtProtocolo");
     edtDataProtocolo = campo(this, "edtDataProtocolo");

@@ -273,7 +273,8 @@ TfrmSequencias::TfrmSequencias(const QSqlDatabase &db, QWidget *parent)
     connect(dblInquerito, &QComboBox::activated, this, [this] { AnteriorSaida(); });
 
     for (QWidget *w : std::initializer_list<QWidget *>{txtCodAmostra, txtsetor, txtQuart, txtCodLograd, txtdesclograd,
-                                                       txtCodAmostDuv, cbbMetodo, mkeLote, txtProprietario, txtNum,
+                                                       txtCodAmostDuv, cbbMetodo, mkeLote, cbbResultado,
+                                                       cbbSegundaColeta, txtProprietario, txtNum,
                                                        txtApto, txtNomeCao, cbbSexo, txtmotivrecc, txtOutEspec})
         w->installEventFilter(this);
 

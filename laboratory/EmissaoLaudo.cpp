@@ -121,7 +121,7 @@ Rows EmissaoLaudo::linhas(const SelecaoLaudo &s) const
     QString sql = S("SELECT a.numdistrito, a.nrideaab, x.dsideaab, b.codamostra, a.dtcoleta, a.catboletim, b.numquart,"
                     " b.nompropri, b.tipolograd, b.desclograd, b.numendprop, b.aptocomprop, b.nomecao, b.dtresultamostra,"
                     " b.resultamostra, b.resultelisa, b.resultrifi, c.codlab, c.dtcodlab, a.tipoMat, b.respConfAmostra,"
-                    " a.numboletim"
+                    " a.numboletim, b.numinca, b.NumLotRIFI, b.NumLotELISA"
                     " FROM qe701041 a"
                     " JOIN qe701042 b ON b.numdistrito = a.numdistrito AND b.numboletim = a.numboletim"
                     " AND b.numinca = a.numinca"
@@ -147,6 +147,73 @@ Rows EmissaoLaudo::linhas(const SelecaoLaudo &s) const
     db::Query q(m_db, sql);
     q.bind(v).exec();
     return Rows::fromQuery(q.raw());
+}
+
+QString ExameLaudo::resultadoTexto() const
+{
+    if (resultado.isEmpty() || descricao.isEmpty())
+        return resultado;
+    return resultado + S(" - ") + descricao;
+}
+
+QList<ExameLaudo> examesDaAmostra(const QSqlDatabase &db, const QVariant &numinca, const QString &codamostra)
+{
+    db::Query q(db, S("SELECT m.nome AS metodo, r.nome AS resultado, r.descricao, l.Numero_lote, l.Data_validade"
+                      " FROM exame e"
+                      " LEFT JOIN tipo_metodo_exame m ON m.id_tipo_metodo_exame = e.Id_tipo_metodo_exame"
+                      " LEFT JOIN Tipo_Resultado r ON r.Id_Tipo_resultado = e.Id_Tipo_resultado"
+                      " LEFT JOIN lote_exame l ON l.Id_lote_exame = e.Id_lote_exame"
+                      " WHERE e.Numinca = :i AND e.Codamostra = :c ORDER BY e.Id_exame"));
+    q.bind(S("i"), numinca).bind(S("c"), codamostra).exec();
+    QList<ExameLaudo> out;
+    while (q.next() && out.size() < 2)
+        out.append({db::trimmed(q.value(0)), db::trimmed(q.value(1)), db::trimmed(q.value(2)), db::trimmed(q.value(3)),
+                    q.value(4)});
+    return out;
+}
+
+namespace {
+// A sample typed on the older result screen has no exam rows: its RIFI and
+// ELISA readings and their kit batches are its exams.
+QList<ExameLaudo> leiturasAntigas(const QSqlDatabase &db, const Row &row)
+{
+    QList<ExameLaudo> out;
+    const auto leitura = [&](const QString &metodo, const char *resultado, const char *lote) {
+        const QString codigo = db::trimmed(Rows::value(row, QLatin1String(resultado)));
+        if (codigo.isEmpty())
+            return;
+        const QString descricao = db::trimmed(
+            db::scalar(db, S("SELECT descricao FROM Tipo_Resultado WHERE nome = :n"), {{S("n"), codigo}}));
+        out.append({metodo, codigo, descricao, db::trimmed(Rows::value(row, QLatin1String(lote))), {}});
+    };
+    leitura(S("RIFI"), "resultrifi", "NumLotRIFI");
+    leitura(S("ELISA"), "resultelisa", "NumLotELISA");
+    return out;
+}
+} // namespace
+
+Rows EmissaoLaudo::paginas(const SelecaoLaudo &s) const
+{
+    const Rows rows = linhas(s);
+    Rows out;
+    for (int i = 0; i < rows.size(); ++i) {
+        Row row = rows.at(i);
+        row.insert(S("distritonome"), nomeDistrito(Rows::value(row, S("numdistrito"))));
+        QList<ExameLaudo> exames =
+            examesDaAmostra(m_db, Rows::value(row, S("numinca")), db::trimmed(Rows::value(row, S("codamostra"))));
+        if (exames.isEmpty())
+            exames = leiturasAntigas(m_db, row);
+        for (int n = 1; n <= 2; ++n) {
+            const ExameLaudo e = n <= exames.size() ? exames.at(n - 1) : ExameLaudo();
+            const QString p = S("exame") + QString::number(n) + QLatin1Char('_');
+            row.insert(p + S("metodo"), e.metodo);
+            row.insert(p + S("lote"), e.lote);
+            row.insert(p + S("validade"), sys::formatDate(db::toDate(e.validade)));
+            row.insert(p + S("resultado"), e.resultadoTexto());
+        }
+        out.append(row);
+    }
+    return out;
 }
 
 QList<LaudoPendente> EmissaoLaudo::naoImpressos(int distrito, int numinca, const QString &resultado) const
@@ -188,7 +255,7 @@ std::unique_ptr<Report> novoLaudo(const QString &nome, const QString &titulo, QS
     auto rep = std::make_unique<Report>(nome);
     rep->setTitle(titulo);
     rep->setPrintIfEmpty(true);
-    rep->setData([db, s] { return EmissaoLaudo(db).linhas(s); });
+    rep->setData([db, s] { return EmissaoLaudo(db).paginas(s); });
     return rep;
 }
 
@@ -215,12 +282,14 @@ std::unique_ptr<Report> laudoSimples(const QString &nome, const QString &titulo,
     det.label({0, 23, 190, 5}, S("SECRETARIA MUNICIPAL DE SAÚDE")).bold().center();
     det.label({0, 28, 190, 5}, S("GERÊNCIA DE CONTROLE DE ZOONOSES - LABORATÓRIO DE ZOONOSES (DEDER)")).bold().center();
     det.line({0, 35, 190, 0.5});
-    det.label({0, 42, 35, 5}, S("Distrito Sanitário:")).bold();
-    det.field({35, 42, 15, 5}, S("nrideaab"));
-    det.field({50, 42, 90, 5}, S("dsideaab"));
+    // The health district under its caption, the coverage area under its own.
+    par(det, 0, 42, 35, 60, S("Distrito Sanitário:"), S("distritonome"));
     par(det, 145, 42, 15, 30, S("Quadra:"), S("numquart"));
-    par(det, 0, 52, 20, 40, S("Categoria:"), S("catboletim"));
-    par(det, 100, 52, 30, 60, S("Data da Coleta:"), S("dtcoleta"));
+    det.label({0, 47, 25, 5}, S("Área Abrang.:")).bold();
+    det.field({25, 47, 15, 5}, S("nrideaab"));
+    det.field({40, 47, 100, 5}, S("dsideaab"));
+    par(det, 0, 53, 20, 40, S("Categoria:"), S("catboletim"));
+    par(det, 100, 53, 30, 60, S("Data da Coleta:"), S("dtcoleta"));
     par(det, 0, 62, 25, 90, S("Proprietário:"), S("nompropri"));
     par(det, 0, 72, 25, 60, S("Nome do Cão:"), S("nomecao"));
     par(det, 100, 72, 20, 40, S("Amostra:"), S("codamostra"));
@@ -231,15 +300,19 @@ std::unique_ptr<Report> laudoSimples(const QString &nome, const QString &titulo,
     par(det, 0, 92, 25, 60, S("Complemento:"), S("aptocomprop"));
     par(det, 0, 102, 55, 45, S("Data de entrada no laboratório:"), S("dtcodlab"));
     par(det, 105, 102, 35, 50, S("Data do resultado:"), S("dtresultamostra"));
+    // The exams as the laboratory typed them: method, result, kit batch.
     det.label({0, 115, 50, 5}, S("Exames")).bold();
-    det.label({0, 122, 100, 5}, S("RIFI - Reação de Imunofluorescência Indireta para"));
-    det.label({0, 127, 100, 5}, S("Leishmania"));
-    par(det, 110, 122, 22, 30, S("Resultado:"), S("resultrifi"));
-    det.label({0, 135, 100, 5}, S("ELISA - Enzyme-Linked Immunosorbent Assay"));
-    par(det, 110, 135, 22, 30, S("Resultado:"), S("resultelisa"));
-    det.label({0, 148, 50, 5}, S("Observação")).bold();
-    det.label({0, 154, 120, 5}, S("Exame repetido e resultado confirmado(s)"));
-    par(det, 120, 154, 25, 40, S("Código DEDER:"), S("codlab"));
+    for (int n = 1; n <= 2; ++n) {
+        const QString p = S("exame") + QString::number(n) + QLatin1Char('_');
+        const double y = 122 + (n - 1) * 14;
+        det.field({0, y, 105, 5}, p + S("metodo"));
+        par(det, 110, y, 22, 58, S("Resultado:"), p + S("resultado"));
+        par(det, 10, y + 5, 12, 60, S("Lote:"), p + S("lote"));
+        par(det, 85, y + 5, 20, 40, S("Validade:"), p + S("validade"));
+    }
+    det.label({0, 152, 50, 5}, S("Observação")).bold();
+    det.label({0, 158, 120, 5}, S("Exame repetido e resultado confirmado(s)"));
+    par(det, 120, 158, 25, 40, S("Código DEDER:"), S("codlab"));
     det.label({0, 200, 100, 5}, S("Vilarenda ") + hojeEstacao());
     det.picture({70, 210, 50, 25}, imagemLaudo(S("assinatura.png")), S("imgAssinatura"));
     det.label({0, 238, 190, 5}, textoLaudo(S("signatario.txt")), S("qrlNomeRespLab")).center();
@@ -286,14 +359,17 @@ Tfrmrelat0009::Tfrmrelat0009(QSqlDatabase db, const SelecaoLaudo &s)
     par(det, 0, 72, 30, 60, S("Data da Coleta:"), S("dtcoleta"));
     par(det, 95, 72, 45, 50, S("Data da Entrada / DEDER :"), S("dtcodlab"));
     det.label({0, 82, 30, 5}, S("EXAMES:")).bold();
-    det.label({0, 88, 120, 5}, S("- RIFI (REAÇÃO DE IMUNOFLUORESCÊNCIA INDIRETA )"));
-    det.label({10, 94, 40, 5}, S("Lote:"));
-    det.label({60, 94, 40, 5}, S("Validade:"));
-    det.label({120, 94, 40, 5}, S("REAGENTE")).bold();
-    det.label({0, 101, 120, 5}, S("- ELISA (ENSAIO IMUNOENZIMÁTICO)"));
-    det.label({10, 107, 40, 5}, S("Lote:"));
-    det.label({60, 107, 40, 5}, S("Validade:"));
-    det.label({120, 107, 40, 5}, S("REAGENTE")).bold();
+    // Each exam as the laboratory typed it: method, kit batch, validity, result.
+    for (int n = 1; n <= 2; ++n) {
+        const QString p = S("exame") + QString::number(n) + QLatin1Char('_');
+        const double y = 88 + (n - 1) * 13;
+        det.label({0, y, 120, 5}, {}, S("qrlExame") + QString::number(n));
+        det.label({10, y + 6, 12, 5}, S("Lote:"));
+        det.field({22, y + 6, 36, 5}, p + S("lote"));
+        det.label({60, y + 6, 18, 5}, S("Validade:"));
+        det.field({78, y + 6, 38, 5}, p + S("validade"));
+        det.field({120, y + 6, 70, 5}, p + S("resultado")).bold();
+    }
     det.label({0, 118, 80, 5}, S("VALORES DE REFERÊNCIA")).bold();
     det.label({0, 124, 190, 5},
               S("1. REAGENTE: Aquele que possua título igual ou superior ao ponto de corte que é a diluição de 1:40 na técnica"))
@@ -325,6 +401,10 @@ Tfrmrelat0009::Tfrmrelat0009(QSqlDatabase db, const SelecaoLaudo &s)
         c.setText(S("qrlNomeCao"), S("Nome do Cão : ") + db::trimmed(c.value(S("nomecao"))) + S(",  Código Amostra : ")
                                        + db::trimmed(c.value(S("codamostra"))));
         c.setText(S("qrlMaterial"), EmissaoLaudo::material(c.value(S("tipomat"))));
+        for (const char *n : {"1", "2"}) {
+            const QString metodo = db::trimmed(c.value(S("exame") + QLatin1String(n) + S("_metodo")));
+            c.setText(S("qrlExame") + QLatin1String(n), metodo.isEmpty() ? QString() : S("- ") + metodo);
+        }
     };
 }
 

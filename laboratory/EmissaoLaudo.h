@@ -42,6 +42,11 @@ public:
     int carimbar(const SelecaoLaudo &s, const QDate &hoje) const;
     // The certificates' rows, in the order the server returns them.
     report::Rows linhas(const SelecaoLaudo &s) const;
+    // The same rows as the certificates print them: each with its district's
+    // name ("distritonome") and its exams as typed, first and second
+    // ("exame1_metodo", "exame1_lote", "exame1_validade", "exame1_resultado",
+    // and the same for 2; empty without the exam).
+    report::Rows paginas(const SelecaoLaudo &s) const;
     // Confirmed samples of the login district and survey with the result
     // code that were never recorded as issued.
     QList<LaudoPendente> naoImpressos(int distrito, int numinca, const QString &resultado) const;
@@ -88,6 +93,21 @@ public:
 private:
     std::unique_ptr<report::Report> m_report;
 };
+
+// One exam of a sample as a certificate prints it.
+struct ExameLaudo {
+    QString metodo;    // the method's name, "TR DPP", "ELISA"
+    QString resultado; // the result code, "RE"
+    QString descricao; // the result's description
+    QString lote;      // the kit batch's number
+    QVariant validade; // the batch's expiry
+    // "RE - REAGENTE"; the code alone without a description.
+    QString resultadoTexto() const;
+};
+
+// The exams typed for a sample of a survey, first and second in the order of
+// Id_exame, with their method, result and kit batch.
+QList<ExameLaudo> examesDaAmostra(const QSqlDatabase &db, const QVariant &numinca, const QString &codamostra);
 
 // Fixed content of an installation that the certificates print: pictures
 // and texts kept as files of the data folder ("Laudo" sub-folder). A missing

@@ -2,6 +2,8 @@
 
 #include "canine/Visualizar.h"
 #include "platform/db/Query.h"
+#include "platform/system/Formats.h"
+#include "platform/system/TypedDate.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ShowDbError.h"
@@ -296,9 +298,9 @@ void TfrmLaudo::copiarLinha()
     txtboletim->setText(cell(0));
     txtprotocolo->setText(cell(1));
     const QString texto = cell(3);
-    const QDate d = QDate::fromString(texto, S("dd/MM/yyyy"));
+    const QDate d = sys::parseDate(texto);
     if (!d.isValid()) {
-        ui::dialogs().error(S("'") + texto + S("' is not a valid date"), {}, this);
+        ui::dialogs().error(sys::notADateMessage(texto), {}, this);
         return;
     }
     txtdataini->setDate(d);

@@ -19,38 +19,21 @@ QString texto(const Row &row, const char *column) { return db::trimmed(Rows::val
 QString dataTexto(const QVariant &v) { return formatValue(v); }
 
 // An exam block's four lines; bare captions without the exam.
-void blocoExame(Row &row, int n, const QList<QVariantMap> &exames)
+void blocoExame(Row &row, int n, const QList<ExameLaudo> &exames)
 {
     const QString p = QString::number(n);
-    if (exames.size() < n || (n == 2 && exames.size() < 2)) {
+    if (exames.size() < n) {
         row.insert(S("kit") + p, S("KIT: "));
         row.insert(S("lote") + p, S("LOTE: "));
         row.insert(S("validade") + p, S("VALIDADE: "));
         row.insert(S("resultado") + p, S("RESULTADO: "));
         return;
     }
-    const QVariantMap &e = exames.at(n - 1);
-    row.insert(S("kit") + p, S("KIT: ") + db::trimmed(e.value(S("metodo"))) + S(" LEISHMANIOSE VISCERAL CANINA"));
-    row.insert(S("lote") + p, S("LOTE: ") + db::trimmed(e.value(S("numero_lote"))) + S("  VALIDADE: ")
-                                  + dataTexto(e.value(S("data_validade"))).left(10));
+    const ExameLaudo &e = exames.at(n - 1);
+    row.insert(S("kit") + p, S("KIT: ") + e.metodo + S(" LEISHMANIOSE VISCERAL CANINA"));
+    row.insert(S("lote") + p, S("LOTE: ") + e.lote + S("  VALIDADE: ") + dataTexto(e.validade).left(10));
     row.insert(S("validade") + p, QString());
-    row.insert(S("resultado") + p, S("RESULTADO: ") + db::trimmed(e.value(S("resultado"))) + S(" - ")
-                                       + db::trimmed(e.value(S("descricao"))));
-}
-
-QList<QVariantMap> examesDe(const QSqlDatabase &db, const QVariant &numinca, const QString &codamostra)
-{
-    db::Query q(db, S("SELECT m.nome AS metodo, r.nome AS resultado, r.descricao, l.Numero_lote, l.Data_validade"
-                      " FROM exame e"
-                      " LEFT JOIN tipo_metodo_exame m ON m.id_tipo_metodo_exame = e.Id_tipo_metodo_exame"
-                      " LEFT JOIN Tipo_Resultado r ON r.Id_Tipo_resultado = e.Id_Tipo_resultado"
-                      " LEFT JOIN lote_exame l ON l.Id_lote_exame = e.Id_lote_exame"
-                      " WHERE e.Numinca = :i AND e.Codamostra = :c ORDER BY e.Id_exame"));
-    q.bind(S("i"), numinca).bind(S("c"), codamostra).exec();
-    QList<QVariantMap> out;
-    for (const QVariantMap &r : q.rows())
-        out.append(r);
-    return out;
+    row.insert(S("resultado") + p, S("RESULTADO: ") + e.resultado + S(" - ") + e.descricao);
 }
 
 // The confirming professional, only when one of the laboratory's staff.
@@ -143,7 +126,7 @@ Rows TfrmLaudoLaboratorio::linhas(const QSqlDatabase &db, const QList<canine::Am
         row.insert(S("entrada"), S("DATA DA ENTRADA/LABORATÓRIO: ") + dataTexto(Rows::value(row, S("dtentrega"))));
         row.insert(S("liberado"),
                    S("Exame conferido e liberado em ") + dataTexto(Rows::value(row, S("dtconfamostra"))).left(10));
-        const QList<QVariantMap> exames = examesDe(db, Rows::value(row, S("numinca")), texto(row, "codamostra"));
+        const QList<ExameLaudo> exames = examesDaAmostra(db, Rows::value(row, S("numinca")), texto(row, "codamostra"));
         blocoExame(row, 1, exames);
         blocoExame(row, 2, exames);
         profissional(db, row);

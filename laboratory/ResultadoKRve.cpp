@@ -1,4 +1,5 @@
 #include "laboratory/ResultadoKRve.h"
+#include "platform/ui/ComboSearch.h"
 
 #include "platform/db/Columns.h"
 #include "platform/db/Refusals.h"
@@ -35,6 +36,8 @@ QComboBox *lookup(QWidget *parent, const char *name)
     auto *c = new QComboBox(parent);
     c->setObjectName(QLatin1String(name));
     c->setMinimumWidth(160);
+    // A material, method or result typed by its number or its name picks it.
+    ui::searchByCodeOrName(c);
     return c;
 }
 QLineEdit *edit(QWidget *parent, const char *name, bool upper = false)
@@ -176,6 +179,10 @@ TfrmResultadoKRve::TfrmResultadoKRve(QWidget *parent) : QDialog(parent)
     buttons->addWidget(btnLimparLotes);
     buttons->addWidget(btnGravar);
     right->addLayout(buttons);
+    // Enter from the last field reaches "&Gravar" first: one press too many
+    // must not clear the batches just typed.
+    QWidget::setTabOrder(ltvQualidadeAmostra, btnGravar);
+    QWidget::setTabOrder(btnGravar, btnLimparLotes);
     root->addLayout(right, 1);
 
     connect(bmpPesquisa, &QPushButton::clicked, this, &TfrmResultadoKRve::pesquisar);

@@ -1,4 +1,5 @@
 #include "territory/MigraDados.h"
+#include "territory/GridQuery.h"
 #include "territory/Registros.h"
 
 #include "platform/db/Query.h"
@@ -188,7 +189,8 @@ TfrmMigraDados::TfrmMigraDados(QWidget *parent) : QDialog(parent)
     auto *third = new QWidget(pgcPrincipal);
     auto *thirdLayout = new QVBoxLayout(third);
     auto *thirdGrids = new QHBoxLayout;
-    dbgQuadras = grade(third, "dbgQuadras", new QStandardItemModel(this));
+    m_quadras = new GridQuery(this);
+    dbgQuadras = grade(third, "dbgQuadras", m_quadras);
     dbgOrigem3 = grade(third, "dbgOrigem3", m_modelOrigem);
     thirdGrids->addWidget(dbgQuadras);
     thirdGrids->addWidget(dbgOrigem3);
@@ -230,6 +232,18 @@ void TfrmMigraDados::showEvent(QShowEvent *event)
     setWindowTitle(QStringLiteral("Sistema de Cotas  - Usuário : ") + gNmauxsan + QLatin1Char(' '));
     stbPrincipal->setPanelText(0, gDsidedis);
     stbPrincipal->setPanelText(1, gStatusInquerito);
+    mostrarQuadras();
+}
+
+void TfrmMigraDados::mostrarQuadras()
+{
+    // The block table as it stands, read a page at a time.
+    try {
+        m_quadras->open(shell::shellDb(), QStringLiteral("SELECT nridedis, nrideaab, cdquactm, cdzonctm, nrsetcen, nrsetctm"
+                                                         " FROM qe701008 ORDER BY nridedis, nrideaab, cdquactm"));
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this);
+    }
 }
 
 void TfrmMigraDados::mostrarTabela(QStandardItemModel *model, const files::DbfTable &table)
@@ -297,6 +311,7 @@ void TfrmMigraDados::BitBtn3Click()
     }
     for (const QString &line : std::as_const(r.resumo))
         memMigracao->appendPlainText(line);
+    mostrarQuadras();
 }
 
 } // namespace murva::territory

@@ -20,6 +20,8 @@ class QTableView;
 
 namespace murva::territory {
 
+class GridQuery;
+
 namespace migracao {
 // The source table of a folder (its file name in any case). Throws
 // files::FileError when the folder has none or it is no dBase table.
@@ -75,6 +77,8 @@ protected:
 
 private:
     void mostrarTabela(QStandardItemModel *model, const files::DbfTable &table);
+    void mostrarQuadras();
+    GridQuery *m_quadras = nullptr;
     files::DbfTable m_origem;
     QString m_pasta;
     bool m_aberta = false;

@@ -45,7 +45,9 @@ QString digits(const QString &text)
 }
 } // namespace
 
-QPair<QVariant, QVariant> coordenadasRaio(const QSqlDatabase &db, const QVariant &codLogr, const QVariant &numero)
+namespace {
+QPair<QVariant, QVariant> coordenadas(const QSqlDatabase &db, const QVariant &codLogr, const QVariant &numero,
+                                      int distanciaMaxima)
 {
     bool okL = false, okN = false;
     const int logr = codLogr.toString().trimmed().toInt(&okL);
@@ -54,8 +56,20 @@ QPair<QVariant, QVariant> coordenadasRaio(const QSqlDatabase &db, const QVariant
         return {};
     PesquisaXYOptions options;
     options.table = tabelaPadrao(db, "LogradouroImovel");
+    options.maxDistance = distanciaMaxima;
     const ResultadoPesquisaXY r = pesquisaXY(db, logr, num, options);
     return {r.valCoodX, r.valCoodY};
+}
+} // namespace
+
+QPair<QVariant, QVariant> coordenadasRaio(const QSqlDatabase &db, const QVariant &codLogr, const QVariant &numero)
+{
+    return coordenadas(db, codLogr, numero, PesquisaXYOptions().maxDistance);
+}
+
+QPair<QVariant, QVariant> coordenadasImovel(const QSqlDatabase &db, const QVariant &codLogr, const QVariant &numero)
+{
+    return coordenadas(db, codLogr, numero, 0);
 }
 
 // --------------------------------------------------------------- TfrmRaio
@@ -399,6 +413,9 @@ void TfrmRaio::Gravar()
     if (!ds->isEditing())
         return;
     storeFields();
+    // The postal code is kept as its eight digits, never the mask's text.
+    const QString cep = digits(dbeCEP->text());
+    ds->setValue(QStringLiteral("cep"), cep.isEmpty() ? QVariant() : QVariant(cep));
     const QList<std::tuple<bool, QWidget *, const char *>> checks = {
         {dbeAreaAbrangencia->text().trimmed().isEmpty(), dbeAreaAbrangencia,
          "Falta preencher o código da área de abrangência!"},
@@ -421,7 +438,8 @@ void TfrmRaio::Gravar()
     }
     const QSqlDatabase db = shell::shellDb();
     try {
-        const auto [x, y] = coordenadasRaio(db, ds->value(QStringLiteral("CodLogr")), ds->value(QStringLiteral("Numero")));
+        // A focus marks the case's own house: its number's coordinates or none.
+        const auto [x, y] = coordenadasImovel(db, ds->value(QStringLiteral("CodLogr")), ds->value(QStringLiteral("Numero")));
         ds->setValue(QStringLiteral("cooX"), x);
         ds->setValue(QStringLiteral("cooY"), y);
     } catch (const db::DbError &e) {
@@ -543,10 +561,12 @@ TfrmInformaCodgo::TfrmInformaCodgo(QWidget *parent) : QDialog(parent)
     memDescricao = new QPlainTextEdit(this);
     memDescricao->setObjectName(QStringLiteral("memDescricao"));
     memDescricao->setReadOnly(true);
+    memDescricao->hide(); // shown by "Detalhes >>>"
     layout->addWidget(lblAnunciado);
     layout->addWidget(lblCodigo);
     layout->addWidget(btnDetalhes, 0, Qt::AlignRight);
     layout->addWidget(memDescricao, 1);
+    layout->addStretch(); // collapsed, the lines keep to the top
     connect(btnDetalhes, &QPushButton::clicked, this, &TfrmInformaCodgo::Detalhes);
     resize(420, 170);
 }
@@ -554,6 +574,7 @@ TfrmInformaCodgo::TfrmInformaCodgo(QWidget *parent) : QDialog(parent)
 void TfrmInformaCodgo::Detalhes()
 {
     const bool opening = btnDetalhes->text() == QLatin1String("Detalhes >>>");
+    memDescricao->setVisible(opening);
     resize(width(), opening ? 360 : 170);
     btnDetalhes->setText(opening ? QStringLiteral("<<< Detalhes") : QStringLiteral("Detalhes >>>"));
 }

@@ -16,9 +16,13 @@ class QTableView;
 
 namespace murva::territory {
 
-// The coordinates of a focus's house number from the address database, on
-// the screens' connection; both null when none are near enough.
+// The coordinates of a house number from the address database, on the
+// screens' connection, by its geocoding: the nearest number on the same side
+// when the house has none; both null when none is near enough.
 QPair<QVariant, QVariant> coordenadasRaio(const QSqlDatabase &db, const QVariant &codLogr, const QVariant &numero);
+// The coordinates of that very house number; both null when the address
+// database has none for it.
+QPair<QVariant, QVariant> coordenadasImovel(const QSqlDatabase &db, const QVariant &codLogr, const QVariant &numero);
 
 class TfrmRaio : public TfrmRegistroInquerito {
     Q_OBJECT

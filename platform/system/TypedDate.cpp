@@ -61,4 +61,9 @@ QString invalidDateMessage()
     return QStringLiteral("Data invalida!");
 }
 
+QString notADateMessage(const QString &text)
+{
+    return QStringLiteral("'") + text + QStringLiteral("' não é uma data válida.");
+}
+
 } // namespace murva::sys

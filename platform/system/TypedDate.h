@@ -39,5 +39,8 @@ QDate dateOfParts(const QString &day, const QString &month, const QString &year)
 
 // What the user reads when a typed date names no day.
 QString invalidDateMessage(); // "Data invalida!"
+// What the user reads when a text taken for a date names none, where a
+// conversion stops: "'31/02/2026' não é uma data válida.".
+QString notADateMessage(const QString &text);
 
 } // namespace murva::sys

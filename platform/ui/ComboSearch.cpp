@@ -60,6 +60,13 @@ int itemByCodeOrName(const QComboBox *list, const QString &typed)
     const QString t = folded(typed);
     if (t.isEmpty())
         return -1;
+    // A list that shows only names answers to its keys too: "1" picks the
+    // item whose key is 1, as its code would in a "code - name" list.
+    for (int i = 0; i < list->count(); ++i) {
+        const QVariant key = list->itemData(i);
+        if (key.isValid() && !key.isNull() && folded(key.toString().trimmed()) == t)
+            return i;
+    }
     static const QLatin1String dash(" - ");
     for (int i = 0; i < list->count(); ++i) {
         const QString item = folded(list->itemText(i).trimmed());

@@ -1,6 +1,7 @@
 #pragma once
-// Lists whose items read "code - name" ("1 - SORO"): letters typed into the
-// closed list find an item by its code or by its name, as a typist expects.
+// Lists whose items read "code - name" ("1 - SORO"), or show only the name
+// over their key: letters typed into the closed list find an item by its key,
+// its code or its name, as a typist expects.
 #include <QString>
 
 class QComboBox;
@@ -11,8 +12,8 @@ namespace murva::ui {
 // "CE - Censitário". Keys that match no item leave the choice as it was.
 void searchByCodeOrName(QComboBox *list);
 
-// The first item whose code or name starts with the text (case and accents
-// ignored); -1 for none.
+// The item whose key (its data) is the text, else the first item whose code
+// or name starts with it (case and accents ignored); -1 for none.
 int itemByCodeOrName(const QComboBox *list, const QString &typed);
 
 } // namespace murva::ui

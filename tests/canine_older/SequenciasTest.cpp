@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace murva;
 using namespace murva::canine;
@@ -307,6 +308,27 @@ TEST_F(GrupoResultadoTest, MethodTwelveListsItsBatchesAndTwoOpenThePicker)
     EXPECT_EQ(dialogs->last(), GrupoResultado::mensagemSemLote());
     EXPECT_TRUE(dialogs->last().contains('\r'));
     EXPECT_TRUE(f->mkeLote->text().isEmpty());
+}
+
+// Enter moves on from every field of the result group, as from the method
+// and the batch.
+TEST_F(GrupoResultadoTest, EnterMovesOnFromEveryFieldOfTheGroup)
+{
+    auto f = abrir();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    f->Modo('a');
+    f->txtCodAmostra->setText("7A15");
+    f->CodigoSaida();
+    for (QWidget *w : std::initializer_list<QWidget *>{f->cbbMetodo, f->mkeLote, f->cbbResultado, f->cbbSegundaColeta}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->setFocus();
+        ASSERT_EQ(f->focusWidget(), w);
+        onModal([](QDialog &) { return int(QDialog::Rejected); });
+        QTest::keyClick(w, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_NE(f->focusWidget(), w);
+    }
 }
 
 TEST_F(GrupoResultadoTest, ADistrictThatTypesNoResultsNeverSeesTheGroup)

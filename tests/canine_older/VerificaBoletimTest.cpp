@@ -2,6 +2,8 @@
 // current survey, painted by their confirmed result.
 #include "tests/canine_older/Fixture.h"
 
+#include "canine/Consulta.h"
+#include "canine/ResumoBoletim.h"
 #include "canine/VerificaBoletim.h"
 
 #include <QLineEdit>
@@ -21,6 +23,21 @@ QStringList coluna(QTableWidget *g, int c)
     for (int r = 0; r < g->rowCount(); ++r)
         t << g->item(r, c)->text();
     return t;
+}
+
+// The older read-only screens carry their screen codes in their captions.
+TEST_F(VerificaBoletimTest, TheOlderScreensCaptions)
+{
+    TfrmResumoBoletim resumo(QStringLiteral("1"), db());
+    TfrmVerificaBoletim verifica(db());
+    TfrmConsulta consulta(db());
+    const QList<QPair<QWidget *, QString>> telas{{&resumo, "Resumo - ULQE7019"},
+                                                 {&verifica, "ULQE7004 - Verificar Boletim"},
+                                                 {&consulta, "Consulta - ULQE7020"}};
+    for (const auto &[tela, titulo] : telas) {
+        SCOPED_TRACE(titulo.toStdString());
+        EXPECT_EQ(tela->windowTitle(), titulo);
+    }
 }
 
 TEST_F(VerificaBoletimTest, ABulletinOrAProtocolOfTheSurveyWithItsColours)

@@ -169,6 +169,25 @@ TEST_F(ProtocoloTest, TypedLettersPickAListItemByCodeOrName)
     EXPECT_EQ(f->cbxMaterial->currentText(), "1 - SORO");
 }
 
+// Enter walks the four filters and then reaches "&Pesquisar".
+TEST_F(ProtocoloTest, EnterFromTheFiltersReachesPesquisar)
+{
+    auto f = abrir();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    const QList<QPair<QWidget *, QWidget *>> passos{{f->cbxMaterial, f->mskPrevEntrega},
+                                                    {f->mskPrevEntrega, f->cbxCategoria},
+                                                    {f->cbxCategoria, f->edtAmostra},
+                                                    {f->edtAmostra, f->btnPesquisar}};
+    for (const auto &[de, para] : passos) {
+        SCOPED_TRACE(de->objectName().toStdString());
+        de->setFocus();
+        QTest::keyClick(de, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f->focusWidget(), para) << (f->focusWidget() ? f->focusWidget()->objectName().toStdString() : "");
+    }
+}
+
 TEST_F(ProtocoloTest, MovesNeedABulletinNodeAndAMonth)
 {
     novembro();

@@ -220,6 +220,70 @@ TEST_F(CertificateIssueTest, OneBulletinInTwoSurveysPrintsEachCertificateOnceWit
     EXPECT_EQ(EmissaoLaudo::nomeDistrito(1234), "1234");
 }
 
+// Each certificate prints the exams the laboratory typed (method, kit batch,
+// validity, result) and the health district under "Distrito Sanitário:"; a
+// sample typed on the older result screen prints its RIFI and ELISA readings.
+TEST_F(CertificateIssueTest, EachCertificatePrintsTheExamsAsTyped)
+{
+    exec("INSERT INTO tipo_metodo_exame (id_tipo_metodo_exame, nome) VALUES (1, 'TR DPP'), (2, 'ELISA')");
+    exec("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome, descricao) VALUES (1, 'RE', 'REAGENTE'),"
+         " (2, 'PO', 'POSITIVO'), (3, 'NR', 'NAO REAGENTE')");
+    exec("INSERT INTO lote_exame (Id_lote_exame, Numero_lote, Data_validade, id_tipo_metodo_exame) VALUES"
+         " (1, 'L1/2026', :a, 1), (2, 'L2/2026', :b, 2)",
+         {{"a", QDate(2027, 6, 30).startOfDay()}, {"b", QDate(2027, 5, 31).startOfDay()}});
+    boletimCodificado(40, 5000, 6, 9, "5JA1", QDate(2026, 3, 1), QDate(2026, 3, 5));
+    const auto exame = [&](int id, const char *cod, int metodo, int resultado, int lote) {
+        exec("INSERT INTO exame (Id_exame, Codamostra, Numboletim, Numdistrito, Numinca, Id_tipo_metodo_exame,"
+             " Id_Tipo_resultado, Id_lote_exame) VALUES (:id, :c, 40, 5000, 6, :m, :r, :l)",
+             {{"id", id}, {"c", cod}, {"m", metodo}, {"r", resultado}, {"l", lote}});
+    };
+    resultado("5A40", 40, 5000, 6, "PO", true);
+    exame(8, "5A40", 2, 2, 2); // the second: ELISA PO
+    exame(3, "5A40", 1, 1, 1); // the first: TR DPP RE
+    resultado("5B40", 40, 5000, 6, "NE", true);
+    exame(4, "5B40", 1, 3, 1);
+    exame(5, "5B40", 2, 3, 2);
+    resultado("5C40", 40, 5000, 6, "MO", true);
+    exec("UPDATE qe701042 SET resultrifi = 'RE', NumLotRIFI = 'R-9', resultelisa = 'NR', NumLotELISA = 'E-3'"
+         " WHERE codamostra = '5C40'");
+
+    Printed printed;
+    TfrmLaudo form;
+    form.cbxdistrito->setCurrentIndex(5);
+    form.txtboletim->setText("40");
+    struct Caso {
+        QRadioButton *resultado;
+        QString amostra;
+        QStringList impressos, ausentes;
+    };
+    const QList<Caso> casos{
+        {form.radiopositivo, "Nome do Cão : REX,  Código Amostra : 5A40",
+         {"- TR DPP", "L1/2026", "30/06/2027", "RE - REAGENTE", "- ELISA", "L2/2026", "31/05/2027", "PO - POSITIVO",
+          "Noroeste"},
+         {"- RIFI (REAÇÃO DE IMUNOFLUORESCÊNCIA INDIRETA )", "REAGENTE"}},
+        {form.radionegativo, "5B40",
+         {"Distrito Sanitário:", "Noroeste", "Área Abrang.:", "AREA CINCO", "TR DPP", "ELISA", "NR - NAO REAGENTE",
+          "L1/2026", "30/06/2027", "L2/2026", "31/05/2027"},
+         {"RIFI - Reação de Imunofluorescência Indireta para", "RE - REAGENTE"}},
+        {form.radiomonduv, "5C40",
+         {"Distrito Sanitário:", "Noroeste", "RIFI", "RE - REAGENTE", "R-9", "ELISA", "NR - NAO REAGENTE", "E-3"},
+         {}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.amostra.toStdString());
+        c.resultado->setChecked(true);
+        form.BitBtn1->click();
+        ASSERT_FALSE(printed.reports.isEmpty());
+        ASSERT_EQ(printed.reports.last().size(), 1);
+        const QStringList page = printed.reports.last().first();
+        EXPECT_TRUE(page.contains(c.amostra)) << page.join("|").toStdString();
+        for (const QString &t : c.impressos)
+            EXPECT_TRUE(page.contains(t)) << t.toStdString() << " in " << page.join("|").toStdString();
+        for (const QString &t : c.ausentes)
+            EXPECT_FALSE(page.contains(t)) << t.toStdString();
+    }
+}
+
 TEST_F(CertificateIssueTest, ValidationStopsBeforeAnyStampOrPrint)
 {
     boletimCodificado(40, 5000, 6, 9, "5JA1", QDate(2026, 3, 1), QDate(2026, 3, 5));
@@ -286,6 +350,11 @@ TEST_F(CertificateIssueTest, CheckOfUnprintedCertificatesLooksAtTheLoginDistrict
     form.txtboletim->clear();
     form.copiarLinha();
     EXPECT_EQ(form.txtboletim->text(), "40");
+    EXPECT_EQ(form.txtdataini->date(), QDate(2026, 1, 1));
+    EXPECT_EQ(dialogs->last(), "'' não é uma data válida.");
+    form.DBGrid1->item(0, 3)->setText("31/02/2026");
+    form.copiarLinha();
+    EXPECT_EQ(dialogs->last(), "'31/02/2026' não é uma data válida.");
     EXPECT_EQ(form.txtdataini->date(), QDate(2026, 1, 1));
 }
 

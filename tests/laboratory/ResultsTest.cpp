@@ -11,6 +11,7 @@
 #include "tests/support/Guards.h"
 #include "tests/support/Concurrent.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
@@ -490,6 +491,55 @@ TEST_F(ResultsTest, ResultAndReleaseScreensGoOnWithEnter)
     EXPECT_EQ(rel.trvProtocolo->currentItem(), rel.trvProtocolo->topLevelItem(0));
     EXPECT_TRUE(rel.trvProtocolo->topLevelItem(0)->isExpanded());
     EXPECT_EQ(rel.lvwAmostra->topLevelItemCount(), 2);
+}
+
+// Enter from the last dilution reaches "&Gravar" before "&Limpar lotes", so
+// one press too many saves rather than clears the batches just typed.
+TEST_F(ResultsTest, EnterFromTheDilutionReachesGravarFirst)
+{
+    codificado(10, 1000, 5, "1JA1", {"1A10"});
+    TfrmResultadoKRve res;
+    res.show();
+    res.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&res));
+    res.dbeDiluicao_2->setFocus();
+    QWidget *w = res.focusWidget();
+    for (int i = 0; i < 6 && !qobject_cast<QPushButton *>(w); ++i) {
+        QTest::keyClick(w, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        w = res.focusWidget();
+    }
+    EXPECT_EQ(w, res.btnGravar) << (w ? w->objectName().toStdString() : std::string("none"));
+}
+
+// A material or a method typed by its number, or by its name, picks it.
+TEST_F(ResultsTest, AMaterialOrMethodTypedByItsNumberPicksIt)
+{
+    codificado(10, 1000, 5, "1JA1", {"1A10"});
+    TfrmResultadoKRve res;
+    res.show();
+    res.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&res));
+    res.mkeCodAmostra->setFocus();
+    QTest::keyClicks(res.mkeCodAmostra, "1A10");
+    QTest::keyClick(res.mkeCodAmostra, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(res.mkeCodLab->text(), "1JA1");
+    struct Caso {
+        QComboBox *lista;
+        const char *teclas;
+        int chave;
+    };
+    for (const Caso &c : {Caso{res.dblMaterialBiologico2, "1", 1}, Caso{res.dblMaterialBiologico2, "P", 0},
+                          Caso{res.dblMaterialBiologico2, "1", 1}, Caso{res.dblMetodo_2, "2", 2},
+                          Caso{res.dblMetodo_2, "R", 1}}) {
+        SCOPED_TRACE(c.lista->objectName().toStdString() + " " + c.teclas);
+        c.lista->setFocus();
+        QTest::qWait(QApplication::keyboardInputInterval() + 50); // a new word
+        QTest::keyClicks(c.lista, QString::fromLatin1(c.teclas));
+        ASSERT_TRUE(c.lista->currentData().isValid()) << c.lista->currentText().toStdString();
+        EXPECT_EQ(c.lista->currentData().toInt(), c.chave) << c.lista->currentText().toStdString();
+    }
 }
 
 // "042" at its own size fits a 1280-pixel screen and shows all fifteen

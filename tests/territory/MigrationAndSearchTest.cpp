@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -36,6 +37,11 @@ TEST_F(MigrationAndSearch, TheBlockMigrationRunTwiceInsertsNothingTheSecondTime)
     QTemporaryDir dir;
     exec("INSERT INTO qe701008 (nridedis, nrideaab, cdquactm, cdzonctm) VALUES (2000, 12, '00999', 'OLD')");
     TfrmMigraDados form;
+    form.show();
+    // The page shown first lists the block table as it stands.
+    EXPECT_EQ(form.pgcPrincipal->currentWidget(), form.dbgQuadras->parentWidget());
+    ASSERT_EQ(form.dbgQuadras->model()->rowCount(), 1);
+    EXPECT_EQ(form.dbgQuadras->model()->index(0, 2).data().toString().trimmed(), "00999");
     form.BitBtn3Click();
     EXPECT_EQ(dialogs->last(), "Conecção com uma das Bases falhou! Tente novamente.");
     form.dlbDiretorio->setText(dir.filePath("nowhere"));
@@ -54,6 +60,7 @@ TEST_F(MigrationAndSearch, TheBlockMigrationRunTwiceInsertsNothingTheSecondTime)
     EXPECT_EQ(scalar("select cdzonctm from qe701008 where cdquactm = '00999'").toString(), "OLD")
         << "an existing block stays as it is";
     EXPECT_TRUE(form.memMigracao->toPlainText().contains("00012"));
+    EXPECT_EQ(form.dbgQuadras->model()->rowCount(), 3) << "the grid shows the blocks inserted";
 
     const qlonglong before = count("select count(*) from qe701008");
     const migracao::Resultado again = migracao::migrarQuadras(db(), migracao::lerOrigem(dir.path()));

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 using namespace murva;
 using namespace murva::territory;
@@ -22,6 +23,19 @@ protected:
         form.dbeAno->setText(ano);
         form.dbeNome->setText("UNIDADE");
         form.Gravar();
+    }
+    // A new focus typed on street 10, block 45 of area 11.
+    static void novoFoco(TfrmRaio &form, const QString &numero)
+    {
+        form.Novo();
+        form.dbeAreaAbrangencia->setText("11");
+        form.dbeQuadra->setText("45");
+        form.quadraSaida();
+        form.dblTipoLogr->setCurrentIndex(0);
+        form.dbeCodLograd->setText("10");
+        form.dbeLogradouro->setText("DAS FLORES");
+        form.dbeBairro->setText("CENTRO");
+        form.dbeNumero->setText(numero);
     }
 };
 } // namespace
@@ -68,17 +82,7 @@ TEST_F(SurveyRegisters, AFocusTakesItsCoordinatesFromTheAddressDatabase)
     form.show();
     EXPECT_EQ(form.dblDescricaoArea->count(), 1) << "the district's own areas";
 
-    const auto fill = [&](const QString &numero) {
-        form.Novo();
-        form.dbeAreaAbrangencia->setText("11");
-        form.dbeQuadra->setText("45");
-        form.quadraSaida();
-        form.dblTipoLogr->setCurrentIndex(0);
-        form.dbeCodLograd->setText("10");
-        form.dbeLogradouro->setText("DAS FLORES");
-        form.dbeBairro->setText("CENTRO");
-        form.dbeNumero->setText(numero);
-    };
+    const auto fill = [&](const QString &numero) { novoFoco(form, numero); };
     fill("100");
     EXPECT_EQ(form.dbeQuadra->text(), "00045");
     EXPECT_TRUE(dialogs->texts().isEmpty()) << "a registered block asks nothing";
@@ -135,3 +139,51 @@ TEST_F(SurveyRegisters, ACentralUsersTractTakesTheNextNumberOfItsDistrictAndACit
     EXPECT_EQ(dialogs->last(), "Este censitário faz parte de algum boletim, razão pela qual não é possível exclui-lo!");
     EXPECT_EQ(count("select count(*) from Censitario where NumDistrito = 3000"), 2);
 }
+
+// A focus takes the coordinates of its own house number, none when the
+// address database has none for that number (a neighbour on the same side is
+// not the case's house); the postal code is kept as its eight digits; the
+// notice opens 170 high with its details hidden, and "Detalhes >>>" shows them
+// at 360 and hides them again at 170.
+TEST_F(SurveyRegisters, AFocusKeepsItsOwnHousesCoordinatesAndThePostalCodesDigits)
+{
+    execPadrao("INSERT INTO AreaAbrang (COD_AREA_ABRN, DES_AREA_ABRN, COD_DITR_SANI) VALUES (11, 'ONZE', 1)");
+    execPadrao("INSERT INTO LogradouroImovel (Num_Logr, Num_Imov, Val_Cood_X, Val_Cood_Y) VALUES (10, '00003', 3.5, -3.5)");
+    execPadrao("INSERT INTO tipoLogradouro (TIP_LOGR, DES_TIP_LOGR) VALUES ('RUA', 'RUA')");
+    exec("INSERT INTO qe701008 (nridedis, nrideaab, cdquactm) VALUES (1000, 11, '00045')");
+    TfrmRaio form;
+    form.show();
+    struct Caso {
+        const char *numero, *cep;
+        QVariant x, cepGuardado;
+    };
+    const QList<Caso> casos{{"3", "12345678", 3.5, "12345678"}, {"5", "", QVariant(), QVariant()}};
+    for (int i = 0; i < casos.size(); ++i) {
+        const Caso &c = casos.at(i);
+        SCOPED_TRACE(c.numero);
+        novoFoco(form, c.numero);
+        form.dbeCEP->setText(c.cep);
+        QList<QPair<int, bool>> alturas; // height, details shown
+        onModal([&](QDialog &d) {
+            auto *notice = qobject_cast<TfrmInformaCodgo *>(&d);
+            if (notice) {
+                const auto ver = [&] { alturas << qMakePair(notice->height(), !notice->memDescricao->isHidden()); };
+                ver();
+                notice->btnDetalhes->click();
+                ver();
+                notice->btnDetalhes->click();
+                ver();
+            }
+            return int(QDialog::Accepted);
+        });
+        form.Gravar();
+        const QString where = QStringLiteral(" from Raio where CodRaio = %1 and numDistrito = 1000").arg(i + 1);
+        EXPECT_EQ(scalar("select cooX" + where).isNull(), c.x.isNull());
+        EXPECT_EQ(scalar("select cooX" + where).toDouble(), c.x.toDouble());
+        EXPECT_EQ(scalar("select cep" + where).isNull(), c.cepGuardado.isNull());
+        if (!c.cepGuardado.isNull())
+            EXPECT_EQ(scalar("select cep" + where).toString(), c.cepGuardado.toString());
+        EXPECT_EQ(alturas, (QList<QPair<int, bool>>{{170, false}, {360, true}, {170, false}}));
+    }
+}
+

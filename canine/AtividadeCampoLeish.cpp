@@ -1,6 +1,9 @@
 #include "canine/AtividadeCampoLeish.h"
 
 #include "canine/ColeiraUso.h"
+#include "canine/DigitacaoCampo.h"
+#include "canine/EnderecoAmostra.h"
+#include "canine/ListasCampo.h"
 #include "canine/PesqAtividadeCampoLeish.h"
 #include "platform/files/ExportText.h"
 #include "shell/ComboLists.h"
@@ -76,6 +79,10 @@ QVariant dadoDe(const QComboBox *c)
 {
     return c->currentIndex() < 0 ? QVariant() : c->currentData();
 }
+void preenche(QComboBox *lista, const QSqlDatabase &db, const FonteLista &f, const shell::OpcoesLista &o = {})
+{
+    preencheLista(lista, db, f.sql, f.binds, f.chave, f.texto, o);
+}
 // A refill keeps its choice when the new items hold it.
 const shell::OpcoesLista kMantemEscolha = shell::OpcoesLista().escolhendo(shell::OpcoesLista::Escolha::Anterior);
 // The keys that retype a street code or name (Backspace, Delete and the
@@ -87,7 +94,6 @@ bool teclaRedigita(const QKeyEvent *k)
     const QString t = k->text();
     return t.size() == 1 && t.at(0).unicode() >= 46 && t.at(0).unicode() <= 122;
 }
-const QString kTodosMetodos = QStringLiteral("SELECT id_tipo_metodo_exame, nome FROM tipo_metodo_exame");
 
 // The samples page's street receiver: the hand-back's field names map onto
 // the page's controls.
@@ -359,6 +365,37 @@ void TfrmAtividadeCampoLeish::montarBoletim()
 
     for (QLineEdit *e : {dbeBoletim, dbeDataColeta, dbeDataEntrega, dbeCodCategoria})
         e->installEventFilter(this);
+    // Enter after a code that named its row goes past the list beside it:
+    // the next value typed belongs in the next field, not in that list.
+    for (QLineEdit *e : {dbeCodArea, dbeCodAgente[0], dbeCodAgente[1], dbeCodAgente[2], dbeCod_Encarregado}) {
+        e->installEventFilter(this);
+        e->setProperty(ui::kKeepsEnter, true);
+    }
+}
+
+QComboBox *TfrmAtividadeCampoLeish::listaDoCodigo(QObject *codigo) const
+{
+    if (codigo == dbeCodArea)
+        return dblDesc_area;
+    if (codigo == dbeCod_Encarregado)
+        return dblNome_encarregado;
+    for (int i = 0; i < 3; ++i)
+        if (codigo == dbeCodAgente[i])
+            return dblAgente[i];
+    return nullptr;
+}
+
+// The next control after `w` that Tab reaches and a value is typed into.
+void TfrmAtividadeCampoLeish::focaDepoisDe(QWidget *w)
+{
+    for (QWidget *n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain()) {
+        const auto *e = qobject_cast<QLineEdit *>(n);
+        if (n->window() == this && n->isEnabled() && n->isVisibleTo(this) && (n->focusPolicy() & Qt::TabFocus)
+            && !(e && e->isReadOnly()) && !qobject_cast<QTabBar *>(n)) {
+            n->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void TfrmAtividadeCampoLeish::montarAmostras()
@@ -526,43 +563,22 @@ void TfrmAtividadeCampoLeish::montarAmostras()
 void TfrmAtividadeCampoLeish::carregarListas()
 {
     const QSqlDatabase db = m_campo->db();
-    const QVariantMap d{{QStringLiteral("d"), m_campo->distrito()}};
-    const QString equipe =
-        QStringLiteral("SELECT cdauxsan, UPPER(nmauxsan) AS nome FROM qe701006 WHERE nridedis = :d AND "
-                       "(controle IS NULL OR controle <> 'E') ORDER BY nmauxsan");
+    const ListasCampo listas = this->listas();
     try {
         for (QComboBox *c : {dblAgente[0], dblAgente[1], dblAgente[2], dblNome_encarregado})
-            preencheLista(c, db, equipe, d, QStringLiteral("cdauxsan"), QStringLiteral("nome"));
-        if (m_campo->central())
-            preencheLista(dblDesc_area, db,
-                          QStringLiteral("SELECT nrideaab, dsideaab FROM qe701030 ORDER BY nridedis, nrideaab"), {},
-                          QStringLiteral("nrideaab"), QStringLiteral("dsideaab"));
-        else
-            preencheLista(
-                dblDesc_area, db,
-                QStringLiteral(
-                    "SELECT nrideaab, dsideaab FROM qe701030 WHERE nridedis = :d ORDER BY nridedis, nrideaab"),
-                d, QStringLiteral("nrideaab"), QStringLiteral("dsideaab"));
-        const QString materiais = QStringLiteral("SELECT DISTINCT a.id_tipo_amostra, a.nome FROM tipo_amostra a "
-                                                 "LEFT JOIN tipo_metodo_exame_tipo_amostra b ON (a.id_tipo_amostra = b.id_tipo_amostra) "
-                                                 "WHERE b.numDistrito = :d");
-        preencheLista(dblMeterialColetado, db, materiais, d, QStringLiteral("id_tipo_amostra"), QStringLiteral("nome"));
-        preencheLista(dblSegundaColeta, db, materiais, d, QStringLiteral("id_tipo_amostra"), QStringLiteral("nome"));
-        preencheLista(dblInformacaoPosResultado, db,
-                      QStringLiteral("SELECT Id_informacaoPosResultado, Nome, Descricao FROM informacaoPosResultado"),
-                      {},
-                      QStringLiteral("Id_informacaoPosResultado"), QStringLiteral("Nome"),
-                      shell::OpcoesLista().comDica(QStringLiteral("Descricao")));
-        preencheLista(dblMotodo, db, kTodosMetodos, {}, QStringLiteral("id_tipo_metodo_exame"), QStringLiteral("nome"));
+            preenche(c, db, listas.equipe());
+        preenche(dblDesc_area, db, listas.areas());
+        preenche(dblMeterialColetado, db, listas.materiais({}));
+        preenche(dblSegundaColeta, db, listas.materiais({}));
+        preenche(dblInformacaoPosResultado, db, ListasCampo::posResultados(),
+                 shell::OpcoesLista().comDica(QStringLiteral("Descricao")));
+        preenche(dblMotodo, db, ListasCampo::metodos());
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }
     try {
         // The street types live in the address database, which a desk may lack.
-        preencheLista(dblTipoLograd, db,
-                      QStringLiteral("SELECT TIP_LOGR, DES_TIP_LOGR FROM ")
-                          + territory::tabelaPadrao(db, "tipoLogradouro") + QStringLiteral(" WHERE SIT_REGT = 'A'"),
-                      {}, QStringLiteral("TIP_LOGR"), QStringLiteral("DES_TIP_LOGR"));
+        preenche(dblTipoLograd, db, listas.tiposLogradouro());
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }
@@ -576,8 +592,7 @@ void TfrmAtividadeCampoLeish::carregarListas()
     grbCCZ->setEnabled(m_campo->central());
     try {
         if (m_campo->central())
-            preencheLista(dblDistritoCCZ, db, QStringLiteral("SELECT codLMV, Descricao FROM distrito ORDER BY codLMV"), {},
-                          QStringLiteral("codLMV"), QStringLiteral("Descricao"));
+            preenche(dblDistritoCCZ, db, ListasCampo::distritos());
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }
@@ -668,18 +683,7 @@ bool TfrmAtividadeCampoLeish::carregarMateriais()
 {
     const QVariant material = dadoDe(dblMeterialColetado);
     try {
-        if (categoria() == QLatin1String("TC"))
-            preencheLista(dblMeterialColetado, m_campo->db(),
-                          QStringLiteral("SELECT id_tipo_amostra, nome FROM tipo_amostra WHERE nome = 'NENHUMA'"), {},
-                          QStringLiteral("id_tipo_amostra"), QStringLiteral("nome"));
-        else
-            preencheLista(
-                dblMeterialColetado, m_campo->db(),
-                QStringLiteral("SELECT DISTINCT a.id_tipo_amostra, a.nome FROM tipo_amostra a "
-                               "LEFT JOIN tipo_metodo_exame_tipo_amostra b ON (a.id_tipo_amostra = b.id_tipo_amostra) "
-                               "WHERE b.numDistrito = :d"),
-                {{QStringLiteral("d"), m_campo->distrito()}}, QStringLiteral("id_tipo_amostra"),
-                QStringLiteral("nome"));
+        preenche(dblMeterialColetado, m_campo->db(), listas().materiais(categoria()));
         m_materiaisLidos = true;
     } catch (const db::DbError &e) {
         // The list keeps what it held; the save reads it again before it
@@ -751,23 +755,27 @@ void TfrmAtividadeCampoLeish::mostrarBoletim(const QVariantMap &b)
     lblNumBoletim->setText(QStringLiteral("Nº boletim: ") + dbeBoletim->text());
 }
 
-QVariantMap TfrmAtividadeCampoLeish::lerBoletimDosCampos() const
+BoletimDigitado TfrmAtividadeCampoLeish::boletimDigitado() const
 {
-    QVariantMap b = m_estado == ui::DataState::Edit && m_boletim ? *m_boletim : QVariantMap();
-    b.insert(QStringLiteral("numboletim"), inteiroOuNulo(dbeBoletim->text()));
-    b.insert(QStringLiteral("nrideaab"), dadoDe(dblDesc_area).isNull() ? inteiroOuNulo(dbeCodArea->text()) : dadoDe(dblDesc_area));
-    b.insert(QStringLiteral("catboletim"), categoria());
-    b.insert(QStringLiteral("raiocensitario"),
-             dbeCodCategoria->isVisible() || AtividadeCampo::temCodigo(categoria()) ? inteiroOuNulo(dbeCodCategoria->text()) : QVariant());
-    b.insert(QStringLiteral("tipomat"), dadoDe(dblMeterialColetado));
-    // An impossible date goes on as such: the save refuses it.
-    b.insert(QStringLiteral("dtcoleta"), sys::typedDateValue(dbeDataColeta->text()));
-    b.insert(QStringLiteral("dtentrega"), sys::typedDateValue(dbeDataEntrega->text()));
-    b.insert(QStringLiteral("nridesep"), dbeSemanaEpidemiologica->text());
-    for (int i = 0; i < 3; ++i)
-        b.insert(QStringLiteral("cdauxsan%1").arg(i + 1), inteiroOuNulo(dbeCodAgente[i]->text()));
-    b.insert(QStringLiteral("numsuperv"), inteiroOuNulo(dbeCod_Encarregado->text()));
-    return b;
+    BoletimDigitado d;
+    d.numero = dbeBoletim->text();
+    d.codigoArea = dbeCodArea->text();
+    d.area = dadoDe(dblDesc_area);
+    d.categoria = cbbCategoria->currentIndex() < 0 ? QString() : cbbCategoria->currentText();
+    d.codigoCategoria = dbeCodCategoria->text();
+    d.material = dadoDe(dblMeterialColetado);
+    d.haMateriais = dblMeterialColetado->count() > 0;
+    d.dataColeta = dbeDataColeta->text();
+    d.dataEntrega = dbeDataEntrega->text();
+    d.entregaAberta = dbeDataEntrega->isEnabled();
+    d.semana = dbeSemanaEpidemiologica->text();
+    for (int i = 0; i < 3; ++i) {
+        d.codigoAgente[i] = dbeCodAgente[i]->text();
+        d.agente[i] = dadoDe(dblAgente[i]);
+    }
+    d.codigoEncarregado = dbeCod_Encarregado->text();
+    d.encarregado = dadoDe(dblNome_encarregado);
+    return d;
 }
 
 void TfrmAtividadeCampoLeish::irParaLinha(int row)
@@ -903,32 +911,39 @@ bool TfrmAtividadeCampoLeish::saiDataEntrega()
     if (!ui::checkDateFields(this, {dbeDataEntrega}))
         return false;
     if (m_boletim && m_estado == ui::DataState::Edit) {
-        const auto salvo = m_campo->boletim(m_boletim->value(QStringLiteral("numboletim")).toInt());
-        if (salvo && textoData(salvo->value(QStringLiteral("dtentrega"))) != (sys::readTypedDate(dbeDataEntrega->text()).isEmpty() ? QString() : dbeDataEntrega->text())) {
-            const QString codlab = txt(salvo->value(QStringLiteral("codlab")));
-            if (!codlab.isEmpty() && gNmauxsanSupervisor.trimmed().isEmpty()) {
-                ui::dialogs().information(campo::LabLock, {}, this);
-                dbeDataEntrega->setText(textoData(salvo->value(QStringLiteral("dtentrega"))));
+        const int n = m_boletim->value(QStringLiteral("numboletim")).toInt();
+        std::optional<QVariantMap> salvo;
+        try {
+            salvo = m_campo->boletim(n);
+        } catch (const db::DbError &e) {
+            ui::showDbError(e, this);
+            return false;
+        }
+        const auto mudanca = salvo ? DigitacaoCampo::mudancaEntrega(*salvo, dbeDataEntrega->text(),
+                                                                    !gNmauxsanSupervisor.trimmed().isEmpty())
+                                   : DigitacaoCampo::Entrega::Segue;
+        if (mudanca == DigitacaoCampo::Entrega::TravaLaboratorio) {
+            ui::dialogs().information(campo::LabLock, {}, this);
+            dbeDataEntrega->setText(DigitacaoCampo::textoEntrega(*salvo));
+            return true;
+        }
+        if (mudanca == DigitacaoCampo::Entrega::PerguntaProtocolo) {
+            if (ui::dialogs().confirm(QStringLiteral("A data de entrega DEDER foi alterada, deseja excluir o protocolo para "
+                                                     "as amostras deste boletim?"))
+                != ui::Button::Yes) {
+                dbeDataEntrega->setText(DigitacaoCampo::textoEntrega(*salvo));
                 return true;
             }
-            if (codlab.isEmpty() && !salvo->value(QStringLiteral("numproto")).isNull()) {
-                if (ui::dialogs().confirm(QStringLiteral("A data de entrega DEDER foi alterada, deseja excluir o protocolo para "
-                                                         "as amostras deste boletim?"))
-                    == ui::Button::Yes) {
-                    try {
-                        m_campo->retirarProtocolo(m_boletim->value(QStringLiteral("numboletim")).toInt());
-                        m_boletim->insert(QStringLiteral("numproto"), QVariant());
-                    } catch (const db::DbError &e) {
-                        ui::showDbError(e, this);
-                    }
-                    ui::dialogs().information(QStringLiteral("Protocolo excluído, clique em atualizar para efetivar a mudança "
-                                                             "na data de entrega DEDER"),
-                                              {}, this);
-                    return true;
-                }
-                dbeDataEntrega->setText(textoData(salvo->value(QStringLiteral("dtentrega"))));
-                return true;
+            try {
+                m_campo->retirarProtocolo(n);
+                m_boletim->insert(QStringLiteral("numproto"), QVariant());
+            } catch (const db::DbError &e) {
+                ui::showDbError(e, this);
             }
+            ui::dialogs().information(QStringLiteral("Protocolo excluído, clique em atualizar para efetivar a mudança "
+                                                     "na data de entrega DEDER"),
+                                      {}, this);
+            return true;
         }
     }
     const QString msg = AtividadeCampo::regraEntrega(dataDe(dbeDataColeta), dataDe(dbeDataEntrega));
@@ -989,6 +1004,17 @@ bool TfrmAtividadeCampoLeish::eventFilter(QObject *watched, QEvent *event)
             saiQuadra();
         else if (watched == dbeCodLograd)
             stbPrincipal->clearMessage();
+    } else if (QComboBox *lista = event->type() == QEvent::KeyPress ? listaDoCodigo(watched) : nullptr) {
+        if (!territory::teclaEnter(event))
+            return QDialog::eventFilter(watched, event);
+        auto *codigo = static_cast<QLineEdit *>(watched);
+        escolheCodigo(codigo, lista, lista == dblDesc_area ? QStringLiteral("Área abrang.")
+                                     : lista == dblNome_encarregado
+                                         ? QStringLiteral("Encarreg./ACE II")
+                                         : QStringLiteral("Agente %1").arg(codigo->objectName().right(1)));
+        // A code that named nothing leaves the choice to the list.
+        focaDepoisDe(lista->currentIndex() >= 0 ? static_cast<QWidget *>(lista) : codigo);
+        return true;
     } else if (event->type() == QEvent::KeyPress && watched == dbeCodLograd) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
@@ -1005,7 +1031,12 @@ bool TfrmAtividadeCampoLeish::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::KeyPress && watched == dbeDescLograd) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            procurarLogradouroPorNome();
+            // A street already found (by its code or the picker) is not
+            // looked up again: Enter goes on to the house number.
+            if (!dbeCodLograd->text().trimmed().isEmpty())
+                focaDepoisDe(dbeDescLograd);
+            else
+                procurarLogradouroPorNome();
             return true;
         }
         // A new name no longer names the coded street.
@@ -1035,60 +1066,25 @@ bool TfrmAtividadeCampoLeish::gravar()
     // A save from a button runs the exit check of the field being left.
     if (!checaSaidaDoFoco())
         return false;
-    auto recusa = [this](const QString &msg, QWidget *foco) {
-        ui::dialogs().information(msg, {}, this);
-        if (foco)
-            foco->setFocus();
+    // A list that failed to load is no list without materials.
+    if (!m_materiaisLidos && !carregarMateriais())
         return false;
-    };
-    const bool central = m_campo->central();
-    if (dbeBoletim->text().trimmed().isEmpty() || inteiroOuNulo(dbeBoletim->text()).isNull())
-        return recusa(campo::SemNumero, dbeBoletim);
-    if (m_estado == ui::DataState::Insert && m_campo->boletimExiste(dbeBoletim->text()))
-        return recusa(campo::JaCadastrado, dbeBoletim);
-    if (!central && dblDesc_area->currentIndex() < 0)
-        return recusa(QStringLiteral("Falta preencher a área de abrangência."), dbeCodArea);
-    // A date that names no day is never saved as an empty one.
-    if (!ui::checkDateFields(this, {dbeDataColeta, dbeDataEntrega}))
-        return false;
-    if (sys::readTypedDate(dbeDataColeta->text()).isEmpty())
-        return recusa(QStringLiteral("Falta informar a data da coleta."), dbeDataColeta);
-    if (dbeDataEntrega->isEnabled() && sys::readTypedDate(dbeDataEntrega->text()).isEmpty())
-        return recusa(QStringLiteral("Falta informar a data de entrega da amostra no laboratório."), dbeDataEntrega);
-    if (!central && dblAgente[0]->currentIndex() < 0)
-        return recusa(QStringLiteral("Falta informar o agente sanitário 1."), dbeCodAgente[0]);
-    if (!central && dblAgente[1]->currentIndex() < 0)
-        return recusa(QStringLiteral("Falta informar o agente sanitário 2."), dbeCodAgente[1]);
-    if (cbbCategoria->currentIndex() < 0)
-        return recusa(QStringLiteral("Falta selecionar a categoria do boletim."), cbbCategoria);
-    const bool comCodigo = AtividadeCampo::temCodigo(categoria());
-    if (comCodigo && dbeCodCategoria->text().trimmed().isEmpty())
-        return recusa(QStringLiteral("Falta informar o código da categoria do boletim."), dbeCodCategoria);
+    DigitacaoCampo::ChecagemBoletim c;
     try {
-        if (comCodigo && !m_campo->codigoValido(categoria(), dbeCodCategoria->text()))
-            return recusa(campo::CodigoIncorreto, dbeCodCategoria);
+        c = DigitacaoCampo(*m_campo).checar(boletimDigitado(), m_estado == ui::DataState::Insert);
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
         return false;
     }
-    if (!comCodigo && dblNome_encarregado->currentIndex() < 0)
-        return recusa(QStringLiteral("Falta informar o encarregado."), dbeCod_Encarregado);
-    // A list that failed to load is no list without materials.
-    if (!comCodigo && !m_materiaisLidos && !carregarMateriais())
-        return false;
-    if (!comCodigo && dblMeterialColetado->currentIndex() < 0 && dblMeterialColetado->count() > 0)
-        return recusa(QStringLiteral("Falta selecionar o material biológico."), dblMeterialColetado);
-    if (dbeCod_Encarregado->text().trimmed().isEmpty()) {
-        if (ui::dialogs().confirm(QStringLiteral("O campo \"Encarreg./ACE II:\" não foi preenchido.\rDeseja continuar assim mesmo?"))
+    if (c.recusa)
+        return ui::refuse(this, c.recusa->mensagem, findChild<QWidget *>(c.recusa->campo));
+    if (c.perguntarSemEncarregado
+        && ui::dialogs().confirm(QStringLiteral("O campo \"Encarreg./ACE II:\" não foi preenchido.\rDeseja continuar assim mesmo?"))
             != ui::Button::Yes)
-            return false;
-    } else {
-        const QString msg = m_campo->checarSupervisor(inteiroOuNulo(dbeCod_Encarregado->text()).toInt());
-        if (!msg.isEmpty())
-            return recusa(msg, dbeCod_Encarregado);
-    }
+        return false;
     const bool novoBoletim = m_estado == ui::DataState::Insert;
-    QVariantMap b = lerBoletimDosCampos();
+    QVariantMap b = DigitacaoCampo::linhaBoletim(boletimDigitado(),
+                                                 m_estado == ui::DataState::Edit && m_boletim ? *m_boletim : QVariantMap());
     try {
         m_campo->gravarBoletim(b, novoBoletim);
     } catch (const db::DbError &e) {
@@ -1249,16 +1245,11 @@ void TfrmAtividadeCampoLeish::mostrarExame(const std::optional<QVariantMap> &e)
     const QVariant metodo = e->value(QStringLiteral("id_tipo_metodo_exame"));
     // A list narrowed to a material may lack this exam's method: all methods again.
     if (!metodo.isNull() && shell::indiceDoDado(dblMotodo, metodo) < 0)
-        preencheLista(dblMotodo, m_campo->db(), kTodosMetodos, {}, QStringLiteral("id_tipo_metodo_exame"),
-                      QStringLiteral("nome"));
+        preenche(dblMotodo, m_campo->db(), ListasCampo::metodos());
     selecionaPorDado(dblMotodo, metodo);
-    preencheLista(dblLote, m_campo->db(),
-                  QStringLiteral("SELECT Id_lote_exame, Numero_lote FROM Lote_exame WHERE Id_lote_exame = :l"),
-                  {{QStringLiteral("l"), e->value(QStringLiteral("id_lote_exame"))}}, QStringLiteral("Id_lote_exame"),
-                  QStringLiteral("Numero_lote"));
+    preenche(dblLote, m_campo->db(), ListasCampo::lote(e->value(QStringLiteral("id_lote_exame"))));
     selecionaPorDado(dblLote, e->value(QStringLiteral("id_lote_exame")));
-    preencheLista(dblResultado, m_campo->db(), QStringLiteral("SELECT Id_Tipo_resultado, nome FROM Tipo_Resultado"), {},
-                  QStringLiteral("Id_Tipo_resultado"), QStringLiteral("nome"));
+    preenche(dblResultado, m_campo->db(), ListasCampo::resultados());
     selecionaPorDado(dblResultado, e->value(QStringLiteral("id_tipo_resultado")));
     const QDateTime d = e->value(QStringLiteral("dtresultamostra")).toDateTime();
     dbeDataResultado->setText(d.isValid() ? d.toString(QStringLiteral("dd/MM/yy")) : QString());
@@ -1268,7 +1259,7 @@ void TfrmAtividadeCampoLeish::mostrarExame(const std::optional<QVariantMap> &e)
 
 void TfrmAtividadeCampoLeish::resultadoMudou()
 {
-    if (dblResultado->currentText().trimmed() == QLatin1String("NR")) {
+    if (DigitacaoCampo::resultadoFecha(dblResultado->currentText())) {
         dblSegundaColeta->setCurrentIndex(-1);
         dblInformacaoPosResultado->setCurrentIndex(-1);
         dblSegundaColeta->setEnabled(false);
@@ -1293,15 +1284,11 @@ void TfrmAtividadeCampoLeish::avisoColeiras()
         return;
     }
     dbcTamanhoColeira->setToolTip({});
-    if (saldo >= 1)
+    const QString aviso = DigitacaoCampo::avisoSemColeiras(
+        saldo, dblNome_encarregado->currentIndex() >= 0 ? dblNome_encarregado->currentText() : QString());
+    if (aviso.isEmpty())
         return;
     dbcTamanhoColeira->setCurrentIndex(dbcTamanhoColeira->findText(QStringLiteral("NENHUM")));
-    const QString nome = dblNome_encarregado->currentIndex() >= 0 ? dblNome_encarregado->currentText() : QString();
-    const QString aviso = nome.isEmpty()
-        ? QStringLiteral("ATENÇÃO: Não encontramos coleiras disponível, certifique caso o boletin tenha encoleiramento ou "
-                         "preecha \"nenhum\" no campo coleira.")
-        : QStringLiteral("Não hà coleiras disponível, certifique com o encarreg. ") + nome
-            + QStringLiteral(" ou preecha \"nenhum\" no campo coleira.");
     stbPrincipal->showMessage(aviso);
     dbcTamanhoColeira->setToolTip(aviso);
 }
@@ -1328,10 +1315,8 @@ void TfrmAtividadeCampoLeish::novaAmostra()
     avisoColeiras();
     dbeCodAmostra->setText(codigo);
     setEstadoAmostra(ui::DataState::Insert);
-    if (m_digitaResultado) {
-        const QDate c = m_boletim->value(QStringLiteral("dtcoleta")).toDate();
-        dbeDataResultado->setText(c.isValid() ? c.toString(QStringLiteral("dd/MM/yy")) : QString());
-    }
+    if (m_digitaResultado)
+        dbeDataResultado->setText(DigitacaoCampo::dataExameInicial(*m_boletim));
     dbeQuadra->setFocus();
 }
 
@@ -1358,51 +1343,29 @@ void TfrmAtividadeCampoLeish::saiQuadra()
 {
     if (!amostraEmEdicao() || (dbeSetor->text().trimmed().isEmpty() && dbeQuadra->text().trimmed().isEmpty()))
         return;
-    QString quadra = dbeQuadra->text();
-    quadra.remove(QLatin1Char(' '));
-    if (!quadra.isEmpty() && quadra.size() < 5)
-        quadra = quadra.rightJustified(5, QLatin1Char('0'));
+    const QString quadra = EnderecoAmostra::quadra(dbeQuadra->text());
     dbeQuadra->setText(quadra);
     // A typed sector stands; the sector is looked up only when it is empty.
     if (!dbeSetor->text().trimmed().isEmpty() || !m_boletim || m_boletim->value(QStringLiteral("nrideaab")).isNull())
         return;
-    const QSqlDatabase db = m_campo->db();
-    const QVariantMap binds{{QStringLiteral("d"), m_campo->distrito()},
-                            {QStringLiteral("a"), m_boletim->value(QStringLiteral("nrideaab"))},
-                            {QStringLiteral("q"), quadra}};
+    EnderecoAmostra::Setor s;
     try {
-        db::Query q(db, QStringLiteral("SELECT nrsetctm FROM qe701008 WHERE nridedis = :d AND nrideaab = :a AND cdquactm = :q"));
-        const auto rows = q.bind(binds).exec().rows();
-        if (rows.size() == 1) {
-            dbeSetor->setText(txt(rows.first().first()));
-            return;
-        }
-        if (rows.isEmpty()) {
-            db::Query t(db, QStringLiteral("SELECT DISTINCT nrsetctm, nrideaab FROM qe701008 WHERE nridedis = :d AND cdquactm = :q"));
-            t.bind(QStringLiteral("d"), m_campo->distrito()).bind(QStringLiteral("q"), quadra);
-            const auto todas = t.exec().rows();
-            if (todas.size() == 1) {
-                const QVariantMap r = linhaMinuscula(todas.first());
-                dbeSetor->setText(txt(r.value(QStringLiteral("nrsetctm"))));
-                ui::dialogs().warning(QStringLiteral("Quadra localizada na área ") + txt(r.value(QStringLiteral("nrideaab")))
-                                          + QStringLiteral(" e não na ") + txt(m_boletim->value(QStringLiteral("nrideaab")))
-                                          + QStringLiteral(" como foi informado."),
-                                      {}, this);
-                return;
-            }
-            ui::dialogs().information(todas.isEmpty()
-                                          ? QStringLiteral("A quadra não encontrada no distrito.")
-                                          : QStringLiteral("A quadra foi localizada em mais de um setor dentro de sua regional."),
-                                      {}, this);
-        } else {
-            ui::dialogs().information(QStringLiteral("A quadra foi localizada em mais de uma área."), {}, this);
-        }
-        btnPesqLograd->click();
-        dbeProprietario->setFocus();
+        s = endereco().setorDaQuadra(m_boletim->value(QStringLiteral("nrideaab")), quadra);
     } catch (const db::DbError &e) {
         // A lookup that fills fields for the user's convenience: the fields
         // stay as typed and the save checks them.
         ui::showDbError(e, this);
+        return;
+    }
+    if (!s.setor.isEmpty())
+        dbeSetor->setText(s.setor);
+    if (s.aviso)
+        ui::dialogs().warning(s.mensagem, {}, this);
+    else if (!s.mensagem.isEmpty())
+        ui::dialogs().information(s.mensagem, {}, this);
+    if (s.abrirPesquisa) {
+        btnPesqLograd->click();
+        dbeProprietario->setFocus();
     }
 }
 
@@ -1410,34 +1373,23 @@ void TfrmAtividadeCampoLeish::procurarLogradouro()
 {
     if (!amostraEmEdicao() || dbeCodLograd->text().trimmed().isEmpty())
         return;
-    bool ok = false;
-    const int codigo = dbeCodLograd->text().trimmed().toInt(&ok);
-    if (!ok)
-        return;
-    const QSqlDatabase db = m_campo->db();
-    QList<QVariantMap> rows;
+    EnderecoAmostra::Logradouro r;
     try {
-        db::Query q(db, QStringLiteral("SELECT a.NUM_LOGR, a.NUM_SEQU_LOGR, a.TIP_LOGR, a.NOM_LOGR, b.NOM_BAIR FROM ")
-                            + territory::tabelaPadrao(db, "pesquisalograd") + QStringLiteral(" a LEFT JOIN ")
-                            + territory::tabelaPadrao(db, "bairro")
-                            + QStringLiteral(" b ON (a.NUM_BAIR = b.NUM_BAIR) WHERE a.NUM_LOGR = :c AND b.sit_regt = 'A' "
-                                             "AND b.tip_clss_bair = 'O'"));
-        q.bind(QStringLiteral("c"), codigo).exec();
-        for (const QVariantMap &r : q.rows())
-            rows << linhaMinuscula(r);
+        r = endereco().porCodigo(dbeCodLograd->text());
     } catch (const db::DbError &e) {
-        db::logDbError(e); // the lookup gives way to a failing address database
+        // The address database did not answer: the user hears it, and the
+        // street is typed or picked by hand.
+        ui::showDbError(e, this);
         return;
     }
-    if (rows.size() == 1) {
-        const QVariantMap &r = rows.first();
-        dbeCodLograd->setText(txt(r.value(QStringLiteral("num_logr"))));
-        dbeSeqLograd->setText(txt(r.value(QStringLiteral("num_sequ_logr"))));
-        selecionaPorDado(dblTipoLograd, r.value(QStringLiteral("tip_logr")));
-        dbeDescLograd->setText(txt(r.value(QStringLiteral("nom_logr"))));
+    if (r.achados == EnderecoAmostra::Logradouro::Um) {
+        dbeCodLograd->setText(r.codigo);
+        dbeSeqLograd->setText(r.sequencia);
+        selecionaPorDado(dblTipoLograd, r.tipo);
+        dbeDescLograd->setText(r.nome);
         return;
     }
-    if (rows.isEmpty()) {
+    if (r.achados == EnderecoAmostra::Logradouro::Nenhum) {
         dbeSeqLograd->clear();
         dblTipoLograd->setCurrentIndex(-1);
         dbeDescLograd->clear();
@@ -1446,103 +1398,56 @@ void TfrmAtividadeCampoLeish::procurarLogradouro()
     btnPesqLograd->click();
 }
 
-QVariantMap TfrmAtividadeCampoLeish::lerAmostraDosCampos() const
+AmostraDigitada TfrmAtividadeCampoLeish::amostraDigitada() const
 {
-    QVariantMap a = m_estadoAmostra == ui::DataState::Edit && m_amostra >= 0 ? m_amostras.at(m_amostra) : QVariantMap();
-    a.insert(QStringLiteral("codamostra"), dbeCodAmostra->text().trimmed());
-    a.insert(QStringLiteral("num_setr"), inteiroOuNulo(dbeSetor->text()));
-    a.insert(QStringLiteral("numquart"), dbeQuadra->text().trimmed());
-    a.insert(QStringLiteral("nompropri"), dbeProprietario->text().trimmed().toUpper());
-    a.insert(QStringLiteral("codlograd"), inteiroOuNulo(dbeCodLograd->text()));
-    a.insert(QStringLiteral("seqlograd"), inteiroOuNulo(dbeSeqLograd->text()));
-    a.insert(QStringLiteral("tipolograd"), dadoDe(dblTipoLograd));
-    a.insert(QStringLiteral("desclograd"), dbeDescLograd->text().trimmed().toUpper());
-    a.insert(QStringLiteral("numendprop"), inteiroOuNulo(dbeNumImovel->text()));
-    a.insert(QStringLiteral("aptocomprop"), dbeComplemento->text());
-    a.insert(QStringLiteral("nomecao"), dbeNomeCao->text().trimmed().toUpper());
-    a.insert(QStringLiteral("caosexo"), dbcSexoCao->currentText());
-    a.insert(QStringLiteral("tamanhocoleira"), dbcTamanhoColeira->currentText());
-    if (m_campo->central()) {
-        a.insert(QStringLiteral("cczdistrito"), dadoDe(dblDistritoCCZ));
-        a.insert(QStringLiteral("cczcategoria"), dbcCategoriaCCZ->currentText());
-    }
+    AmostraDigitada a;
+    a.codigo = dbeCodAmostra->text();
+    a.setor = dbeSetor->text();
+    a.quadra = dbeQuadra->text();
+    a.proprietario = dbeProprietario->text();
+    a.codigoLograd = dbeCodLograd->text();
+    a.seqLograd = dbeSeqLograd->text();
+    a.tipoLograd = dadoDe(dblTipoLograd);
+    a.logradouro = dbeDescLograd->text();
+    a.numImovel = dbeNumImovel->text();
+    a.complemento = dbeComplemento->text();
+    a.nomeCao = dbeNomeCao->text();
+    a.sexo = dbcSexoCao->currentIndex() < 0 ? QString() : dbcSexoCao->currentText();
+    a.coleira = dbcTamanhoColeira->currentIndex() < 0 ? QString() : dbcTamanhoColeira->currentText();
+    a.distritoCCZ = dadoDe(dblDistritoCCZ);
+    a.categoriaCCZ = dbcCategoriaCCZ->currentIndex() < 0 ? QString() : dbcCategoriaCCZ->currentText();
     return a;
+}
+
+ExameDigitado TfrmAtividadeCampoLeish::exameDigitado() const
+{
+    ExameDigitado e;
+    e.metodo = dadoDe(dblMotodo);
+    e.lote = dadoDe(dblLote);
+    e.resultado = dadoDe(dblResultado);
+    e.data = dbeDataResultado->text();
+    e.segundaColeta = dadoDe(dblSegundaColeta);
+    e.posResultado = dadoDe(dblInformacaoPosResultado);
+    e.segundaColetaAberta = dblSegundaColeta->isEnabled();
+    return e;
 }
 
 bool TfrmAtividadeCampoLeish::gravarAmostra()
 {
     if (focusWidget() == dbeQuadra)
         saiQuadra();
-    auto recusa = [this](const QString &msg, QWidget *foco) {
-        ui::dialogs().information(msg, {}, this);
-        if (foco)
-            foco->setFocus();
-        return false;
-    };
-    const bool central = m_campo->central();
-    if (dbeCodAmostra->text().trimmed().isEmpty())
-        return recusa(QStringLiteral("Falta informar o número do boletim."), dbeCodAmostra);
-    if (!central && dbeSetor->text().trimmed().isEmpty())
-        return recusa(QStringLiteral("Falta informar o número do setor."), dbeSetor);
-    if (!central && dbeQuadra->text().trimmed().isEmpty())
-        return recusa(QStringLiteral("Falta informar o número da quadra."), dbeQuadra);
-    if (dbeProprietario->text().trimmed().isEmpty())
-        return recusa(QStringLiteral("Falta informar o nome do proprietário."), dbeProprietario);
-    if (dbeCodLograd->text().trimmed().isEmpty())
-        return recusa(QStringLiteral("Falta informar o código do logradouro."), dbeCodLograd);
-    if (dbeSeqLograd->text().trimmed().isEmpty())
-        return recusa(QStringLiteral("Falta informar a seqüência do logradouro."), dbeSeqLograd);
-    if (dblTipoLograd->currentIndex() < 0)
-        return recusa(QStringLiteral("Falta selecionar o tipo do logradouro."), dblTipoLograd);
-    if (dbeDescLograd->text().trimmed().isEmpty())
-        return recusa(QStringLiteral("Falta informar o logradouro."), dbeDescLograd);
-    if (dbeNumImovel->text().trimmed().isEmpty())
-        return recusa(QStringLiteral("Falta informar o número do imóvel."), dbeNumImovel);
-    if (dbeNomeCao->text().trimmed().isEmpty())
-        return recusa(QStringLiteral("Falta informar o nome do animal."), dbeNomeCao);
-    if (dbcSexoCao->currentIndex() < 0)
-        return recusa(QStringLiteral("Falta informar o sexo do animal."), dbcSexoCao);
-    if (dbcTamanhoColeira->currentIndex() < 0)
-        return recusa(QStringLiteral("Selecione o campo coleira."), dbcTamanhoColeira);
-    if (central && dblDistritoCCZ->currentIndex() < 0)
-        return recusa(QStringLiteral("Falta informar o distrito."), dblDistritoCCZ);
-    if (central && dbcCategoriaCCZ->currentIndex() < 0)
-        return recusa(QStringLiteral("Falta informar a categoria."), dbcCategoriaCCZ);
-    if (m_digitaResultado) {
-        if (dblMotodo->currentIndex() < 0)
-            return recusa(QStringLiteral("Falta informar o método."), dblMotodo);
-        if (dblLote->currentIndex() < 0)
-            return recusa(QStringLiteral("Falta informar o lote."), dblLote);
-        if (dblResultado->currentIndex() < 0)
-            return recusa(QStringLiteral("Falta informar o resultado."), dblResultado);
-        if (sys::readTypedDate(dbeDataResultado->text()).isEmpty())
-            return recusa(QStringLiteral("Falta informar a data do exame."), dbeDataResultado);
-        if (!ui::checkDateFields(this, {dbeDataResultado}))
-            return false;
-        if (dblSegundaColeta->isEnabled() && dblSegundaColeta->currentIndex() < 0
-            && dblInformacaoPosResultado->currentIndex() < 0)
-            return recusa(QStringLiteral("A segunda coleta ou o pós-resultado deve ser informado."), dblSegundaColeta);
-    }
-    const QString cat = categoria();
-    const QString coleira = dbcTamanhoColeira->currentText();
-    if (cat == QLatin1String("TC") && coleira == QLatin1String("NENHUM"))
-        return recusa(campo::ColeiraTC, dbcTamanhoColeira);
-    if ((cat == QLatin1String("CE") || cat == QLatin1String("DE")) && coleira != QLatin1String("NENHUM"))
-        return recusa(campo::ColeiraCEDE, dbcTamanhoColeira);
+    const DigitacaoCampo regras(*m_campo);
+    const AmostraDigitada digitada = amostraDigitada();
+    const ExameDigitado exameTipado = exameDigitado();
+    if (const auto r = regras.checar(digitada, cbbCategoria->currentText(), m_digitaResultado ? &exameTipado : nullptr))
+        return ui::refuse(this, r->mensagem, findChild<QWidget *>(r->campo));
 
     const bool nova = m_estadoAmostra == ui::DataState::Insert;
-    QVariantMap a = lerAmostraDosCampos();
+    QVariantMap a = regras.linhaAmostra(
+        digitada, m_estadoAmostra == ui::DataState::Edit && m_amostra >= 0 ? m_amostras.at(m_amostra) : QVariantMap());
     std::optional<QVariantMap> exame;
-    if (m_digitaResultado) {
-        QVariantMap e = m_exame.value_or(QVariantMap());
-        e.insert(QStringLiteral("id_tipo_metodo_exame"), dadoDe(dblMotodo));
-        e.insert(QStringLiteral("id_lote_exame"), dadoDe(dblLote));
-        e.insert(QStringLiteral("id_tipo_resultado"), dadoDe(dblResultado));
-        e.insert(QStringLiteral("dtresultamostra"), sys::typedDateValue(dbeDataResultado->text()));
-        e.insert(QStringLiteral("id_tipo_amostra"), dadoDe(dblSegundaColeta));
-        e.insert(QStringLiteral("id_informacaoposresultado"), dadoDe(dblInformacaoPosResultado));
-        exame = e;
-    }
+    if (m_digitaResultado)
+        exame = DigitacaoCampo::linhaExame(exameTipado, m_exame.value_or(QVariantMap()));
     try {
         m_campo->gravarAmostra(*m_boletim, a, nova, exame ? &*exame : nullptr);
     } catch (const ColeiraRecusada &r) {
@@ -1564,19 +1469,20 @@ bool TfrmAtividadeCampoLeish::gravarAmostra()
         ui::dialogs().information(kSucesso, {}, this);
         return true;
     }
-    const bool ultima = codigo.mid(1, 1) == QLatin1String("O");
+    const bool ultima = DigitacaoCampo::ultimaDoBoletim(codigo);
     if (!ultima
         && ui::dialogs().confirm(QStringLiteral("Operação realizada com sucesso.\rDeseja continuar cadastrando mais amostra?"))
             == ui::Button::Yes) {
         novaAmostra();
-        dbeSetor->setText(txt(a.value(QStringLiteral("num_setr"))));
-        dbeQuadra->setText(txt(a.value(QStringLiteral("numquart"))));
-        dbeProprietario->setText(txt(a.value(QStringLiteral("nompropri"))));
-        dbeCodLograd->setText(txt(a.value(QStringLiteral("codlograd"))));
-        dbeSeqLograd->setText(txt(a.value(QStringLiteral("seqlograd"))));
-        dbeDescLograd->setText(txt(a.value(QStringLiteral("desclograd"))));
-        selecionaPorDado(dblTipoLograd, a.value(QStringLiteral("tipolograd")));
-        dbeNumImovel->setText(txt(a.value(QStringLiteral("numendprop"))));
+        const AmostraDigitada proxima = DigitacaoCampo::proximaAmostra(a);
+        dbeSetor->setText(proxima.setor);
+        dbeQuadra->setText(proxima.quadra);
+        dbeProprietario->setText(proxima.proprietario);
+        dbeCodLograd->setText(proxima.codigoLograd);
+        dbeSeqLograd->setText(proxima.seqLograd);
+        dbeDescLograd->setText(proxima.logradouro);
+        selecionaPorDado(dblTipoLograd, proxima.tipoLograd);
+        dbeNumImovel->setText(proxima.numImovel);
         dbeNomeCao->setFocus();
         return true;
     }
@@ -1590,9 +1496,7 @@ void TfrmAtividadeCampoLeish::presetNovoBoletim(QVariantMap anterior)
 {
     pgcPrincipal->setCurrentWidget(tabBoletim);
     novo();
-    QVariantMap b = anterior;
-    b.remove(QStringLiteral("numboletim"));
-    mostrarBoletim(b);
+    mostrarBoletim(DigitacaoCampo::proximoBoletim(std::move(anterior)));
     dbeBoletim->clear();
     setEstado(ui::DataState::Insert);
     categoriaMudou();
@@ -1604,15 +1508,8 @@ void TfrmAtividadeCampoLeish::entrarMetodo()
     if (!amostraEmEdicao() || !m_boletim)
         return;
     try {
-        preencheLista(dblMotodo, m_campo->db(),
-                 QStringLiteral(
-                     "SELECT DISTINCT a.id_tipo_metodo_exame, a.nome FROM tipo_metodo_exame a "
-                     "LEFT JOIN tipo_metodo_exame_tipo_amostra b ON (a.id_tipo_metodo_exame = b.id_tipo_metodo_exame) "
-                     "LEFT JOIN tipo_amostra c ON (b.id_tipo_amostra = c.id_tipo_amostra) "
-                     "WHERE c.id_tipo_amostra = :m AND b.numDistrito = :d"),
-                 {{QStringLiteral("m"), m_boletim->value(QStringLiteral("tipomat"))},
-                  {QStringLiteral("d"), m_campo->distrito()}},
-                 QStringLiteral("id_tipo_metodo_exame"), QStringLiteral("nome"), kMantemEscolha);
+        preenche(dblMotodo, m_campo->db(), listas().metodosDoMaterial(m_boletim->value(QStringLiteral("tipomat"))),
+                 kMantemEscolha);
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }
@@ -1621,21 +1518,11 @@ void TfrmAtividadeCampoLeish::entrarMetodo()
 void TfrmAtividadeCampoLeish::entrarLote()
 {
     const QVariant metodo = dadoDe(dblMotodo);
-    const QString base = QStringLiteral("SELECT a.Id_lote_exame, a.Numero_lote FROM Lote_exame a "
-                                        "LEFT JOIN lote_exame_distrito b ON (a.id_lote_exame = b.id_lote_exame) ");
     try {
         if (!amostraEmEdicao())
-            preencheLista(dblLote, m_campo->db(), base + QStringLiteral("WHERE b.NumDistrito = :d"),
-                     {{QStringLiteral("d"), m_campo->distrito()}}, QStringLiteral("Id_lote_exame"),
-                     QStringLiteral("Numero_lote"), kMantemEscolha);
+            preenche(dblLote, m_campo->db(), listas().lotes(), kMantemEscolha);
         else if (!metodo.isNull())
-            preencheLista(
-                dblLote, m_campo->db(),
-                base
-                    + QStringLiteral("WHERE a.id_tipo_metodo_exame = :m AND b.NumDistrito = :d AND a.Data_validade >= ")
-                    + db::Dialect::of(m_campo->db()).now(),
-                {{QStringLiteral("m"), metodo}, {QStringLiteral("d"), m_campo->distrito()}},
-                QStringLiteral("Id_lote_exame"), QStringLiteral("Numero_lote"), kMantemEscolha);
+            preenche(dblLote, m_campo->db(), listas().lotesValidos(metodo), kMantemEscolha);
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }
@@ -1647,12 +1534,7 @@ void TfrmAtividadeCampoLeish::entrarResultado()
     if (metodo.isNull())
         return;
     try {
-        preencheLista(dblResultado, m_campo->db(),
-                 QStringLiteral("SELECT a.id_Tipo_resultado, b.nome FROM Tipo_resultado_tipo_metodo_exame a "
-                                "LEFT JOIN Tipo_Resultado b ON (a.id_Tipo_resultado = b.Id_Tipo_resultado) "
-                                "WHERE a.id_tipo_metodo_exame = :m"),
-                 {{QStringLiteral("m"), metodo}}, QStringLiteral("id_Tipo_resultado"), QStringLiteral("nome"),
-                 kMantemEscolha);
+        preenche(dblResultado, m_campo->db(), ListasCampo::resultadosDoMetodo(metodo), kMantemEscolha);
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }
@@ -1686,14 +1568,9 @@ void TfrmAtividadeCampoLeish::procurarLogradouroPorNome()
     const QString nome = dbeDescLograd->text().trimmed();
     if (!amostraEmEdicao() || nome.isEmpty())
         return;
-    const QSqlDatabase db = m_campo->db();
     qlonglong achados = 0;
     try {
-        achados = db::scalar(db,
-                             QStringLiteral("SELECT count(*) FROM ") + territory::tabelaPadrao(db, "pesquisalograd")
-                                 + QStringLiteral(" WHERE NOM_LOGR LIKE :n"),
-                             {{QStringLiteral("n"), nome + QLatin1Char('%')}})
-                      .toLongLong();
+        achados = endereco().contarPorNome(nome);
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
         return;

@@ -132,6 +132,10 @@ TfrmPesq_AtividadeCampoLeish::TfrmPesq_AtividadeCampoLeish(const QSqlDatabase &d
             ok();
     });
     ui::EnterAsTab::install(this);
+    // Enter on the typed text searches at once, as "&Pesquisar" beside it
+    // would: the typist's next Enter takes the bulletin found.
+    edtTexto->setProperty(ui::kKeepsEnter, true);
+    connect(edtTexto, &QLineEdit::returnPressed, btnPesquisar, &QPushButton::click);
     // "Nº Boletim" is chosen already: the window opens where the number is typed.
     edtTexto->setFocus();
 }

@@ -1,5 +1,6 @@
 #include "canine/DigitacaoCampo.h"
 
+#include "platform/db/Query.h"
 #include "platform/system/TypedDate.h"
 #include "shell/TextHelpers.h"
 
@@ -96,6 +97,49 @@ QVariantMap DigitacaoCampo::proximoBoletim(QVariantMap anterior)
 {
     anterior.remove(QStringLiteral("numboletim"));
     return anterior;
+}
+
+DigitacaoCampo::Coleta DigitacaoCampo::dataColeta(const QString &digitada) const
+{
+    Coleta c;
+    const sys::TypedDate d = sys::readTypedDate(digitada);
+    if (d.isInvalid()) {
+        c.recusa = recusa(sys::invalidDateMessage(), "dbeDataColeta");
+        return c;
+    }
+    c.semana = m_campo.semana(d.date);
+    if (d.isValid() && !m_campo.dentroDoInquerito(d.date))
+        c.recusa = recusa(campo::ForaDoCiclo, "dbeDataColeta");
+    return c;
+}
+
+QString DigitacaoCampo::liberacao(const QVariantMap &boletim) const
+{
+    return m_campo.liberacao(boletim.value(QStringLiteral("numboletim")).toInt(),
+                             boletim.value(QStringLiteral("numdistrito")).toInt(), db::serverNow(m_campo.db()));
+}
+
+QString DigitacaoCampo::exclusaoBoletim(const std::optional<QVariantMap> &boletim)
+{
+    if (!boletim || nada(boletim->value(QStringLiteral("numboletim"))))
+        return QStringLiteral("Falta informação para a exclusão deste boletim.\rOperação cancelada.");
+    if (!nada(boletim->value(QStringLiteral("numproto"))))
+        return QStringLiteral("Boletim protocolado não pode ser excluído.\rProtocolo: ")
+            + txt(boletim->value(QStringLiteral("numproto"))) + QStringLiteral("  Boletim: ")
+            + txt(boletim->value(QStringLiteral("numboletim")));
+    return {};
+}
+
+QString DigitacaoCampo::exclusaoAmostra(const QVariantMap &boletim, const QString &codamostra) const
+{
+    const QString liberada = liberacao(boletim);
+    if (!liberada.isEmpty())
+        return liberada;
+    if (codamostra.trimmed().isEmpty() || nada(boletim.value(QStringLiteral("numboletim"))))
+        return QStringLiteral("Falta informação para a exclusão desta amostra.\rOperação cancelada.");
+    if (m_campo.ultimaAmostra(boletim.value(QStringLiteral("numboletim")).toInt()) != codamostra.trimmed())
+        return campo::SoUltima;
+    return {};
 }
 
 QString DigitacaoCampo::textoEntrega(const QVariantMap &guardado)

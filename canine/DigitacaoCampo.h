@@ -96,6 +96,22 @@ public:
     // its number, typed anew.
     static QVariantMap proximoBoletim(QVariantMap anterior);
 
+    // The collection date as it is left: its epidemiological week, and a
+    // refusal when it names no day or lies outside the survey. Throws DbError.
+    struct Coleta {
+        QString semana;
+        std::optional<Recusa> recusa;
+    };
+    Coleta dataColeta(const QString &digitada) const;
+    // Whether the stored bulletin may be changed now, by its change release
+    // and the server's clock: empty when it may, else the message. Throws DbError.
+    QString liberacao(const QVariantMap &boletim) const;
+    // Why the current bulletin cannot be deleted; empty when it can.
+    static QString exclusaoBoletim(const std::optional<QVariantMap> &boletim);
+    // Why the sample cannot be deleted (the change release, then only the
+    // bulletin's last sample goes); empty when it can. Throws DbError.
+    QString exclusaoAmostra(const QVariantMap &boletim, const QString &codamostra) const;
+
     // A delivery date typed over a stored bulletin's.
     enum class Entrega {
         Segue,             // the date is the stored one, or may change freely

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace murva;
@@ -139,8 +141,11 @@ TEST_F(FieldAddress, AStreetFoundByItsCodeIsNotLookedUpAgainByTheEntersThatFollo
 
 TEST_F(FieldAddress, TheStreetCodeLookupTellsWhenTheAddressDatabaseFails)
 {
+    // The street table gone, as a broken address database leaves it.
+    // (A statement of the schema: run as it is, never prepared.)
+    QSqlQuery fora(m_padrao->database());
+    ASSERT_TRUE(fora.exec("ALTER TABLE pesquisalograd RENAME TO pesquisalograd_fora")) << fora.lastError().text().toStdString();
     auto f = novaAmostra();
-    execPadrao("DROP TABLE pesquisalograd");
     dialogs->clear();
     f->dbeCodLograd->setText("10");
     QTest::keyClick(f->dbeCodLograd, Qt::Key_Return);

@@ -1,19 +1,13 @@
 #include "canine/AtividadeCampoLeish.h"
 #include "canine/AtividadeCampoLeishApoio.h"
 
-#include "canine/ColeiraUso.h"
 #include "canine/DigitacaoCampo.h"
 #include "canine/EnderecoAmostra.h"
 #include "canine/ListasCampo.h"
 #include "canine/PesqAtividadeCampoLeish.h"
 #include "platform/files/ExportText.h"
 #include "shell/ComboLists.h"
-#include "shell/FixedCodes.h"
-#include "shell/StreetNotFound.h"
 #include "shell/TextHelpers.h"
-#include "territory/CadLograd.h"
-#include "platform/db/Columns.h"
-#include "platform/db/Dialect.h"
 #include "platform/db/Failure.h"
 #include "shell/ShellHooks.h"
 #include "territory/Registros.h"
@@ -25,8 +19,6 @@
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Context.h"
-#include "territory/FormataQuadra.h"
-#include "territory/Pickers.h"
 #include "territory/StreetHandBack.h"
 #include "platform/ui/DateField.h"
 #include "platform/ui/ShowDbError.h"
@@ -35,12 +27,9 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,7 +37,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 

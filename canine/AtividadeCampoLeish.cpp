@@ -1,15 +1,13 @@
 #include "canine/AtividadeCampoLeish.h"
+#include "canine/AtividadeCampoLeishApoio.h"
 
-#include "canine/ColeiraUso.h"
+#include "canine/DigitacaoCampo.h"
+#include "canine/EnderecoAmostra.h"
+#include "canine/ListasCampo.h"
 #include "canine/PesqAtividadeCampoLeish.h"
 #include "platform/files/ExportText.h"
 #include "shell/ComboLists.h"
-#include "shell/FixedCodes.h"
-#include "shell/StreetNotFound.h"
 #include "shell/TextHelpers.h"
-#include "territory/CadLograd.h"
-#include "platform/db/Columns.h"
-#include "platform/db/Dialect.h"
 #include "platform/db/Failure.h"
 #include "shell/ShellHooks.h"
 #include "territory/Registros.h"
@@ -21,8 +19,6 @@
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Context.h"
-#include "territory/FormataQuadra.h"
-#include "territory/Pickers.h"
 #include "territory/StreetHandBack.h"
 #include "platform/ui/DateField.h"
 #include "platform/ui/ShowDbError.h"
@@ -31,12 +27,9 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,92 +37,20 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace murva::canine {
 
+using namespace apoio;
+
 namespace {
 using ui::DataActionList;
 using Id = ui::DataActionList::Id;
 
-const QString kSucesso = QStringLiteral("Operação realizada com sucesso!");
-const QString kErroExclusao = QStringLiteral("Um erro ocorreu durante a exclusão do boletim!");
-
 QSqlDatabase principal() { return shell::shellDb(); }
 
-// A column's text; a NULL of any type is empty (a server's NULL number
-// would read as "0").
-QString txt(const QVariant &v) { return v.isNull() ? QString() : v.toString().trimmed(); }
-
 QDate dataDe(const QLineEdit *e) { return sys::readTypedDate(e->text()).date; }
-QString textoData(const QVariant &v)
-{
-    const QDateTime d = v.toDateTime();
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-using shell::inteiroOuNulo;
-using shell::preencheLista;
-using shell::selecionaPorDado;
-QVariant dadoDe(const QComboBox *c)
-{
-    return c->currentIndex() < 0 ? QVariant() : c->currentData();
-}
-// A refill keeps its choice when the new items hold it.
-const shell::OpcoesLista kMantemEscolha = shell::OpcoesLista().escolhendo(shell::OpcoesLista::Escolha::Anterior);
-// The keys that retype a street code or name (Backspace, Delete and the
-// printable characters from "." on), which void the street they named.
-bool teclaRedigita(const QKeyEvent *k)
-{
-    if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete)
-        return true;
-    const QString t = k->text();
-    return t.size() == 1 && t.at(0).unicode() >= 46 && t.at(0).unicode() <= 122;
-}
-const QString kTodosMetodos = QStringLiteral("SELECT id_tipo_metodo_exame, nome FROM tipo_metodo_exame");
-
-// The samples page's street receiver: the hand-back's field names map onto
-// the page's controls.
-class DestinoAmostra : public territory::StreetTarget {
-public:
-    explicit DestinoAmostra(TfrmAtividadeCampoLeish *f) : m_f(f) {}
-    bool emEdicao() const override
-    {
-        return m_f->estadoAmostra() == ui::DataState::Insert || m_f->estadoAmostra() == ui::DataState::Edit;
-    }
-    void escrever(const QString &campo, const QVariant &valor) override
-    {
-        const QString c = campo.toLower();
-        if (c == QLatin1String("codlograd") || c == QLatin1String("dbecodlograd"))
-            m_f->dbeCodLograd->setText(valor.toString());
-        else if (c == QLatin1String("seqlograd") || c == QLatin1String("dbeseqlograd"))
-            m_f->dbeSeqLograd->setText(valor.toString());
-        else if (c == QLatin1String("tipolograd"))
-            m_f->dblTipoLograd->setCurrentIndex(m_f->dblTipoLograd->findData(valor.toString().trimmed()));
-        else if (c == QLatin1String("desclograd"))
-            m_f->dbeDescLograd->setText(valor.toString().toUpper());
-        else if (c == QLatin1String("num_setr"))
-            m_f->dbeSetor->setText(valor.toString());
-        else if (c == QLatin1String("numquart"))
-            m_f->dbeQuadra->setText(valor.toString());
-    }
-    QString ler(const QString &campo) const override
-    {
-        if (auto *e = m_f->findChild<QLineEdit *>(campo))
-            return e->text();
-        return {};
-    }
-    void focar(const QString &controle) override
-    {
-        if (auto *w = m_f->findChild<QWidget *>(controle))
-            w->setFocus();
-    }
-    QVariant codigoTipo(const QString &tipo) const override { return tipo; }
-
-private:
-    TfrmAtividadeCampoLeish *m_f;
-};
 
 // Asked before an unsaved bulletin or sample is given up.
 QString registroNaoGravado()
@@ -137,11 +58,6 @@ QString registroNaoGravado()
     return QStringLiteral("O Registro não foi gravado. \rDeseja realmente sair e cancelar a operação?");
 }
 
-template <typename T> T *nomeado(T *w, const char *nome)
-{
-    w->setObjectName(QString::fromLatin1(nome));
-    return w;
-}
 QLineEdit *dataEdit(const char *nome)
 {
     auto *e = nomeado(new QLineEdit, nome);
@@ -231,8 +147,6 @@ TfrmAtividadeCampoLeish::TfrmAtividadeCampoLeish(QWidget *parent)
     acoesAmostra->on(DataActionList::Ultimo, [this] { mostrarAmostra(int(m_amostras.size()) - 1); });
 
     ui::EnterAsTab::install(this);
-    m_destino = std::make_unique<DestinoAmostra>(this);
-    territory::conectarDestinoLogradouro(QStringLiteral("TfrmAtividadeCampoLeish"), m_destino.get());
     carregarListas();
     setEstado(ui::DataState::Browse);
     setEstadoAmostra(ui::DataState::Browse);
@@ -359,210 +273,58 @@ void TfrmAtividadeCampoLeish::montarBoletim()
 
     for (QLineEdit *e : {dbeBoletim, dbeDataColeta, dbeDataEntrega, dbeCodCategoria})
         e->installEventFilter(this);
+    // Enter after a code that named its row goes past the list beside it:
+    // the next value typed belongs in the next field, not in that list.
+    for (QLineEdit *e : {dbeCodArea, dbeCodAgente[0], dbeCodAgente[1], dbeCodAgente[2], dbeCod_Encarregado}) {
+        e->installEventFilter(this);
+        e->setProperty(ui::kKeepsEnter, true);
+    }
 }
 
-void TfrmAtividadeCampoLeish::montarAmostras()
+QComboBox *TfrmAtividadeCampoLeish::listaDoCodigo(QObject *codigo) const
 {
-    tabAtividade = nomeado(new QWidget, "tabAtividade");
-    pgcPrincipal->addTab(tabAtividade, QStringLiteral("&Atividade de campo"));
-    auto *v = new QVBoxLayout(tabAtividade);
-    tlbAmostra = nomeado(new QToolBar, "tlbAmostra");
-    acoesAmostra->fillToolBar(tlbAmostra, {DataActionList::Novo, DataActionList::Alterar, DataActionList::Excluir,
-                                           DataActionList::Gravar, DataActionList::Cancelar, DataActionList::Primeiro,
-                                           DataActionList::Anterior, DataActionList::Proximo, DataActionList::Ultimo});
-    lblNumBoletim = nomeado(new QLabel(QStringLiteral("Nº boletim: ")), "lblNumBoletim");
-    tlbAmostra->addWidget(lblNumBoletim);
-    v->addWidget(tlbAmostra);
-    auto *g = new QGridLayout;
-    v->addLayout(g);
-    auto cinza = [](QLineEdit *e) {
-        e->setReadOnly(true);
-        e->setStyleSheet(QStringLiteral("background: #d4d0c8"));
-    };
-    int r = 0;
-    dbeCodAmostra = nomeado(new QLineEdit, "dbeCodAmostra");
-    cinza(dbeCodAmostra);
-    dbeSetor = nomeado(new QLineEdit, "dbeSetor");
-    dbeQuadra = nomeado(new QLineEdit, "dbeQuadra");
-    dbeQuadra->setMaxLength(5);
-    g->addWidget(new QLabel(QStringLiteral("Cód. amostra:")), r, 0);
-    g->addWidget(dbeCodAmostra, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("Setor/Quadra:")), r, 2);
-    g->addWidget(dbeSetor, r, 3);
-    g->addWidget(dbeQuadra, r, 4);
-    ++r;
-    dbeProprietario = nomeado(new QLineEdit, "dbeProprietario");
-    btnPesqLograd = nomeado(new QPushButton(QStringLiteral("...")), "btnPesqLograd");
-    g->addWidget(new QLabel(QStringLiteral("Propriet.:")), r, 0);
-    g->addWidget(dbeProprietario, r, 1, 1, 3);
-    g->addWidget(btnPesqLograd, r, 4, Qt::AlignLeft);
-    ++r;
-    dbeCodLograd = nomeado(new QLineEdit, "dbeCodLograd");
-    dbeSeqLograd = nomeado(new QLineEdit, "dbeSeqLograd");
-    cinza(dbeSeqLograd);
-    dbeSeqLograd->setFocusPolicy(Qt::NoFocus);
-    dblTipoLograd = nomeado(new QComboBox, "dblTipoLograd");
-    dbeDescLograd = nomeado(new QLineEdit, "dbeDescLograd");
-    g->addWidget(new QLabel(QStringLiteral("Cód. lograd.:")), r, 0);
-    g->addWidget(dbeCodLograd, r, 1);
-    g->addWidget(dbeSeqLograd, r, 2);
-    g->addWidget(dblTipoLograd, r, 3);
-    g->addWidget(dbeDescLograd, r, 4, 1, 2);
-    ++r;
-    dbeNumImovel = nomeado(new QLineEdit, "dbeNumImovel");
-    dbeComplemento = nomeado(new QLineEdit, "dbeComplemento");
-    g->addWidget(new QLabel(QStringLiteral("Nº Imovel:")), r, 0);
-    g->addWidget(dbeNumImovel, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("Complemento:")), r, 2);
-    g->addWidget(dbeComplemento, r, 3, 1, 3);
-    ++r;
-    dbeNomeCao = nomeado(new QLineEdit, "dbeNomeCao");
-    dbcSexoCao = nomeado(new QComboBox, "dbcSexoCao");
-    dbcSexoCao->addItems({QStringLiteral("M"), QStringLiteral("F")});
-    dbcTamanhoColeira = nomeado(new QComboBox, "dbcTamanhoColeira");
-    dbcTamanhoColeira->addItems({QStringLiteral("NENHUM"), QStringLiteral("G"), QStringLiteral("M"), QStringLiteral("P")});
-    // Typed text stops at the size of its column.
-    for (const auto &[e, coluna] : {std::pair{dbeProprietario, "nompropri"}, std::pair{dbeDescLograd, "desclograd"},
-                                    std::pair{dbeComplemento, "aptocomprop"}, std::pair{dbeNomeCao, "nomecao"}})
-        e->setMaxLength(db::maxLengthOf(QStringLiteral("qe701042"), QLatin1String(coluna)));
-    g->addWidget(new QLabel(QStringLiteral("Nome cão:")), r, 0);
-    g->addWidget(dbeNomeCao, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("Sexo:")), r, 2);
-    g->addWidget(dbcSexoCao, r, 3);
-    g->addWidget(new QLabel(QStringLiteral("Coleira:")), r, 4);
-    g->addWidget(dbcTamanhoColeira, r, 5);
-    ++r;
-    for (QLineEdit *e : {dbeProprietario, dbeDescLograd, dbeNomeCao, dbeQuadra})
-        connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
-            const int pos = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(pos);
-        });
+    if (codigo == dbeCodArea)
+        return dblDesc_area;
+    if (codigo == dbeCod_Encarregado)
+        return dblNome_encarregado;
+    for (int i = 0; i < 3; ++i)
+        if (codigo == dbeCodAgente[i])
+            return dblAgente[i];
+    return nullptr;
+}
 
-    grbCCZ = nomeado(new QGroupBox(QStringLiteral("De uso do CCZ")), "grbCCZ");
-    auto *fc = new QFormLayout(grbCCZ);
-    dblDistritoCCZ = nomeado(new QComboBox, "dblDistritoCCZ");
-    dbcCategoriaCCZ = nomeado(new QComboBox, "dbcCategoriaCCZ");
-    dbcCategoriaCCZ->addItems(shell::categoryCaptions(
-        {QStringLiteral("CA"), QStringLiteral("OC"), QStringLiteral("RC"), QStringLiteral("AD")}));
-    dbcCategoriaCCZ->setCurrentIndex(-1);
-    fc->addRow(QStringLiteral("Distrito:"), dblDistritoCCZ);
-    fc->addRow(QStringLiteral("Categoria:"), dbcCategoriaCCZ);
-    grbResultado = nomeado(new QGroupBox, "grbResultado");
-    auto *fr = new QGridLayout(grbResultado);
-    dblMotodo = nomeado(new QComboBox, "dblMotodo");
-    dblLote = nomeado(new QComboBox, "dblLote");
-    dblResultado = nomeado(new QComboBox, "dblResultado");
-    dbeDataResultado = nomeado(new QLineEdit, "dbeDataResultado");
-    ui::makeDateField(dbeDataResultado, QStringLiteral("99/99/99"));
-    dblSegundaColeta = nomeado(new QComboBox, "dblSegundaColeta");
-    dblInformacaoPosResultado = nomeado(new QComboBox, "dblInformacaoPosResultado");
-    mkeResultFinal = nomeado(new QLineEdit, "mkeResultFinal");
-    cinza(mkeResultFinal);
-    fr->addWidget(new QLabel(QStringLiteral("Método exam.:")), 0, 0);
-    fr->addWidget(dblMotodo, 0, 1);
-    fr->addWidget(new QLabel(QStringLiteral("Lote:")), 0, 2);
-    fr->addWidget(dblLote, 0, 3);
-    fr->addWidget(new QLabel(QStringLiteral("Result.:")), 1, 0);
-    fr->addWidget(dblResultado, 1, 1);
-    fr->addWidget(new QLabel(QStringLiteral("Data:")), 1, 2);
-    fr->addWidget(dbeDataResultado, 1, 3);
-    fr->addWidget(new QLabel(QStringLiteral("2º Mat. biológ.:")), 2, 0);
-    fr->addWidget(dblSegundaColeta, 2, 1);
-    fr->addWidget(new QLabel(QStringLiteral("Pós-result:")), 2, 2);
-    fr->addWidget(dblInformacaoPosResultado, 2, 3);
-    fr->addWidget(new QLabel(QStringLiteral("Result. final:")), 3, 0);
-    fr->addWidget(mkeResultFinal, 3, 1);
-    auto *grupos = new QHBoxLayout;
-    grupos->addWidget(grbCCZ);
-    grupos->addWidget(grbResultado, 1);
-    v->addLayout(grupos);
-    btnGravarAmostra = nomeado(new QPushButton(QStringLiteral("Gravar")), "btnGravarAmostra");
-    auto *rod = new QHBoxLayout;
-    rod->addStretch();
-    rod->addWidget(btnGravarAmostra);
-    v->addLayout(rod);
-    grdAmostras = nomeado(new QTableWidget(0, 6), "grdAmostras");
-    grdAmostras->setHorizontalHeaderLabels({QStringLiteral("Cód. amostra"), QStringLiteral("Proprietário"),
-                                            QStringLiteral("Logradouro"), QStringLiteral("Nº"), QStringLiteral("Cão"),
-                                            QStringLiteral("Coleira")});
-    grdAmostras->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdAmostras->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdAmostras->horizontalHeader()->setStretchLastSection(true);
-    v->addWidget(grdAmostras, 1);
-
-    acoesAmostra->bindButton(DataActionList::Gravar, btnGravarAmostra);
-    connect(grdAmostras, &QTableWidget::cellClicked, this, [this](int row, int) {
-        if (!amostraEmEdicao())
-            mostrarAmostra(row);
-    });
-    connect(dbeProprietario, &QLineEdit::textEdited, this, [this](const QString &t) {
-        // Erasing the owner erases the address and the dog typed for it.
-        if (!t.isEmpty() || !amostraEmEdicao())
+// The next control after `w` that Tab reaches and a value is typed into.
+void TfrmAtividadeCampoLeish::focaDepoisDe(QWidget *w)
+{
+    for (QWidget *n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain()) {
+        const auto *e = qobject_cast<QLineEdit *>(n);
+        if (n->window() == this && n->isEnabled() && n->isVisibleTo(this) && (n->focusPolicy() & Qt::TabFocus)
+            && !(e && e->isReadOnly()) && !qobject_cast<QTabBar *>(n)) {
+            n->setFocus(Qt::TabFocusReason);
             return;
-        for (QLineEdit *e : {dbeSetor, dbeQuadra, dbeCodLograd, dbeSeqLograd, dbeDescLograd, dbeNumImovel, dbeComplemento,
-                             dbeNomeCao})
-            e->clear();
-        dblTipoLograd->setCurrentIndex(-1);
-        dbcSexoCao->setCurrentIndex(-1);
-    });
-    connect(dblResultado, &QComboBox::activated, this, [this] { resultadoMudou(); });
-    connect(dblSegundaColeta, &QComboBox::activated, this, [this] {
-        if (amostraEmEdicao() && dblSegundaColeta->currentIndex() >= 0)
-            dblInformacaoPosResultado->setCurrentIndex(-1);
-    });
-    connect(dblInformacaoPosResultado, &QComboBox::activated, this, [this] {
-        if (amostraEmEdicao() && dblInformacaoPosResultado->currentIndex() >= 0)
-            dblSegundaColeta->setCurrentIndex(-1);
-    });
-    connect(btnPesqLograd, &QPushButton::clicked, this, [this] { abrirPesquisaLogradouro(); });
-    for (QWidget *w : std::initializer_list<QWidget *>{dbeQuadra, dbeCodLograd, dbeDescLograd, dblMotodo, dblLote,
-                                                       dblResultado, dblInformacaoPosResultado})
-        w->installEventFilter(this);
-    dbeCodLograd->setProperty(ui::kKeepsEnter, true);
-    dbeDescLograd->setProperty(ui::kKeepsEnter, true);
+        }
+    }
 }
 
 void TfrmAtividadeCampoLeish::carregarListas()
 {
     const QSqlDatabase db = m_campo->db();
-    const QVariantMap d{{QStringLiteral("d"), m_campo->distrito()}};
-    const QString equipe =
-        QStringLiteral("SELECT cdauxsan, UPPER(nmauxsan) AS nome FROM qe701006 WHERE nridedis = :d AND "
-                       "(controle IS NULL OR controle <> 'E') ORDER BY nmauxsan");
+    const ListasCampo listas = this->listas();
     try {
         for (QComboBox *c : {dblAgente[0], dblAgente[1], dblAgente[2], dblNome_encarregado})
-            preencheLista(c, db, equipe, d, QStringLiteral("cdauxsan"), QStringLiteral("nome"));
-        if (m_campo->central())
-            preencheLista(dblDesc_area, db,
-                          QStringLiteral("SELECT nrideaab, dsideaab FROM qe701030 ORDER BY nridedis, nrideaab"), {},
-                          QStringLiteral("nrideaab"), QStringLiteral("dsideaab"));
-        else
-            preencheLista(
-                dblDesc_area, db,
-                QStringLiteral(
-                    "SELECT nrideaab, dsideaab FROM qe701030 WHERE nridedis = :d ORDER BY nridedis, nrideaab"),
-                d, QStringLiteral("nrideaab"), QStringLiteral("dsideaab"));
-        const QString materiais = QStringLiteral("SELECT DISTINCT a.id_tipo_amostra, a.nome FROM tipo_amostra a "
-                                                 "LEFT JOIN tipo_metodo_exame_tipo_amostra b ON (a.id_tipo_amostra = b.id_tipo_amostra) "
-                                                 "WHERE b.numDistrito = :d");
-        preencheLista(dblMeterialColetado, db, materiais, d, QStringLiteral("id_tipo_amostra"), QStringLiteral("nome"));
-        preencheLista(dblSegundaColeta, db, materiais, d, QStringLiteral("id_tipo_amostra"), QStringLiteral("nome"));
-        preencheLista(dblInformacaoPosResultado, db,
-                      QStringLiteral("SELECT Id_informacaoPosResultado, Nome, Descricao FROM informacaoPosResultado"),
-                      {},
-                      QStringLiteral("Id_informacaoPosResultado"), QStringLiteral("Nome"),
-                      shell::OpcoesLista().comDica(QStringLiteral("Descricao")));
-        preencheLista(dblMotodo, db, kTodosMetodos, {}, QStringLiteral("id_tipo_metodo_exame"), QStringLiteral("nome"));
+            preenche(c, db, listas.equipe());
+        preenche(dblDesc_area, db, listas.areas());
+        preenche(dblMeterialColetado, db, listas.materiais({}));
+        preenche(dblSegundaColeta, db, listas.materiais({}));
+        preenche(dblInformacaoPosResultado, db, ListasCampo::posResultados(),
+                 shell::OpcoesLista().comDica(QStringLiteral("Descricao")));
+        preenche(dblMotodo, db, ListasCampo::metodos());
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }
     try {
         // The street types live in the address database, which a desk may lack.
-        preencheLista(dblTipoLograd, db,
-                      QStringLiteral("SELECT TIP_LOGR, DES_TIP_LOGR FROM ")
-                          + territory::tabelaPadrao(db, "tipoLogradouro") + QStringLiteral(" WHERE SIT_REGT = 'A'"),
-                      {}, QStringLiteral("TIP_LOGR"), QStringLiteral("DES_TIP_LOGR"));
+        preenche(dblTipoLograd, db, listas.tiposLogradouro());
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }
@@ -576,8 +338,7 @@ void TfrmAtividadeCampoLeish::carregarListas()
     grbCCZ->setEnabled(m_campo->central());
     try {
         if (m_campo->central())
-            preencheLista(dblDistritoCCZ, db, QStringLiteral("SELECT codLMV, Descricao FROM distrito ORDER BY codLMV"), {},
-                          QStringLiteral("codLMV"), QStringLiteral("Descricao"));
+            preenche(dblDistritoCCZ, db, ListasCampo::distritos());
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }
@@ -612,27 +373,11 @@ void TfrmAtividadeCampoLeish::setEstado(ui::DataState s)
     acoesAmostra->refresh();
 }
 
-void TfrmAtividadeCampoLeish::setEstadoAmostra(ui::DataState s)
-{
-    m_estadoAmostra = s;
-    const bool ed = amostraEmEdicao();
-    for (QWidget *w : std::initializer_list<QWidget *>{dbeSetor, dbeQuadra, dbeProprietario, btnPesqLograd, dbeCodLograd,
-                                                       dblTipoLograd, dbeDescLograd, dbeNumImovel, dbeComplemento,
-                                                       dbeNomeCao, dbcSexoCao, dbcTamanhoColeira})
-        w->setEnabled(ed);
-    grbCCZ->setEnabled(ed && m_campo->central());
-    grbResultado->setEnabled(m_digitaResultado);
-    dblSegundaColeta->setEnabled(m_digitaResultado && dblSegundaColeta->isEnabled());
-    grdAmostras->setEnabled(!ed);
-    acoes->refresh();
-    acoesAmostra->refresh();
-}
-
 // A typed code picks its row in the list beside it; one that names no row
 // says so in the status bar instead of leaving the list blank in silence.
 void TfrmAtividadeCampoLeish::escolheCodigo(QLineEdit *codigo, QComboBox *lista, const QString &campo)
 {
-    selecionaPorDado(lista, inteiroOuNulo(codigo->text()));
+    selecionaPorDado(lista, shell::inteiroOuNulo(codigo->text()));
     const QString texto = codigo->text().trimmed();
     if (!texto.isEmpty() && lista->currentIndex() < 0) {
         m_codigoAusente = campo + QStringLiteral(": código ") + texto + QStringLiteral(" não encontrado.");
@@ -668,18 +413,7 @@ bool TfrmAtividadeCampoLeish::carregarMateriais()
 {
     const QVariant material = dadoDe(dblMeterialColetado);
     try {
-        if (categoria() == QLatin1String("TC"))
-            preencheLista(dblMeterialColetado, m_campo->db(),
-                          QStringLiteral("SELECT id_tipo_amostra, nome FROM tipo_amostra WHERE nome = 'NENHUMA'"), {},
-                          QStringLiteral("id_tipo_amostra"), QStringLiteral("nome"));
-        else
-            preencheLista(
-                dblMeterialColetado, m_campo->db(),
-                QStringLiteral("SELECT DISTINCT a.id_tipo_amostra, a.nome FROM tipo_amostra a "
-                               "LEFT JOIN tipo_metodo_exame_tipo_amostra b ON (a.id_tipo_amostra = b.id_tipo_amostra) "
-                               "WHERE b.numDistrito = :d"),
-                {{QStringLiteral("d"), m_campo->distrito()}}, QStringLiteral("id_tipo_amostra"),
-                QStringLiteral("nome"));
+        preenche(dblMeterialColetado, m_campo->db(), listas().materiais(categoria()));
         m_materiaisLidos = true;
     } catch (const db::DbError &e) {
         // The list keeps what it held; the save reads it again before it
@@ -751,23 +485,27 @@ void TfrmAtividadeCampoLeish::mostrarBoletim(const QVariantMap &b)
     lblNumBoletim->setText(QStringLiteral("Nº boletim: ") + dbeBoletim->text());
 }
 
-QVariantMap TfrmAtividadeCampoLeish::lerBoletimDosCampos() const
+BoletimDigitado TfrmAtividadeCampoLeish::boletimDigitado() const
 {
-    QVariantMap b = m_estado == ui::DataState::Edit && m_boletim ? *m_boletim : QVariantMap();
-    b.insert(QStringLiteral("numboletim"), inteiroOuNulo(dbeBoletim->text()));
-    b.insert(QStringLiteral("nrideaab"), dadoDe(dblDesc_area).isNull() ? inteiroOuNulo(dbeCodArea->text()) : dadoDe(dblDesc_area));
-    b.insert(QStringLiteral("catboletim"), categoria());
-    b.insert(QStringLiteral("raiocensitario"),
-             dbeCodCategoria->isVisible() || AtividadeCampo::temCodigo(categoria()) ? inteiroOuNulo(dbeCodCategoria->text()) : QVariant());
-    b.insert(QStringLiteral("tipomat"), dadoDe(dblMeterialColetado));
-    // An impossible date goes on as such: the save refuses it.
-    b.insert(QStringLiteral("dtcoleta"), sys::typedDateValue(dbeDataColeta->text()));
-    b.insert(QStringLiteral("dtentrega"), sys::typedDateValue(dbeDataEntrega->text()));
-    b.insert(QStringLiteral("nridesep"), dbeSemanaEpidemiologica->text());
-    for (int i = 0; i < 3; ++i)
-        b.insert(QStringLiteral("cdauxsan%1").arg(i + 1), inteiroOuNulo(dbeCodAgente[i]->text()));
-    b.insert(QStringLiteral("numsuperv"), inteiroOuNulo(dbeCod_Encarregado->text()));
-    return b;
+    BoletimDigitado d;
+    d.numero = dbeBoletim->text();
+    d.codigoArea = dbeCodArea->text();
+    d.area = dadoDe(dblDesc_area);
+    d.categoria = cbbCategoria->currentIndex() < 0 ? QString() : cbbCategoria->currentText();
+    d.codigoCategoria = dbeCodCategoria->text();
+    d.material = dadoDe(dblMeterialColetado);
+    d.haMateriais = dblMeterialColetado->count() > 0;
+    d.dataColeta = dbeDataColeta->text();
+    d.dataEntrega = dbeDataEntrega->text();
+    d.entregaAberta = dbeDataEntrega->isEnabled();
+    d.semana = dbeSemanaEpidemiologica->text();
+    for (int i = 0; i < 3; ++i) {
+        d.codigoAgente[i] = dbeCodAgente[i]->text();
+        d.agente[i] = dadoDe(dblAgente[i]);
+    }
+    d.codigoEncarregado = dbeCod_Encarregado->text();
+    d.encarregado = dadoDe(dblNome_encarregado);
+    return d;
 }
 
 void TfrmAtividadeCampoLeish::irParaLinha(int row)
@@ -839,12 +577,8 @@ void TfrmAtividadeCampoLeish::alterar()
         pesquisar();
         return;
     }
-    const QString msg = m_campo->liberacao(m_boletim->value(QStringLiteral("numboletim")).toInt(),
-                                           m_boletim->value(QStringLiteral("numdistrito")).toInt(), db::serverNow(m_campo->db()));
-    if (!msg.isEmpty()) {
-        ui::dialogs().information(msg, {}, this);
+    if (!liberado())
         return;
-    }
     m_dataEntregaGuardada = dbeDataEntrega->text();
     setEstado(ui::DataState::Edit);
     categoriaMudou();
@@ -858,6 +592,20 @@ void TfrmAtividadeCampoLeish::cancelar()
     else
         limparBoletim();
     categoriaMudou();
+}
+
+// The change release of the current bulletin, told when it refuses.
+bool TfrmAtividadeCampoLeish::liberado()
+{
+    try {
+        const QString msg = DigitacaoCampo(*m_campo).liberacao(*m_boletim);
+        if (msg.isEmpty())
+            return true;
+        ui::dialogs().information(msg, {}, this);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this);
+    }
+    return false;
 }
 
 bool TfrmAtividadeCampoLeish::saiBoletim()
@@ -874,18 +622,11 @@ bool TfrmAtividadeCampoLeish::saiBoletim()
 
 bool TfrmAtividadeCampoLeish::saiDataColeta()
 {
-    if (!emEdicao())
-        return true;
-    if (!ui::checkDateFields(this, {dbeDataColeta}))
-        return false;
-    const QDate d = dataDe(dbeDataColeta);
+    if (!emEdicao() || !ui::checkDateFields(this, {dbeDataColeta}))
+        return !emEdicao();
+    DigitacaoCampo::Coleta c;
     try {
-        dbeSemanaEpidemiologica->setText(m_campo->semana(d));
-        if (d.isValid() && !m_campo->dentroDoInquerito(d)) {
-            ui::dialogs().information(campo::ForaDoCiclo, {}, this);
-            dbeDataColeta->setFocus();
-            return false;
-        }
+        c = DigitacaoCampo(*m_campo).dataColeta(dbeDataColeta->text());
     } catch (const db::DbError &e) {
         // No week and no answer about the survey's period: the date is not
         // taken as checked.
@@ -893,6 +634,9 @@ bool TfrmAtividadeCampoLeish::saiDataColeta()
         dbeDataColeta->setFocus();
         return false;
     }
+    dbeSemanaEpidemiologica->setText(c.semana);
+    if (c.recusa)
+        return ui::refuse(this, c.recusa->mensagem, dbeDataColeta);
     return true;
 }
 
@@ -903,32 +647,39 @@ bool TfrmAtividadeCampoLeish::saiDataEntrega()
     if (!ui::checkDateFields(this, {dbeDataEntrega}))
         return false;
     if (m_boletim && m_estado == ui::DataState::Edit) {
-        const auto salvo = m_campo->boletim(m_boletim->value(QStringLiteral("numboletim")).toInt());
-        if (salvo && textoData(salvo->value(QStringLiteral("dtentrega"))) != (sys::readTypedDate(dbeDataEntrega->text()).isEmpty() ? QString() : dbeDataEntrega->text())) {
-            const QString codlab = txt(salvo->value(QStringLiteral("codlab")));
-            if (!codlab.isEmpty() && gNmauxsanSupervisor.trimmed().isEmpty()) {
-                ui::dialogs().information(campo::LabLock, {}, this);
-                dbeDataEntrega->setText(textoData(salvo->value(QStringLiteral("dtentrega"))));
+        const int n = m_boletim->value(QStringLiteral("numboletim")).toInt();
+        std::optional<QVariantMap> salvo;
+        try {
+            salvo = m_campo->boletim(n);
+        } catch (const db::DbError &e) {
+            ui::showDbError(e, this);
+            return false;
+        }
+        const auto mudanca = salvo ? DigitacaoCampo::mudancaEntrega(*salvo, dbeDataEntrega->text(),
+                                                                    !gNmauxsanSupervisor.trimmed().isEmpty())
+                                   : DigitacaoCampo::Entrega::Segue;
+        if (mudanca == DigitacaoCampo::Entrega::TravaLaboratorio) {
+            ui::dialogs().information(campo::LabLock, {}, this);
+            dbeDataEntrega->setText(DigitacaoCampo::textoEntrega(*salvo));
+            return true;
+        }
+        if (mudanca == DigitacaoCampo::Entrega::PerguntaProtocolo) {
+            if (ui::dialogs().confirm(QStringLiteral("A data de entrega DEDER foi alterada, deseja excluir o protocolo para "
+                                                     "as amostras deste boletim?"))
+                != ui::Button::Yes) {
+                dbeDataEntrega->setText(DigitacaoCampo::textoEntrega(*salvo));
                 return true;
             }
-            if (codlab.isEmpty() && !salvo->value(QStringLiteral("numproto")).isNull()) {
-                if (ui::dialogs().confirm(QStringLiteral("A data de entrega DEDER foi alterada, deseja excluir o protocolo para "
-                                                         "as amostras deste boletim?"))
-                    == ui::Button::Yes) {
-                    try {
-                        m_campo->retirarProtocolo(m_boletim->value(QStringLiteral("numboletim")).toInt());
-                        m_boletim->insert(QStringLiteral("numproto"), QVariant());
-                    } catch (const db::DbError &e) {
-                        ui::showDbError(e, this);
-                    }
-                    ui::dialogs().information(QStringLiteral("Protocolo excluído, clique em atualizar para efetivar a mudança "
-                                                             "na data de entrega DEDER"),
-                                              {}, this);
-                    return true;
-                }
-                dbeDataEntrega->setText(textoData(salvo->value(QStringLiteral("dtentrega"))));
-                return true;
+            try {
+                m_campo->retirarProtocolo(n);
+                m_boletim->insert(QStringLiteral("numproto"), QVariant());
+            } catch (const db::DbError &e) {
+                ui::showDbError(e, this);
             }
+            ui::dialogs().information(QStringLiteral("Protocolo excluído, clique em atualizar para efetivar a mudança "
+                                                     "na data de entrega DEDER"),
+                                      {}, this);
+            return true;
         }
     }
     const QString msg = AtividadeCampo::regraEntrega(dataDe(dbeDataColeta), dataDe(dbeDataEntrega));
@@ -976,6 +727,8 @@ bool TfrmAtividadeCampoLeish::checaSaidaDoFoco()
 
 bool TfrmAtividadeCampoLeish::eventFilter(QObject *watched, QEvent *event)
 {
+    if (filtroAmostra(watched, event))
+        return true;
     if (event->type() == QEvent::FocusOut) {
         if (watched == dbeBoletim)
             saiBoletim();
@@ -985,47 +738,17 @@ bool TfrmAtividadeCampoLeish::eventFilter(QObject *watched, QEvent *event)
             saiDataEntrega();
         else if (watched == dbeCodCategoria)
             saiCodCategoria();
-        else if (watched == dbeQuadra)
-            saiQuadra();
-        else if (watched == dbeCodLograd)
-            stbPrincipal->clearMessage();
-    } else if (event->type() == QEvent::KeyPress && watched == dbeCodLograd) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            procurarLogradouro();
-            dblTipoLograd->setFocus();
-            return true;
-        }
-        // Typing a new code clears the street it named.
-        if (teclaRedigita(k)) {
-            dbeDescLograd->clear();
-            dbeSeqLograd->clear();
-            dblTipoLograd->setCurrentIndex(-1);
-        }
-    } else if (event->type() == QEvent::KeyPress && watched == dbeDescLograd) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            procurarLogradouroPorNome();
-            return true;
-        }
-        // A new name no longer names the coded street.
-        if (teclaRedigita(k)) {
-            dbeCodLograd->clear();
-            dbeSeqLograd->clear();
-            dblTipoLograd->setCurrentIndex(-1);
-        }
-    } else if (event->type() == QEvent::FocusIn) {
-        if (watched == dbeCodLograd)
-            stbPrincipal->showMessage(
-                QStringLiteral("Digite o código do lograd. e ENTER para localizar endereço ou TAB para sair do campo."));
-        else if (watched == dblMotodo)
-            entrarMetodo();
-        else if (watched == dblLote)
-            entrarLote();
-        else if (watched == dblResultado)
-            entrarResultado();
-        else if (watched == dblInformacaoPosResultado)
-            entrarPosResultado();
+    } else if (QComboBox *lista = event->type() == QEvent::KeyPress ? listaDoCodigo(watched) : nullptr) {
+        if (!territory::teclaEnter(event))
+            return QDialog::eventFilter(watched, event);
+        auto *codigo = static_cast<QLineEdit *>(watched);
+        escolheCodigo(codigo, lista, lista == dblDesc_area ? QStringLiteral("Área abrang.")
+                                     : lista == dblNome_encarregado
+                                         ? QStringLiteral("Encarreg./ACE II")
+                                         : QStringLiteral("Agente %1").arg(codigo->objectName().right(1)));
+        // A code that named nothing leaves the choice to the list.
+        focaDepoisDe(lista->currentIndex() >= 0 ? static_cast<QWidget *>(lista) : codigo);
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -1035,60 +758,25 @@ bool TfrmAtividadeCampoLeish::gravar()
     // A save from a button runs the exit check of the field being left.
     if (!checaSaidaDoFoco())
         return false;
-    auto recusa = [this](const QString &msg, QWidget *foco) {
-        ui::dialogs().information(msg, {}, this);
-        if (foco)
-            foco->setFocus();
+    // A list that failed to load is no list without materials.
+    if (!m_materiaisLidos && !carregarMateriais())
         return false;
-    };
-    const bool central = m_campo->central();
-    if (dbeBoletim->text().trimmed().isEmpty() || inteiroOuNulo(dbeBoletim->text()).isNull())
-        return recusa(campo::SemNumero, dbeBoletim);
-    if (m_estado == ui::DataState::Insert && m_campo->boletimExiste(dbeBoletim->text()))
-        return recusa(campo::JaCadastrado, dbeBoletim);
-    if (!central && dblDesc_area->currentIndex() < 0)
-        return recusa(QStringLiteral("Falta preencher a área de abrangência."), dbeCodArea);
-    // A date that names no day is never saved as an empty one.
-    if (!ui::checkDateFields(this, {dbeDataColeta, dbeDataEntrega}))
-        return false;
-    if (sys::readTypedDate(dbeDataColeta->text()).isEmpty())
-        return recusa(QStringLiteral("Falta informar a data da coleta."), dbeDataColeta);
-    if (dbeDataEntrega->isEnabled() && sys::readTypedDate(dbeDataEntrega->text()).isEmpty())
-        return recusa(QStringLiteral("Falta informar a data de entrega da amostra no laboratório."), dbeDataEntrega);
-    if (!central && dblAgente[0]->currentIndex() < 0)
-        return recusa(QStringLiteral("Falta informar o agente sanitário 1."), dbeCodAgente[0]);
-    if (!central && dblAgente[1]->currentIndex() < 0)
-        return recusa(QStringLiteral("Falta informar o agente sanitário 2."), dbeCodAgente[1]);
-    if (cbbCategoria->currentIndex() < 0)
-        return recusa(QStringLiteral("Falta selecionar a categoria do boletim."), cbbCategoria);
-    const bool comCodigo = AtividadeCampo::temCodigo(categoria());
-    if (comCodigo && dbeCodCategoria->text().trimmed().isEmpty())
-        return recusa(QStringLiteral("Falta informar o código da categoria do boletim."), dbeCodCategoria);
+    DigitacaoCampo::ChecagemBoletim c;
     try {
-        if (comCodigo && !m_campo->codigoValido(categoria(), dbeCodCategoria->text()))
-            return recusa(campo::CodigoIncorreto, dbeCodCategoria);
+        c = DigitacaoCampo(*m_campo).checar(boletimDigitado(), m_estado == ui::DataState::Insert);
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
         return false;
     }
-    if (!comCodigo && dblNome_encarregado->currentIndex() < 0)
-        return recusa(QStringLiteral("Falta informar o encarregado."), dbeCod_Encarregado);
-    // A list that failed to load is no list without materials.
-    if (!comCodigo && !m_materiaisLidos && !carregarMateriais())
-        return false;
-    if (!comCodigo && dblMeterialColetado->currentIndex() < 0 && dblMeterialColetado->count() > 0)
-        return recusa(QStringLiteral("Falta selecionar o material biológico."), dblMeterialColetado);
-    if (dbeCod_Encarregado->text().trimmed().isEmpty()) {
-        if (ui::dialogs().confirm(QStringLiteral("O campo \"Encarreg./ACE II:\" não foi preenchido.\rDeseja continuar assim mesmo?"))
+    if (c.recusa)
+        return ui::refuse(this, c.recusa->mensagem, findChild<QWidget *>(c.recusa->campo));
+    if (c.perguntarSemEncarregado
+        && ui::dialogs().confirm(QStringLiteral("O campo \"Encarreg./ACE II:\" não foi preenchido.\rDeseja continuar assim mesmo?"))
             != ui::Button::Yes)
-            return false;
-    } else {
-        const QString msg = m_campo->checarSupervisor(inteiroOuNulo(dbeCod_Encarregado->text()).toInt());
-        if (!msg.isEmpty())
-            return recusa(msg, dbeCod_Encarregado);
-    }
+        return false;
     const bool novoBoletim = m_estado == ui::DataState::Insert;
-    QVariantMap b = lerBoletimDosCampos();
+    QVariantMap b = DigitacaoCampo::linhaBoletim(boletimDigitado(),
+                                                 m_estado == ui::DataState::Edit && m_boletim ? *m_boletim : QVariantMap());
     try {
         m_campo->gravarBoletim(b, novoBoletim);
     } catch (const db::DbError &e) {
@@ -1109,18 +797,11 @@ bool TfrmAtividadeCampoLeish::gravar()
 
 void TfrmAtividadeCampoLeish::excluir()
 {
-    if (!m_boletim) {
-        ui::dialogs().information(QStringLiteral("Falta informação para a exclusão deste boletim.\rOperação cancelada."), {}, this);
+    if (const QString recusa = DigitacaoCampo::exclusaoBoletim(m_boletim); !recusa.isEmpty()) {
+        ui::dialogs().information(recusa, {}, this);
         return;
     }
     const QVariantMap b = *m_boletim;
-    if (!b.value(QStringLiteral("numproto")).isNull()) {
-        ui::dialogs().information(QStringLiteral("Boletim protocolado não pode ser excluído.\rProtocolo: ")
-                                      + txt(b.value(QStringLiteral("numproto"))) + QStringLiteral("  Boletim: ")
-                                      + txt(b.value(QStringLiteral("numboletim"))),
-                                  {}, this);
-        return;
-    }
     if (ui::dialogs().confirm(QStringLiteral("O boletim será excluído definitivamente!\rDeseja continuar?")) != ui::Button::Yes)
         return;
     try {
@@ -1165,549 +846,21 @@ void TfrmAtividadeCampoLeish::closeEvent(QCloseEvent *event)
 
 // ------------------------------------------------------------------ samples
 
-void TfrmAtividadeCampoLeish::carregarAmostras()
-{
-    m_amostras.clear();
-    m_amostra = -1;
-    if (m_boletim) {
-        try {
-            m_amostras = m_campo->amostras(m_boletim->value(QStringLiteral("numboletim")).toInt());
-        } catch (const db::DbError &e) {
-            ui::showDbError(e, this);
-        }
-    }
-    grdAmostras->setRowCount(int(m_amostras.size()));
-    for (int r = 0; r < m_amostras.size(); ++r) {
-        const QVariantMap &a = m_amostras.at(r);
-        const QStringList cols = {QStringLiteral("codamostra"), QStringLiteral("nompropri"), QStringLiteral("desclograd"),
-                                  QStringLiteral("numendprop"), QStringLiteral("nomecao"), QStringLiteral("tamanhocoleira")};
-        for (int c = 0; c < cols.size(); ++c)
-            grdAmostras->setItem(r, c, new QTableWidgetItem(txt(a.value(cols.at(c)))));
-    }
-    lblNumBoletim->setText(QStringLiteral("Nº boletim: ") + (m_boletim ? txt(m_boletim->value(QStringLiteral("numboletim"))) : QString()));
-    setEstadoAmostra(ui::DataState::Browse);
-    if (m_amostras.isEmpty())
-        limparAmostra();
-    else
-        mostrarAmostra(0);
-}
 
-void TfrmAtividadeCampoLeish::limparAmostra()
-{
-    for (QLineEdit *e : {dbeCodAmostra, dbeSetor, dbeQuadra, dbeProprietario, dbeCodLograd, dbeSeqLograd, dbeDescLograd,
-                         dbeNumImovel, dbeComplemento, dbeNomeCao, dbeDataResultado, mkeResultFinal})
-        e->clear();
-    for (QComboBox *c : {dblTipoLograd, dbcSexoCao, dbcTamanhoColeira, dblDistritoCCZ, dbcCategoriaCCZ, dblMotodo, dblLote,
-                         dblResultado, dblSegundaColeta, dblInformacaoPosResultado})
-        c->setCurrentIndex(-1);
-    m_exame.reset();
-}
 
-void TfrmAtividadeCampoLeish::mostrarAmostra(int i)
-{
-    if (i < 0 || i >= m_amostras.size())
-        return;
-    m_amostra = i;
-    const QVariantMap &a = m_amostras.at(i);
-    limparAmostra();
-    auto t = [&a](const char *c) { return txt(a.value(QString::fromLatin1(c))); };
-    dbeCodAmostra->setText(t("codamostra"));
-    dbeSetor->setText(t("num_setr"));
-    dbeQuadra->setText(t("numquart"));
-    dbeProprietario->setText(t("nompropri"));
-    dbeCodLograd->setText(t("codlograd"));
-    dbeSeqLograd->setText(t("seqlograd"));
-    selecionaPorDado(dblTipoLograd, t("tipolograd"));
-    dbeDescLograd->setText(t("desclograd"));
-    dbeNumImovel->setText(t("numendprop"));
-    dbeComplemento->setText(t("aptocomprop"));
-    dbeNomeCao->setText(t("nomecao"));
-    dbcSexoCao->setCurrentIndex(dbcSexoCao->findText(t("caosexo")));
-    dbcTamanhoColeira->setCurrentIndex(dbcTamanhoColeira->findText(t("tamanhocoleira")));
-    selecionaPorDado(dblDistritoCCZ, t("cczdistrito"));
-    dbcCategoriaCCZ->setCurrentIndex(dbcCategoriaCCZ->findText(t("cczcategoria")));
-    grdAmostras->selectRow(i);
-    if (m_boletim) {
-        try {
-            mostrarExame(m_campo->exame(m_boletim->value(QStringLiteral("numboletim")).toInt(), t("codamostra")));
-        } catch (const db::DbError &e) {
-            // Browsing only: the exam fields stay empty and nothing is saved from them.
-            ui::showDbError(e, this);
-        }
-    }
-    acoesAmostra->refresh();
-}
 
-void TfrmAtividadeCampoLeish::mostrarExame(const std::optional<QVariantMap> &e)
-{
-    m_exame = e;
-    mkeResultFinal->clear();
-    if (!e) {
-        dblLote->clear(); // a sample without exam offers no batch until the list is entered
-        return;
-    }
-    const QVariant metodo = e->value(QStringLiteral("id_tipo_metodo_exame"));
-    // A list narrowed to a material may lack this exam's method: all methods again.
-    if (!metodo.isNull() && shell::indiceDoDado(dblMotodo, metodo) < 0)
-        preencheLista(dblMotodo, m_campo->db(), kTodosMetodos, {}, QStringLiteral("id_tipo_metodo_exame"),
-                      QStringLiteral("nome"));
-    selecionaPorDado(dblMotodo, metodo);
-    preencheLista(dblLote, m_campo->db(),
-                  QStringLiteral("SELECT Id_lote_exame, Numero_lote FROM Lote_exame WHERE Id_lote_exame = :l"),
-                  {{QStringLiteral("l"), e->value(QStringLiteral("id_lote_exame"))}}, QStringLiteral("Id_lote_exame"),
-                  QStringLiteral("Numero_lote"));
-    selecionaPorDado(dblLote, e->value(QStringLiteral("id_lote_exame")));
-    preencheLista(dblResultado, m_campo->db(), QStringLiteral("SELECT Id_Tipo_resultado, nome FROM Tipo_Resultado"), {},
-                  QStringLiteral("Id_Tipo_resultado"), QStringLiteral("nome"));
-    selecionaPorDado(dblResultado, e->value(QStringLiteral("id_tipo_resultado")));
-    const QDateTime d = e->value(QStringLiteral("dtresultamostra")).toDateTime();
-    dbeDataResultado->setText(d.isValid() ? d.toString(QStringLiteral("dd/MM/yy")) : QString());
-    selecionaPorDado(dblSegundaColeta, e->value(QStringLiteral("id_tipo_amostra")));
-    selecionaPorDado(dblInformacaoPosResultado, e->value(QStringLiteral("id_informacaoposresultado")));
-}
-
-void TfrmAtividadeCampoLeish::resultadoMudou()
-{
-    if (dblResultado->currentText().trimmed() == QLatin1String("NR")) {
-        dblSegundaColeta->setCurrentIndex(-1);
-        dblInformacaoPosResultado->setCurrentIndex(-1);
-        dblSegundaColeta->setEnabled(false);
-        dblInformacaoPosResultado->setEnabled(false);
-        mkeResultFinal->setText(QStringLiteral("NR"));
-    } else {
-        dblSegundaColeta->setEnabled(m_digitaResultado);
-        dblInformacaoPosResultado->setEnabled(m_digitaResultado);
-        mkeResultFinal->clear();
-    }
-}
-
-void TfrmAtividadeCampoLeish::avisoColeiras()
-{
-    const QDate coleta = m_boletim ? m_boletim->value(QStringLiteral("dtcoleta")).toDate() : QDate();
-    int saldo = 0;
-    try {
-        saldo = m_campo->disponibilidade(coleta.isValid() ? coleta : QDate::currentDate());
-    } catch (const db::DbError &e) {
-        // No count was read: the collar field stays as it is.
-        ui::showDbError(e, this);
-        return;
-    }
-    dbcTamanhoColeira->setToolTip({});
-    if (saldo >= 1)
-        return;
-    dbcTamanhoColeira->setCurrentIndex(dbcTamanhoColeira->findText(QStringLiteral("NENHUM")));
-    const QString nome = dblNome_encarregado->currentIndex() >= 0 ? dblNome_encarregado->currentText() : QString();
-    const QString aviso = nome.isEmpty()
-        ? QStringLiteral("ATENÇÃO: Não encontramos coleiras disponível, certifique caso o boletin tenha encoleiramento ou "
-                         "preecha \"nenhum\" no campo coleira.")
-        : QStringLiteral("Não hà coleiras disponível, certifique com o encarreg. ") + nome
-            + QStringLiteral(" ou preecha \"nenhum\" no campo coleira.");
-    stbPrincipal->showMessage(aviso);
-    dbcTamanhoColeira->setToolTip(aviso);
-}
-
-void TfrmAtividadeCampoLeish::novaAmostra()
-{
-    if (!m_boletim || m_boletim->value(QStringLiteral("numboletim")).isNull()) {
-        ui::dialogs().information(QStringLiteral("Boletim não encontrado. "), {}, this);
-        return;
-    }
-    QString codigo;
-    try {
-        codigo = m_campo->proximoCodigo(m_boletim->value(QStringLiteral("numboletim")).toInt());
-    } catch (const db::DbError &e) {
-        ui::showDbError(e, this);
-        return;
-    }
-    if (codigo.isEmpty()) {
-        ui::dialogs().warning(campo::SequenciaCompleta, {}, this);
-        return;
-    }
-    pgcPrincipal->setCurrentWidget(tabAtividade);
-    limparAmostra();
-    avisoColeiras();
-    dbeCodAmostra->setText(codigo);
-    setEstadoAmostra(ui::DataState::Insert);
-    if (m_digitaResultado) {
-        const QDate c = m_boletim->value(QStringLiteral("dtcoleta")).toDate();
-        dbeDataResultado->setText(c.isValid() ? c.toString(QStringLiteral("dd/MM/yy")) : QString());
-    }
-    dbeQuadra->setFocus();
-}
-
-void TfrmAtividadeCampoLeish::alterarAmostra()
-{
-    if (!m_boletim || m_amostra < 0)
-        return;
-    const QString msg = m_campo->liberacao(m_boletim->value(QStringLiteral("numboletim")).toInt(),
-                                           m_boletim->value(QStringLiteral("numdistrito")).toInt(), db::serverNow(m_campo->db()));
-    if (!msg.isEmpty()) {
-        ui::dialogs().information(msg, {}, this);
-        return;
-    }
-    setEstadoAmostra(ui::DataState::Edit);
-    dbeSetor->setFocus();
-}
-
-void TfrmAtividadeCampoLeish::cancelarAmostra()
-{
-    carregarAmostras();
-}
-
-void TfrmAtividadeCampoLeish::saiQuadra()
-{
-    if (!amostraEmEdicao() || (dbeSetor->text().trimmed().isEmpty() && dbeQuadra->text().trimmed().isEmpty()))
-        return;
-    QString quadra = dbeQuadra->text();
-    quadra.remove(QLatin1Char(' '));
-    if (!quadra.isEmpty() && quadra.size() < 5)
-        quadra = quadra.rightJustified(5, QLatin1Char('0'));
-    dbeQuadra->setText(quadra);
-    // A typed sector stands; the sector is looked up only when it is empty.
-    if (!dbeSetor->text().trimmed().isEmpty() || !m_boletim || m_boletim->value(QStringLiteral("nrideaab")).isNull())
-        return;
-    const QSqlDatabase db = m_campo->db();
-    const QVariantMap binds{{QStringLiteral("d"), m_campo->distrito()},
-                            {QStringLiteral("a"), m_boletim->value(QStringLiteral("nrideaab"))},
-                            {QStringLiteral("q"), quadra}};
-    try {
-        db::Query q(db, QStringLiteral("SELECT nrsetctm FROM qe701008 WHERE nridedis = :d AND nrideaab = :a AND cdquactm = :q"));
-        const auto rows = q.bind(binds).exec().rows();
-        if (rows.size() == 1) {
-            dbeSetor->setText(txt(rows.first().first()));
-            return;
-        }
-        if (rows.isEmpty()) {
-            db::Query t(db, QStringLiteral("SELECT DISTINCT nrsetctm, nrideaab FROM qe701008 WHERE nridedis = :d AND cdquactm = :q"));
-            t.bind(QStringLiteral("d"), m_campo->distrito()).bind(QStringLiteral("q"), quadra);
-            const auto todas = t.exec().rows();
-            if (todas.size() == 1) {
-                const QVariantMap r = linhaMinuscula(todas.first());
-                dbeSetor->setText(txt(r.value(QStringLiteral("nrsetctm"))));
-                ui::dialogs().warning(QStringLiteral("Quadra localizada na área ") + txt(r.value(QStringLiteral("nrideaab")))
-                                          + QStringLiteral(" e não na ") + txt(m_boletim->value(QStringLiteral("nrideaab")))
-                                          + QStringLiteral(" como foi informado."),
-                                      {}, this);
-                return;
-            }
-            ui::dialogs().information(todas.isEmpty()
-                                          ? QStringLiteral("A quadra não encontrada no distrito.")
-                                          : QStringLiteral("A quadra foi localizada em mais de um setor dentro de sua regional."),
-                                      {}, this);
-        } else {
-            ui::dialogs().information(QStringLiteral("A quadra foi localizada em mais de uma área."), {}, this);
-        }
-        btnPesqLograd->click();
-        dbeProprietario->setFocus();
-    } catch (const db::DbError &e) {
-        // A lookup that fills fields for the user's convenience: the fields
-        // stay as typed and the save checks them.
-        ui::showDbError(e, this);
-    }
-}
-
-void TfrmAtividadeCampoLeish::procurarLogradouro()
-{
-    if (!amostraEmEdicao() || dbeCodLograd->text().trimmed().isEmpty())
-        return;
-    bool ok = false;
-    const int codigo = dbeCodLograd->text().trimmed().toInt(&ok);
-    if (!ok)
-        return;
-    const QSqlDatabase db = m_campo->db();
-    QList<QVariantMap> rows;
-    try {
-        db::Query q(db, QStringLiteral("SELECT a.NUM_LOGR, a.NUM_SEQU_LOGR, a.TIP_LOGR, a.NOM_LOGR, b.NOM_BAIR FROM ")
-                            + territory::tabelaPadrao(db, "pesquisalograd") + QStringLiteral(" a LEFT JOIN ")
-                            + territory::tabelaPadrao(db, "bairro")
-                            + QStringLiteral(" b ON (a.NUM_BAIR = b.NUM_BAIR) WHERE a.NUM_LOGR = :c AND b.sit_regt = 'A' "
-                                             "AND b.tip_clss_bair = 'O'"));
-        q.bind(QStringLiteral("c"), codigo).exec();
-        for (const QVariantMap &r : q.rows())
-            rows << linhaMinuscula(r);
-    } catch (const db::DbError &e) {
-        db::logDbError(e); // the lookup gives way to a failing address database
-        return;
-    }
-    if (rows.size() == 1) {
-        const QVariantMap &r = rows.first();
-        dbeCodLograd->setText(txt(r.value(QStringLiteral("num_logr"))));
-        dbeSeqLograd->setText(txt(r.value(QStringLiteral("num_sequ_logr"))));
-        selecionaPorDado(dblTipoLograd, r.value(QStringLiteral("tip_logr")));
-        dbeDescLograd->setText(txt(r.value(QStringLiteral("nom_logr"))));
-        return;
-    }
-    if (rows.isEmpty()) {
-        dbeSeqLograd->clear();
-        dblTipoLograd->setCurrentIndex(-1);
-        dbeDescLograd->clear();
-        ui::dialogs().information(QStringLiteral("Logradouro não localizado."), {}, this);
-    }
-    btnPesqLograd->click();
-}
-
-QVariantMap TfrmAtividadeCampoLeish::lerAmostraDosCampos() const
-{
-    QVariantMap a = m_estadoAmostra == ui::DataState::Edit && m_amostra >= 0 ? m_amostras.at(m_amostra) : QVariantMap();
-    a.insert(QStringLiteral("codamostra"), dbeCodAmostra->text().trimmed());
-    a.insert(QStringLiteral("num_setr"), inteiroOuNulo(dbeSetor->text()));
-    a.insert(QStringLiteral("numquart"), dbeQuadra->text().trimmed());
-    a.insert(QStringLiteral("nompropri"), dbeProprietario->text().trimmed().toUpper());
-    a.insert(QStringLiteral("codlograd"), inteiroOuNulo(dbeCodLograd->text()));
-    a.insert(QStringLiteral("seqlograd"), inteiroOuNulo(dbeSeqLograd->text()));
-    a.insert(QStringLiteral("tipolograd"), dadoDe(dblTipoLograd));
-    a.insert(QStringLiteral("desclograd"), dbeDescLograd->text().trimmed().toUpper());
-    a.insert(QStringLiteral("numendprop"), inteiroOuNulo(dbeNumImovel->text()));
-    a.insert(QStringLiteral("aptocomprop"), dbeComplemento->text());
-    a.insert(QStringLiteral("nomecao"), dbeNomeCao->text().trimmed().toUpper());
-    a.insert(QStringLiteral("caosexo"), dbcSexoCao->currentText());
-    a.insert(QStringLiteral("tamanhocoleira"), dbcTamanhoColeira->currentText());
-    if (m_campo->central()) {
-        a.insert(QStringLiteral("cczdistrito"), dadoDe(dblDistritoCCZ));
-        a.insert(QStringLiteral("cczcategoria"), dbcCategoriaCCZ->currentText());
-    }
-    return a;
-}
-
-bool TfrmAtividadeCampoLeish::gravarAmostra()
-{
-    if (focusWidget() == dbeQuadra)
-        saiQuadra();
-    auto recusa = [this](const QString &msg, QWidget *foco) {
-        ui::dialogs().information(msg, {}, this);
-        if (foco)
-            foco->setFocus();
-        return false;
-    };
-    const bool central = m_campo->central();
-    if (dbeCodAmostra->text().trimmed().isEmpty())
-        return recusa(QStringLiteral("Falta informar o número do boletim."), dbeCodAmostra);
-    if (!central && dbeSetor->text().trimmed().isEmpty())
-        return recusa(QStringLiteral("Falta informar o número do setor."), dbeSetor);
-    if (!central && dbeQuadra->text().trimmed().isEmpty())
-        return recusa(QStringLiteral("Falta informar o número da quadra."), dbeQuadra);
-    if (dbeProprietario->text().trimmed().isEmpty())
-        return recusa(QStringLiteral("Falta informar o nome do proprietário."), dbeProprietario);
-    if (dbeCodLograd->text().trimmed().isEmpty())
-        return recusa(QStringLiteral("Falta informar o código do logradouro."), dbeCodLograd);
-    if (dbeSeqLograd->text().trimmed().isEmpty())
-        return recusa(QStringLiteral("Falta informar a seqüência do logradouro."), dbeSeqLograd);
-    if (dblTipoLograd->currentIndex() < 0)
-        return recusa(QStringLiteral("Falta selecionar o tipo do logradouro."), dblTipoLograd);
-    if (dbeDescLograd->text().trimmed().isEmpty())
-        return recusa(QStringLiteral("Falta informar o logradouro."), dbeDescLograd);
-    if (dbeNumImovel->text().trimmed().isEmpty())
-        return recusa(QStringLiteral("Falta informar o número do imóvel."), dbeNumImovel);
-    if (dbeNomeCao->text().trimmed().isEmpty())
-        return recusa(QStringLiteral("Falta informar o nome do animal."), dbeNomeCao);
-    if (dbcSexoCao->currentIndex() < 0)
-        return recusa(QStringLiteral("Falta informar o sexo do animal."), dbcSexoCao);
-    if (dbcTamanhoColeira->currentIndex() < 0)
-        return recusa(QStringLiteral("Selecione o campo coleira."), dbcTamanhoColeira);
-    if (central && dblDistritoCCZ->currentIndex() < 0)
-        return recusa(QStringLiteral("Falta informar o distrito."), dblDistritoCCZ);
-    if (central && dbcCategoriaCCZ->currentIndex() < 0)
-        return recusa(QStringLiteral("Falta informar a categoria."), dbcCategoriaCCZ);
-    if (m_digitaResultado) {
-        if (dblMotodo->currentIndex() < 0)
-            return recusa(QStringLiteral("Falta informar o método."), dblMotodo);
-        if (dblLote->currentIndex() < 0)
-            return recusa(QStringLiteral("Falta informar o lote."), dblLote);
-        if (dblResultado->currentIndex() < 0)
-            return recusa(QStringLiteral("Falta informar o resultado."), dblResultado);
-        if (sys::readTypedDate(dbeDataResultado->text()).isEmpty())
-            return recusa(QStringLiteral("Falta informar a data do exame."), dbeDataResultado);
-        if (!ui::checkDateFields(this, {dbeDataResultado}))
-            return false;
-        if (dblSegundaColeta->isEnabled() && dblSegundaColeta->currentIndex() < 0
-            && dblInformacaoPosResultado->currentIndex() < 0)
-            return recusa(QStringLiteral("A segunda coleta ou o pós-resultado deve ser informado."), dblSegundaColeta);
-    }
-    const QString cat = categoria();
-    const QString coleira = dbcTamanhoColeira->currentText();
-    if (cat == QLatin1String("TC") && coleira == QLatin1String("NENHUM"))
-        return recusa(campo::ColeiraTC, dbcTamanhoColeira);
-    if ((cat == QLatin1String("CE") || cat == QLatin1String("DE")) && coleira != QLatin1String("NENHUM"))
-        return recusa(campo::ColeiraCEDE, dbcTamanhoColeira);
-
-    const bool nova = m_estadoAmostra == ui::DataState::Insert;
-    QVariantMap a = lerAmostraDosCampos();
-    std::optional<QVariantMap> exame;
-    if (m_digitaResultado) {
-        QVariantMap e = m_exame.value_or(QVariantMap());
-        e.insert(QStringLiteral("id_tipo_metodo_exame"), dadoDe(dblMotodo));
-        e.insert(QStringLiteral("id_lote_exame"), dadoDe(dblLote));
-        e.insert(QStringLiteral("id_tipo_resultado"), dadoDe(dblResultado));
-        e.insert(QStringLiteral("dtresultamostra"), sys::typedDateValue(dbeDataResultado->text()));
-        e.insert(QStringLiteral("id_tipo_amostra"), dadoDe(dblSegundaColeta));
-        e.insert(QStringLiteral("id_informacaoposresultado"), dadoDe(dblInformacaoPosResultado));
-        exame = e;
-    }
-    try {
-        m_campo->gravarAmostra(*m_boletim, a, nova, exame ? &*exame : nullptr);
-    } catch (const ColeiraRecusada &r) {
-        // A refusal says why in its own words.
-        ui::dialogs().error(r.texto(), {}, this);
-        return false;
-    } catch (const db::DbError &e) {
-        ui::showDbError(e, this, campo::GravarErro);
-        return false;
-    }
-    stbPrincipal->clearMessage();
-    dbcTamanhoColeira->setToolTip({});
-    const QString codigo = a.value(QStringLiteral("codamostra")).toString();
-    carregarAmostras();
-    for (int i = 0; i < m_amostras.size(); ++i)
-        if (txt(m_amostras.at(i).value(QStringLiteral("codamostra"))) == codigo)
-            mostrarAmostra(i);
-    if (!nova) {
-        ui::dialogs().information(kSucesso, {}, this);
-        return true;
-    }
-    const bool ultima = codigo.mid(1, 1) == QLatin1String("O");
-    if (!ultima
-        && ui::dialogs().confirm(QStringLiteral("Operação realizada com sucesso.\rDeseja continuar cadastrando mais amostra?"))
-            == ui::Button::Yes) {
-        novaAmostra();
-        dbeSetor->setText(txt(a.value(QStringLiteral("num_setr"))));
-        dbeQuadra->setText(txt(a.value(QStringLiteral("numquart"))));
-        dbeProprietario->setText(txt(a.value(QStringLiteral("nompropri"))));
-        dbeCodLograd->setText(txt(a.value(QStringLiteral("codlograd"))));
-        dbeSeqLograd->setText(txt(a.value(QStringLiteral("seqlograd"))));
-        dbeDescLograd->setText(txt(a.value(QStringLiteral("desclograd"))));
-        selecionaPorDado(dblTipoLograd, a.value(QStringLiteral("tipolograd")));
-        dbeNumImovel->setText(txt(a.value(QStringLiteral("numendprop"))));
-        dbeNomeCao->setFocus();
-        return true;
-    }
-    if (ultima)
-        ui::dialogs().information(QStringLiteral("Operação realizada com sucesso!\rUltima amostra do boletim cadastrada."), {}, this);
-    presetNovoBoletim(*m_boletim);
-    return true;
-}
 
 void TfrmAtividadeCampoLeish::presetNovoBoletim(QVariantMap anterior)
 {
     pgcPrincipal->setCurrentWidget(tabBoletim);
     novo();
-    QVariantMap b = anterior;
-    b.remove(QStringLiteral("numboletim"));
-    mostrarBoletim(b);
+    mostrarBoletim(DigitacaoCampo::proximoBoletim(std::move(anterior)));
     dbeBoletim->clear();
     setEstado(ui::DataState::Insert);
     categoriaMudou();
     dbeBoletim->setFocus();
 }
 
-void TfrmAtividadeCampoLeish::entrarMetodo()
-{
-    if (!amostraEmEdicao() || !m_boletim)
-        return;
-    try {
-        preencheLista(dblMotodo, m_campo->db(),
-                 QStringLiteral(
-                     "SELECT DISTINCT a.id_tipo_metodo_exame, a.nome FROM tipo_metodo_exame a "
-                     "LEFT JOIN tipo_metodo_exame_tipo_amostra b ON (a.id_tipo_metodo_exame = b.id_tipo_metodo_exame) "
-                     "LEFT JOIN tipo_amostra c ON (b.id_tipo_amostra = c.id_tipo_amostra) "
-                     "WHERE c.id_tipo_amostra = :m AND b.numDistrito = :d"),
-                 {{QStringLiteral("m"), m_boletim->value(QStringLiteral("tipomat"))},
-                  {QStringLiteral("d"), m_campo->distrito()}},
-                 QStringLiteral("id_tipo_metodo_exame"), QStringLiteral("nome"), kMantemEscolha);
-    } catch (const db::DbError &e) {
-        ui::showDbError(e, this);
-    }
-}
-
-void TfrmAtividadeCampoLeish::entrarLote()
-{
-    const QVariant metodo = dadoDe(dblMotodo);
-    const QString base = QStringLiteral("SELECT a.Id_lote_exame, a.Numero_lote FROM Lote_exame a "
-                                        "LEFT JOIN lote_exame_distrito b ON (a.id_lote_exame = b.id_lote_exame) ");
-    try {
-        if (!amostraEmEdicao())
-            preencheLista(dblLote, m_campo->db(), base + QStringLiteral("WHERE b.NumDistrito = :d"),
-                     {{QStringLiteral("d"), m_campo->distrito()}}, QStringLiteral("Id_lote_exame"),
-                     QStringLiteral("Numero_lote"), kMantemEscolha);
-        else if (!metodo.isNull())
-            preencheLista(
-                dblLote, m_campo->db(),
-                base
-                    + QStringLiteral("WHERE a.id_tipo_metodo_exame = :m AND b.NumDistrito = :d AND a.Data_validade >= ")
-                    + db::Dialect::of(m_campo->db()).now(),
-                {{QStringLiteral("m"), metodo}, {QStringLiteral("d"), m_campo->distrito()}},
-                QStringLiteral("Id_lote_exame"), QStringLiteral("Numero_lote"), kMantemEscolha);
-    } catch (const db::DbError &e) {
-        ui::showDbError(e, this);
-    }
-}
-
-void TfrmAtividadeCampoLeish::entrarResultado()
-{
-    const QVariant metodo = dadoDe(dblMotodo);
-    if (metodo.isNull())
-        return;
-    try {
-        preencheLista(dblResultado, m_campo->db(),
-                 QStringLiteral("SELECT a.id_Tipo_resultado, b.nome FROM Tipo_resultado_tipo_metodo_exame a "
-                                "LEFT JOIN Tipo_Resultado b ON (a.id_Tipo_resultado = b.Id_Tipo_resultado) "
-                                "WHERE a.id_tipo_metodo_exame = :m"),
-                 {{QStringLiteral("m"), metodo}}, QStringLiteral("id_Tipo_resultado"), QStringLiteral("nome"),
-                 kMantemEscolha);
-    } catch (const db::DbError &e) {
-        ui::showDbError(e, this);
-    }
-}
-
-void TfrmAtividadeCampoLeish::entrarPosResultado()
-{
-    const int i = dblInformacaoPosResultado->currentIndex();
-    const QString descricao = i < 0 ? QString() : dblInformacaoPosResultado->itemData(i, Qt::ToolTipRole).toString();
-    dblInformacaoPosResultado->setToolTip(descricao);
-    stbPrincipal->showMessage(descricao);
-}
-
-void TfrmAtividadeCampoLeish::abrirPesquisaLogradouro()
-{
-    territory::TfrmPesquisaLograd2 p(this);
-    p.setTag(1);
-    if (!dbeSetor->text().isEmpty())
-        p.mkeSetor->setText(dbeSetor->text());
-    if (!dbeQuadra->text().isEmpty())
-        p.mkeQuadra->setText(dbeQuadra->text());
-    if (!dbeCodLograd->text().isEmpty())
-        p.mkeCodLograd->setText(dbeCodLograd->text());
-    if (!dbeDescLograd->text().isEmpty())
-        p.mkeLograd->setText(dbeDescLograd->text());
-    ui::execModal(p);
-}
-
-void TfrmAtividadeCampoLeish::procurarLogradouroPorNome()
-{
-    const QString nome = dbeDescLograd->text().trimmed();
-    if (!amostraEmEdicao() || nome.isEmpty())
-        return;
-    const QSqlDatabase db = m_campo->db();
-    qlonglong achados = 0;
-    try {
-        achados = db::scalar(db,
-                             QStringLiteral("SELECT count(*) FROM ") + territory::tabelaPadrao(db, "pesquisalograd")
-                                 + QStringLiteral(" WHERE NOM_LOGR LIKE :n"),
-                             {{QStringLiteral("n"), nome + QLatin1Char('%')}})
-                      .toLongLong();
-    } catch (const db::DbError &e) {
-        ui::showDbError(e, this);
-        return;
-    }
-    if (achados > 0) {
-        abrirPesquisaLogradouro();
-        return;
-    }
-    if (shell::perguntaBaseAuxiliar(this)) {
-        territory::TfrmCadLograd cad(this);
-        cad.setTag(7);
-        ui::execModal(cad);
-    }
-}
 
 void TfrmAtividadeCampoLeish::exportar()
 {
@@ -1727,41 +880,6 @@ void TfrmAtividadeCampoLeish::exportar()
         ui::showDbError(e, this);
         return;
     }
-    ui::dialogs().information(kSucesso, {}, this);
-}
-
-void TfrmAtividadeCampoLeish::excluirAmostra()
-{
-    if (!m_boletim || m_amostra < 0) {
-        ui::dialogs().information(QStringLiteral("Falta informação para a exclusão desta amostra.\rOperação cancelada."), {}, this);
-        return;
-    }
-    const int n = m_boletim->value(QStringLiteral("numboletim")).toInt();
-    const QString msg = m_campo->liberacao(n, m_boletim->value(QStringLiteral("numdistrito")).toInt(), db::serverNow(m_campo->db()));
-    if (!msg.isEmpty()) {
-        ui::dialogs().information(msg, {}, this);
-        return;
-    }
-    const QString codigo = txt(m_amostras.at(m_amostra).value(QStringLiteral("codamostra")));
-    if (m_campo->ultimaAmostra(n) != codigo) {
-        ui::dialogs().information(campo::SoUltima, {}, this);
-        return;
-    }
-    if (ui::dialogs().confirm(QStringLiteral("A amostra ") + codigo + QStringLiteral(" será excluído definitivamente!")
-                                  + QStringLiteral("\r") + QStringLiteral("Deseja continuar?"),
-                              ui::Button::Yes | ui::Button::Cancel)
-        != ui::Button::Yes)
-        return;
-    try {
-        m_campo->excluirAmostra(*m_boletim, codigo);
-    } catch (const db::DbError &e) {
-        ui::showDbError(e, this, kErroExclusao);
-        return;
-    } catch (const std::exception &) {
-        ui::dialogs().error(kErroExclusao, {}, this);
-        return;
-    }
-    carregarAmostras();
     ui::dialogs().information(kSucesso, {}, this);
 }
 

@@ -2,8 +2,13 @@
 // The field-activity screen: the district's bulletins of the current
 // canine survey on the first page, the samples of the current bulletin (with
 // their collar and, for districts that type results, their exam) on the
-// second. Rules and writes live in AtividadeCampo.
+// second. The screen shows and asks: the writes live in AtividadeCampo, the
+// checks and the rows they judge in DigitacaoCampo, the address lookups in
+// EnderecoAmostra and the lists' statements in ListasCampo.
 #include "canine/AtividadeCampo.h"
+#include "canine/DigitacaoCampo.h"
+#include "canine/EnderecoAmostra.h"
+#include "canine/ListasCampo.h"
 #include "platform/ui/DataActionList.h"
 
 #include <QDialog>
@@ -156,17 +161,24 @@ protected:
 private:
     void escolheCodigo(QLineEdit *codigo, QComboBox *lista, const QString &campo);
     void esqueceCodigoAusente();
+    QComboBox *listaDoCodigo(QObject *codigo) const;
+    bool liberado();
+    bool filtroAmostra(QObject *watched, QEvent *event);
+    void focaDepoisDe(QWidget *w);
     void montarBoletim();
     void montarAmostras();
     void carregarListas();
     void mostrarBoletim(const QVariantMap &b);
     void limparBoletim();
-    QVariantMap lerBoletimDosCampos() const;
+    BoletimDigitado boletimDigitado() const;
     void irParaLinha(int row);
     void carregarAmostras();
     void mostrarAmostra(int indice);
     void limparAmostra();
-    QVariantMap lerAmostraDosCampos() const;
+    AmostraDigitada amostraDigitada() const;
+    ExameDigitado exameDigitado() const;
+    ListasCampo listas() const { return ListasCampo(m_campo->db(), m_campo->distrito()); }
+    EnderecoAmostra endereco() const { return EnderecoAmostra(m_campo->db(), m_campo->distrito()); }
     void mostrarExame(const std::optional<QVariantMap> &e);
     void setEstado(ui::DataState s);
     void setEstadoAmostra(ui::DataState s);

@@ -43,6 +43,9 @@ public:
     // The chosen bulletin: number and district.
     const std::optional<QPair<int, int>> &escolhido() const { return m_escolhido; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QSqlDatabase m_db;
     int m_distrito;

@@ -346,7 +346,7 @@ void territory(const QSqlDatabase &main, const QSqlDatabase &padrao, const Volum
 
     Rows hoods(padrao, QStringLiteral("Bairro"), {"NUM_BAIR", "NOM_BAIR", "sit_regt", "tip_clss_bair"});
     for (int b = 1; b <= 500; ++b)
-        hoods.add({b, QStringLiteral("BAIRRO %1").arg(b), "A", "P"});
+        hoods.add({b, QStringLiteral("BAIRRO %1").arg(b), "A", "O"});
     done("Bairro", hoods);
     Rows streets(padrao, QStringLiteral("Logradouro"), {"NUM_LOGR", "TIP_LOGR", "NOM_LOGR"});
     Rows search(padrao, QStringLiteral("pesquisalograd"), {"NUM_LOGR", "NUM_SEQU_LOGR", "TIP_LOGR", "NOM_LOGR", "NUM_BAIR", "TIP_BAIR", "NOM_BAIR", "ind_bair_cord"});

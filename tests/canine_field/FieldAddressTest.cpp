@@ -1,6 +1,7 @@
 // The samples page's address typing, its exam lists and the bulletin
 // export, driven on the screen.
 #include "canine/AtividadeCampoLeish.h"
+#include "canine/PesqAtividadeCampoLeish.h"
 #include "shell/StreetNotFound.h"
 #include "territory/CadLograd.h"
 #include "territory/Pickers.h"
@@ -11,6 +12,11 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace murva;
@@ -50,6 +56,22 @@ protected:
         return f;
     }
 
+    // The screen shown and active, so that the keys go where the focus is.
+    static void mostrar(QDialog &f)
+    {
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    }
+    static std::string foco(QWidget &f) { return f.focusWidget() ? f.focusWidget()->objectName().toStdString() : ""; }
+    void ruaOficial()
+    {
+        execPadrao("INSERT INTO Bairro (NUM_BAIR, NOM_BAIR, sit_regt, tip_clss_bair) VALUES (1, 'CENTRO', 'A', 'O')");
+        execPadrao("INSERT INTO TipoLogradouro (TIP_LOGR, DES_TIP_LOGR, SIT_REGT) VALUES ('R', 'RUA', 'A')");
+        execPadrao("INSERT INTO pesquisalograd (NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR, NUM_BAIR, NOM_BAIR) VALUES "
+                   "(10, 1, 'R', 'DAS FLORES', 1, 'CENTRO')");
+    }
+
     QStringList abertos;
     QList<int> tags;
     bool responderSim = false;
@@ -84,6 +106,102 @@ TEST_F(FieldAddress, EnterOnTheStreetNameCountsTheMatchesThenPicksOrAsks)
     f->dbeDescLograd->clear();
     QTest::keyClick(f->dbeDescLograd, Qt::Key_Return);
     EXPECT_TRUE(abertos.isEmpty());
+}
+
+TEST_F(FieldAddress, AStreetFoundByItsCodeIsNotLookedUpAgainByTheEntersThatFollow)
+{
+    ruaOficial();
+    auto f = novaAmostra();
+    mostrar(*f);
+    f->dbeCodLograd->setFocus();
+    QTest::keyClicks(f->dbeCodLograd, "10");
+    QTest::keyClick(f->dbeCodLograd, Qt::Key_Return);
+    EXPECT_EQ(f->dbeDescLograd->text(), "DAS FLORES");
+    EXPECT_EQ(f->dbeSeqLograd->text(), "1");
+    EXPECT_EQ(f->dblTipoLograd->currentText(), "RUA");
+    EXPECT_EQ(f->focusWidget(), f->dblTipoLograd) << foco(*f);
+    // The type, the name: then the house number, with no picker on the way.
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(f->focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(abertos.isEmpty()) << abertos.join(',').toStdString();
+    EXPECT_EQ(f->focusWidget(), f->dbeNumImovel) << foco(*f);
+
+    // A street the picker filled in: Enter on its name goes on as well.
+    f->dbeDescLograd->setFocus();
+    QTest::keyClick(f->dbeDescLograd, Qt::Key_Return);
+    EXPECT_TRUE(abertos.isEmpty()) << abertos.join(',').toStdString();
+    EXPECT_EQ(f->focusWidget(), f->dbeNumImovel) << foco(*f);
+    // A name typed anew forgets the code, and Enter looks it up.
+    QTest::keyClick(f->dbeDescLograd, Qt::Key_S);
+    QTest::keyClick(f->dbeDescLograd, Qt::Key_Return);
+    EXPECT_EQ(abertos, QStringList{"TfrmMenssagem"});
+}
+
+TEST_F(FieldAddress, TheStreetCodeLookupTellsWhenTheAddressDatabaseFails)
+{
+    // The street table gone, as a broken address database leaves it.
+    // (A statement of the schema: run as it is, never prepared.)
+    QSqlQuery fora(m_padrao->database());
+    ASSERT_TRUE(fora.exec("ALTER TABLE pesquisalograd RENAME TO pesquisalograd_fora")) << fora.lastError().text().toStdString();
+    auto f = novaAmostra();
+    dialogs->clear();
+    f->dbeCodLograd->setText("10");
+    QTest::keyClick(f->dbeCodLograd, Qt::Key_Return);
+    ASSERT_EQ(dialogs->shown().size(), 1) << dialogs->texts().join('|').toStdString();
+    EXPECT_EQ(dialogs->shown().first().kind, ui::Kind::Error);
+    EXPECT_TRUE(abertos.isEmpty()); // no picker over a database that does not answer
+    EXPECT_EQ(f->dbeCodLograd->text(), "10");
+}
+
+TEST_F(FieldAddress, EnterAfterACodeThatNamedItsRowGoesPastTheListBesideIt)
+{
+    TfrmAtividadeCampoLeish f;
+    mostrar(f);
+    f.acoes->trigger(ui::DataActionList::Novo);
+    struct Caso {
+        const char *nome;
+        QLineEdit *codigo;
+        const char *digitado;
+        QWidget *destino;
+    };
+    const QList<Caso> casos = {
+        {"area", f.dbeCodArea, "1", f.cbbCategoria},
+        {"an unknown area: its list, to pick by name", f.dbeCodArea, "99", f.dblDesc_area},
+        {"agent 1", f.dbeCodAgente[0], "11", f.dbeCodAgente[1]},
+        {"agent 2", f.dbeCodAgente[1], "12", f.dbeCodAgente[2]},
+        {"supervisor", f.dbeCod_Encarregado, "20", f.btnGravarBoletim},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.codigo->setFocus();
+        c.codigo->clear();
+        QTest::keyClicks(c.codigo, c.digitado);
+        QTest::keyClick(c.codigo, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.focusWidget(), c.destino) << foco(f);
+    }
+    EXPECT_EQ(f.dblDesc_area->currentIndex(), -1);
+    EXPECT_EQ(f.stbPrincipal->currentMessage(), QString::fromUtf8("Área abrang.: código 99 não encontrado."));
+    EXPECT_EQ(f.dblAgente[1]->currentData().toInt(), 12);
+    EXPECT_EQ(f.dblNome_encarregado->currentData().toInt(), 20);
+}
+
+TEST_F(FieldAddress, TheSearchWindowSearchesOnTheFirstEnterAndTakesOnTheSecond)
+{
+    boletim(16);
+    canine::TfrmPesq_AtividadeCampoLeish p(db(), 1000, 7);
+    mostrar(p);
+    ASSERT_EQ(p.focusWidget(), p.edtTexto);
+    QTest::keyClicks(p.edtTexto, "16");
+    QTest::keyClick(p.edtTexto, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.windowTitle(), "1 Registros encontrados.");
+    EXPECT_EQ(p.focusWidget(), p.grdBoletins) << foco(p);
+    QTest::keyClick(p.focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(p.escolhido().has_value());
+    EXPECT_EQ(p.escolhido()->first, 16);
 }
 
 TEST_F(FieldAddress, RetypingTheNameVoidsTheCodedStreetAndRetypingTheCodeTheName)

@@ -53,6 +53,12 @@ protected:
         gCdauxsan = QStringLiteral("1");
         gNridedis = QStringLiteral("1000");
         gNuminca = QStringLiteral("7");
+        dialogs = std::make_unique<FakeDialogs>();
+        ui::setDialogService(dialogs.get());
+        // No test waits on a form: an unexpected one is closed at once.
+        ui::setModalHandler([](QDialog &) { return int(QDialog::Rejected); });
+        if (!comCadastros())
+            return;
         exec("INSERT INTO qe701040 (numinca, descinca, tipoinca, dtinicioinca, dtfiminca) VALUES (7, 'INQ 7', 'IC', :a, :b)",
              {{"a", QDateTime(QDate(2026, 1, 1), QTime(0, 0))}, {"b", QDateTime(QDate(2026, 12, 31), QTime(0, 0))}});
         exec("INSERT INTO qe701040 (numinca, descinca, tipoinca, dtinicioinca, dtfiminca) VALUES (8, 'TROCA', 'CL', :a, :b)",
@@ -70,13 +76,11 @@ protected:
         exec("INSERT INTO tipo_amostra (id_tipo_amostra, nome) VALUES (1, 'SANGUE')");
         exec("INSERT INTO tipo_amostra (id_tipo_amostra, nome) VALUES (2, 'NENHUMA')");
         exec("INSERT INTO tipo_metodo_exame_tipo_amostra (id_tipo_metodo_exame, id_tipo_amostra, numDistrito) VALUES (1, 1, 1000)");
-        dialogs = std::make_unique<FakeDialogs>();
-        ui::setDialogService(dialogs.get());
-        // No test waits on a form: an unexpected one is closed at once.
-        ui::setModalHandler([](QDialog &) { return int(QDialog::Rejected); });
     }
     // A fixture that needs the address reference database says so.
     virtual bool comEnderecos() const { return false; }
+    // A fixture that fills the databases itself leaves out the rows above.
+    virtual bool comCadastros() const { return true; }
     void TearDown() override
     {
         ui::setDialogService(nullptr);

@@ -17,10 +17,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace murva::test {
 
 // District 1000, survey 7 (1/1/2026 to 31/12/2026), typist 1; staff 11, 12

@@ -13,10 +13,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace murva::collars {
 inline void PrintTo(const Coleiras &c, std::ostream *os) { *os << '{' << c.p << ", " << c.m << ", " << c.g << '}'; }
 } // namespace murva::collars

@@ -25,10 +25,6 @@
 #include <QPrinter>
 #include <gtest/gtest.h>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace murva::test {
 
 class LarvalReports : public ::testing::Test {

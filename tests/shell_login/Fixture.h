@@ -9,10 +9,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace murva::test {
 
 // A fresh database with every table, handed to the shell's forms as their

@@ -10,10 +10,6 @@
 #include <QString>
 #include <gtest/gtest.h>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace murva::test {
 
 // A fresh database with every table and the form register, handed to the

@@ -4,6 +4,7 @@
 #include "platform/system/TypedDate.h"
 #include "platform/ui/DateCheck.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/EnterAsTab.h"
 #include "shell/Context.h"
 
 #include <QComboBox>
@@ -13,6 +14,8 @@ namespace murva::spraying {
 
 void sincronizaCombo(QLineEdit *codigo, QComboBox *lista)
 {
+    // Enter after a code that the list knows goes on past the list.
+    codigo->setProperty(ui::kEnterPassesList, QVariant::fromValue<QObject *>(lista));
     QObject::connect(codigo, &QLineEdit::textChanged, lista, [codigo, lista] {
         QSignalBlocker b(lista);
         lista->setCurrentIndex(indiceDoDado(lista, codigo->text()));

@@ -53,12 +53,7 @@ QComboBox *lista(const QString &nome, const QStringList &itens, QWidget *parent)
     return c;
 }
 
-QVariant inteiro(const QVariant &v)
-{
-    bool ok = false;
-    const qint64 n = v.toString().trimmed().toLongLong(&ok);
-    return ok ? QVariant(n) : QVariant();
-}
+QVariant inteiro(const QVariant &v) { return numeroOuNulo(v); }
 
 } // namespace
 
@@ -446,10 +441,10 @@ bool TfrmBorrifaItens::actPostExecute()
         return true;
     // The next property of the same street and situation starts from this one.
     actAppendExecute();
-    static const char *kept[] = {"quacarg", "proutil", "uniborr", "motirec", "numquat", "codlogr", "seqlogr", "tiplogr",
-                                 "deslogr", "SituacaoBoletim"};
-    for (const char *c : kept)
-        grava(c, item.value(QString::fromLatin1(c).toLower()));
+    // The block goes on with its sector: the sector is read when the block is
+    // typed, and the block is not typed again.
+    for (const QString &c : colunasDoProximoItemEditor())
+        grava(c.toLatin1().constData(), item.value(c));
     mostraItem();
     poeLista(cbbSituacao, item.value(S("situacaoboletim")));
     if (!vazio(item.value(S("uniborr"))))
@@ -597,22 +592,16 @@ void TfrmBorrifaItens::dbeCodLogradEnter()
         focusNextChild();
         return;
     }
-    bool ok = false;
-    const qint64 n = codigo.toLongLong(&ok);
-    const db::Dialect d = db::Dialect::of(m_db);
-    const QString sql = S("select distinct NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR, nom_bair from ")
-        + d.otherTable(db::Dialect::padraoDatabase(), S("pesquisalograd")) + S(" where NUM_LOGR = :n");
     try {
-        qryCodLograd->open(m_db, sql, {{S("n"), ok ? n : -1}});
-        const int linhas = qryCodLograd->fetchAllRows();
+        const int linhas = ConsultasBoletim(m_db).logradourosPorCodigo(*qryCodLograd, codigo);
         if (linhas == 0) {
             ui::dialogs().information(S("Numero de logradouro não encontrado!"), {}, this);
         } else if (linhas == 1) {
             qryCodLograd->setCurrentRow(0);
-            grava("seqlogr", qryCodLograd->value(S("NUM_SEQU_LOGR")));
-            grava("tiplogr", db::trimmed(qryCodLograd->value(S("TIP_LOGR"))));
-            grava("deslogr", db::trimmed(qryCodLograd->value(S("NOM_LOGR"))));
-            grava("codlogr", n);
+            const QVariantMap rua = ConsultasBoletim::colunasDoLogradouro(*qryCodLograd, 0);
+            for (auto i = rua.cbegin(); i != rua.cend(); ++i)
+                grava(i.key().toLatin1().constData(), i.value());
+            grava("codlogr", numeroOuNulo(codigo));
             mostraItem();
             dbeNumLograd->setFocus();
         } else {

@@ -1,8 +1,6 @@
 #include "spraying/ListasBoletim.h"
 
 #include "platform/db/Query.h"
-#include "platform/system/TypedDate.h"
-#include "platform/ui/DateCheck.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "shell/Context.h"
@@ -38,43 +36,41 @@ void carregaAreasEAgentes(const QSqlDatabase &db, QComboBox *areas, QComboBox *a
                       QStringLiteral("nmauxsan"));
 }
 
-bool checaCabecalho(QWidget *form, const CamposCabecalho &c, const TextosCabecalho &t)
+CabecalhoDigitado cabecalhoDigitado(const CamposCabecalho &c)
 {
-    const auto vazio = [](const QLineEdit *e) { return e->text().trimmed().isEmpty(); };
-    if (vazio(c.area))
-        return ui::refuse(form, t.areaVazia, c.area);
-    if (c.areaLista->currentIndex() < 0)
-        return ui::refuse(form, t.areaForaDaLista, c.areaLista);
-    if (vazio(c.agente))
-        return ui::refuse(form, t.agenteVazio, c.agente);
-    if (c.agenteLista->currentIndex() < 0)
-        return ui::refuse(form, t.agenteForaDaLista, c.agenteLista);
-    if (!ui::checkDateFields(form, {c.data}))
-        return false;
-    if (sys::readTypedDate(c.data->text()).isEmpty())
-        return ui::refuse(form, t.dataVazia, c.data);
-    if (vazio(c.semana))
-        return ui::refuse(form, t.semanaVazia, t.focoDaSemana);
-    if (vazio(c.supervisor))
-        return ui::refuse(form, t.supervisorVazio, c.supervisor);
-    if (c.supervisorLista->currentIndex() < 0)
-        return ui::refuse(form, t.supervisorForaDaLista, c.supervisorLista);
-    return true;
+    return {c.area->text(),       c.areaLista->currentIndex() >= 0,   c.agente->text(),
+            c.agenteLista->currentIndex() >= 0, c.data->text(), c.semana->text(),
+            c.supervisor->text(), c.supervisorLista->currentIndex() >= 0};
 }
 
-std::optional<double> cargaDigitada(const QString &texto)
+QWidget *campoDaRecusa(const CamposCabecalho &c, Campo campo, QWidget *focoDaSemana)
 {
-    QString t = texto.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    return ok ? std::optional<double>(d) : std::nullopt;
+    switch (campo) {
+    case Campo::Area:
+        return c.area;
+    case Campo::AreaLista:
+        return c.areaLista;
+    case Campo::Agente:
+        return c.agente;
+    case Campo::AgenteLista:
+        return c.agenteLista;
+    case Campo::Data:
+        return c.data;
+    case Campo::Semana:
+        return focoDaSemana;
+    case Campo::Supervisor:
+        return c.supervisor;
+    case Campo::SupervisorLista:
+        return c.supervisorLista;
+    default:
+        return nullptr;
+    }
 }
 
-QString mensagemCargaMaxima()
+bool checaCabecalho(QWidget *form, const CamposCabecalho &c, const TextosCabecalho &t, QWidget *focoDaSemana)
 {
-    return QString::fromUtf8("A quantidade máxima utilizada na borrifação de um imóvel não pode ultrapassar a "
-                             "(10)dez carga de inseticida.");
+    const auto r = recusaCabecalho(cabecalhoDigitado(c), t);
+    return !r || ui::refuse(form, r->mensagem, campoDaRecusa(c, r->campo, focoDaSemana));
 }
 
 } // namespace murva::spraying

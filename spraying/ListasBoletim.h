@@ -4,6 +4,7 @@
 // and a code box that selects the list's row while typed and takes the key
 // of a row chosen.
 #include "shell/ComboLists.h"
+#include "spraying/RegrasBoletim.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -25,7 +26,7 @@ void sincronizaCombo(QLineEdit *codigo, QComboBox *lista);
 void carregaAreasEAgentes(const QSqlDatabase &db, QComboBox *areas, QComboBox *agentes, QComboBox *supervisores);
 
 // The header fields both bulletin screens check before a save, in the
-// order they are checked, and each screen's own words for a refusal.
+// order they are checked.
 struct CamposCabecalho {
     QLineEdit *area;
     QComboBox *areaLista;
@@ -36,19 +37,13 @@ struct CamposCabecalho {
     QLineEdit *supervisor;
     QComboBox *supervisorLista;
 };
-struct TextosCabecalho {
-    QString areaVazia, areaForaDaLista, agenteVazio, agenteForaDaLista, dataVazia, semanaVazia, supervisorVazio,
-        supervisorForaDaLista;
-    QWidget *focoDaSemana = nullptr; // the week field takes no focus: where the refusal sends it
-};
+// What the fields hold, as the header's rules read it.
+CabecalhoDigitado cabecalhoDigitado(const CamposCabecalho &c);
+// The field of the form a refusal points at (the week field takes no focus:
+// `focoDaSemana` is where its refusal sends it).
+QWidget *campoDaRecusa(const CamposCabecalho &c, Campo campo, QWidget *focoDaSemana = nullptr);
 // The first refusal shown (its message, the focus on its field), or true
-// when every field passes. An impossible date is refused as such.
-bool checaCabecalho(QWidget *form, const CamposCabecalho &c, const TextosCabecalho &t);
-
-// A typed charge: "10,5" reads as 10.5; none when it is not a number.
-std::optional<double> cargaDigitada(const QString &texto);
-// Charges above ten on one house are refused with this message.
-constexpr double kCargaMaxima = 10;
-QString mensagemCargaMaxima();
+// when every field passes.
+bool checaCabecalho(QWidget *form, const CamposCabecalho &c, const TextosCabecalho &t, QWidget *focoDaSemana = nullptr);
 
 } // namespace murva::spraying

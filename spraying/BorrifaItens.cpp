@@ -592,29 +592,18 @@ void TfrmBorrifaItens::dbeCodLogradEnter()
         focusNextChild();
         return;
     }
-    try {
-        const int linhas = ConsultasBoletim(m_db).logradourosPorCodigo(*qryCodLograd, codigo);
-        if (linhas == 0) {
-            ui::dialogs().information(S("Numero de logradouro não encontrado!"), {}, this);
-        } else if (linhas == 1) {
-            qryCodLograd->setCurrentRow(0);
-            const QVariantMap rua = ConsultasBoletim::colunasDoLogradouro(*qryCodLograd, 0);
-            for (auto i = rua.cbegin(); i != rua.cend(); ++i)
-                grava(i.key().toLatin1().constData(), i.value());
-            grava("codlogr", numeroOuNulo(codigo));
-            mostraItem();
-            dbeNumLograd->setFocus();
-        } else {
-            territory::gChamadorRelacaoLograd = S("borrifaItens");
-            territory::TfrmRelacaoLograd relacao(qryCodLograd, this);
-            relacao.setWindowTitle(S("Logradouro nº: ") + codigo);
-            frmRelacaoLograd = &relacao;
-            ui::execModal(relacao);
-            frmRelacaoLograd = nullptr;
-            mostraItem();
-        }
-    } catch (const db::DbError &e) {
-        ui::showDbError(e, this);
+    const auto grava = [this, &codigo](const QVariantMap &rua) {
+        for (auto i = rua.cbegin(); i != rua.cend(); ++i)
+            this->grava(i.key().toLatin1().constData(), i.value());
+        this->grava("codlogr", numeroOuNulo(codigo));
+    };
+    const auto abrePicker = [this](const QString &titulo) {
+        spraying::abreRelacaoLograd(this, qryCodLograd, S("borrifaItens"), titulo);
+        mostraItem();
+    };
+    if (ruaPorCodigo(this, m_db, *qryCodLograd, codigo, grava, abrePicker)) {
+        mostraItem();
+        dbeNumLograd->setFocus();
     }
 }
 

@@ -21,12 +21,7 @@ using shell::S;
 
 void TfrmCadastroBorrifacao2::abreRelacaoLograd(const QString &titulo)
 {
-    territory::gChamadorRelacaoLograd = S("borrifacao2");
-    territory::TfrmRelacaoLograd relacao(qryCodLograd, this);
-    relacao.setWindowTitle(titulo);
-    frmRelacaoLograd = &relacao;
-    ui::execModal(relacao);
-    frmRelacaoLograd = nullptr;
+    spraying::abreRelacaoLograd(this, qryCodLograd, S("borrifacao2"), titulo);
     mostraItem();
 }
 
@@ -37,21 +32,13 @@ void TfrmCadastroBorrifacao2::dbeCodLogradEnter()
         focusNextChild();
         return;
     }
-    try {
-        const int linhas = ConsultasBoletim(m_db).logradourosPorCodigo(*qryCodLograd, codigo);
-        if (linhas == 0) {
-            ui::dialogs().information(S("Numero de logradouro não encontrado!"), {}, this);
-        } else if (linhas == 1) {
-            const QVariantMap rua = ConsultasBoletim::colunasDoLogradouro(*qryCodLograd, 0);
-            for (auto i = rua.cbegin(); i != rua.cend(); ++i)
-                grava(i.key(), i.value());
-            mostraItem();
-            dbeNumLograd->setFocus();
-        } else {
-            abreRelacaoLograd(S("Logradouro nº: ") + codigo);
-        }
-    } catch (const db::DbError &e) {
-        ui::showDbError(e, this);
+    const auto grava = [this](const QVariantMap &rua) {
+        for (auto i = rua.cbegin(); i != rua.cend(); ++i)
+            this->grava(i.key(), i.value());
+    };
+    if (ruaPorCodigo(this, m_db, *qryCodLograd, codigo, grava, [this](const QString &t) { abreRelacaoLograd(t); })) {
+        mostraItem();
+        dbeNumLograd->setFocus();
     }
 }
 

@@ -1,9 +1,14 @@
 #include "spraying/ListasBoletim.h"
 
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
+#include "territory/GridQuery.h"
+#include "territory/Pickers.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -34,6 +39,37 @@ void carregaAreasEAgentes(const QSqlDatabase &db, QComboBox *areas, QComboBox *a
     for (QComboBox *c : {agentes, supervisores})
         preencheLista(c, db, sql, {{QStringLiteral("d"), distrito}}, QStringLiteral("cdauxsan"),
                       QStringLiteral("nmauxsan"));
+}
+
+bool ruaPorCodigo(QWidget *form, const QSqlDatabase &db, territory::GridQuery &lista, const QString &codigo,
+                  const std::function<void(const QVariantMap &)> &grava,
+                  const std::function<void(const QString &)> &abrePicker)
+{
+    try {
+        const int linhas = ConsultasBoletim(db).logradourosPorCodigo(lista, codigo);
+        if (linhas == 0) {
+            ui::dialogs().information(QStringLiteral("Numero de logradouro não encontrado!"), {}, form);
+        } else if (linhas == 1) {
+            lista.setCurrentRow(0);
+            grava(ConsultasBoletim::colunasDoLogradouro(lista, 0));
+            return true;
+        } else {
+            abrePicker(QStringLiteral("Logradouro nº: ") + codigo);
+        }
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, form);
+    }
+    return false;
+}
+
+void abreRelacaoLograd(QWidget *form, territory::GridQuery *lista, const QString &chamador, const QString &titulo)
+{
+    territory::gChamadorRelacaoLograd = chamador;
+    territory::TfrmRelacaoLograd relacao(lista, form);
+    relacao.setWindowTitle(titulo);
+    frmRelacaoLograd = &relacao;
+    ui::execModal(relacao);
+    frmRelacaoLograd = nullptr;
 }
 
 CabecalhoDigitado cabecalhoDigitado(const CamposCabecalho &c)

@@ -10,10 +10,15 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 class QComboBox;
 class QLineEdit;
+
+namespace murva::territory {
+class GridQuery;
+}
 
 namespace murva::spraying {
 
@@ -37,6 +42,18 @@ struct CamposCabecalho {
     QLineEdit *supervisor;
     QComboBox *supervisorLista;
 };
+// Enter on an item's street code: the streets of the code go into the
+// picker's list; none gives "Numero de logradouro não encontrado!"; one hands
+// its sequence, type and name to `grava` and gives true; several open the
+// picker through `abrePicker` with its caption. A failed read is shown.
+bool ruaPorCodigo(QWidget *form, const QSqlDatabase &db, territory::GridQuery &lista, const QString &codigo,
+                  const std::function<void(const QVariantMap &rua)> &grava,
+                  const std::function<void(const QString &titulo)> &abrePicker);
+
+// The street picker over the streets found, for the caller it names; the
+// picker writes the street chosen into that caller's item.
+void abreRelacaoLograd(QWidget *form, territory::GridQuery *lista, const QString &chamador, const QString &titulo);
+
 // What the fields hold, as the header's rules read it.
 CabecalhoDigitado cabecalhoDigitado(const CamposCabecalho &c);
 // The field of the form a refusal points at (the week field takes no focus:

@@ -349,27 +349,22 @@ void TfrmCadastroBorrifacao2::dbcCategoriaChange()
 
 void TfrmCadastroBorrifacao2::regraSituacao()
 {
-    const QString s = codigoDaLista(cbbSituacao);
     const bool ed = itemEditando() || editando();
-    if (s == QLatin1String("1")) {
-        marca(cbbMotivo, true);
+    if (const auto campos = camposDaSituacao(codigoDaLista(cbbSituacao))) {
+        marca(cbbMotivo, campos->motivo);
         for (QWidget *w : std::initializer_list<QWidget *>{cbbUnidadeBorrifada, dbeCarga, dbcProdUtil})
-            marca(w, false);
-        cbbUnidadeBorrifada->setCurrentIndex(-1);
+            marca(w, campos->carga);
+        if (!campos->carga)
+            cbbUnidadeBorrifada->setCurrentIndex(-1);
         if (itemEditando()) {
-            dbeCarga->clear();
-            dbcProdUtil->setCurrentIndex(-1);
-            grava(S("quacarg"), {});
-            grava(S("proutil"), {});
-            grava(S("uniborr"), {});
-        }
-    } else if (s == QLatin1String("0")) {
-        marca(cbbMotivo, false);
-        for (QWidget *w : std::initializer_list<QWidget *>{cbbUnidadeBorrifada, dbeCarga, dbcProdUtil})
-            marca(w, true);
-        if (itemEditando()) {
-            cbbMotivo->setCurrentIndex(-1);
-            grava(S("motirec"), {});
+            if (!campos->carga) {
+                dbeCarga->clear();
+                dbcProdUtil->setCurrentIndex(-1);
+            } else {
+                cbbMotivo->setCurrentIndex(-1);
+            }
+            for (const QString &c : campos->limpas)
+                grava(c, {});
         }
     }
     for (QComboBox *c : {cbbUnidadeBorrifada, cbbMotivo, dbcProdUtil})

@@ -125,6 +125,15 @@ QVariantMap colunasCabecalhoDigitado(const CabecalhoDigitado &c, const Categoria
     };
 }
 
+std::optional<CamposDaSituacao> camposDaSituacao(const QString &situacao)
+{
+    if (situacao == QLatin1String("1"))
+        return CamposDaSituacao{false, true, {S("quacarg"), S("proutil"), S("uniborr")}};
+    if (situacao == QLatin1String("0"))
+        return CamposDaSituacao{true, false, {S("motirec")}};
+    return std::nullopt;
+}
+
 std::optional<Recusa> recusaItemUnico(const ItemDigitado &i, const QString &sigla)
 {
     if (branco(i.proprietario))

@@ -136,6 +136,17 @@ struct ItemDigitado {
     bool temInquerito = false;
 };
 
+// What a house's situation leaves to type on the single-form item: a house
+// worked ("0") takes charge, product and unit and no motive; one not worked
+// ("1") the motive alone. `limpas` are the item columns the situation
+// empties. Any other text changes nothing (none).
+struct CamposDaSituacao {
+    bool carga = false;
+    bool motivo = false;
+    QStringList limpas;
+};
+std::optional<CamposDaSituacao> camposDaSituacao(const QString &situacao);
+
 // The first refusal of the single-form item, or none. `sigla` is the
 // bulletin's category.
 std::optional<Recusa> recusaItemUnico(const ItemDigitado &i, const QString &sigla);

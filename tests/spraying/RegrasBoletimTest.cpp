@@ -237,6 +237,17 @@ TEST(RegrasBoletim, TheOperationsPeriodAndWhatTheNextItemTakes)
     EXPECT_TRUE(colunasDoProximoItemEditor().contains("numquat"));
     EXPECT_FALSE(colunasDoProximoItemEditor().contains("nomprop"));
     EXPECT_FALSE(colunasDoProximoItem().contains("nomprop"));
+    const auto trabalhada = camposDaSituacao("0");
+    ASSERT_TRUE(trabalhada.has_value());
+    EXPECT_TRUE(trabalhada->carga);
+    EXPECT_FALSE(trabalhada->motivo);
+    EXPECT_EQ(trabalhada->limpas, QStringList{"motirec"});
+    const auto fechada = camposDaSituacao("1");
+    ASSERT_TRUE(fechada.has_value());
+    EXPECT_FALSE(fechada->carga);
+    EXPECT_TRUE(fechada->motivo);
+    EXPECT_EQ(fechada->limpas, (QStringList{"quacarg", "proutil", "uniborr"}));
+    EXPECT_FALSE(camposDaSituacao("").has_value()) << "no situation changes nothing";
     EXPECT_EQ(codigoDoTexto("1 - Não trabalhada"), "1");
     EXPECT_EQ(codigoDoTexto(""), "");
 }

@@ -1,4 +1,5 @@
 #include "shell/AuxSanitario.h"
+#include "shell/ComboLists.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
@@ -97,6 +98,8 @@ TfrmAuxSanitario::TfrmAuxSanitario(QWidget *parent, QSqlDatabase db)
     aoSair(cbxDsidedis, [this] { cbxDsidedisExit(); });
     aoSair(cbbCdatisan, [this] { cbbCdatisanExit(); });
     aoSair(mkeCdsensan, [this] { mkeCdsensanExit(); });
+    // A district code typed digit by digit changes the district once it is whole.
+    escolhePorCodigoDigitado(cbxDsidedis, 4);
     connect(mkeCdsensan, &QLineEdit::textEdited, this, [this] { m_senhaDigitada = true; });
 
     // The name finds agents of the chosen district whose name begins with the

@@ -3,6 +3,8 @@
 #include "platform/db/Query.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QSignalBlocker>
 
 namespace murva::shell {
 
@@ -14,6 +16,11 @@ void preencheLista(QComboBox *c, const QSqlDatabase &db, const QString &sql, con
     q.bind(binds).exec();
     const QList<QVariantMap> rows = q.rows();
     const QVariant anterior = c->currentIndex() < 0 ? QVariant() : c->currentData();
+    const int indiceAntes = c->currentIndex();
+    const QString textoAntes = c->currentText();
+    // clear() and the first item added would each announce a choice that is
+    // not the list's: whoever listens hears only the final one.
+    QSignalBlocker bloqueio(c);
     c->clear();
     if (opcoes.primeiraEntrada)
         c->addItem(*opcoes.primeiraEntrada, QVariant());
@@ -36,6 +43,11 @@ void preencheLista(QComboBox *c, const QSqlDatabase &db, const QString &sql, con
     if (opcoes.escolha == OpcoesLista::Escolha::Anterior && indiceDoDado(c, anterior) >= 0)
         escolhido = indiceDoDado(c, anterior);
     c->setCurrentIndex(escolhido);
+    bloqueio.unblock();
+    if (escolhido != indiceAntes || c->currentText() != textoAntes)
+        emit c->currentIndexChanged(escolhido);
+    if (c->currentText() != textoAntes)
+        emit c->currentTextChanged(c->currentText());
 }
 
 int indiceDoDado(const QComboBox *c, const QVariant &v)
@@ -49,5 +61,68 @@ int indiceDoDado(const QComboBox *c, const QVariant &v)
 }
 
 void selecionaPorDado(QComboBox *c, const QVariant &v) { c->setCurrentIndex(indiceDoDado(c, v)); }
+
+namespace {
+
+// The digits typed on a list, held until they make a whole code.
+class CodigoDigitado : public QObject {
+public:
+    CodigoDigitado(QComboBox *lista, int digitos) : QObject(lista), m_lista(lista), m_digitos(digitos) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut) {
+            confirma();
+        } else if (event->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            const QString t = k->text();
+            if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                return false;
+            if (t.size() == 1 && t.at(0).isDigit()) {
+                m_codigo += t;
+                if (m_codigo.size() >= m_digitos)
+                    confirma();
+                return true;
+            }
+            if (k->key() == Qt::Key_Backspace && !m_codigo.isEmpty()) {
+                m_codigo.chop(1);
+                return true;
+            }
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+                confirma(); // and the Enter goes on
+            else
+                m_codigo.clear();
+        }
+        return false;
+    }
+
+private:
+    void confirma()
+    {
+        if (m_codigo.isEmpty())
+            return;
+        for (int i = 0; i < m_lista->count(); ++i)
+            if (m_lista->itemText(i).startsWith(m_codigo)) {
+                if (i != m_lista->currentIndex()) {
+                    m_lista->setCurrentIndex(i);
+                    emit m_lista->activated(i);
+                }
+                break;
+            }
+        m_codigo.clear();
+    }
+
+    QComboBox *m_lista;
+    int m_digitos;
+    QString m_codigo;
+};
+
+} // namespace
+
+void escolhePorCodigoDigitado(QComboBox *lista, int digitos)
+{
+    lista->installEventFilter(new CodigoDigitado(lista, digitos));
+}
 
 } // namespace murva::shell

@@ -55,6 +55,8 @@ private:
 
 // Fills the list from the statement: column `texto` shown trimmed, column
 // `chave` as data (a text key trimmed; names in any case).
+// The list says nothing while it is refilled: one currentIndexChanged (and
+// currentTextChanged) for the final choice, and only when it changed.
 // Throws DbError, and then leaves the list as it was.
 void preencheLista(QComboBox *lista, const QSqlDatabase &db, const QString &sql, const QVariantMap &binds,
                    const QString &chave, const QString &texto, const OpcoesLista &opcoes = {});
@@ -62,5 +64,13 @@ void preencheLista(QComboBox *lista, const QSqlDatabase &db, const QString &sql,
 int indiceDoDado(const QComboBox *lista, const QVariant &valor);
 // Chooses the row whose data is the value; none when no row has it.
 void selecionaPorDado(QComboBox *lista, const QVariant &valor);
+
+// A list of items that begin with a code of `digitos` digits ("1000 - D. S.
+// QUINELO"): digits typed on it gather into a code, and the list changes
+// its choice only when the code is whole, or when Enter or leaving the list
+// confirms a shorter one (the first item that begins with it). Until then
+// the choice stays; Backspace takes the last digit back. Other keys work as
+// on any list.
+void escolhePorCodigoDigitado(QComboBox *lista, int digitos);
 
 } // namespace murva::shell

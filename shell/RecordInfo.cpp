@@ -32,21 +32,8 @@ bool hasCode(const QVariant &code)
 
 QString userName(const QSqlDatabase &db, const QVariant &code)
 {
-    bool ok = false;
-    const int c = code.toString().trimmed().toInt(&ok);
-    if (ok) {
-        // The popup only informs: a lookup that fails shows the code.
-        try {
-            const QVariant name = db::scalar(
-                db, QStringLiteral("select nmauxsan from qe701006 where cdauxsan = :cdauxsan order by nridedis LIMIT 1"),
-                {{QStringLiteral("cdauxsan"), c}});
-            if (!name.toString().trimmed().isEmpty())
-                return name.toString().trimmed();
-        } catch (const db::DbError &e) {
-            db::logDbError(e);
-        }
-    }
-    return code.toString().trimmed();
+    const QString name = nomeDoUsuario(db, code);
+    return name.isEmpty() ? code.toString().trimmed() : name;
 }
 
 QString when(const QVariant &v)
@@ -58,6 +45,39 @@ QString when(const QVariant &v)
 }
 
 } // namespace
+
+QString nomeDoUsuario(const QSqlDatabase &db, const QVariant &codigo, const QVariant &distrito)
+{
+    bool ok = false;
+    const qint64 c = codigo.toString().trimmed().toLongLong(&ok);
+    if (!ok)
+        return {};
+    QString sql = QStringLiteral("select nmauxsan from qe701006 where cdauxsan = :cdauxsan");
+    QVariantMap binds{{QStringLiteral("cdauxsan"), c}};
+    if (hasCode(distrito)) {
+        sql += QStringLiteral(" and nridedis = :nridedis");
+        binds.insert(QStringLiteral("nridedis"), distrito.toString().trimmed().toLongLong());
+    }
+    try {
+        return db::trimmed(db::scalar(db, sql + QStringLiteral(" order by nridedis LIMIT 1"), binds));
+    } catch (const db::DbError &e) {
+        db::logDbError(e);
+        return {};
+    }
+}
+
+QString textoInformacoes(const RecordStamps &stamps, const QVariant &distrito, const QSqlDatabase &db)
+{
+    const auto inserido = [&] {
+        return QStringLiteral("Registro inserido pelo usuário,") + nomeDoUsuario(db, stamps.inseridoPor, distrito)
+               + QStringLiteral(" na data ") + sys::formatDateTime(stamps.inseridoEm.toDateTime());
+    };
+    if (hasCode(stamps.modificadoPor))
+        return inserido() + QStringLiteral(". \rAlterado pelo usuário, ")
+               + nomeDoUsuario(db, stamps.modificadoPor, distrito) + QStringLiteral(" na data ")
+               + sys::formatDateTime(stamps.modificadoEm.toDateTime());
+    return hasCode(stamps.inseridoPor) ? inserido() : QString();
+}
 
 RecordStamps RecordStamps::fromRecord(const QSqlRecord &record)
 {

@@ -26,6 +26,18 @@ struct RecordStamps {
     static RecordStamps fromRecord(const QSqlRecord &record);
 };
 
+// The name (nmauxsan, trimmed) of the staff member with the user code,
+// among the district's staff when a district is given; empty when no one
+// has it. A failed read is logged and gives an empty name: it only informs.
+QString nomeDoUsuario(const QSqlDatabase &db, const QVariant &codigo, const QVariant &distrito = {});
+
+// The record information of the screens that tell it in a message box:
+// "Registro inserido pelo usuário,NOME na data 31/03/2023 17:45:10" and, for
+// a changed row, ". ", a line break and "Alterado pelo usuário, NOME na data
+// ..."; the names read among the district's staff. Empty when neither user
+// code is set.
+QString textoInformacoes(const RecordStamps &stamps, const QVariant &distrito, const QSqlDatabase &db = mainDb());
+
 class TfrmInformacoesRegistro : public QDialog {
     Q_OBJECT
 public:

@@ -127,6 +127,25 @@ void CadastroUsuario::altera(QVariantMap valores, const QVariantMap &chave, cons
     });
 }
 
+QVariantMap CadastroUsuario::pessoa(const QVariantMap &chave) const
+{
+    db::Query q(m_db, QStringLiteral("select * from qe701006 where cdauxsan = :c and nridedis = :d"));
+    q.bind(QStringLiteral("c"), chave.value(QStringLiteral("cdauxsan")))
+        .bind(QStringLiteral("d"), chave.value(QStringLiteral("nridedis")))
+        .exec();
+    const QList<QVariantMap> rows = q.rows();
+    return rows.isEmpty() ? QVariantMap() : rows.first();
+}
+
+std::optional<QByteArray> CadastroUsuario::assinatura(const QVariant &nridedis, const QVariant &cdauxsan) const
+{
+    db::Query q(m_db, QStringLiteral(" select imagen from assinatura where nridedis = :d and cdauxsan = :c"));
+    q.bind(QStringLiteral("d"), nridedis).bind(QStringLiteral("c"), cdauxsan).exec();
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toByteArray();
+}
+
 void CadastroUsuario::gravaAssinatura(const QVariant &nridedis, const QVariant &cdauxsan, const QByteArray &imagem) const
 {
     db::save(m_db, [&] {

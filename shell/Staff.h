@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
 namespace murva::shell {
 
@@ -58,6 +59,13 @@ public:
     // unit and employment link. Throws DbError or PasswordHashError.
     void altera(QVariantMap valores, const QVariantMap &chave, const QVariant &usuario) const;
 
+    // The person's row as stored (column names in lower case); empty when
+    // no row has the key (cdauxsan and nridedis).
+    QVariantMap pessoa(const QVariantMap &chave) const;
+
+    // The person's stored signature picture: none when no signature row
+    // exists, an empty picture when the row holds none.
+    std::optional<QByteArray> assinatura(const QVariant &nridedis, const QVariant &cdauxsan) const;
     // The person's signature picture in place of the stored one.
     void gravaAssinatura(const QVariant &nridedis, const QVariant &cdauxsan, const QByteArray &imagem) const;
 

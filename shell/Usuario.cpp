@@ -10,6 +10,7 @@
 #include "platform/ui/ShowDbError.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/ComboLists.h"
+#include "shell/RegrasUsuario.h"
 #include "shell/Context.h"
 #include "shell/DataModule.h"
 #include "shell/Password.h"
@@ -71,69 +72,18 @@ const Coluna kColunas[] = {
     {"Cargo", "Cargo"},
 };
 
-QString textoDe(const QVariant &v)
-{
-    if (v.isNull())
-        return {};
-    if (v.metaType().id() == QMetaType::QDateTime || v.metaType().id() == QMetaType::QDate)
-        return sys::formatDate(db::toDate(v));
-    return v.toString().trimmed();
-}
-
-int acharChave(const QComboBox *box, const QVariant &key)
-{
-    if (key.isNull())
-        return -1;
-    const QString k = key.toString().trimmed();
-    for (int i = 0; i < box->count(); ++i)
-        if (box->itemData(i).toString().trimmed() == k)
-            return i;
-    return -1;
-}
+using usuario::texto;
 
 const char *const kMascaraData = "99/99/9999";
 const char *const kMascaraTelefone = "(99)9999-9999";
 const char *const kMascaraCep = "99999-999";
-
-QVariant textoOuNulo(const QLineEdit *e)
-{
-    const QString t = e->text().trimmed();
-    return t.isEmpty() ? QVariant() : QVariant(t);
-}
-
-// A masked field where nothing was typed shows only its literals ("  /  /",
-// "(  )    -", "     -"): that is NULL, as the old forms set it on key release.
-bool mascaraVazia(const QLineEdit *e)
-{
-    for (const QChar c : e->text())
-        if (c.isLetterOrNumber())
-            return false;
-    return true;
-}
-
-QVariant mascaradoOuNulo(const QLineEdit *e)
-{
-    return mascaraVazia(e) ? QVariant() : QVariant(e->text().trimmed());
-}
-
-// A date typed as "dd/mm/yyyy"; a field left blank is NULL (validar refuses
-// one that is not a date before anything is written).
-QVariant dataOuNula(const QLineEdit *e)
-{
-    const QDate d = sys::parseDate(e->text().trimmed());
-    return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
-}
 
 QVariant chaveOuNula(const QComboBox *c)
 {
     return c->currentIndex() < 0 ? QVariant() : c->currentData();
 }
 
-QVariant itemOuNulo(const QComboBox *c)
-{
-    return c->currentIndex() < 0 ? QVariant() : QVariant(c->currentText());
-}
-
+QString itemOuVazio(const QComboBox *c) { return c->currentIndex() < 0 ? QString() : c->currentText(); }
 
 QLineEdit *edit(const char *name, int maxLength, bool upper = true)
 {
@@ -188,7 +138,7 @@ QVariant UsuarioRows::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || role != Qt::DisplayRole)
         return {};
-    return textoDe(value(index.row(), columnAt(index.column())));
+    return texto(value(index.row(), columnAt(index.column())));
 }
 
 QVariant UsuarioRows::headerData(int section, Qt::Orientation orientation, int role) const
@@ -582,7 +532,7 @@ void TfrmUsuario::abrirListas()
 
 void TfrmUsuario::ajustarDistrito()
 {
-    dblDistrito->setCurrentIndex(acharChave(dblDistrito, usuario::chaveDistrito(gNridedis, gDsidedis)));
+    dblDistrito->setCurrentIndex(indiceDoDado(dblDistrito, usuario::chaveDistrito(gNridedis, gDsidedis)));
     dblDistrito->setEnabled(false);
 }
 
@@ -590,14 +540,14 @@ void TfrmUsuario::mostrarRegistro()
 {
     const int r = qryUsuario->current();
     auto v = [&](const char *col) { return r < 0 ? QVariant() : qryUsuario->value(r, QString::fromLatin1(col)); };
-    auto texto = [&](QLineEdit *e, const char *col) { e->setText(textoDe(v(col))); };
+    auto texto = [&](QLineEdit *e, const char *col) { e->setText(usuario::texto(v(col))); };
     // SQLite hands dates back as text: read as dates, shown as "dd/mm/yyyy".
     auto data = [&](QLineEdit *e, const char *col) {
         const QVariant d = v(col);
         e->setText(d.isNull() ? QString() : sys::formatDate(db::toDate(d)));
     };
-    auto item = [&](QComboBox *c, const char *col) { c->setCurrentIndex(c->findText(textoDe(v(col)))); };
-    auto chave = [&](QComboBox *c, const char *col) { c->setCurrentIndex(acharChave(c, v(col))); };
+    auto item = [&](QComboBox *c, const char *col) { c->setCurrentIndex(c->findText(usuario::texto(v(col)))); };
+    auto chave = [&](QComboBox *c, const char *col) { c->setCurrentIndex(indiceDoDado(c, v(col))); };
     texto(edtCdauxsan, "cdauxsan");
     texto(edtNome, "Nome");
     texto(edtApelido, "Apelido");
@@ -630,11 +580,9 @@ void TfrmUsuario::mostrarRegistro()
     texto(edtCodigoConselho, "CodigoConselho");
     texto(edtNmauxsan, "nmauxsan");
     data(mkeDtSaida, "DtSaida");
-    chkBloqueado->setChecked(textoDe(v("Bloqueado")) == QLatin1String("1"));
-    chkControle->setChecked(textoDe(v("Controle")) == QLatin1String("E"));
-    // The stored password (a hash) never reaches the field: it shows six
-    // stars, and is replaced only when something else is typed there.
-    m_senhaMostrada = textoDe(v("cdsensan")).isEmpty() ? QString() : QString(6, QLatin1Char('*'));
+    chkBloqueado->setChecked(usuario::texto(v("Bloqueado")) == QLatin1String("1"));
+    chkControle->setChecked(usuario::texto(v("Controle")) == QLatin1String("E"));
+    m_senhaMostrada = usuario::senhaMostrada(v("cdsensan"));
     edtCdsensan->setText(m_senhaMostrada);
     for (QWidget *w : m_campos)
         amarelo(w, false);
@@ -723,15 +671,9 @@ void TfrmUsuario::actCancelarExecute()
 
 void TfrmUsuario::actAtualizarExecute()
 {
-    QString sql = QStringLiteral(" Select * from qe701006 ");
-    QVariantMap binds;
-    if (shell::ctx::nridedis() != 0) {
-        sql += QStringLiteral(" where nridedis = :nridedis");
-        binds.insert(QStringLiteral("nridedis"), shell::ctx::nridedis());
-    }
-    sql += QStringLiteral(" order by cdauxsan");
+    const usuario::Consulta c = usuario::todos(shell::ctx::nridedis());
     try {
-        qryUsuario->open(m_db, sql, binds);
+        qryUsuario->open(m_db, c.sql, c.binds);
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }
@@ -746,71 +688,65 @@ bool TfrmUsuario::falha(QWidget *field, const QString &message, bool yellow)
     return false;
 }
 
-bool TfrmUsuario::validar()
+usuario::PessoaDigitada TfrmUsuario::pessoaDigitada() const
 {
-    const QString distrito = dblDistrito->currentText().left(4);
-    if (!gDsidedis.contains(distrito))
-        return falha(dblDistrito,
-                     QStringLiteral("Você não tem permissão de alterar os dados de funcionários de outro distrito!"), false);
-    if (edtNome->text().trimmed().isEmpty())
-        return falha(edtNome, QStringLiteral("Falta digitar o nome!"), true);
-    if (pgcUsuario->currentWidget() == tbsPrincipal)
-        pgcUsuario->setCurrentWidget(tbsComplementar);
-    if (dblUsuarioGrupo->currentIndex() < 0)
-        return falha(dblUsuarioGrupo, QStringLiteral("Falta selecionar o perfil do uauário! "), true);
-    if (edtNmauxsan->text().trimmed().isEmpty())
-        return falha(edtNmauxsan, QStringLiteral("Informe o login do usuário! "), true);
-    if (edtCdsensan->text().trimmed().isEmpty())
-        return falha(edtCdsensan, QStringLiteral("Informe a senha do usuário! "), true);
-    // A date typed but not a date is refused, never stored as empty.
-    for (QLineEdit *data : {mkeDataNascimento, mkeDtEntrada, mkeDtSaida}) {
-        if (mascaraVazia(data) || sys::parseDate(data->text().trimmed()).isValid())
-            continue;
-        pgcUsuario->setCurrentWidget(tbsPrincipal->isAncestorOf(data) ? tbsPrincipal : tbsComplementar);
-        return falha(data, QStringLiteral("'%1' não é uma data válida").arg(data->text().trimmed()), true);
-    }
-    return true;
+    usuario::PessoaDigitada p;
+    p.distrito = dblDistrito->currentText();
+    p.nome = edtNome->text();
+    p.apelido = edtApelido->text();
+    p.sexo = itemOuVazio(cbxSexo);
+    p.dataNascimento = mkeDataNascimento->text();
+    p.cpf = edtCPF->text();
+    p.ci = edtCI->text();
+    p.orgaoExpedidor = edtOrgaoEspeditor->text();
+    p.telefone1 = mkeTelefone1->text();
+    p.telefone2 = mkeTelefone2->text();
+    p.pis = edtPIS->text();
+    p.ctps = edtCtps->text();
+    p.bm = edtBM->text();
+    p.cep = mkeCEP->text();
+    p.logradouro = edtLogradouro->text();
+    p.numero = edtNumero->text();
+    p.complemento = edtComplemento->text();
+    p.bairro = edtBairro->text();
+    p.cidade = edtCidade->text();
+    p.uf = itemOuVazio(cbxUF);
+    p.referenciaEndereco = edtReferenciaEndereco->text();
+    p.logradouroTipo = chaveOuNula(dblLogradouroTipo);
+    p.empresa = chaveOuNula(dblEmpresa);
+    p.cargo = chaveOuNula(dblCargo);
+    p.perfil = chaveOuNula(dblUsuarioGrupo);
+    p.lotacao = chaveOuNula(dblLotacao);
+    p.conselho = chaveOuNula(dblConselho);
+    p.dtEntrada = mkeDtEntrada->text();
+    p.escolaridade = itemOuVazio(cbxEscolaridade);
+    p.codigoConselho = edtCodigoConselho->text();
+    p.senha = edtCdsensan->text();
+    p.login = edtNmauxsan->text();
+    p.dtSaida = mkeDtSaida->text();
+    p.bloqueado = chkBloqueado->isChecked();
+    p.inativo = chkControle->isChecked();
+    return p;
 }
 
-QVariantMap TfrmUsuario::valoresDaTela() const
+bool TfrmUsuario::validar()
 {
-    return {
-        {QStringLiteral("Nome"), textoOuNulo(edtNome)},
-        {QStringLiteral("Apelido"), textoOuNulo(edtApelido)},
-        {QStringLiteral("Sexo"), itemOuNulo(cbxSexo)},
-        {QStringLiteral("DataNascimento"), dataOuNula(mkeDataNascimento)},
-        {QStringLiteral("CPF"), textoOuNulo(edtCPF)},
-        {QStringLiteral("CI"), textoOuNulo(edtCI)},
-        {QStringLiteral("OrgaoEspeditor"), textoOuNulo(edtOrgaoEspeditor)},
-        {QStringLiteral("Telefone1"), mascaradoOuNulo(mkeTelefone1)},
-        {QStringLiteral("Telefone2"), mascaradoOuNulo(mkeTelefone2)},
-        {QStringLiteral("PIS"), textoOuNulo(edtPIS)},
-        {QStringLiteral("Ctps"), textoOuNulo(edtCtps)},
-        {QStringLiteral("BM"), textoOuNulo(edtBM)},
-        {QStringLiteral("CEP"), mascaradoOuNulo(mkeCEP)},
-        {QStringLiteral("Logradouro"), textoOuNulo(edtLogradouro)},
-        {QStringLiteral("Numero"), edtNumero->text().trimmed().isEmpty() ? QVariant() : QVariant(edtNumero->text().toInt())},
-        {QStringLiteral("Complemento"), textoOuNulo(edtComplemento)},
-        {QStringLiteral("Bairro"), textoOuNulo(edtBairro)},
-        {QStringLiteral("Cidade"), textoOuNulo(edtCidade)},
-        {QStringLiteral("UF"), itemOuNulo(cbxUF)},
-        {QStringLiteral("ReferenciaEndereco"), textoOuNulo(edtReferenciaEndereco)},
-        {QStringLiteral("LogradouroTipo"), chaveOuNula(dblLogradouroTipo)},
-        {QStringLiteral("Empresa"), chaveOuNula(dblEmpresa)},
-        {QStringLiteral("Cargo"), chaveOuNula(dblCargo)},
-        {QStringLiteral("CodUsuarioGrupo"), chaveOuNula(dblUsuarioGrupo)},
-        {QStringLiteral("Lotacao"), chaveOuNula(dblLotacao)},
-        {QStringLiteral("DtEntrada"), dataOuNula(mkeDtEntrada)},
-        {QStringLiteral("Escolaridade"), itemOuNulo(cbxEscolaridade)},
-        {QStringLiteral("Id_conselho"), chaveOuNula(dblConselho)},
-        {QStringLiteral("CodigoConselho"), textoOuNulo(edtCodigoConselho)},
-        {QStringLiteral("nmauxsan"), textoOuNulo(edtNmauxsan)},
-        {QStringLiteral("DtSaida"), dataOuNula(mkeDtSaida)},
-        // The boxes always say what they show: an untouched box is a user
-        // who is neither blocked nor inactive, and can log in.
-        {QStringLiteral("Bloqueado"), chkBloqueado->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
-        {QStringLiteral("Controle"), chkControle->isChecked() ? QStringLiteral("E") : QStringLiteral("A")},
-    };
+    using C = usuario::Campo;
+    const auto r = usuario::recusa(pessoaDigitada(), gDsidedis);
+    if (r && (r->campo == C::Distrito || r->campo == C::Nome))
+        return falha(r->campo == C::Distrito ? static_cast<QWidget *>(dblDistrito) : edtNome, r->mensagem, r->marca);
+    // Past the name the save goes on on the second page.
+    if (pgcUsuario->currentWidget() == tbsPrincipal)
+        pgcUsuario->setCurrentWidget(tbsComplementar);
+    if (!r)
+        return true;
+    const QHash<C, QWidget *> campos{{C::Perfil, dblUsuarioGrupo}, {C::Login, edtNmauxsan},
+                                     {C::Senha, edtCdsensan},      {C::DataNascimento, mkeDataNascimento},
+                                     {C::DtEntrada, mkeDtEntrada}, {C::DtSaida, mkeDtSaida}};
+    QWidget *campo = campos.value(r->campo);
+    if (tbsPrincipal->isAncestorOf(campo))
+        pgcUsuario->setCurrentWidget(tbsPrincipal);
+    return falha(campo, r->mensagem, r->marca);
 }
 
 void TfrmUsuario::actGravarExecute()
@@ -831,10 +767,10 @@ void TfrmUsuario::actGravarExecute()
         return;
     }
 
-    QVariantMap v = valoresDaTela();
+    QVariantMap v = usuario::colunas(pessoaDigitada());
     const QVariant usuarioLogado = gCdauxsan.trimmed().isEmpty() ? QVariant() : QVariant(shell::ctx::cdauxsan());
-    if (m_estado == Estado::Insercao || edtCdsensan->text() != m_senhaMostrada)
-        v.insert(QStringLiteral("cdsensan"), edtCdsensan->text());
+    if (const auto senha = usuario::senhaParaGravar(m_estado == Estado::Insercao, edtCdsensan->text(), m_senhaMostrada))
+        v.insert(QStringLiteral("cdsensan"), *senha);
 
     QVariantMap chave;
     try {
@@ -866,13 +802,9 @@ void TfrmUsuario::actGravarExecute()
 
     // The row as written.
     try {
-        db::Query q(m_db, QStringLiteral("select * from qe701006 where cdauxsan = :c and nridedis = :d"));
-        q.bind(QStringLiteral("c"), chave.value(QStringLiteral("cdauxsan")))
-            .bind(QStringLiteral("d"), chave.value(QStringLiteral("nridedis")))
-            .exec();
-        const QList<QVariantMap> rows = q.rows();
-        if (!rows.isEmpty())
-            qryUsuario->replace(qryUsuario->current(), rows.first());
+        const QVariantMap gravada = cadastro.pessoa(chave);
+        if (!gravada.isEmpty())
+            qryUsuario->replace(qryUsuario->current(), gravada);
     } catch (const db::DbError &e) {
         // Written, but not read back: the grid keeps what it showed.
         ui::showDbError(e, this);
@@ -891,7 +823,7 @@ void TfrmUsuario::actGravarExecute()
 void TfrmUsuario::atualizarCorFonte()
 {
     const int r = qryUsuario->current();
-    const bool inativo = r >= 0 && textoDe(qryUsuario->value(r, QStringLiteral("Controle"))) == QLatin1String("E");
+    const bool inativo = r >= 0 && usuario::inativo(qryUsuario->row(r));
     QPalette pal = pgcUsuario->palette();
     const QColor cor = inativo ? QColor(255, 0, 0) : palette().color(QPalette::WindowText);
     pal.setColor(QPalette::WindowText, cor);
@@ -902,7 +834,7 @@ void TfrmUsuario::atualizarCorFonte()
 void TfrmUsuario::tmrBloqueadoTimer()
 {
     const int r = qryUsuario->current();
-    const bool inativo = r >= 0 && textoDe(qryUsuario->value(r, QStringLiteral("Controle"))) == QLatin1String("E");
+    const bool inativo = r >= 0 && usuario::inativo(qryUsuario->row(r));
     if (!inativo) {
         lblBloqueadoPrincipal->setVisible(false);
         lblBloqueadoComplementar->setVisible(false);
@@ -969,7 +901,7 @@ void TfrmUsuario::InserirAssinaturaClick()
         return;
     }
     auto *form = new TfrmAssinaturaDigital(this, m_db, nridedis, cdauxsan,
-                                           textoDe(qryUsuario->value(r, QStringLiteral("nmauxsan"))));
+                                           texto(qryUsuario->value(r, QStringLiteral("nmauxsan"))));
     frmAssinaturaDigital = form;
     form->FormShow();
     ui::execModal(*form);
@@ -1030,279 +962,6 @@ bool TfrmUsuario::eventFilter(QObject *watched, QEvent *event)
             amarelo(static_cast<QWidget *>(watched), false);
     }
     return QDialog::eventFilter(watched, event);
-}
-
-// ---------------------------------------------------------------------------
-// TfrmUsuarioConsulta
-
-TfrmUsuarioConsulta::TfrmUsuarioConsulta(TfrmUsuario *registro) : QDialog(registro), m_registro(registro)
-{
-    setObjectName(QStringLiteral("frmUsuarioConsulta"));
-    setWindowTitle(QStringLiteral("Consulta"));
-    auto *layout = new QVBoxLayout(this);
-    auto *grp = new QGroupBox(QStringLiteral("Parâmetros"));
-    auto *g = new QGridLayout(grp);
-    cbxCampo = new QComboBox;
-    cbxCampo->setObjectName(QStringLiteral("cbxCampo"));
-    cbxCampo->setEditable(true);
-    cbxCampo->addItems({QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Distrito"), QStringLiteral("Logun")});
-    cbxCampo->setCurrentText(QStringLiteral("Logun"));
-    edtTexto = new QLineEdit;
-    edtTexto->setObjectName(QStringLiteral("edtTexto"));
-    ui::makeUpperCase(edtTexto);
-    btnLocalizar = new QPushButton(QStringLiteral("&Localizar"));
-    btnLocalizar->setObjectName(QStringLiteral("btnLocalizar"));
-    btnOK = new QPushButton(QStringLiteral("&OK"));
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnAtualizar = new QPushButton(QStringLiteral("&Atualizar"));
-    btnAtualizar->setObjectName(QStringLiteral("btnAtualizar"));
-    btnAtualizar->setVisible(false);
-    g->addWidget(new QLabel(QStringLiteral("Campo procurado:")), 0, 0);
-    g->addWidget(cbxCampo, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("Texto:")), 1, 0);
-    g->addWidget(edtTexto, 1, 1);
-    g->addWidget(btnLocalizar, 1, 2);
-    g->addWidget(btnAtualizar, 0, 2);
-    layout->addWidget(grp);
-    grdUsuarios = new QTableView;
-    grdUsuarios->setObjectName(QStringLiteral("grdUsuarios"));
-    grdUsuarios->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdUsuarios->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdUsuarios->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdUsuarios->setModel(registro->qryUsuario);
-    grdUsuarios->installEventFilter(this);
-    layout->addWidget(grdUsuarios);
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(btnOK);
-    layout->addLayout(bottom);
-    resize(800, 480);
-
-    edtTexto->installEventFilter(this);
-    ui::EnterAsTab::install(this);
-    connect(btnLocalizar, &QPushButton::clicked, this, &TfrmUsuarioConsulta::LocalizarClick);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(grdUsuarios, &QTableView::doubleClicked, this, &QDialog::accept);
-    connect(grdUsuarios->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &cur) {
-                if (m_registro && cur.isValid() && cur.row() != m_registro->qryUsuario->current())
-                    m_registro->irPara(cur.row());
-            });
-    // The grid follows the register's current row.
-    connect(registro->qryUsuario, &UsuarioRows::currentChanged, this, [this](int row) {
-        if (row >= 0 && grdUsuarios->currentIndex().row() != row)
-            grdUsuarios->setCurrentIndex(grdUsuarios->model()->index(row, 0));
-    });
-}
-
-namespace {
-QString colunaDoCampo(const QString &campo)
-{
-    if (campo == u"Código")
-        return QStringLiteral("cdauxsan");
-    if (campo == QLatin1String("Nome"))
-        return QStringLiteral("Nome");
-    if (campo == QLatin1String("Distrito"))
-        return QStringLiteral("nridedis");
-    if (campo == QLatin1String("Logun"))
-        return QStringLiteral("nmauxsan");
-    return {};
-}
-} // namespace
-
-void TfrmUsuarioConsulta::TextoKeyUp()
-{
-    if (!m_registro)
-        return;
-    const QString coluna = colunaDoCampo(cbxCampo->currentText());
-    const QString texto = edtTexto->text().trimmed();
-    if (coluna.isEmpty())
-        return;
-    const bool numerica = coluna == QLatin1String("cdauxsan") || coluna == QLatin1String("nridedis");
-    if (numerica) {
-        bool ok = false;
-        texto.toLongLong(&ok);
-        if (!ok)
-            return; // a text that is no number says nothing of a numeric column
-    }
-    UsuarioRows *rows = m_registro->qryUsuario;
-    for (int i = 0; i < rows->rowCount(); ++i) {
-        if (textoDe(rows->value(i, coluna)).startsWith(texto, Qt::CaseInsensitive)) {
-            m_registro->irPara(i);
-            return;
-        }
-    }
-}
-
-void TfrmUsuarioConsulta::LocalizarClick()
-{
-    if (!m_registro)
-        return;
-    const QString texto = edtTexto->text().trimmed();
-    if (texto.isEmpty()) {
-        m_registro->irPara(0);
-        return;
-    }
-    const QSqlDatabase db = m_registro->database();
-    const db::Dialect d = db::Dialect::of(db);
-    const QString coluna = colunaDoCampo(cbxCampo->currentText());
-    QStringList condicoes;
-    QVariantMap binds;
-    const int distrito = shell::ctx::nridedis();
-    if (distrito != 0) {
-        condicoes << QStringLiteral("nridedis = :nridedis");
-        binds.insert(QStringLiteral("nridedis"), distrito);
-    }
-    if (!coluna.isEmpty()) {
-        const bool numerica = coluna == QLatin1String("cdauxsan") || coluna == QLatin1String("nridedis");
-        condicoes << (numerica ? d.toText(coluna) + QStringLiteral(" like :padrao")
-                               : d.fold(coluna) + QStringLiteral(" like ") + d.fold(QStringLiteral(":padrao")));
-        binds.insert(QStringLiteral("padrao"), QLatin1Char('%') + texto + QLatin1Char('%'));
-    }
-    QString sql = QStringLiteral(" select * from qe701006");
-    if (!condicoes.isEmpty())
-        sql += QStringLiteral(" where ") + condicoes.join(QStringLiteral(" and "));
-    sql += QStringLiteral(" order by cdauxsan");
-    try {
-        m_registro->qryUsuario->open(db, sql, binds);
-    } catch (const db::DbError &e) {
-        ui::showDbError(e, this);
-    }
-}
-
-bool TfrmUsuarioConsulta::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == edtTexto && event->type() == QEvent::KeyRelease)
-        TextoKeyUp();
-    if (watched == grdUsuarios && event->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent *>(event)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            accept();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-// ---------------------------------------------------------------------------
-// TfrmAssinaturaDigital
-
-namespace {
-const QString kErroLer = QStringLiteral("Erro na tentativa ler o arquivo. Veja se ele é um BMP de 16bitis.");
-const QString kErroGravar =
-    QStringLiteral("Erro na tentativa de gravar. Veja o tipo de arquivo, ele deverá ser um BMP de 16bitis.");
-} // namespace
-
-TfrmAssinaturaDigital::TfrmAssinaturaDigital(QWidget *parent, QSqlDatabase db, const QVariant &nridedis,
-                                             const QVariant &cdauxsan, const QString &nmauxsan)
-    : QDialog(parent), m_db(db), m_nridedis(nridedis), m_cdauxsan(cdauxsan), m_nome(nmauxsan)
-{
-    setObjectName(QStringLiteral("frmAssinaturaDigital"));
-    setWindowTitle(QStringLiteral("Assinatura"));
-    auto *layout = new QVBoxLayout(this);
-    pgcAssinatura = new QTabWidget(this);
-    pgcAssinatura->setObjectName(QStringLiteral("pgcAssinatura"));
-    auto *page = new QWidget;
-    auto *pv = new QVBoxLayout(page);
-    imgAssinatura = new QLabel;
-    imgAssinatura->setObjectName(QStringLiteral("imgAssinatura"));
-    imgAssinatura->setMinimumSize(320, 160);
-    imgAssinatura->setAlignment(Qt::AlignCenter);
-    imgAssinatura->setFrameShape(QFrame::StyledPanel);
-    pv->addWidget(imgAssinatura);
-    pgcAssinatura->addTab(page, QStringLiteral("Assinatura digital"));
-    layout->addWidget(pgcAssinatura);
-    auto *buttons = new QHBoxLayout;
-    btnCapturar = new QPushButton(QStringLiteral("&Capiturar assinatura"));
-    btnCapturar->setObjectName(QStringLiteral("btnCapturar"));
-    btnGravar = new QPushButton(QStringLiteral("&Gravar"));
-    btnGravar->setObjectName(QStringLiteral("btnGravar"));
-    buttons->addStretch();
-    buttons->addWidget(btnCapturar);
-    buttons->addWidget(btnGravar);
-    layout->addLayout(buttons);
-    connect(btnCapturar, &QPushButton::clicked, this, &TfrmAssinaturaDigital::CapturarClick);
-    connect(btnGravar, &QPushButton::clicked, this, &TfrmAssinaturaDigital::GravarClick);
-}
-
-void TfrmAssinaturaDigital::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void TfrmAssinaturaDigital::FormShow()
-{
-    if (m_shown)
-        return;
-    m_shown = true;
-    try {
-        db::Query q(m_db, QStringLiteral(" select imagen from assinatura where nridedis = :d and cdauxsan = :c"));
-        q.bind(QStringLiteral("d"), m_nridedis).bind(QStringLiteral("c"), m_cdauxsan).exec();
-        if (q.next()) {
-            setWindowTitle(QStringLiteral("Assinatura digital de ") + m_nome.toUpper());
-            const QByteArray bytes = q.value(0).toByteArray();
-            if (!bytes.isEmpty()) {
-                const QImage img = QImage::fromData(bytes);
-                if (img.isNull())
-                    throw std::runtime_error("picture");
-                imgAssinatura->setPixmap(QPixmap::fromImage(img));
-            }
-        } else {
-            setWindowTitle(m_nome + QStringLiteral(" não tem assinatura digital."));
-        }
-    } catch (const db::DbError &e) {
-        ui::showDbError(e, this, kErroLer);
-    } catch (const std::exception &) {
-        ui::dialogs().show(ui::Kind::Error, kErroLer, {}, ui::Ok, ui::Ok, this);
-    }
-}
-
-void TfrmAssinaturaDigital::CapturarClick()
-{
-    QString arquivo;
-    if (escolherArquivo) {
-        arquivo = escolherArquivo();
-    } else {
-        QFileDialog fd(this, QStringLiteral("Abrir"), QString(),
-                       QStringLiteral("Imagens (*.bmp *.png *.jpg *.jpeg);;Todos os arquivos (*.*)"));
-        fd.setObjectName(QStringLiteral("dlgAbrirAssinatura"));
-        fd.setFileMode(QFileDialog::ExistingFile);
-        if (ui::execModal(fd) == QDialog::Accepted)
-            arquivo = fd.selectedFiles().value(0);
-    }
-    if (arquivo.isEmpty())
-        return;
-    QFile f(arquivo);
-    QByteArray bytes;
-    if (f.open(QIODevice::ReadOnly))
-        bytes = f.readAll();
-    const QImage img = QImage::fromData(bytes);
-    if (img.isNull()) {
-        ui::dialogs().show(ui::Kind::Error, kErroLer, {}, ui::Ok, ui::Ok, this);
-        return;
-    }
-    // The stored signature stays until "Gravar" writes this one in its place.
-    m_nova = bytes;
-    imgAssinatura->setPixmap(QPixmap::fromImage(img));
-}
-
-void TfrmAssinaturaDigital::GravarClick()
-{
-    try {
-        if (m_nova.isEmpty())
-            throw std::runtime_error("no picture");
-        CadastroUsuario(m_db).gravaAssinatura(m_nridedis, m_cdauxsan, m_nova);
-    } catch (const db::DbError &e) {
-        ui::showDbError(e, this, kErroGravar);
-        return;
-    } catch (const std::exception &) {
-        ui::dialogs().show(ui::Kind::Error, kErroGravar, {}, ui::Ok, ui::Ok, this);
-        return;
-    }
-    m_nova.clear();
-    setWindowTitle(QStringLiteral("Assinatura digital de ") + m_nome.toUpper());
-    ui::dialogs().information(QStringLiteral("Opração realizada com sucesso!"), {}, this);
 }
 
 void abrirUsuario(const ScreenRequest &request)

@@ -2,6 +2,7 @@
 // "602 - Cadastro de Usúario": the register of staff and users (qe701006),
 // with its search window and the signature window of the central staff.
 #include "shell/Screens.h"
+#include "shell/RegrasUsuario.h"
 #include "shell/Staff.h"
 
 #include <QAbstractTableModel>
@@ -47,6 +48,7 @@ public:
     void replace(int row, const QVariantMap &values);
 
     const QVariantMap &row(int i) const { return m_rows.at(i); }
+    const QList<QVariantMap> &rows() const { return m_rows; }
     QVariant value(int i, const QString &column) const { return m_rows.value(i).value(column.toLower()); }
     int current() const { return m_current; }
     void setCurrent(int row);
@@ -176,9 +178,9 @@ private:
     void mostrarRegistro();
     void habilitarEdicao(bool on);
     void atualizarAcoes();
+    usuario::PessoaDigitada pessoaDigitada() const;
     bool validar();
     bool falha(QWidget *field, const QString &message, bool yellow);
-    QVariantMap valoresDaTela() const;
     void amarelo(QWidget *w, bool on);
     bool podeFechar();
 

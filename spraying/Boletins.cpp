@@ -184,8 +184,17 @@ qint64 insereNumerado(const QSqlDatabase &db, QVariantMap &valores, const QStrin
 }
 } // namespace
 
+namespace {
+void exigeSemana(const QVariantMap &boletim)
+{
+    if (vazio(boletim.value(S("semepid"))))
+        throw SemanaAusente();
+}
+} // namespace
+
 qint64 Boletins::insereCabecalho(QVariantMap valores)
 {
+    exigeSemana(valores);
     return db::save(m_db, [&] {
         valores.insert(S("datdigi"), db::serverNow(m_db));
         const qint64 n = insereNumerado(m_db, valores, colunasCabecalho());
@@ -197,6 +206,8 @@ QVariantMap Boletins::gravaBoletimEItem(QVariantMap valores, Cabecalho cabecalho
                                         const std::function<void(const QVariantMap &, const QDateTime &)> &item,
                                         const std::function<void(qint64)> &antesDaTentativa)
 {
+    if (cabecalho != Cabecalho::Mantido)
+        exigeSemana(valores);
     return db::save(m_db, [&] {
         const QDateTime agora = db::serverNow(m_db);
         if (cabecalho == Cabecalho::Novo) {
@@ -226,6 +237,7 @@ QVariantMap Boletins::gravaBoletimEItem(QVariantMap valores, Cabecalho cabecalho
 
 void Boletins::alteraCabecalho(const QVariantMap &antigo, const QVariantMap &novo)
 {
+    exigeSemana(novo);
     static const QStringList chave{S("numbole"), S("num_idto_oper"), S("nridedis")};
     QStringList sets, conds;
     QVariantMap binds;

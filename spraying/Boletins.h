@@ -51,6 +51,13 @@ class RegistroAlterado : public std::runtime_error {
 public:
     RegistroAlterado() : std::runtime_error("registro alterado por outro usuário") {}
 };
+// A bulletin is never written without the epidemiological week of its date:
+// the screens refuse it first, and a save that reaches here without one
+// writes nothing.
+class SemanaAusente : public std::runtime_error {
+public:
+    SemanaAusente() : std::runtime_error("boletim sem semana epidemiológica") {}
+};
 // An item beyond the last letter.
 class BoletimCompleto : public std::runtime_error {
 public:

@@ -12,6 +12,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
+#include "shell/RecordInfo.h"
 #include "shell/Register.h"
 #include "shell/SemanaEpidemiologica.h"
 #include "shell/ShellHooks.h"
@@ -466,6 +467,8 @@ bool TfrmBorrifaCabecalho::actPostExecute()
             m_falhou = true;
             ui::showDbError(e, this, S("Erro ao gravar!\rOperação cancelada!"));
             return false;
+        } catch (const SemanaAusente &) {
+            return recusa(S("Semana epidemiológica inválida!"), dbeDataColeta);
         } catch (const std::exception &) {
             m_falhou = true;
             ui::dialogs().error(S("Erro ao gravar!\rOperação cancelada!"), {}, this);
@@ -489,6 +492,8 @@ bool TfrmBorrifaCabecalho::actPostExecute()
             m_falhou = true;
             ui::showDbError(e, this, S("Erro ao gravar a alteração!\rOperação cancelada!"));
             return false;
+        } catch (const SemanaAusente &) {
+            return recusa(S("Semana epidemiológica inválida!"), dbeDataColeta);
         } catch (const std::exception &) {
             m_falhou = true;
             ui::dialogs().error(S("Erro ao gravar a alteração!\rOperação cancelada!"), {}, this);
@@ -622,17 +627,6 @@ void TfrmBorrifaCabecalho::actPesquisarExecute()
     ui::execModal(pesquisa);
 }
 
-QString TfrmBorrifaCabecalho::nomeUsuario(const QVariant &codigo) const
-{
-    try {
-        return db::trimmed(db::scalar(m_db, S("select nmauxsan from qe701006 where cdauxsan = :c and nridedis = :d"),
-                                      {{S("c"), codigo.toLongLong()}, {S("d"), shell::ctx::nridedis()}}));
-    } catch (const db::DbError &e) {
-        db::logDbError(e);
-        return {};
-    }
-}
-
 void TfrmBorrifaCabecalho::actInformationExecute()
 {
     const QVariantMap c = cabecalhoAtual();
@@ -640,15 +634,9 @@ void TfrmBorrifaCabecalho::actInformationExecute()
         ui::dialogs().information(S("Não há registro."), {}, this);
         return;
     }
-    const auto quando = [](const QVariant &v) { return sys::formatDateTime(v.toDateTime()); };
-    QString texto;
-    if (!vazio(c.value(S("modificadopor"))))
-        texto = S("Registro inserido pelo usuário,") + nomeUsuario(c.value(S("numdigi"))) + S(" na data ")
-            + quando(c.value(S("datdigi"))) + S(". \rAlterado pelo usuário, ") + nomeUsuario(c.value(S("modificadopor")))
-            + S(" na data ") + quando(c.value(S("modificadiem")));
-    else if (!vazio(c.value(S("numdigi"))))
-        texto = S("Registro inserido pelo usuário,") + nomeUsuario(c.value(S("numdigi"))) + S(" na data ")
-            + quando(c.value(S("datdigi")));
+    const QString texto = shell::textoInformacoes(
+        {c.value(S("numdigi")), c.value(S("datdigi")), c.value(S("modificadopor")), c.value(S("modificadiem"))},
+        shell::ctx::nridedis(), m_db);
     if (!texto.isEmpty())
         ui::dialogs().information(texto, {}, this);
 }

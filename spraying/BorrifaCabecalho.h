@@ -120,7 +120,6 @@ private:
     bool valida();
     QVariantMap valoresDosCampos() const;
     void atualizaStatus();
-    QString nomeUsuario(const QVariant &codigo) const;
 
     QSqlDatabase m_db;
     Estado m_estado = Inativo;

@@ -53,12 +53,7 @@ QComboBox *lista(const QString &nome, const QStringList &itens, QWidget *parent)
     return c;
 }
 
-QVariant inteiro(const QVariant &v)
-{
-    bool ok = false;
-    const qint64 n = v.toString().trimmed().toLongLong(&ok);
-    return ok ? QVariant(n) : QVariant();
-}
+QVariant inteiro(const QVariant &v) { return numeroOuNulo(v); }
 
 } // namespace
 
@@ -446,10 +441,10 @@ bool TfrmBorrifaItens::actPostExecute()
         return true;
     // The next property of the same street and situation starts from this one.
     actAppendExecute();
-    static const char *kept[] = {"quacarg", "proutil", "uniborr", "motirec", "numquat", "codlogr", "seqlogr", "tiplogr",
-                                 "deslogr", "SituacaoBoletim"};
-    for (const char *c : kept)
-        grava(c, item.value(QString::fromLatin1(c).toLower()));
+    // The block goes on with its sector: the sector is read when the block is
+    // typed, and the block is not typed again.
+    for (const QString &c : colunasDoProximoItemEditor())
+        grava(c.toLatin1().constData(), item.value(c));
     mostraItem();
     poeLista(cbbSituacao, item.value(S("situacaoboletim")));
     if (!vazio(item.value(S("uniborr"))))
@@ -597,35 +592,18 @@ void TfrmBorrifaItens::dbeCodLogradEnter()
         focusNextChild();
         return;
     }
-    bool ok = false;
-    const qint64 n = codigo.toLongLong(&ok);
-    const db::Dialect d = db::Dialect::of(m_db);
-    const QString sql = S("select distinct NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR, nom_bair from ")
-        + d.otherTable(db::Dialect::padraoDatabase(), S("pesquisalograd")) + S(" where NUM_LOGR = :n");
-    try {
-        qryCodLograd->open(m_db, sql, {{S("n"), ok ? n : -1}});
-        const int linhas = qryCodLograd->fetchAllRows();
-        if (linhas == 0) {
-            ui::dialogs().information(S("Numero de logradouro não encontrado!"), {}, this);
-        } else if (linhas == 1) {
-            qryCodLograd->setCurrentRow(0);
-            grava("seqlogr", qryCodLograd->value(S("NUM_SEQU_LOGR")));
-            grava("tiplogr", db::trimmed(qryCodLograd->value(S("TIP_LOGR"))));
-            grava("deslogr", db::trimmed(qryCodLograd->value(S("NOM_LOGR"))));
-            grava("codlogr", n);
-            mostraItem();
-            dbeNumLograd->setFocus();
-        } else {
-            territory::gChamadorRelacaoLograd = S("borrifaItens");
-            territory::TfrmRelacaoLograd relacao(qryCodLograd, this);
-            relacao.setWindowTitle(S("Logradouro nº: ") + codigo);
-            frmRelacaoLograd = &relacao;
-            ui::execModal(relacao);
-            frmRelacaoLograd = nullptr;
-            mostraItem();
-        }
-    } catch (const db::DbError &e) {
-        ui::showDbError(e, this);
+    const auto grava = [this, &codigo](const QVariantMap &rua) {
+        for (auto i = rua.cbegin(); i != rua.cend(); ++i)
+            this->grava(i.key().toLatin1().constData(), i.value());
+        this->grava("codlogr", numeroOuNulo(codigo));
+    };
+    const auto abrePicker = [this](const QString &titulo) {
+        spraying::abreRelacaoLograd(this, qryCodLograd, S("borrifaItens"), titulo);
+        mostraItem();
+    };
+    if (ruaPorCodigo(this, m_db, *qryCodLograd, codigo, grava, abrePicker)) {
+        mostraItem();
+        dbeNumLograd->setFocus();
     }
 }
 

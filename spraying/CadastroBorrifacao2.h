@@ -5,6 +5,8 @@
 // bulletins listed come from Atualizar or the search (a paged list).
 #include "spraying/Boletins.h"
 #include "spraying/BorrifaCabecalho.h"
+#include "spraying/ListasBoletim.h"
+#include "spraying/RegrasBoletim.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -38,17 +40,6 @@ class DestinoConectado;
 namespace murva::spraying {
 
 class TfrmCadastroBorrifacao2PesqCodigo;
-
-// The fixed categories of this bulletin, in the list's order.
-const QStringList &categoriasBorrifacao2();
-// The letters of a category text ("CPA - Cão positivo Amostral" gives "CPA").
-QString siglaCategoria(const QString &texto);
-// The list row a stored category selects: its first two letters against the
-// list's letters in order ("CP" gives "CP - Contra Prova"); -1 for none.
-int indiceCategoriaBorrifacao2(const QString &catbole);
-// AM, CE and RH take a category code; MO and IN a canine-survey sample on every item.
-bool categoriaTemCodigo(const QString &sigla);
-bool categoriaTemAmostra(const QString &sigla);
 
 class TfrmCadastroBorrifacao2 : public QDialog {
     Q_OBJECT
@@ -170,6 +161,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void montaTela();
     void abreLista(const QString &filtro, const QVariantMap &binds);
     void mostraBoletim();
     void recarregaItens();
@@ -183,16 +175,19 @@ private:
     void grava(const QString &coluna, const QVariant &valor);
     void ligaCampo(QLineEdit *edit, const QString &coluna);
     bool recusa(const QString &mensagem, QWidget *foco);
+    CamposCabecalho camposCabecalho() const;
+    CategoriaDigitada categoriaDigitada() const;
+    ItemDigitado itemDigitado() const;
+    QWidget *campo(Campo c) const;
+    // Shows a refusal of the rules; true when there was one.
+    bool recusado(const std::optional<Recusa> &r);
     bool validaCabecalho();
     bool validaItem();
     QVariantMap valoresCabecalho() const;
     void preparaItem(const QVariantMap &boletim, const QVariant &agora);
     bool salva();
     void abreRelacaoLograd(const QString &titulo);
-    int pesquisaLogradPorNome(const QString &nome);
-    int pesquisaLogradPorCodigo(const QString &codigo);
     void atualizaStatus();
-    QString nomeUsuario(const QVariant &codigo) const;
 
     QSqlDatabase m_db;
     Estado m_estado = Navegando;

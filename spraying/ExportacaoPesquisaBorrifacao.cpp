@@ -129,7 +129,11 @@ qint64 exportarPesquisaBorrifacao(QSqlQuery &resultado, const QString &arquivo, 
 
 QString mensagemExportacaoConcluida(const QString &pasta, const QString &nome)
 {
-    return QStringLiteral("Operação realizada com sucesso!\rArquivo foi salvo em ") + pasta + QLatin1Char('/') + nome
+    // The folder as chosen ends with its separator: the path reads with one.
+    QString p = pasta;
+    while (p.endsWith(QLatin1Char('/')) || p.endsWith(QLatin1Char('\\')))
+        p.chop(1);
+    return QStringLiteral("Operação realizada com sucesso!\rArquivo foi salvo em ") + p + QLatin1Char('/') + nome
            + QLatin1Char('.');
 }
 

@@ -27,8 +27,8 @@ qint64 exportarPesquisaBorrifacao(QSqlQuery &resultado, const QString &arquivo,
                                   const files::DbfProgress &progresso = {}, qint64 linhas = -1,
                                   std::function<bool()> cancelado = {});
 
-// The success message after the export: the folder as chosen (with its final
-// separator), "/" and the name as typed.
+// The success message after the export: the folder as chosen and the name
+// as typed, joined by one "/" whether or not the folder ends with one.
 QString mensagemExportacaoConcluida(const QString &pasta, const QString &nome);
 
 // The data dictionary shown after an export, line by line.

@@ -1,10 +1,14 @@
 #include "spraying/ListasBoletim.h"
 
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
-#include "platform/system/TypedDate.h"
-#include "platform/ui/DateCheck.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/EnterAsTab.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
+#include "territory/GridQuery.h"
+#include "territory/Pickers.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,6 +17,8 @@ namespace murva::spraying {
 
 void sincronizaCombo(QLineEdit *codigo, QComboBox *lista)
 {
+    // Enter after a code that the list knows goes on past the list.
+    codigo->setProperty(ui::kEnterPassesList, QVariant::fromValue<QObject *>(lista));
     QObject::connect(codigo, &QLineEdit::textChanged, lista, [codigo, lista] {
         QSignalBlocker b(lista);
         lista->setCurrentIndex(indiceDoDado(lista, codigo->text()));
@@ -35,43 +41,72 @@ void carregaAreasEAgentes(const QSqlDatabase &db, QComboBox *areas, QComboBox *a
                       QStringLiteral("nmauxsan"));
 }
 
-bool checaCabecalho(QWidget *form, const CamposCabecalho &c, const TextosCabecalho &t)
+bool ruaPorCodigo(QWidget *form, const QSqlDatabase &db, territory::GridQuery &lista, const QString &codigo,
+                  const std::function<void(const QVariantMap &)> &grava,
+                  const std::function<void(const QString &)> &abrePicker)
 {
-    const auto vazio = [](const QLineEdit *e) { return e->text().trimmed().isEmpty(); };
-    if (vazio(c.area))
-        return ui::refuse(form, t.areaVazia, c.area);
-    if (c.areaLista->currentIndex() < 0)
-        return ui::refuse(form, t.areaForaDaLista, c.areaLista);
-    if (vazio(c.agente))
-        return ui::refuse(form, t.agenteVazio, c.agente);
-    if (c.agenteLista->currentIndex() < 0)
-        return ui::refuse(form, t.agenteForaDaLista, c.agenteLista);
-    if (!ui::checkDateFields(form, {c.data}))
-        return false;
-    if (sys::readTypedDate(c.data->text()).isEmpty())
-        return ui::refuse(form, t.dataVazia, c.data);
-    if (vazio(c.semana))
-        return ui::refuse(form, t.semanaVazia, t.focoDaSemana);
-    if (vazio(c.supervisor))
-        return ui::refuse(form, t.supervisorVazio, c.supervisor);
-    if (c.supervisorLista->currentIndex() < 0)
-        return ui::refuse(form, t.supervisorForaDaLista, c.supervisorLista);
-    return true;
+    try {
+        const int linhas = ConsultasBoletim(db).logradourosPorCodigo(lista, codigo);
+        if (linhas == 0) {
+            ui::dialogs().information(QStringLiteral("Numero de logradouro não encontrado!"), {}, form);
+        } else if (linhas == 1) {
+            lista.setCurrentRow(0);
+            grava(ConsultasBoletim::colunasDoLogradouro(lista, 0));
+            return true;
+        } else {
+            abrePicker(QStringLiteral("Logradouro nº: ") + codigo);
+        }
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, form);
+    }
+    return false;
 }
 
-std::optional<double> cargaDigitada(const QString &texto)
+void abreRelacaoLograd(QWidget *form, territory::GridQuery *lista, const QString &chamador, const QString &titulo)
 {
-    QString t = texto.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    return ok ? std::optional<double>(d) : std::nullopt;
+    territory::gChamadorRelacaoLograd = chamador;
+    territory::TfrmRelacaoLograd relacao(lista, form);
+    relacao.setWindowTitle(titulo);
+    frmRelacaoLograd = &relacao;
+    ui::execModal(relacao);
+    frmRelacaoLograd = nullptr;
 }
 
-QString mensagemCargaMaxima()
+CabecalhoDigitado cabecalhoDigitado(const CamposCabecalho &c)
 {
-    return QString::fromUtf8("A quantidade máxima utilizada na borrifação de um imóvel não pode ultrapassar a "
-                             "(10)dez carga de inseticida.");
+    return {c.area->text(),       c.areaLista->currentIndex() >= 0,   c.agente->text(),
+            c.agenteLista->currentIndex() >= 0, c.data->text(), c.semana->text(),
+            c.supervisor->text(), c.supervisorLista->currentIndex() >= 0};
+}
+
+QWidget *campoDaRecusa(const CamposCabecalho &c, Campo campo, QWidget *focoDaSemana)
+{
+    switch (campo) {
+    case Campo::Area:
+        return c.area;
+    case Campo::AreaLista:
+        return c.areaLista;
+    case Campo::Agente:
+        return c.agente;
+    case Campo::AgenteLista:
+        return c.agenteLista;
+    case Campo::Data:
+        return c.data;
+    case Campo::Semana:
+        return focoDaSemana;
+    case Campo::Supervisor:
+        return c.supervisor;
+    case Campo::SupervisorLista:
+        return c.supervisorLista;
+    default:
+        return nullptr;
+    }
+}
+
+bool checaCabecalho(QWidget *form, const CamposCabecalho &c, const TextosCabecalho &t, QWidget *focoDaSemana)
+{
+    const auto r = recusaCabecalho(cabecalhoDigitado(c), t);
+    return !r || ui::refuse(form, r->mensagem, campoDaRecusa(c, r->campo, focoDaSemana));
 }
 
 } // namespace murva::spraying

@@ -4,27 +4,34 @@
 // and a code box that selects the list's row while typed and takes the key
 // of a row chosen.
 #include "shell/ComboLists.h"
+#include "spraying/RegrasBoletim.h"
 
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 class QComboBox;
 class QLineEdit;
 
+namespace murva::territory {
+class GridQuery;
+}
+
 namespace murva::spraying {
 
 using shell::indiceDoDado;
 using shell::preencheLista;
-// Keeps a code box and its list together both ways.
+// Keeps a code box and its list together both ways; Enter in the code box
+// passes over the list when the list shows the code's row.
 void sincronizaCombo(QLineEdit *codigo, QComboBox *lista);
 // The area and agent lists of the user's district (the first four characters of gDsidedis).
 void carregaAreasEAgentes(const QSqlDatabase &db, QComboBox *areas, QComboBox *agentes, QComboBox *supervisores);
 
 // The header fields both bulletin screens check before a save, in the
-// order they are checked, and each screen's own words for a refusal.
+// order they are checked.
 struct CamposCabecalho {
     QLineEdit *area;
     QComboBox *areaLista;
@@ -35,19 +42,25 @@ struct CamposCabecalho {
     QLineEdit *supervisor;
     QComboBox *supervisorLista;
 };
-struct TextosCabecalho {
-    QString areaVazia, areaForaDaLista, agenteVazio, agenteForaDaLista, dataVazia, semanaVazia, supervisorVazio,
-        supervisorForaDaLista;
-    QWidget *focoDaSemana = nullptr; // the week field takes no focus: where the refusal sends it
-};
-// The first refusal shown (its message, the focus on its field), or true
-// when every field passes. An impossible date is refused as such.
-bool checaCabecalho(QWidget *form, const CamposCabecalho &c, const TextosCabecalho &t);
+// Enter on an item's street code: the streets of the code go into the
+// picker's list; none gives "Numero de logradouro não encontrado!"; one hands
+// its sequence, type and name to `grava` and gives true; several open the
+// picker through `abrePicker` with its caption. A failed read is shown.
+bool ruaPorCodigo(QWidget *form, const QSqlDatabase &db, territory::GridQuery &lista, const QString &codigo,
+                  const std::function<void(const QVariantMap &rua)> &grava,
+                  const std::function<void(const QString &titulo)> &abrePicker);
 
-// A typed charge: "10,5" reads as 10.5; none when it is not a number.
-std::optional<double> cargaDigitada(const QString &texto);
-// Charges above ten on one house are refused with this message.
-constexpr double kCargaMaxima = 10;
-QString mensagemCargaMaxima();
+// The street picker over the streets found, for the caller it names; the
+// picker writes the street chosen into that caller's item.
+void abreRelacaoLograd(QWidget *form, territory::GridQuery *lista, const QString &chamador, const QString &titulo);
+
+// What the fields hold, as the header's rules read it.
+CabecalhoDigitado cabecalhoDigitado(const CamposCabecalho &c);
+// The field of the form a refusal points at (the week field takes no focus:
+// `focoDaSemana` is where its refusal sends it).
+QWidget *campoDaRecusa(const CamposCabecalho &c, Campo campo, QWidget *focoDaSemana = nullptr);
+// The first refusal shown (its message, the focus on its field), or true
+// when every field passes.
+bool checaCabecalho(QWidget *form, const CamposCabecalho &c, const TextosCabecalho &t, QWidget *focoDaSemana = nullptr);
 
 } // namespace murva::spraying

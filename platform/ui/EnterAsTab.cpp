@@ -245,7 +245,11 @@ bool EnterAsTab::eventFilter(QObject *watched, QEvent *event)
         return false;
     const int k = key->key();
     if (isEnter(key)) {
-        moveToField(w, false);
+        QWidget *from = w;
+        if (auto *lista = qobject_cast<QComboBox *>(w->property(kEnterPassesList).value<QObject *>());
+            lista && lista->currentIndex() >= 0)
+            from = lista;
+        moveToField(from, false);
         return true;
     }
     if (m_option == UpDownToo && !qobject_cast<QComboBox *>(w)) {

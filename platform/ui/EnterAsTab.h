@@ -11,6 +11,12 @@ namespace murva::ui {
 // runs a lookup of its own).
 inline constexpr char kKeepsEnter[] = "murvaKeepsEnter";
 
+// A code field with this property (the list that shows the code's row, as a
+// QObject*) passes over that list on Enter while the list shows a row: the
+// list is there to choose a row when the code is not known, and a value
+// typed next belongs to the field after it.
+inline constexpr char kEnterPassesList[] = "murvaEnterPassesList";
+
 // A program dialog with this property true handles Esc itself (a form that
 // Esc never closes, a login whose Esc ends the program).
 inline constexpr char kKeepsEscape[] = "murvaKeepsEscape";

@@ -87,3 +87,51 @@ TEST(ComboLists, OptionsShapeTheItemsAndTheChoiceAfterTheFill)
     EXPECT_EQ(box.currentIndex(), 0);
     EXPECT_EQ(box.currentText(), "");
 }
+
+// A refill is one change of the list's choice, not the steps of rebuilding
+// it: clear() and the first item added would each announce a choice the list
+// is not left with. One signal for the final choice when it changed, none
+// when the same item stays chosen.
+TEST(ComboLists, ARefillAnnouncesOnlyItsFinalChoice)
+{
+    test::TestDatabase tdb;
+    tdb.createSchema();
+    db::execute(tdb.db(), "INSERT INTO qe701030 (nridedis, nrideaab, dsideaab) VALUES (1000, 7, 'SETE')");
+    db::execute(tdb.db(), "INSERT INTO qe701030 (nridedis, nrideaab, dsideaab) VALUES (1000, 8, 'OITO')");
+    db::execute(tdb.db(), "INSERT INTO qe701030 (nridedis, nrideaab, dsideaab) VALUES (1000, 9, 'NOVE')");
+    using E = shell::OpcoesLista::Escolha;
+    const QString todas = "SELECT nrideaab, dsideaab FROM qe701030 ORDER BY nrideaab";
+    const QString semSete = "SELECT nrideaab, dsideaab FROM qe701030 WHERE nrideaab <> 7 ORDER BY nrideaab";
+    struct Caso {
+        const char *nome;
+        QVariant antes; // key chosen before the refill (none: a fresh list)
+        QString sql;
+        shell::OpcoesLista opcoes;
+        QList<int> indices; // currentIndexChanged as heard
+        QStringList textos; // currentTextChanged as heard
+    };
+    const QList<Caso> casos = {
+        {"first fill, nothing chosen", {}, todas, {}, {}, {}},
+        {"first fill choosing the first", {}, todas, shell::OpcoesLista().escolhendo(E::Primeira), {0}, {"SETE"}},
+        {"same item kept at its place", 8, todas, shell::OpcoesLista().escolhendo(E::Anterior), {}, {}},
+        {"same item kept at another place", 8, semSete, shell::OpcoesLista().escolhendo(E::Anterior), {0}, {}},
+        {"chosen item gone", 8, "SELECT nrideaab, dsideaab FROM qe701030 WHERE nrideaab = 9", {}, {-1}, {""}},
+        {"another item at the same place", 7, semSete, shell::OpcoesLista().escolhendo(E::Primeira), {0}, {"OITO"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QComboBox box;
+        if (c.antes.isValid()) {
+            shell::preencheLista(&box, tdb.db(), todas, {}, "nrideaab", "dsideaab");
+            shell::selecionaPorDado(&box, c.antes);
+        }
+        QList<int> indices;
+        QStringList textos;
+        QObject::connect(&box, &QComboBox::currentIndexChanged, [&](int i) { indices << i; });
+        QObject::connect(&box, &QComboBox::currentTextChanged, [&](const QString &t) { textos << t; });
+        shell::preencheLista(&box, tdb.db(), c.sql, {}, "nrideaab", "dsideaab", c.opcoes);
+        EXPECT_EQ(indices, c.indices);
+        EXPECT_EQ(textos, c.textos);
+        EXPECT_FALSE(box.signalsBlocked());
+    }
+}

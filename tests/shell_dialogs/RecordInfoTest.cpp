@@ -84,3 +84,35 @@ TEST_F(RecordInfoTest, ARowNeverChangedHidesTheChangePair)
     form.preencher({7, QVariant(), QVariant(), QVariant()}, QSqlDatabase());
     EXPECT_EQ(form.lblInseridoPor->text(), QStringLiteral("7"));
 }
+
+// The record information that the spraying screens tell in a message box:
+// the names read among the district's staff (empty when not there), the
+// change line only for a changed row, nothing for a row without stamps.
+TEST_F(RecordInfoTest, TheInformationTextNamesTheDistrictsUsers)
+{
+    const QDateTime em(QDate(2024, 3, 5), QTime(8, 30, 0));
+    const QDateTime mod(QDate(2024, 3, 6), QTime(9, 0, 5));
+    struct Caso {
+        const char *nome;
+        RecordStamps stamps;
+        QVariant distrito;
+        QString texto;
+    };
+    const QList<Caso> casos = {
+        {"inserted and changed", {7, em, 7, mod}, 1000,
+         "Registro inserido pelo usuário,MARIA DA SILVA na data 05/03/2024 08:30:00. \rAlterado pelo usuário, "
+         "MARIA DA SILVA na data 06/03/2024 09:00:05"},
+        {"inserted only", {7, em, {}, {}}, 1000, "Registro inserido pelo usuário,MARIA DA SILVA na data 05/03/2024 08:30:00"},
+        {"a user of another district has no name here", {12, em, {}, {}}, 1000,
+         "Registro inserido pelo usuário, na data 05/03/2024 08:30:00"},
+        {"without a district, any district's user", {12, em, {}, {}}, {},
+         "Registro inserido pelo usuário,JOSE SOUZA na data 05/03/2024 08:30:00"},
+        {"no stamps", {}, 1000, ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(textoInformacoes(c.stamps, c.distrito, tdb.db()), c.texto);
+    }
+    EXPECT_EQ(nomeDoUsuario(tdb.db(), " 7 ", 1000), "MARIA DA SILVA");
+    EXPECT_EQ(nomeDoUsuario(tdb.db(), "X", 1000), "");
+}

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace murva;
 using shell::TfrmAuxSanitario;
@@ -200,6 +201,50 @@ TEST_F(AuxSanitario, KeyChecksByMode)
     EXPECT_FALSE(f.dleNmauxsan->isEnabled());
     f.bitAtualizar->click();
     EXPECT_EQ(count("SELECT count(*) FROM qe701006"), 0) << "deleted at once, no question";
+}
+
+// The district list keeps its district while a code is typed on it, digit by
+// digit at a typist's pace (each key past the list's own search memory), and
+// takes the district whose code was typed once the code is whole, or once
+// Enter confirms a shorter one.
+TEST_F(AuxSanitario, TheDistrictChangesOnlyOnceItsCodeIsTyped)
+{
+    const int intervalo = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(0);
+    struct Caso {
+        const char *nome;
+        QString teclas;
+        bool enter;
+        QStringList aCadaTecla; // the district shown after each key
+    };
+    const QList<Caso> casos = {
+        {"a whole code", "2000", false, {"1000", "1000", "1000", "2000"}},
+        {"a code whose digits lead other districts", "9000", false, {"1000", "1000", "1000", "9000"}},
+        {"a first digit confirmed by Enter", "3", true, {"1000", "3000"}},
+        {"a digit taken back", "5", false, {"1000"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        TfrmAuxSanitario f(nullptr, db());
+        f.show();
+        f.bitIncluir->click();
+        ASSERT_TRUE(f.cbxDsidedis->isEnabled());
+        f.cbxDsidedis->setFocus();
+        QStringList visto;
+        for (const QChar t : c.teclas) {
+            QTest::keyClicks(f.cbxDsidedis, QString(t));
+            visto << f.cbxDsidedis->currentText().left(4);
+        }
+        if (c.enter) {
+            QTest::keyClick(f.cbxDsidedis, Qt::Key_Return);
+            visto << f.cbxDsidedis->currentText().left(4);
+        }
+        EXPECT_EQ(visto, c.aCadaTecla);
+        QTest::keyClick(f.cbxDsidedis, Qt::Key_Backspace);
+        f.cbxDsidedis->clearFocus();
+        EXPECT_EQ(f.cbxDsidedis->currentText().left(4), c.aCadaTecla.last()) << "a digit taken back is never applied";
+    }
+    QApplication::setKeyboardInputInterval(intervalo);
 }
 
 TEST_F(AuxSanitario, NameSearchFindsNamesBeginningWithTheTextInTheDistrict)

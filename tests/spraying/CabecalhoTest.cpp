@@ -104,6 +104,38 @@ TEST_F(Cabecalho, ADateTypedShortIsTakenAndARefusedOneTakesItsWeekAlong)
     }
 }
 
+// Enter after a code the list knows goes on past its name list, so that the
+// next value typed lands in the next code; a code the list does not know
+// stops on the list, to choose the row there.
+TEST_F(Cabecalho, EnterAfterAKnownCodePassesOverItsNameList)
+{
+    TfrmBorrifaCabecalho f(nullptr, db());
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.actAppendExecute();
+    const auto digita = [&](QWidget *onde, const QString &texto) {
+        QTest::keyClicks(onde, texto);
+        QTest::keyClick(onde, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    digita(f.dbeCodArea, "1");
+    EXPECT_EQ(QApplication::focusWidget(), f.dbeAgSanitario) << "area 1 is known";
+    digita(QApplication::focusWidget(), "77");
+    EXPECT_EQ(f.dbeAgSanitario->text(), "77");
+    EXPECT_EQ(f.dblDescAgSanitario->currentText(), "MARIA");
+    EXPECT_EQ(QApplication::focusWidget(), f.dbeDataColeta) << "agent 77 is known";
+    f.dbeCodSupervisor->setFocus();
+    digita(f.dbeCodSupervisor, "78");
+    EXPECT_EQ(QApplication::focusWidget(), f.dblCategoria);
+
+    f.dbeAgSanitario->setFocus();
+    f.dbeAgSanitario->clear();
+    digita(f.dbeAgSanitario, "99");
+    EXPECT_EQ(QApplication::focusWidget(), f.dblDescAgSanitario) << "an unknown agent is chosen in the list";
+    f.actCancelExecute();
+}
+
 // The bulletins are the districts': the central level that opens the
 // screen is told so, where it would find every list empty.
 TEST_F(Cabecalho, TheScreenTellsTheCentralLevelItIsTheDistricts)

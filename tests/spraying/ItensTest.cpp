@@ -224,6 +224,33 @@ TEST_F(Itens, ContinuingCarriesTheStreetAndSituation)
     EXPECT_EQ(codigos(), (QStringList{"4A8", "4B8"}));
 }
 
+// After "Sim" the next house starts on the same block, which is not typed
+// again: the block's sector goes with it, as the block check found it for
+// the first house, and every house of the run is saved with it.
+TEST_F(Itens, ContinuingKeepsTheBlocksSector)
+{
+    const auto dono = [&](const QString &nome) {
+        ed->dbeProprietario->setText(nome);
+        emit ed->dbeProprietario->textEdited(nome);
+    };
+    fechada();
+    ed->dbeQuarteiraoExit();
+    ASSERT_EQ(ed->dbeSetorCTM->text(), "5");
+    dono("ANA");
+    dialogs->answer(ui::Yes);
+    ASSERT_TRUE(ed->actPostExecute());
+    EXPECT_EQ(ed->dbeQuarteirao->text(), "00001");
+    EXPECT_EQ(ed->dbeSetorCTM->text(), "5");
+    dono("RUI");
+    dialogs->answer(ui::Yes);
+    ASSERT_TRUE(ed->actPostExecute());
+    dono("EVA");
+    dialogs->answer(ui::No);
+    ASSERT_TRUE(ed->actPostExecute());
+    EXPECT_EQ(codigos(), (QStringList{"4A8", "4B8", "4C8"}));
+    EXPECT_EQ(count("SELECT count(*) FROM qe701052 WHERE numbole = 8 AND numquat = '00001' AND nrsetctm = 5"), 3);
+}
+
 TEST_F(Itens, StreetsByNameAndCode)
 {
     execPadrao("INSERT INTO pesquisalograd (NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR, NUM_BAIR, NOM_BAIR) VALUES "

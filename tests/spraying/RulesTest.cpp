@@ -49,7 +49,7 @@ TEST_F(Numbering, BulletinsAreNumberedPerDistrictAndOperation)
     // A first-generation row (district in numdist) does not count for the current layout.
     exec("INSERT INTO qe701051 (numbole, num_idto_oper, numdist) VALUES (40, 2, 4000)");
     EXPECT_EQ(b.proximoNumero(4000, 2), 1);
-    QVariantMap v{{"num_idto_oper", 2}, {"nridedis", 4000}, {"numsitu", 0}, {"numdigi", 77}};
+    QVariantMap v{{"num_idto_oper", 2}, {"nridedis", 4000}, {"numsitu", 0}, {"numdigi", 77}, {"semepid", "19/2023"}};
     EXPECT_EQ(b.insereCabecalho(v), 1);
     EXPECT_EQ(count("SELECT count(*) FROM qe701051 WHERE numbole = 1 AND num_idto_oper = 2 AND nridedis = 4000"), 1);
 }
@@ -60,7 +60,8 @@ TEST_F(Numbering, TwoConnectionsSavingAtOnceGetConsecutiveNumbers)
     qint64 numeros[2] = {0, 0};
     const QStringList erros = test::runWritersAtOnce(m_dbs->mainConnection().params(), 2, QStringLiteral("borrifa"),
                                                      [&](int i, QSqlDatabase d) {
-        numeros[i] = Boletins(d).insereCabecalho({{"num_idto_oper", 1}, {"nridedis", 4000}, {"numsitu", 0}, {"numdigi", 77}});
+        numeros[i] = Boletins(d).insereCabecalho(
+            {{"num_idto_oper", 1}, {"nridedis", 4000}, {"numsitu", 0}, {"numdigi", 77}, {"semepid", "19/2023"}});
     });
     EXPECT_EQ(erros, QStringList({"", ""}));
     EXPECT_EQ(std::min(numeros[0], numeros[1]), 2);

@@ -116,6 +116,10 @@ TEST(DicionarioBorrifacao, ShowsItsThirtyNineLinesReadOnly)
     EXPECT_EQ(linhas.first(), QString::fromUtf8("Dicionário de dados - Exportação borrifação."));
     EXPECT_EQ(linhas.last(), QString::fromUtf8("coo_OBS = Informação referente a precisão das coordenadas  do endereço."));
     EXPECT_TRUE(w.memPrincipal->isReadOnly());
-    EXPECT_EQ(spraying::mensagemExportacaoConcluida("/tmp/", "saida"),
-              QString::fromUtf8("Operação realizada com sucesso!\rArquivo foi salvo em /tmp//saida."));
+    // The path reads with one separator, whether or not the folder ends with one.
+    for (const char *pasta : {"/tmp/", "/tmp", "/tmp//"}) {
+        SCOPED_TRACE(pasta);
+        EXPECT_EQ(spraying::mensagemExportacaoConcluida(pasta, "saida"),
+                  QString::fromUtf8("Operação realizada com sucesso!\rArquivo foi salvo em /tmp/saida."));
+    }
 }

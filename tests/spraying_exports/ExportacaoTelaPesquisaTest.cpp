@@ -106,7 +106,8 @@ TEST_F(ExportacaoTela, TheResultGoesToADbfFileInTheGridsOrderAndTheDictionaryOpe
     f.actExportar->trigger();
     EXPECT_EQ(modais, QStringList{"sdgPrincipal"});
     ASSERT_EQ(dialogs->shown().size(), 1) << dialogs->texts().join("|").toStdString();
-    EXPECT_EQ(dialogs->last(), mensagemExportacaoConcluida(dir.path() + "/", "borrifacao"));
+    EXPECT_EQ(dialogs->last(), QString::fromUtf8("Operação realizada com sucesso!\rArquivo foi salvo em ") + dir.path()
+                                   + "/borrifacao.");
     EXPECT_EQ(dialogs->shown().last().kind, ui::Kind::Information);
     EXPECT_TRUE(barraDuranteACopia);
     EXPECT_FALSE(f.ProgressBar1->isVisible());

@@ -1,4 +1,5 @@
 #include "platform/files/DbfWriter.h"
+#include "platform/files/WriteBehind.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -8,16 +9,11 @@
 
 #include <cerrno>
 #include <charconv>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <limits>
-#include <mutex>
 #include <shapefil.h>
-#include <thread>
-#include <vector>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -267,25 +263,19 @@ void putField(const DbfField &f, const QVariant &value, char *out)
 
 // The records go to the file in blocks of about a megabyte, written by a
 // thread of the file's own while the next ones are filled (the system's
-// writing of a big export costs about as much as its formatting). Where no
-// thread can start, the blocks are written as they fill.
+// writing of a big export costs about as much as its formatting).
 class BlockWriter {
 public:
-    BlockWriter(int fd, qint64 at) : m_fd(fd), m_at(at)
+    BlockWriter(int fd, qint64 at) : m_fd(fd), m_at(at), m_behind([this](QByteArray &b) { write(b); })
     {
-        try {
-            m_thread = std::thread([this] { writeBehind(); });
-        } catch (const std::system_error &) {
-        }
         m_block.reserve(kBlock);
     }
-    ~BlockWriter() { finish(); }
 
     // Room for one more record of `length` bytes, blank.
     char *record(qsizetype length)
     {
         if (m_block.size() + length > kBlock)
-            hand();
+            m_behind.hand(m_block);
         const qsizetype at = m_block.size();
         m_block.resize(at + length);
         char *out = m_block.data() + at;
@@ -296,89 +286,35 @@ public:
     // Writes what is left; false when a write failed.
     bool finish()
     {
-        hand();
-        if (m_thread.joinable()) {
-            {
-                std::lock_guard l(m_lock);
-                m_closing = true;
-            }
-            m_changed.notify_all();
-            m_thread.join();
-        }
+        if (!m_block.isEmpty())
+            m_behind.hand(m_block);
+        m_behind.finish();
         return !m_failed;
     }
 
 private:
     static constexpr qsizetype kBlock = 1 << 20;
 
-    bool write(qint64 at, const QByteArray &block)
+    // On the writing thread, blocks in order.
+    void write(QByteArray &block)
     {
         qsizetype done = 0;
-        while (done < block.size()) {
-            const ssize_t n = ::pwrite(m_fd, block.constData() + done, size_t(block.size() - done), off_t(at + done));
+        while (!m_failed && done < block.size()) {
+            const ssize_t n = ::pwrite(m_fd, block.constData() + done, size_t(block.size() - done), off_t(m_at + done));
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0)
-                return false;
-            done += n;
+            m_failed = n <= 0;
+            done += std::max<ssize_t>(n, 0);
         }
-        return true;
-    }
-
-    void hand()
-    {
-        if (m_block.isEmpty())
-            return;
-        const qint64 at = m_at;
-        m_at += m_block.size();
-        if (!m_thread.joinable()) {
-            m_failed = m_failed || !write(at, m_block);
-            m_block.resize(0);
-            return;
-        }
-        std::unique_lock l(m_lock);
-        m_changed.wait(l, [this] { return m_queue.size() < 2; });
-        m_queue.emplace_back(at, std::move(m_block));
-        if (!m_spare.empty()) {
-            m_block = std::move(m_spare.back());
-            m_spare.pop_back();
-        } else {
-            m_block = QByteArray();
-            m_block.reserve(kBlock);
-        }
-        l.unlock();
-        m_changed.notify_all();
-    }
-
-    void writeBehind()
-    {
-        std::unique_lock l(m_lock);
-        for (;;) {
-            m_changed.wait(l, [this] { return m_closing || !m_queue.empty(); });
-            if (m_queue.empty())
-                return;
-            auto block = std::move(m_queue.front());
-            m_queue.pop_front();
-            l.unlock();
-            const bool ok = write(block.first, block.second);
-            block.second.resize(0);
-            l.lock();
-            m_failed = m_failed || !ok;
-            m_spare.push_back(std::move(block.second));
-            m_changed.notify_all();
-        }
+        m_at += block.size();
+        block.resize(0);
     }
 
     int m_fd;
-    qint64 m_at;
+    qint64 m_at;          // where the next block goes, on the writing thread
+    bool m_failed = false; // read once the writing thread ended
     QByteArray m_block;
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::deque<std::pair<qint64, QByteArray>> m_queue;
-    std::vector<QByteArray> m_spare;
-    bool m_closing = false;
-    bool m_failed = false;  // guarded by m_lock while the thread runs
-    std::thread m_thread;
+    WriteBehind<QByteArray> m_behind;
 };
 
 // Every failure that matters shows in a return value or the size.

@@ -1,4 +1,5 @@
 #include "platform/files/Workbook.h"
+#include "platform/files/WriteBehind.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -8,11 +9,7 @@
 #include <QHash>
 #include <QStringEncoder>
 #include <QUrl>
-#include <condition_variable>
-#include <deque>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -102,10 +99,9 @@ struct XlsxSink::Impl {
 
     // Rows in order: the library's calls run on a thread of the sink's own
     // while the caller reads and builds the next rows (its text and XML cost
-    // as much as the reading). Where no thread can start, they run in place.
-    std::thread writer;
+    // as much as the reading).
+    std::unique_ptr<WriteBehind<std::vector<Op>>> behind;
     std::mutex lock;
-    std::condition_variable changed;
     std::vector<Op> filling;
     // The looks the cells ask for, by their order of arrival: the caller
     // adds, the writing thread reads what an op handed over names.
@@ -123,8 +119,6 @@ struct XlsxSink::Impl {
         return int(looks.size() - 1);
     }
 
-    std::deque<std::vector<Op>> queue;
-    bool closing = false;
     static constexpr size_t kBlock = 4096;
 
     lxw_format *format(const CellFormat &f)
@@ -218,7 +212,15 @@ struct XlsxSink::Impl {
 
     void apply(const Op &op)
     {
-        lxw_format *f = op.format >= 0 ? format(looks[size_t(op.format)]) : nullptr;
+        lxw_format *f = nullptr;
+        if (op.format >= 0) {
+            CellFormat wanted;
+            {
+                std::lock_guard l(lock);  // the caller may be adding one
+                wanted = looks[size_t(op.format)];
+            }
+            f = format(wanted);
+        }
         switch (op.kind) {
         case Op::Write:
             write(op.row, op.col, op.value, f);
@@ -246,58 +248,32 @@ struct XlsxSink::Impl {
 
     void post(Op &&op)
     {
-        if (!writer.joinable()) {
+        if (!behind) {
             apply(op);
             return;
         }
         filling.push_back(std::move(op));
         if (filling.size() >= kBlock)
-            hand();
+            behind->hand(filling);
     }
 
-    void hand()
+    // On the writing thread, blocks in order.
+    void applyAll(std::vector<Op> &block)
     {
-        if (filling.empty())
-            return;
-        std::unique_lock l(lock);
-        changed.wait(l, [this] { return queue.size() < 4; });
-        queue.push_back(std::move(filling));
-        l.unlock();
-        changed.notify_all();
-        filling = {};
-        filling.reserve(kBlock);
-    }
-
-    void writeBehind()
-    {
-        std::unique_lock l(lock);
-        for (;;) {
-            changed.wait(l, [this] { return closing || !queue.empty(); });
-            if (queue.empty())
-                return;
-            std::vector<Op> block = std::move(queue.front());
-            queue.pop_front();
-            l.unlock();
-            changed.notify_all();
-            for (const Op &op : block)
-                apply(op);
-            block.clear();
-            l.lock();
-        }
+        for (const Op &op : block)
+            apply(op);
+        block.clear();
     }
 
     // Every call handed over has reached the library.
     void finishWriting()
     {
-        if (!writer.joinable())
+        if (!behind)
             return;
-        hand();
-        {
-            std::lock_guard l(lock);
-            closing = true;
-        }
-        changed.notify_all();
-        writer.join();
+        if (!filling.empty())
+            behind->hand(filling);
+        behind->finish();
+        behind.reset();
     }
 };
 
@@ -314,12 +290,10 @@ XlsxSink::XlsxSink(const QString &path, CellOrder order) : d(std::make_unique<Im
         d->dateTimeFormat = workbook_add_format(d->book);
         format_set_num_format(d->dateTimeFormat, "dd/mm/yyyy hh:mm:ss");
         if (d->inOrder) {
-            try {
-                Impl *impl = d.get();
-                d->writer = std::thread([impl] { impl->writeBehind(); });
-                d->filling.reserve(Impl::kBlock);
-            } catch (const std::system_error &) {
-            }
+            Impl *impl = d.get();
+            d->behind = std::make_unique<WriteBehind<std::vector<Op>>>(
+                [impl](std::vector<Op> &block) { impl->applyAll(block); }, 4);
+            d->filling.reserve(Impl::kBlock);
         }
     }
 }
@@ -350,12 +324,7 @@ void XlsxSink::write(int row, int col, const QVariant &value, const CellFormat &
             d->outOfOrder = true;
         d->lastRow = std::max(d->lastRow, row);
     }
-    Op op;
-    op.row = row;
-    op.col = col;
-    op.value = value;
-    op.format = d->look(format);
-    d->post(std::move(op));
+    d->post(Op{Op::Write, row, col, 0, 0, 0, value, d->look(format)});
 }
 
 void XlsxSink::merge(int firstRow, int firstCol, int lastRow, int lastCol, const QVariant &value,
@@ -364,15 +333,7 @@ void XlsxSink::merge(int firstRow, int firstCol, int lastRow, int lastCol, const
     if (!d->book)
         return;
     d->outOfOrder = d->outOfOrder || d->inOrder;
-    Op op;
-    op.kind = Op::Merge;
-    op.row = firstRow;
-    op.col = firstCol;
-    op.lastRow = lastRow;
-    op.lastCol = lastCol;
-    op.value = value;
-    op.format = d->look(format);
-    d->post(std::move(op));
+    d->post(Op{Op::Merge, firstRow, firstCol, lastRow, lastCol, 0, value, d->look(format)});
 }
 
 void XlsxSink::columnWidth(int col, double width)

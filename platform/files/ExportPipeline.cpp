@@ -90,6 +90,7 @@ struct StreamedRows::Shared {
     std::condition_variable changed;
     std::deque<std::pair<qint64, Item>> read;  // read, by number, not yet built
     std::map<qint64, Item> built;              // built, waiting for their turn
+    std::vector<ExportBatch> spent;            // built and written: freed by the reading thread
     qint64 numbered = 0;
     qint64 delivered = 0;
     QStringList columns;
@@ -137,12 +138,21 @@ struct StreamedRows::Shared {
             }
             changed.notify_all();
             for (;;) {
+                std::vector<ExportBatch> used;
                 {
                     std::unique_lock l(lock);
                     changed.wait(l, [this] { return stop || error || read.size() + built.size() < kAhead; });
                     if (stop || error)
                         return;
+                    used.swap(spent);
                 }
+                // What this thread read, and what was built from it, is freed
+                // here. Freed by the threads that build and write, each value
+                // goes back to this thread's part of the allocator under its
+                // lock: measured on the month's laboratory export (83,000
+                // rows, SQLite), 520-534 ms freed there, 299-326 ms freed
+                // here, 278 ms read and written on one thread.
+                used.clear();
                 Item item;
                 item.batch.rows = stream.nextValues(how.batchRows);  // a failed fetch throws db::DbError
                 const bool end = item.batch.rows.isEmpty();
@@ -200,10 +210,12 @@ struct StreamedRows::Shared {
                     }
                     label = it.labels.value(0);
                     builder->build(names, it.batch);
-                    it.batch.rows = {};
                 }
                 {
                     std::lock_guard l(lock);
+                    if (!it.batch.rows.isEmpty())
+                        spent.push_back(ExportBatch{std::move(it.batch.rows), {}});
+                    it.batch.rows = {};
                     built.insert_or_assign(item.first, std::move(it));
                 }
                 changed.notify_all();
@@ -215,10 +227,13 @@ struct StreamedRows::Shared {
         }
     }
 
-    // The next batch in the rows' order; an empty one at the end.
-    Item next()
+    // The next batch in the rows' order; an empty one at the end. The one
+    // written goes back to be freed.
+    Item next(ExportBatch &&written)
     {
         std::unique_lock l(lock);
+        if (!written.values.isEmpty())
+            spent.push_back(std::move(written));
         changed.wait(l, [this] { return built.count(delivered) || error; });
         const auto found = built.find(delivered);
         if (found == built.end())
@@ -274,10 +289,9 @@ bool StreamedRows::next()
 {
     checkCancel();
     if (++m_at >= m_batch.values.size()) {
-        m_batch = {};
         Item item;
         try {
-            item = d->next();
+            item = d->next(std::move(m_batch));
         } catch (...) {
             std::lock_guard l(d->lock);
             if (!d->failedLabel.isEmpty())

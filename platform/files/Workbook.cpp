@@ -177,10 +177,8 @@ struct XlsxSink::Impl {
         const lxw_row_t r = lxw_row_t(row - 1);
         const lxw_col_t c = lxw_col_t(col - 1);
         switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
+        case QMetaType::Int: case QMetaType::UInt:
+        case QMetaType::LongLong: case QMetaType::ULongLong:
         case QMetaType::Double:
             worksheet_write_number(sheet, r, c, value.toDouble(), f);
             break;

@@ -5,6 +5,7 @@
 #include "platform/files/ExportText.h"
 #include "platform/files/TextExport.h"
 #include "platform/files/Workbook.h"
+#include "tests/files/Bytes.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDate>
@@ -26,18 +27,8 @@ using files::DbfField;
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using test::readAll;
+using test::writeBytes;
 
 QStringList entries(const QString &dir)
 {

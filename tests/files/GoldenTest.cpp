@@ -4,6 +4,7 @@
 // (golden-*.actual) for a look.
 #include "platform/files/DbfWriter.h"
 #include "platform/files/Workbook.h"
+#include "tests/files/Bytes.h"
 
 #include <QDate>
 #include <QDir>
@@ -17,11 +18,7 @@ using files::DbfField;
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using test::readAll;
 
 QString golden(const char *name)
 {

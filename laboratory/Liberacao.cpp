@@ -224,34 +224,10 @@ void Liberacao::gravar(const QList<LinhaLiberacao> &linhas, int usuario) const
     });
 }
 
-void Liberacao::planilha(const QList<ProtocoloLiberacao> &protocolos, int distrito, files::Workbook &book,
-                         const QDateTime &agora) const
+QString Liberacao::sqlPlanilha(const QList<qlonglong> &ordem, int distrito, QVariantMap &v) const
 {
-    book.cell(2, 7, agora);
-    // Each protocol of the search lists the samples of the chosen district
-    // whose bulletin number is one of the protocol's coded bulletins in the
-    // survey (of any district), by bulletin and code; a protocol listed twice
-    // (two laboratory codes) lists them twice. One statement reads them all,
-    // protocol by protocol, and the rows are written as they come.
-    QHash<qlonglong, int> vezes; // how many rows of the search name each protocol
-    QList<qlonglong> ordem;      // the protocols in the search's order
-    bool emOrdem = true;         // the search ordered by protocol, as it comes
-    for (const auto &p : protocolos) {
-        if (p.numproto.isNull())
-            continue; // no bulletin carries a null protocol
-        const qlonglong n = p.numproto.toLongLong();
-        if (!vezes.contains(n)) {
-            emOrdem = emOrdem && (ordem.isEmpty() || ordem.last() < n);
-            ordem.append(n);
-        } else {
-            emOrdem = emOrdem && ordem.last() == n;
-        }
-        ++vezes[n];
-    }
-    if (ordem.isEmpty())
-        return;
-
-    QVariantMap v{{QStringLiteral("inca"), m_numinca}, {QStringLiteral("dis"), distrito}};
+    v.insert(QStringLiteral("inca"), m_numinca);
+    v.insert(QStringLiteral("dis"), distrito);
     // The coded bulletins (of any district) of the protocols: a short search
     // names its protocols; a long one (a district's year) takes every coded
     // protocol of the district, and those the search does not hold are
@@ -279,16 +255,47 @@ void Liberacao::planilha(const QList<ProtocoloLiberacao> &protocolos, int distri
                                " AND numproto IS NOT NULL AND codlab IS NOT NULL AND TRIM(codlab) <> ''"))
             + QStringLiteral(" AND p.codlab IS NOT NULL AND TRIM(p.codlab) <> ''");
     }
-    db::Query q(m_db);
-    q.raw().setForwardOnly(true); // read once, in order: no driver keeps the rows
-    q.prepare(QStringLiteral(
+    return QStringLiteral(
         "SELECT b.codlab, a.codamostra, a.resultamostra, a.dtresultamostra, a.dtdiglaudo, a.confamostra, c.nmauxsan,"
         " a.resultrifi, a.resultelisa, bp.numproto"
         " FROM (") + boletinsDosProtocolos + QStringLiteral(") bp"
         " JOIN qe701042 a ON a.numinca = :inca AND a.numdistrito = :dis AND a.numboletim = bp.numboletim"
         " JOIN qe701041 b ON b.numinca = a.numinca AND b.numdistrito = a.numdistrito AND b.numboletim = a.numboletim"
         " LEFT JOIN qe701006 c ON c.nridedis = 0 AND c.cdauxsan = a.respconfamostra"
-        " ORDER BY bp.numproto, a.numboletim, a.codamostra"));
+        " ORDER BY bp.numproto, a.numboletim, a.codamostra");
+}
+
+void Liberacao::planilha(const QList<ProtocoloLiberacao> &protocolos, int distrito, files::Workbook &book,
+                         const QDateTime &agora) const
+{
+    book.cell(2, 7, agora);
+    // Each protocol of the search lists the samples of the chosen district
+    // whose bulletin number is one of the protocol's coded bulletins in the
+    // survey (of any district), by bulletin and code; a protocol listed twice
+    // (two laboratory codes) lists them twice. One statement reads them all,
+    // protocol by protocol, and the rows are written as they come.
+    QHash<qlonglong, int> vezes; // how many rows of the search name each protocol
+    QList<qlonglong> ordem;      // the protocols in the search's order
+    bool emOrdem = true;         // the search ordered by protocol, as it comes
+    for (const auto &p : protocolos) {
+        if (p.numproto.isNull())
+            continue; // no bulletin carries a null protocol
+        const qlonglong n = p.numproto.toLongLong();
+        if (!vezes.contains(n)) {
+            emOrdem = emOrdem && (ordem.isEmpty() || ordem.last() < n);
+            ordem.append(n);
+        } else {
+            emOrdem = emOrdem && ordem.last() == n;
+        }
+        ++vezes[n];
+    }
+    if (ordem.isEmpty())
+        return;
+
+    QVariantMap v;
+    db::Query q(m_db);
+    q.raw().setForwardOnly(true); // read once, in order: no driver keeps the rows
+    q.prepare(sqlPlanilha(ordem, distrito, v));
     q.bind(v).exec();
 
     int row = 3;

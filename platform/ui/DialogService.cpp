@@ -11,6 +11,12 @@ namespace murva::ui {
 namespace {
 DialogService *g_service = nullptr;
 
+QString &programTitle()
+{
+    static QString title;
+    return title;
+}
+
 struct ButtonInfo {
     Button button;
     QMessageBox::ButtonRole role;
@@ -37,8 +43,12 @@ QString DialogService::defaultCaption(Kind kind)
     case Kind::Confirmation: return QStringLiteral("Confirmação");
     case Kind::Plain: break;
     }
-    return QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("MURVA")
-                                                            : QApplication::applicationDisplayName();
+    return programTitle().isEmpty() ? QStringLiteral("MURVA") : programTitle();
+}
+
+void setProgramTitle(const QString &title)
+{
+    programTitle() = title;
 }
 
 Button DialogService::information(const QString &text, const QString &caption, QWidget *parent)

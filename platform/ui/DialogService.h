@@ -50,6 +50,11 @@ public:
                 Button defaultButton, QWidget *parent) override;
 };
 
+// The caption of a box with no caption of its kind (the old programs'
+// ShowMessage boxes): the program's title once the program has given it, not
+// the name of its file.
+void setProgramTitle(const QString &title);
+
 // The service in use; real boxes unless a test installed its double.
 DialogService &dialogs();
 void setDialogService(DialogService *service); // nullptr restores the real one

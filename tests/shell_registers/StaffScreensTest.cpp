@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace murva;
@@ -79,6 +80,27 @@ TEST_F(StaffScreensTest, CompanySavesWithTheSuccessMessageAfterAChangeToo)
     EXPECT_EQ(dialogs->texts(),
               (QStringList{"Confirma a alteração deste registro?", "Operação realizada com sucesso!"}));
     EXPECT_EQ(scalar("SELECT nomeFantasia FROM Empresa").toString(), "LIMPA");
+}
+
+TEST_F(StaffScreensTest, CompanyOpensOnItsFirstFieldNotOnItsPageTab)
+{
+    exec("INSERT INTO Empresa (codEmpresa, razaoSocial, nomeFantasia) VALUES (4, 'X LTDA', 'XIS')");
+    for (const bool rows : {true, false}) {
+        SCOPED_TRACE(rows ? "with companies" : "empty register");
+        if (!rows)
+            exec("DELETE FROM Empresa");
+        TfrmEmpresa form;
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        EXPECT_EQ(form.focusWidget(), form.edtRazaoSocial);
+        // "Novo" keeps the typist there, and Enter goes on to the next field.
+        form.trigger("&Novo");
+        EXPECT_EQ(form.focusWidget(), form.edtRazaoSocial);
+        QTest::keyClicks(form.edtRazaoSocial, "LIMPA TUDO LTDA");
+        QTest::keyClick(form.edtRazaoSocial, Qt::Key_Return);
+        EXPECT_EQ(form.focusWidget(), form.edtNomeFantasia);
+    }
 }
 
 TEST_F(StaffScreensTest, CompanyNewWhileTypingAsksFirst)

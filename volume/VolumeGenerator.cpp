@@ -336,7 +336,9 @@ void territory(const QSqlDatabase &main, const QSqlDatabase &padrao, const Volum
             const int area = district(d) + a;
             const QString name = QStringLiteral("ÁREA %1 DO DISTRITO %2").arg(a).arg(d + 1);
             areas.add({district(d), area, name, QString::number(a), 1.5 + (a % 7) * 0.25});
-            areasPadrao.add({area, name, d + 1, a});
+            // The properties' area code is the area's former code (the
+            // district street list joins them on it); here it is the code.
+            areasPadrao.add({area, name, d + 1, area});
             for (int b = 1; b <= v.blocksPerArea; ++b)
                 blocks.add({district(d), area, blockCode(v, d, a, b), (a % 90) + 1,
                             "Campo não usado.", QString::number(area * 100 + b), 600000.0 + area + b * 3.5, 7800000.0 + area - b * 2.5});

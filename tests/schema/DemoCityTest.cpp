@@ -92,7 +92,8 @@ TEST_F(DemoCity, EveryBulletinNamesAnAreaBlockAndStreetThatExist)
 // Every street is found both ways the city looks it up: the samples' street
 // lookup (through the street search, active neighbourhoods of class "O") and
 // the district street list 303 (through the street's neighbourhood link,
-// class "P"), which lists each street of its district once.
+// class "P"), which lists each street of its district once under its named
+// area.
 TEST_F(DemoCity, EveryStreetIsFoundByTheSampleLookupAndListedInItsDistrict)
 {
     EXPECT_EQ(count(dbs->padrao(), "SELECT count(*) FROM Logradouro l WHERE (SELECT count(*) FROM pesquisalograd a "
@@ -110,11 +111,18 @@ TEST_F(DemoCity, EveryStreetIsFoundByTheSampleLookupAndListedInItsDistrict)
         auto rep = entomology::makeReport(p, main());
         ASSERT_NE(rep, nullptr);
         const report::Document doc = rep->run();
-        QStringList listed;
+        QStringList listed, areas;
         for (const report::Page &page : doc.pages)
-            for (const report::PlacedItem &it : page.items)
+            for (const report::PlacedItem &it : page.items) {
                 if (it.name == QLatin1String("num_logr"))
                     listed << it.text.trimmed();
+                if (it.name == QLatin1String("qrlArea"))
+                    areas << it.text;
+            }
+        // Each area heading names its area.
+        ASSERT_FALSE(areas.isEmpty());
+        for (const QString &a : areas)
+            EXPECT_TRUE(a.startsWith(QStringLiteral("Área de Abrangência : ÁREA "))) << a.toStdString();
         const QSet<QString> expected = column(dbs->padrao(), QStringLiteral("SELECT DISTINCT Num_Logr FROM LogradouroImovel "
                                                                             "WHERE cod_ditr_sani = %1").arg(d));
         ASSERT_FALSE(expected.isEmpty());

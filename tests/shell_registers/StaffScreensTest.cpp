@@ -262,6 +262,33 @@ TEST_F(StaffScreensTest, CourseDatesAreTypedAndAnEmptiedDateIsCleared)
     EXPECT_EQ(scalar("SELECT ModificadoPor FROM Curso WHERE CodCurso = 1").toInt(), 77);
 }
 
+TEST_F(StaffScreensTest, ACourseDateThatNamesNoDayIsRefusedOnItsField)
+{
+    TfrmCurso form;
+    form.show();
+    struct Case {
+        const char *field, *typed;
+    } cases[] = {{"edtDtInicio", "31/02/2024"}, {"edtDtFim", "15/13/2024"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        dialogs->clear();
+        form.trigger("&Novo");
+        form.edtNome->setText("MANEJO");
+        form.edtDtInicio->setText("15/01/2024");
+        form.edtDtFim->setText("02/03/2024");
+        auto *field = form.findChild<QLineEdit *>(c.field);
+        ASSERT_NE(field, nullptr);
+        field->setText(c.typed);
+        form.trigger("&Gravar");
+        ASSERT_EQ(dialogs->texts().size(), 1);
+        EXPECT_NE(dialogs->last(), "Operação realizada com sucesso!");
+        EXPECT_EQ(count("SELECT count(*) FROM Curso"), 0) << "nothing stored, not an empty date";
+        EXPECT_TRUE(form.dataset()->isEditing()) << "the row stays as typed";
+        EXPECT_EQ(field->text(), c.typed);
+        form.trigger("&Cancelar");
+    }
+}
+
 // ---------------------------------------------------------- check lists
 
 TEST_F(StaffScreensTest, VaccineControlListsActiveStaffOfTheDistrictAndWritesTicks)

@@ -160,9 +160,9 @@ QString ServicoExpurgoBanco::run(const std::function<void()> &step)
 {
     // Reaching the databases is the call itself: a failure there is raised.
     if (!m_proc.isOpen() && !m_proc.open())
-        throw db::DbError(db::closedConnectionError(m_proc));
+        throw db::DbError(db::Dialect::of(m_proc).engine(), db::closedConnectionError(m_proc));
     if (!m_pesq.isOpen() && !m_pesq.open())
-        throw db::DbError(db::closedConnectionError(m_pesq));
+        throw db::DbError(db::Dialect::of(m_pesq).engine(), db::closedConnectionError(m_pesq));
     m_erro.clear();
     try {
         step();

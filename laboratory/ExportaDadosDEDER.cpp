@@ -66,11 +66,11 @@ qint64 ExportaDeder::exportar(const QSqlDatabase &db, int numinca, int mes, bool
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql(db, confirmadas)))
-        throw db::DbError(query.lastError(), query.lastQuery());
+        throw db::DbError(db::Dialect::of(db).engine(), query.lastError(), query.lastQuery());
     query.bindValue(QStringLiteral(":inca"), numinca);
     query.bindValue(QStringLiteral(":mes"), mes);
     if (!query.exec())
-        throw db::DbError(query.lastError(), query.lastQuery());
+        throw db::DbError(db::Dialect::of(db).engine(), query.lastError(), query.lastQuery());
     files::QueryRowSource rows(query);
     rows.useTableFields(declared);
     rows.setCancel(std::move(cancelado));

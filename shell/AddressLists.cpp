@@ -1,4 +1,5 @@
 #include "shell/AddressLists.h"
+#include "platform/ui/ShowDbError.h"
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "shell/ComboLists.h"
@@ -29,8 +30,9 @@ void preencherTiposLogradouro(QComboBox *box, const QSqlDatabase &db)
                           + QStringLiteral(" order by Des_tip_logr"),
                       {}, QStringLiteral("Tip_logr"), QStringLiteral("Des_tip_logr"));
     } catch (const db::DbError &e) {
-        // A desk without the address database offers no street types.
-        db::logDbError(e);
+        // A desk without the address database offers no street types, and
+        // says why.
+        ui::showDbError(e, box);
         box->clear();
     }
 }

@@ -1,5 +1,4 @@
 #include "shell/AddressLists.h"
-#include "platform/ui/ShowDbError.h"
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "shell/ComboLists.h"
@@ -30,9 +29,8 @@ void preencherTiposLogradouro(QComboBox *box, const QSqlDatabase &db)
                           + QStringLiteral(" order by Des_tip_logr"),
                       {}, QStringLiteral("Tip_logr"), QStringLiteral("Des_tip_logr"));
     } catch (const db::DbError &e) {
-        // A desk without the address database offers no street types, and
-        // says why.
-        ui::showDbError(e, box);
+        // A desk without the address database offers no street types.
+        db::logDbError(e);
         box->clear();
     }
 }

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <stdexcept>
 
 using namespace murva;
@@ -50,6 +51,7 @@ protected:
 
     test::TempHome home;
     test::TestDatabase tdb;
+    std::unique_ptr<db::Connection> other;
 };
 
 } // namespace
@@ -63,14 +65,33 @@ TEST_F(GridReadFailure, AGridThatCannotReadItsPageKeepsItsRowsSaysOnceAndReadsAg
         const char *nome;
         const char *fora;   // takes the table away
         const char *volta;  // puts it back
+        QString palavras;
+        const char *logada;
     };
+    const QByteArray parar = qgetenv("MURVA_TEST_PGSTOP");
+    const QByteArray iniciar = qgetenv("MURVA_TEST_PGSTART");
     const Caso casos[] = {
         {"its table dropped", "DROP TABLE grade",
-         "CREATE TABLE grade (k INTEGER NOT NULL PRIMARY KEY, nome VARCHAR(20))"},
-        {"its table renamed away", "ALTER TABLE grade RENAME TO grade_fora", "ALTER TABLE grade_fora RENAME TO grade"},
+         "CREATE TABLE grade (k INTEGER NOT NULL PRIMARY KEY, nome VARCHAR(20))", ui::kMensagemSemTabela,
+         "[tabela inexistente]"},
+        {"its table renamed away", "ALTER TABLE grade RENAME TO grade_fora", "ALTER TABLE grade_fora RENAME TO grade",
+         ui::kMensagemSemTabela, "[tabela inexistente]"},
+        // Run by hand on a server of its own, with the shell commands that
+        // stop and start it in MURVA_TEST_PGSTOP and MURVA_TEST_PGSTART.
+        {"its server stopped", parar.constData(), iniciar.constData(), ui::kMensagemIndisponivel,
+         "[servidor indisponivel]"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
+        const bool servidor = QByteArray(c.nome).contains("server");
+        if (servidor && (!test::onPostgres() || parar.isEmpty() || iniciar.isEmpty()))
+            continue;
+        const auto roda = [&](const char *sql) {
+            if (servidor)
+                ASSERT_EQ(std::system(sql), 0);
+            else
+                db::executeDirect(other->database(), QString::fromLatin1(sql));
+        };
         test::FakeDialogs dialogs;
         QFile::remove(home.path() + QLatin1Char('/') + sys::kArquivoErros);
         db::PagedModel m;
@@ -87,8 +108,8 @@ TEST_F(GridReadFailure, AGridThatCannotReadItsPageKeepsItsRowsSaysOnceAndReadsAg
         view.grab();
         ASSERT_EQ(m.data(m.index(0, 1)).toString(), "N1");
 
-        auto other = outra();
-        db::executeDirect(other->database(), QString::fromLatin1(c.fora));
+        other = outra();
+        roda(c.fora);
         view.scrollToBottom();
         view.grab();
         view.scrollTo(m.index(10000, 0));
@@ -107,20 +128,28 @@ TEST_F(GridReadFailure, AGridThatCannotReadItsPageKeepsItsRowsSaysOnceAndReadsAg
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.texts().join(" / ").toStdString();
-        EXPECT_EQ(dialogs.last(), ui::kLinhasNaoLidas + "\n" + ui::kMensagemSemTabela);
+        EXPECT_EQ(dialogs.last(), ui::kLinhasNaoLidas + "\n" + c.palavras);
         EXPECT_EQ(dialogs.shown().last().kind, ui::Kind::Error);
         const QString log = logOf(home);
         EXPECT_EQ(log.count(QLatin1Char('\n')), 1) << log.toStdString();
-        EXPECT_TRUE(log.contains("[tabela inexistente]")) << log.toStdString();
-        EXPECT_TRUE(dialogs.shown().last().details.contains("[tabela inexistente]"));
+        EXPECT_TRUE(log.contains(QString::fromLatin1(c.logada))) << log.toStdString();
+        EXPECT_TRUE(dialogs.shown().last().details.contains(QString::fromLatin1(c.logada)));
 
         // Asked again with the table back: it reads.
-        db::executeDirect(other->database(), QString::fromLatin1(c.volta));
+        roda(c.volta);
         if (QString::fromLatin1(c.volta).startsWith("CREATE"))
             db::execute(other->database(),
                         "WITH RECURSIVE s(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM s WHERE k < 20000) "
                         "INSERT INTO grade (k, nome) SELECT k, 'N' || k FROM s");
-        m.readAgain();
+        if (servidor) {
+            // The session the grid read on ended with the server: the search
+            // runs again on its connection opened anew.
+            tdb.connection().close();
+            m.setQuery(tdb.db(), "SELECT k, nome FROM grade", {}, {"k"});
+            m.refresh();
+        } else {
+            m.readAgain();
+        }
         EXPECT_FALSE(m.readHasFailed());
         EXPECT_EQ(m.data(m.index(19999, 1)).toString(), "N20000");
         view.grab();

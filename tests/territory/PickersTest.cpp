@@ -125,13 +125,13 @@ TEST_F(Pickers, TheStreetSearchNeedsAParameterAndFailsSilently)
 // run says why its grid is empty.
 TEST_F(Pickers, AStreetSearchTheDatabaseCannotRunSaysWhy)
 {
-    execPadrao("ALTER TABLE testada RENAME TO testada_fora");
+    db::executeDirect(padrao(), "ALTER TABLE testada RENAME TO testada_fora");
     TfrmPesquisaLograd2 picker;
     picker.mkeCodLograd->setText("10");
     picker.Localizar();
     EXPECT_EQ(picker.qryLogradouro->rowCount(), 0);
     EXPECT_EQ(dialogs->texts(), QStringList{ui::kMensagemSemTabela});
-    execPadrao("ALTER TABLE testada_fora RENAME TO testada");
+    db::executeDirect(padrao(), "ALTER TABLE testada_fora RENAME TO testada");
 }
 
 TEST_F(Pickers, TheBlockSearchByModeIntoTheSequencesEditsOnlyWhileIncludingOrChanging)

@@ -255,7 +255,7 @@ void TfrmCensitarioColeira::Gravar()
     storeFields();
     const bool novo = dataset()->state() == shell::CachedDataset::Insert;
     try {
-        db::save(m_db, [&] {
+        db::save(m_db, "TfrmCensitarioColeira::Gravar", [&] {
             if (novo) {
                 dataset()->setValue(QStringLiteral("NumInca"), shell::ctx::numinca());
                 dataset()->setValue(QStringLiteral("NumDistrito"), distrito);
@@ -306,7 +306,7 @@ void TfrmCensitarioColeira::Deletar()
         if (ui::dialogs().confirm(QStringLiteral("O registro será excluído definitivamente. Confirma a exclusão?"),
                                   ui::Yes | ui::No, ui::Yes, {}, this)
             == ui::Yes)
-            db::save(m_db, [&] {
+            db::save(m_db, "TfrmCensitarioColeira::Deletar", [&] {
                 db::execute(m_db, QStringLiteral("DELETE FROM %1 WHERE %2 = :n AND numinca = :i AND numdistrito = :d")
                                       .arg(m_v.tabela, m_v.colunaNumero),
                             chave);

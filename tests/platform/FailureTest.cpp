@@ -357,7 +357,7 @@ TEST_F(Failure, AHeldDatabaseIsAnsweredOnceTheLockWaitHasPassedAndTheWindowSaysI
     });
     int vezes = 0;
     const auto e = falha([&] {
-        db::save(outro->database(), [&] {
+        db::save(outro->database(), "Failure.AHeldDatabaseIsAnsweredOnceTheLockWaitHasPassedAndTheWindowSaysItWaits", [&] {
             ++vezes;
             db::execute(outro->database(), "UPDATE f SET v = 2 WHERE k = 1");
         });
@@ -379,7 +379,7 @@ TEST_F(Failure, AHeldDatabaseIsAnsweredOnceTheLockWaitHasPassedAndTheWindowSaysI
     // Once the other desktop lets go, the save goes through at once.
     segura.commit();
     visto.clear();
-    db::save(outro->database(), [&] { db::execute(outro->database(), "UPDATE f SET v = 2 WHERE k = 1"); });
+    db::save(outro->database(), "Failure.AHeldDatabaseIsAnsweredOnceTheLockWaitHasPassedAndTheWindowSaysItWaits", [&] { db::execute(outro->database(), "UPDATE f SET v = 2 WHERE k = 1"); });
     EXPECT_TRUE(visto.isEmpty());
     EXPECT_EQ(db::scalar(tdb->db(), "SELECT v FROM f WHERE k = 1").toInt(), 2);
 }
@@ -393,10 +393,10 @@ TEST_F(Failure, ANestedSaveJoinsItsCallerAndTheOutermostRunsAgainWhole)
             throw db::DbError(QSqlError(QStringLiteral("x"), QStringLiteral("could not serialize access"),
                                         QSqlError::StatementError, QStringLiteral("40001")));
     };
-    db::save(tdb->db(), [&] {
+    db::save(tdb->db(), "Failure.ANestedSaveJoinsItsCallerAndTheOutermostRunsAgainWhole", [&] {
         ++fora;
         db::execute(tdb->db(), "UPDATE f SET v = v + 1 WHERE k = 1");
-        db::save(tdb->db(), [&] {
+        db::save(tdb->db(), "Failure.ANestedSaveJoinsItsCallerAndTheOutermostRunsAgainWhole", [&] {
             ++dentro;
             db::execute(tdb->db(), "UPDATE f SET v = v + 10 WHERE k = 2");
         });
@@ -571,7 +571,7 @@ TEST_F(Failure, TheLogKeepsCodesTablesAndStatementsNeverARowsValues)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         QFile::remove(home.path() + QStringLiteral("/") + sys::kArquivoErros);
-        const auto e = falha([&] { db::save(tdb->db(), [&] { db::execute(tdb->db(), insere, c.valores); }); });
+        const auto e = falha([&] { db::save(tdb->db(), "Pessoas::insere", [&] { db::execute(tdb->db(), insere, c.valores); }); });
         ASSERT_TRUE(e);
         EXPECT_EQ(db::errorKind(*e), c.kind) << db::databaseMessage(*e).toStdString();
         ui::showDbError(*e);
@@ -580,6 +580,7 @@ TEST_F(Failure, TheLogKeepsCodesTablesAndStatementsNeverARowsValues)
         for (const char *valor : {"JOSEFINA", "REX", "Failing row", "Key (", "(40", "-5"})
             EXPECT_FALSE(linha.contains(QString::fromLatin1(valor))) << valor << ": " << linha.toStdString();
         EXPECT_TRUE(linha.contains(insere)) << linha.toStdString();
+        EXPECT_TRUE(linha.contains(QStringLiteral("gravacao=Pessoas::insere"))) << "the save's name";
         EXPECT_TRUE(linha.contains(QStringLiteral("[%1]").arg(QString::fromLatin1(db::kindName(c.kind)))));
         EXPECT_TRUE(linha.contains(e->error().nativeErrorCode())) << linha.toStdString();
         EXPECT_TRUE(linha.contains(QStringLiteral("pessoa"))) << "its table or constraint: " << linha.toStdString();

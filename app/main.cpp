@@ -75,7 +75,7 @@ int printHelp(int argc, char **argv)
         "  --usuario U            Usuário no servidor.\n"
         "  --senha -              Senha do usuário no servidor, nunca na linha de comando\n"
         "                         (onde outros usuários da máquina a veem): lida da\n"
-        "                         entrada padrão (echo ... | qe701 ... --senha -) ou,\n"
+        "                         entrada padrão (qe701 ... --senha - < arquivo) ou,\n"
         "                         num terminal, pedida sem eco.\n"
         "  --isolamento N         Isolamento das transações (padrão 1):\n"
         "                           0  leitura não confirmada (o PostgreSQL a trata como 1)\n"

@@ -797,7 +797,7 @@ QString verificaLaudos(const QList<QVariantMap> &rows, const QDateTime &agora, b
 
 QDateTime gravaAuditoria(const QSqlDatabase &db, const QList<QVariantMap> &rows, int cdauxsan, int nridedis)
 {
-    return db::save(db, [&] {
+    return db::save(db, "gravaAuditoria", [&] {
         const QDateTime quando = db::serverNow(db);
         for (const QVariantMap &r : rows) {
             db::insertWithNextKey(db, QStringLiteral("monitoracao"), QStringLiteral("CodMonitoracao"), {}, {},

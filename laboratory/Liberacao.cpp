@@ -202,7 +202,7 @@ QString Liberacao::verificar(const QList<LinhaLiberacao> &linhas)
 
 void Liberacao::gravar(const QList<LinhaLiberacao> &linhas, int usuario) const
 {
-    db::save(m_db, [&] {
+    db::save(m_db, "Liberacao::gravar", [&] {
         const QDateTime agora = db::serverNow(m_db);
         for (const auto &l : linhas) {
             QVariantMap v{{QStringLiteral("inca"), m_numinca},

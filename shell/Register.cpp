@@ -410,7 +410,7 @@ bool gravarRegistro(CachedDataset &dataset, const QSqlDatabase &db, QWidget *par
         return false;
     const bool inserting = dataset.state() == CachedDataset::Insert;
     try {
-        db::save(db, [&] {
+        db::save(db, "gravarRegistro", [&] {
             if (inserting) {
                 db::insertWithNextKey(db, dataset.table(), dataset.keyColumn(), {}, {}, [&](qint64 key) {
                     dataset.setValue(dataset.keyColumn(), key);
@@ -1035,7 +1035,7 @@ void TfrmRegistroPadrao::Deletar()
     if (ui::dialogs().confirm(deleteQuestion()) != ui::Yes)
         return;
     try {
-        db::save(shellDb(), [&] { db::execute(shellDb(), deleteSql(), {{QStringLiteral("codigo"), ds->value(ds->keyColumn())}}); });
+        db::save(shellDb(), "TfrmRegistroPadrao::Deletar", [&] { db::execute(shellDb(), deleteSql(), {{QStringLiteral("codigo"), ds->value(ds->keyColumn())}}); });
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }

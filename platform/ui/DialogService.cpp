@@ -77,12 +77,30 @@ Button DialogService::plain(const QString &text, const QString &caption, QWidget
     return show(Kind::Plain, text, caption, Ok, Ok, parent);
 }
 
+Button DialogService::showDetailed(Kind kind, const QString &text, const QString &, QWidget *parent)
+{
+    return show(kind, text, {}, Ok, Ok, parent);
+}
+
 Button WidgetDialogService::show(Kind kind, const QString &text, const QString &caption,
                                  Buttons buttons, Button defaultButton, QWidget *parent)
+{
+    return run(kind, text, caption, buttons, defaultButton, parent, {});
+}
+
+Button WidgetDialogService::showDetailed(Kind kind, const QString &text, const QString &details, QWidget *parent)
+{
+    return run(kind, text, {}, Ok, Ok, parent, details);
+}
+
+Button WidgetDialogService::run(Kind kind, const QString &text, const QString &caption, Buttons buttons,
+                                Button defaultButton, QWidget *parent, const QString &details)
 {
     QMessageBox box(parent ? parent : QApplication::activeWindow());
     box.setWindowTitle(caption.isEmpty() ? defaultCaption(kind) : caption);
     box.setText(messageText(text));
+    if (!details.isEmpty())
+        box.setDetailedText(details);
     switch (kind) {
     case Kind::Information: box.setIcon(QMessageBox::Information); break;
     case Kind::Warning: box.setIcon(QMessageBox::Warning); break;

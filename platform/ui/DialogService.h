@@ -40,6 +40,10 @@ public:
     // A box with no icon ("ShowMessage" of the old programs).
     Button plain(const QString &text, const QString &caption = {}, QWidget *parent = nullptr);
 
+    // A box with one OK button that offers `details` (the error's logged
+    // line) under its details button, for a technician on the phone.
+    virtual Button showDetailed(Kind kind, const QString &text, const QString &details, QWidget *parent);
+
     static QString defaultCaption(Kind kind);
 };
 
@@ -48,6 +52,11 @@ class WidgetDialogService : public DialogService {
 public:
     Button show(Kind kind, const QString &text, const QString &caption, Buttons buttons,
                 Button defaultButton, QWidget *parent) override;
+    Button showDetailed(Kind kind, const QString &text, const QString &details, QWidget *parent) override;
+
+private:
+    Button run(Kind kind, const QString &text, const QString &caption, Buttons buttons, Button defaultButton,
+               QWidget *parent, const QString &details);
 };
 
 // The caption of a box with no caption of its kind (the old programs'

@@ -3,6 +3,7 @@
 #include "entomology/Expurgo.h"
 #include "entomology/ExpurgoServico.h"
 #include "platform/db/Failure.h"
+#include "platform/ui/ShowDbError.h"
 #include "tests/entomology_reports/Fixture.h"
 
 #include <QApplication>
@@ -242,7 +243,7 @@ TEST_F(Purge, TheSurveyRowGoesOnlyWithoutReferences)
     // kind is never read as the reference.
     EXPECT_EQ(dialogs.last(), "Não foi possível remover o registro nº 7, pois ainda existe uma referência em QE701010 "
                               "\"Tratamento Anti-Vetorial\" no Banco de Processamento\n"
-                                  + db::kMensagemVinculado);
+                                  + ui::kMensagemVinculado);
     EXPECT_EQ(form.Query1->rowCount(), 2);
 
     form.DBGrid1->selectionModel()->setCurrentIndex(form.Query1->index(1, 0), QItemSelectionModel::ClearAndSelect);

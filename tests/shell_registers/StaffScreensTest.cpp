@@ -1,6 +1,7 @@
 // Companies, vaccines, courses and the two check lists of the staff.
 #include "tests/shell_registers/Fixture.h"
 #include "platform/db/Failure.h"
+#include "platform/ui/ShowDbError.h"
 
 #include "shell/ControleCurso.h"
 #include "shell/ControleVacina.h"
@@ -455,7 +456,7 @@ TEST_F(StaffScreensTest, FailedControlSaveSaysErroAoGravar)
     form.chkSelecionarTodos->click();
     ddl("DROP TABLE UsuarioVacina");
     form.actGravar->trigger();
-    EXPECT_EQ(dialogs->texts(), QStringList{"Erro ao gravar!\n" + db::kMensagemSemTabela});
+    EXPECT_EQ(dialogs->texts(), QStringList{"Erro ao gravar!\n" + ui::kMensagemSemTabela});
     EXPECT_FALSE(db::Transaction::isOpenOn(m_db->connectionName()));
 }
 

@@ -1,4 +1,5 @@
 #include "platform/db/Failure.h"
+#include "platform/ui/ShowDbError.h"
 #include "platform/ui/DataActionList.h"
 #include "shell/Register.h"
 #include "spraying/BorrifaItens.h"
@@ -295,7 +296,7 @@ TEST_F(Cabecalho, DeletingABulletinAndItsItemsIsOneTransaction)
     };
     dialogs->answer(ui::Yes);
     f.actDeleteExecute();
-    EXPECT_EQ(dialogs->last(), db::kMensagemErro) << "plain words, never the database's";
+    EXPECT_EQ(dialogs->last(), ui::kMensagemErro) << "plain words, never the database's";
     EXPECT_EQ(count("SELECT count(*) FROM qe701052 WHERE numbole = 6"), 1) << "the items stay with their bulletin";
     EXPECT_EQ(count("SELECT count(*) FROM qe701051 WHERE numbole = 6"), 1);
     Boletins::etapa = {};

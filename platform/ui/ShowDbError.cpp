@@ -1,5 +1,6 @@
 #include "platform/ui/ShowDbError.h"
 #include "platform/db/Failure.h"
+#include "platform/ui/UserAction.h"
 
 namespace murva::ui {
 
@@ -14,6 +15,10 @@ QString dbErrorText(const db::DbError &e, const QString &lead)
 
 void showDbError(const db::DbError &e, QWidget *parent, const QString &lead, Kind kind)
 {
+    if (toldInThisAction(e)) {
+        db::logDbError(e);
+        return;
+    }
     dialogs().show(kind, dbErrorText(e, lead), {}, Ok, Ok, parent);
 }
 

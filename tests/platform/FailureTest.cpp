@@ -363,6 +363,25 @@ TEST_F(Failure, AHeldDatabaseIsAnsweredOnceTheLockWaitHasPassedAndTheWindowSaysI
     EXPECT_EQ(db::scalar(tdb->db(), "SELECT v FROM f WHERE k = 1").toInt(), 2);
 }
 
+TEST_F(Failure, ASaveBegunUnderAStatementOfItsConnectionStillOpenFailsLoudly)
+{
+    if (test::onPostgres())
+        GTEST_SKIP() << "the server's driver reads a result whole: only SQLite keeps a statement open";
+    const auto salvar = [&] { db::save(tdb->db(), [&] { db::execute(tdb->db(), "UPDATE f SET v = 5 WHERE k = 1"); }); };
+    {
+        db::Query aberta(tdb->db(), "SELECT k FROM f ORDER BY k");
+        aberta.exec();
+        ASSERT_TRUE(aberta.next());
+        EXPECT_THROW(salvar(), std::logic_error);
+        EXPECT_FALSE(db::Transaction::isOpenOn(tdb->connectionName()));
+        // Read to its end, the statement lets go of the database.
+        while (aberta.next()) {
+        }
+        salvar();
+    }
+    EXPECT_EQ(db::scalar(tdb->db(), "SELECT v FROM f WHERE k = 1").toInt(), 5);
+}
+
 TEST_F(Failure, ANestedSaveJoinsItsCallerAndTheOutermostRunsAgainWhole)
 {
     int fora = 0, dentro = 0, commits = 0;
@@ -443,10 +462,11 @@ TEST_F(Failure, EachKindReadsInPlainWordsAndItsDatabaseTextGoesToTheLogOnce)
          },
          test::onPostgres() ? db::ErrorKind::LockTimeout : db::ErrorKind::Busy,
          "Registro em uso por outro usuário; tente novamente."},
-        {"a connection that is closed", true,
+        {"a connection closed inside its transaction", true,
          [&] {
              fechada = sessao(QStringLiteral("fechada"));
              const QSqlDatabase h = fechada->database();
+             db::Transaction t(h);
              fechada->close();
              db::Query(h, "SELECT k FROM erro_pai").exec();
          },

@@ -191,6 +191,7 @@ TEST_F(OwnServer, WhileTheServerIsDownOneActionTellsOnceAndAFormOpenThroughItSav
     form->edtConfirmaSenha->setText("novo1");
 
     ASSERT_TRUE(cluster("down"));
+    ui::endUserAction(); // a new action, whatever ran before in this program
     form->btnOK->click();
     EXPECT_EQ(dialogs.texts(), QStringList{db::kMensagemIndisponivel});
     EXPECT_NE(form->result(), QDialog::Accepted);
@@ -222,4 +223,32 @@ TEST_F(OwnServer, WhileTheServerIsDownOneActionTellsOnceAndAFormOpenThroughItSav
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_TRUE(shell::checkPassword("NOVO1", db::scalar(h, "SELECT cdsensan FROM qe701006").toString()));
     delete form;
+}
+
+TEST_F(OwnServer, AServerStoppedMidSaveWritesNothingAndTheFirstSaveAfterItComesBackGoesThrough)
+{
+    db::execute(h, "INSERT INTO t (k, nome) VALUES (1, 'A')");
+    db::execute(h, "INSERT INTO t (k, nome) VALUES (2, 'A')");
+    const auto salvar = [&](const char *nome, const std::function<void()> &between = {}) {
+        db::save(h, [&] {
+            db::execute(h, "UPDATE t SET nome = :n WHERE k = 1", {{"n", nome}});
+            if (between)
+                between();
+            db::execute(h, "UPDATE t SET nome = :n WHERE k = 2", {{"n", nome}});
+        });
+    };
+    const auto falha = [](const std::function<void()> &f) -> QString {
+        try {
+            f();
+        } catch (const db::DbError &e) {
+            return e.message();
+        }
+        return {};
+    };
+    EXPECT_EQ(falha([&] { salvar("B", [&] { ASSERT_TRUE(cluster("down")); }); }), db::kMensagemIndisponivel);
+    // While it is down.
+    EXPECT_EQ(falha([&] { salvar("C"); }), db::kMensagemIndisponivel);
+    ASSERT_TRUE(cluster("up"));
+    salvar("D");
+    EXPECT_EQ(db::scalar(h, "SELECT min(nome) || max(nome) FROM t").toString(), "DD");
 }

@@ -8,6 +8,10 @@
 // - With the engine "postgres" the central one is on a PostgreSQL server.
 // - The schema is there already: a start runs its version check and no
 //   table's statements.
+// - On a server the data module asks what it needs (the schemas' versions,
+//   whether the installation is complete, the server's date) with the
+//   connection's own session check: one statement after the driver's own
+//   five (its version, backslash, encoding, date style and bytea queries).
 #include "bench/BenchDatabase.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/ConfigBDE.h"

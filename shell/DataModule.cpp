@@ -32,6 +32,18 @@ TdmdZoo::TdmdZoo(QObject *parent) : QObject(parent)
 
 TdmdZoo::~TdmdZoo() = default;
 
+namespace {
+// What a start asks of the central database: the three schemas' versions,
+// whether the installation is complete, the server's date and time.
+const QList<db::SchemaTarget> kStartTargets = {db::SchemaTarget::Zsci, db::SchemaTarget::Padrao,
+                                               db::SchemaTarget::Main};
+QStringList startQuestions()
+{
+    const db::Dialect server(db::Engine::Postgres);
+    return db::staleSchemaColumns(server, kStartTargets) << installationCompleteColumn() << server.now();
+}
+} // namespace
+
 void TdmdZoo::useBuiltIn(db::Connection &connection, const QString &fileBase)
 {
     db::ConnectionParams p;
@@ -48,6 +60,9 @@ bool TdmdZoo::DataModuleCreate()
     useBuiltIn(dtbZoo, dtbZoo.name());
     useBuiltIn(dbZsci______, dbZsci______.name());
     useBuiltIn(DatabasePadrao, DatabasePadrao.name());
+    // On a server the start's questions ride on the connection's own check
+    // as it opens: one round trip.
+    dtbZoo.askAtOpen(startQuestions());
     try {
         // A configuration table that is there but names no row for the
         // connection, or cannot be read, leaves the connection on the
@@ -73,15 +88,23 @@ bool TdmdZoo::DataModuleCreate()
         return false;
     }
 
+    QVariantList answers = dtbZoo.answersAtOpen();
+    dtbZoo.askAtOpen({});
+    if (answers.size() != startQuestions().size())
+        answers.clear();
+
     sys::applyFormats();
     // The old "padrao..table" and "zsci01..table" names reach the other two
     // databases from the main connection.
-    prepareDatabases(db::linkOtherDatabases(dtbZoo, dbZsci______, DatabasePadrao));
-    reopenDataServer();
+    const bool ranSchema = prepareDatabases(db::linkOtherDatabases(dtbZoo, dbZsci______, DatabasePadrao), answers);
+    if (!answers.isEmpty() && !ranSchema)
+        qryDataServerdataServer = db::toDateTime(answers.last());
+    else
+        reopenDataServer();
     return true;
 }
 
-void TdmdZoo::prepareDatabases(bool linked)
+bool TdmdZoo::prepareDatabases(bool linked, const QVariantList &answers)
 {
     // A new database (the embedded files on a first start, or an empty
     // server database named by a configuration table) gets the program's
@@ -99,10 +122,11 @@ void TdmdZoo::prepareDatabases(bool linked)
     // three; the other two connections open only when first used.
     QList<db::SchemaTarget> stale;
     if (!linked)
-        stale = {db::SchemaTarget::Zsci, db::SchemaTarget::Padrao, db::SchemaTarget::Main};
+        stale = kStartTargets;
+    else if (!answers.isEmpty())
+        stale = db::staleFromAnswers(db::Dialect(db::Engine::Postgres), kStartTargets, answers);
     else if (dtbZoo.open())
-        stale = db::staleSchemas(dtbZoo.database(), {db::SchemaTarget::Zsci, db::SchemaTarget::Padrao,
-                                                     db::SchemaTarget::Main});
+        stale = db::staleSchemas(dtbZoo.database(), kStartTargets);
     const auto report = [](const db::Connection &c, const db::DbError &e) {
         ui::showDbError(e, nullptr, QStringLiteral("Não foi possível preparar o banco de dados %1.").arg(c.name()));
     };
@@ -118,10 +142,14 @@ void TdmdZoo::prepareDatabases(bool linked)
             t.connection->close();
     }
     if (!dtbZoo.open())
-        return;
+        return !stale.isEmpty();
+    // What the start's answers said holds unless a schema ran since.
+    const bool complete = !answers.isEmpty() && stale.isEmpty()
+        ? answers.at(2 * kStartTargets.size()).toInt() == 1
+        : installationComplete(dtbZoo.database());
     try {
         // An installed database needs neither its filler nor its rows.
-        if (!installationComplete(dtbZoo.database())) {
+        if (!complete) {
             fillNewInstallation();
             ensureInstallation(dtbZoo.database());
         }
@@ -132,6 +160,7 @@ void TdmdZoo::prepareDatabases(bool linked)
     }
     if (!dtbZoo.params().keepConnection)
         dtbZoo.close();
+    return !stale.isEmpty();
 }
 
 void TdmdZoo::fillNewInstallation()

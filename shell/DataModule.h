@@ -51,7 +51,10 @@ public:
 
 private:
     void useBuiltIn(db::Connection &connection, const QString &fileBase);
-    void prepareDatabases(bool linked);
+    // Brings the databases' schemas and installation rows up to date, from
+    // the start's answers when the central connection gave them; true when
+    // a schema ran.
+    bool prepareDatabases(bool linked, const QVariantList &answers);
     void fillNewInstallation();
     QString m_alias = QStringLiteral("MURva_ZPDR");
 };

@@ -71,25 +71,25 @@ void ensureReferenceRows(const QSqlDatabase &db)
     }
 }
 
-bool installationComplete(const QSqlDatabase &db)
+QString installationCompleteColumn()
 {
-    // One statement for what ensureInstallation() would otherwise ask table
-    // by table: at an ordinary start everything is there.
+    // What ensureInstallation() would otherwise ask table by table: at an
+    // ordinary start everything is there.
     QStringList checks;
     for (const ReferenceTable &t : referenceTables())
         checks << QStringLiteral("EXISTS (SELECT 1 FROM %1)").arg(t.table);
     checks << QStringLiteral("EXISTS (SELECT 1 FROM qe701040)") << QStringLiteral("EXISTS (SELECT 1 FROM UsuarioGrupo)")
            << QStringLiteral("EXISTS (SELECT 1 FROM qe701006)")
-           << QStringLiteral("(SELECT count(*) FROM formulario) >= :formularios")
+           << QStringLiteral("(SELECT count(*) FROM formulario) >= %1").arg(formsInRegister())
            << QStringLiteral("(NOT EXISTS (SELECT 1 FROM UsuarioGrupo WHERE CodUsuarioGrupo = 1)"
                              " OR EXISTS (SELECT 1 FROM UsuarioGrupoFrm WHERE CodUsuarioGrupo = 1))");
+    return QStringLiteral("CASE WHEN ") + checks.join(QStringLiteral(" AND ")) + QStringLiteral(" THEN 1 ELSE 0 END");
+}
+
+bool installationComplete(const QSqlDatabase &db)
+{
     try {
-        return db::scalar(db,
-                          QStringLiteral("SELECT CASE WHEN ") + checks.join(QStringLiteral(" AND "))
-                              + QStringLiteral(" THEN 1 ELSE 0 END"),
-                          {{QStringLiteral("formularios"), formsInRegister()}})
-                   .toInt()
-            == 1;
+        return db::scalar(db, QStringLiteral("SELECT ") + installationCompleteColumn()).toInt() == 1;
     } catch (const db::DbError &) {
         return false; // the full pass then reports what fails
     }

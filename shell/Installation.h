@@ -18,6 +18,8 @@ namespace murva::shell {
 void ensureInstallation(const QSqlDatabase &db);
 // Whether ensureInstallation() would find nothing to write (one statement).
 bool installationComplete(const QSqlDatabase &db);
+// The same as a column (1 when complete) of a statement that asks more.
+QString installationCompleteColumn();
 
 // The fixed reference rows of the central database: the result types, the
 // biological materials (the older bulletin screen relies on their ids

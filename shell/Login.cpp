@@ -2,6 +2,7 @@
 
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
+#include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
@@ -414,11 +415,14 @@ void TfrmIdentUsu::rehash(const QString &typed, int code, int district)
         return; // the plain row still works; the next login tries again
     }
     try {
-        db::execute(shellDb(),
-                    QStringLiteral("update qe701006 set cdsensan = :hash where cdauxsan = :code and nridedis = :dis"),
-                    {{QStringLiteral("hash"), hash},
-                     {QStringLiteral("code"), code},
-                     {QStringLiteral("dis"), district}});
+        const QSqlDatabase db = shellDb();
+        db::save(db, "Login::rehash", [&] {
+            db::execute(db,
+                        QStringLiteral("update qe701006 set cdsensan = :hash where cdauxsan = :code and nridedis = :dis"),
+                        {{QStringLiteral("hash"), hash},
+                         {QStringLiteral("code"), code},
+                         {QStringLiteral("dis"), district}});
+        });
     } catch (const db::DbError &e) {
         // The plain row still works; the next login tries again.
         db::logDbError(e);
@@ -432,12 +436,17 @@ void TfrmIdentUsu::bitOkClick()
         // A central supervisor opens the way for a district user.
         if (edtCdauxsan->text().trimmed() == QString::number(kCodigoSupervisorCentral)
             && districtCode() == QLatin1String("0000")) {
-            db::Query q(shellDb(),
-                        QStringLiteral(" select tpvinsan,cdatisan,cdauxsan,nmauxsan,nridedis,Bloqueado,"
-                                       "CodUsuarioGrupo,cdsensan from qe701006 "
-                                       " where cdauxsan = :pCdauxsan  and nridedis = 0 "));
-            q.bind(QStringLiteral("pCdauxsan"), kCodigoSupervisorCentral).exec();
-            const QString stored = q.next() ? q.value(QStringLiteral("cdsensan")).toString().trimmed() : QString();
+            // Read in full: the rehash below saves on the same connection.
+            const QList<QVariantMap> supervisor =
+                db::Query(shellDb(),
+                          QStringLiteral(" select tpvinsan,cdatisan,cdauxsan,nmauxsan,nridedis,Bloqueado,"
+                                         "CodUsuarioGrupo,cdsensan from qe701006 "
+                                         " where cdauxsan = :pCdauxsan  and nridedis = 0 "))
+                    .bind(QStringLiteral("pCdauxsan"), kCodigoSupervisorCentral)
+                    .exec()
+                    .rows(1);
+            const QString stored =
+                supervisor.isEmpty() ? QString() : supervisor.first().value(QStringLiteral("cdsensan")).toString().trimmed();
             bool needsRehash = false;
             if (!checkPassword(typed, stored, &needsRehash)) {
                 ui::dialogs().information(QStringLiteral("Senha invalida!"), {}, this);

@@ -1,4 +1,5 @@
 #include "shell/Startup.h"
+#include "platform/db/SqliteLibrary.h"
 #include "platform/system/CloseRequest.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
@@ -38,6 +39,12 @@ QString applicationTitle()
 
 int runProgram()
 {
+    // The program works on the handles of Qt's SQLite driver: both must be
+    // one SQLite library, or nothing is safe to run.
+    if (const QString problem = db::sqliteLibraryProblem(); !problem.isEmpty()) {
+        ui::dialogs().error(problem);
+        return 1;
+    }
     dmdZoo = new TdmdZoo(qApp);
     if (!dmdZoo->DataModuleCreate()) {
         ui::dialogs().error(QStringLiteral("Erro ao conectar com o banco de dados"));

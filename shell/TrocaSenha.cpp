@@ -85,11 +85,16 @@ void TfrmTrocaSenha::OKClick()
 
     const QVariantMap key{{QStringLiteral("c"), shell::ctx::cdauxsan()}, {QStringLiteral("d"), shell::ctx::nridedis()}};
     try {
-        db::Query q(m_db, QStringLiteral("SELECT cdsensan FROM qe701006 WHERE cdauxsan = :c AND nridedis = :d"));
-        q.bind(key).exec();
+        // Read in full before the save begins: a statement left open under it
+        // would keep SQLite from waiting for another writer.
+        const QList<QVariantMap> rows =
+            db::Query(m_db, QStringLiteral("SELECT cdsensan FROM qe701006 WHERE cdauxsan = :c AND nridedis = :d"))
+                .bind(key)
+                .exec()
+                .rows(1);
         bool matches = false;
-        if (q.next()) {
-            const QVariant stored = q.value(0);
+        if (!rows.isEmpty()) {
+            const QVariant stored = rows.first().value(QStringLiteral("cdsensan"));
             const QString atual = edtSenhaAtual->text();
             // A person without a password (NULL) changes it with the current
             // field left empty; anyone else must give the current one.

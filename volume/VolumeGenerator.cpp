@@ -1,6 +1,7 @@
 #include "volume/VolumeGenerator.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "shell/FixedCodes.h"
 #include "shell/Installation.h"
 
@@ -79,22 +80,17 @@ constexpr qint64 kRowsPerTransaction = 50000;
 
 WriteWindow::WriteWindow(const QSqlDatabase &db) : m_db(db) {}
 
-WriteWindow::~WriteWindow()
-{
-    if (m_open) {
-        QSqlQuery q(m_db);
-        q.exec(QStringLiteral("ROLLBACK"));
-    }
-}
+// Rolls back a window left open.
+WriteWindow::~WriteWindow() = default;
 
 void WriteWindow::begin()
 {
-    if (m_open)
+    // Inside a save already open on the connection the rows are that save's;
+    // otherwise each window is a transaction of the one write road (its lock
+    // wait, the window's word while it waits).
+    if (m_transaction || db::Transaction::isOpenOn(m_db.connectionName()))
         return;
-    QSqlQuery q(m_db);
-    if (!q.exec(db::Dialect::of(m_db).isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
-        fail(q, QStringLiteral("BEGIN"));
-    m_open = true;
+    m_transaction = std::make_unique<db::Transaction>(m_db);
     m_rows = 0;
 }
 
@@ -108,12 +104,10 @@ void WriteWindow::wrote(qint64 rows)
 
 void WriteWindow::finish()
 {
-    if (!m_open)
+    if (!m_transaction)
         return;
-    QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("COMMIT")))
-        fail(q, QStringLiteral("COMMIT"));
-    m_open = false;
+    m_transaction->commit();
+    m_transaction.reset();
 }
 
 BatchInsert::BatchInsert(const QSqlDatabase &db, const QString &table, const QStringList &columns, WriteWindow *window)

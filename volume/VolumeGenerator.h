@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/db/Transaction.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -77,7 +79,7 @@ private:
     void begin();
     QSqlDatabase m_db;
     qint64 m_rows = 0;
-    bool m_open = false;
+    std::unique_ptr<db::Transaction> m_transaction;
 };
 
 // Many rows into one table, several rows per bound statement, inside the

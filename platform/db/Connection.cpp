@@ -5,6 +5,8 @@
 #include "platform/db/Transaction.h"
 
 #include <QDir>
+#include <QHash>
+#include <QMutex>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -34,12 +36,31 @@ bool isIdentifier(const QString &name)
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return identifier.match(name).hasMatch();
 }
+
+// The Connection behind each connection name, so that a statement on a bare
+// handle can have its connection reopened with its own session settings.
+// Connections live on several threads (one per writer).
+QMutex registryLock;
+QHash<QString, Connection *> &registry()
+{
+    static QHash<QString, Connection *> connections;
+    return connections;
+}
 } // namespace
 
-Connection::Connection(QString name) : m_name(std::move(name)) {}
+Connection::Connection(QString name) : m_name(std::move(name))
+{
+    const QMutexLocker lock(&registryLock);
+    registry().insert(m_name, this);
+}
 
 Connection::~Connection()
 {
+    {
+        const QMutexLocker lock(&registryLock);
+        if (registry().value(m_name) == this)
+            registry().remove(m_name);
+    }
     close();
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::removeDatabase(m_name);
@@ -52,6 +73,7 @@ void Connection::setParams(const ConnectionParams &params)
         QSqlDatabase::removeDatabase(m_name);
     m_params = params;
     m_configured = true;
+    m_answers.clear();
 
     QSqlDatabase db = QSqlDatabase::addDatabase(
         params.engine == Engine::Postgres ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), m_name);
@@ -146,20 +168,31 @@ QString Connection::prepareSession(QSqlDatabase &db)
     }
     // The settings came with the connection (setParams); one statement tells
     // whether the schema and the fold function are there, as they are at
-    // every start but the first.
-    const auto estado = [&db](bool &fold) {
+    // every start but the first, and answers what the caller asked with it.
+    const auto estado = [this, &db](bool &fold, bool asked) {
         QSqlQuery s(db);
         s.setForwardOnly(true);
         fold = true;
-        if (!s.exec(QStringLiteral("SELECT current_schema(), "
-                                   "CASE WHEN EXISTS (SELECT 1 FROM pg_proc WHERE proname = 'murva_fold') THEN 1 ELSE 0 END"))
-            || !s.next())
+        QString sql = QStringLiteral("SELECT current_schema(), "
+                                     "CASE WHEN EXISTS (SELECT 1 FROM pg_proc WHERE proname = 'murva_fold') THEN 1 ELSE 0 END");
+        if (asked)
+            for (const QString &column : std::as_const(m_ask))
+                sql += QStringLiteral(", ") + column;
+        if (!s.exec(sql) || !s.next())
             return QString();
         fold = s.value(1).toInt() == 1;
+        if (asked)
+            for (int i = 0; i < m_ask.size(); ++i)
+                m_answers << s.value(2 + i);
         return s.value(0).toString();
     };
+    m_answers.clear();
     bool fold = true;
-    QString schema = estado(fold);
+    QString schema = estado(fold, !m_ask.isEmpty());
+    // What was asked could not be answered (a database not set up yet): the
+    // session's own check alone.
+    if (!m_ask.isEmpty() && m_answers.isEmpty())
+        schema = estado(fold, false);
     const bool newSchema = !m_params.schema.isEmpty() && isIdentifier(m_params.schema)
         && schema.compare(m_params.schema, Qt::CaseInsensitive) != 0;
     if (fold && !newSchema)
@@ -180,7 +213,8 @@ QString Connection::prepareSession(QSqlDatabase &db)
         // The session's check below refuses it when it missed its schema.
         logDbError(e);
     }
-    return estado(fold);
+    m_answers.clear(); // read before the schema was made
+    return estado(fold, false);
 }
 
 void Connection::close()
@@ -191,6 +225,12 @@ void Connection::close()
         if (db.isOpen())
             db.close();
     }
+}
+
+bool Connection::reopen()
+{
+    close();
+    return open();
 }
 
 bool Connection::isOpen() const
@@ -217,6 +257,31 @@ bool Connection::attach(const QString &schema, const QString &file)
     att.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + schema);
     att.addBindValue(file);
     return att.exec();
+}
+
+bool lostOutsideTransaction(const QSqlDatabase &db, const QSqlError &error)
+{
+    return errorKind(error) == ErrorKind::Unavailable && !Transaction::isOpenOn(db.connectionName());
+}
+
+bool reopenLost(const QSqlDatabase &db)
+{
+    const QString name = db.connectionName();
+    if (name.isEmpty() || Transaction::isOpenOn(name))
+        return false;
+    Connection *connection = nullptr;
+    {
+        const QMutexLocker lock(&registryLock);
+        connection = registry().value(name);
+    }
+    // The handle must be the connection's own session still (a handle kept
+    // across a change of parameters is not).
+    if (connection && QSqlDatabase::contains(name)
+        && QSqlDatabase::database(name, false).driver() == db.driver())
+        return connection->reopen();
+    QSqlDatabase handle = db;
+    handle.close();
+    return handle.open();
 }
 
 ConnectionParams otherDatabaseParams(const ConnectionParams &central, const QString &database,

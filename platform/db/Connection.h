@@ -3,6 +3,8 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 namespace murva::db {
 
@@ -41,7 +43,10 @@ ConnectionParams otherDatabaseParams(const ConnectionParams &central, const QStr
 
 // One named connection of the data module ("MURva_ZPDR", "DadosPadrao", ...).
 // The Qt connection carries the same name. Like the old database layer, a
-// disconnected connection connects again when a query needs it.
+// disconnected connection connects again when a query needs it; and one the
+// server lost (a restart, an administrator's shutdown, the network gone)
+// opens again at its next statement, for every handle a screen took of it
+// (reopenLost).
 class Connection {
 public:
     explicit Connection(QString name);
@@ -59,6 +64,17 @@ public:
     // Connects with the current parameters; false with the error kept.
     bool open();
     void close();
+    // Columns a caller asks together with the session's own check when the
+    // connection opens on a server: a start's questions ride on the one
+    // round trip that opening costs anyway. Their values, read at the last
+    // open, are answersAtOpen(); empty when they could not be read (a
+    // database not set up yet) or when nothing is asked at open (SQLite).
+    void askAtOpen(const QStringList &columns) { m_ask = columns; }
+    const QVariantList &answersAtOpen() const { return m_answers; }
+
+    // Closes and opens again with the same parameters and session: what a
+    // connection the server lost needs. False with the error kept.
+    bool reopen();
     bool isOpen() const;
     QSqlError lastError() const { return m_lastError; }
 
@@ -83,6 +99,8 @@ private:
     bool m_configured = false;
     QSqlError m_lastError;
     QList<QPair<QString, QString>> m_attached;
+    QStringList m_ask;
+    QVariantList m_answers;
 };
 
 // Makes the older register database and the address reference database
@@ -96,5 +114,18 @@ private:
 // closed on SQLite (the files attach when it opens again) and as it was on
 // PostgreSQL. False when an attach fails.
 bool linkOtherDatabases(Connection &central, Connection &zsci, Connection &padrao);
+
+// Opens again the connection behind `db` after the server lost it or it was
+// closed, so that the handle (and every copy of it: they share one session)
+// runs statements again. Its Connection reopens it with its own session
+// settings; a connection of no Connection (a reader's) opens again as it was.
+// Never inside a transaction open on it: the rest of that save must fail,
+// not run outside the transaction. True when the connection is open again.
+bool reopenLost(const QSqlDatabase &db);
+
+// Whether a statement that failed with `error` on `db`, outside any
+// transaction of it, met a connection the server lost: worth reopening the
+// connection and running the statement once more.
+bool lostOutsideTransaction(const QSqlDatabase &db, const QSqlError &error);
 
 } // namespace murva::db

@@ -1,6 +1,7 @@
 #include "platform/db/Keys.h"
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
+#include "platform/db/Save.h"
 #include "platform/db/Transaction.h"
 
 #include <QSqlDriver>
@@ -99,25 +100,10 @@ qint64 nextKey(const QSqlDatabase &db, const QString &table, const QString &colu
 qint64 insertWithNewKey(const QSqlDatabase &db, const std::function<qint64()> &keyFor,
                         const std::function<void(qint64)> &insert, int tries)
 {
-    if (!Transaction::isOpenOn(db.connectionName())) {
-        // The turn taken while reading the key lasts until the row is
-        // committed, so the reading and the insert belong to one transaction.
-        return retrying(db, [&] {
-            for (int attempt = 1;; ++attempt) {
-                Transaction own(db);
-                const qint64 key = keyFor();
-                try {
-                    insert(key);
-                    own.commit();
-                    return key;
-                } catch (const DbError &e) {
-                    own.rollback();
-                    if (!e.isKeyViolation() || attempt >= tries)
-                        throw;
-                }
-            }
-        });
-    }
+    // The turn taken while reading the key lasts until the row is committed,
+    // so outside a transaction the reading and the insert are one save.
+    if (!Transaction::isOpenOn(db.connectionName()))
+        return save(db, "insertWithNewKey", [&] { return insertWithNewKey(db, keyFor, insert, tries); });
     for (int attempt = 1;; ++attempt) {
         const qint64 key = keyFor();
         try {

@@ -17,10 +17,10 @@ qint64 nextKey(const QSqlDatabase &db, const QString &table, const QString &colu
 // Inserts under a new key with the retry of the old screens: when another
 // user took the key first (a key violation), it reads the next one and
 // tries again.
-// - Inside a transaction each try runs under a savepoint, so a refused
-//   insert does not spoil the transaction.
-// - Outside one, reading the key and the insert run in a transaction of
-//   their own.
+// - Each try runs under a savepoint, so a refused insert does not spoil the
+//   transaction.
+// - Outside a transaction, reading the key and the insert are one save
+//   (db::save) of their own.
 // Returns the key used; throws DbError when the insert fails otherwise or
 // the tries run out.
 qint64 insertWithNewKey(const QSqlDatabase &db, const std::function<qint64()> &keyFor,

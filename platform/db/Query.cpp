@@ -1,4 +1,5 @@
 #include "platform/db/Query.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Refusals.h"
 #include "platform/db/Failure.h"
 
@@ -16,6 +17,16 @@ void checkJobStop()
 }
 
 DbError::WordsSource g_wordsSource = nullptr;
+
+// A new statement on the handle, read as the old one was: the old one
+// belonged to a session the server lost.
+QSqlQuery freshQuery(const QSqlDatabase &db, const QSqlQuery &old)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(old.isForwardOnly());
+    q.setNumericalPrecisionPolicy(old.numericalPrecisionPolicy());
+    return q;
+}
 
 std::string technical(const QSqlError &error)
 {
@@ -80,10 +91,36 @@ QSqlError closedConnectionError(const QSqlDatabase &db)
 void Query::prepare(const QString &sql)
 {
     m_sql = sql;
-    if (!m_db.isOpen())
-        throw DbError(m_dialect.engine(), closedConnectionError(m_db), sql);
-    if (!m_query.prepare(sql))
-        throw DbError(m_dialect.engine(), m_query.lastError(), sql);
+    if (!m_db.isOpen()) {
+        // Closed since (or lost and closed by the driver): it opens again
+        // here, as the old database layer connected on demand.
+        if (reopenLost(m_db))
+            m_query = freshQuery(m_db, m_query);
+        if (!m_db.isOpen())
+            throw DbError(m_dialect.engine(), closedConnectionError(m_db), sql);
+    }
+    if (m_query.prepare(sql))
+        return;
+    // A server prepares the statement: the first to find the session lost.
+    if (lostOutsideTransaction(m_db, m_query.lastError()) && reopenLost(m_db)) {
+        m_query = freshQuery(m_db, m_query);
+        if (m_query.prepare(sql))
+            return;
+    }
+    throw DbError(m_dialect.engine(), m_query.lastError(), sql);
+}
+
+bool Query::runOnReopened()
+{
+    if (m_sql.isEmpty() || !lostOutsideTransaction(m_db, m_query.lastError()) || !reopenLost(m_db))
+        return false;
+    const QVariantList values = m_query.boundValues();
+    m_query = freshQuery(m_db, m_query);
+    if (!m_query.prepare(m_sql))
+        return false;
+    for (int i = 0; i < values.size(); ++i)
+        m_query.bindValue(i, values.at(i));
+    return m_query.exec();
 }
 
 Query &Query::bind(const QString &name, const QVariant &value)
@@ -108,7 +145,7 @@ Query &Query::exec()
     // same on both engines, before the statement runs.
     checkBoundValues(m_query, m_sql);
     checkJobStop();
-    if (!m_query.exec())
+    if (!m_query.exec() && !runOnReopened())
         throw DbError(m_dialect.engine(), m_query.lastError(), m_sql);
     return *this;
 }
@@ -147,7 +184,7 @@ bool Query::tryExec()
     } catch (const ValueRefused &) {
         return false;
     }
-    return m_query.exec();
+    return m_query.exec() || runOnReopened();
 }
 
 void execute(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
@@ -196,12 +233,19 @@ void RepeatedQuery::finish()
 
 void executeDirect(const QSqlDatabase &db, const QString &sql)
 {
-    if (!db.isOpen())
+    if (!db.isOpen() && !reopenLost(db))
         throw DbError(Dialect::of(db).engine(), closedConnectionError(db), sql);
     checkJobStop();
     QSqlQuery q(db);
-    if (!q.exec(sql))
-        throw DbError(Dialect::of(db).engine(), q.lastError(), sql);
+    if (q.exec(sql))
+        return;
+    if (lostOutsideTransaction(db, q.lastError()) && reopenLost(db)) {
+        QSqlQuery again(db);
+        if (again.exec(sql))
+            return;
+        throw DbError(Dialect::of(db).engine(), again.lastError(), sql);
+    }
+    throw DbError(Dialect::of(db).engine(), q.lastError(), sql);
 }
 
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)

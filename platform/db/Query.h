@@ -62,7 +62,9 @@ private:
 };
 
 // A statement with named values (":name"), bound in the engine's form. Typed
-// text only ever reaches the database through bind().
+// text only ever reaches the database through bind(). Outside a transaction
+// a statement that finds its connection lost (or closed) opens it again and
+// runs once more (reopenLost).
 class Query {
 public:
     explicit Query(const QSqlDatabase &db);
@@ -91,6 +93,11 @@ public:
     Dialect dialect() const { return m_dialect; }
 
 private:
+    // After a run that met a connection the server lost, outside any
+    // transaction: the connection opens again and the statement runs once
+    // more with the same values. False when it could not.
+    bool runOnReopened();
+
     QSqlDatabase m_db;
     QSqlQuery m_query;
     Dialect m_dialect;

@@ -23,21 +23,27 @@ ReaderParams readerParams(const QSqlDatabase &db)
     p.password = db.password();
     p.options = db.connectOptions();
     p.port = db.port();
-    if (Dialect::of(db).isSqlite()) {
-        QSqlQuery q(db);
-        if (q.exec(QStringLiteral("PRAGMA database_list")))
+    // Asked of the caller's session, which opens again first when the
+    // server lost it (a job started after a restart).
+    try {
+        if (Dialect::of(db).isSqlite()) {
+            Query q(db, QStringLiteral("PRAGMA database_list"));
+            q.exec();
             while (q.next()) {
                 const QString name = q.value(1).toString();
                 const QString file = q.value(2).toString();
                 if (name != QLatin1String("main") && name != QLatin1String("temp") && !file.isEmpty())
                     p.attached.append({name, file});
             }
-    } else if (!p.options.contains(QLatin1String("search_path="))) {
-        // A path given with the connection request travels with the options
-        // (nothing sets another later); otherwise the session is asked.
-        QSqlQuery q(db);
-        if (q.exec(QStringLiteral("SHOW search_path")) && q.next())
-            p.searchPath = q.value(0).toString();
+        } else if (!p.options.contains(QLatin1String("search_path="))) {
+            // A path given with the connection request travels with the
+            // options (nothing sets another later); otherwise the session is
+            // asked.
+            p.searchPath = scalar(db, QStringLiteral("SELECT current_setting('search_path')")).toString();
+        }
+    } catch (const DbError &e) {
+        // The reader then meets the same fault and reports it.
+        logDbError(e);
     }
     return p;
 }

@@ -254,12 +254,10 @@ struct Place {
     QString database; // empty: the connection's own
 };
 
-// One statement: each place's version row and how many of its tables are
-// there. A place whose version differs or which lacks a table is stale; all
-// are when the statement fails (a database without the version table).
-QList<SchemaTarget> stalePlaces(const QSqlDatabase &db, const QList<Place> &places)
+// Each place's version row and how many of its tables are there: two
+// columns a place.
+QStringList placeColumns(const Dialect &d, const QList<Place> &places)
 {
-    const Dialect d = Dialect::of(db);
     QStringList columns;
     for (const Place &p : places) {
         const QString prefix = p.database.isEmpty() ? QString() : p.database + QLatin1Char('.');
@@ -267,17 +265,44 @@ QList<SchemaTarget> stalePlaces(const QSqlDatabase &db, const QList<Place> &plac
                        .arg(prefix, literal(schemaFileName(p.target)))
                 << d.tablesPresent(p.database, expectedTables(p.target, d));
     }
+    return columns;
+}
+
+// A place whose version differs or which lacks a table is stale; all are
+// without an answer (a database without the version table).
+QList<SchemaTarget> staleOf(const Dialect &d, const QList<Place> &places, const QVariantList &values)
+{
     QList<SchemaTarget> stale;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    const bool read = q.exec(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))) && q.next();
+    const bool read = values.size() >= 2 * places.size();
     for (int i = 0; i < places.size(); ++i) {
         const SchemaTarget t = places.at(i).target;
-        if (!read || q.value(2 * i).toString() != factsOf(t).version
-            || q.value(2 * i + 1).toInt() < expectedTables(t, d).size())
+        if (!read || values.at(2 * i).toString() != factsOf(t).version
+            || values.at(2 * i + 1).toInt() < expectedTables(t, d).size())
             stale << t;
     }
     return stale;
+}
+
+QList<Place> placesOf(const QList<SchemaTarget> &targets)
+{
+    QList<Place> places;
+    for (SchemaTarget t : targets)
+        places.append({t, databaseOf(t)});
+    return places;
+}
+
+// In one statement.
+QList<SchemaTarget> stalePlaces(const QSqlDatabase &db, const QList<Place> &places)
+{
+    const Dialect d = Dialect::of(db);
+    const QStringList columns = placeColumns(d, places);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    QVariantList values;
+    if (q.exec(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))) && q.next())
+        for (int i = 0; i < columns.size(); ++i)
+            values << q.value(i);
+    return staleOf(d, places, values);
 }
 
 } // namespace
@@ -289,10 +314,17 @@ QString schemaVersion(SchemaTarget target)
 
 QList<SchemaTarget> staleSchemas(const QSqlDatabase &central, const QList<SchemaTarget> &targets)
 {
-    QList<Place> places;
-    for (SchemaTarget t : targets)
-        places.append({t, databaseOf(t)});
-    return places.isEmpty() ? QList<SchemaTarget>() : stalePlaces(central, places);
+    return targets.isEmpty() ? QList<SchemaTarget>() : stalePlaces(central, placesOf(targets));
+}
+
+QStringList staleSchemaColumns(const Dialect &d, const QList<SchemaTarget> &targets)
+{
+    return placeColumns(d, placesOf(targets));
+}
+
+QList<SchemaTarget> staleFromAnswers(const Dialect &d, const QList<SchemaTarget> &targets, const QVariantList &values)
+{
+    return staleOf(d, placesOf(targets), values);
 }
 
 bool runSchemaIfStale(const QSqlDatabase &db, SchemaTarget target)
@@ -307,7 +339,7 @@ bool runSchemaIfStale(const QSqlDatabase &db, SchemaTarget target)
         executeDirect(db, sql);
     runSchema(db, QStringLiteral("CREATE TABLE IF NOT EXISTS murva_schema (alvo VARCHAR(40) NOT NULL PRIMARY KEY, "
                                  "hash VARCHAR(64));"));
-    if (stalePlaces(db, {{target, {}}}).isEmpty()) {
+    if (stalePlaces(db, {Place{target, {}}}).isEmpty()) {
         t.commit();
         return false;
     }
@@ -323,7 +355,7 @@ bool runSchemaIfStale(const QSqlDatabase &db, SchemaTarget target)
 bool ensureSchema(const QSqlDatabase &db, SchemaTarget target)
 {
     // One query at an ordinary start.
-    if (stalePlaces(db, {{target, {}}}).isEmpty())
+    if (stalePlaces(db, {Place{target, {}}}).isEmpty())
         return false;
     return runSchemaIfStale(db, target);
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include "platform/db/Dialect.h"
+
 #include <QSqlDatabase>
+#include <QVariantList>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -54,6 +57,12 @@ bool ensureSchema(const QSqlDatabase &db, SchemaTarget target);
 // by their cross-database names (linkOtherDatabases must have run).
 // All of them when the statement fails (a database never set up).
 QList<SchemaTarget> staleSchemas(const QSqlDatabase &central, const QList<SchemaTarget> &targets);
+
+// The same check as columns of a statement that asks other things too (the
+// start's one round trip), and its answer from their values: all stale when
+// the values are missing.
+QStringList staleSchemaColumns(const Dialect &d, const QList<SchemaTarget> &targets);
+QList<SchemaTarget> staleFromAnswers(const Dialect &d, const QList<SchemaTarget> &targets, const QVariantList &values);
 
 // Runs the target's schema on its own connection in one transaction:
 // - it first waits for any other workstation's run (Dialect::schemaRunLock);

@@ -1,4 +1,5 @@
 #include "platform/db/Transaction.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
@@ -8,7 +9,9 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QRegularExpression>
+#include <atomic>
 #include <sqlite3.h>
+#include <stdexcept>
 
 namespace murva::db {
 
@@ -50,6 +53,25 @@ int sqliteLockWait(const QSqlDatabase &db)
     return m.hasMatch() ? m.captured(1).toInt() : 5000;
 }
 
+std::atomic<bool> g_openStatementsThrow{false};
+
+// A statement of the connection stepped but neither read to its end nor
+// reset: it holds a read of the database under the transaction about to
+// begin.
+void checkNoOpenStatement(sqlite3 *h, const QString &connection)
+{
+    for (sqlite3_stmt *s = sqlite3_next_stmt(h, nullptr); s; s = sqlite3_next_stmt(h, s)) {
+        if (!sqlite3_stmt_busy(s))
+            continue;
+        const QString text = QStringLiteral("Transação iniciada com um comando ainda aberto na conexão %1: %2")
+                                 .arg(connection, QString::fromUtf8(sqlite3_sql(s)).simplified());
+        if (g_openStatementsThrow)
+            throw std::logic_error(text.toStdString());
+        qWarning("%s", qPrintable(text));
+        return;
+    }
+}
+
 bool beginImmediate(const QSqlDatabase &db, QSqlError &error)
 {
     QSqlQuery q(db);
@@ -59,6 +81,11 @@ bool beginImmediate(const QSqlDatabase &db, QSqlError &error)
     return false;
 }
 } // namespace
+
+void Transaction::setOpenStatementsThrow(bool fail)
+{
+    g_openStatementsThrow = fail;
+}
 
 void Transaction::setWaitNotice(WaitNotice n)
 {
@@ -72,6 +99,10 @@ Transaction::WaitNotice Transaction::waitNotice()
 
 Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
 {
+    // Nothing of this transaction ran yet: a connection closed or lost since
+    // its last statement opens again first.
+    if (!m_db.isOpen())
+        reopenLost(m_db);
     if (!m_db.isOpen())
         throw DbError(closedConnectionError(m_db), QStringLiteral("BEGIN"));
     const Dialect d = Dialect::of(db);
@@ -80,8 +111,10 @@ Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
         // window is told it waits, then the one lock wait runs its course.
         QSqlError e;
         sqlite3 *h = sqliteHandle(m_db);
-        if (h)
+        if (h) {
+            checkNoOpenStatement(h, m_db.connectionName());
             sqlite3_busy_timeout(h, 0);
+        }
         bool ok = beginImmediate(m_db, e);
         if (h) {
             sqlite3_busy_timeout(h, sqliteLockWait(m_db));
@@ -97,7 +130,9 @@ Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
         if (!ok)
             throw DbError(e, QStringLiteral("BEGIN IMMEDIATE"));
     } else if (!m_db.transaction()) {
-        throw DbError(m_db.lastError(), QStringLiteral("BEGIN"));
+        const QSqlError e = m_db.lastError();
+        if (!lostOutsideTransaction(m_db, e) || !reopenLost(m_db) || !m_db.transaction())
+            throw DbError(m_db.lastError().isValid() ? m_db.lastError() : e, QStringLiteral("BEGIN"));
     }
     m_active = true;
     count(m_db.connectionName(), 1);

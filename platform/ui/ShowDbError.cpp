@@ -1,4 +1,6 @@
 #include "platform/ui/ShowDbError.h"
+#include "platform/db/Failure.h"
+#include "platform/ui/UserAction.h"
 
 namespace murva::ui {
 
@@ -49,6 +51,9 @@ QString dbErrorText(const db::DbError &e, const QString &lead)
 void showDbError(const db::DbError &e, QWidget *parent, const QString &lead, Kind kind)
 {
     db::logDbError(e);
+    // While the server is down one user action tells it once.
+    if (toldInThisAction(e))
+        return;
     dialogs().showDetailed(kind, withLead(lead, plainWords(e)), db::logLine(e), parent);
 }
 

@@ -89,15 +89,18 @@ TEST_F(FieldActivity, SavedBulletinCarriesDistrictSituationAndServerStamp)
 {
     const QDateTime antes = db::serverNow(db()).addSecs(-2);
     boletim(15);
-    db::Query q(db(), "SELECT numdistrito, numinca, sitboletim, cdauxsandig, dtdigboletim, catboletim FROM qe701041 WHERE numboletim = 15");
-    q.exec();
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toInt(), 1000);
-    EXPECT_EQ(q.value(1).toInt(), 7);
-    EXPECT_EQ(q.value(2).toInt(), 0);
-    EXPECT_EQ(q.value(3).toInt(), 1);
-    EXPECT_GE(q.value(4).toDateTime(), antes);
-    EXPECT_EQ(q.value(5).toString(), "AM");
+    {
+        // Read, then let go: the screen saves on this connection next.
+        db::Query q(db(), "SELECT numdistrito, numinca, sitboletim, cdauxsandig, dtdigboletim, catboletim FROM qe701041 WHERE numboletim = 15");
+        q.exec();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1000);
+        EXPECT_EQ(q.value(1).toInt(), 7);
+        EXPECT_EQ(q.value(2).toInt(), 0);
+        EXPECT_EQ(q.value(3).toInt(), 1);
+        EXPECT_GE(q.value(4).toDateTime(), antes);
+        EXPECT_EQ(q.value(5).toString(), "AM");
+    }
     // A second bulletin with the number fails on the key and writes nothing.
     QVariantMap dup{{"numboletim", 15}, {"catboletim", "CE"}};
     EXPECT_THROW(campo().gravarBoletim(dup, true), db::DbError);

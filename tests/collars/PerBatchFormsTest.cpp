@@ -251,19 +251,22 @@ TEST_F(PerBatchForms, TheHiddenPlanTabHandsABatchToATeamAndUndoesItOnce)
     EXPECT_EQ(aba.edtQtColeiraMediaPronta->text(), "27");
     aba.GravarClick();
     EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso!");
-    db::Query q(db(), "SELECT Qt_Coleira, Qt_Coleiro_Grande, Qt_Coleira_Media, Qt_Coleira_Pequena, Qt_Coleira_Pequena_Pronta, "
-                      "Operacao, Id_Coleira_Distrito, Id_Coleira_Lote, cdauxsan FROM coleira_planejamento_equipe");
-    q.exec();
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toInt(), 50);
-    EXPECT_EQ(q.value(1).toInt(), 2);
-    EXPECT_EQ(q.value(2).toInt(), 18);
-    EXPECT_EQ(q.value(3).toInt(), 30);
-    EXPECT_EQ(q.value(4).toInt(), 60);
-    EXPECT_EQ(q.value(5).toString(), "Recebida");
-    EXPECT_EQ(q.value(6).toInt(), 3);
-    EXPECT_EQ(q.value(7).toInt(), 7);
-    EXPECT_EQ(q.value(8).toInt(), 11);
+    {
+        // Read, then let go: the screen saves on this connection next.
+        db::Query q(db(), "SELECT Qt_Coleira, Qt_Coleiro_Grande, Qt_Coleira_Media, Qt_Coleira_Pequena, Qt_Coleira_Pequena_Pronta, "
+                          "Operacao, Id_Coleira_Distrito, Id_Coleira_Lote, cdauxsan FROM coleira_planejamento_equipe");
+        q.exec();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 50);
+        EXPECT_EQ(q.value(1).toInt(), 2);
+        EXPECT_EQ(q.value(2).toInt(), 18);
+        EXPECT_EQ(q.value(3).toInt(), 30);
+        EXPECT_EQ(q.value(4).toInt(), 60);
+        EXPECT_EQ(q.value(5).toString(), "Recebida");
+        EXPECT_EQ(q.value(6).toInt(), 3);
+        EXPECT_EQ(q.value(7).toInt(), 7);
+        EXPECT_EQ(q.value(8).toInt(), 11);
+    }
     EXPECT_EQ(scalar("SELECT Qt_Coleira_despencada_equipe FROM Coleira_Distrito WHERE Id_Coleira_Distrito = 3").toInt(), 70);
     ASSERT_EQ(aba.dbgPrincipal->rowCount(), 1);
     EXPECT_TRUE(aba.memPrincipal->toPlainText().contains("* Equipe: 11 - "));

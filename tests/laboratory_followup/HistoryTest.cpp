@@ -309,13 +309,16 @@ TEST_F(HistoryTest, TypeRegisterValidatesNumbersAndRefusesAUsedType)
     f.dbmDescricao->setPlainText("Animal morto");
     f.Gravar();
     EXPECT_EQ(f.dataset()->state(), shell::CachedDataset::Browse);
-    db::Query q(db(), "SELECT CodTipoHistorico, Nome, UltimaOcorrencia, InseridoPor FROM TipoHistorico");
-    q.exec();
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toInt(), 1);
-    EXPECT_EQ(db::trimmed(q.value(1)), "MORTO");
-    EXPECT_EQ(db::trimmed(q.value(2)), "SIM");
-    EXPECT_EQ(q.value(3).toInt(), 77);
+    {
+        // Read, then let go: the screen saves on this connection next.
+        db::Query q(db(), "SELECT CodTipoHistorico, Nome, UltimaOcorrencia, InseridoPor FROM TipoHistorico");
+        q.exec();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+        EXPECT_EQ(db::trimmed(q.value(1)), "MORTO");
+        EXPECT_EQ(db::trimmed(q.value(2)), "SIM");
+        EXPECT_EQ(q.value(3).toInt(), 77);
+    }
 
     ocorrencia(1, "1A15", 15, 1000, 1, QDate(2024, 2, 1));
     f.Atualizar();

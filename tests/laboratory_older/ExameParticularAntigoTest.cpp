@@ -78,16 +78,19 @@ TEST_F(ExameParticularAntigoTest, NewExamIsNormalisedCheckedAndSaved)
     form->cbxDestinoAnimal->setCurrentText("5 - Eutanásia Particular");
     ASSERT_TRUE(form->gravar());
     EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso!");
-    db::Query q(db(), "SELECT CodigoExameParticular, Proprietario, NumeroQuarteirao, CEP, InseridoPor, DestinoAnimal"
-                      " FROM ExameParticular");
-    q.exec();
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toInt(), 1);
-    EXPECT_EQ(q.value(1).toString(), "JoÃo Da Silva");
-    EXPECT_EQ(q.value(2).toInt(), 456);
-    EXPECT_EQ(q.value(3).toString(), "12345678");
-    EXPECT_EQ(q.value(4).toInt(), 77);
-    EXPECT_EQ(q.value(5).toString(), "5 - Eutanásia Particular");
+    {
+        // Read, then let go: the screen saves on this connection next.
+        db::Query q(db(), "SELECT CodigoExameParticular, Proprietario, NumeroQuarteirao, CEP, InseridoPor, DestinoAnimal"
+                          " FROM ExameParticular");
+        q.exec();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+        EXPECT_EQ(q.value(1).toString(), "JoÃo Da Silva");
+        EXPECT_EQ(q.value(2).toInt(), 456);
+        EXPECT_EQ(q.value(3).toString(), "12345678");
+        EXPECT_EQ(q.value(4).toInt(), 77);
+        EXPECT_EQ(q.value(5).toString(), "5 - Eutanásia Particular");
+    }
     EXPECT_EQ(form->dbeNumeroQuarteirao->text(), "00456");
 
     // not editing: the picker writes nothing

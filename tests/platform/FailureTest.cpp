@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QThread>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -155,65 +156,43 @@ TEST_F(Failure, TwoSessionsLockingInOppositeOrdersMeetADeadlock)
     EXPECT_EQ(e.message(), "Registro em uso por outro usuário; tente novamente.");
 }
 
-TEST_F(Failure, ALostServerReadsAsUnavailableAndTheNextSaveGoesThrough)
+TEST_F(Failure, ASessionLostInsideASaveReadsAsUnavailableAndTheNextSaveOpensItAgain)
 {
     if (!test::onPostgres())
         GTEST_SKIP() << "the embedded database has no server to lose";
     auto vitima = sessao(QStringLiteral("vitima"));
     auto admin = sessao(QStringLiteral("admin"));
-    const int pid = db::scalar(vitima->database(), "SELECT pg_backend_pid()").toInt();
-    db::scalar(admin->database(), "SELECT pg_terminate_backend(:p)", {{"p", pid}});
+    // The server ends the session, as an administrator's shutdown does.
+    const auto encerrar = [&](int pid) {
+        db::scalar(admin->database(), "SELECT pg_terminate_backend(:p)", {{"p", pid}});
+        while (db::scalar(admin->database(), "SELECT count(*) FROM pg_stat_activity WHERE pid = :p", {{"p", pid}}).toInt() > 0)
+            QThread::msleep(5);
+    };
+    const QSqlDatabase h = vitima->database();
+    const auto salvar = [&](int v) {
+        db::save(h, "Failure.lostSession", [&] { db::execute(h, "UPDATE f SET v = :v WHERE k = 1", {{"v", v}}); });
+    };
+    // Lost between two saves: the next one opens the session again.
+    encerrar(db::scalar(h, "SELECT pg_backend_pid()").toInt());
+    salvar(7);
+    EXPECT_EQ(db::scalar(admin->database(), "SELECT v FROM f WHERE k = 1").toInt(), 7);
+    // Lost inside a save: it fails as unavailable and writes nothing.
+    const int pid = db::scalar(h, "SELECT pg_backend_pid()").toInt();
     const auto e = falha([&] {
-        db::Transaction t(vitima->database());
-        db::execute(vitima->database(), "UPDATE f SET v = 9 WHERE k = 1");
+        db::Transaction t(h);
+        db::execute(h, "UPDATE f SET v = 8 WHERE k = 1");
+        encerrar(pid);
+        db::execute(h, "UPDATE f SET v = 8 WHERE k = 2");
         t.commit();
     });
     ASSERT_TRUE(e);
     EXPECT_EQ(db::errorKind(*e), db::ErrorKind::Unavailable) << db::databaseMessage(*e).toStdString();
     EXPECT_EQ(ui::dbErrorText(*e), "Servidor de banco de dados indisponível; tente novamente.");
     EXPECT_TRUE(log().contains(QStringLiteral("servidor indisponivel")));
-    // Nothing of the failed save was written, and the next one goes through.
-    EXPECT_EQ(db::scalar(admin->database(), "SELECT v FROM f WHERE k = 1").toInt(), 0);
-    // The connection opens again by itself.
-    db::Transaction t(vitima->database());
-    db::execute(vitima->database(), "UPDATE f SET v = 9 WHERE k = 1");
-    t.commit();
+    EXPECT_EQ(db::scalar(admin->database(), "SELECT sum(v) FROM f").toInt(), 7);
+    // And the next save goes through.
+    salvar(9);
     EXPECT_EQ(db::scalar(admin->database(), "SELECT v FROM f WHERE k = 1").toInt(), 9);
-}
-
-// Stops the server itself: run by hand on a server of its own, with the
-// shell commands that stop and start it in MURVA_TEST_PGSTOP and
-// MURVA_TEST_PGSTART.
-TEST_F(Failure, AServerStoppedMidSaveReadsAsUnavailableAndTheFirstSaveAfterTheRestartGoesThrough)
-{
-    const QByteArray parar = qgetenv("MURVA_TEST_PGSTOP");
-    const QByteArray iniciar = qgetenv("MURVA_TEST_PGSTART");
-    if (!test::onPostgres() || parar.isEmpty() || iniciar.isEmpty())
-        GTEST_SKIP() << "needs a server of its own to stop";
-    db::Connection &c = tdb->connection();
-    const auto salvar = [&](int v) {
-        db::Transaction t(c.database());
-        db::execute(c.database(), "UPDATE f SET v = :v WHERE k = 1", {{"v", v}});
-        db::execute(c.database(), "UPDATE f SET v = :v WHERE k = 2", {{"v", v}});
-        t.commit();
-    };
-    salvar(1);
-    const auto e = falha([&] {
-        db::Transaction t(c.database());
-        db::execute(c.database(), "UPDATE f SET v = 2 WHERE k = 1");
-        ASSERT_EQ(std::system(parar.constData()), 0);
-        db::execute(c.database(), "UPDATE f SET v = 2 WHERE k = 2");
-        t.commit();
-    });
-    ASSERT_TRUE(e);
-    EXPECT_EQ(e->message(), "Servidor de banco de dados indisponível; tente novamente.") << db::databaseMessage(*e).toStdString();
-    // While the server is down.
-    const auto parado = falha([&] { salvar(3); });
-    ASSERT_TRUE(parado);
-    EXPECT_EQ(parado->message(), "Servidor de banco de dados indisponível; tente novamente.") << db::databaseMessage(*parado).toStdString();
-    ASSERT_EQ(std::system(iniciar.constData()), 0);
-    salvar(4);
-    EXPECT_EQ(db::scalar(c.database(), "SELECT sum(v) FROM f").toInt(), 8);
 }
 
 TEST(FailureKinds, CodesAndTextsOfBothEngines)
@@ -384,6 +363,25 @@ TEST_F(Failure, AHeldDatabaseIsAnsweredOnceTheLockWaitHasPassedAndTheWindowSaysI
     EXPECT_EQ(db::scalar(tdb->db(), "SELECT v FROM f WHERE k = 1").toInt(), 2);
 }
 
+TEST_F(Failure, ASaveBegunUnderAStatementOfItsConnectionStillOpenFailsLoudly)
+{
+    if (test::onPostgres())
+        GTEST_SKIP() << "the server's driver reads a result whole: only SQLite keeps a statement open";
+    const auto salvar = [&] { db::save(tdb->db(), "Failure.underOpenStatement", [&] { db::execute(tdb->db(), "UPDATE f SET v = 5 WHERE k = 1"); }); };
+    {
+        db::Query aberta(tdb->db(), "SELECT k FROM f ORDER BY k");
+        aberta.exec();
+        ASSERT_TRUE(aberta.next());
+        EXPECT_THROW(salvar(), std::logic_error);
+        EXPECT_FALSE(db::Transaction::isOpenOn(tdb->connectionName()));
+        // Read to its end, the statement lets go of the database.
+        while (aberta.next()) {
+        }
+        salvar();
+    }
+    EXPECT_EQ(db::scalar(tdb->db(), "SELECT v FROM f WHERE k = 1").toInt(), 5);
+}
+
 TEST_F(Failure, ANestedSaveJoinsItsCallerAndTheOutermostRunsAgainWhole)
 {
     int fora = 0, dentro = 0, commits = 0;
@@ -464,10 +462,11 @@ TEST_F(Failure, EachKindReadsInPlainWordsAndItsDatabaseTextGoesToTheLogOnce)
          },
          test::onPostgres() ? db::ErrorKind::LockTimeout : db::ErrorKind::Busy,
          "Registro em uso por outro usuário; tente novamente."},
-        {"a connection that is closed", true,
+        {"a connection closed inside its transaction", true,
          [&] {
              fechada = sessao(QStringLiteral("fechada"));
              const QSqlDatabase h = fechada->database();
+             db::Transaction t(h);
              fechada->close();
              db::Query(h, "SELECT k FROM erro_pai").exec();
          },

@@ -1,4 +1,5 @@
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Context.h"
 #include "shell/Password.h"
@@ -108,6 +109,52 @@ TEST_F(PasswordChange, AHashThatCannotBeMadeStoresNothing)
     ASSERT_FALSE(dialogs.shown().isEmpty());
     EXPECT_EQ(dialogs.shown().last().kind, ui::Kind::Error);
     EXPECT_EQ(dialogs.last(), "Não foi possível cifrar a senha; nada foi gravado.");
+}
+
+TEST_F(PasswordChange, AHeldDatabaseIsAnsweredOnceTheLockWaitHasPassedWithTheWaitingWord)
+{
+    setStored(QVariant());
+    // Another desktop holds the database (SQLite) or the row (PostgreSQL).
+    db::ConnectionParams p = tdb.params();
+    db::Connection other(QStringLiteral("outro_") + tdb.connectionName());
+    other.setParams(p);
+    ASSERT_TRUE(other.open());
+    // This desktop waits a short lock wait.
+    p.lockWaitMs = 200;
+    db::Connection mine(QStringLiteral("meu_") + tdb.connectionName());
+    mine.setParams(p);
+    ASSERT_TRUE(mine.open());
+    QStringList told;
+    db::Transaction::setWaitNotice([&](bool waiting) { told << (waiting ? QStringLiteral("aguardando") : QStringLiteral("fim")); });
+    struct Restore {
+        ~Restore() { db::Transaction::setWaitNotice({}); }
+    } restore;
+
+    auto *holder = new db::Transaction(other.database());
+    db::execute(other.database(), "UPDATE qe701006 SET nmauxsan = 'ANA' WHERE cdauxsan = 7");
+    auto *form = new shell::TfrmTrocaSenha(nullptr, mine.database());
+    form->edtSenhaNova->setText("novo1");
+    form->edtConfirmaSenha->setText("novo1");
+    dialogs.answer(ui::Yes);
+    form->btnOK->click();
+    EXPECT_EQ(dialogs.texts(), QStringList({"Sua senha sera trocada definitivamente! \r Deseja continuar?",
+                                            "Registro em uso por outro usuário; tente novamente."}));
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    // On SQLite the window said it waited, for the one lock wait.
+    if (!test::onPostgres())
+        EXPECT_EQ(told, QStringList({"aguardando", "fim"}));
+    EXPECT_TRUE(stored().isNull());
+
+    // Once the other desktop lets go, the same form saves.
+    delete holder;
+    dialogs.clear();
+    told.clear();
+    dialogs.answer(ui::Yes);
+    form->btnOK->click();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_TRUE(shell::checkPassword("NOVO1", stored().toString()));
+    delete form;
 }
 
 TEST(UserPicker, ListsFiltersAndWritesTheChoiceIntoItsCaller)

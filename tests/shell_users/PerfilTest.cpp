@@ -180,13 +180,16 @@ TEST_F(Perfil, GrantingAndWithdrawingRightsByModule)
     f.chkExcluir->setChecked(false);
     f.btnIncluirFormulario->click();
     EXPECT_EQ(dialogs.texts(), QStringList{"Registro alterado con sucesso!"});
-    db::Query q(db(), "select Inserir, Alterar, Excluir, Consultar, Visualizar from UsuarioGrupoFrm "
-                      "where CodUsuarioGrupo = 30 and CodFormulario = 32");
-    q.exec();
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toString() + q.value(1).toString() + q.value(2).toString() + q.value(3).toString()
-                  + q.value(4).toString(),
-              "SIMSIMNAOSIMNAO");
+    {
+        // Read, then let go: the screen saves on this connection next.
+        db::Query q(db(), "select Inserir, Alterar, Excluir, Consultar, Visualizar from UsuarioGrupoFrm "
+                          "where CodUsuarioGrupo = 30 and CodFormulario = 32");
+        q.exec();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString() + q.value(1).toString() + q.value(2).toString() + q.value(3).toString()
+                      + q.value(4).toString(),
+                  "SIMSIMNAOSIMNAO");
+    }
     ASSERT_EQ(f.grdFormularios->rowCount(), 1);
 
     // The grid's row ticks the boxes as the right says.

@@ -1,5 +1,6 @@
 // The tests' main: a QApplication exists before any test runs (and at
 // discovery), offscreen unless a display is set, with no user folder touched.
+#include "platform/db/Transaction.h"
 #include "platform/report/Font.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DateField.h"
@@ -44,6 +45,8 @@ int main(int argc, char **argv)
     murva::report::useOnScreens();
     murva::ui::installEnterPressesButtons();
     murva::ui::installDatePickerTyping();
+    // A save begun under a statement still open is a fault the tests find.
+    murva::db::Transaction::setOpenStatementsThrow(true);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new EachTestKeepsItsScreens);
     return RUN_ALL_TESTS();

@@ -346,6 +346,52 @@ void BM_SeekIndexWholeSurvey(benchmark::State &state)
 }
 BENCHMARK(BM_SeekIndexWholeSurvey)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// What the search's grid pays for each cell it paints: the first page of a
+// district's search with its calculated columns, the form's columns (the
+// statement's, then the calculated ones read by name), and every role the
+// view asks of a cell as it paints (text, colour, font, background), for
+// every cell of the page. "ns_per_cell": the time over the cells asked.
+const char *const kCalculadas[] = {
+    "calresultfinal", "calimplaudo", "caldtresult_hist1", "calnome_ultimo_hist1", "caldtresult_hist2",
+    "calnome_ultimo_hist2", "caldtresult_hist3", "calnome_ultimo_hist3", "calnome_tipo_amostra1",
+    "calnome_tipo_metodo_exame1", "callote_exame1", "caldt_validade_lote1", "calnome_tipo_resultado1",
+    "calnome_tipo_amostra2", "calnome_tipo_metodo_exame2", "callote_exame2", "caldt_validade_lote2",
+    "calnome_tipo_resultado2"};
+
+void BM_GridCellsOfAPage(benchmark::State &state)
+{
+    const QSqlDatabase db = database();
+    const canine::Visao v = visao();
+    const canine::PesquisaMontada p = canine::montaPesquisa(db, filtro(0), 1);
+    db::PagedModel m;
+    setUp(m, db, p, v);
+    m.setSeekIndexFrom(0);
+    QList<db::PagedModel::Column> cols;
+    for (const QString &f : m.fieldNames())
+        cols << db::PagedModel::Column{f, f};
+    for (const char *c : kCalculadas) {
+        const QString key = QString::fromLatin1(c);
+        cols << db::PagedModel::Column{QString(), key, [key](const db::Row &r) { return r.value(key); }};
+    }
+    m.setColumns(cols);
+    m.setRoleProvider([v](const db::Row &row, int, int role) { return canine::papelLinha(row, role, v); });
+    m.refreshFirstPage();
+    const int rows = qMin(m.rowCount(), 100);
+    const int columns = m.columnCount();
+    static const int roles[] = {Qt::DisplayRole, Qt::ForegroundRole, Qt::FontRole, Qt::BackgroundRole};
+    QElapsedTimer t;
+    t.start();
+    for (auto _ : state)
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                for (int role : roles)
+                    benchmark::DoNotOptimize(m.data(m.index(r, c), role));
+    const double cells = double(rows) * columns * double(std::size(roles));
+    state.counters["ns_per_cell"] = double(t.nsecsElapsed()) / (cells * double(state.iterations()));
+    state.counters["cells"] = cells;
+}
+BENCHMARK(BM_GridCellsOfAPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+
 // The process's resident memory now, in MB.
 double residentMb()
 {

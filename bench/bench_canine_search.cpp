@@ -125,6 +125,13 @@ void setSearch(db::PagedModel &m, const QSqlDatabase &db, const canine::Pesquisa
     m.setDefaultOrder(canine::ordemPadrao());
 }
 
+// The FROM and WHERE of the search's keys, with only the joins its
+// conditions need.
+QString fonteDasChaves(const canine::PesquisaMontada &p)
+{
+    return p.chaves.mid(p.chaves.indexOf(QStringLiteral(" from ")));
+}
+
 void setUp(db::PagedModel &m, const QSqlDatabase &db, const canine::PesquisaMontada &p, const canine::Visao &v)
 {
     setUpForm(m, db, v);
@@ -136,33 +143,45 @@ void setUp(db::PagedModel &m, const QSqlDatabase &db, const canine::PesquisaMont
 // and the statement of the page's calculated columns (history, exams,
 // certificate printing), each prepared, run with its values and read
 // FORWARD-ONLY, every value of every row read.
+//
+// `order`: the grid's order ("numdistrito, numboletim, codamostra, numinca"
+// before any click). `reuse`: the two statements are prepared once and run
+// again, as an open form's grid and hook keep theirs from search to search;
+// otherwise each run prepares them anew, as a form just opened does.
 class FirstPageBare {
 public:
-    FirstPageBare(const QSqlDatabase &db, const canine::FiltrosPesquisa &f)
-        : m_db(db), m_pesquisa(canine::montaPesquisa(db, f, 1))
+    FirstPageBare(const QSqlDatabase &db, const canine::FiltrosPesquisa &f, bool reuse = false,
+                  const QString &order = QStringLiteral("numdistrito, numboletim, codamostra, numinca"))
+        : m_db(db), m_pesquisa(canine::montaPesquisa(db, f, 1)), m_reuse(reuse)
     {
-        m_page = m_pesquisa.select + QStringLiteral(" ORDER BY numdistrito, numboletim, codamostra, numinca LIMIT 100");
+        m_page = m_pesquisa.select + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT 100");
         db::Query q(db, m_page);
         q.bind(m_pesquisa.values).exec();
         m_calc = canine::consultaColunasCalculadas(db::Dialect::of(db), q.rows(), m_calcValues);
     }
 
-    int run() const { return read(m_page, m_pesquisa.values) + read(m_calc, m_calcValues); }
+    int run() const { return read(m_pageQuery, m_page, m_pesquisa.values) + read(m_calcQuery, m_calc, m_calcValues); }
 
 private:
-    int read(const QString &sql, const QVariantMap &values) const
+    int read(std::unique_ptr<db::Query> &kept, const QString &sql, const QVariantMap &values) const
     {
-        db::Query q(m_db);
-        q.raw().setForwardOnly(true);
-        q.prepare(sql);
-        q.bind(values).exec();
-        return bench::readEveryValue(q.raw());
+        if (!kept || !m_reuse) {
+            kept = std::make_unique<db::Query>(m_db);
+            kept->raw().setForwardOnly(true);
+            kept->prepare(sql);
+        }
+        kept->bind(values).exec();
+        const int n = bench::readEveryValue(kept->raw());
+        kept->raw().finish();
+        return n;
     }
 
     QSqlDatabase m_db;
     canine::PesquisaMontada m_pesquisa;
     QString m_page, m_calc;
     QVariantMap m_calcValues;
+    bool m_reuse = false;
+    mutable std::unique_ptr<db::Query> m_pageQuery, m_calcQuery;
 };
 
 double median(std::vector<double> v)
@@ -198,7 +217,7 @@ void BM_ClickToFirstPage(benchmark::State &state)
     const canine::Visao v = visao();
     const canine::FiltrosPesquisa f = filtro(int(state.range(0)));
     const bool formaNova = state.range(1) == 1;
-    const FirstPageBare bare(db, f);
+    const FirstPageBare bare(db, f, !formaNova);
     std::unique_ptr<db::PagedModel> form;
     std::vector<double> clicks, bares;
     for (auto _ : state) {
@@ -391,6 +410,131 @@ void BM_GridCellsOfAPage(benchmark::State &state)
     state.counters["cells"] = cells;
 }
 BENCHMARK(BM_GridCellsOfAPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+
+// A title click on the whole survey's grid (1M rows): the orders the click
+// gives, by owner, by collection day (descending) and by dog.
+const char *const kCliques[] = {"nompropri", "dtcoleta DESC", "nomecao"};
+const char *const kCliquesNomes[] = {"owner", "collection day, descending", "dog"};
+
+QString ordemClicada(int i)
+{
+    return QString::fromLatin1(kCliques[i]) + QStringLiteral(", numdistrito, numboletim, codamostra, numinca");
+}
+
+// From a title click to its first page: the search set again on the form's
+// grid in the clicked order, its first page read with its calculated columns
+// (the seek index follows off the window's thread, once the page is drawn).
+// Beside it, in the same iteration, the same page bare: the page statement in
+// that order and its calculated columns' statement, prepared once and run
+// again as the open form's are.
+void BM_TitleClickFirstPage(benchmark::State &state)
+{
+    const QSqlDatabase db = database();
+    const canine::Visao v = visao();
+    const canine::FiltrosPesquisa f = filtro(4);
+    const int clique = int(state.range(0));
+    const FirstPageBare bare(db, f, true, ordemClicada(clique));
+    db::PagedModel form;
+    setUpForm(form, db, v);
+    form.setSeekIndexFrom(0);
+    std::vector<double> clicks, bares;
+    for (auto _ : state) {
+        settle();
+        QElapsedTimer t;
+        t.start();
+        const canine::PesquisaMontada p = canine::montaPesquisa(db, f, 1);
+        setSearch(form, db, p);
+        form.setDefaultOrder({QString::fromLatin1(kCliques[clique])});
+        form.refreshFirstPage();
+        benchmark::DoNotOptimize(form.rowValues(0));
+        const double click = double(t.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(click / 1e3);
+        clicks.push_back(click);
+        QCoreApplication::processEvents();
+        settle();
+        t.restart();
+        benchmark::DoNotOptimize(bare.run());
+        bares.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    state.counters["click_ms"] = median(clicks);
+    state.counters["bare_ms"] = median(bares);
+    state.counters["ratio"] = median(bares) > 0 ? median(clicks) / median(bares) : 0;
+    state.SetLabel(std::string("title click: ") + kCliquesNomes[clique]);
+}
+BENCHMARK(BM_TitleClickFirstPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// A page in the middle of the whole survey after a title click, its seek
+// index in (a scroll bar dragged there): the page read with its calculated
+// columns, a different page each run (a page kept would cost nothing).
+// Beside it the first page's bare statements in the same order.
+void BM_TitleClickMiddlePage(benchmark::State &state)
+{
+    const QSqlDatabase db = database();
+    const canine::Visao v = visao();
+    const canine::FiltrosPesquisa f = filtro(4);
+    const int clique = int(state.range(0));
+    const FirstPageBare bare(db, f, true, ordemClicada(clique));
+    db::PagedModel m;
+    setUp(m, db, canine::montaPesquisa(db, f, 1), v);
+    m.setDefaultOrder({QString::fromLatin1(kCliques[clique])});
+    m.setSeekIndexFrom(0);
+    m.refresh();
+    m.buildSeekIndex();
+    const int rows = m.rowCount();
+    int page = 0;
+    std::vector<double> pages, bares;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(m.rowValues(rows / 2 + 37 + 1000 * page++));
+        pages.push_back(double(t.nsecsElapsed()) / 1e6);
+        state.SetIterationTime(pages.back() / 1e3);
+        t.restart();
+        benchmark::DoNotOptimize(bare.run());
+        bares.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    if (m.offsetReads() != 0)
+        state.SkipWithError("a page skipped rows");
+    state.counters["page_ms"] = median(pages);
+    state.counters["bare_ms"] = median(bares);
+    state.counters["rows"] = double(rows);
+    state.SetLabel(std::string("title click: ") + kCliquesNomes[clique]);
+}
+BENCHMARK(BM_TitleClickMiddlePage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The bare side of the seek index after a title click: the same keys in the
+// same order, read by one sorted statement over the search's rows with only
+// the joins its conditions need, forward-only, a row in every page's worth
+// of them kept.
+void BM_SeekIndexWholeSurveyBareSql(benchmark::State &state)
+{
+    const QSqlDatabase db = database();
+    const canine::PesquisaMontada p = canine::montaPesquisa(db, filtro(4), 1);
+    static const char *const columns[] = {"a.nompropri", "b.dtcoleta", "a.nomecao"};
+    const QString sql = QStringLiteral("SELECT ") + QString::fromLatin1(columns[state.range(0)])
+                        + QStringLiteral(" AS clicada, a.numdistrito, a.numboletim, a.codamostra, a.numinca ")
+                        + fonteDasChaves(p) + QStringLiteral(" ORDER BY ")
+                        + ordemClicada(int(state.range(0)))
+                              .replace(QString::fromLatin1(kCliques[state.range(0)]).section(' ', 0, 0),
+                                       QStringLiteral("clicada"));
+    int kept = 0;
+    for (auto _ : state) {
+        db::Query q(db);
+        q.raw().setForwardOnly(true);
+        q.prepare(sql);
+        q.bind(p.values).exec();
+        kept = 0;
+        for (int n = 1; q.next(); ++n)
+            if (n % 100 == 0) {
+                for (int c = 0; c < 5; ++c)
+                    benchmark::DoNotOptimize(q.value(c));
+                ++kept;
+            }
+    }
+    state.counters["pages"] = kept;
+    state.SetLabel(std::string("title click: ") + kCliquesNomes[state.range(0)]);
+}
+BENCHMARK(BM_SeekIndexWholeSurveyBareSql)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The process's resident memory now, in MB.
 double residentMb()

@@ -119,9 +119,9 @@ void setUpForm(db::PagedModel &m, const QSqlDatabase &db, const canine::Visao &v
 // A search set on the form's grid, as its button does.
 void setSearch(db::PagedModel &m, const QSqlDatabase &db, const canine::PesquisaMontada &p)
 {
-    m.setQuery(db, p.select, p.values, canine::chavesPesquisa());
+    m.setQuery(db, p.select, p.values, canine::chavesGrade());
     m.setCountQuery(p.contagem);
-    m.setSeekQuery(p.chaves, canine::chavesPesquisa());
+    m.setSeekQuery(p.fonteChaves, p.colunasChaves);
     m.setDefaultOrder(canine::ordemPadrao());
 }
 
@@ -129,7 +129,7 @@ void setSearch(db::PagedModel &m, const QSqlDatabase &db, const canine::Pesquisa
 // conditions need.
 QString fonteDasChaves(const canine::PesquisaMontada &p)
 {
-    return p.chaves.mid(p.chaves.indexOf(QStringLiteral(" from ")));
+    return p.fonteChaves;
 }
 
 void setUp(db::PagedModel &m, const QSqlDatabase &db, const canine::PesquisaMontada &p, const canine::Visao &v)
@@ -152,7 +152,9 @@ class FirstPageBare {
 public:
     FirstPageBare(const QSqlDatabase &db, const canine::FiltrosPesquisa &f, bool reuse = false,
                   const QString &order = QStringLiteral("numdistrito, numboletim, codamostra, numinca"))
-        : m_db(db), m_pesquisa(canine::montaPesquisa(db, f, 1)), m_reuse(reuse)
+        : m_db(db), m_pesquisa(canine::ordenada(canine::montaPesquisa(db, f, 1), order.section(QLatin1Char(' '), 0, 0)
+                                                                                     .section(QLatin1Char(','), 0, 0))),
+          m_reuse(reuse)
     {
         m_page = m_pesquisa.select + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT 100");
         db::Query q(db, m_page);
@@ -347,12 +349,13 @@ BENCHMARK(BM_PageOfWholeSurvey)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)
 void BM_SeekIndexWholeSurvey(benchmark::State &state)
 {
     const QSqlDatabase db = database();
-    const canine::PesquisaMontada p = canine::montaPesquisa(db, filtro(4), 1);
+    static const char *const clicked[] = {nullptr, nullptr, "nompropri", "dtcoleta DESC", "nomecao"};
+    const QString coluna = QString::fromLatin1(clicked[state.range(0)]).section(QLatin1Char(' '), 0, 0);
+    const canine::PesquisaMontada p = canine::ordenada(canine::montaPesquisa(db, filtro(4), 1), coluna);
     db::PagedModel m;
     setUp(m, db, p, visao());
     if (state.range(0) == 1)
         m.setSeekQuery({}, {});
-    static const char *const clicked[] = {nullptr, nullptr, "nompropri", "dtcoleta DESC", "nomecao"};
     if (clicked[state.range(0)])
         m.setDefaultOrder({QString::fromLatin1(clicked[state.range(0)])});
     m.setSeekIndexFrom(0);
@@ -390,7 +393,7 @@ void BM_GridCellsOfAPage(benchmark::State &state)
         cols << db::PagedModel::Column{f, f};
     for (const char *c : kCalculadas) {
         const QString key = QString::fromLatin1(c);
-        cols << db::PagedModel::Column{QString(), key, [key](const db::Row &r) { return r.value(key); }};
+        cols << db::PagedModel::Column{QString(), key, {}, key};
     }
     m.setColumns(cols);
     m.setRoleProvider([v](const db::Row &row, int, int role) { return canine::papelLinha(row, role, v); });
@@ -442,9 +445,11 @@ void BM_TitleClickFirstPage(benchmark::State &state)
         settle();
         QElapsedTimer t;
         t.start();
-        const canine::PesquisaMontada p = canine::montaPesquisa(db, f, 1);
+        const QString coluna = QString::fromLatin1(kCliques[clique]);
+        const canine::PesquisaMontada p =
+            canine::ordenada(canine::montaPesquisa(db, f, 1), coluna.section(QLatin1Char(' '), 0, 0));
         setSearch(form, db, p);
-        form.setDefaultOrder({QString::fromLatin1(kCliques[clique])});
+        form.setDefaultOrder({coluna});
         form.refreshFirstPage();
         benchmark::DoNotOptimize(form.rowValues(0));
         const double click = double(t.nsecsElapsed()) / 1e6;
@@ -475,8 +480,9 @@ void BM_TitleClickMiddlePage(benchmark::State &state)
     const int clique = int(state.range(0));
     const FirstPageBare bare(db, f, true, ordemClicada(clique));
     db::PagedModel m;
-    setUp(m, db, canine::montaPesquisa(db, f, 1), v);
-    m.setDefaultOrder({QString::fromLatin1(kCliques[clique])});
+    const QString coluna = QString::fromLatin1(kCliques[clique]);
+    setUp(m, db, canine::ordenada(canine::montaPesquisa(db, f, 1), coluna.section(QLatin1Char(' '), 0, 0)), v);
+    m.setDefaultOrder({coluna});
     m.setSeekIndexFrom(0);
     m.refresh();
     m.buildSeekIndex();
@@ -509,7 +515,9 @@ BENCHMARK(BM_TitleClickMiddlePage)->DenseRange(0, 2)->Unit(benchmark::kMilliseco
 void BM_SeekIndexWholeSurveyBareSql(benchmark::State &state)
 {
     const QSqlDatabase db = database();
-    const canine::PesquisaMontada p = canine::montaPesquisa(db, filtro(4), 1);
+    const canine::PesquisaMontada p = canine::ordenada(
+        canine::montaPesquisa(db, filtro(4), 1),
+        QString::fromLatin1(kCliques[state.range(0)]).section(QLatin1Char(' '), 0, 0));
     static const char *const columns[] = {"a.nompropri", "b.dtcoleta", "a.nomecao"};
     const QString sql = QStringLiteral("SELECT ") + QString::fromLatin1(columns[state.range(0)])
                         + QStringLiteral(" AS clicada, a.numdistrito, a.numboletim, a.codamostra, a.numinca ")

@@ -520,7 +520,8 @@ void BM_SeekIndexWholeSurveyBareSql(benchmark::State &state)
         QString::fromLatin1(kCliques[state.range(0)]).section(QLatin1Char(' '), 0, 0));
     static const char *const columns[] = {"a.nompropri", "b.dtcoleta", "a.nomecao"};
     const QString sql = QStringLiteral("SELECT ") + QString::fromLatin1(columns[state.range(0)])
-                        + QStringLiteral(" AS clicada, a.numdistrito, a.numboletim, a.codamostra, a.numinca ")
+                        + QStringLiteral(" AS clicada, a.numdistrito AS numdistrito, a.numboletim AS numboletim,"
+                                         " a.codamostra AS codamostra, a.numinca AS numinca ")
                         + fonteDasChaves(p) + QStringLiteral(" ORDER BY ")
                         + ordemClicada(int(state.range(0)))
                               .replace(QString::fromLatin1(kCliques[state.range(0)]).section(' ', 0, 0),

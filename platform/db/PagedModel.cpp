@@ -409,7 +409,8 @@ QString PagedModel::rowsFrom(const QList<OrderColumn> &columns, const QVariantLi
         return rows + compare(0);  // keys only: never null
     if (columns.size() == 1)
         return rows + seek(columns, values, reversed, binds);
-    const bool nullsAfter = Dialect::of(m_db).isPostgres() ? !down : down;
+    const bool postgres = Dialect::of(m_db).isPostgres();
+    const bool nullsAfter = postgres ? !down : down;
     QString near, far;
     if (values.value(0).isNull()) {
         near = first + QStringLiteral(" IS NULL AND ") + compare(1);
@@ -417,6 +418,12 @@ QString PagedModel::rowsFrom(const QList<OrderColumn> &columns, const QVariantLi
             far = first + QStringLiteral(" IS NOT NULL");
     } else {
         near = compare(0);
+        // PostgreSQL takes a row comparison to an index only when every
+        // column of it is of the indexed table; the clicked column's own
+        // bound reaches the index of its table (a bulletin's, under its
+        // samples) all the same.
+        if (postgres)
+            near += QStringLiteral(" AND ") + first + (down ? QStringLiteral(" <= :paged_s0") : QStringLiteral(" >= :paged_s0"));
         if (nullsAfter)
             far = first + QStringLiteral(" IS NULL");
     }

@@ -10,3 +10,10 @@ CREATE TRIGGER IF NOT EXISTS qe701042_busca_altera AFTER UPDATE OF nompropri, no
 UPDATE qe701042 SET nompropri_busca = murva_fold(nompropri), nomecao_busca = murva_fold(nomecao), desclograd_busca = murva_fold(desclograd)
   WHERE (nompropri IS NOT NULL AND nompropri_busca IS NULL) OR (nomecao IS NOT NULL AND nomecao_busca IS NULL)
      OR (desclograd IS NOT NULL AND desclograd_busca IS NULL);
+-- A table already measured gets its new indexes measured too: an index
+-- without figures beside measured ones looks far more selective than it is,
+-- and the planner would then sort a whole survey through it. A sample of
+-- each index is enough; an empty table stays unmeasured.
+PRAGMA analysis_limit = 1000;
+ANALYZE qe701041;
+ANALYZE qe701042;

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <unistd.h>
@@ -202,6 +203,37 @@ void settle()
     QThread::msleep(20);
 }
 
+// One click and its bare side each iteration: `click` sets the search on the
+// form's grid and reads its first page (the time the user waits); the bare
+// side runs after it, once the window is back to its events (the last
+// search's pages are freed there). "click_ms" and "bare_ms" are their
+// medians, "ratio" the click's over the bare's.
+// `before`, when given, runs ahead of each click, out of its time.
+void clickBesideBare(benchmark::State &state, const std::function<void()> &click, const FirstPageBare &bare,
+                     const std::function<void()> &before = {})
+{
+    std::vector<double> clicks, bares;
+    for (auto _ : state) {
+        if (before)
+            before();
+        settle();
+        QElapsedTimer t;
+        t.start();
+        click();
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1e3);
+        clicks.push_back(ms);
+        QCoreApplication::processEvents();
+        settle();
+        t.restart();
+        benchmark::DoNotOptimize(bare.run());
+        bares.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    state.counters["click_ms"] = median(clicks);
+    state.counters["bare_ms"] = median(bares);
+    state.counters["ratio"] = median(bares) > 0 ? median(clicks) / median(bares) : 0;
+}
+
 // The click on "Pesquisar": the statement built and set on the form's grid,
 // the first page read with its calculated columns. Second argument 0: a
 // search again on an open form, whose grid keeps its statements from search
@@ -221,34 +253,22 @@ void BM_ClickToFirstPage(benchmark::State &state)
     const bool formaNova = state.range(1) == 1;
     const FirstPageBare bare(db, f, !formaNova);
     std::unique_ptr<db::PagedModel> form;
-    std::vector<double> clicks, bares;
-    for (auto _ : state) {
-        if (formaNova || !form) {
-            form = std::make_unique<db::PagedModel>();
-            setUpForm(*form, db, v);
-            form->setSeekIndexFrom(0);
-        }
-        settle();
-        QElapsedTimer t;
-        t.start();
-        const canine::PesquisaMontada p = canine::montaPesquisa(db, f, 1);
-        setSearch(*form, db, p);
-        form->refreshFirstPage();
-        benchmark::DoNotOptimize(form->rowValues(0));
-        const double click = double(t.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(click / 1e3);
-        clicks.push_back(click);
-        // Back to the events, as the window is once the page is drawn: the
-        // last search's pages are freed there.
-        QCoreApplication::processEvents();
-        settle();
-        t.restart();
-        benchmark::DoNotOptimize(bare.run());
-        bares.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    state.counters["click_ms"] = median(clicks);
-    state.counters["bare_ms"] = median(bares);
-    state.counters["ratio"] = median(bares) > 0 ? median(clicks) / median(bares) : 0;
+    clickBesideBare(
+        state,
+        [&] {
+            const canine::PesquisaMontada p = canine::montaPesquisa(db, f, 1);
+            setSearch(*form, db, p);
+            form->refreshFirstPage();
+            benchmark::DoNotOptimize(form->rowValues(0));
+        },
+        bare,
+        [&] {
+            if (formaNova || !form) {
+                form = std::make_unique<db::PagedModel>();
+                setUpForm(*form, db, v);
+                form->setSeekIndexFrom(0);
+            }
+        });
     state.SetLabel(std::string(kFiltros[state.range(0)]) + (formaNova ? ", form just opened" : ""));
 }
 BENCHMARK(BM_ClickToFirstPage)
@@ -440,30 +460,18 @@ void BM_TitleClickFirstPage(benchmark::State &state)
     db::PagedModel form;
     setUpForm(form, db, v);
     form.setSeekIndexFrom(0);
-    std::vector<double> clicks, bares;
-    for (auto _ : state) {
-        settle();
-        QElapsedTimer t;
-        t.start();
-        const QString coluna = QString::fromLatin1(kCliques[clique]);
-        const canine::PesquisaMontada p =
-            canine::ordenada(canine::montaPesquisa(db, f, 1), coluna.section(QLatin1Char(' '), 0, 0));
-        setSearch(form, db, p);
-        form.setDefaultOrder({coluna});
-        form.refreshFirstPage();
-        benchmark::DoNotOptimize(form.rowValues(0));
-        const double click = double(t.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(click / 1e3);
-        clicks.push_back(click);
-        QCoreApplication::processEvents();
-        settle();
-        t.restart();
-        benchmark::DoNotOptimize(bare.run());
-        bares.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    state.counters["click_ms"] = median(clicks);
-    state.counters["bare_ms"] = median(bares);
-    state.counters["ratio"] = median(bares) > 0 ? median(clicks) / median(bares) : 0;
+    const QString coluna = QString::fromLatin1(kCliques[clique]);
+    clickBesideBare(
+        state,
+        [&] {
+            const canine::PesquisaMontada p =
+                canine::ordenada(canine::montaPesquisa(db, f, 1), coluna.section(QLatin1Char(' '), 0, 0));
+            setSearch(form, db, p);
+            form.setDefaultOrder({coluna});
+            form.refreshFirstPage();
+            benchmark::DoNotOptimize(form.rowValues(0));
+        },
+        bare);
     state.SetLabel(std::string("title click: ") + kCliquesNomes[clique]);
 }
 BENCHMARK(BM_TitleClickFirstPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);

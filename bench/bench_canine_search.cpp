@@ -439,9 +439,15 @@ BENCHMARK(BM_GridCellsOfAPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Mi
 const char *const kCliques[] = {"nompropri", "dtcoleta DESC", "nomecao"};
 const char *const kCliquesNomes[] = {"owner", "collection day, descending", "dog"};
 
+// The grid's whole order after that click: the keys follow the way of the
+// clicked column.
 QString ordemClicada(int i)
 {
-    return QString::fromLatin1(kCliques[i]) + QStringLiteral(", numdistrito, numboletim, codamostra, numinca");
+    const QString clique = QString::fromLatin1(kCliques[i]);
+    QStringList ordem{clique};
+    for (const QString &k : canine::chavesGrade())
+        ordem << k + (clique.endsWith(QLatin1String(" DESC")) ? QStringLiteral(" DESC") : QString());
+    return ordem.join(QStringLiteral(", "));
 }
 
 // From a title click to its first page: the search set again on the form's
@@ -530,7 +536,10 @@ void BM_SeekIndexWholeSurveyBareSql(benchmark::State &state)
     const QString sql = QStringLiteral("SELECT ") + QString::fromLatin1(columns[state.range(0)])
                         + QStringLiteral(" AS clicada, a.numdistrito AS numdistrito, a.numboletim AS numboletim,"
                                          " a.codamostra AS codamostra, a.numinca AS numinca ")
-                        + fonteDasChaves(p) + QStringLiteral(" ORDER BY ")
+                        + fonteDasChaves(p)
+                        // The embedded database sorts them (an expression no
+                        // index serves); the server sorts what it reads.
+                        + (db::Dialect::of(db).isPostgres() ? QStringLiteral(" ORDER BY ") : QStringLiteral(" ORDER BY +"))
                         + ordemClicada(int(state.range(0)))
                               .replace(QString::fromLatin1(kCliques[state.range(0)]).section(' ', 0, 0),
                                        QStringLiteral("clicada"));

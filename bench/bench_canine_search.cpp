@@ -536,11 +536,7 @@ void BM_SeekIndexWholeSurveyBareSql(benchmark::State &state)
     const QString sql = QStringLiteral("SELECT ") + QString::fromLatin1(columns[state.range(0)])
                         + QStringLiteral(" AS clicada, a.numdistrito AS numdistrito, a.numboletim AS numboletim,"
                                          " a.codamostra AS codamostra, a.numinca AS numinca ")
-                        + fonteDasChaves(p)
-                        // The embedded database sorts them (an expression no
-                        // index serves); the server sorts what it reads.
-                        + (db::Dialect::of(db).isPostgres() ? QStringLiteral(" ORDER BY ") : QStringLiteral(" ORDER BY +"))
-                        + ordemClicada(int(state.range(0)))
+                        + fonteDasChaves(p) + QStringLiteral(" ORDER BY ") + ordemClicada(int(state.range(0)))
                               .replace(QString::fromLatin1(kCliques[state.range(0)]).section(' ', 0, 0),
                                        QStringLiteral("clicada"));
     int kept = 0;

@@ -602,15 +602,12 @@ QString PagedModel::seekIndexStatement(bool &stepped) const
     stepped = marks.isEmpty();
     if (!stepped)
         return marks;
-    // Every row passes here. Ordered by a clicked column, the engine would
-    // walk that column's index and reach each row's other tables in no order
-    // at all (a random read per row); read in the rows' own order and sorted
-    // (the column as an expression no index serves), each table is read in
-    // turn and the sort costs the same whatever the column.
-    QString order = orderClause(columns, false);
-    if (!columns.isEmpty() && !m_keys.contains(columns.first().name, Qt::CaseInsensitive))
-        order.replace(QStringLiteral(" ORDER BY "), QStringLiteral(" ORDER BY +"));
-    return QStringLiteral("SELECT ") + list + QStringLiteral(" FROM (") + select + QStringLiteral(") paged_keys") + order;
+    // Every row passes here, in the order of the index led by the order's
+    // first column, read from the index alone (on a year of a million
+    // samples that walk beats reading the rows in their own order and
+    // sorting them, whatever the column).
+    return QStringLiteral("SELECT ") + list + QStringLiteral(" FROM (") + select + QStringLiteral(") paged_keys")
+           + orderClause(columns, false);
 }
 
 namespace {

@@ -392,7 +392,9 @@ BENCHMARK(BM_SeekIndexWholeSurvey)->DenseRange(0, 4)->Unit(benchmark::kMilliseco
 // district's search with its calculated columns, the form's columns (the
 // statement's, then the calculated ones read by name), and every role the
 // view asks of a cell as it paints (text, colour, font, background), for
-// every cell of the page. "ns_per_cell": the time over the cells asked.
+// every cell of the page (argument 0), or its text alone (1: what the grid
+// itself looks up, without the screen's colours). "ns_per_cell": the time
+// over the cells asked.
 const char *const kCalculadas[] = {
     "calresultfinal", "calimplaudo", "caldtresult_hist1", "calnome_ultimo_hist1", "caldtresult_hist2",
     "calnome_ultimo_hist2", "caldtresult_hist3", "calnome_ultimo_hist3", "calnome_tipo_amostra1",
@@ -420,7 +422,8 @@ void BM_GridCellsOfAPage(benchmark::State &state)
     m.refreshFirstPage();
     const int rows = qMin(m.rowCount(), 100);
     const int columns = m.columnCount();
-    static const int roles[] = {Qt::DisplayRole, Qt::ForegroundRole, Qt::FontRole, Qt::BackgroundRole};
+    static const QList<int> every = {Qt::DisplayRole, Qt::ForegroundRole, Qt::FontRole, Qt::BackgroundRole};
+    const QList<int> roles = state.range(0) == 0 ? every : QList<int>{Qt::DisplayRole};
     QElapsedTimer t;
     t.start();
     for (auto _ : state)
@@ -428,11 +431,11 @@ void BM_GridCellsOfAPage(benchmark::State &state)
             for (int c = 0; c < columns; ++c)
                 for (int role : roles)
                     benchmark::DoNotOptimize(m.data(m.index(r, c), role));
-    const double cells = double(rows) * columns * double(std::size(roles));
+    const double cells = double(rows) * columns * double(roles.size());
     state.counters["ns_per_cell"] = double(t.nsecsElapsed()) / (cells * double(state.iterations()));
     state.counters["cells"] = cells;
 }
-BENCHMARK(BM_GridCellsOfAPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+BENCHMARK(BM_GridCellsOfAPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 
 // A title click on the whole survey's grid (1M rows): the orders the click
 // gives, by owner, by collection day (descending) and by dog.

@@ -13,40 +13,38 @@ int Row::Names::add(const QString &name)
     return i;
 }
 
-Row::NamesRef Row::Names::grownBy(const QString &name) const
+const Row::Extra *Row::extra(const QString &name) const
 {
-    QMutexLocker lock(&m_lock);
-    NamesRef &grown = m_grown[name];
-    if (!grown) {
-        grown = new Names(*this);
-        grown->add(name);
-    }
-    return grown;
+    for (const Extra &e : m_extras)
+        if (e.name == name)
+            return &e;
+    return nullptr;
 }
 
 QVariant *Row::find(const QString &name)
 {
     const int i = indexOf(name);
-    return i >= 0 && i < m_values.size() && m_values.at(i).isValid() ? &m_values[i] : nullptr;
+    if (i >= 0)
+        return i < m_values.size() && m_values.at(i).isValid() ? &m_values[i] : nullptr;
+    for (Extra &e : m_extras)
+        if (e.name == name)
+            return e.value.isValid() ? &e.value : nullptr;
+    return nullptr;
 }
 
 void Row::insert(const QString &name, const QVariant &value)
 {
-    int i = indexOf(name);
+    const int i = indexOf(name);
     if (i < 0) {
+        for (Extra &e : m_extras)
+            if (e.name == name) {
+                e.value = value;
+                return;
+            }
         // Nothing to hold: the row stays as it is.
-        if (!value.isValid())
-            return;
-        if (!m_names)
-            m_names = new Names;
-        // Names only this row holds grow in place; shared ones are left as
-        // they are for the rows that share them.
-        if (m_names->ref.loadRelaxed() == 1 && m_names->m_grown.isEmpty())
-            i = m_names->add(name);
-        else {
-            m_names = m_names->grownBy(name);
-            i = int(m_names->m_names.size()) - 1;
-        }
+        if (value.isValid())
+            m_extras.append({name, value});
+        return;
     }
     if (i >= m_values.size()) {
         if (!value.isValid())
@@ -61,18 +59,24 @@ void Row::remove(const QString &name)
     const int i = indexOf(name);
     if (i >= 0 && i < m_values.size())
         m_values[i] = QVariant();
+    for (Extra &e : m_extras)
+        if (e.name == name)
+            e.value = QVariant();
 }
 
 QVariantMap Row::toMap() const
 {
     QVariantMap out;
-    if (!m_names)
-        return out;
-    const QStringList &names = m_names->m_names;
-    for (int i = 0; i < m_values.size(); ++i)
-        // A name given twice keeps its last column, as the index does.
-        if (m_values.at(i).isValid() && m_names->indexOf(names.at(i)) == i)
-            out.insert(names.at(i), m_values.at(i));
+    if (m_names) {
+        const QStringList &names = m_names->m_names;
+        for (int i = 0; i < m_values.size(); ++i)
+            // A name given twice keeps its last column, as the index does.
+            if (m_values.at(i).isValid() && m_names->indexOf(names.at(i)) == i)
+                out.insert(names.at(i), m_values.at(i));
+    }
+    for (const Extra &e : m_extras)
+        if (e.value.isValid())
+            out.insert(e.name, e.value);
     return out;
 }
 
@@ -122,35 +126,43 @@ void Row::shareNames(QList<Row> &rows)
     const Names *first = rows.first().m_names.data();
     bool same = true;
     for (const Row &r : std::as_const(rows))
-        same = same && r.m_names.data() == first;
+        same = same && r.m_names.data() == first && r.m_extras.isEmpty();
     if (same)
         return;
-    // Every name, in the order first met; for each set of names met, where
-    // its places go.
+    // The names read, then every name a row added, in the order first met.
     NamesRef all(new Names);
-    QHash<const Names *, QList<int>> moves;
-    for (const Row &r : std::as_const(rows)) {
-        if (!r.m_names || moves.contains(r.m_names.data()))
-            continue;
-        QList<int> to;
-        for (const QString &n : r.m_names->m_names) {
-            const int at = all->indexOf(n);
-            to << (at >= 0 ? at : all->add(n));
-        }
-        moves.insert(r.m_names.data(), to);
+    if (first) {
+        all->m_names = first->m_names;
+        all->m_index = first->m_index;
     }
+    for (const Row &r : std::as_const(rows))
+        if (r.m_names && r.m_names.data() != first)
+            for (const QString &n : r.m_names->m_names)
+                if (all->indexOf(n) < 0)
+                    all->add(n);
+    for (const Row &r : std::as_const(rows))
+        for (const Extra &e : r.m_extras)
+            if (all->indexOf(e.name) < 0)
+                all->add(e.name);
     const int width = int(all->m_names.size());
     for (Row &r : rows) {
-        QVariantList values(width);
-        if (r.m_names) {
-            const QList<int> &to = moves[r.m_names.data()];
-            // A name given twice: its last column, as before.
-            for (int i = 0; i < r.m_values.size(); ++i)
-                if (r.m_names->indexOf(r.m_names->m_names.at(i)) == i)
-                    values[to.at(i)] = r.m_values.at(i);
+        if (r.m_names.data() != first) {
+            // Rows of another statement among them: placed name by name.
+            QVariantList values(width);
+            if (r.m_names)
+                for (int i = 0; i < r.m_values.size(); ++i) {
+                    const QString &n = r.m_names->m_names.at(i);
+                    if (r.m_names->indexOf(n) == i)
+                        values[all->indexOf(n)] = r.m_values.at(i);
+                }
+            r.m_values = std::move(values);
+        } else if (!r.m_extras.isEmpty()) {
+            r.m_values.resize(width);
         }
+        for (Extra &e : r.m_extras)
+            r.m_values[all->indexOf(e.name)] = std::move(e.value);
+        r.m_extras.clear();
         r.m_names = all;
-        r.m_values = std::move(values);
     }
 }
 

@@ -6,7 +6,6 @@
 #include <QExplicitlySharedDataPointer>
 #include <QHash>
 #include <QList>
-#include <QMutex>
 #include <QSharedData>
 #include <QStringList>
 #include <QVariantMap>
@@ -17,15 +16,13 @@ namespace murva::db {
 
 class Row {
 public:
-    // The column names of rows read together. Shared names never change: a
-    // row that adds a name moves to names of its own (which the rows of its
-    // page that add the same names in the same order share in turn), so a
-    // row copied out of a page, or read on another thread, never sees the
-    // names of another row change under it.
+    // The column names of rows read together, shared by them and never
+    // changed once shared: a name a row adds is that row's own until
+    // shareNames() places the rows of a page by one set again, so a row
+    // copied out of a page, or read on another thread, never sees the names
+    // of another row change under it.
     class Names : public QSharedData {
     public:
-        Names() = default;
-        Names(const Names &other) : QSharedData(other), m_names(other.m_names), m_index(other.m_index) {}
         // The place of a lower-case name, -1 when absent (a name given twice:
         // its last column).
         int indexOf(const QString &name) const { return m_index.value(name, -1); }
@@ -34,13 +31,9 @@ public:
     private:
         friend class Row;
         int add(const QString &name);
-        // These names and `name` after them, made once however many rows ask.
-        QExplicitlySharedDataPointer<Names> grownBy(const QString &name) const;
 
         QStringList m_names;
         QHash<QString, int> m_index;
-        mutable QMutex m_lock;
-        mutable QHash<QString, QExplicitlySharedDataPointer<Names>> m_grown;
     };
     using NamesRef = QExplicitlySharedDataPointer<Names>;
 
@@ -48,15 +41,23 @@ public:
 
     // The value of a column by its lower-case name; an invalid value for a
     // name the row does not hold.
-    QVariant value(const QString &name) const { return at(indexOf(name)); }
-    // The value at a place of the row's names (names().indexOf()); invalid
+    QVariant value(const QString &name) const
+    {
+        const int i = indexOf(name);
+        if (i >= 0)
+            return at(i);
+        const Extra *e = extra(name);
+        return e ? e->value : QVariant();
+    }
+    // The value at a place of the shared names (names()->indexOf()); invalid
     // for -1 or a place the row never set.
     QVariant at(int place) const { return place >= 0 && place < m_values.size() ? m_values.at(place) : QVariant(); }
-    // The names the row's values are placed by; null for an empty row.
+    // The names the row's values are placed by (not the names it added
+    // since); null for an empty row.
     const NamesRef &names() const { return m_names; }
     // The value held under `name`, to change it in place; null when none.
     QVariant *find(const QString &name);
-    // Sets a column, adding its name when new; the other rows' names stay.
+    // Sets a column, adding its name, for this row alone, when new.
     void insert(const QString &name, const QVariant &value);
     void remove(const QString &name);
 
@@ -74,10 +75,16 @@ public:
     static void shareNames(QList<Row> &rows);
 
 private:
+    struct Extra {
+        QString name;
+        QVariant value;
+    };
     int indexOf(const QString &name) const { return m_names ? m_names->indexOf(name) : -1; }
+    const Extra *extra(const QString &name) const;
 
     NamesRef m_names;
     QVariantList m_values;
+    QList<Extra> m_extras;  // names this row added, in the order added
 };
 
 } // namespace murva::db

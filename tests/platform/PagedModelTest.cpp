@@ -691,16 +691,18 @@ TEST(Rows, ANameAddedToOneRowLeavesTheNamesItsPageSharesAsTheyWere)
     rows[1].insert("extra", "segunda");
     rows[2].insert("outro", 3);
     rows[2].insert("extra", "terceira");
+    rows[2].insert("nada", QVariant());
+    for (const db::Row *r : {&rows.at(0), &rows.at(1), &rows.at(2), static_cast<const db::Row *>(&kept)})
+        EXPECT_EQ(r->names(), read);
     EXPECT_EQ(read->names(), QStringList({"k", "nome"}));
-    EXPECT_EQ(rows.at(0).names(), read);
-    // Rows that add the same name share the grown names.
-    EXPECT_EQ(rows.at(1).names(), kept.names());
-    EXPECT_EQ(kept.names()->names(), QStringList({"k", "nome", "extra"}));
+    EXPECT_EQ(kept.value("extra").toString(), "cópia");
+    EXPECT_FALSE(rows.at(0).value("extra").isValid());
 
     // One set of names for the page again, every value where it was.
     db::Row::shareNames(rows);
     for (const db::Row &r : rows)
         EXPECT_EQ(r.names(), rows.at(0).names());
+    EXPECT_EQ(rows.at(0).names()->names(), QStringList({"k", "nome", "extra", "outro"}));
     struct Case {
         int row;
         const char *name;
@@ -708,13 +710,15 @@ TEST(Rows, ANameAddedToOneRowLeavesTheNamesItsPageSharesAsTheyWere)
     };
     const Case cases[] = {
         {0, "k", 1}, {0, "extra", QVariant()}, {1, "extra", "segunda"}, {1, "outro", QVariant()},
-        {2, "outro", 3}, {2, "extra", "terceira"}, {2, "nome", "C"},
+        {2, "outro", 3}, {2, "extra", "terceira"}, {2, "nome", "C"}, {2, "nada", QVariant()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.row) + " " + c.name);
         EXPECT_EQ(rows.at(c.row).value(c.name), c.want);
         EXPECT_EQ(rows.at(c.row).toMap().value(c.name), c.want);
+        EXPECT_EQ(rows.at(c.row).at(rows.at(c.row).names()->indexOf(c.name)), c.want);
     }
     EXPECT_EQ(kept.value("extra").toString(), "cópia");
-    EXPECT_EQ(kept.names()->names(), QStringList({"k", "nome", "extra"}));
+    EXPECT_EQ(kept.names(), read);
+    EXPECT_EQ(read->names(), QStringList({"k", "nome"}));
 }

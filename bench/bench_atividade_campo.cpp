@@ -30,7 +30,8 @@ struct Dados {
     Dados()
     {
         const bench::Volume v = bench::Volume::fromEnvironment();
-        bench::fillYear(dbs.main(), dbs.padrao(), v);
+        if (!dbs.hasYear())  // a year kept between runs (MURVA_BENCH_REUSE) is there already
+            bench::fillYear(dbs.main(), dbs.padrao(), v);
         // A bulletin in the middle of the district's year, with a team
         // balance for its supervisor.
         boletim = v.canineBulletins / 9 / 2;

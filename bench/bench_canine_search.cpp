@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <unistd.h>
@@ -119,10 +120,17 @@ void setUpForm(db::PagedModel &m, const QSqlDatabase &db, const canine::Visao &v
 // A search set on the form's grid, as its button does.
 void setSearch(db::PagedModel &m, const QSqlDatabase &db, const canine::PesquisaMontada &p)
 {
-    m.setQuery(db, p.select, p.values, canine::chavesPesquisa());
+    m.setQuery(db, p.select, p.values, canine::chavesGrade());
     m.setCountQuery(p.contagem);
-    m.setSeekQuery(p.chaves, canine::chavesPesquisa());
+    m.setSeekQuery(p.fonteChaves, p.colunasChaves);
     m.setDefaultOrder(canine::ordemPadrao());
+}
+
+// The FROM and WHERE of the search's keys, with only the joins its
+// conditions need.
+QString fonteDasChaves(const canine::PesquisaMontada &p)
+{
+    return p.fonteChaves;
 }
 
 void setUp(db::PagedModel &m, const QSqlDatabase &db, const canine::PesquisaMontada &p, const canine::Visao &v)
@@ -136,33 +144,47 @@ void setUp(db::PagedModel &m, const QSqlDatabase &db, const canine::PesquisaMont
 // and the statement of the page's calculated columns (history, exams,
 // certificate printing), each prepared, run with its values and read
 // FORWARD-ONLY, every value of every row read.
+//
+// `order`: the grid's order ("numdistrito, numboletim, codamostra, numinca"
+// before any click). `reuse`: the two statements are prepared once and run
+// again, as an open form's grid and hook keep theirs from search to search;
+// otherwise each run prepares them anew, as a form just opened does.
 class FirstPageBare {
 public:
-    FirstPageBare(const QSqlDatabase &db, const canine::FiltrosPesquisa &f)
-        : m_db(db), m_pesquisa(canine::montaPesquisa(db, f, 1))
+    FirstPageBare(const QSqlDatabase &db, const canine::FiltrosPesquisa &f, bool reuse = false,
+                  const QString &order = QStringLiteral("numdistrito, numboletim, codamostra, numinca"))
+        : m_db(db), m_pesquisa(canine::ordenada(canine::montaPesquisa(db, f, 1), order.section(QLatin1Char(' '), 0, 0)
+                                                                                     .section(QLatin1Char(','), 0, 0))),
+          m_reuse(reuse)
     {
-        m_page = m_pesquisa.select + QStringLiteral(" ORDER BY numdistrito, numboletim, codamostra, numinca LIMIT 100");
+        m_page = m_pesquisa.select + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT 100");
         db::Query q(db, m_page);
         q.bind(m_pesquisa.values).exec();
         m_calc = canine::consultaColunasCalculadas(db::Dialect::of(db), q.rows(), m_calcValues);
     }
 
-    int run() const { return read(m_page, m_pesquisa.values) + read(m_calc, m_calcValues); }
+    int run() const { return read(m_pageQuery, m_page, m_pesquisa.values) + read(m_calcQuery, m_calc, m_calcValues); }
 
 private:
-    int read(const QString &sql, const QVariantMap &values) const
+    int read(std::unique_ptr<db::Query> &kept, const QString &sql, const QVariantMap &values) const
     {
-        db::Query q(m_db);
-        q.raw().setForwardOnly(true);
-        q.prepare(sql);
-        q.bind(values).exec();
-        return bench::readEveryValue(q.raw());
+        if (!kept || !m_reuse) {
+            kept = std::make_unique<db::Query>(m_db);
+            kept->raw().setForwardOnly(true);
+            kept->prepare(sql);
+        }
+        kept->bind(values).exec();
+        const int n = bench::readEveryValue(kept->raw());
+        kept->raw().finish();
+        return n;
     }
 
     QSqlDatabase m_db;
     canine::PesquisaMontada m_pesquisa;
     QString m_page, m_calc;
     QVariantMap m_calcValues;
+    bool m_reuse = false;
+    mutable std::unique_ptr<db::Query> m_pageQuery, m_calcQuery;
 };
 
 double median(std::vector<double> v)
@@ -179,6 +201,37 @@ double median(std::vector<double> v)
 void settle()
 {
     QThread::msleep(20);
+}
+
+// One click and its bare side each iteration: `click` sets the search on the
+// form's grid and reads its first page (the time the user waits); the bare
+// side runs after it, once the window is back to its events (the last
+// search's pages are freed there). "click_ms" and "bare_ms" are their
+// medians, "ratio" the click's over the bare's.
+// `before`, when given, runs ahead of each click, out of its time.
+void clickBesideBare(benchmark::State &state, const std::function<void()> &click, const FirstPageBare &bare,
+                     const std::function<void()> &before = {})
+{
+    std::vector<double> clicks, bares;
+    for (auto _ : state) {
+        if (before)
+            before();
+        settle();
+        QElapsedTimer t;
+        t.start();
+        click();
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1e3);
+        clicks.push_back(ms);
+        QCoreApplication::processEvents();
+        settle();
+        t.restart();
+        benchmark::DoNotOptimize(bare.run());
+        bares.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    state.counters["click_ms"] = median(clicks);
+    state.counters["bare_ms"] = median(bares);
+    state.counters["ratio"] = median(bares) > 0 ? median(clicks) / median(bares) : 0;
 }
 
 // The click on "Pesquisar": the statement built and set on the form's grid,
@@ -198,36 +251,24 @@ void BM_ClickToFirstPage(benchmark::State &state)
     const canine::Visao v = visao();
     const canine::FiltrosPesquisa f = filtro(int(state.range(0)));
     const bool formaNova = state.range(1) == 1;
-    const FirstPageBare bare(db, f);
+    const FirstPageBare bare(db, f, !formaNova);
     std::unique_ptr<db::PagedModel> form;
-    std::vector<double> clicks, bares;
-    for (auto _ : state) {
-        if (formaNova || !form) {
-            form = std::make_unique<db::PagedModel>();
-            setUpForm(*form, db, v);
-            form->setSeekIndexFrom(0);
-        }
-        settle();
-        QElapsedTimer t;
-        t.start();
-        const canine::PesquisaMontada p = canine::montaPesquisa(db, f, 1);
-        setSearch(*form, db, p);
-        form->refreshFirstPage();
-        benchmark::DoNotOptimize(form->rowValues(0));
-        const double click = double(t.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(click / 1e3);
-        clicks.push_back(click);
-        // Back to the events, as the window is once the page is drawn: the
-        // last search's pages are freed there.
-        QCoreApplication::processEvents();
-        settle();
-        t.restart();
-        benchmark::DoNotOptimize(bare.run());
-        bares.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    state.counters["click_ms"] = median(clicks);
-    state.counters["bare_ms"] = median(bares);
-    state.counters["ratio"] = median(bares) > 0 ? median(clicks) / median(bares) : 0;
+    clickBesideBare(
+        state,
+        [&] {
+            const canine::PesquisaMontada p = canine::montaPesquisa(db, f, 1);
+            setSearch(*form, db, p);
+            form->refreshFirstPage();
+            benchmark::DoNotOptimize(form->rowValues(0));
+        },
+        bare,
+        [&] {
+            if (formaNova || !form) {
+                form = std::make_unique<db::PagedModel>();
+                setUpForm(*form, db, v);
+                form->setSeekIndexFrom(0);
+            }
+        });
     state.SetLabel(std::string(kFiltros[state.range(0)]) + (formaNova ? ", form just opened" : ""));
 }
 BENCHMARK(BM_ClickToFirstPage)
@@ -328,12 +369,13 @@ BENCHMARK(BM_PageOfWholeSurvey)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)
 void BM_SeekIndexWholeSurvey(benchmark::State &state)
 {
     const QSqlDatabase db = database();
-    const canine::PesquisaMontada p = canine::montaPesquisa(db, filtro(4), 1);
+    static const char *const clicked[] = {nullptr, nullptr, "nompropri", "dtcoleta DESC", "nomecao"};
+    const QString coluna = QString::fromLatin1(clicked[state.range(0)]).section(QLatin1Char(' '), 0, 0);
+    const canine::PesquisaMontada p = canine::ordenada(canine::montaPesquisa(db, filtro(4), 1), coluna);
     db::PagedModel m;
     setUp(m, db, p, visao());
     if (state.range(0) == 1)
         m.setSeekQuery({}, {});
-    static const char *const clicked[] = {nullptr, nullptr, "nompropri", "dtcoleta DESC", "nomecao"};
     if (clicked[state.range(0)])
         m.setDefaultOrder({QString::fromLatin1(clicked[state.range(0)])});
     m.setSeekIndexFrom(0);
@@ -345,6 +387,179 @@ void BM_SeekIndexWholeSurvey(benchmark::State &state)
     state.SetLabel(labels[state.range(0)]);
 }
 BENCHMARK(BM_SeekIndexWholeSurvey)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// What the search's grid pays for each cell it paints: the first page of a
+// district's search with its calculated columns, the form's columns (the
+// statement's, then the calculated ones read by name), and every role the
+// view asks of a cell as it paints (text, colour, font, background), for
+// every cell of the page (argument 0), or its text alone (1: what the grid
+// itself looks up, without the screen's colours). "ns_per_cell": the time
+// over the cells asked.
+const char *const kCalculadas[] = {
+    "calresultfinal", "calimplaudo", "caldtresult_hist1", "calnome_ultimo_hist1", "caldtresult_hist2",
+    "calnome_ultimo_hist2", "caldtresult_hist3", "calnome_ultimo_hist3", "calnome_tipo_amostra1",
+    "calnome_tipo_metodo_exame1", "callote_exame1", "caldt_validade_lote1", "calnome_tipo_resultado1",
+    "calnome_tipo_amostra2", "calnome_tipo_metodo_exame2", "callote_exame2", "caldt_validade_lote2",
+    "calnome_tipo_resultado2"};
+
+void BM_GridCellsOfAPage(benchmark::State &state)
+{
+    const QSqlDatabase db = database();
+    const canine::Visao v = visao();
+    const canine::PesquisaMontada p = canine::montaPesquisa(db, filtro(0), 1);
+    db::PagedModel m;
+    setUp(m, db, p, v);
+    m.setSeekIndexFrom(0);
+    QList<db::PagedModel::Column> cols;
+    for (const QString &f : m.fieldNames())
+        cols << db::PagedModel::Column{f, f};
+    for (const char *c : kCalculadas) {
+        const QString key = QString::fromLatin1(c);
+        cols << db::PagedModel::Column{QString(), key, {}, key};
+    }
+    m.setColumns(cols);
+    m.setRoleProvider([v](const db::Row &row, int, int role) { return canine::papelLinha(row, role, v); });
+    m.refreshFirstPage();
+    const int rows = qMin(m.rowCount(), 100);
+    const int columns = m.columnCount();
+    static const QList<int> every = {Qt::DisplayRole, Qt::ForegroundRole, Qt::FontRole, Qt::BackgroundRole};
+    const QList<int> roles = state.range(0) == 0 ? every : QList<int>{Qt::DisplayRole};
+    QElapsedTimer t;
+    t.start();
+    for (auto _ : state)
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                for (int role : roles)
+                    benchmark::DoNotOptimize(m.data(m.index(r, c), role));
+    const double cells = double(rows) * columns * double(roles.size());
+    state.counters["ns_per_cell"] = double(t.nsecsElapsed()) / (cells * double(state.iterations()));
+    state.counters["cells"] = cells;
+}
+BENCHMARK(BM_GridCellsOfAPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+
+// A title click on the whole survey's grid (1M rows): the orders the click
+// gives, by owner, by collection day (descending) and by dog.
+const char *const kCliques[] = {"nompropri", "dtcoleta DESC", "nomecao"};
+const char *const kCliquesNomes[] = {"owner", "collection day, descending", "dog"};
+
+// The grid's whole order after that click: the keys follow the way of the
+// clicked column.
+QString ordemClicada(int i)
+{
+    const QString clique = QString::fromLatin1(kCliques[i]);
+    QStringList ordem{clique};
+    for (const QString &k : canine::chavesGrade())
+        ordem << k + (clique.endsWith(QLatin1String(" DESC")) ? QStringLiteral(" DESC") : QString());
+    return ordem.join(QStringLiteral(", "));
+}
+
+// From a title click to its first page: the search set again on the form's
+// grid in the clicked order, its first page read with its calculated columns
+// (the seek index follows off the window's thread, once the page is drawn).
+// Beside it, in the same iteration, the same page bare: the page statement in
+// that order and its calculated columns' statement, prepared once and run
+// again as the open form's are.
+void BM_TitleClickFirstPage(benchmark::State &state)
+{
+    const QSqlDatabase db = database();
+    const canine::Visao v = visao();
+    const canine::FiltrosPesquisa f = filtro(4);
+    const int clique = int(state.range(0));
+    const FirstPageBare bare(db, f, true, ordemClicada(clique));
+    db::PagedModel form;
+    setUpForm(form, db, v);
+    form.setSeekIndexFrom(0);
+    const QString coluna = QString::fromLatin1(kCliques[clique]);
+    clickBesideBare(
+        state,
+        [&] {
+            const canine::PesquisaMontada p =
+                canine::ordenada(canine::montaPesquisa(db, f, 1), coluna.section(QLatin1Char(' '), 0, 0));
+            setSearch(form, db, p);
+            form.setDefaultOrder({coluna});
+            form.refreshFirstPage();
+            benchmark::DoNotOptimize(form.rowValues(0));
+        },
+        bare);
+    state.SetLabel(std::string("title click: ") + kCliquesNomes[clique]);
+}
+BENCHMARK(BM_TitleClickFirstPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// A page in the middle of the whole survey after a title click, its seek
+// index in (a scroll bar dragged there): the page read with its calculated
+// columns, a different page each run (a page kept would cost nothing).
+// Beside it the first page's bare statements in the same order.
+void BM_TitleClickMiddlePage(benchmark::State &state)
+{
+    const QSqlDatabase db = database();
+    const canine::Visao v = visao();
+    const canine::FiltrosPesquisa f = filtro(4);
+    const int clique = int(state.range(0));
+    const FirstPageBare bare(db, f, true, ordemClicada(clique));
+    db::PagedModel m;
+    const QString coluna = QString::fromLatin1(kCliques[clique]);
+    setUp(m, db, canine::ordenada(canine::montaPesquisa(db, f, 1), coluna.section(QLatin1Char(' '), 0, 0)), v);
+    m.setDefaultOrder({coluna});
+    m.setSeekIndexFrom(0);
+    m.refresh();
+    m.buildSeekIndex();
+    const int rows = m.rowCount();
+    int page = 0;
+    std::vector<double> pages, bares;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(m.rowValues(rows / 2 + 37 + 1000 * page++));
+        pages.push_back(double(t.nsecsElapsed()) / 1e6);
+        state.SetIterationTime(pages.back() / 1e3);
+        t.restart();
+        benchmark::DoNotOptimize(bare.run());
+        bares.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    if (m.offsetReads() != 0)
+        state.SkipWithError("a page skipped rows");
+    state.counters["page_ms"] = median(pages);
+    state.counters["bare_ms"] = median(bares);
+    state.counters["rows"] = double(rows);
+    state.SetLabel(std::string("title click: ") + kCliquesNomes[clique]);
+}
+BENCHMARK(BM_TitleClickMiddlePage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The bare side of the seek index after a title click: the same keys in the
+// same order, read by one sorted statement over the search's rows with only
+// the joins its conditions need, forward-only, a row in every page's worth
+// of them kept.
+void BM_SeekIndexWholeSurveyBareSql(benchmark::State &state)
+{
+    const QSqlDatabase db = database();
+    const canine::PesquisaMontada p = canine::ordenada(
+        canine::montaPesquisa(db, filtro(4), 1),
+        QString::fromLatin1(kCliques[state.range(0)]).section(QLatin1Char(' '), 0, 0));
+    static const char *const columns[] = {"a.nompropri", "b.dtcoleta", "a.nomecao"};
+    const QString sql = QStringLiteral("SELECT ") + QString::fromLatin1(columns[state.range(0)])
+                        + QStringLiteral(" AS clicada, a.numdistrito AS numdistrito, a.numboletim AS numboletim,"
+                                         " a.codamostra AS codamostra, a.numinca AS numinca ")
+                        + fonteDasChaves(p) + QStringLiteral(" ORDER BY ") + ordemClicada(int(state.range(0)))
+                              .replace(QString::fromLatin1(kCliques[state.range(0)]).section(' ', 0, 0),
+                                       QStringLiteral("clicada"));
+    int kept = 0;
+    for (auto _ : state) {
+        db::Query q(db);
+        q.raw().setForwardOnly(true);
+        q.prepare(sql);
+        q.bind(p.values).exec();
+        kept = 0;
+        for (int n = 1; q.next(); ++n)
+            if (n % 100 == 0) {
+                for (int c = 0; c < 5; ++c)
+                    benchmark::DoNotOptimize(q.value(c));
+                ++kept;
+            }
+    }
+    state.counters["pages"] = kept;
+    state.SetLabel(std::string("title click: ") + kCliquesNomes[state.range(0)]);
+}
+BENCHMARK(BM_SeekIndexWholeSurveyBareSql)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The process's resident memory now, in MB.
 double residentMb()

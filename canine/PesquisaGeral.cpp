@@ -23,6 +23,9 @@ const QString kFrom = QStringLiteral(
     " from qe701042 a"
     " left join qe701041 b on (b.numinca = a.numinca and b.numdistrito = a.numdistrito and b.numboletim = a.numboletim)");
 
+// A sample's bulletin, as every search joins it.
+const QString kBoletim = QStringLiteral(" left join qe701041 b on (");
+
 QString fromCompleto(const db::Dialect &d)
 {
     return kFrom
@@ -128,6 +131,27 @@ QStringList chavesPesquisa()
 {
     return {QStringLiteral("numinca"), QStringLiteral("numdistrito"), QStringLiteral("numboletim"),
             QStringLiteral("codamostra")};
+}
+
+PesquisaMontada ordenada(PesquisaMontada p, const QString &coluna)
+{
+    // The period always applies to the bulletin's day, so every row found
+    // has its bulletin: an inner join finds the same rows, and lets the
+    // engine start from the bulletins in the clicked column's order (the
+    // samples of a bulletin after it, by their key) instead of sorting every
+    // sample of the survey for a page.
+    if (!p.colunasChaves.value(coluna.toLower()).startsWith(QLatin1String("b.")))
+        return p;
+    const QString interno = QStringLiteral(" join qe701041 b on (");
+    p.select.replace(kBoletim, interno);
+    p.fonteChaves.replace(kBoletim, interno);
+    return p;
+}
+
+QStringList chavesGrade()
+{
+    return {QStringLiteral("numdistrito"), QStringLiteral("numboletim"), QStringLiteral("codamostra"),
+            QStringLiteral("numinca")};
 }
 
 PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, int numinca)
@@ -316,9 +340,20 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
     p.contagem = QStringLiteral("SELECT count(*) AS total, count(DISTINCT b.dtcoleta) AS dias,"
                                 " count(DISTINCT b.nridesep) AS semana")
                  + fromConta + QLatin1Char(' ') + w;
-    p.chaves = QStringLiteral("SELECT a.numinca AS numinca, a.numdistrito AS numdistrito, a.numboletim AS numboletim,"
-                              " a.codamostra AS codamostra")
-               + fromConta + QLatin1Char(' ') + wPagina;
+    p.fonteChaves = fromConta + QLatin1Char(' ') + wPagina;
+    static const QHash<QString, QString> alcancadas = [] {
+        QHash<QString, QString> c;
+        for (const char *a : {"numinca", "numdistrito", "numboletim", "codamostra", "nomecao", "numquart", "nompropri",
+                              "codlograd", "desclograd", "numendprop", "aptocomprop", "labamostradevolvida",
+                              "dtconfamostra", "resultamostra", "confamostra", "voren_resultado_final",
+                              "tamanhocoleira"})
+            c.insert(QString::fromLatin1(a), QStringLiteral("a.") + QString::fromLatin1(a));
+        for (const char *b : {"numproto", "nrideaab", "dtcoleta", "dtentrega", "codlab", "catboletim", "raiocensitario",
+                              "numsuperv"})
+            c.insert(QString::fromLatin1(b), QStringLiteral("b.") + QString::fromLatin1(b));
+        return c;
+    }();
+    p.colunasChaves = alcancadas;
     QString semInquerito = w;
     semInquerito.remove(inquerito);
     p.coleirasUsadas = QStringLiteral("SELECT a.tamanhoColeira AS tamanho, count(*) AS valor") + fromConta

@@ -57,7 +57,12 @@ private:
 struct PesquisaMontada {
     QString select;       // "SELECT ... FROM ... where ..." without order
     QString contagem;     // rows, collection days and weeks, over the same conditions
-    QString chaves;       // the rows' keys alone (chavesPesquisa()), for the grid's seek index
+    // For the grid's seek index: the FROM and WHERE of the same rows with
+    // only the joins the conditions need, and the columns it reaches there
+    // (the keys, and every column a title click may order by that needs no
+    // other join), by name.
+    QString fonteChaves;
+    QHash<QString, QString> colunasChaves;
     QString coleirasUsadas;  // collar sizes used, every survey (no survey condition)
     QVariantMap values;
     QVariantMap valuesColeiras;
@@ -66,10 +71,17 @@ struct PesquisaMontada {
 
 // Builds the search; `numinca` is the current survey. Throws FiltroInvalido.
 PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, int numinca);
+// The search as the grid reads it in the order of a title click on `coluna`
+// (empty: the usual order). Ordered by a bulletin's column, the bulletins
+// lead the join, read along their index in that order.
+PesquisaMontada ordenada(PesquisaMontada p, const QString &coluna);
 
 // The order before any title click.
 QStringList ordemPadrao();
 QStringList chavesPesquisa();
+// The same keys in the order that ends the grid's order: after the clicked
+// column, as the indexes led by the survey and that column hold them.
+QStringList chavesGrade();
 
 // Who is looking: what the calculated result and the colours depend on.
 struct Visao {

@@ -300,8 +300,7 @@ TfrmPesquisaGeral_4::TfrmPesquisaGeral_4(QWidget *parent, QSqlDatabase db)
     for (const Coluna &c : kColunas) {
         const QString key = QString::fromLatin1(c.field).toLower();
         if (c.calculada)
-            cols << db::PagedModel::Column{QString(), QString::fromUtf8(c.title),
-                                           [key](const db::Row &r) { return r.value(key); }};
+            cols << db::PagedModel::Column{QString(), QString::fromUtf8(c.title), {}, key};
         else
             cols << db::PagedModel::Column{QString::fromLatin1(c.field), QString::fromUtf8(c.title)};
     }
@@ -509,16 +508,16 @@ bool TfrmPesquisaGeral_4::executa(bool mostraErro)
     const FiltrosPesquisa f = filtros();
     PesquisaMontada p;
     try {
-        p = montaPesquisa(m_db, f, shell::ctx::numinca());
+        p = ordenada(montaPesquisa(m_db, f, shell::ctx::numinca()), OrdemPesquisa);
     } catch (const FiltroInvalido &e) {
         ui::dialogs().warning(e.message(), {}, this);
         return false;
     }
     m_status->cancel();
     try {
-        m_model->setQuery(m_db, p.select, p.values, chavesPesquisa());
+        m_model->setQuery(m_db, p.select, p.values, chavesGrade());
         m_model->setCountQuery(p.contagem);
-        m_model->setSeekQuery(p.chaves, chavesPesquisa());
+        m_model->setSeekQuery(p.fonteChaves, p.colunasChaves);
         m_model->setDefaultOrder(OrdemPesquisa.isEmpty() ? ordemPadrao() : QStringList{OrdemPesquisa});
         // The first page at once (a failing order shows here); the count
         // and the figures of the status bars follow.

@@ -76,6 +76,25 @@ CREATE TABLE IF NOT EXISTS qe701052 (
 CREATE UNIQUE INDEX IF NOT EXISTS qe701052_chave ON qe701052 (seqbole, numbole, num_idto_oper, nridedis);
 CREATE UNIQUE INDEX IF NOT EXISTS qe701052_chave_primeira ON qe701052 (seqbole, numbole, num_idto_oper) WHERE nridedis IS NULL;
 CREATE INDEX IF NOT EXISTS qe701052_boletim ON qe701052 (num_idto_oper, nridedis, numbole);
+-- A title click of the spraying search orders the sprayed properties by one
+-- of their columns, then by their key: each such order is a range of one of
+-- these, so any page after a click is reached by seeking.
+CREATE INDEX IF NOT EXISTS qe701052_ordem_seqbole ON qe701052 (seqbole, num_idto_oper, numbole, nridedis);
+CREATE INDEX IF NOT EXISTS qe701052_ordem_codamp ON qe701052 (codamp, num_idto_oper, numbole, nridedis, seqbole);
+CREATE INDEX IF NOT EXISTS qe701052_ordem_codampinq ON qe701052 (CodampInq, num_idto_oper, numbole, nridedis, seqbole);
+CREATE INDEX IF NOT EXISTS qe701052_ordem_numquat ON qe701052 (numquat, num_idto_oper, numbole, nridedis, seqbole);
+CREATE INDEX IF NOT EXISTS qe701052_ordem_nomprop ON qe701052 (nomprop, num_idto_oper, numbole, nridedis, seqbole);
+CREATE INDEX IF NOT EXISTS qe701052_ordem_codlogr ON qe701052 (codlogr, num_idto_oper, numbole, nridedis, seqbole);
+CREATE INDEX IF NOT EXISTS qe701052_ordem_tiplogr ON qe701052 (tiplogr, num_idto_oper, numbole, nridedis, seqbole);
+CREATE INDEX IF NOT EXISTS qe701052_ordem_deslogr ON qe701052 (deslogr, num_idto_oper, numbole, nridedis, seqbole);
+CREATE INDEX IF NOT EXISTS qe701052_ordem_numende ON qe701052 (numende, num_idto_oper, numbole, nridedis, seqbole);
+CREATE INDEX IF NOT EXISTS qe701052_ordem_numapto ON qe701052 (numapto, num_idto_oper, numbole, nridedis, seqbole);
+CREATE INDEX IF NOT EXISTS qe701052_ordem_quacarg ON qe701052 (quacarg, num_idto_oper, numbole, nridedis, seqbole);
+CREATE INDEX IF NOT EXISTS qe701052_ordem_proutil ON qe701052 (proutil, num_idto_oper, numbole, nridedis, seqbole);
+CREATE INDEX IF NOT EXISTS qe701052_ordem_uniborr ON qe701052 (uniborr, num_idto_oper, numbole, nridedis, seqbole);
+CREATE INDEX IF NOT EXISTS qe701052_ordem_motirec ON qe701052 (motirec, num_idto_oper, numbole, nridedis, seqbole);
+CREATE INDEX IF NOT EXISTS qe701052_ordem_situacaoboletim ON qe701052 (SituacaoBoletim, num_idto_oper, numbole, nridedis, seqbole);
+CREATE INDEX IF NOT EXISTS qe701052_ordem_obsborr ON qe701052 (obsborr, num_idto_oper, numbole, nridedis, seqbole);
 
 -- Spraying-bulletin categories
 CREATE TABLE IF NOT EXISTS Borrifacao_Categoria (

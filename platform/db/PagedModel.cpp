@@ -25,7 +25,7 @@ void PagedModel::setQuery(const QSqlDatabase &db, const QString &select, const Q
     m_keys = keyColumns;
     m_fieldsKnown = false;
     m_heldRows = -1;
-    m_seekSql.clear();
+    m_seekSource.clear();
     m_seekColumns.clear();
     // Known rows of another statement would misplace its pages.
     m_seekJob->cancel();
@@ -39,6 +39,10 @@ void PagedModel::setColumns(const QList<Column> &columns)
 {
     beginResetModel();
     m_columns = columns;
+    m_columnNames.clear();
+    for (const Column &c : columns)
+        m_columnNames << (c.calc ? QString() : c.field.isEmpty() ? c.stored.toLower() : c.field.toLower());
+    m_placesOf.reset();
     endResetModel();
 }
 
@@ -287,22 +291,13 @@ void PagedModel::clear()
 
 QString PagedModel::orderBy() const
 {
-    QStringList parts = m_order;
     // The keys end every order, so that equal sort values keep one sequence
     // from page to page.
-    if (m_keys.isEmpty()) {
-        for (int i = 1; i <= fieldNames().size(); ++i)
-            parts << QString::number(i);
-        return parts.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
-    }
-    for (const QString &k : m_keys) {
-        bool present = false;
-        for (const QString &p : parts)
-            if (p.section(QLatin1Char(' '), 0, 0).compare(k, Qt::CaseInsensitive) == 0)
-                present = true;
-        if (!present)
-            parts << k;
-    }
+    if (!m_keys.isEmpty())
+        return orderClause(orderColumns(), false);
+    QStringList parts = m_order;
+    for (int i = 1; i <= fieldNames().size(); ++i)
+        parts << QString::number(i);
     return parts.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
 }
 
@@ -378,6 +373,9 @@ void PagedModel::keepPage(int index, QList<Row> rows) const
                 oldest = u;
         dropPage(oldest.key());
     }
+    // One set of names for the page, whatever names its hook added to which
+    // rows: a cell then finds its column's place without looking it up.
+    Row::shareNames(rows);
     m_pages.insert(index, std::move(rows));
     m_lastUse[index] = ++m_useClock;
 }
@@ -409,12 +407,18 @@ QList<PagedModel::OrderColumn> PagedModel::orderColumns() const
         out.append({t.section(QLatin1Char(' '), 0, 0),
                     t.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive)});
     }
+    // The keys that end it run the way of an order that runs one way (a
+    // click on a title, either way), so that the whole order is one way
+    // along an index led by its columns.
+    bool down = !out.isEmpty();
+    for (const OrderColumn &c : std::as_const(out))
+        down = down && c.descending;
     for (const QString &k : m_keys) {
         bool present = false;
         for (const OrderColumn &c : std::as_const(out))
             present = present || c.name.compare(k, Qt::CaseInsensitive) == 0;
         if (!present)
-            out.append({k, false});
+            out.append({k, down});
     }
     return out;
 }
@@ -425,6 +429,67 @@ QString PagedModel::orderClause(const QList<OrderColumn> &columns, bool reversed
     for (const OrderColumn &c : columns)
         parts << c.name + (c.descending != reversed ? QStringLiteral(" DESC") : QString());
     return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
+}
+
+QString PagedModel::rowsFrom(const QList<OrderColumn> &columns, const QVariantList &values, bool reversed, int reach,
+                             QVariantMap &binds) const
+{
+    // The rows after `values` in the order (before them when reversed).
+    // An order one way, whose only column that may hold nulls is its first
+    // (a title click: the column, then the keys), is one range of an index
+    // led by that column: the mark's own group (its nulls, or its values) by
+    // one row comparison, then the other group where the order puts it after
+    // (nulls last on PostgreSQL, first on SQLite, in an ascending order), as
+    // a second range merged after the first.
+    const QString rows = QStringLiteral("SELECT * FROM (") + m_select + QStringLiteral(") paged_rows WHERE ");
+    bool sameWay = !columns.isEmpty(), restKeys = true;
+    for (int i = 1; i < columns.size(); ++i) {
+        sameWay = sameWay && columns.at(i).descending == columns.first().descending;
+        restKeys = restKeys && m_keys.contains(columns.at(i).name, Qt::CaseInsensitive) && !values.value(i).isNull();
+    }
+    if (!sameWay || !restKeys)
+        return rows + seek(columns, values, reversed, binds);
+    const bool down = columns.first().descending != reversed;
+    const auto compare = [&](int from) {
+        QStringList cols, names;
+        for (int i = from; i < columns.size(); ++i) {
+            const QString n = QStringLiteral("paged_s%1").arg(i);
+            cols << columns.at(i).name;
+            names << QLatin1Char(':') + n;
+            binds.insert(n, values.value(i));
+        }
+        return QLatin1Char('(') + cols.join(QStringLiteral(", ")) + (down ? QStringLiteral(") < (") : QStringLiteral(") > ("))
+               + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+    };
+    const QString &first = columns.first().name;
+    if (m_keys.contains(first, Qt::CaseInsensitive) && !values.value(0).isNull())
+        return rows + compare(0);  // keys only: never null
+    if (columns.size() == 1)
+        return rows + seek(columns, values, reversed, binds);
+    const bool postgres = Dialect::of(m_db).isPostgres();
+    const bool nullsAfter = postgres ? !down : down;
+    QString near, far;
+    if (values.value(0).isNull()) {
+        near = first + QStringLiteral(" IS NULL AND ") + compare(1);
+        if (!nullsAfter)
+            far = first + QStringLiteral(" IS NOT NULL");
+    } else {
+        near = compare(0);
+        // PostgreSQL takes a row comparison to an index only when every
+        // column of it is of the indexed table; the clicked column's own
+        // bound reaches the index of its table (a bulletin's, under its
+        // samples) all the same.
+        if (postgres)
+            near += QStringLiteral(" AND ") + first + (down ? QStringLiteral(" <= :paged_s0") : QStringLiteral(" >= :paged_s0"));
+        if (nullsAfter)
+            far = first + QStringLiteral(" IS NULL");
+    }
+    if (far.isEmpty())
+        return rows + near;
+    binds.insert(QStringLiteral("paged_reach"), reach);
+    const QString order = orderClause(columns, reversed) + QStringLiteral(" LIMIT :paged_reach");
+    return QStringLiteral("SELECT * FROM (") + rows + near + order + QStringLiteral(") paged_near UNION ALL SELECT * FROM (")
+           + rows + far + order + QStringLiteral(") paged_far");
 }
 
 QString PagedModel::seek(const QList<OrderColumn> &columns, const QVariantList &values, bool reversed,
@@ -483,6 +548,8 @@ QList<Row> PagedModel::run(const QString &sql, const QVariantMap &binds, bool re
     QVariantMap values = m_values;
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         values.insert(it.key(), it.value());
+    m_lastSql = sql;
+    m_lastValues = values;
     QList<Row> rows = Row::read(m_statement.run(sql, values).raw());
     m_statement.finish();
     if (reversed)
@@ -534,12 +601,10 @@ QList<Row> PagedModel::fetch(int index, int rows) const
         }
         const bool reversed = from == FromEnd || from == Before;
         QString sql;
-        if (from == FromStart || from == FromEnd) {
+        if (from == FromStart || from == FromEnd)
             sql = m_select;
-        } else {
-            sql = QStringLiteral("SELECT * FROM (") + m_select + QStringLiteral(") paged_rows WHERE ")
-                  + seek(columns, mark.value(), reversed, binds);
-        }
+        else
+            sql = rowsFrom(columns, mark.value(), reversed, rows + skip, binds);
         sql += orderClause(columns, reversed) + limit;
         sql += skipping(skip);
         fetched = run(sql, binds, reversed);
@@ -577,20 +642,27 @@ QString PagedModel::seekIndexStatement(bool &stepped) const
     // the statement, in the grid's order: on a server only the last row of
     // each page leaves it; elsewhere one forward pass steps over the rows
     // between two marks unread.
-    QStringList names;
-    bool lean = !m_seekSql.isEmpty();
+    QStringList names, lean;
     const QList<OrderColumn> columns = orderColumns();
     for (const OrderColumn &c : columns) {
         names << c.name;
-        lean = lean && m_seekColumns.contains(c.name, Qt::CaseInsensitive);
+        const QString expr = m_seekColumns.value(c.name.toLower());
+        if (!expr.isEmpty())
+            lean << expr + QStringLiteral(" AS ") + c.name;
     }
     const QString list = names.join(QStringLiteral(", "));
-    const QString select = lean ? m_seekSql : m_select;
+    const QString select = !m_seekSource.isEmpty() && lean.size() == columns.size()
+                               ? QStringLiteral("SELECT ") + lean.join(QStringLiteral(", ")) + QLatin1Char(' ') + m_seekSource
+                               : m_select;
     const QString marks =
         Dialect::of(m_db).everyNthRow(list, select, orderClause(columns, false), QStringLiteral(":paged_step"));
     stepped = marks.isEmpty();
     if (!stepped)
         return marks;
+    // Every row passes here, in the order of the index led by the order's
+    // first column, read from the index alone (on a year of a million
+    // samples that walk beats reading the rows in their own order and
+    // sorting them, whatever the column).
     return QStringLiteral("SELECT ") + list + QStringLiteral(" FROM (") + select + QStringLiteral(") paged_keys")
            + orderClause(columns, false);
 }
@@ -759,13 +831,15 @@ QVariant PagedModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.column() >= m_columns.size())
         return {};
-    // A copy (it shares the page's values): a role provider that reads
-    // another row may let this page go.
+    static const Row none;
     const Row *found = rowAt(index.row());
-    const Row row = found ? *found : Row();
+    if (!found)
+        found = &none;
     const Column &c = m_columns.at(index.column());
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
-        const QVariant v = c.calc ? c.calc(row) : row.value(c.field.toLower());
+        // A copy for a calculation (it shares the page's values): one that
+        // reads another row may let this page go.
+        const QVariant v = c.calc ? c.calc(Row(*found)) : found->at(placeOf(*found, index.column()));
         if (role == Qt::DisplayRole && v.typeId() == QMetaType::QDateTime) {
             const QDateTime dt = v.toDateTime();
             return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("dd/MM/yyyy"))
@@ -775,7 +849,18 @@ QVariant PagedModel::data(const QModelIndex &index, int role) const
             return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
         return v;
     }
-    return m_roles ? m_roles(row, index.column(), role) : QVariant();
+    return m_roles ? m_roles(Row(*found), index.column(), role) : QVariant();
+}
+
+int PagedModel::placeOf(const Row &row, int column) const
+{
+    if (row.names() != m_placesOf) {
+        m_placesOf = row.names();
+        m_places.resize(m_columnNames.size());
+        for (int i = 0; i < m_columnNames.size(); ++i)
+            m_places[i] = m_placesOf && !m_columnNames.at(i).isEmpty() ? m_placesOf->indexOf(m_columnNames.at(i)) : -1;
+    }
+    return m_places.value(column, -1);
 }
 
 QVariant PagedModel::headerData(int section, Qt::Orientation orientation, int role) const

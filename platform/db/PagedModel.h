@@ -38,6 +38,9 @@ public:
         QString field;   // lower-case name in the statement's result; empty for a calculated column
         QString title;   // header text
         std::function<QVariant(const Row &row)> calc = {};
+        // A calculated column whose value the page hook stores in the rows
+        // under this lower-case name (no calc needed); never sorted.
+        QString stored = {};
     };
     // Extra roles (colours, alignment, check states) for fetched rows.
     using RoleProvider = std::function<QVariant(const Row &row, int column, int role)>;
@@ -68,13 +71,16 @@ public:
     // wraps the select. A count need not repeat joins that never change how
     // many rows there are.
     void setCountQuery(const QString &sql) { m_countSql = sql; }
-    // A leaner statement of the same rows, with the same values, for the seek
-    // index: only `columns` (the keys and the usual order's columns) and only
-    // the joins its conditions need. The index reads it while the order is by
-    // those columns alone, and the select otherwise. setQuery() drops it.
-    void setSeekQuery(const QString &sql, const QStringList &columns)
+    // A leaner source of the same rows, with the same values, for the seek
+    // index: `from` its FROM and WHERE with only the joins its conditions
+    // need, and `columns` the expression in it of each statement column it
+    // reaches, by lower-case name (the keys, the usual order's columns and
+    // every column a click may order by that needs no further join). The
+    // index reads only the order's columns from it while it reaches them all,
+    // and the select otherwise. setQuery() drops it.
+    void setSeekQuery(const QString &from, const QHash<QString, QString> &columns)
     {
-        m_seekSql = sql;
+        m_seekSource = from;
         m_seekColumns = columns;
     }
     QVariantMap countRow() const { return m_countRow; }
@@ -161,6 +167,9 @@ public:
     int pageQueries() const { return m_pageQueries; }
     // Page reads that skipped rows (OFFSET) to reach their first row.
     int offsetReads() const { return m_offsetReads; }
+    // The last page statement run and its values (tests read its plan).
+    const QString &lastPageStatement() const { return m_lastSql; }
+    const QVariantMap &lastPageValues() const { return m_lastValues; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -194,6 +203,9 @@ private:
     QString orderClause(const QList<OrderColumn> &columns, bool reversed) const;
     QString seek(const QList<OrderColumn> &columns, const QVariantList &values, bool reversed,
                  QVariantMap &binds) const;
+    QString rowsFrom(const QList<OrderColumn> &columns, const QVariantList &values, bool reversed, int reach,
+                     QVariantMap &binds) const;
+    int placeOf(const Row &row, int column) const;
     QList<Row> run(const QString &sql, const QVariantMap &binds, bool reversed) const;
     void forget();
     void reorder();
@@ -215,11 +227,16 @@ private:
     mutable QStringList m_fields;
     mutable bool m_fieldsKnown = false;
     QList<Column> m_columns;
+    QStringList m_columnNames;  // each column's lower-case name in the rows; empty when computed
+    // Where each column's value sits in the rows of one set of names (the
+    // rows of a page share theirs): found once per page, not per cell.
+    mutable Row::NamesRef m_placesOf;
+    mutable QList<int> m_places;
     RoleProvider m_roles;
     PageHook m_pageHook;
     QString m_countSql;
-    QString m_seekSql;
-    QStringList m_seekColumns;
+    QString m_seekSource;
+    QHash<QString, QString> m_seekColumns;
     QVariantMap m_countRow;
     int m_pageSize = 200;
     int m_rows = 0;
@@ -239,6 +256,8 @@ private:
     int m_seekMarks = 0;
     int m_seekStep = 1;
     mutable int m_offsetReads = 0;
+    mutable QString m_lastSql;
+    mutable QVariantMap m_lastValues;
     bool m_counted = true;
     bool m_more = false;  // before the count: rows beyond those shown
     int m_heldRows = -1;  // a count waiting for the seek index

@@ -7,25 +7,45 @@ namespace murva::db {
 
 int Row::Names::add(const QString &name)
 {
-    names.append(name);
-    const int i = int(names.size()) - 1;
-    index.insert(name, i);
+    m_names.append(name);
+    const int i = int(m_names.size()) - 1;
+    m_index.insert(name, i);
     return i;
+}
+
+const Row::Extra *Row::extra(const QString &name) const
+{
+    for (const Extra &e : m_extras)
+        if (e.name == name)
+            return &e;
+    return nullptr;
 }
 
 QVariant *Row::find(const QString &name)
 {
     const int i = indexOf(name);
-    return i >= 0 && i < m_values.size() && m_values.at(i).isValid() ? &m_values[i] : nullptr;
+    if (i >= 0)
+        return i < m_values.size() && m_values.at(i).isValid() ? &m_values[i] : nullptr;
+    for (Extra &e : m_extras)
+        if (e.name == name)
+            return e.value.isValid() ? &e.value : nullptr;
+    return nullptr;
 }
 
 void Row::insert(const QString &name, const QVariant &value)
 {
-    if (!m_names)
-        m_names = new Names;
-    int i = indexOf(name);
-    if (i < 0)
-        i = m_names->add(name);
+    const int i = indexOf(name);
+    if (i < 0) {
+        for (Extra &e : m_extras)
+            if (e.name == name) {
+                e.value = value;
+                return;
+            }
+        // Nothing to hold: the row stays as it is.
+        if (value.isValid())
+            m_extras.append({name, value});
+        return;
+    }
     if (i >= m_values.size()) {
         if (!value.isValid())
             return;
@@ -39,24 +59,31 @@ void Row::remove(const QString &name)
     const int i = indexOf(name);
     if (i >= 0 && i < m_values.size())
         m_values[i] = QVariant();
+    for (Extra &e : m_extras)
+        if (e.name == name)
+            e.value = QVariant();
 }
 
 QVariantMap Row::toMap() const
 {
     QVariantMap out;
-    if (!m_names)
-        return out;
-    for (int i = 0; i < m_values.size(); ++i)
-        // A name given twice keeps its last column, as the index does.
-        if (m_values.at(i).isValid() && m_names->index.value(m_names->names.at(i)) == i)
-            out.insert(m_names->names.at(i), m_values.at(i));
+    if (m_names) {
+        const QStringList &names = m_names->m_names;
+        for (int i = 0; i < m_values.size(); ++i)
+            // A name given twice keeps its last column, as the index does.
+            if (m_values.at(i).isValid() && m_names->indexOf(names.at(i)) == i)
+                out.insert(names.at(i), m_values.at(i));
+    }
+    for (const Extra &e : m_extras)
+        if (e.value.isValid())
+            out.insert(e.name, e.value);
     return out;
 }
 
 QList<Row> Row::read(QSqlQuery &query)
 {
     QList<Row> out;
-    QExplicitlySharedDataPointer<Names> names;
+    NamesRef names;
     int columns = 0;
     while (query.next()) {
         if (!names) {
@@ -80,7 +107,7 @@ QList<Row> Row::fromValues(const QStringList &names, QList<QVariantList> values)
 {
     QList<Row> out;
     out.reserve(values.size());
-    QExplicitlySharedDataPointer<Names> shared(new Names);
+    NamesRef shared(new Names);
     for (const QString &n : names)
         shared->add(n);
     for (QVariantList &v : values) {
@@ -90,6 +117,53 @@ QList<Row> Row::fromValues(const QStringList &names, QList<QVariantList> values)
         out.append(std::move(r));
     }
     return out;
+}
+
+void Row::shareNames(QList<Row> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    const Names *first = rows.first().m_names.data();
+    bool same = true;
+    for (const Row &r : std::as_const(rows))
+        same = same && r.m_names.data() == first && r.m_extras.isEmpty();
+    if (same)
+        return;
+    // The names read, then every name a row added, in the order first met.
+    NamesRef all(new Names);
+    if (first) {
+        all->m_names = first->m_names;
+        all->m_index = first->m_index;
+    }
+    for (const Row &r : std::as_const(rows))
+        if (r.m_names && r.m_names.data() != first)
+            for (const QString &n : r.m_names->m_names)
+                if (all->indexOf(n) < 0)
+                    all->add(n);
+    for (const Row &r : std::as_const(rows))
+        for (const Extra &e : r.m_extras)
+            if (all->indexOf(e.name) < 0)
+                all->add(e.name);
+    const int width = int(all->m_names.size());
+    for (Row &r : rows) {
+        if (r.m_names.data() != first) {
+            // Rows of another statement among them: placed name by name.
+            QVariantList values(width);
+            if (r.m_names)
+                for (int i = 0; i < r.m_values.size(); ++i) {
+                    const QString &n = r.m_names->m_names.at(i);
+                    if (r.m_names->indexOf(n) == i)
+                        values[all->indexOf(n)] = r.m_values.at(i);
+                }
+            r.m_values = std::move(values);
+        } else if (!r.m_extras.isEmpty()) {
+            r.m_values.resize(width);
+        }
+        for (Extra &e : r.m_extras)
+            r.m_values[all->indexOf(e.name)] = std::move(e.value);
+        r.m_extras.clear();
+        r.m_names = all;
+    }
 }
 
 } // namespace murva::db

@@ -16,6 +16,27 @@ namespace murva::db {
 
 class Row {
 public:
+    // The column names of rows read together, shared by them and never
+    // changed once shared: a name a row adds is that row's own until
+    // shareNames() places the rows of a page by one set again, so a row
+    // copied out of a page, or read on another thread, never sees the names
+    // of another row change under it.
+    class Names : public QSharedData {
+    public:
+        // The place of a lower-case name, -1 when absent (a name given twice:
+        // its last column).
+        int indexOf(const QString &name) const { return m_index.value(name, -1); }
+        const QStringList &names() const { return m_names; }
+
+    private:
+        friend class Row;
+        int add(const QString &name);
+
+        QStringList m_names;
+        QHash<QString, int> m_index;
+    };
+    using NamesRef = QExplicitlySharedDataPointer<Names>;
+
     Row() = default;
 
     // The value of a column by its lower-case name; an invalid value for a
@@ -23,13 +44,20 @@ public:
     QVariant value(const QString &name) const
     {
         const int i = indexOf(name);
-        return i >= 0 && i < m_values.size() ? m_values.at(i) : QVariant();
+        if (i >= 0)
+            return at(i);
+        const Extra *e = extra(name);
+        return e ? e->value : QVariant();
     }
+    // The value at a place of the shared names (names()->indexOf()); invalid
+    // for -1 or a place the row never set.
+    QVariant at(int place) const { return place >= 0 && place < m_values.size() ? m_values.at(place) : QVariant(); }
+    // The names the row's values are placed by (not the names it added
+    // since); null for an empty row.
+    const NamesRef &names() const { return m_names; }
     // The value held under `name`, to change it in place; null when none.
     QVariant *find(const QString &name);
-    // Sets a column, adding its name when new. The rows read together share
-    // their names: a name added to one is known to all, and absent from
-    // those that never set it.
+    // Sets a column, adding its name, for this row alone, when new.
     void insert(const QString &name, const QVariant &value);
     void remove(const QString &name);
 
@@ -41,17 +69,22 @@ public:
     static QList<Row> read(QSqlQuery &query);
     // Rows of values in the order of `names` (lower case), sharing them.
     static QList<Row> fromValues(const QStringList &names, QList<QVariantList> values);
+    // Places the rows' values by one set of names again, every name any of
+    // them holds (after a page hook added names to some): a reader then finds
+    // a column's place once for all of them. Values and look-ups by name stay.
+    static void shareNames(QList<Row> &rows);
 
 private:
-    struct Names : QSharedData {
-        QStringList names;
-        QHash<QString, int> index;  // a name given twice: its last column
-        int add(const QString &name);
+    struct Extra {
+        QString name;
+        QVariant value;
     };
-    int indexOf(const QString &name) const { return m_names ? m_names->index.value(name, -1) : -1; }
+    int indexOf(const QString &name) const { return m_names ? m_names->indexOf(name) : -1; }
+    const Extra *extra(const QString &name) const;
 
-    QExplicitlySharedDataPointer<Names> m_names;
+    NamesRef m_names;
     QVariantList m_values;
+    QList<Extra> m_extras;  // names this row added, in the order added
 };
 
 } // namespace murva::db

@@ -290,3 +290,49 @@ TEST_F(Results, ExamsAndPrintingOfEverySampleOfAPageComeInOneReading)
     EXPECT_EQ(m->data(m->index(2, column("Data 1º ocorrência"))).toString(), "20/03/2026");
     EXPECT_TRUE(m->value(2, "calimplaudo").toString().isEmpty());
 }
+
+TEST_F(Results, ATitleClickOnASampleOrABulletinColumnPagesThroughEveryRowInThatOrder)
+{
+    // Ties and empty values in the clicked columns, three pages of rows:
+    // read forwards, and backwards from the last row after the click again,
+    // the grid holds the rows of the ordered statement.
+    distrito(1000);
+    for (int b = 1; b <= 30; ++b)
+        bulletin(1000, b, QDateTime(QDate(2026, 3, 1 + b % 7), QTime()));
+    for (int k = 1; k <= 250; ++k)
+        exec("INSERT INTO qe701042 (numinca, numdistrito, numboletim, codamostra, nompropri, nomecao) "
+             "VALUES (1, 1000, :b, :c, :p, :n)",
+             {{"b", k % 30 + 1}, {"c", QString("S%1").arg(k, 3, 10, QChar('0'))},
+              {"p", k % 9 ? QVariant(QString("DONO %1").arg(k % 4)) : QVariant()}, {"n", QString("CAO %1").arg(k % 3)}});
+    struct Click {
+        const char *title;
+        const char *column;
+    };
+    const Click clicks[] = {{"Data coleta", "b.dtcoleta"}, {"Proprietário", "a.nompropri"}, {"Nome cão", "a.nomecao"}};
+    auto &f = open();
+    search();
+    for (const Click &c : clicks) {
+        SCOPED_TRACE(c.title);
+        db::Query q(db(), QString("SELECT a.codamostra FROM qe701042 a JOIN qe701041 b ON b.numinca = a.numinca"
+                                  " AND b.numdistrito = a.numdistrito AND b.numboletim = a.numboletim"
+                                  " ORDER BY %1, a.numdistrito, a.numboletim, a.codamostra")
+                              .arg(c.column));
+        q.exec();
+        QStringList want;
+        while (q.next())
+            want << db::trimmed(q.value(0));
+        ASSERT_EQ(want.size(), 250);
+        f.dbgGeralTitleClick(column(QString::fromUtf8(c.title)));
+        f.esperaPaineis();
+        EXPECT_EQ(codes(), want);
+        f.dbgGeralTitleClick(column(QString::fromUtf8(c.title)));
+        f.esperaPaineis();
+        auto *m = f.qryPesquisa();
+        ASSERT_EQ(m->rowCount(), 250);
+        QStringList back;
+        for (int r = 249; r >= 0; --r)
+            back.prepend(db::trimmed(m->value(r, "codamostra")));
+        EXPECT_EQ(back, want);
+        EXPECT_EQ(m->offsetReads(), 0);
+    }
+}

@@ -63,14 +63,15 @@ TEST_F(Paged, ServerSortIsStableAcrossPagesAndCalculatedColumnsDoNotSort)
     QList<int> keys;
     for (int r = 0; r < m.rowCount(); ++r)
         keys << m.data(m.index(r, 0)).toInt();
-    // Every row once, groups descending, keys ascending inside a group.
+    // Every row once, groups descending, keys the same way inside a group
+    // (the whole order one way, along one index).
     QList<int> sorted = keys;
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     EXPECT_EQ(sorted.size(), 1000);
     for (int r = 1; r < keys.size(); ++r) {
         const int g0 = keys[r - 1] % 7, g1 = keys[r] % 7;
-        ASSERT_TRUE(g0 > g1 || (g0 == g1 && keys[r - 1] < keys[r])) << r;
+        ASSERT_TRUE(g0 > g1 || (g0 == g1 && keys[r - 1] > keys[r])) << r;
     }
     const int before = m.pageQueries();
     m.sort(2);
@@ -163,9 +164,13 @@ TEST_F(Paged, AHookSetsValuesOnSomeRowsOfAPageAndEachRowKeepsOnlyItsOwn)
         if (QVariant *v = rows[4].find("nome"))
             *v = QString("trocado");
     });
-    m.setColumns({{"nome", "Nome"}, {"", "Extra", [](const db::Row &r) { return r.value("extra"); }}});
+    m.setColumns({{"nome", "Nome"},
+                  {"", "Extra", [](const db::Row &r) { return r.value("extra"); }},
+                  {"", "Guardado", {}, "extra"}});
     m.refresh();
     ASSERT_EQ(m.rowCount(), 5);
+    for (int r = 0; r < 5; ++r)
+        EXPECT_EQ(m.data(m.index(r, 2)), m.data(m.index(r, 1))) << r;
     // A name given twice in the statement holds its last column.
     EXPECT_EQ(m.value(0, "GRP").toInt(), 10);
     EXPECT_EQ(m.rowValues(0), (QVariantMap{{"k", 1}, {"grp", 10}, {"nome", "N1"}}));
@@ -299,8 +304,8 @@ TEST_F(Keyset, EveryWayThroughThePagesGivesTheRowsOfTheOrderedStatement)
     const QList<QPair<QStringList, QString>> orders = {
         {{}, "a, b"},
         {{"grp"}, "grp, a, b"},
-        {{"grp DESC"}, "grp DESC, a, b"},
-        {{"b DESC"}, "b DESC, a"},
+        {{"grp DESC"}, "grp DESC, a DESC, b DESC"},
+        {{"b DESC"}, "b DESC, a DESC"},
     };
     for (const auto &[order, sql] : orders) {
         SCOPED_TRACE(sql.toStdString());
@@ -328,8 +333,8 @@ TEST_F(Keyset, OnceCountedALongResultReadsAnyPageBySeekingWithoutSkippingRows)
 {
     const QList<QPair<QStringList, QString>> orders = {
         {{}, "a, b"},
-        {{"grp DESC"}, "grp DESC, a, b"},
-        {{"b DESC"}, "b DESC, a"},
+        {{"grp DESC"}, "grp DESC, a DESC, b DESC"},
+        {{"b DESC"}, "b DESC, a DESC"},
     };
     for (const auto &[order, sql] : orders) {
         SCOPED_TRACE(sql.toStdString());
@@ -419,14 +424,14 @@ TEST_F(Keyset, ALongResultSpansTheGridOnlyOnceItsSeekIndexIsInSoNoJumpSkipsRows)
     const auto firstPage = [](db::PagedModel &m, const QString &seekSql) {
         m.setQuery(tdb->db(), "SELECT a, b, grp FROM ks WHERE a <> :skip", {{"skip", 99}}, {"a", "b"});
         if (!seekSql.isEmpty())
-            m.setSeekQuery(seekSql, {"a", "b", "grp"});
+            m.setSeekQuery(seekSql, {{"a", "a"}, {"b", "b"}, {"grp", "grp"}});
         m.setPageSize(50);
         m.setDefaultOrder({"grp"});
         m.setSeekIndexFrom(500);
         m.refreshFirstPage();
     };
     // The index of the keys' own leaner statement, or of the select.
-    for (const QString &seekSql : {QString(), QString("SELECT a, b, grp FROM ks WHERE a <> :skip")}) {
+    for (const QString &seekSql : {QString(), QString("FROM ks WHERE a <> :skip")}) {
         SCOPED_TRACE(seekSql.toStdString());
         db::PagedModel m;
         firstPage(m, seekSql);
@@ -459,7 +464,7 @@ TEST_F(Keyset, ALongResultSpansTheGridOnlyOnceItsSeekIndexIsInSoNoJumpSkipsRows)
     EXPECT_EQ(m.totalRows(), 1037);
     ASSERT_TRUE(m.canFetchMore());
     m.fetchMore();
-    const QStringList byB = reference("b DESC, a");
+    const QStringList byB = reference("b DESC, a DESC");
     EXPECT_EQ(row(m, 49), byB.at(49));
     m.waitSeekIndex();
     EXPECT_EQ(m.rowCount(), 1037);
@@ -594,4 +599,126 @@ TEST_F(Keyset, BackgroundWorkDeliversOnItsOwnConnectionAndCanBeStopped)
     for (QList<QVariantList> rows = stream.nextValues(7); !rows.isEmpty(); rows = stream.nextValues(7))
         n += int(rows.size());
     EXPECT_EQ(n, db::scalar(tdb->db(), "SELECT count(*) FROM ks WHERE a = 3").toInt());
+}
+
+TEST_F(Keyset, AfterATitleClickEveryPageIsReachedBySeekingAlongTheClickedColumnsIndex)
+{
+    // The clicked column holds ties and nulls; the keys end the order. Every
+    // way through the pages gives the rows of the ordered statement read a
+    // page at a time by OFFSET, and every page read from a known row is one
+    // range of the index led by the clicked column (on the embedded
+    // database, whose plans the test reads): no sort, no scan from the start.
+    db::runSchema(tdb->db(), "CREATE INDEX IF NOT EXISTS ks_grp ON ks (grp, a, b);");
+    db::runSchema(tdb->db(), "CREATE INDEX IF NOT EXISTS ks_b ON ks (b, a);");
+    struct Click {
+        int column;
+        Qt::SortOrder order;
+        const char *sql;
+    };
+    const Click clicks[] = {
+        {2, Qt::AscendingOrder, "grp, a, b"},
+        {2, Qt::DescendingOrder, "grp DESC, a DESC, b DESC"},
+        {1, Qt::DescendingOrder, "b DESC, a DESC"},
+    };
+    const auto offsetRead = [](const QString &order) {
+        QStringList out;
+        for (int from = 0;; from += 50) {
+            db::Query q(tdb->db(), "SELECT a, b FROM ks WHERE a <> :skip ORDER BY " + order
+                                       + " LIMIT 50 OFFSET " + QString::number(from));
+            q.bind("skip", 99).exec();
+            int n = 0;
+            for (; q.next(); ++n)
+                out << q.value(0).toString() + "/" + q.value(1).toString();
+            if (n < 50)
+                return out;
+        }
+    };
+    const auto seeksAlongAnIndex = [](const db::PagedModel &m) {
+        if (test::onPostgres() || !m.lastPageStatement().contains("paged_rows WHERE"))
+            return true;
+        db::Query plan(tdb->db(), "EXPLAIN QUERY PLAN " + m.lastPageStatement());
+        plan.bind(m.lastPageValues()).exec();
+        QStringList steps;
+        while (plan.next())
+            steps << plan.value(3).toString();
+        const QString all = steps.join(" | ");
+        // (The few rows of the two ranges merged may be sorted again.)
+        const bool ok = all.contains("SEARCH ks") && !all.contains("SCAN ks");
+        if (!ok)
+            ADD_FAILURE() << all.toStdString() << "\n" << m.lastPageStatement().toStdString();
+        return ok;
+    };
+    for (const Click &c : clicks) {
+        SCOPED_TRACE(c.sql);
+        const QStringList want = offsetRead(c.sql);
+        ASSERT_EQ(want.size(), 1037);
+        db::PagedModel forwards, backwards, jumps;
+        for (db::PagedModel *m : {&forwards, &backwards, &jumps}) {
+            open(*m, {});
+            m->setColumns({{"a", "A"}, {"b", "B"}, {"grp", "Grupo"}});
+            m->sort(c.column, c.order);
+        }
+        QStringList got;
+        for (int r = 0; r < forwards.rowCount(); ++r) {
+            got << row(forwards, r);
+            if (r % 50 == 0 && !seeksAlongAnIndex(forwards))
+                break;
+        }
+        EXPECT_EQ(got, want);
+        got.clear();
+        for (int r = backwards.rowCount() - 1; r >= 0; --r) {
+            got.prepend(row(backwards, r));
+            if (r % 50 == 49 && !seeksAlongAnIndex(backwards))
+                break;
+        }
+        EXPECT_EQ(got, want);
+        jumps.buildSeekIndex();
+        for (int r : {520, 1036, 0, 260, 900, 49, 50, 987, 130}) {
+            EXPECT_EQ(row(jumps, r), want.at(r)) << r;
+            EXPECT_TRUE(seeksAlongAnIndex(jumps)) << r;
+        }
+        EXPECT_EQ(jumps.offsetReads(), 0);
+    }
+}
+
+TEST(Rows, ANameAddedToOneRowLeavesTheNamesItsPageSharesAsTheyWere)
+{
+    QList<db::Row> rows = db::Row::fromValues({"k", "nome"}, {{1, "A"}, {2, "B"}, {3, "C"}});
+    const db::Row::NamesRef read = rows.at(0).names();
+    // A copy taken out of the page, as a caller keeps one.
+    db::Row kept = rows.at(0);
+    kept.insert("extra", "cópia");
+    rows[1].insert("extra", "segunda");
+    rows[2].insert("outro", 3);
+    rows[2].insert("extra", "terceira");
+    rows[2].insert("nada", QVariant());
+    for (const db::Row *r : {&rows.at(0), &rows.at(1), &rows.at(2), static_cast<const db::Row *>(&kept)})
+        EXPECT_EQ(r->names(), read);
+    EXPECT_EQ(read->names(), QStringList({"k", "nome"}));
+    EXPECT_EQ(kept.value("extra").toString(), "cópia");
+    EXPECT_FALSE(rows.at(0).value("extra").isValid());
+
+    // One set of names for the page again, every value where it was.
+    db::Row::shareNames(rows);
+    for (const db::Row &r : rows)
+        EXPECT_EQ(r.names(), rows.at(0).names());
+    EXPECT_EQ(rows.at(0).names()->names(), QStringList({"k", "nome", "extra", "outro"}));
+    struct Case {
+        int row;
+        const char *name;
+        QVariant want;
+    };
+    const Case cases[] = {
+        {0, "k", 1}, {0, "extra", QVariant()}, {1, "extra", "segunda"}, {1, "outro", QVariant()},
+        {2, "outro", 3}, {2, "extra", "terceira"}, {2, "nome", "C"}, {2, "nada", QVariant()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + " " + c.name);
+        EXPECT_EQ(rows.at(c.row).value(c.name), c.want);
+        EXPECT_EQ(rows.at(c.row).toMap().value(c.name), c.want);
+        EXPECT_EQ(rows.at(c.row).at(rows.at(c.row).names()->indexOf(c.name)), c.want);
+    }
+    EXPECT_EQ(kept.value("extra").toString(), "cópia");
+    EXPECT_EQ(kept.names(), read);
+    EXPECT_EQ(read->names(), QStringList({"k", "nome"}));
 }

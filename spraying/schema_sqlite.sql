@@ -1,0 +1,25 @@
+-- A table already measured gets these indexes measured too: an index
+-- without figures beside measured ones looks far more selective than it is,
+-- and the planner would then sort a whole table through it. Each is measured
+-- alone, in full (a sample gives figures that disagree with the others').
+-- A table never measured stays so: figures for these alone would make its
+-- other indexes look the more selective ones.
+ANALYZE qe701052_ordem_seqbole;
+ANALYZE qe701052_ordem_codamp;
+ANALYZE qe701052_ordem_codampinq;
+ANALYZE qe701052_ordem_numquat;
+ANALYZE qe701052_ordem_nomprop;
+ANALYZE qe701052_ordem_codlogr;
+ANALYZE qe701052_ordem_tiplogr;
+ANALYZE qe701052_ordem_deslogr;
+ANALYZE qe701052_ordem_numende;
+ANALYZE qe701052_ordem_numapto;
+ANALYZE qe701052_ordem_quacarg;
+ANALYZE qe701052_ordem_proutil;
+ANALYZE qe701052_ordem_uniborr;
+ANALYZE qe701052_ordem_motirec;
+ANALYZE qe701052_ordem_situacaoboletim;
+ANALYZE qe701052_ordem_obsborr;
+DELETE FROM sqlite_stat1 WHERE idx IN ('qe701052_ordem_seqbole', 'qe701052_ordem_codamp', 'qe701052_ordem_codampinq', 'qe701052_ordem_numquat', 'qe701052_ordem_nomprop', 'qe701052_ordem_codlogr', 'qe701052_ordem_tiplogr', 'qe701052_ordem_deslogr', 'qe701052_ordem_numende', 'qe701052_ordem_numapto', 'qe701052_ordem_quacarg', 'qe701052_ordem_proutil', 'qe701052_ordem_uniborr', 'qe701052_ordem_motirec', 'qe701052_ordem_situacaoboletim', 'qe701052_ordem_obsborr')
+  AND NOT EXISTS (SELECT 1 FROM sqlite_stat1 WHERE tbl = 'qe701052' AND idx = 'qe701052_chave');
+ANALYZE sqlite_schema;

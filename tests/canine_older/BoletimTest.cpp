@@ -78,6 +78,7 @@ TEST_F(BoletimTest, ValidationTakesNumbersWholeAndWaivesAreaAndAgentsForCentralU
          true, "Código do Supervisor Inválido"},
     };
     for (const Caso &c : casos) {
+        SCOPED_TRACE(c.mensagem);
         gDsidedis = c.central ? kDistritoCentral : QStringLiteral("7000 - D. S. OESTE");
         preencher(*f, "20");
         c.mudar(*f);

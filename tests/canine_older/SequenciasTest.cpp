@@ -135,8 +135,10 @@ TEST_F(SequenciasTest, SectorAndBlockChecksOnTheBlockRegister)
     };
     for (const Caso &c : {Caso{"07", "00010", ""}, Caso{"07", "00011", "Quadra inativa!"},
                           Caso{"07", "00012", "Quadra em outro setor!"}, Caso{"07", "00013", "Quadra em outro área!"},
-                          Caso{"07", "00099", "Quadra não cadastrada!!"}})
+                          Caso{"07", "00099", "Quadra não cadastrada!!"}}) {
+        SCOPED_TRACE(c.quadra);
         EXPECT_EQ(s.conferirQuadra(71, c.setor, c.quadra), c.mensagem) << c.quadra;
+    }
     auto f = abrir();
     f->txtsetor->setText("7");
     f->SetorSaida();

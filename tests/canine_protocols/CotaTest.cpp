@@ -190,6 +190,7 @@ TEST_F(CotaTest, TransferChecksInOrderAndWritesNothing)
         {11, "7000 - D. S. OESTE", "7000 - D. S. OESTE", "1", "A unidade que vai doar as cotas é a mesma que receberá.\r Operação não permitida."},
     };
     for (const Caso &c : casos) {
+        SCOPED_TRACE(c.mensagem.toStdString());
         dialogs->clear();
         transferir(*f, c.mes, c.de, c.para, c.qt);
         EXPECT_EQ(dialogs->texts().value(0), c.mensagem);

@@ -167,6 +167,7 @@ TEST_F(Bulletins, ReloadedBulletinKeepsTheWeekThatHoldsItsDayAcrossTheNewYear)
         TfrmDadospesq f(nullptr, db());
         f.bitConsultar->click();
         for (const auto &c : casos) {
+            SCOPED_TRACE(c.boletim);
             f.edtNrideati->setEnabled(true);
             f.edtNrideati->setText(c.boletim);
             f.campoChaveExit();
@@ -176,6 +177,7 @@ TEST_F(Bulletins, ReloadedBulletinKeepsTheWeekThatHoldsItsDayAcrossTheNewYear)
     TfrmAtvcmppsc g(nullptr, db());
     g.bitConsultar->click();
     for (const auto &c : casos) {
+        SCOPED_TRACE(c.boletim);
         g.edtNrideati->setText(c.boletim);
         g.edtNrideatiExit();
         EXPECT_EQ(g.edtDsidesep->text(), c.semana) << "field activity, bulletin " << c.boletim;
@@ -254,6 +256,7 @@ TEST_F(Bulletins, DayCheck)
     TfrmDadospesq f(nullptr, db());
     f.bitIncluir->click();
     for (const auto &c : casos) {
+        SCOPED_TRACE(c.dia.toStdString());
         dialogs->clear();
         f.edtNridesep->clear();
         f.mseDtreaati->setText(c.dia);

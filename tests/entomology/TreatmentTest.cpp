@@ -196,6 +196,7 @@ TEST_F(Treatment, StoredTypeShowsItsItem)
     f.bitConsultar->click();
     n = 0;
     for (auto [tipo, item] : casos) {
+        SCOPED_TRACE(tipo);
         f.edtNrideatt->setEnabled(true);
         f.edtNrideatt->setText(QString::number(++n));
         f.campoChaveExit();
@@ -250,6 +251,7 @@ TEST_F(Treatment, HeaderDayCheck)
     TfrmIdentTrat f(nullptr, db());
     f.bitIncluir->click();
     for (const auto &c : casos) {
+        SCOPED_TRACE(c.dia.toStdString());
         dialogs->clear();
         f.edtNridesep->clear();
         f.mseDtreaatt->setText(c.dia);

@@ -268,6 +268,7 @@ TEST(DateField, AClickIntoAnEmptyFieldTypesFromItsStart)
         {"99/99/99;_", "0103", "01/03/", false},
     };
     for (const DateCase &c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " <- " + c.typed);
         QWidget window;
         auto *edit = ui::makeDateField(new QLineEdit(&window), QString::fromLatin1(c.mask));
         edit->setMinimumWidth(160);
@@ -336,6 +337,7 @@ TEST(DateField, AClickIntoAPickerLetsTheTypedDigitsReplaceTheDate)
         {0.85, "2024", QDate(2024, 12, 13)},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
         QWidget window;
         auto *picker = new QDateEdit(QDate(2026, 12, 13), &window);
         picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -371,8 +373,10 @@ TEST(DateRule, ATwoDigitYearReadsAlikeInEveryFieldAndPicker)
         {75, QDate(2026, 6, 1), 2075}, {76, QDate(2026, 6, 1), 1976}, {0, QDate(2026, 6, 1), 2000},
         {49, QDate(2000, 1, 1), 2049}, {50, QDate(2000, 1, 1), 1950},
     };
-    for (const YearCase &c : years)
+    for (const YearCase &c : years) {
+        SCOPED_TRACE(std::to_string(c.typed) + " em " + c.today.toString("dd/MM/yyyy").toStdString());
         EXPECT_EQ(sys::fullYear(c.typed, c.today), c.year) << c.typed << " in " << c.today.year();
+    }
 
     // What is typed in each kind of field, and the date it holds once left.
     struct FieldCase {
@@ -393,6 +397,7 @@ TEST(DateRule, ATwoDigitYearReadsAlikeInEveryFieldAndPicker)
         {"", "31122026", "31/12/2026", QDate(2026, 12, 31)},
     };
     for (const FieldCase &c : fields) {
+        SCOPED_TRACE(std::string(c.mask) + " <- " + c.typed);
         QWidget window;
         auto *l = new QVBoxLayout(&window);
         QLineEdit *edit = nullptr;

@@ -202,6 +202,7 @@ TEST_F(DemoCity, EveryHouseLiesOnAStreetOfItsOwnBlock)
                                      "q.nridedis = a.nridedis AND q.nrideaab = a.nrideaab AND q.cdquactm = p.cdquactm"},
     };
     for (const auto &h : houses) {
+        SCOPED_TRACE(h.what);
         db::Query q(main(), QString::fromLatin1(h.sql));
         q.exec();
         int seen = 0;

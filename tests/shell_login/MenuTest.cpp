@@ -152,6 +152,7 @@ TEST_F(Menu, ThePassAppliesTheProfileToEveryItemAndButton)
         {{}, "&Sair", "on+shown", 0, ""},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
         db::execute(db(), "DELETE FROM UsuarioGrupoFrm WHERE CodUsuarioGrupo = 7");
         for (const auto &[form, vis] : c.rights)
             grant(7, form, vis);
@@ -194,6 +195,7 @@ TEST_F(Menu, TheResultReleaseRuleGatesCommand42)
     shell::registerScreen("TfrmLabLiberaResultado", [&](const shell::ScreenRequest &) { ++opened; });
     int code = 80;
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
         db::execute(db(), "DELETE FROM UsuarioGrupoFrm WHERE CodUsuarioGrupo = 8");
         if (c.grant)
             grant(8, 42);
@@ -361,6 +363,7 @@ TEST_F(Menu, TheLogoFollowsTheSurveysWords)
     };
     int n = 20;
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.desc);
         addSurvey(++n, c.desc, "01/01/2024", "31/12/2024");
         TfrmModulos f;
         f.rdgModulo2->click(0);

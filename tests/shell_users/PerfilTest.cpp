@@ -153,6 +153,7 @@ TEST_F(Perfil, DeletionChecksInOrder)
     };
     TfrmPerfil f(nullptr, db());
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.perfil);
         irPara(f, c.perfil);
         dialogs.clear();
         dialogs.answer(c.answer);

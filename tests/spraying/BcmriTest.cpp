@@ -78,8 +78,10 @@ TEST(BcmriWrapText, BreaksAfterTheLastBlankOrHyphenKeepingQuotesAndBreaks)
         {"linha um\r\nlinha dois", 40, "linha um\r\nlinha dois"},
         {"aa bb\r\ncc dd ee", 6, "aa bb\r\ncc dd \r\nee"},
     };
-    for (const Caso &c : casos)
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.texto);
         EXPECT_EQ(WrapText(QString::fromUtf8(c.texto), c.coluna), QString::fromUtf8(c.esperado)) << c.texto;
+    }
 }
 
 TEST_F(Bonus, WeightedCountAndMeanInHundredthsWithTheSearchsIncidents)

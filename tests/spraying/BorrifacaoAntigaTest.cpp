@@ -129,8 +129,10 @@ TEST(BoletimAntigoRegras, CodesChargesDatesAndCategories)
         const char *codigo;
         bool conforme;
     } casos[] = {{"6A9", true}, {"6N9", true}, {"5A9", false}, {"6O9", false}, {"6A19", false}, {"6a9", false}};
-    for (const Caso &c : casos)
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.codigo);
         EXPECT_EQ(codigoAntigoConforme(c.codigo, "6000", "9"), c.conforme) << c.codigo;
+    }
 
     EXPECT_EQ(formataCargas("1,5"), "     1,5");
     EXPECT_EQ(formataCargas("2"), "     2,0");

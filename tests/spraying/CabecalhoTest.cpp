@@ -180,6 +180,7 @@ TEST_F(Cabecalho, SaveChecksInOrderThenTheNewBulletinIsNumberedAndShown)
          "Falta descrever a intervorrência."},
     };
     for (const Passo &p : passos) {
+        SCOPED_TRACE(p.mensagem.toStdString());
         p.falta();
         EXPECT_FALSE(f.actPostExecute());
         EXPECT_EQ(dialogs->last(), p.mensagem);
@@ -234,6 +235,7 @@ TEST_F(Cabecalho, SearchBindsTheTypedNumberAndRefreshPagesTheDistrictsBulletins)
          "('4B2', 2, 1, 4000, 'B'), ('4A2', 2, 1, 4000, 'A')");
     TfrmBorrifaCabecalho f(nullptr, db());
     for (const QString &texto : {"abc", "1 or 1=1", "1'; delete from qe701051; --"}) {
+        SCOPED_TRACE(texto.toStdString());
         dialogs->clear();
         EXPECT_FALSE(f.localiza(texto));
         EXPECT_EQ(dialogs->last(), "Registro não encontrado!");

@@ -145,6 +145,7 @@ TEST(Borrifacao2Regras, CategoriesLettersAndRules)
     } casos[] = {{"CP", "CP - Contra Prova"}, {"AM", "AM - Amostral"}, {"RH", "RH - Raio Humano"},
                  {"CA", "CA - Castração"},    {"XX", ""},              {"", ""}};
     for (const auto &c : casos) {
+        SCOPED_TRACE(c.catbole);
         const int i = indiceCategoriaBorrifacao2(c.catbole);
         EXPECT_EQ(i < 0 ? QString() : categoriasBorrifacao2().at(i), QString::fromUtf8(c.mostrada)) << c.catbole;
     }
@@ -500,6 +501,7 @@ TEST_F(Cadastro2, SearchFieldsTextAndHouseNumber)
     } casos[] = {{0, "1", "", 2},      {0, "12a", "", 0},    {1, "00001", "", 2}, {2, "maria", "", 1},
                  {2, "MARIA", "", 1},  {3, "RUA", "7", 1},   {3, "RUA", "", 2},   {3, "' or 1=1 --", "", 0}};
     for (const auto &c : casos) {
+        SCOPED_TRACE(std::to_string(c.campo) + ": " + c.texto);
         p.btnLimpar->click();
         p.cmbCampo->setCurrentIndex(c.campo);
         p.edtTexto->setText(c.texto);
@@ -539,6 +541,7 @@ TEST_F(Cadastro2, CodeLookupListsTheDistrictsUnitsTractsOrFociOfTheCategory)
         int codigo;
     } casos[] = {{"RH", 2, "Código:", 71}, {"AM", 1, "Código:", 81}, {"CE", 2, "Código:", 91}};
     for (const auto &c : casos) {
+        SCOPED_TRACE(c.sigla);
         escolhe(f.dbcCategoria, categoria(c.sigla));
         f.btnCodCategoria->click();
         ASSERT_TRUE(f.frmPesqCodigo) << c.sigla;

@@ -230,7 +230,7 @@ TEST_F(CotaTest, AFailedSecondRowWritesNoHalfMovement)
     const test::ErrorLogWatch log;
     transferir(*f, 11, "7000 - D. S. OESTE", "1000 - D. S. QUINELO", "5");
     // The screen's words lead the plain ones; the database's go to the log.
-    EXPECT_EQ(dialogs->last(), "Erro na operação!\n" + db::kMensagemDuplicado);
+    EXPECT_EQ(dialogs->last(), "Erro na operação!\nRegistro já cadastrado (chave duplicada).");
     EXPECT_TRUE(log.added().contains("laboratorio_cota")) << log.added().toStdString();
     EXPECT_EQ(count("SELECT count(*) FROM laboratorio_cota"), 2);
     EXPECT_EQ(saldo(1000), 0);

@@ -242,7 +242,7 @@ TEST_F(Purge, TheSurveyRowGoesOnlyWithoutReferences)
     // kind is never read as the reference.
     EXPECT_EQ(dialogs.last(), "Não foi possível remover o registro nº 7, pois ainda existe uma referência em QE701010 "
                               "\"Tratamento Anti-Vetorial\" no Banco de Processamento\n"
-                                  + db::kMensagemVinculado);
+                              "Registro em uso por outro registro; a operação não foi feita.");
     EXPECT_EQ(form.Query1->rowCount(), 2);
 
     form.DBGrid1->selectionModel()->setCurrentIndex(form.Query1->index(1, 0), QItemSelectionModel::ClearAndSelect);

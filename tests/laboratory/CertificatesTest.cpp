@@ -135,7 +135,7 @@ TEST_F(CertificateIssueTest, TypingChoosesTheCriterionAndNothingToPrintIsSaid)
 
     form.radionegativo->setChecked(true);
     form.BitBtn1->click();
-    EXPECT_EQ(dialogs->texts(), QStringList{kNadaAImprimir});
+    EXPECT_EQ(dialogs->texts(), QStringList{"Nenhum laudo a imprimir para o critério selecionado."});
     EXPECT_EQ(printed.reports.size(), 2);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/db/Failure.h"
+#include "tests/support/FailWrites.h"
 #include "platform/ui/DataActionList.h"
 #include "shell/Register.h"
 #include "spraying/BorrifaItens.h"
@@ -297,7 +298,7 @@ TEST_F(Cabecalho, DeletingABulletinAndItsItemsIsOneTransaction)
     };
     dialogs->answer(ui::Yes);
     f.actDeleteExecute();
-    EXPECT_EQ(dialogs->last(), db::kMensagemErro) << "plain words, never the database's";
+    EXPECT_EQ(dialogs->last(), test::failureText()) << "plain words, never the database's";
     EXPECT_EQ(count("SELECT count(*) FROM qe701052 WHERE numbole = 6"), 1) << "the items stay with their bulletin";
     EXPECT_EQ(count("SELECT count(*) FROM qe701051 WHERE numbole = 6"), 1);
     Boletins::etapa = {};

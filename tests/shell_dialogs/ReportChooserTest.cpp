@@ -149,6 +149,7 @@ TEST_F(ReportChooserTest, EachTagOpensItsReportWithPeriodAndDistrict)
         {100, {2024, 6, 1}, {2024, 7, 1}, QStringLiteral(" 12 "), "TfrmRelAmostrasDevolvidas", "12", "01/06/2024", "01/07/2024"},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.tag) + ", " + c.distrito.toStdString());
         opened.clear();
         run(c.tag, c.inicio, c.fim, c.distrito);
         ASSERT_EQ(opened.size(), 1) << c.tag;

@@ -125,6 +125,7 @@ TEST_F(BoletimTest, ACodedBulletinIsReadOnlyUnlessLoggedOnBehalf)
 {
     boletim(40, 1, {{"codlab", "7JN0001"}});
     for (const bool emNome : {false, true}) {
+        SCOPED_TRACE(emNome ? "em nome" : "em código");
         gNmauxsanSupervisor = emNome ? QStringLiteral("SUPERVISOR") : QString();
         auto f = abrir();
         f->Modo('a');

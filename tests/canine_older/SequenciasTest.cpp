@@ -158,6 +158,7 @@ TEST_F(SequenciasTest, AConfirmedResultLocksTheSampleBelowSup)
     boletim(15);
     amostra(15, "7A15", {{"confamostra", "OK"}, {"nrsetctm", 3}, {"num_setr", 9}});
     for (const char *nivel : {"ADM", "SUP"}) {
+        SCOPED_TRACE(nivel);
         gCdatisan_2 = QString::fromLatin1(nivel);
         auto f = abrir();
         f->Modo('a');
@@ -212,6 +213,7 @@ TEST_F(SequenciasTest, ACodeOutOfConformityIsRefused)
     auto f = abrir();
     f->Modo('a');
     for (const char *codigo : {"7P15", "8A15", "7A16"}) {
+        SCOPED_TRACE(codigo);
         f->txtCodAmostra->setEnabled(true);
         f->txtCodAmostra->setText(codigo);
         f->CodigoSaida();

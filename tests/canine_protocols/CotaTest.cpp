@@ -341,6 +341,7 @@ TEST_F(RelICTest, RIC20PickerCancelledOrMonthWithoutSamples)
     EXPECT_TRUE(previews.isEmpty());
     EXPECT_TRUE(dialogs->shown().isEmpty());
     for (const QString &m : {QStringLiteral("JUNHO"), QStringLiteral("NOVEMBRU")}) {
+        SCOPED_TRACE(m.toStdString());
         mes(m);
         f->btnRIC20->click();
         EXPECT_EQ(dialogs->last(), "Não existem registros para o período solicitado !");

@@ -208,6 +208,7 @@ TEST_F(PerBatchForms, TheCatalogueOpensTheThreeForms)
         return int(QDialog::Rejected);
     });
     for (const char *tela : {"TfrmColeirasDevolucao", "TfrmColeirasPerdas", "TfrmFiltro"}) {
+        SCOPED_TRACE(tela);
         shell::ScreenRequest r;
         r.screen = QString::fromLatin1(tela);
         EXPECT_TRUE(shell::openScreen(r)) << tela;

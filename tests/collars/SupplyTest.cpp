@@ -152,6 +152,7 @@ TEST_F(Supply, DistributionRefusesNothingAndWhatTheBatchLacks)
     const qint64 l = lote(100, 60);
     auto f = registro();
     for (const QString &q : {QStringLiteral("0"), QStringLiteral("-5"), QString()}) {
+        SCOPED_TRACE(q.toStdString());
         f->edtQuantidade->clear();
         distribuir(*f, l, 2000, q);
         EXPECT_EQ(dialogs.last(), "Informe a quantidade!") << q.toStdString();

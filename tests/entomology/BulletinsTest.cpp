@@ -380,6 +380,7 @@ TEST_F(Bulletins, DeletingTheLastPropertyOfABlockReopensIt)
     TfrmAtvcmppsc f(nullptr, db());
     f.bitExcluir->click();
     for (int ati : {1, 2}) {
+        SCOPED_TRACE(ati);
         f.edtNrideati->setText(QString::number(ati));
         f.edtNrideatiExit();
         f.edtNrideamo->setText("1");
@@ -436,6 +437,7 @@ TEST_F(Bulletins, CompletedBlockListIsRequiredUnlessTheModeIsLeft)
     EXPECT_EQ(QApplication::focusWidget(), f.cbbConcluiu);
     // Cancelar and Finalizar leave the mode without a word.
     for (QPushButton *b : {f.bitCancelar, f.bitFinalizar}) {
+        SCOPED_TRACE(b->objectName().toStdString());
         dialogs->clear();
         f.cbbConcluiu->setFocus();
         b->setFocus();
@@ -553,6 +555,7 @@ TEST_F(Exams, AddressStaysWhileAnyTubeIsPositive)
     f->edtNrideamoExit();
     EXPECT_EQ(f->dleDsIdelog->text(), "PINGO D'ÁGUA");
     for (const char *albopictus : {"3", "0"}) {
+        SCOPED_TRACE(albopictus);
         f->edtNrideexa->setText("7");
         f->edtNrideexaExit();
         EXPECT_EQ(f->edtNralbexa->text(), "3");

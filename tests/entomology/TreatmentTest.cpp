@@ -263,6 +263,7 @@ TEST_F(Treatment, HeaderDayCheck)
     gDtinitra.clear();
     gDtfintra.clear();
     for (const char *dia : {"05/02/2024", "01/01/2000"}) {
+        SCOPED_TRACE(dia);
         dialogs->clear();
         f.mseDtreaatt->setText(dia);
         f.mseDtreaattExit();
@@ -506,6 +507,7 @@ TEST_F(Treatment, ChangingAPendingPropertyKeepsTheRescueAndDropsOnlyOpenAddresse
     f->bitAtualizar->click();
     EXPECT_EQ(count("SELECT count(*) FROM qe701013 WHERE nrideloc = 4"), 0);
     for (int seq : {2, 3}) {
+        SCOPED_TRACE(seq);
         load(seq);
         f->cbxCdpenloc->setCurrentIndex(0);
         f->cbxCdpenlocExit();
@@ -604,6 +606,7 @@ TEST_F(Treatment, PendencyAndCompletedBlockListsAreRequiredUnlessTheModeIsLeft)
     // Cancelar and Finalizar leave the mode without a word.
     for (QComboBox *lista : {f->cbxCdpenloc, f->cbbConcluiu})
         for (QPushButton *b : {f->bitCancelar, f->bitFinalizar}) {
+            SCOPED_TRACE(b->objectName().toStdString());
             dialogs->clear();
             lista->setFocus();
             b->setFocus();

@@ -217,6 +217,7 @@ TEST_F(Purge, ASurveyPurgeStoppedAtStepThirteenCompletesWhenRunAgain)
     form.BitBtn1->click();
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.last().toStdString();
     for (const char *table : {"qe701002", "qe701003", "qe701004", "qe701005"}) {
+        SCOPED_TRACE(table);
         EXPECT_EQ(count(db(), QStringLiteral("select count(*) from %1 where nridepes = 7").arg(table)), 0) << table;
     }
     EXPECT_EQ(count(research.db(), "select count(*) from qe701002"), 2);

@@ -549,6 +549,7 @@ TEST(ExportText, BytesOfATypedValueAreItsExportTextCutToTheWidth)
     };
     for (const QVariant &v : values)
         for (qsizetype width : {qsizetype(-1), qsizetype(3), qsizetype(10), qsizetype(200)}) {
+            SCOPED_TRACE(width);
             QByteArray out("x");
             files::appendExportBytes(v, out, width);
             const QByteArray all = files::toWindows1252(files::exportText(v));

@@ -71,6 +71,7 @@ TEST_F(ExportDeder, MonthIsCheckedBeforeAnythingIsAsked)
         return int(QDialog::Rejected);
     });
     for (const char *typed : {"13", ""}) {
+        SCOPED_TRACE(typed);
         form.mkeMes->setText(QString::fromLatin1(typed));
         form.btnComConfirmacao->click();
         EXPECT_EQ(dialogs->last(), "Mês inválido.");

@@ -90,11 +90,13 @@ struct Form {
 TEST(EnterRule, EnterOnAFocusedButtonPressesIt)
 {
     for (const bool withEnterAsTab : {false, true}) {
+        SCOPED_TRACE(withEnterAsTab ? "Enter como Tab" : "Enter simples");
         Form f;
         if (withEnterAsTab)
             ui::EnterAsTab::install(&f.window);
         f.show();
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Enter");
             f.enter(f.ok, key);
             EXPECT_EQ(f.window.focusWidget(), f.ok) << withEnterAsTab;
         }
@@ -191,6 +193,7 @@ TEST(EnterRule, EnterPassesOverPickerButtonsOptionsAndReadOnlyNames)
     EXPECT_EQ(numero->text(), QStringLiteral("42"));
     EXPECT_FALSE(opcao->isChecked());
     for (QWidget *expected : std::initializer_list<QWidget *>{data, ok}) {
+        SCOPED_TRACE(expected->metaObject()->className());
         enter();
         EXPECT_EQ(QApplication::focusWidget(), expected) << expected->metaObject()->className();
     }
@@ -307,6 +310,7 @@ TEST(DateField, AFieldEmptiedByItsScreenTypesFromItsStart)
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     for (const bool clear : {false, true}) {
+        SCOPED_TRACE(clear ? "limpa" : "preenchida");
         edit->setText(QStringLiteral("05/11/2026"));
         other->setFocus();
         if (clear)
@@ -478,6 +482,7 @@ TEST(DataActionList, ALeaveGuardStopsTheMovesAndAFootButtonFollowsItsAction)
         return allow;
     });
     for (const auto id : {ui::DataActionList::Alterar, ui::DataActionList::Novo, ui::DataActionList::Proximo}) {
+        SCOPED_TRACE(int(id));
         EXPECT_TRUE(acts.trigger(id));
         EXPECT_EQ(ran, 0);
     }
@@ -529,6 +534,7 @@ TEST(EnterRule, EscOnAScreenAsksItsCloseQuestion)
 TEST(EnterRule, AScreenThatChoosesNoControlOpensOnItsFirstField)
 {
     for (const bool chooses : {false, true}) {
+        SCOPED_TRACE(chooses ? "escolhe" : "cancela");
         formtest::GuardedScreen screen;
         auto *pages = new QTabWidget(&screen);
         auto *page = new QWidget(pages);

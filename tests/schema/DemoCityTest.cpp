@@ -397,6 +397,7 @@ TEST(ReferenceRows, AnInstalledDatabaseIsToldApartFromOneMissingAnyPiece)
                                "DELETE FROM qe701006", "DELETE FROM UsuarioGrupoFrm",
                                "DELETE FROM formulario WHERE CodFormulario = (SELECT max(CodFormulario) FROM formulario)"};
     for (const QString &sql : takeAway) {
+        SCOPED_TRACE(sql.toStdString());
         db::execute(tdb.db(), sql);
         EXPECT_FALSE(shell::installationComplete(tdb.db())) << sql.toStdString();
         shell::ensureInstallation(tdb.db());

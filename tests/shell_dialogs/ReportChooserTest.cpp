@@ -111,6 +111,7 @@ TEST_F(ReportChooserTest, PickersStartAtTheSurveyAndStayInsideIt)
     EXPECT_EQ(form.dtpInicio->date(), QDate(2024, 1, 1));
     EXPECT_EQ(form.dtpFim->date(), QDate(2024, 12, 31));
     for (QDateEdit *d : {form.dtpInicio, form.dtpFim}) {
+        SCOPED_TRACE(d->objectName().toStdString());
         EXPECT_EQ(d->minimumDate(), QDate(2024, 1, 1));
         EXPECT_EQ(d->maximumDate(), QDate(2024, 12, 31));
     }

@@ -165,6 +165,7 @@ TEST_F(Menu, ThePassAppliesTheProfileToEveryItemAndButton)
         EXPECT_EQ(state(item), c.item) << c.caption.toStdString();
         if (c.buttonTag) {
             for (QToolBar *bar : {menu->tlbDistrito, menu->tlbCCZ, menu->tlbDEDER}) {
+                SCOPED_TRACE(bar->objectName().toStdString());
                 for (QAction *b : menu->buttons(bar, c.buttonTag))
                     EXPECT_EQ(state(b), c.button) << bar->objectName().toStdString();
             }
@@ -316,6 +317,7 @@ TEST_F(Menu, ModuleSelectionSetsTheWorkContext)
     h.rdgModulo2->click(0);
     EXPECT_TRUE(h.bitAtualizar->isEnabled());
     for (shell::RadioGroup *grp : {h.rdgModulo4, h.rdgModulo5, h.rdgModulo3, h.rdgModulo6}) {
+        SCOPED_TRACE(grp->objectName().toStdString());
         dialogs->clear();
         grp->click(0);
         EXPECT_EQ(dialogs->last(), QString("Módulo em Desenvolvimento."));

@@ -253,6 +253,7 @@ TEST_F(Bonus, WithoutADistrictNothingIsComputedAndTheFieldSaysSo)
         d.show();
         QApplication::setActiveWindow(&d);
         for (const char *texto : {"", "   ", "distrito"}) {
+            SCOPED_TRACE(texto);
             dialogs->clear();
             d.cbbDistrito->setCurrentIndex(-1);
             d.cbbDistrito->setEditText(texto);
@@ -271,6 +272,7 @@ TEST_F(Bonus, WithoutADistrictNothingIsComputedAndTheFieldSaysSo)
     f->cmbDistrito->setCurrentIndex(-1);
     f->cmbDistrito->setEditText("");
     for (auto botao : {&TfrmBirrifacaoPesquisa3::BitBtn4Click, &TfrmBirrifacaoPesquisa3::BitBtn2Click}) {
+        SCOPED_TRACE(botao == &TfrmBirrifacaoPesquisa3::BitBtn4Click ? "BitBtn4" : "BitBtn2");
         dialogs->clear();
         (f->*botao)();
         EXPECT_EQ(dialogs->texts(), QStringList{mensagem});

@@ -221,6 +221,7 @@ TEST_F(Antigo, HeaderDeleteHitsOnlyTheOlderBulletinAndRefusesOneWithItems)
     antigo(8, 6000);
     itemAntigo("6A8", 8);
     for (QPushButton *modo : {f.btnConsultar, f.btnExcluir}) {
+        SCOPED_TRACE(modo->objectName().toStdString());
         respostas << "8";
         modo->click();
         EXPECT_EQ(dialogs->last(), "Não é possível alterar ou excluir os dados, existem sequências com este boletim");
@@ -287,6 +288,7 @@ TEST_F(Antigo, SequenceTypedCodesAndTakenCodes)
     TfrmBorrifSequencia s(db());
     s.FormShow();
     for (const char *codigo : {"5A9", "6O9", "6A10"}) {
+        SCOPED_TRACE(codigo);
         dialogs->answer(ui::No);
         respostas << codigo;
         s.btnIncluir->click();

@@ -144,6 +144,7 @@ TEST_F(Cabecalho, TheScreenTellsTheCentralLevelItIsTheDistricts)
     const QString ditoAoCentral = QString::fromUtf8("O boletim de campo é digitado pelos distritos.\r"
                                                     "Entre com um usuário de distrito para digitá-lo.");
     for (const QString &distrito : {QStringLiteral("4000"), QStringLiteral("0")}) {
+        SCOPED_TRACE(distrito.toStdString());
         gNridedis = distrito;
         dialogs->clear();
         TfrmBorrifaCabecalho f(nullptr, db());

@@ -4,6 +4,8 @@
 #include "platform/ui/DateField.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/Grid.h"
+#include "platform/system/ErrorLog.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/SaveWait.h"
 #include "shell/ConfigBDE.h"
 #include "shell/Installation.h"
@@ -18,6 +20,10 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QTranslator>
+
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -51,7 +57,7 @@ int printHelp(int argc, char **argv)
     out << QStringLiteral(
         "Uso: qe701 [--demonstracao]\n"
         "     qe701 --configurar-banco BANCO [--servidor S] [--banco NOME] [--usuario U]\n"
-        "           [--senha SENHA] [--isolamento 0|1|2] [--sem-manter-conexao]\n"
+        "           [--senha -] [--isolamento 0|1|2] [--sem-manter-conexao]\n"
         "\n"
         "Sem opções abre o MURVA (a janela de login).\n"
         "\n"
@@ -66,8 +72,11 @@ int printHelp(int argc, char **argv)
         "                         soquete; vazio: o arquivo SQLite embutido.\n"
         "  --banco NOME           Nome do banco no servidor (ou do arquivo embutido);\n"
         "                         padrão: o nome do BANCO.\n"
-        "  --usuario U, --senha SENHA\n"
-        "                         Usuário e senha no servidor.\n"
+        "  --usuario U            Usuário no servidor.\n"
+        "  --senha -              Senha do usuário no servidor, nunca na linha de comando\n"
+        "                         (onde outros usuários da máquina a veem): lida da\n"
+        "                         entrada padrão (qe701 ... --senha - < arquivo) ou,\n"
+        "                         num terminal, pedida sem eco.\n"
         "  --isolamento N         Isolamento das transações (padrão 1):\n"
         "                           0  leitura não confirmada (o PostgreSQL a trata como 1)\n"
         "                           1  leitura confirmada (read committed)\n"
@@ -82,9 +91,39 @@ int printHelp(int argc, char **argv)
         "A configuração de cada BANCO fica em %1/Bin/BANCO.dbf, com a senha\n"
         "em texto: o arquivo é gravado legível só pelo seu usuário (0600) e a pasta Bin\n"
         "fica só dele (0700). Sem tabela ou sem linha, o banco é o arquivo embutido\n"
-        "BANCO.sqlite da pasta de dados. Erros de banco: %1/murva-erros.log.\n")
+        "BANCO.sqlite da pasta de dados. Erros de banco: %1/murva-erros.log.\n"
+        "A pasta de dados, os bancos embutidos, o registro de erros e os arquivos\n"
+        "temporários das exportações são só do seu usuário (arquivos 0600, pastas 0700).\n")
                .arg(QDir::cleanPath(home));
     return 0;
+}
+
+// The server's password of "--senha -": a line of standard input, read
+// without echo when it is a terminal. False when none came.
+bool readPassword(QString &password)
+{
+    const bool terminal = ::isatty(STDIN_FILENO);
+    termios before{};
+    if (terminal) {
+        std::fputs("Senha do servidor: ", stderr);
+        std::fflush(stderr);
+        ::tcgetattr(STDIN_FILENO, &before);
+        termios quiet = before;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    QByteArray line;
+    int c = 0;
+    while ((c = std::getchar()) != EOF && c != '\n')
+        line.append(char(c));
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &before);
+        std::fputs("\n", stderr);
+    }
+    if (line.endsWith('\r'))
+        line.chop(1);
+    password = QString::fromLocal8Bit(line);
+    return c != EOF || !line.isEmpty();
 }
 
 // "qe701 --configurar-banco ALIAS ...": writes or changes the alias's row of
@@ -104,7 +143,9 @@ int configureDatabase(int argc, char **argv)
     const QCommandLineOption database(QStringLiteral("banco"), QStringLiteral("Nome do banco no servidor (ou arquivo embutido)."),
                                       QStringLiteral("nome"));
     const QCommandLineOption user(QStringLiteral("usuario"), QStringLiteral("Usuário do servidor."), QStringLiteral("usuario"));
-    const QCommandLineOption password(QStringLiteral("senha"), QStringLiteral("Senha do servidor."), QStringLiteral("senha"));
+    const QCommandLineOption password(QStringLiteral("senha"),
+                                      QStringLiteral("\"-\": a senha do servidor vem da entrada padrão (pedida sem eco num terminal)."),
+                                      QStringLiteral("-"));
     const QCommandLineOption isolation(QStringLiteral("isolamento"),
                                        QStringLiteral("Isolamento das transações: 0, 1 (padrão) ou 2."), QStringLiteral("n"),
                                        QStringLiteral("1"));
@@ -112,6 +153,7 @@ int configureDatabase(int argc, char **argv)
                                        QStringLiteral("Não manter a conexão aberta sem uso."));
     p.addOptions({alias, server, database, user, password, isolation, closeIdle});
     p.process(app);
+    sys::keepDataFolderPrivate();
 
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -130,7 +172,19 @@ int configureDatabase(int argc, char **argv)
     row.server = p.value(server).trimmed();
     row.database = p.isSet(database) ? p.value(database).trimmed() : row.alias;
     row.login = p.value(user).trimmed();
-    row.password = p.value(password);
+    if (p.isSet(password)) {
+        // On a command line another user of the machine reads it (ps) and
+        // the shell's history keeps it.
+        if (p.value(password) != QLatin1String("-")) {
+            err << "A senha não vai na linha de comando, onde outros usuários a veem: use --senha - e\n"
+                   "digite-a quando pedida ou envie-a pela entrada padrão.\n";
+            return 2;
+        }
+        if (!readPassword(row.password)) {
+            err << "Nenhuma senha lida da entrada padrão.\n";
+            return 2;
+        }
+    }
     row.keepConnection = !p.isSet(closeIdle);
 
     shell::TNAVUConfigBDE config;
@@ -165,8 +219,11 @@ int main(int argc, char **argv)
     if (hasOption(argc, argv, "--configurar-banco"))
         return configureDatabase(argc, argv);
 
-    QApplication app(argc, argv);
+    ui::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qe701"));
+    // Before any file is made: the data folder, the embedded databases, the
+    // log and the exports' temporaries are the user's alone.
+    sys::keepDataFolderPrivate();
     QApplication::setApplicationVersion(QStringLiteral("18.00.00"));
 
     // Qt's own dialogs (print preview, file choosers) in Portuguese.

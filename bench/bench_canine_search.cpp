@@ -382,18 +382,36 @@ BENCHMARK(BM_ExportWholeSurvey)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 
 // The bare side of the export: the same rows and columns read bare, the
 // ordered statement walked forward-only on a connection of its own, every
-// value of every row read.
+// value of every row read, and the calculated columns' statement run for
+// each batch of its rows as the export runs it.
 void BM_ExportWholeSurveyBareSql(benchmark::State &state)
 {
     const QSqlDatabase db = database();
     const canine::PesquisaMontada p = canine::montaPesquisa(db, filtro(4), 1);
     db::PagedModel m;
     setUp(m, db, p, visao());
+    const QString chaves[] = {QStringLiteral("numinca"), QStringLiteral("numdistrito"), QStringLiteral("numboletim"),
+                              QStringLiteral("codamostra")};
     qint64 n = 0;
     for (auto _ : state) {
         db::RowStream s(db, m.orderedStatement(), m.values());
-        for (QList<QVariantList> r = s.nextValues(2000); !r.isEmpty(); r = s.nextValues(2000)) {
+        db::ReaderConnection calculo(db);
+        for (QList<QVariantList> r = s.nextValues(1000); !r.isEmpty(); r = s.nextValues(1000)) {
             n += r.size();
+            QList<QVariantMap> lote;
+            lote.reserve(r.size());
+            for (const QVariantList &linha : std::as_const(r)) {
+                QVariantMap k;
+                for (const QString &c : chaves)
+                    k.insert(c, linha.at(s.columns().indexOf(c)));
+                lote.append(k);
+            }
+            QVariantMap values;
+            const QString sql = canine::consultaColunasCalculadas(db::Dialect::of(db), lote, values);
+            db::Query q(calculo.database(), sql);
+            q.bind(values).exec();
+            while (q.next())
+                benchmark::DoNotOptimize(q.value(0));
             benchmark::DoNotOptimize(r);
         }
     }

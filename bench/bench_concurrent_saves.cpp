@@ -416,7 +416,7 @@ void BM_HeldDatabaseAnswered(benchmark::State &state)
         QElapsedTimer t;
         t.start();
         try {
-            db::save(outro.database(), [&] {
+            db::save(outro.database(), "BM_HeldDatabaseAnswered", [&] {
                 ++vezes;
                 db::execute(outro.database(), "UPDATE qe701006 SET nmauxsan = nmauxsan WHERE 1 = 0");
             });

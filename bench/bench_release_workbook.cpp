@@ -84,24 +84,24 @@ void BM_ReleaseWorkbookWritten(benchmark::State &state)
 }
 BENCHMARK(BM_ReleaseWorkbookWritten)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The same rows read bare: the district's samples of its coded protocols,
-// walked forward only.
+// The same rows read bare: the program's own statement for the search's
+// protocols, walked forward only, every value read.
 void BM_ReleaseWorkbookBareSql(benchmark::State &state)
 {
     Fixture &f = fixture();
+    const laboratory::Liberacao l(f.dbs.main(), 1);
+    QList<qlonglong> ordem;
+    for (const auto &p : f.protocolos)
+        if (!p.numproto.isNull() && (ordem.isEmpty() || ordem.last() != p.numproto.toLongLong()))
+            ordem.append(p.numproto.toLongLong());
+    QVariantMap values;
+    const QString sql = l.sqlPlanilha(ordem, kDistrict, values);
     qint64 rows = 0;
     for (auto _ : state) {
-        QSqlQuery q(f.dbs.main());
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral(
-            "SELECT b.codlab, a.codamostra, a.resultamostra, a.dtresultamostra, a.dtdiglaudo, a.confamostra, c.nmauxsan,"
-            " a.resultrifi, a.resultelisa, b.numproto FROM qe701042 a JOIN qe701041 b ON b.numinca = a.numinca"
-            " AND b.numdistrito = a.numdistrito AND b.numboletim = a.numboletim"
-            " LEFT JOIN qe701006 c ON c.nridedis = 0 AND c.cdauxsan = a.respconfamostra"
-            " WHERE a.numinca = 1 AND a.numdistrito = :dis AND b.codlab IS NOT NULL AND b.numproto IS NOT NULL"
-            " ORDER BY b.numproto, a.numboletim, a.codamostra"));
-        q.bindValue(QStringLiteral(":dis"), kDistrict);
-        q.exec();
+        db::Query q(f.dbs.main());
+        q.raw().setForwardOnly(true);
+        q.prepare(sql);
+        q.bind(values).exec();
         rows = 0;
         while (q.next()) {
             for (int c = 0; c < 10; ++c)

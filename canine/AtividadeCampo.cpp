@@ -349,7 +349,7 @@ namespace {
 // another desktop.
 template <typename F> auto comColeiras(const QSqlDatabase &db, F &&f)
 {
-    return db::save(db, std::forward<F>(f), db::Reads::LockedCommitted);
+    return db::save(db, "AtividadeCampo::proximoCodigo", std::forward<F>(f), db::Reads::LockedCommitted);
 }
 } // namespace
 
@@ -361,7 +361,7 @@ void AtividadeCampo::gravarBoletim(QVariantMap &b, bool novo)
     b.insert(QStringLiteral("catboletim"), b.value(QStringLiteral("catboletim")).toString().trimmed().left(2));
     // Runs again whole when it met another desktop; what the save adds
     // reaches `b` once it is committed.
-    b = db::save(m_db, [&] {
+    b = db::save(m_db, "AtividadeCampo::gravarBoletim", [&] {
         QVariantMap s = b;
         if (novo) {
             s.insert(QStringLiteral("dtdigboletim"), db::serverNow(m_db));
@@ -386,7 +386,7 @@ void AtividadeCampo::gravarBoletim(QVariantMap &b, bool novo)
 
 void AtividadeCampo::retirarProtocolo(int numboletim)
 {
-    db::save(m_db, [&] {
+    db::save(m_db, "AtividadeCampo::retirarProtocolo", [&] {
         db::execute(m_db,
                     QStringLiteral("UPDATE qe701041 SET numproto = NULL WHERE numdistrito = :d AND numboletim = :b AND numinca = :i"),
                     {{QStringLiteral("d"), m_distrito}, {QStringLiteral("b"), numboletim}, {QStringLiteral("i"), m_numinca}});

@@ -174,7 +174,7 @@ void BoletimDiario::inserir(const DadosBoletimDiario &d, int digitador) const
     for (const char *c : {"nrideaab", "cdauxsan1", "cdauxsan2", "cdauxsan3", "RaioCensitario"})
         if (v.value(QString::fromLatin1(c)).isNull())
             v.remove(QString::fromLatin1(c));
-    db::save(m_db, [&] { db::insertRow(m_db, QStringLiteral("qe701041"), v); });
+    db::save(m_db, "BoletimDiario::inserir", [&] { db::insertRow(m_db, QStringLiteral("qe701041"), v); });
 }
 
 void BoletimDiario::alterar(const DadosBoletimDiario &d, int digitador) const
@@ -191,7 +191,7 @@ void BoletimDiario::alterar(const DadosBoletimDiario &d, int digitador) const
         if (it.key() != QLatin1String("numboletim") && it.key() != QLatin1String("numinca")
             && it.key() != QLatin1String("numdistrito"))
             sets << it.key() + QStringLiteral(" = :") + it.key();
-    db::save(m_db, [&] {
+    db::save(m_db, "BoletimDiario::alterar", [&] {
         db::Query(m_db, QStringLiteral("UPDATE qe701041 SET %1 WHERE numboletim = :numboletim AND numdistrito = :numdistrito "
                                        "AND numinca = :numinca")
                             .arg(sets.join(", ")))
@@ -207,7 +207,7 @@ std::optional<int> BoletimDiario::excluir(int numboletim) const
         {{"b", numboletim}, {"d", m_distrito}, {"i", m_numinca}});
     if (!proto.isNull() && !proto.toString().trimmed().isEmpty())
         return proto.toInt();
-    return db::save(m_db, [&] {
+    return db::save(m_db, "BoletimDiario::excluir", [&] {
         excluirAmostrasComExames(m_db, m_numinca, m_distrito, numboletim);
         db::execute(m_db, QStringLiteral("DELETE FROM qe701041 WHERE numboletim = :b AND numdistrito = :d AND numinca = :i"),
                     {{"b", numboletim}, {"d", m_distrito}, {"i", m_numinca}});
@@ -217,14 +217,14 @@ std::optional<int> BoletimDiario::excluir(int numboletim) const
 
 void BoletimDiario::excluirAmostras(int numboletim) const
 {
-    db::save(m_db, [&] {
+    db::save(m_db, "BoletimDiario::excluirAmostras", [&] {
         excluirAmostrasComExames(m_db, m_numinca, m_distrito, numboletim);
     });
 }
 
 void BoletimDiario::liberarProtocolo(int numboletim) const
 {
-    db::save(m_db, [&] {
+    db::save(m_db, "BoletimDiario::liberarProtocolo", [&] {
         db::execute(m_db, QStringLiteral("UPDATE qe701041 SET numproto = NULL WHERE numboletim = :b AND numdistrito = :d "
                                          "AND numinca = :i"),
                     {{"b", numboletim}, {"d", m_distrito}, {"i", m_numinca}});

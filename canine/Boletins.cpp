@@ -442,7 +442,7 @@ void TfrmBoletins::OkPendentes()
         try {
             if (e.modo == EscolhaBoletins::Boletim) {
                 v.insert(QStringLiteral("pnumboletim"), e.numero);
-                db::save(m_db, [&] {
+                db::save(m_db, "TfrmBoletins::OkPendentes", [&] {
                     db::execute(m_db, QStringLiteral("update qe701041 set emirelat = :pemirelat where numinca = :pnuminca and "
                                                      "numdistrito = :pnumdistrito and numboletim = :pnumboletim"), v);
                 });
@@ -450,7 +450,7 @@ void TfrmBoletins::OkPendentes()
             } else {
                 v.insert(QStringLiteral("pdataini"), QDateTime(e.inicio, QTime(0, 0)));
                 v.insert(QStringLiteral("pdatafim"), QDateTime(e.fim.addDays(1), QTime(0, 0)));
-                db::save(m_db, [&] {
+                db::save(m_db, "TfrmBoletins::OkPendentes", [&] {
                     db::execute(m_db, QStringLiteral("update qe701041 set emirelat = :pemirelat where numinca = :pnuminca and "
                                                      "numdistrito = :pnumdistrito and dtcoleta >= :pdataini and "
                                                      "dtcoleta < :pdatafim"), v);

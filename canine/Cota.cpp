@@ -85,7 +85,7 @@ QMap<int, QString> nomesUnidades(const QSqlDatabase &db)
 
 Movimento distribuirCota(const QSqlDatabase &db, int numinca, int mes, int quantidade, int usuario)
 {
-    return db::save(db, [&] {
+    return db::save(db, "distribuirCota", [&] {
         Movimento m;
         m.transacao = proximaTransacao(db);
         m.saldo = saldoCota(db, kUnidadeLaboratorio, numinca, mes);
@@ -102,7 +102,7 @@ Movimento distribuirCota(const QSqlDatabase &db, int numinca, int mes, int quant
 Movimento transferirCota(const QSqlDatabase &db, int numinca, int mes, int doador, int beneficiado, int quantidade,
                          int usuario)
 {
-    return db::save(db, [&] {
+    return db::save(db, "transferirCota", [&] {
         Movimento m;
         m.transacao = proximaTransacao(db);
         m.saldo = saldoCota(db, doador, numinca, mes);
@@ -171,7 +171,7 @@ QString CotasColunas::incluir(int mes, const std::array<int, 10> &cotas, const Q
 {
     const int ano = anoReferencia();
     int codigo = 0;
-    const QString recusa = db::save(m_db, [&]() -> QString {
+    const QString recusa = db::save(m_db, "CotasColunas::incluir", [&]() -> QString {
         if (db::scalar(m_db,
                        QStringLiteral("SELECT count(*) FROM qe701047 WHERE numinca = :i AND cotames = :m AND cotaAno = :a"),
                        {{"i", m_numinca}, {"m", QString::number(mes)}, {"a", ano}})
@@ -219,7 +219,7 @@ void CotasColunas::alterar(int codigo, const QString &mesLido, int anoLido, int 
         total += cotas[c];
     }
     v.insert("t", total);
-    db::save(m_db, [&] {
+    db::save(m_db, "CotasColunas::alterar", [&] {
         // The row's own survey is part of the key: a row another survey shares the
         // code, month and year with stays untouched.
         db::execute(m_db,
@@ -233,7 +233,7 @@ void CotasColunas::alterar(int codigo, const QString &mesLido, int anoLido, int 
 
 void CotasColunas::excluir(const QSqlDatabase &db, int codigo, int numinca)
 {
-    db::save(db, [&] {
+    db::save(db, "CotasColunas::excluir", [&] {
         db::execute(db, QStringLiteral("DELETE FROM qe701047 WHERE CodigoCota = :k AND numinca = :i"),
                     {{"k", codigo}, {"i", numinca}});
     });
@@ -252,7 +252,7 @@ QString CotasColunas::remanejar(int mes, const QString &origem, const QString &d
     if (!inteiro(quantidade, &qt) || qt <= 0)
         return QStringLiteral("Digite a quantidade de cota para a transferência.");
     const int ano = anoReferencia();
-    return db::save(m_db, [&]() -> QString {
+    return db::save(m_db, "CotasColunas::remanejar", [&]() -> QString {
         db::Query q(m_db, QStringLiteral("SELECT CodigoCota, %1 FROM qe701047 WHERE numinca = :i AND cotames = :m AND "
                                          "cotaAno = :a")
                                   .arg(co)

@@ -120,7 +120,7 @@ QString LiberacoesBoletim::bloquear(const QString &senha, const QStringList &mar
     if (marcados.isEmpty())
         return QStringLiteral("Nenhum boletim selecionado!");
     // The bulletins marked are locked again together, or none is.
-    db::save(m_db, [&] {
+    db::save(m_db, "LiberacoesBoletim::bloquear", [&] {
         for (const QString &m : marcados) {
             const auto [b, d] = itemDe(m);
             if (b.isEmpty() || d.isEmpty())

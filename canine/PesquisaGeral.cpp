@@ -1,27 +1,21 @@
 #include "canine/PesquisaGeral.h"
+#include "canine/PesquisaCalculo.h"
 
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "shell/FixedCodes.h"
-#include "platform/db/Reader.h"
 #include "platform/db/Save.h"
 #include "platform/files/ExportText.h"
-#include "territory/PesquisaXY.h"
 
 #include <QColor>
 #include <QFont>
 #include <QLocale>
 #include <QSet>
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <iterator>
-#include <map>
-#include <mutex>
-#include <thread>
 
 namespace murva::canine {
+
+using namespace calculo;
 
 namespace {
 
@@ -75,6 +69,10 @@ qint64 numero(const QString &text, const QString &campo)
 }
 
 // "(:p0, :p1, ...)" with the values added.
+} // namespace
+
+namespace calculo {
+
 QString emLista(const QString &prefixo, const QList<QVariant> &valores, QVariantMap &binds)
 {
     QStringList nomes;
@@ -92,7 +90,10 @@ QString chaveAmostra(qint64 numinca, const QString &codamostra)
     return QString::number(numinca) + QLatin1Char('|') + codamostra;
 }
 
-// A row of a page (db::Row) or one handed out whole (a map).
+} // namespace calculo
+
+namespace {
+
 template <class Linha>
 QDate diaConfirmacao(const Linha &row)
 {
@@ -105,11 +106,6 @@ QDate diaConfirmacao(const Linha &row)
 QString nomeDobrado(const QString &coluna)
 {
     return coluna + QStringLiteral("_busca");
-}
-
-QString texto(const QVariant &v)
-{
-    return files::exportText(v);
 }
 
 } // namespace
@@ -357,55 +353,25 @@ Visao visaoDoUsuario(const QSqlDatabase &db, const QString &nridedis, const QStr
     return v;
 }
 
-namespace {
+namespace calculo {
 
-// A sample's key in the calculated columns' statement.
-struct ChaveCalculo {
-    qint64 numinca, numdistrito, numboletim;
-    QString codamostra;
-};
-
-// What the calculated columns' statement tells of one sample (by survey and
-// code): its last three history entries, latest first, its first two exams
-// and its latest certificate printing.
-struct Calculado {
-    struct Historico {
-        QVariant nome;
-        QDateTime quando;
-    };
-    struct Exame {
-        QVariant amostra, metodo, resultado, lote;
-        QDateTime validade;
-    };
-    QList<Historico> historicos;
-    QList<Exame> exames;
-    QDateTime impresso;
-};
-using Calculados = QHash<QString, Calculado>;
-
-// A page holds few distinct days (a bulletin's samples share theirs, as exam
-// batches and history days repeat from sample to sample), and each reading
-// of a local date and time asks the system for its time zone: each text is
-// read once.
-class Dias {
-public:
-    QDateTime operator()(const QVariant &v)
-    {
-        if (v.typeId() != QMetaType::QString)
-            return db::toDateTime(v);
-        const QString t = v.toString();
-        auto it = m_lidos.constFind(t);
-        if (it == m_lidos.constEnd()) {
-            if (m_lidos.size() > 4096)
-                m_lidos.clear();
-            it = m_lidos.insert(t, db::toDateTime(v));
-        }
-        return *it;
+QDateTime Dias::operator()(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return db::toDateTime(v);
+    const QString t = v.toString();
+    auto it = m_lidos.constFind(t);
+    if (it == m_lidos.constEnd()) {
+        if (m_lidos.size() > 4096)
+            m_lidos.clear();
+        it = m_lidos.insert(t, db::toDateTime(v));
     }
+    return *it;
+}
 
-private:
-    QHash<QString, QDateTime> m_lidos;
-};
+} // namespace calculo
+
+namespace {
 
 const QStringList &colunasChave()
 {
@@ -480,6 +446,10 @@ QString valorChaves(const QList<ChaveCalculo> &chaves)
     return db::Dialect::jsonRowsValue(rows);
 }
 
+} // namespace
+
+namespace calculo {
+
 template <class Linha>
 ChaveCalculo chaveDe(const Linha &r)
 {
@@ -498,16 +468,83 @@ QString resultadoFinal(const Visao &v, const QString &resultado, const QString &
     return {};
 }
 
-bool liberado(const Visao &v, const QString &conf, const QDate &diaConfirmacao)
+QDate ultimoDiaLiberado(const Visao &v)
 {
-    if (v.central)
+    // A day is released when its start is two days or more behind the
+    // server's time: when it is at most the day two days back.
+    return v.dataServidor.addDays(-2).date();
+}
+
+bool liberado(bool central, const QString &conf, const QDate &diaConfirmacao, const QDate &ultimoDia)
+{
+    if (central)
         return true;
     if (conf != QLatin1String("OK"))
         return false;
-    return diaConfirmacao.isValid() && diaConfirmacao.startOfDay() <= v.dataServidor.addDays(-2);
+    return diaConfirmacao.isValid() && diaConfirmacao <= ultimoDia;
 }
 
-} // namespace
+Calculados ConsultaCalculada::le(const QList<ChaveCalculo> &chaves)
+{
+    Calculados out;
+    if (chaves.isEmpty())
+        return out;
+    db::Query &q = query.run(m_sql, {{QStringLiteral("amostras"), valorChaves(chaves)}});
+    // Sample types, methods and results by id, then batches by id.
+    QHash<qint64, QVariant> nomes[3];
+    QHash<qint64, QPair<QVariant, QDateTime>> lotes;
+    const auto nome = [&nomes, &q](int tabela, int coluna) {
+        const QVariant id = q.value(coluna);
+        return id.isNull() ? QVariant() : nomes[tabela].value(id.toLongLong());
+    };
+    // The rows come by sample: one look-up for each sample's run of rows.
+    Calculado *atual = nullptr;
+    qint64 incaAtual = -1;
+    QString codAtual;
+    while (q.next()) {
+        const int tipo = q.value(0).toInt();
+        if (tipo == 0) {
+            const int tabela = q.value(8).toInt();
+            if (tabela == 4)
+                lotes.insert(q.value(1).toLongLong(), {q.value(6), dias(q.value(7))});
+            else if (tabela >= 1 && tabela <= 3)
+                nomes[tabela - 1].insert(q.value(1).toLongLong(), q.value(3));
+            continue;
+        }
+        const qint64 inca = q.value(1).toLongLong();
+        const QString cod = db::trimmed(q.value(2));
+        if (!atual || inca != incaAtual || cod != codAtual) {
+            atual = &out[chaveAmostra(inca, cod)];
+            incaAtual = inca;
+            codAtual = cod;
+        }
+        Calculado &c = *atual;
+        if (tipo == 1) {
+            if (c.historicos.size() < 3)
+                c.historicos.append({q.value(3), dias(q.value(7))});
+        } else if (tipo == 2) {
+            if (c.exames.size() < 2) {
+                const QVariant idLote = q.value(14);
+                const auto lote = idLote.isNull() ? lotes.constEnd() : lotes.constFind(idLote.toLongLong());
+                const bool temLote = lote != lotes.constEnd();
+                c.exames.append({nome(0, 11), nome(1, 12), nome(2, 13), temLote ? lote->first : QVariant(),
+                                 temLote ? lote->second : QDateTime()});
+            }
+        } else {
+            c.impresso = dias(q.value(7));
+        }
+    }
+    query.finish();
+    return out;
+}
+
+void ConsultaCalculada::setDatabase(const QSqlDatabase &db)
+{
+    m_sql = sqlColunasCalculadas(db::Dialect::of(db));
+    query.setDatabase(db);
+}
+
+} // namespace calculo
 
 QString consultaColunasCalculadas(const db::Dialect &d, const QList<QVariantMap> &rows, QVariantMap &values)
 {
@@ -518,79 +555,6 @@ QString consultaColunasCalculadas(const db::Dialect &d, const QList<QVariantMap>
     values.insert(QStringLiteral("amostras"), valorChaves(chaves));
     return sqlColunasCalculadas(d);
 }
-
-namespace {
-// The calculated columns' statement, prepared once and read forward-only;
-// the grid's pages and the export's batches run it again.
-struct ConsultaCalculada {
-    db::RepeatedQuery query;
-    Dias dias;
-
-    Calculados le(const QList<ChaveCalculo> &chaves)
-    {
-        Calculados out;
-        if (chaves.isEmpty())
-            return out;
-        db::Query &q = query.run(m_sql, {{QStringLiteral("amostras"), valorChaves(chaves)}});
-        // Sample types, methods and results by id, then batches by id.
-        QHash<qint64, QVariant> nomes[3];
-        QHash<qint64, QPair<QVariant, QDateTime>> lotes;
-        const auto nome = [&nomes, &q](int tabela, int coluna) {
-            const QVariant id = q.value(coluna);
-            return id.isNull() ? QVariant() : nomes[tabela].value(id.toLongLong());
-        };
-        // The rows come by sample: one look-up for each sample's run of rows.
-        Calculado *atual = nullptr;
-        qint64 incaAtual = -1;
-        QString codAtual;
-        while (q.next()) {
-            const int tipo = q.value(0).toInt();
-            if (tipo == 0) {
-                const int tabela = q.value(8).toInt();
-                if (tabela == 4)
-                    lotes.insert(q.value(1).toLongLong(), {q.value(6), dias(q.value(7))});
-                else if (tabela >= 1 && tabela <= 3)
-                    nomes[tabela - 1].insert(q.value(1).toLongLong(), q.value(3));
-                continue;
-            }
-            const qint64 inca = q.value(1).toLongLong();
-            const QString cod = db::trimmed(q.value(2));
-            if (!atual || inca != incaAtual || cod != codAtual) {
-                atual = &out[chaveAmostra(inca, cod)];
-                incaAtual = inca;
-                codAtual = cod;
-            }
-            Calculado &c = *atual;
-            if (tipo == 1) {
-                if (c.historicos.size() < 3)
-                    c.historicos.append({q.value(3), dias(q.value(7))});
-            } else if (tipo == 2) {
-                if (c.exames.size() < 2) {
-                    const QVariant idLote = q.value(14);
-                    const auto lote = idLote.isNull() ? lotes.constEnd() : lotes.constFind(idLote.toLongLong());
-                    const bool temLote = lote != lotes.constEnd();
-                    c.exames.append({nome(0, 11), nome(1, 12), nome(2, 13), temLote ? lote->first : QVariant(),
-                                     temLote ? lote->second : QDateTime()});
-                }
-            } else {
-                c.impresso = dias(q.value(7));
-            }
-        }
-        query.finish();
-        return out;
-    }
-
-    void setDatabase(const QSqlDatabase &db)
-    {
-        m_sql = sqlColunasCalculadas(db::Dialect::of(db));
-        query.setDatabase(db);
-    }
-
-private:
-    QString m_sql;
-};
-
-} // namespace
 
 struct ColunasCalculadas::Impl : ConsultaCalculada {};
 
@@ -681,7 +645,8 @@ namespace {
 template <class Linha>
 bool liberadoNaLinha(const Linha &row, const Visao &v)
 {
-    return liberado(v, db::trimmed(row.value(QStringLiteral("confamostra"))), diaConfirmacao(row));
+    return liberado(v.central, db::trimmed(row.value(QStringLiteral("confamostra"))), diaConfirmacao(row),
+                    ultimoDiaLiberado(v));
 }
 } // namespace
 
@@ -832,7 +797,7 @@ QString verificaLaudos(const QList<QVariantMap> &rows, const QDateTime &agora, b
 
 QDateTime gravaAuditoria(const QSqlDatabase &db, const QList<QVariantMap> &rows, int cdauxsan, int nridedis)
 {
-    return db::save(db, [&] {
+    return db::save(db, "gravaAuditoria", [&] {
         const QDateTime quando = db::serverNow(db);
         for (const QVariantMap &r : rows) {
             db::insertWithNextKey(db, QStringLiteral("monitoracao"), QStringLiteral("CodMonitoracao"), {}, {},
@@ -862,610 +827,6 @@ QList<AmostraLaudo> amostrasDasLinhas(const QList<QVariantMap> &rows)
     return out;
 }
 
-QList<files::DbfField> camposExportacao()
-{
-    const QList<QPair<const char *, int>> campos = {
-        {"numinca", 10},   {"numdist", 10},   {"numproto", 10},  {"numboletim", 10}, {"codamostra", 10},
-        {"numquart", 10},  {"nompropri", 100}, {"codlograd", 10}, {"descLograd", 100}, {"numendprop", 10},
-        {"Comp_end", 100}, {"nomecao", 100},  {"nrideaab", 10},  {"dtcoleta", 20},   {"dtentrega", 20},
-        {"codlab", 10},    {"catboletim", 10}, {"RaioCen", 10},  {"AmostDev", 10},   {"numsuperv", 10},
-        {"cdauxsan1", 10}, {"nmauxsan1", 100}, {"cdauxsan2", 10}, {"nmauxsan2", 100}, {"cdauxsan3", 10},
-        {"nmauxsan3", 100}, {"resultFim", 10}, {"dtOcor", 20},    {"confAmost", 10},  {"dtconf", 20},
-        {"x_end", 20},     {"y_end", 20},     {"obs_end", 100},  {"x_quadra", 20},   {"y_quadra", 20},
-        {"t_amost1", 100}, {"t_metodo1", 100}, {"t_result1", 10}, {"lote1", 20},     {"val_lote1", 20},
-        {"t_amost2", 100}, {"t_metodo2", 100}, {"t_result2", 10}, {"lote2", 20},     {"val_lote2", 20},
-        {"hist1", 100},    {"dt_hist1", 20},  {"hist2", 100},    {"dt_hist2", 20},   {"hist3", 100},
-        {"dt_hist3", 20},  {"RN_Voren", 20},  {"R_Voren", 50},   {"TColeira", 20},
-    };
-    QList<files::DbfField> out;
-    for (const auto &c : campos)
-        out << files::DbfField{QString::fromLatin1(c.first), 'C', c.second, 0};
-    return out;
-}
-
-namespace {
-
-// A block of a coverage area of a district, as the export looks it up.
-struct ChaveQuadra {
-    qint64 distrito, area;
-    QString quadra;
-    bool operator==(const ChaveQuadra &) const = default;
-};
-size_t qHash(const ChaveQuadra &k, size_t seed = 0)
-{
-    return qHashMulti(seed, k.distrito, k.area, k.quadra);
-}
-
-// A value as the export writes it: texts trimmed, numbers as they are,
-// anything else as its export text.
-QVariant exportado(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::QString:
-        return v.toString().trimmed();
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return v;
-    default:
-        return v.isNull() ? QVariant() : QVariant(texto(v).trimmed());
-    }
-}
-
-// "yyyy-mm-dd[ hh:mm:ss]" as SQLite keeps a date: its export text
-// ("dd/mm/yyyy", the time after it unless midnight) and its day, read from
-// the text itself. False when the text is not in that form.
-bool diaIso(const QString &s, QString *exportado, QDate *dia)
-{
-    const auto digitos = [&s](int from, int n, int *out) {
-        int v = 0;
-        for (int i = from; i < from + n; ++i) {
-            const char16_t c = s.at(i).unicode();
-            if (c < u'0' || c > u'9')
-                return false;
-            v = v * 10 + (c - u'0');
-        }
-        *out = v;
-        return true;
-    };
-    int y, m, d, hh = 0, mm = 0, ss = 0;
-    if (s.size() < 10 || s.at(4) != QLatin1Char('-') || s.at(7) != QLatin1Char('-') || !digitos(0, 4, &y)
-        || !digitos(5, 2, &m) || !digitos(8, 2, &d))
-        return false;
-    const bool comHora = s.size() >= 19;
-    if (comHora
-        && (s.at(13) != QLatin1Char(':') || s.at(16) != QLatin1Char(':') || !digitos(11, 2, &hh)
-            || !digitos(14, 2, &mm) || !digitos(17, 2, &ss) || hh > 23 || mm > 59 || ss > 59))
-        return false;
-    if (s.size() > 10 && !comHora)
-        return false;
-    *dia = QDate(y, m, d);
-    if (!dia->isValid() || y < 1)
-        return false;
-    const bool meiaNoite = hh == 0 && mm == 0 && ss == 0;
-    QString t(meiaNoite ? 10 : 19, Qt::Uninitialized);
-    QChar *o = t.data();
-    const QChar *i = s.constData();
-    const int ordem[10] = {8, 9, -1, 5, 6, -1, 0, 1, 2, 3};
-    for (int k = 0; k < 10; ++k)
-        o[k] = ordem[k] < 0 ? QLatin1Char('/') : i[ordem[k]];
-    if (!meiaNoite) {
-        o[10] = QLatin1Char(' ');
-        for (int k = 11; k < 19; ++k)
-            o[k] = i[k];
-    }
-    *exportado = t;
-    return true;
-}
-
-// A batch of the export's rows, read and then turned into what the table
-// holds.
-struct LoteLido {
-    QList<QVariantList> linhas;  // empty: the end
-    QList<ChaveCalculo> chaves;
-    QList<QVariantList> valores;  // the 54 values of each row
-    QStringList amostras;         // each row's sample, for the writer's failure message
-};
-
-// The streets and blocks an export has read, shared by the threads that
-// build its batches: each is read once for the whole export (a big city's
-// streets take much of its memory).
-struct Territorio {
-    std::mutex lock;
-    territory::RuasLidas ruas;
-    QHash<ChaveQuadra, QPair<QVariant, QVariant>> quadras;
-    QSet<qint64> areasLidas;
-};
-
-// Turns a batch's rows into the 54 values of the table: its calculated
-// columns (one statement), its geocoding and its blocks, read on the
-// connection it is given, columns found by their place.
-class MontaLinhas {
-public:
-    MontaLinhas(const QSqlDatabase &db, const Visao &v, Territorio &t) : m_db(db), m_visao(v), m_territorio(t)
-    {
-        m_calculadas.setDatabase(db);
-        m_opcoes.table = db::Dialect::of(db).otherTable(db::Dialect::padraoDatabase(), QStringLiteral("LogradouroImovel"));
-    }
-
-    // Fills the batch's values and drops its rows as read.
-    void monta(const QStringList &colunas, LoteLido &lote)
-    {
-        if (m_coluna[0] < 0)
-            localizaColunas(colunas);
-        const Calculados calculados = m_calculadas.le(lote.chaves);
-        preparaLote(lote.linhas);
-        lote.valores.reserve(lote.linhas.size());
-        lote.amostras.reserve(lote.linhas.size());
-        for (qsizetype i = 0; i < lote.linhas.size(); ++i) {
-            lote.valores.append(monta(lote.linhas.at(i), i, lote.chaves.at(i), calculados));
-            lote.amostras.append(lote.chaves.at(i).codamostra);
-        }
-        lote.chaves.clear();
-    }
-
-    // The sample a failure of the batch names: its first.
-    static QString primeiraAmostra(const LoteLido &lote)
-    {
-        return lote.chaves.isEmpty() ? QString() : lote.chaves.first().codamostra;
-    }
-
-private:
-    enum Coluna {
-        NumInca, NumDistrito, NumProto, NumBoletim, CodAmostra, NumQuart, NomPropri, CodLograd, DescLograd,
-        NumEndProp, AptoComProp, NomeCao, NrideAab, DtColeta, DtEntrega, CodLab, CatBoletim, RaioCensitario,
-        LabAmostraDevolvida, NumSuperv, CdAuxSan1, NmAuxSan1, CdAuxSan2, NmAuxSan2, CdAuxSan3, NmAuxSan3,
-        ResultAmostra, ConfAmostra, DtConfAmostra, VorenResultadoFinal, RVoren, TamanhoColeira, Colunas
-    };
-
-    void localizaColunas(const QStringList &colunas)
-    {
-        static const char *const nomes[Colunas] = {
-            "numinca", "numdistrito", "numproto", "numboletim", "codamostra", "numquart", "nompropri", "codlograd",
-            "desclograd", "numendprop", "aptocomprop", "nomecao", "nrideaab", "dtcoleta", "dtentrega", "codlab",
-            "catboletim", "raiocensitario", "labamostradevolvida", "numsuperv", "cdauxsan1", "nmauxsan1", "cdauxsan2",
-            "nmauxsan2", "cdauxsan3", "nmauxsan3", "resultamostra", "confamostra", "dtconfamostra",
-            "voren_resultado_final", "r_voren", "tamanhocoleira"};
-        for (int c = 0; c < Colunas; ++c) {
-            m_coluna[c] = int(colunas.indexOf(QLatin1String(nomes[c])));
-            if (m_coluna[c] < 0)
-                throw files::FileError(QStringLiteral("Coluna %1 ausente da pesquisa.").arg(QLatin1String(nomes[c])));
-        }
-    }
-
-    const QVariant &de(const QVariantList &r, Coluna c) const { return r.at(m_coluna[c]); }
-    QString textoDe(const QVariantList &r, Coluna c) const { return texto(de(r, c)).trimmed(); }
-
-    // A date column as written (its export text) and its day.
-    QVariant data(const QVariant &v, QDate *dia = nullptr)
-    {
-        QDate d;
-        QVariant out;
-        if (v.typeId() == QMetaType::QString) {
-            QString t;
-            if (diaIso(v.toString(), &t, &d)) {
-                out = t;
-            } else {
-                const QDateTime dt = m_dias(v);
-                d = dt.date();
-                if (dt.isValid())
-                    out = dt;
-            }
-        } else if (!v.isNull()) {
-            const QDateTime dt = db::toDateTime(v);
-            d = dt.date();
-            if (dt.isValid())
-                out = v.typeId() == QMetaType::QDate ? QVariant(dt) : v;
-        }
-        if (dia)
-            *dia = d;
-        return out;
-    }
-
-    void preparaLote(const QList<QVariantList> &linhas)
-    {
-        QList<QPair<int, int>> enderecos;
-        enderecos.reserve(linhas.size());
-        for (const QVariantList &r : linhas) {
-            const QString logr = textoDe(r, CodLograd);
-            const QString num = textoDe(r, NumEndProp);
-            enderecos.append({logr.toInt(), !logr.isEmpty() && !num.isEmpty() ? num.toInt() : -1});
-        }
-        Territorio &t = m_territorio;
-        std::lock_guard l(t.lock);
-        QSet<qint64> areas;
-        for (const QVariantList &r : linhas) {
-            const QVariant area = de(r, NrideAab);
-            if (!area.isNull() && !t.areasLidas.contains(area.toLongLong()))
-                areas.insert(area.toLongLong());
-        }
-        m_xy = territory::pesquisaXY(m_db, enderecos, m_opcoes, &t.ruas);
-        // Blocks are read once per coverage area for the whole export.
-        const QList<qint64> novas(areas.cbegin(), areas.cend());
-        for (qsizetype from = 0; from < novas.size(); from += 300) {
-            QVariantMap b;
-            QList<QVariant> parte;
-            for (qint64 a : novas.mid(from, 300))
-                parte << a;
-            db::Query q(m_db, QStringLiteral("select nridedis, nrideaab, cdquactm, coo_x, coo_y from qe701008 where nrideaab in ")
-                                  + emLista(QStringLiteral("a"), parte, b));
-            q.bind(b).exec();
-            while (q.next())
-                t.quadras.insert({q.value(0).toLongLong(), q.value(1).toLongLong(), db::trimmed(q.value(2))},
-                                 {q.value(3), q.value(4)});
-        }
-        for (qint64 a : novas)
-            t.areasLidas.insert(a);
-        // Each row's block, that of the sample's own district.
-        m_quadraDaLinha.clear();
-        m_quadraDaLinha.reserve(linhas.size());
-        for (const QVariantList &r : linhas) {
-            const QString quart = textoDe(r, NumQuart);
-            const QString area = textoDe(r, NrideAab);
-            const auto it = quart.isEmpty() || area.isEmpty()
-                ? t.quadras.constEnd()
-                : t.quadras.constFind({de(r, NumDistrito).toLongLong(), area.toLongLong(), formataQuadra(quart)});
-            m_quadraDaLinha.append(it != t.quadras.constEnd() ? *it : QPair<QVariant, QVariant>());
-        }
-    }
-
-    QVariantList monta(const QVariantList &r, qsizetype at, const ChaveCalculo &chave, const Calculados &calculados)
-    {
-        const QString &cod = chave.codamostra;
-        QString xq, yq, xe, ye, obs;
-        const QPair<QVariant, QVariant> &quadra = m_quadraDaLinha.at(at);
-        if (!quadra.first.isNull()) {
-            xq = texto(quadra.first);
-            yq = texto(quadra.second);
-        }
-        const QString logr = textoDe(r, CodLograd);
-        const QString num = textoDe(r, NumEndProp);
-        if (!logr.isEmpty() && !num.isEmpty()) {
-            const territory::ResultadoPesquisaXY &xy = m_xy.at(at);
-            xe = texto(xy.valCoodX);
-            ye = texto(xy.valCoodY);
-            const QString aprx = texto(xy.numImovLogrAprx);
-            if (!ye.isEmpty() && !aprx.isEmpty())
-                obs = QStringLiteral("APROXIMADO");
-            else if (!ye.isEmpty())
-                obs = QStringLiteral("EXATO");
-            else if (aprx.isEmpty())
-                obs = QStringLiteral("DISTANCIA EXCESSIVA");
-        } else if (logr.isEmpty() && num.isEmpty()) {
-            obs = QStringLiteral("ENDERECO INCOMPLETO");
-        }
-
-        static const Calculado nenhum;
-        const auto achado = calculados.constFind(chaveAmostra(chave.numinca, cod));
-        const Calculado &c = achado == calculados.constEnd() ? nenhum : *achado;
-        const QString resultado = db::trimmed(de(r, ResultAmostra));
-        const QString conf = db::trimmed(de(r, ConfAmostra));
-        QDate diaConf;
-        const QVariant dtConf = data(de(r, DtConfAmostra), &diaConf);
-        const bool lib = liberado(m_visao, conf, diaConf);
-        // Exam results and the printing show only with the final result, as in the grid.
-        const bool comFinal = !cod.isEmpty() && !resultadoFinal(m_visao, resultado, conf, diaConf.isValid()).isEmpty();
-
-        QVariantList v;
-        v.reserve(54);
-        const auto col = [&](Coluna k) { v.append(exportado(de(r, k))); };
-        const auto res = [&](Coluna k) { v.append(lib ? exportado(de(r, k)) : QVariant()); };
-        col(NumInca); col(NumDistrito); col(NumProto); col(NumBoletim); col(CodAmostra); col(NumQuart);
-        col(NomPropri); col(CodLograd); col(DescLograd); col(NumEndProp); col(AptoComProp); col(NomeCao);
-        col(NrideAab);
-        v.append(data(de(r, DtColeta)));
-        v.append(data(de(r, DtEntrega)));
-        col(CodLab); col(CatBoletim); col(RaioCensitario); col(LabAmostraDevolvida); col(NumSuperv);
-        col(CdAuxSan1); col(NmAuxSan1); col(CdAuxSan2); col(NmAuxSan2); col(CdAuxSan3); col(NmAuxSan3);
-        res(ResultAmostra);
-        v.append(!cod.isEmpty() && !resultado.isEmpty() && !conf.isEmpty() && c.impresso.isValid()
-                     ? QVariant(c.impresso.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")))
-                     : QVariant());
-        res(ConfAmostra);
-        v.append(lib ? dtConf : QVariant());
-        v << xe << ye << obs << xq << yq;
-        for (int n = 0; n < 2; ++n) {
-            const bool tem = !cod.isEmpty() && n < c.exames.size() && !db::trimmed(c.exames.at(n).amostra).isEmpty();
-            if (!tem) {
-                v << QVariant() << QVariant() << QVariant() << QVariant() << QVariant();
-                continue;
-            }
-            const Calculado::Exame &e = c.exames.at(n);
-            v << exportado(e.amostra) << exportado(e.metodo)
-              << (lib && comFinal ? exportado(e.resultado) : QVariant()) << exportado(e.lote)
-              << (e.validade.isValid() ? QVariant(e.validade) : QVariant());
-        }
-        for (int n = 0; n < 3; ++n) {
-            if (n < c.historicos.size())
-                v << exportado(c.historicos.at(n).nome.toString())
-                  << (c.historicos.at(n).quando.isValid() ? QVariant(c.historicos.at(n).quando) : QVariant());
-            else
-                v << QVariant() << QVariant();
-        }
-        res(VorenResultadoFinal);
-        res(RVoren);
-        col(TamanhoColeira);
-        return v;
-    }
-
-    QSqlDatabase m_db;
-    Visao m_visao;
-    Territorio &m_territorio;
-    ConsultaCalculada m_calculadas;
-    int m_coluna[Colunas] = {-1};
-    Dias m_dias;
-    territory::PesquisaXYOptions m_opcoes;
-    QList<territory::ResultadoPesquisaXY> m_xy;      // the batch's geocoding, by row
-    QList<QPair<QVariant, QVariant>> m_quadraDaLinha;  // the batch's blocks, by row
-};
-
-// Reads the export's batches ahead on threads of their own, each with its
-// private connection: one streams the rows forward-only, three others turn
-// the batches in turn into the table's values (calculated columns, geocoding,
-// blocks), while the caller writes the batch before; the server's work, the
-// building of the values and the writing overlap. The batches come out in
-// the rows' order; a few are held at each step.
-class LeitorLotes {
-public:
-    // Throws db::DbError when the statement fails to start, as a stream does.
-    LeitorLotes(const QSqlDatabase &db, const Visao &v, const QString &select, const QVariantMap &values)
-        : m_visao(v)
-    {
-        const db::ReaderParams params = db::readerParams(db);
-        m_linhasThread = std::thread([this, params, select, values] { leLinhas(params, select, values); });
-        std::unique_lock l(m_lock);
-        m_mudou.wait(l, [this] { return m_iniciado; });
-        if (m_erro) {
-            l.unlock();
-            m_linhasThread.join();
-            std::rethrow_exception(m_erro);
-        }
-        l.unlock();
-        for (std::thread &t : m_montaThreads)
-            t = std::thread([this, params] { monta(params); });
-    }
-
-    ~LeitorLotes()
-    {
-        {
-            std::lock_guard l(m_lock);
-            m_parar = true;
-        }
-        m_mudou.notify_all();
-        if (m_linhasThread.joinable())
-            m_linhasThread.join();
-        for (std::thread &t : m_montaThreads)
-            if (t.joinable())
-                t.join();
-    }
-
-    LeitorLotes(const LeitorLotes &) = delete;
-    LeitorLotes &operator=(const LeitorLotes &) = delete;
-
-    // The next batch; empty at the end. Rethrows the reading's failure.
-    // `escrito`, the batch written, goes back to be freed where its rows were read.
-    LoteLido proximo(LoteLido &&escrito)
-    {
-        std::unique_lock l(m_lock);
-        if (!escrito.valores.isEmpty())
-            m_gastos.push_back(std::move(escrito.valores));
-        m_mudou.wait(l, [this] { return m_prontos.contains(m_entregues) || m_erro; });
-        const auto proximo = m_prontos.find(m_entregues);
-        if (proximo == m_prontos.end())
-            std::rethrow_exception(m_erro);
-        LoteLido lote = std::move(proximo->second);
-        m_prontos.erase(proximo);
-        ++m_entregues;
-        l.unlock();
-        m_mudou.notify_all();
-        return lote;
-    }
-
-    // The sample of the batch whose building failed, if one did.
-    QString amostraDaFalha() const
-    {
-        std::lock_guard l(m_lock);
-        return m_amostraDaFalha;
-    }
-
-private:
-    static constexpr int kLote = 1000;
-    static constexpr size_t kAdiante = 2;
-
-    void falhou(const QString &amostra = {})
-    {
-        {
-            std::lock_guard l(m_lock);
-            if (!m_erro) {
-                m_erro = std::current_exception();
-                m_amostraDaFalha = amostra;
-            }
-            m_iniciado = true;
-        }
-        m_mudou.notify_all();
-    }
-
-    void leLinhas(const db::ReaderParams &params, const QString &select, const QVariantMap &values)
-    {
-        try {
-            db::RowStream stream(params, select, values);
-            {
-                std::lock_guard l(m_lock);
-                m_iniciado = true;
-            }
-            m_mudou.notify_all();
-            int chave[4] = {-1, -1, -1, -1};
-            for (;;) {
-                std::vector<QList<QVariantList>> gastos;
-                {
-                    std::unique_lock l(m_lock);
-                    m_mudou.wait(l, [this] {
-                        return m_parar || m_erro || m_lidos.size() + m_prontos.size() < kAdiante;
-                    });
-                    if (m_parar || m_erro)
-                        return;
-                    gastos.swap(m_gastos);
-                }
-                // The values read here are freed here. Freed by the threads
-                // that build and write the batches, they would pile up in this
-                // thread's part of the allocator, under its lock, and every
-                // value read after would pay for sorting them.
-                gastos.clear();
-                LoteLido lote;
-                lote.linhas = stream.nextValues(kLote);  // a failed fetch throws db::DbError
-                const bool fim = lote.linhas.isEmpty();
-                if (!fim && chave[0] < 0) {
-                    std::lock_guard l(m_lock);
-                    m_colunas = stream.columns();
-                    for (int i = 0; i < 4; ++i)
-                        chave[i] = int(m_colunas.indexOf(chavesPesquisa().at(i)));
-                }
-                // A missing key column is the builder's to report.
-                if (!fim && chave[0] >= 0 && chave[1] >= 0 && chave[2] >= 0 && chave[3] >= 0) {
-                    lote.chaves.reserve(lote.linhas.size());
-                    for (const QVariantList &r : std::as_const(lote.linhas))
-                        lote.chaves.append({r.at(chave[0]).toLongLong(), r.at(chave[1]).toLongLong(),
-                                            r.at(chave[2]).toLongLong(), db::trimmed(r.at(chave[3]))});
-                }
-                {
-                    std::lock_guard l(m_lock);
-                    m_lidos.emplace_back(m_numerados++, std::move(lote));
-                    // Each builder ends at its own end mark.
-                    if (fim)
-                        for (size_t i = 1; i < std::size(m_montaThreads); ++i)
-                            m_lidos.emplace_back(m_numerados++, LoteLido{});
-                }
-                m_mudou.notify_all();
-                if (fim)
-                    return;
-            }
-        } catch (...) {
-            falhou();
-        }
-    }
-
-    void monta(const db::ReaderParams &params)
-    {
-        QString amostra;
-        try {
-            db::ReaderConnection conexao(params);
-            MontaLinhas montador(conexao.database(), m_visao, m_territorio);
-            for (;;) {
-                std::pair<qint64, LoteLido> lote;
-                QStringList colunas;
-                {
-                    std::unique_lock l(m_lock);
-                    m_mudou.wait(l, [this] { return m_parar || m_erro || !m_lidos.empty(); });
-                    if (m_parar || m_erro)
-                        return;
-                    lote = std::move(m_lidos.front());
-                    m_lidos.pop_front();
-                    colunas = m_colunas;
-                }
-                m_mudou.notify_all();
-                const bool fim = lote.second.linhas.isEmpty();
-                QList<QVariantList> lidas;
-                if (!fim) {
-                    amostra = MontaLinhas::primeiraAmostra(lote.second);
-                    montador.monta(colunas, lote.second);
-                    lidas.swap(lote.second.linhas);
-                }
-                {
-                    std::lock_guard l(m_lock);
-                    m_prontos.insert_or_assign(lote.first, std::move(lote.second));
-                    if (!lidas.isEmpty())
-                        m_gastos.push_back(std::move(lidas));
-                }
-                m_mudou.notify_all();
-                if (fim)
-                    return;
-            }
-        } catch (...) {
-            falhou(amostra);
-        }
-    }
-
-    mutable std::mutex m_lock;
-    std::condition_variable m_mudou;
-    std::deque<std::pair<qint64, LoteLido>> m_lidos;  // rows read, by number, columns not yet
-    std::map<qint64, LoteLido> m_prontos;              // with their values
-    std::vector<QList<QVariantList>> m_gastos;         // rows built and values written: freed by the reading thread
-    qint64 m_numerados = 0;
-    qint64 m_entregues = 0;
-    QStringList m_colunas;
-    Visao m_visao;
-    Territorio m_territorio;
-    std::exception_ptr m_erro;
-    QString m_amostraDaFalha;
-    bool m_iniciado = false;
-    bool m_parar = false;
-    std::thread m_linhasThread;
-    std::thread m_montaThreads[3];
-};
-
-// The search's rows as the export writes them, read forward-only a batch of
-// thousands at a time and built into the table's values ahead of the writer.
-class LinhasExportadas : public files::RowSource {
-public:
-    LinhasExportadas(const QSqlDatabase &db, const Visao &v, const QString &select, const QVariantMap &values,
-                     qint64 linhas, QString *atual)
-        : m_atual(atual), m_linhas(linhas), m_leitor(db, v, select, values), m_campos(camposExportacao())
-    {
-    }
-
-    QList<files::DbfField> fields() const override { return m_campos; }
-    qint64 count() const override { return m_linhas; }
-    QVariant value(int column) const override { return m_lote.valores.at(m_at).at(column); }
-
-    bool next() override
-    {
-        checkCancel();
-        if (++m_at >= m_lote.valores.size()) {
-            try {
-                m_lote = m_leitor.proximo(std::move(m_lote));  // a failed fetch throws db::DbError
-            } catch (...) {
-                const QString amostra = m_leitor.amostraDaFalha();
-                if (m_atual && !amostra.isEmpty())
-                    *m_atual = amostra;
-                throw;
-            }
-            m_at = 0;
-            if (m_lote.valores.isEmpty())
-                return false;
-        }
-        if (m_atual)
-            *m_atual = m_lote.amostras.at(m_at);
-        return true;
-    }
-
-private:
-    QString *m_atual;
-    qint64 m_linhas;
-    LeitorLotes m_leitor;
-    QList<files::DbfField> m_campos;
-    LoteLido m_lote;
-    qsizetype m_at = -1;
-};
-
-} // namespace
-
-qint64 exportaPesquisa(const QSqlDatabase &db, const QString &select, const QVariantMap &values, qint64 linhas,
-                       const QString &path, const Visao &v, const files::DbfProgress &progress, QString *atual,
-                       std::function<bool()> cancelado)
-{
-    if (atual)
-        atual->clear();
-    if (select.isEmpty()) {
-        // No search yet: an empty table with the 54 fields.
-        files::MemoryRowSource vazia(camposExportacao());
-        return files::writeDbf(path, vazia, progress);
-    }
-    LinhasExportadas fonte(db, v, select, values, linhas, atual);
-    if (cancelado)
-        fonte.setCancel(std::move(cancelado));
-    return files::writeDbf(path, fonte, progress);
-}
 
 ResumoPesquisa pesquisaInqueritoCanino(const QSqlDatabase &db, const PesquisaMontada &p)
 {

@@ -155,7 +155,7 @@ Geracao gerarProtocolo(const QSqlDatabase &db, int numinca, int distrito, int cd
 {
     if (boletins.isEmpty())
         return Geracao{};
-    return db::save(db, [&] {
+    return db::save(db, "gerarProtocolo", [&] {
         Geracao g;
         // One generation at a time: the quota read below stays true until commit.
         bloquearTabela(db, QStringLiteral("qe701044"));
@@ -208,7 +208,7 @@ Geracao gerarProtocolo(const QSqlDatabase &db, int numinca, int distrito, int cd
 Exclusao excluirProtocolo(const QSqlDatabase &db, int numinca, int numproto)
 {
     const QVariantMap v{{QStringLiteral("i"), numinca}, {QStringLiteral("p"), numproto}};
-    return db::save(db, [&] {
+    return db::save(db, "excluirProtocolo", [&] {
         // Any coded bulletin keeps the protocol: the laboratory has received it.
         const int codificados = db::scalar(db,
                                            QStringLiteral("select count(*) from qe701041 where numinca = :i and numproto = :p "

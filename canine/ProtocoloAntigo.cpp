@@ -104,7 +104,7 @@ QList<BoletimSemProtocolo> ProtocoloAntigo::buscar(const QDate &entrega, const Q
 
 int ProtocoloAntigo::gerar(int codigoCota, const QList<int> &boletins, int cdauxsan) const
 {
-    return db::save(m_db, [&] {
+    return db::save(m_db, "ProtocoloAntigo::gerar", [&] {
         const QDateTime agora = db::serverNow(m_db);
         const qint64 numero = db::insertWithNextKey(
             m_db, QStringLiteral("qe701044"), QStringLiteral("numproto"), QStringLiteral("numinca = :i"), {{"i", m_numinca}},

@@ -97,7 +97,7 @@ QVariantMap ProtocoloEntrega::valoresNaoProtocolados() const { return {{"d", m_d
 
 int ProtocoloEntrega::gerar(const QList<int> &boletins, int cdauxsan) const
 {
-    return db::save(m_db, [&] {
+    return db::save(m_db, "ProtocoloEntrega::gerar", [&] {
         const QDateTime hoje(db::serverNow(m_db).date(), QTime(0, 0));
         // Numbers run over every protocol of every survey.
         const qint64 numero = db::insertWithNextKey(

@@ -215,7 +215,7 @@ void SequenciaColeta::inserir(const DadosAmostra &d, int digitador, const QSqlDa
     v.insert("Situacao", QStringLiteral("A"));
     if (v.contains("Cood_X"))
         v.insert("Cood_obs", QString());
-    db::save(m_db, [&] { db::insertRow(m_db, QStringLiteral("qe701042"), v); });
+    db::save(m_db, "SequenciaColeta::inserir", [&] { db::insertRow(m_db, QStringLiteral("qe701042"), v); });
 }
 
 void SequenciaColeta::alterar(const DadosAmostra &d, int digitador, const QSqlDatabase &padrao) const
@@ -228,7 +228,7 @@ void SequenciaColeta::alterar(const DadosAmostra &d, int digitador, const QSqlDa
         if (it.key() != QLatin1String("codamostra") && it.key() != QLatin1String("numinca")
             && it.key() != QLatin1String("numdistrito"))
             sets << it.key() + QStringLiteral(" = :") + it.key();
-    db::save(m_db, [&] {
+    db::save(m_db, "SequenciaColeta::alterar", [&] {
         db::Query(m_db, QStringLiteral("UPDATE qe701042 SET %1 WHERE codamostra = :codamostra AND numdistrito = :numdistrito "
                                        "AND numinca = :numinca")
                             .arg(sets.join(", ")))
@@ -239,7 +239,7 @@ void SequenciaColeta::alterar(const DadosAmostra &d, int digitador, const QSqlDa
 
 void SequenciaColeta::excluir(const QString &codamostra, int numboletim) const
 {
-    db::save(m_db, [&] {
+    db::save(m_db, "SequenciaColeta::excluir", [&] {
         excluirAmostrasComExames(m_db, m_numinca, m_distrito, numboletim, codamostra);
     });
 }

@@ -129,7 +129,7 @@ PlanejamentoLote::Checagem PlanejamentoLote::checar(const DistribuicaoLivre *d, 
 qint64 PlanejamentoLote::gravar(const DistribuicaoLivre &d, int equipe, int quantidade, const DivisaoLote &q,
                                 const QDate &liberacao)
 {
-    return db::save(m_db, [&] {
+    return db::save(m_db, "PlanejamentoLote::gravar", [&] {
         const QDateTime agora = db::serverNow(m_db);
         const qint64 chave = db::insertWithNextKey(
             m_db, QStringLiteral("coleira_planejamento_equipe"), QStringLiteral("Id_Coleira_Planejamento_Equipe"), {}, {},
@@ -167,7 +167,7 @@ qint64 PlanejamentoLote::gravar(const DistribuicaoLivre &d, int equipe, int quan
 
 void PlanejamentoLote::excluir(qint64 idPlano)
 {
-    db::save(m_db, [&] {
+    db::save(m_db, "PlanejamentoLote::excluir", [&] {
         db::Query q(m_db, QStringLiteral("SELECT Id_Coleira_Distrito, Qt_Coleira FROM coleira_planejamento_equipe "
                                          "WHERE Id_Coleira_Planejamento_Equipe = :k AND UPPER(Status_Registro) = 'ATIVO'"));
         q.bind(QStringLiteral("k"), idPlano).exec();
@@ -621,7 +621,7 @@ void AbaPlanejamento::FiltrarClick()
 
 void transferirBanco(const QSqlDatabase &db, int origem, int destino, const QtdLote &q, const QDate &liberacao, int usuario)
 {
-    db::save(db, [&] {
+    db::save(db, "transferirBanco", [&] {
         const QDateTime agora = db::serverNow(db);
         const QString insert = QStringLiteral(
             "INSERT INTO coleira_banco (id_coleira_banco, nridedis, Qt_Coleira, Qt_Coleiro_Grande, Qt_Coleira_Media, "

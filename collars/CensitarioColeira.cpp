@@ -257,7 +257,7 @@ void TfrmCensitarioColeira::Gravar()
     const int numinca = shell::ctx::numinca();
     qint64 numero = 0;
     try {
-        db::save(m_db, [&] {
+        db::save(m_db, "TfrmCensitarioColeira::Gravar", [&] {
             if (!novo) {
                 dataset()->applyPending(m_db);
                 return;
@@ -310,7 +310,7 @@ void TfrmCensitarioColeira::Deletar()
         if (ui::dialogs().confirm(QStringLiteral("O registro será excluído definitivamente. Confirma a exclusão?"),
                                   ui::Yes | ui::No, ui::Yes, {}, this)
             == ui::Yes)
-            db::save(m_db, [&] {
+            db::save(m_db, "TfrmCensitarioColeira::Deletar", [&] {
                 db::execute(m_db, QStringLiteral("DELETE FROM %1 WHERE %2 = :n AND numinca = :i AND numdistrito = :d")
                                       .arg(m_v.tabela, m_v.colunaNumero),
                             chave);

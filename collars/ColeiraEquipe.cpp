@@ -60,6 +60,10 @@ TfrmColeiraEquipe::TfrmColeiraEquipe(QWidget *parent, QSqlDatabase db) : QDialog
     stgPrincipal->setEditTriggers(QAbstractItemView::NoEditTriggers);
     stgPrincipal->setSelectionBehavior(QAbstractItemView::SelectRows);
     stgPrincipal->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The summary is read, not typed in: Tab and Enter pass it by on their
+    // way from the period to the quantities.
+    stgPrincipal->setTabKeyNavigation(false);
+    stgPrincipal->setFocusPolicy(Qt::ClickFocus);
     stgPrincipal->setColumnWidth(0, 160);
     for (int c = 1; c < 4; ++c)
         stgPrincipal->setColumnWidth(c, 90);
@@ -329,6 +333,10 @@ void TfrmColeiraEquipe::FiltraPorDataClick()
         return;
     }
     mkeCodACEExit();
+    // Pressed from the keyboard, the filter hands the road on to the
+    // quantities: a second Enter is not a second filtering.
+    if (focusWidget() == bmpFiltraPorData)
+        focusNextChild();
 }
 
 } // namespace murva::collars

@@ -189,7 +189,7 @@ qint64 LotesEquipe::linhaPlano(const EquipeLote &e, const QVariant &lote, const 
 
 qint64 LotesEquipe::devolver(const EquipeLote &e, const QVariant &lote, const QtdLote &q)
 {
-    return db::save(m_db, [&] {
+    return db::save(m_db, "LotesEquipe::devolver", [&] {
         const qint64 plano = linhaPlano(e, lote, q, QStringLiteral("Devolucao"), 1);
         const QDateTime agora = db::serverNow(m_db);
         db::insertWithNextKey(m_db, QStringLiteral("coleira_banco"), QStringLiteral("id_coleira_banco"), {}, {}, [&](qint64 chave) {

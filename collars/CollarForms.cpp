@@ -66,6 +66,9 @@ QTableWidget *novaGrade(QWidget *parent, const QString &nome, const QStringList 
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A row is chosen with the arrows; Tab leaves the grid instead of
+    // walking every cell of it.
+    g->setTabKeyNavigation(false);
     g->verticalHeader()->setDefaultSectionSize(22);
     g->verticalHeader()->hide();
     g->horizontalHeader()->setStretchLastSection(true);

@@ -169,7 +169,7 @@ template <typename F> auto CollarLedger::emMovimento(F &&f) const
         return db::Transaction::nested(m_db, std::forward<F>(f));
     }
     // A movement of its own runs again whole when it met another desktop.
-    return db::save(m_db, std::forward<F>(f), db::Reads::LockedCommitted);
+    return db::save(m_db, "CollarLedger::doContexto", std::forward<F>(f), db::Reads::LockedCommitted);
 }
 
 namespace {

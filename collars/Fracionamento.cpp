@@ -135,7 +135,7 @@ void IndicesColeira::gravar(const QString &pequena, const QString &media, const 
 {
     const Indices i = checar(pequena, media, grande);
     const int v[3] = {i.p, i.m, i.g};
-    db::save(m_db, [&] {
+    db::save(m_db, "IndicesColeira::gravar", [&] {
         for (int t = 0; t < 3; ++t) {
             const QVariantMap b{{QStringLiteral("n"), nome(t, m_nridedis)}, {QStringLiteral("v"), textoIndice(v[t])}};
             db::Query u(m_db, QStringLiteral("UPDATE parametro SET valor_parametro = :v WHERE nome_parametro = :n"));

@@ -174,8 +174,14 @@ void TfrmPerdaDevolucao::mkeCodACEExit()
 
 void TfrmPerdaDevolucao::FiltraPorDataClick()
 {
-    if (dtpInicial->date() > dtpFinal->date())
+    if (dtpInicial->date() > dtpFinal->date()) {
         ui::dialogs().information(QStringLiteral("A data inicial não pode ser maior que a data final."), {}, this);
+        return;
+    }
+    // Pressed from the keyboard, the filter hands the road on to the
+    // quantities: a second Enter is not a second filtering.
+    if (focusWidget() == bmpFiltraPorData)
+        focusNextChild();
 }
 
 void TfrmPerdaDevolucao::GravarClick()

@@ -97,7 +97,7 @@ qint64 RegistroLotes::gravarLote(const Lote &lote)
                               {QStringLiteral("recebimento"), QDateTime(lote.recebimento.date(), QTime(0, 0))},
                               {QStringLiteral("recebida"), recebida},
                               {QStringLiteral("ativo"), kAtivo}};
-    return db::save(m_db, [&] {
+    return db::save(m_db, "RegistroLotes::gravarLote", [&] {
         qint64 id = lote.id;
         if (id == 0) {
             id = db::insertRowUnderNextKey(m_db, QStringLiteral("coleira_lote"), QStringLiteral("Id_Coleira_Lote"),
@@ -149,7 +149,7 @@ QString RegistroLotes::impedimentoExclusao(qint64 id) const
 
 void RegistroLotes::excluirLote(qint64 id)
 {
-    db::save(m_db, [&] {
+    db::save(m_db, "RegistroLotes::excluirLote", [&] {
         const QString impedimento = impedimentoExclusao(id);
         if (!impedimento.isEmpty())
             throw Recusa(impedimento);
@@ -213,7 +213,7 @@ qint64 RegistroLotes::distribuir(qint64 idLote, int codDistrito, const QString &
     if (!ok || n <= 0)
         throw Recusa(QStringLiteral("Informe a quantidade!"), 2);
 
-    return db::save(m_db, [&] {
+    return db::save(m_db, "RegistroLotes::distribuir", [&] {
         db::Query u(m_db, QStringLiteral("UPDATE coleira_lote SET Qt_Coleira_dispencada = coalesce(Qt_Coleira_dispencada, 0) + :q "
                                          "WHERE Id_Coleira_Lote = :id AND Status_Registro = :ativo "
                                          "AND coalesce(Qt_Coleira_recebida, 0) >= coalesce(Qt_Coleira_dispencada, 0) + :q"));
@@ -263,7 +263,7 @@ QString RegistroLotes::impedimentoDesfazer(qint64 idDistribuicao) const
 
 void RegistroLotes::desfazerDistribuicao(qint64 idDistribuicao)
 {
-    db::save(m_db, [&] {
+    db::save(m_db, "RegistroLotes::desfazerDistribuicao", [&] {
         const QString impedimento = impedimentoDesfazer(idDistribuicao);
         if (!impedimento.isEmpty())
             throw Recusa(impedimento);

@@ -52,7 +52,7 @@ void AtividadeCampoPesquisa::grava(const QString &sql, const ImovelPesquisa &i,
                                    const std::optional<QuarteiraoConcluido::Chave> &concluido,
                                    const QDate &dia) const
 {
-    db::save(m_db, [&] {
+    db::save(m_db, "AtividadeCampoPesquisa::grava", [&] {
         QVariantMap v = chaveImovel(i.pesquisa, i.boletim, i.sequencia);
         v.insert(QStringLiteral("pnridequa"), i.quadra);
         v.insert(QStringLiteral("ptpuniamo"), i.tipo);
@@ -83,7 +83,7 @@ void AtividadeCampoPesquisa::altera(const ImovelPesquisa &imovel,
 
 void AtividadeCampoPesquisa::exclui(int pesquisa, int boletim, int sequencia, int distrito, int area) const
 {
-    db::save(m_db, [&] {
+    db::save(m_db, "AtividadeCampoPesquisa::exclui", [&] {
         const QString quadra = db::trimmed(le(pesquisa, boletim, sequencia).value(QStringLiteral("cdquactm")));
         db::execute(m_db,
                     QStringLiteral("delete from QE701003 where nridepes = :pnridepes and "

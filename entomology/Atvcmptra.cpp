@@ -119,7 +119,7 @@ void AtividadeCampoTratamento::inclui(const ImovelTratamento &i, const std::opti
                                       const std::optional<QuarteiraoConcluido::Chave> &concluido, const QDate &dia,
                                       const std::optional<OrigemResgate> &origem) const
 {
-    db::save(m_db, [&] {
+    db::save(m_db, "AtividadeCampoTratamento::inclui", [&] {
         db::execute(m_db,
                     QStringLiteral("insert into QE701012 (nridetra,nrideatt,nrideloc,cdquactm,tpuniloc,qtlarloc,qtaduloc,"
                                    "cdpenloc) values (:pnridetra,:pnrideatt,:pnrideloc,:pcdquactm,:ptpuniloc,:pqtlarloc,"
@@ -138,7 +138,7 @@ void AtividadeCampoTratamento::altera(const ImovelTratamento &i, const std::opti
                                       const std::optional<QuarteiraoConcluido::Chave> &concluido,
                                       const QDate &dia) const
 {
-    db::save(m_db, [&] {
+    db::save(m_db, "AtividadeCampoTratamento::altera", [&] {
         db::execute(m_db,
                     QStringLiteral("update QE701012 set cdquactm = :pcdquactm, tpuniloc = :ptpuniloc, "
                                    "qtlarloc = :pqtlarloc, qtaduloc = :pqtaduloc, cdpenloc = :pcdpenloc")
@@ -152,7 +152,7 @@ void AtividadeCampoTratamento::altera(const ImovelTratamento &i, const std::opti
 
 void AtividadeCampoTratamento::exclui(int tratamento, int boletim, int sequencia, bool comEndereco) const
 {
-    db::save(m_db, [&] {
+    db::save(m_db, "AtividadeCampoTratamento::exclui", [&] {
         const QVariantMap v = chaveImovel(tratamento, boletim, sequencia);
         if (comEndereco)
             db::execute(m_db, QStringLiteral("delete from qe701013") + kCondicaoImovel, v);

@@ -181,7 +181,7 @@ void QuarteiraoConcluido::registra(const Chave &chave, const QDate &dia) const
 {
     QVariantMap v = valoresDa(chave);
     v.insert(QStringLiteral("pdtfimqua"), dia.startOfDay());
-    db::save(m_db, [&] {
+    db::save(m_db, "QuarteiraoConcluido::registra", [&] {
         db::execute(m_db,
                     QStringLiteral("insert into QE701009 (tpidemod,nrideser,nridedis,nrideaab,cdquactm,dtfimqua) "
                                    "values (:ptpidemod,:pnrideser,:pnridedis,:pnrideaab,:pcdquactm,:pdtfimqua)"),
@@ -193,12 +193,12 @@ void QuarteiraoConcluido::alteraConclusao(const Chave &chave, const QDate &dia) 
 {
     QVariantMap v = valoresDa(chave);
     v.insert(QStringLiteral("pdtfimqua"), dia.startOfDay());
-    db::save(m_db, [&] { db::execute(m_db, QStringLiteral("update QE701009 set dtfimqua = :pdtfimqua") + kCondicao, v); });
+    db::save(m_db, "QuarteiraoConcluido::alteraConclusao", [&] { db::execute(m_db, QStringLiteral("update QE701009 set dtfimqua = :pdtfimqua") + kCondicao, v); });
 }
 
 void QuarteiraoConcluido::reabre(const Chave &chave) const
 {
-    db::save(m_db, [&] { db::execute(m_db, QStringLiteral("delete from QE701009") + kCondicao, valoresDa(chave)); });
+    db::save(m_db, "QuarteiraoConcluido::reabre", [&] { db::execute(m_db, QStringLiteral("delete from QE701009") + kCondicao, valoresDa(chave)); });
 }
 
 bool QuarteiraoConcluido::cadastrado(int area, const QString &quadra) const

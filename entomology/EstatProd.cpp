@@ -6,6 +6,7 @@
 #include "platform/files/DbfWriter.h"
 #include "platform/system/DataFolder.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/ShellHooks.h"
@@ -186,6 +187,9 @@ TfrmESTAT_PROD::TfrmESTAT_PROD(QWidget *parent, QSqlDatabase db)
     connect(dttmpikDtfin, &QDateEdit::dateChanged, this, &TfrmESTAT_PROD::criteriaChanged);
     connect(cbxDsidedis, &QComboBox::currentIndexChanged, this, &TfrmESTAT_PROD::criteriaChanged);
     connect(rbTodos, &QRadioButton::toggled, this, &TfrmESTAT_PROD::criteriaChanged);
+    // OK stays the form's default, but Enter in a date goes on to the next
+    // field: the period is typed first, then the district is chosen.
+    ui::EnterAsTab::install(this, {dttmpikDtini, dttmpikDtfin});
     frmESTAT_PROD = this;
 }
 
@@ -267,7 +271,6 @@ TFrmRela411::TFrmRela411(const QString &folder, const QString &distrito, const Q
 {
     using namespace report;
     m_report.setTitle(QStringLiteral("Estatística de Produção"));
-    m_report.setPageSize(QPageSize::Letter);
     const files::DbfTable table = files::readDbf(estatistPath(folder));
     Rows rows;
     for (int r = 0; r < table.rows.size(); ++r)

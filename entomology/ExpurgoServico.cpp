@@ -95,7 +95,7 @@ void copyMissing(const QSqlDatabase &from, const QSqlDatabase &to, const Scope &
         holders << QStringLiteral(":c%1").arg(i);
     }
     const QList<QVariantMap> rows = src.rows();
-    db::save(to, [&] {
+    db::save(to, "copyMissing", [&] {
         db::Query ins(to);
         ins.prepare(QStringLiteral("insert into ") + s.table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
                     + QStringLiteral(") values (") + holders.join(QStringLiteral(", ")) + QStringLiteral(")"));
@@ -115,7 +115,7 @@ void copyMissing(const QSqlDatabase &from, const QSqlDatabase &to, const Scope &
 void deleteCopied(const QSqlDatabase &proc, const QSqlDatabase &pesq, const Scope &s)
 {
     const QSet<QString> copied = keysIn(pesq, s);
-    db::save(proc, [&] {
+    db::save(proc, "deleteCopied", [&] {
         const QSet<QString> here = keysIn(proc, s);
         for (const QString &k : here)
             if (!copied.contains(k))
@@ -160,9 +160,9 @@ QString ServicoExpurgoBanco::run(const std::function<void()> &step)
 {
     // Reaching the databases is the call itself: a failure there is raised.
     if (!m_proc.isOpen() && !m_proc.open())
-        throw db::DbError(db::closedConnectionError(m_proc));
+        throw db::DbError(db::Dialect::of(m_proc).engine(), db::closedConnectionError(m_proc));
     if (!m_pesq.isOpen() && !m_pesq.open())
-        throw db::DbError(db::closedConnectionError(m_pesq));
+        throw db::DbError(db::Dialect::of(m_pesq).engine(), db::closedConnectionError(m_pesq));
     m_erro.clear();
     try {
         step();
@@ -192,7 +192,7 @@ QString ServicoExpurgoBanco::BaixaRegistrosZooPesq(int n, int passo)
                    > 0)
             throw db::DbError(QSqlError(QStringLiteral("Registro referenciado em QE701010 ou QE701002"), {},
                                         QSqlError::StatementError, QStringLiteral("23503")));
-        db::save(m_proc, [&] {
+        db::save(m_proc, "ServicoExpurgoBanco::BaixaRegistrosZooPesq", [&] {
             db::execute(m_proc, QStringLiteral("delete from qe701001 where nridepes = :n"), {{QStringLiteral("n"), n}});
         });
         return {};

@@ -100,7 +100,7 @@ bool ExamesPesquisa::gravaEnderecoPositivo(const TuboPesquisa &t, const std::opt
 
 bool ExamesPesquisa::inclui(const TuboPesquisa &tubo, const std::optional<EnderecoPositivo> &endereco) const
 {
-    return db::save(m_db, [&] {
+    return db::save(m_db, "ExamesPesquisa::inclui", [&] {
         db::execute(m_db,
                     QStringLiteral("insert into QE701004 (nridepes,nrideati,nrideamo,nrideexa,nridedep,"
                                    "nrlarexa,idlocexa,nraegexa,nralbexa,nroutexa) values (:pnridepes,:pnrideati,"
@@ -115,7 +115,7 @@ bool ExamesPesquisa::inclui(const TuboPesquisa &tubo, const std::optional<Endere
 
 bool ExamesPesquisa::altera(const TuboPesquisa &tubo, const std::optional<EnderecoPositivo> &endereco) const
 {
-    return db::save(m_db, [&] {
+    return db::save(m_db, "ExamesPesquisa::altera", [&] {
         db::execute(m_db,
                     QStringLiteral("update QE701004 set nridedep=:pnridedep,nrlarexa=:pnrlarexa,idlocexa=:pidlocexa,"
                                    "nraegexa=:pnraegexa,nralbexa=:pnralbexa,nroutexa=:pnroutexa")
@@ -128,7 +128,7 @@ bool ExamesPesquisa::altera(const TuboPesquisa &tubo, const std::optional<Endere
 
 bool ExamesPesquisa::exclui(const TuboPesquisa &tubo) const
 {
-    return db::save(m_db, [&] {
+    return db::save(m_db, "ExamesPesquisa::exclui", [&] {
         QVariantMap v = chaveImovel(tubo);
         v.insert(QStringLiteral("pnrideexa"), tubo.etiqueta);
         db::execute(m_db, QStringLiteral("delete from QE701004") + kImovel + QStringLiteral(" and nrideexa=:pnrideexa"), v);

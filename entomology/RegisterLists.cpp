@@ -1,4 +1,5 @@
 #include "entomology/RegisterLists.h"
+#include "platform/ui/Application.h"
 
 #include "entomology/ReportFrame.h"
 #include "platform/db/Failure.h"
@@ -124,14 +125,15 @@ protected:
     void load() override {}
     void beforeEachRun() override
     {
-        // The unit register is read at every run; a failure leaves no rows.
+        // The unit register is read at every run; a failure leaves no rows,
+        // and says why the register is empty.
         Rows rows;
         try {
             rows = select(m_db, QStringLiteral("select cdideuns, nmfanuns, cdidedts from ")
                                     + db::Dialect::of(m_db).otherTable(db::Dialect::zsciDatabase(), QStringLiteral("zsci0010"))
                                     + QStringLiteral(" where nmfanuns like 'DISTRITO%' order by cdideuns"));
         } catch (const db::DbError &e) {
-            db::logDbError(e);
+            ui::showDbErrorLater(e);
         }
         m_report.setRows(rows);
     }

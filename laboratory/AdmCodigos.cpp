@@ -50,7 +50,7 @@ QStringList AdmCodigos::memo(const QString &codigo, const QString &data, const Q
 void AdmCodigos::excluir(const QString &codigo) const
 {
     const QVariantMap binds = {{QStringLiteral("i"), m_numinca}, {QStringLiteral("c"), codigo.trimmed()}};
-    db::save(m_db, [&] {
+    db::save(m_db, "AdmCodigos::excluir", [&] {
         db::execute(m_db, QStringLiteral("UPDATE qe701041 SET codlab = NULL WHERE codlab = :c AND numinca = :i"), binds);
         db::execute(m_db, QStringLiteral("DELETE FROM qe701045 WHERE codlab = :c AND numinca = :i"), binds);
     });

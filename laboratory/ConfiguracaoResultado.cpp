@@ -31,7 +31,7 @@ QString ConfiguracaoResultado::checarTipo(const QString &nome, const QString &de
 
 int ConfiguracaoResultado::inserirTipo(const QString &nome, const QString &descricao) const
 {
-    return db::save(m_db, [&] {
+    return db::save(m_db, "ConfiguracaoResultado::inserirTipo", [&] {
         const qint64 id = LabRules::insertWithKey(m_db, LabRules::Table::TipoResultado, [&](qint64 key) {
             db::execute(m_db,
                         S("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome, descricao, inserido_por, Inserido_em)"
@@ -46,7 +46,7 @@ int ConfiguracaoResultado::inserirTipo(const QString &nome, const QString &descr
 
 void ConfiguracaoResultado::alterarTipo(int id, const QString &nome, const QString &descricao) const
 {
-    db::save(m_db, [&] {
+    db::save(m_db, "ConfiguracaoResultado::alterarTipo", [&] {
         db::execute(m_db,
                     S("UPDATE Tipo_Resultado SET nome = :n, descricao = :d, Modificado_Por = :u, Modificado_em = ")
                         + db::Dialect::of(m_db).now() + S(" WHERE Id_Tipo_resultado = :k"),
@@ -69,7 +69,7 @@ bool ConfiguracaoResultado::tipoEmUso(const QString &nome) const
 
 void ConfiguracaoResultado::excluirTipo(int id) const
 {
-    db::save(m_db, [&] { db::execute(m_db, S("DELETE FROM Tipo_Resultado WHERE Id_Tipo_resultado = :k"), {{S("k"), id}}); });
+    db::save(m_db, "ConfiguracaoResultado::excluirTipo", [&] { db::execute(m_db, S("DELETE FROM Tipo_Resultado WHERE Id_Tipo_resultado = :k"), {{S("k"), id}}); });
 }
 
 // ----------------------------------------------------------------- methods
@@ -104,7 +104,7 @@ void linkResults(const QSqlDatabase &db, int metodo, const QList<int> &resultado
 int ConfiguracaoResultado::inserirMetodo(const QString &nome, const QString &descricao,
                                          const QList<int> &resultados) const
 {
-    return db::save(m_db, [&] {
+    return db::save(m_db, "ConfiguracaoResultado::inserirMetodo", [&] {
         const qint64 id = LabRules::insertWithKey(m_db, LabRules::Table::MetodoExame, [&](qint64 key) {
             db::execute(m_db,
                         S("INSERT INTO tipo_metodo_exame (id_tipo_metodo_exame, nome, descricao, ind_inativo, inserido_por,"
@@ -120,7 +120,7 @@ int ConfiguracaoResultado::inserirMetodo(const QString &nome, const QString &des
 void ConfiguracaoResultado::alterarMetodo(int id, const QString &nome, const QString &descricao,
                                           const QList<int> &resultados) const
 {
-    db::save(m_db, [&] {
+    db::save(m_db, "ConfiguracaoResultado::alterarMetodo", [&] {
         db::execute(m_db,
                     S("UPDATE tipo_metodo_exame SET nome = :n, descricao = :d, ind_inativo = '', modificado_por = :u,"
                       " modificado_em = ")
@@ -147,7 +147,7 @@ QString ConfiguracaoResultado::bloqueioExclusaoMetodo(int id) const
 void ConfiguracaoResultado::excluirMetodo(int id) const
 {
     const QVariantMap b = {{S("m"), id}};
-    db::save(m_db, [&] {
+    db::save(m_db, "ConfiguracaoResultado::excluirMetodo", [&] {
         db::execute(m_db, S("DELETE FROM Tipo_resultado_tipo_metodo_exame WHERE id_tipo_metodo_exame = :m"), b);
         db::execute(m_db, S("DELETE FROM lote_exame WHERE id_tipo_metodo_exame = :m"), b);
         db::execute(m_db, S("DELETE FROM tipo_metodo_exame_tipo_amostra WHERE id_tipo_metodo_exame = :m"), b);
@@ -182,7 +182,7 @@ QString ConfiguracaoResultado::checarMaterial(const QString &nome, const QString
 
 int ConfiguracaoResultado::inserirMaterial(const QString &nome, const QString &descricao) const
 {
-    return db::save(m_db, [&] {
+    return db::save(m_db, "ConfiguracaoResultado::inserirMaterial", [&] {
         const qint64 id = LabRules::insertWithKey(m_db, LabRules::Table::TipoAmostra, [&](qint64 key) {
             db::execute(m_db,
                         S("INSERT INTO tipo_amostra (id_tipo_amostra, nome, descricao, inserido_por, inserido_em)"
@@ -196,7 +196,7 @@ int ConfiguracaoResultado::inserirMaterial(const QString &nome, const QString &d
 
 void ConfiguracaoResultado::alterarMaterial(int id, const QString &nome, const QString &descricao) const
 {
-    db::save(m_db, [&] {
+    db::save(m_db, "ConfiguracaoResultado::alterarMaterial", [&] {
         db::execute(m_db,
                     S("UPDATE tipo_amostra SET nome = :n, descricao = :d, ind_inativo = '', Ind_digitacao_distrito = '',"
                       " inserido_por = :u, inserido_em = ")
@@ -215,7 +215,7 @@ bool ConfiguracaoResultado::materialEmUso(int id) const
 
 void ConfiguracaoResultado::excluirMaterial(int id) const
 {
-    db::save(m_db, [&] {
+    db::save(m_db, "ConfiguracaoResultado::excluirMaterial", [&] {
         db::execute(m_db, S("DELETE FROM tipo_metodo_exame_tipo_amostra WHERE id_tipo_amostra = :a"), {{S("a"), id}});
         db::execute(m_db, S("DELETE FROM tipo_amostra WHERE id_tipo_amostra = :a"), {{S("a"), id}});
     });
@@ -259,7 +259,7 @@ QString ConfiguracaoResultado::checarCombinacoes(const QList<Combinacao> &rows) 
 
 void ConfiguracaoResultado::gravarCombinacoes(int metodo1, int metodo2, const QList<Combinacao> &rows) const
 {
-    db::save(m_db, [&] {
+    db::save(m_db, "ConfiguracaoResultado::gravarCombinacoes", [&] {
         db::execute(m_db, S("DELETE FROM resultado_exame WHERE id_tipo_metodo_exame_1 = :a AND id_tipo_metodo_exame_2 = :b"),
                     {{S("a"), metodo1}, {S("b"), metodo2}});
         const QString now = db::Dialect::of(m_db).now();
@@ -311,7 +311,7 @@ QSet<int> ConfiguracaoResultado::metodosDoMaterial(int distrito, int material) c
 void ConfiguracaoResultado::gravarConfiguracao(int distrito, int material, bool digita,
                                                const QList<int> &metodos) const
 {
-    db::save(m_db, [&] {
+    db::save(m_db, "ConfiguracaoResultado::gravarConfiguracao", [&] {
         if (digita) {
             if (!digitaNoDistrito(distrito))
                 LabRules::insertWithKey(m_db, LabRules::Table::DigitaResultDistrito, [&](qint64 key) {
@@ -348,7 +348,7 @@ ConfiguracaoResultado::Responsavel ConfiguracaoResultado::responsavelAtual() con
 
 void ConfiguracaoResultado::salvarResponsavel(int cdauxsan) const
 {
-    db::save(m_db, [&] {
+    db::save(m_db, "ConfiguracaoResultado::salvarResponsavel", [&] {
         db::execute(m_db, S("UPDATE qe701006 SET ResponsavelTecnico = 'NAO' WHERE nridedis = 0 AND CodigoConselho IS NOT NULL"));
         db::execute(m_db,
                     S("UPDATE qe701006 SET ResponsavelTecnico = 'SIM' WHERE nridedis = 0 AND CodigoConselho IS NOT NULL"

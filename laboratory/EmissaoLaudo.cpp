@@ -108,7 +108,7 @@ int EmissaoLaudo::carimbar(const SelecaoLaudo &s, const QDate &hoje) const
         bindPeriodo(v, s);
         break;
     }
-    return db::save(m_db, [&] {
+    return db::save(m_db, "EmissaoLaudo::carimbar", [&] {
         db::Query q(m_db, sql);
         q.bind(v).exec();
         return q.numRowsAffected();

@@ -179,7 +179,7 @@ void ExParticularRegras::gravar(shell::CachedDataset &exame, const QSqlDatabase 
     exame.setValue(novo ? S("InseridoPor") : S("ModificadoPor"), usuario);
     exame.setValue(novo ? S("InseridoEm") : S("ModificadoEm"), agora);
     try {
-        db::save(db, [&] {
+        db::save(db, "ExParticularRegras::gravar", [&] {
             if (novo) {
                 LabRules::insertWithKey(
                     db, LabRules::Table::ExameParticular,
@@ -201,7 +201,7 @@ void ExParticularRegras::gravar(shell::CachedDataset &exame, const QSqlDatabase 
 
 void ExParticularRegras::excluir(const QSqlDatabase &db, const QVariant &codExPar, int numinca)
 {
-    db::save(db, [&] {
+    db::save(db, "ExParticularRegras::excluir", [&] {
         db::execute(db, QStringLiteral("DELETE FROM ExameParticular WHERE CodExPar = :c AND numinca = :i"),
                     {{QStringLiteral("c"), codExPar}, {QStringLiteral("i"), numinca}});
     });

@@ -118,7 +118,7 @@ const QStringList &ExameParticularAntigo::destinos()
 qint64 ExameParticularAntigo::grava(const QSqlDatabase &db, QVariantMap dados, qint64 codigoDado,
                                     const QVariant &usuario)
 {
-    return db::save(db, [&] {
+    return db::save(db, "ExameParticularAntigo::grava", [&] {
         // Each run starts from what the caller gave.
         QVariantMap valores = dados;
         qint64 codigo = codigoDado;
@@ -149,7 +149,7 @@ qint64 ExameParticularAntigo::grava(const QSqlDatabase &db, QVariantMap dados, q
 
 void ExameParticularAntigo::exclui(const QSqlDatabase &db, qint64 codigo)
 {
-    db::save(db, [&] {
+    db::save(db, "ExameParticularAntigo::exclui", [&] {
         db::execute(db, QStringLiteral("DELETE FROM ExameParticular WHERE CodigoExameParticular = :c"),
                     {{QStringLiteral("c"), codigo}});
     });

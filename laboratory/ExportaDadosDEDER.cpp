@@ -3,6 +3,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/files/DbfWriter.h"
+#include "platform/files/ExportPipeline.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace murva::laboratory {
@@ -54,8 +54,7 @@ QString ExportaDeder::sql(const QSqlDatabase &db, bool confirmadas)
 qint64 ExportaDeder::exportar(const QSqlDatabase &db, int numinca, int mes, bool confirmadas, const QString &path,
                               const files::DbfProgress &progress, std::function<bool()> cancelado)
 {
-    // Each column takes the width its own table declares; read before the
-    // export's statement, which another statement would end on PostgreSQL.
+    // Each column takes the width its own table declares.
     files::TableFields declared;
     for (const char *table : {"qe701042", "qe701041", "qe701045"}) {
         const files::TableFields t = files::tableFields(db, QLatin1String(table));
@@ -63,20 +62,11 @@ qint64 ExportaDeder::exportar(const QSqlDatabase &db, int numinca, int mes, bool
             declared.fields.insert(it.key(), it.value());
         declared.dateTimes.unite(t.dateTimes);
     }
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql(db, confirmadas)))
-        throw db::DbError(query.lastError(), query.lastQuery());
-    query.bindValue(QStringLiteral(":inca"), numinca);
-    query.bindValue(QStringLiteral(":mes"), mes);
-    if (!query.exec())
-        throw db::DbError(query.lastError(), query.lastQuery());
-    files::QueryRowSource rows(query);
-    rows.useTableFields(declared);
+    // Read on a connection of its own and written as it is read.
+    files::StreamedRows rows(db, sql(db, confirmadas), {{QStringLiteral("inca"), numinca}, {QStringLiteral("mes"), mes}},
+                             files::copyOfStatement(declared));
     rows.setCancel(std::move(cancelado));
-    const qint64 n = files::writeDbf(files::withDbfExtension(path), rows, progress);
-    query.finish();
-    return n;
+    return files::writeDbf(files::withDbfExtension(path), rows, progress);
 }
 
 TfrmExportaDadosDEDER::TfrmExportaDadosDEDER(QWidget *parent) : QDialog(parent)

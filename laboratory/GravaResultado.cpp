@@ -233,7 +233,7 @@ Gravacao Resultados::gravar(AmostraTela &a, const QString &usuario) const
     db::refuseImpossibleDates(QStringLiteral("exame"), {{QStringLiteral("Dtresultamostra"), a.exame2.dataDigitacao}});
 
     std::optional<AmostraTela> aplicar; // applied to the screen only once committed
-    db::save(m_db, [&] {
+    db::save(m_db, "Resultados::gravar", [&] {
         // Each run starts from the screen as the user left it.
         g = Gravacao{};
         AmostraTela depois = a;

@@ -236,7 +236,7 @@ std::optional<Recusa> Historico::sequencia(const Gravacao &g) const
 
 Ocorrencia Historico::gravar(const Gravacao &g, const QString &cdauxsan, const QString &nridedis) const
 {
-    return db::save(m_db, [&] {
+    return db::save(m_db, "Historico::gravar", [&] {
         const QDateTime agora = db::serverNow(m_db);
         Ocorrencia o = g.atual.value_or(Ocorrencia());
         const QDateTime data(g.data, QTime(0, 0));
@@ -300,7 +300,7 @@ Ocorrencia Historico::gravar(const Gravacao &g, const QString &cdauxsan, const Q
 
 void Historico::excluir(const Ocorrencia &o) const
 {
-    db::save(m_db, [&] {
+    db::save(m_db, "Historico::excluir", [&] {
         db::execute(m_db,
                     S("DELETE FROM qe701043 WHERE CodHistorico = :k AND codamostra = :c AND numboletim = :b"
                       " AND numdistrito = :d AND numinca = :i"),

@@ -209,7 +209,7 @@ void TfrmInformacaoPosResultado::Excluir()
             ui::dialogs().information(QStringLiteral("Não há registro!"), {}, this);
             return;
         }
-        db::save(db, [&] {
+        db::save(db, "TfrmInformacaoPosResultado::Excluir", [&] {
             db::execute(db, QStringLiteral("DELETE FROM InformacaoPosResultado WHERE Id_informacaoPosResultado = :i"),
                         {{QStringLiteral("i"), key}});
         });

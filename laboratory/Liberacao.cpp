@@ -202,7 +202,7 @@ QString Liberacao::verificar(const QList<LinhaLiberacao> &linhas)
 
 void Liberacao::gravar(const QList<LinhaLiberacao> &linhas, int usuario) const
 {
-    db::save(m_db, [&] {
+    db::save(m_db, "Liberacao::gravar", [&] {
         const QDateTime agora = db::serverNow(m_db);
         for (const auto &l : linhas) {
             QVariantMap v{{QStringLiteral("inca"), m_numinca},
@@ -222,6 +222,47 @@ void Liberacao::gravar(const QList<LinhaLiberacao> &linhas, int usuario) const
             }
         }
     });
+}
+
+QString Liberacao::sqlPlanilha(const QList<qlonglong> &ordem, int distrito, QVariantMap &v) const
+{
+    v.insert(QStringLiteral("inca"), m_numinca);
+    v.insert(QStringLiteral("dis"), distrito);
+    // The coded bulletins (of any district) of the protocols: a short search
+    // names its protocols; a long one (a district's year) takes every coded
+    // protocol of the district, and those the search does not hold are
+    // passed over below. The district's protocols are listed first and their
+    // bulletins then found through the protocol's index.
+    QString boletinsDosProtocolos;
+    constexpr int kNomeados = 200;
+    if (ordem.size() <= kNomeados) {
+        QStringList marcas;
+        for (int i = 0; i < ordem.size(); ++i) {
+            marcas << QStringLiteral(":p%1").arg(i);
+            v.insert(QStringLiteral("p%1").arg(i), ordem.at(i));
+        }
+        boletinsDosProtocolos = QStringLiteral("SELECT DISTINCT numproto, numboletim FROM qe701041 WHERE numinca = :inca"
+                                               " AND codlab IS NOT NULL AND TRIM(codlab) <> '' AND numproto IN (")
+            + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
+    } else {
+        // The district's protocols are read first, so that the bulletins are
+        // looked up by protocol for the protocols found, never guessed.
+        boletinsDosProtocolos =
+            QStringLiteral("SELECT DISTINCT p.numproto, p.numboletim FROM qe701041 p WHERE p.numinca = :inca AND ")
+            + db::Dialect::of(m_db).inSubquery(
+                QStringLiteral("p.numproto"),
+                QStringLiteral("SELECT DISTINCT numproto FROM qe701041 WHERE numinca = :inca AND numdistrito = :dis"
+                               " AND numproto IS NOT NULL AND codlab IS NOT NULL AND TRIM(codlab) <> ''"))
+            + QStringLiteral(" AND p.codlab IS NOT NULL AND TRIM(p.codlab) <> ''");
+    }
+    return QStringLiteral(
+        "SELECT b.codlab, a.codamostra, a.resultamostra, a.dtresultamostra, a.dtdiglaudo, a.confamostra, c.nmauxsan,"
+        " a.resultrifi, a.resultelisa, bp.numproto"
+        " FROM (") + boletinsDosProtocolos + QStringLiteral(") bp"
+        " JOIN qe701042 a ON a.numinca = :inca AND a.numdistrito = :dis AND a.numboletim = bp.numboletim"
+        " JOIN qe701041 b ON b.numinca = a.numinca AND b.numdistrito = a.numdistrito AND b.numboletim = a.numboletim"
+        " LEFT JOIN qe701006 c ON c.nridedis = 0 AND c.cdauxsan = a.respconfamostra"
+        " ORDER BY bp.numproto, a.numboletim, a.codamostra");
 }
 
 void Liberacao::planilha(const QList<ProtocoloLiberacao> &protocolos, int distrito, files::Workbook &book,
@@ -251,44 +292,10 @@ void Liberacao::planilha(const QList<ProtocoloLiberacao> &protocolos, int distri
     if (ordem.isEmpty())
         return;
 
-    QVariantMap v{{QStringLiteral("inca"), m_numinca}, {QStringLiteral("dis"), distrito}};
-    // The coded bulletins (of any district) of the protocols: a short search
-    // names its protocols; a long one (a district's year) takes every coded
-    // protocol of the district, and those the search does not hold are
-    // passed over below. The district's protocols are listed first and their
-    // bulletins then found through the protocol's index.
-    QString boletinsDosProtocolos;
-    constexpr int kNomeados = 200;
-    if (ordem.size() <= kNomeados) {
-        QStringList marcas;
-        for (int i = 0; i < ordem.size(); ++i) {
-            marcas << QStringLiteral(":p%1").arg(i);
-            v.insert(QStringLiteral("p%1").arg(i), ordem.at(i));
-        }
-        boletinsDosProtocolos = QStringLiteral("SELECT DISTINCT numproto, numboletim FROM qe701041 WHERE numinca = :inca"
-                                               " AND codlab IS NOT NULL AND TRIM(codlab) <> '' AND numproto IN (")
-            + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
-    } else {
-        // The district's protocols are read first, so that the bulletins are
-        // looked up by protocol for the protocols found, never guessed.
-        boletinsDosProtocolos =
-            QStringLiteral("SELECT DISTINCT p.numproto, p.numboletim FROM qe701041 p WHERE p.numinca = :inca AND ")
-            + db::Dialect::of(m_db).inSubquery(
-                QStringLiteral("p.numproto"),
-                QStringLiteral("SELECT DISTINCT numproto FROM qe701041 WHERE numinca = :inca AND numdistrito = :dis"
-                               " AND numproto IS NOT NULL AND codlab IS NOT NULL AND TRIM(codlab) <> ''"))
-            + QStringLiteral(" AND p.codlab IS NOT NULL AND TRIM(p.codlab) <> ''");
-    }
+    QVariantMap v;
     db::Query q(m_db);
     q.raw().setForwardOnly(true); // read once, in order: no driver keeps the rows
-    q.prepare(QStringLiteral(
-        "SELECT b.codlab, a.codamostra, a.resultamostra, a.dtresultamostra, a.dtdiglaudo, a.confamostra, c.nmauxsan,"
-        " a.resultrifi, a.resultelisa, bp.numproto"
-        " FROM (") + boletinsDosProtocolos + QStringLiteral(") bp"
-        " JOIN qe701042 a ON a.numinca = :inca AND a.numdistrito = :dis AND a.numboletim = bp.numboletim"
-        " JOIN qe701041 b ON b.numinca = a.numinca AND b.numdistrito = a.numdistrito AND b.numboletim = a.numboletim"
-        " LEFT JOIN qe701006 c ON c.nridedis = 0 AND c.cdauxsan = a.respconfamostra"
-        " ORDER BY bp.numproto, a.numboletim, a.codamostra"));
+    q.prepare(sqlPlanilha(ordem, distrito, v));
     q.bind(v).exec();
 
     int row = 3;

@@ -74,6 +74,9 @@ public:
     // (files::CellOrder::RowsInOrder).
     void planilha(const QList<ProtocoloLiberacao> &protocolos, int distrito, files::Workbook &book,
                   const QDateTime &agora) const;
+    // The workbook's one statement, for the protocols' distinct numbers in
+    // the search's order, with its values.
+    QString sqlPlanilha(const QList<qlonglong> &protocolos, int distrito, QVariantMap &values) const;
 
 private:
     QSqlDatabase m_db;

@@ -66,7 +66,7 @@ QString LotesExame::bloqueioExclusao(int lote, const QString &numero) const
 
 void LotesExame::excluir(int lote) const
 {
-    db::save(m_db, [&] {
+    db::save(m_db, "LotesExame::excluir", [&] {
         db::execute(m_db, QStringLiteral("DELETE FROM lote_exame_distrito WHERE id_lote_exame = :l"), {{QStringLiteral("l"), lote}});
         db::execute(m_db, QStringLiteral("DELETE FROM lote_exame WHERE Id_lote_exame = :l"), {{QStringLiteral("l"), lote}});
     });
@@ -75,7 +75,7 @@ void LotesExame::excluir(int lote) const
 void LotesExame::gravar(shell::CachedDataset &ds, const QList<int> &distritos) const
 {
     const bool inserting = ds.state() == shell::CachedDataset::Insert;
-    db::save(m_db, [&] {
+    db::save(m_db, "LotesExame::gravar", [&] {
         if (inserting) {
             LabRules::insertWithKey(m_db, LabRules::Table::LoteExame, [&](qint64 key) {
                 ds.setValue(QStringLiteral("Id_lote_exame"), key);

@@ -108,7 +108,7 @@ QList<BoletimRecebido> Recepcao::registrar(int protocolo, const QString &codigo,
     const QString code = codigo.trimmed();
     const QVariantMap binds = {{QStringLiteral("i"), m_numinca}, {QStringLiteral("p"), protocolo},
                                {QStringLiteral("c"), code}};
-    return db::save(m_db, [&] {
+    return db::save(m_db, "Recepcao::registrar", [&] {
         db::execute(m_db,
                     QStringLiteral("INSERT INTO qe701045 (numinca, codlab, dtcodlab, cdauxsan, CodigoCota)"
                                    " VALUES (:i, :c, ")

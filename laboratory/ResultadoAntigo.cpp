@@ -696,7 +696,7 @@ bool TfrmResultado::salvar()
             {QStringLiteral("c"), codigo},
             {QStringLiteral("i"), shell::ctx::numinca()}});
     try {
-        db::save(shell::shellDb(), [&] { q.exec(); });
+        db::save(shell::shellDb(), "TfrmResultado::salvar", [&] { q.exec(); });
     } catch (const db::DbError &e) {
         ui::showDbError(e, this, QStringLiteral("Erro na Execução do Comando SQL"), ui::Kind::Warning);
         return false;
@@ -747,7 +747,7 @@ void TfrmResultado::confirmarTodosClick()
     v.insert(QStringLiteral("u"), shell::ctx::cdauxsan());
     v.insert(QStringLiteral("dt"), QDateTime(inicioServidor.date(), QTime(0, 0)));
     try {
-        db::save(shell::shellDb(), [&] {
+        db::save(shell::shellDb(), "TfrmResultado::confirmarTodosClick", [&] {
             db::execute(shell::shellDb(),
                         QStringLiteral("UPDATE qe701042 SET confamostra = 'OK', respconfamostra = :u, dtconfamostra = :dt"
                                        " WHERE numinca = :i AND numboletim = :b AND numdistrito = :d"),

@@ -173,7 +173,7 @@ void TfrmTipoHistorico::Deletar()
                                   + S(" Deseje continuar?"))
             != ui::Yes)
             return;
-        db::save(db, [&] {
+        db::save(db, "TfrmTipoHistorico::Deletar", [&] {
             db::execute(db, S("DELETE FROM TipoHistorico WHERE CodTipoHistorico = :t"), {{S("t"), codigo}});
         });
     } catch (const db::DbError &e) {

@@ -445,7 +445,7 @@ bool TfrmCadastroPadrao::IncluiRegistro()
     // A typed key must be a whole number before anything is written.
     if (!m_config.chaveAtribuida && m_chave && !chaveInteira(m_chave->text(), &chave))
         return false;
-    if (!executa([&] { chave = db::save(db(), [&] { return insereRegistro(); }); }))
+    if (!executa([&] { chave = db::save(db(), "TfrmCadastroPadrao::IncluiRegistro", [&] { return insereRegistro(); }); }))
         return false;
     tornaCorrente(QString::number(chave));
     if (!m_config.anuncioNumero.isEmpty())
@@ -464,7 +464,7 @@ bool TfrmCadastroPadrao::AlteraRegistro()
     qint64 chave = 0;
     if (!m_chave || !chaveInteira(m_chave->text(), &chave))
         return false;
-    if (!executa([&] { db::save(db(), [&] { alteraRegistro(chave); }); }))
+    if (!executa([&] { db::save(db(), "TfrmCadastroPadrao::AlteraRegistro", [&] { alteraRegistro(chave); }); }))
         return false;
     tornaCorrente(m_chave->text().trimmed());
     bitAtualizar->setEnabled(false);
@@ -485,7 +485,7 @@ bool TfrmCadastroPadrao::ExcluiRegistro()
     // The check may tell the user why not: it runs before the save, never
     // inside a transaction held open while a message box waits.
     if (!executa([&] { permitida = exclusaoPermitida(chave); }) || !permitida
-        || !executa([&] { db::save(db(), [&] { excluiRegistro(chave); }); }))
+        || !executa([&] { db::save(db(), "TfrmCadastroPadrao::ExcluiRegistro", [&] { excluiRegistro(chave); }); }))
         return false;
     LimpaCampos();
     GuardaChave();

@@ -240,7 +240,7 @@ void TfrmControleLista::Gravar()
             if (ticked == has)
                 continue;
             // Each tick is its own action, committed on its own.
-            db::save(db, [&] {
+            db::save(db, "TfrmControleLista::Gravar", [&] {
                 if (ticked) {
                     db::insertWithNewKey(
                         db, [&] { return db::lowestFreeCode(db, table(), keyColumn(), {}, {}, 0); },

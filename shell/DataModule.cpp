@@ -1,4 +1,5 @@
 #include "shell/DataModule.h"
+#include "platform/ui/Application.h"
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
@@ -142,11 +143,9 @@ void TdmdZoo::fillNewInstallation()
         return;
     try {
         filler(dtbZoo.database(), DatabasePadrao.database());
-    } catch (const db::DbError &e) {
-        db::logDbError(e);
-        qWarning("%s", qPrintable(e.message()));
-    } catch (const std::exception &e) {
-        qWarning("%s", e.what());
+    } catch (...) {
+        // The installation opens without its demonstration city, and says so.
+        ui::tellEscaped(std::current_exception());
     }
     if (!DatabasePadrao.params().keepConnection)
         DatabasePadrao.close();

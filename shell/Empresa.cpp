@@ -176,6 +176,9 @@ void TfrmEmpresa::onFirstShow()
 {
     loadStreetTypes();
     TfrmRegistroPadrao::onFirstShow();
+    // The screen opens on its first field, not on its page tab: the page is
+    // the only one, and Enter goes on from the field.
+    edtRazaoSocial->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmEmpresa::loadStreetTypes()

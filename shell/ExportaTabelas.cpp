@@ -65,7 +65,7 @@ void exportaTabela(int command, QWidget *parent)
         QSqlQuery query(db);
         query.setForwardOnly(true);
         if (!query.exec(QStringLiteral(" select * from ") + table))
-            throw db::DbError(query.lastError(), query.lastQuery());
+            throw db::DbError(db::Dialect::of(db).engine(), query.lastError(), query.lastQuery());
         files::QueryRowSource rows(query);
         rows.useTableFields(declared);
 

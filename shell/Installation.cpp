@@ -97,7 +97,7 @@ bool installationComplete(const QSqlDatabase &db)
 
 void ensureInstallation(const QSqlDatabase &db)
 {
-    db::save(db, [&] {
+    db::save(db, "ensureInstallation", [&] {
         ensureReferenceRows(db);
         if (db::scalar(db, QStringLiteral("SELECT count(*) FROM qe701040")).toInt() == 0) {
             const int year = QDate::currentDate().year();

@@ -1,4 +1,5 @@
 #include "shell/LookupEdit.h"
+#include "platform/ui/Application.h"
 
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
@@ -181,8 +182,9 @@ void LookupRows::fetchMore(const QModelIndex &parent)
     try {
         rows = read(want);
     } catch (const db::DbError &e) {
-        // The rows already shown stay; the grid simply stops growing.
-        db::logDbError(e);
+        // The rows already shown stay; the grid stops growing and says why,
+        // once the view has done painting.
+        ui::showDbErrorLater(e);
         m_more = false;
         return;
     }

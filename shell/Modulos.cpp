@@ -194,6 +194,10 @@ void TfrmModulos::rdgModulo2Click()
         openList(false);
         gNomeModulo = kOperacaoInseticida;
     }
+    // After the notice the row is chosen in the list: the focus goes there,
+    // where Enter confirms it.
+    if (!m_rows.isEmpty())
+        DBGrid1->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmModulos::otherGroupClick(RadioGroup *group)

@@ -432,7 +432,7 @@ void TfrmPerfil::actExcluirExecute()
                                   ui::Yes | ui::Cancel, ui::Yes, {}, this)
             != ui::Yes)
             return;
-        db::save(m_db, [&] {
+        db::save(m_db, "TfrmPerfil::actExcluirExecute", [&] {
             db::execute(m_db, QStringLiteral(" delete from UsuarioGrupo where CodUsuarioGrupo = :cod"),
                         {{QStringLiteral("cod"), codigo}});
         });
@@ -563,7 +563,7 @@ void TfrmPerfil::ExcluirFormularioClick()
         return;
     }
     try {
-        db::save(m_db, [&] {
+        db::save(m_db, "TfrmPerfil::ExcluirFormularioClick", [&] {
             db::execute(m_db, QStringLiteral(" delete from UsuarioGrupoFrm where CodUsuarioGrupoFrm = :cod"),
                         {{QStringLiteral("cod"), m_direitos.at(r).value(QStringLiteral("codusuariogrupofrm"))}});
         });

@@ -219,7 +219,7 @@ bool nomeExiste(const QSqlDatabase &db, const QString &nome)
 qint64 grava(const QSqlDatabase &db, qint64 codigo, const QString &nome, const QString &descricao,
              const QString &inativo, const QVariant &usuario)
 {
-    return db::save(db, [&]() -> qint64 {
+    return db::save(db, "grava", [&]() -> qint64 {
         QVariantMap v{{QStringLiteral("nome"), nome},
                       {QStringLiteral("descricao"), descricao},
                       {QStringLiteral("inativo"), inativo},

@@ -55,12 +55,38 @@ bool plainName(const QString &name)
     return true;
 }
 
-QVariant displayValue(const QVariant &v, bool date)
+// A decimal column of the table (a coordinate, a size).
+bool decimalColumn(const QString &table, const QString &column)
+{
+    const std::optional<db::ColumnDecl> decl = db::columnDeclaration(table, column);
+    return decl && (decl->kind == db::ColumnDecl::Real || decl->kind == db::ColumnDecl::Decimal);
+}
+
+// A decimal as the user reads and types it: with a comma, every digit it
+// has, never an exponent ("7800998,25", not "7,801E+06").
+QString decimalText(const QVariant &v)
+{
+    bool ok = false;
+    const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+    if (!ok)
+        return v.toString();
+    QString s = QString::number(d, 'f', 10);
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s;
+}
+
+QVariant displayValue(const QVariant &v, bool date, bool decimal)
 {
     if (!v.isValid() || v.isNull())
         return {};
     if (date)
         return sys::formatDate(db::toDate(v));
+    if (decimal || v.typeId() == QMetaType::Double)
+        return decimalText(v);
     return v;
 }
 } // namespace
@@ -364,7 +390,7 @@ QVariant CachedDataset::data(const QModelIndex &index, int role) const
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     const QString c = gridColumn(index.column());
-    return displayValue(rowValue(index.row(), c), m_dates.contains(lower(c)));
+    return displayValue(rowValue(index.row(), c), m_dates.contains(lower(c)), decimalColumn(m_table, c));
 }
 
 QVariant CachedDataset::headerData(int section, Qt::Orientation orientation, int role) const
@@ -384,7 +410,7 @@ bool gravarRegistro(CachedDataset &dataset, const QSqlDatabase &db, QWidget *par
         return false;
     const bool inserting = dataset.state() == CachedDataset::Insert;
     try {
-        db::save(db, [&] {
+        db::save(db, "gravarRegistro", [&] {
             if (inserting) {
                 db::insertWithNextKey(db, dataset.table(), dataset.keyColumn(), {}, {}, [&](qint64 key) {
                     dataset.setValue(dataset.keyColumn(), key);
@@ -509,7 +535,7 @@ void TfrmRegistroBase::trigger(const QString &caption)
 
 void TfrmRegistroBase::bindField(QWidget *editor, const QString &column, bool date)
 {
-    m_bindings.append({editor, column, date});
+    m_bindings.append({editor, column, date, !date && decimalColumn(m_dataset->table(), column)});
     // Typed text stops at the size of its column, unless the form set a
     // length of its own (a text typed with punctuation and stored without).
     if (auto *e = qobject_cast<QLineEdit *>(editor);
@@ -534,7 +560,7 @@ void TfrmRegistroBase::loadFields()
         const QVariant v = m_dataset->value(b.column);
         QString text;
         if (v.isValid() && !v.isNull())
-            text = b.date ? sys::formatDate(db::toDate(v)) : v.toString();
+            text = b.date ? sys::formatDate(db::toDate(v)) : b.decimal ? decimalText(v) : v.toString();
         if (auto *e = qobject_cast<QLineEdit *>(b.editor)) {
             e->setText(text);
         } else if (auto *m = qobject_cast<QPlainTextEdit *>(b.editor)) {
@@ -579,6 +605,11 @@ void TfrmRegistroBase::storeFields()
         } else if (auto *e = qobject_cast<QLineEdit *>(b.editor);
                    e && qobject_cast<const QIntValidator *>(e->validator())) {
             v = text.toLongLong();
+        } else if (bool ok = false; b.decimal && text.contains(QLatin1Char(','))) {
+            // Typed with a comma, as it is shown; text that is no number is
+            // left for the column's own check to refuse in its words.
+            const double d = sys::parseDecimal(text, &ok);
+            v = ok ? QVariant(d) : QVariant(text);
         } else {
             v = text;
         }
@@ -1004,7 +1035,7 @@ void TfrmRegistroPadrao::Deletar()
     if (ui::dialogs().confirm(deleteQuestion()) != ui::Yes)
         return;
     try {
-        db::save(shellDb(), [&] { db::execute(shellDb(), deleteSql(), {{QStringLiteral("codigo"), ds->value(ds->keyColumn())}}); });
+        db::save(shellDb(), "TfrmRegistroPadrao::Deletar", [&] { db::execute(shellDb(), deleteSql(), {{QStringLiteral("codigo"), ds->value(ds->keyColumn())}}); });
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }

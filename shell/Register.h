@@ -220,6 +220,7 @@ private:
         QWidget *editor;
         QString column;
         bool date;
+        bool decimal = false;
     };
     CachedDataset *m_dataset;
     QList<Binding> m_bindings;

@@ -95,7 +95,7 @@ int CadastroUsuario::inclui(QVariantMap valores, int nridedis, const QString &ds
                             const QVariant &usuario) const
 {
     derivados(valores);
-    return db::save(m_db, [&] {
+    return db::save(m_db, "CadastroUsuario::inclui", [&] {
         valores.insert(QStringLiteral("nridedis"), nridedis);
         valores.insert(QStringLiteral("Distrito"), usuario::distritoDaLegenda(dsidedis));
         valores.insert(QStringLiteral("tpvinsan"), tpvinsan.isEmpty() ? QVariant() : QVariant(tpvinsan.left(10)));
@@ -110,7 +110,7 @@ int CadastroUsuario::inclui(QVariantMap valores, int nridedis, const QString &ds
 void CadastroUsuario::altera(QVariantMap valores, const QVariantMap &chave, const QVariant &usuario) const
 {
     derivados(valores);
-    db::save(m_db, [&] {
+    db::save(m_db, "CadastroUsuario::altera", [&] {
         valores.insert(QStringLiteral("ModificadoPor"), usuario);
         valores.insert(QStringLiteral("ModificadoEm"), db::Dialect::of(m_db).bindable(db::serverNow(m_db)));
         valores.insert(QStringLiteral("UltimaOperacao"), QStringLiteral("A"));
@@ -148,7 +148,7 @@ std::optional<QByteArray> CadastroUsuario::assinatura(const QVariant &nridedis, 
 
 void CadastroUsuario::gravaAssinatura(const QVariant &nridedis, const QVariant &cdauxsan, const QByteArray &imagem) const
 {
-    db::save(m_db, [&] {
+    db::save(m_db, "CadastroUsuario::gravaAssinatura", [&] {
         const QVariantMap chave = {{QStringLiteral("d"), nridedis}, {QStringLiteral("c"), cdauxsan}};
         db::execute(m_db, QStringLiteral(" delete from assinatura where nridedis = :d and cdauxsan = :c"), chave);
         QVariantMap v = chave;

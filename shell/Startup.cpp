@@ -18,6 +18,7 @@ sys::CloseRequestServer *g_server = nullptr;
 void setApplicationTitle(const QString &title)
 {
     g_title = title;
+    ui::setProgramTitle(title);
     if (!g_server) {
         g_server = new sys::CloseRequestServer(qApp);
         QObject::connect(g_server, &sys::CloseRequestServer::closeRequested, qApp, [] {

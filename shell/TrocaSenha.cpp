@@ -110,7 +110,7 @@ void TfrmTrocaSenha::OKClick()
             return;
         QVariantMap values = key;
         values.insert(QStringLiteral("s"), hashPassword(nova));
-        db::save(m_db, [&] {
+        db::save(m_db, "TfrmTrocaSenha::OKClick", [&] {
             db::execute(m_db, QStringLiteral("UPDATE qe701006 SET cdsensan = :s WHERE cdauxsan = :c AND nridedis = :d"),
                         values);
         });

@@ -83,6 +83,9 @@ void TfrmCadastroGrade::Gravar()
     CachedDataset *ds = dataset();
     if (!ds->isEditing())
         return;
+    // A date that names no day is refused on its field, not stored as empty.
+    if (!checkDates())
+        return;
     storeFields();
     QDateTime now;
     try {

@@ -509,16 +509,12 @@ void TfrmBirrifacaoPesquisa3::actExportarExecute()
             dbgPrincipal->selectRow(linha);
     };
     try {
-        db::Query q(m_db);
-        q.raw().setForwardOnly(true);
-        q.prepare(qryPrincipal->orderedStatement());
-        q.bind(qryPrincipal->values()).exec();
         // The screen's bar moves with the rows; the progress window beside
         // it lets the user stop the export.
         shell::ExportProgress andamento(this);
         const files::DbfProgress passo = andamento.progress();
         exportarPesquisaBorrifacao(
-            q.raw(), QDir::fromNativeSeparators(escolhido),
+            m_db, qryPrincipal->orderedStatement(), qryPrincipal->values(), QDir::fromNativeSeparators(escolhido),
             [this, &passo](qint64 feitos, qint64 todos) {
                 ProgressBar1->setValue(int(feitos));
                 ProgressBar1->repaint();

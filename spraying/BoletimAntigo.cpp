@@ -235,7 +235,7 @@ void BoletimAntigo::alteraCabecalho(qint64 numbole, qint64 oper, const QVariantM
 {
     QVariantMap b = valoresDe(valores, colunasCabecalhoAntigo());
     b.insert(chave(numbole, oper));
-    db::save(m_db, [&] {
+    db::save(m_db, "BoletimAntigo::alteraCabecalho", [&] {
         db::execute(m_db, S("update qe701051 set ") + sets(colunasCabecalhoAntigo()) + S(" where ") + kDoBoletim + kAntigo,
                     b);
     });
@@ -243,7 +243,7 @@ void BoletimAntigo::alteraCabecalho(qint64 numbole, qint64 oper, const QVariantM
 
 void BoletimAntigo::excluiCabecalho(qint64 numbole, qint64 oper)
 {
-    db::save(m_db, [&] { db::execute(m_db, S("delete from qe701051 where ") + kDoBoletim + kAntigo, chave(numbole, oper)); });
+    db::save(m_db, "BoletimAntigo::excluiCabecalho", [&] { db::execute(m_db, S("delete from qe701051 where ") + kDoBoletim + kAntigo, chave(numbole, oper)); });
 }
 
 int BoletimAntigo::contaItens(qint64 numbole, qint64 oper) const
@@ -298,14 +298,14 @@ void BoletimAntigo::alteraItem(const QString &seqbole, qint64 numbole, qint64 op
 {
     QVariantMap b = valoresDe(item, colunasItemAntigo());
     b.insert(chaveItem(seqbole, numbole, oper));
-    db::save(m_db, [&] {
+    db::save(m_db, "BoletimAntigo::alteraItem", [&] {
         db::execute(m_db, S("update qe701052 set ") + sets(colunasItemAntigo()) + S(" where ") + kDoItem + kAntigo, b);
     });
 }
 
 void BoletimAntigo::excluiItem(const QString &seqbole, qint64 numbole, qint64 oper)
 {
-    db::save(m_db, [&] {
+    db::save(m_db, "BoletimAntigo::excluiItem", [&] {
         db::execute(m_db, S("delete from qe701052 where ") + kDoItem + kAntigo, chaveItem(seqbole, numbole, oper));
     });
 }

@@ -1,4 +1,5 @@
 #include "spraying/BoletimBorrifacao.h"
+#include "platform/ui/Application.h"
 
 #include "platform/db/Dialect.h"
 #include "platform/db/Failure.h"
@@ -37,8 +38,9 @@ TfrmBoletimBorrifacao::TfrmBoletimBorrifacao(FonteBoletins fonte, QSqlDatabase d
         try {
             agora = sys::formatDateTime(db::serverNow(m_db));
         } catch (const db::DbError &e) {
-            // The page prints without the server's time.
-            db::logDbError(e);
+            // The page prints without the server's time; the user is told
+            // once the pages are laid out.
+            ui::showDbErrorLater(e);
         }
         c.setText(S("qrlDataHora"), agora);
         c.setText(S("qrlPeriodo"),
@@ -104,8 +106,8 @@ QString TfrmBoletimBorrifacao::textoArea(const QVariant &area) const
                           {{S("a"), area.toLongLong()}})
                    .toString();
     } catch (const db::DbError &e) {
-        // The page prints the code without its name.
-        db::logDbError(e);
+        // The page prints the code without its name, and says why.
+        ui::showDbErrorLater(e);
     }
     return area.toString().trimmed() + desc;
 }
@@ -118,7 +120,8 @@ QString TfrmBoletimBorrifacao::nomeAgente(const QVariant &codigo, const QVariant
             .toString()
             .trimmed();
     } catch (const db::DbError &e) {
-        db::logDbError(e);
+        // The page prints the code without the agent's name, and says why.
+        ui::showDbErrorLater(e);
         return {};
     }
 }

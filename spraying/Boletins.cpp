@@ -195,7 +195,7 @@ void exigeSemana(const QVariantMap &boletim)
 qint64 Boletins::insereCabecalho(QVariantMap valores)
 {
     exigeSemana(valores);
-    return db::save(m_db, [&] {
+    return db::save(m_db, "Boletins::insereCabecalho", [&] {
         valores.insert(S("datdigi"), db::serverNow(m_db));
         const qint64 n = insereNumerado(m_db, valores, colunasCabecalho());
         return n;
@@ -208,7 +208,7 @@ QVariantMap Boletins::gravaBoletimEItem(QVariantMap valores, Cabecalho cabecalho
 {
     if (cabecalho != Cabecalho::Mantido)
         exigeSemana(valores);
-    return db::save(m_db, [&] {
+    return db::save(m_db, "Boletins::gravaBoletimEItem", [&] {
         const QDateTime agora = db::serverNow(m_db);
         if (cabecalho == Cabecalho::Novo) {
             valores.insert(S("datdigi"), agora);
@@ -260,7 +260,7 @@ void Boletins::alteraCabecalho(const QVariantMap &antigo, const QVariantMap &nov
             binds.insert(S("o_") + c, velho);
         }
     }
-    db::save(m_db, [&] {
+    db::save(m_db, "Boletins::alteraCabecalho", [&] {
         db::Query q(m_db, S("update qe701051 set ") + sets.join(S(", ")) + S(" where ") + conds.join(S(" and ")));
         q.bind(binds).exec();
         if (q.numRowsAffected() != 1)
@@ -270,7 +270,7 @@ void Boletins::alteraCabecalho(const QVariantMap &antigo, const QVariantMap &nov
 
 void Boletins::excluiBoletim(const ChaveBoletim &chave)
 {
-    db::save(m_db, [&] {
+    db::save(m_db, "Boletins::excluiBoletim", [&] {
         db::execute(m_db, S("delete from qe701052 where ") + kDoBoletim, chave.binds());
         if (etapa)
             etapa(S("itens excluídos"));
@@ -295,7 +295,7 @@ QList<QVariantMap> Boletins::itens(const ChaveBoletim &chave) const
 
 QString Boletins::insereItem(const ChaveBoletim &chave, QVariantMap item)
 {
-    return db::save(m_db, [&] {
+    return db::save(m_db, "Boletins::insereItem", [&] {
         item.insert(S("numbole"), chave.numbole);
         item.insert(S("num_idto_oper"), chave.oper);
         item.insert(S("nridedis"), chave.nridedis);
@@ -342,7 +342,7 @@ void Boletins::alteraItem(const ChaveBoletim &chave, const QString &seqbole, con
         sets << c + S(" = :n_") + c;
         binds.insert(S("n_") + c, limpos.value(c));
     }
-    db::save(m_db, [&] {
+    db::save(m_db, "Boletins::alteraItem", [&] {
         db::execute(m_db, S("update qe701052 set ") + sets.join(S(", ")) + S(" where seqbole = :seqbole and ") + kDoBoletim,
                     binds);
         if (etapa)
@@ -358,7 +358,7 @@ void Boletins::excluiItem(const ChaveBoletim &chave, const QString &seqbole)
 {
     QVariantMap b = chave.binds();
     b.insert(S("seqbole"), seqbole);
-    db::save(m_db, [&] {
+    db::save(m_db, "Boletins::excluiItem", [&] {
         db::execute(m_db, S("delete from qe701052 where seqbole = :seqbole and ") + kDoBoletim, b);
     });
 }

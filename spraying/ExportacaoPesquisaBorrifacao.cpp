@@ -1,11 +1,11 @@
 #include "spraying/ExportacaoPesquisaBorrifacao.h"
 
 #include "platform/db/Dialect.h"
+#include "platform/files/ExportPipeline.h"
 
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QSqlRecord>
 #include <QVBoxLayout>
 
 namespace murva::spraying {
@@ -46,46 +46,34 @@ bool colunaDeData(const QString &nome)
            || nome.compare(QLatin1String("UsModBol"), Qt::CaseInsensitive) == 0;
 }
 
-class ResultadoComoColunas : public files::RowSource {
+// Each result row as the table's 43 values: the columns of the same
+// meaning found by name, as their export text.
+class ResultadoComoColunas : public files::BatchBuilder {
 public:
-    ResultadoComoColunas(QSqlQuery &q, qint64 linhas)
-        : m_q(q)
-        , m_campos(colunasExportacaoBorrifacao())
+    void build(const QStringList &nomes, files::ExportBatch &lote) override
     {
-        const QSqlRecord rec = q.record();
-        for (const Coluna &c : colunas) {
-            int indice = -1;
-            if (c.origem) {
-                for (int i = 0; i < rec.count(); ++i)
-                    if (rec.fieldName(i).compare(QLatin1String(c.origem), Qt::CaseInsensitive) == 0)
-                        indice = i;
+        if (m_origem.isEmpty())
+            for (const Coluna &c : colunas) {
+                m_origem.append(c.origem ? int(nomes.indexOf(QString::fromLatin1(c.origem).toLower())) : -1);
+                m_data.append(c.origem && colunaDeData(QLatin1String(c.origem)));
             }
-            m_origem.append(indice);
-            m_data.append(c.origem && colunaDeData(QLatin1String(c.origem)));
-        }
-        if (q.isSelect()) {
-            if (q.isForwardOnly())
-                m_total = linhas >= 0 ? linhas : q.size();
-            else {
-                m_total = 0;
-                if (q.last())
-                    m_total = q.at() + 1;
-            }
-            q.seek(QSql::BeforeFirstRow);
+        lote.values.reserve(lote.rows.size());
+        for (const QVariantList &linha : std::as_const(lote.rows)) {
+            QVariantList valores;
+            valores.reserve(m_origem.size());
+            for (qsizetype coluna = 0; coluna < m_origem.size(); ++coluna)
+                valores.append(valor(linha, coluna));
+            lote.values.append(std::move(valores));
         }
     }
-    QList<files::DbfField> fields() const override { return m_campos; }
-    bool next() override
-    {
-        checkCancel();
-        return m_q.next();
-    }
-    QVariant value(int coluna) const override
+
+private:
+    QVariant valor(const QVariantList &linha, qsizetype coluna) const
     {
         const int i = m_origem.at(coluna);
         if (i < 0)
             return {};
-        QVariant v = m_q.value(i);
+        QVariant v = linha.value(i);
         if (v.isNull())
             return {};
         if (m_data.at(coluna) && v.typeId() == QMetaType::QString) {
@@ -95,14 +83,9 @@ public:
         }
         return files::exportText(v);
     }
-    qint64 count() const override { return m_total; }
 
-private:
-    QSqlQuery &m_q;
-    QList<files::DbfField> m_campos;
     QList<int> m_origem;
     QList<bool> m_data;
-    qint64 m_total = -1;
 };
 
 } // namespace
@@ -119,10 +102,16 @@ QList<files::DbfField> colunasExportacaoBorrifacao()
     return campos;
 }
 
-qint64 exportarPesquisaBorrifacao(QSqlQuery &resultado, const QString &arquivo, const files::DbfProgress &progresso,
-                                  qint64 linhas, std::function<bool()> cancelado)
+qint64 exportarPesquisaBorrifacao(const QSqlDatabase &db, const QString &select, const QVariantMap &valores,
+                                  const QString &arquivo, const files::DbfProgress &progresso, qint64 linhas,
+                                  std::function<bool()> cancelado)
 {
-    ResultadoComoColunas fonte(resultado, linhas);
+    files::StreamedExport como;
+    como.fields = [](const QSqlRecord &) { return colunasExportacaoBorrifacao(); };
+    como.builders = [](const QSqlDatabase &) { return std::make_unique<ResultadoComoColunas>(); };
+    como.builderThreads = 1;
+    como.builderConnections = false;
+    files::StreamedRows fonte(db, select, valores, std::move(como), linhas);
     fonte.setCancel(std::move(cancelado));
     return files::writeDbf(files::withDbfExtension(arquivo), fonte, progresso);
 }

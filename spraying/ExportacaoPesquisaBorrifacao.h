@@ -2,7 +2,7 @@
 #include "platform/files/DbfWriter.h"
 
 #include <QPointer>
-#include <QSqlQuery>
+#include <QSqlDatabase>
 #include <QStringList>
 #include <QWidget>
 
@@ -15,17 +15,18 @@ namespace murva::spraying {
 // name holds are cut by the writer and stay empty.
 QList<files::DbfField> colunasExportacaoBorrifacao();
 
-// Writes every row of the search's executed statement to the file the user
-// typed (".dbf" added only when missing), each column from the result column
-// of the same meaning, as its export text cut to the width. The table takes
-// the place of an earlier file only when complete: a failure (FileError)
-// leaves that file as it was. Returns the number of rows. A forward-only
-// cursor does not know its length: `linhas` gives the progress its total.
-// `cancelado`, asked before each row, stops the export with
-// files::ExportCancelled and leaves no file.
-qint64 exportarPesquisaBorrifacao(QSqlQuery &resultado, const QString &arquivo,
-                                  const files::DbfProgress &progresso = {}, qint64 linhas = -1,
-                                  std::function<bool()> cancelado = {});
+// Writes every row of the search's statement (read forward-only on a
+// connection of its own, as it is written) to the file the user typed
+// (".dbf" added only when missing), each column from the result column of
+// the same meaning, as its export text cut to the width. The table takes
+// the place of an earlier file only when complete: a failure (FileError,
+// db::DbError) leaves that file as it was. Returns the number of rows.
+// `linhas` gives the progress its total when known. `cancelado`, asked
+// before each row, stops the export with files::ExportCancelled and leaves
+// no file.
+qint64 exportarPesquisaBorrifacao(const QSqlDatabase &db, const QString &select, const QVariantMap &valores,
+                                  const QString &arquivo, const files::DbfProgress &progresso = {},
+                                  qint64 linhas = -1, std::function<bool()> cancelado = {});
 
 // The success message after the export: the folder as chosen and the name
 // as typed, joined by one "/" whether or not the folder ends with one.

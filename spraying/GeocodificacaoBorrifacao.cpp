@@ -1,4 +1,5 @@
 #include "spraying/GeocodificacaoBorrifacao.h"
+#include "platform/ui/Application.h"
 
 #include "platform/db/Dialect.h"
 #include "platform/db/Failure.h"
@@ -51,7 +52,8 @@ ResultadoGeocodificacao GeocodificacaoBorrifacao::localiza(const QVariant &codlo
     try {
         rua = &imoveis(s);
     } catch (const db::DbError &e) {
-        db::logDbError(e);
+        // Not found because it could not be read: the user is told, once.
+        ui::showDbErrorLater(e);
         return {{}, {}, naoEncontrado};
     }
     for (const Imovel &i : *rua)

@@ -145,7 +145,7 @@ void TfrmIntercorrencia::Excluir()
         }
         if (ui::dialogs().confirm(QStringLiteral("Deseja realmente excluir este registro?"), ui::Yes | ui::No, ui::No, {}, this) != ui::Yes)
             return;
-        db::save(db, [&] {
+        db::save(db, "TfrmIntercorrencia::Excluir", [&] {
             db::execute(db, QStringLiteral("DELETE FROM intercorrencia WHERE id_intercorrencia = :k"),
                         {{QStringLiteral("k"), id}});
         });

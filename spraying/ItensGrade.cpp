@@ -1,4 +1,5 @@
 #include "spraying/ItensGrade.h"
+#include "platform/ui/Application.h"
 
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
@@ -124,8 +125,9 @@ QString ItensGrade::digitador(const QVariant &numdigi, const QVariant &nridedis)
         nome = db::trimmed(db::scalar(m_db, S("select nome from qe701006 where cdauxsan = :c and nridedis = :d"),
                                       {{S("c"), numdigi.toLongLong()}, {S("d"), nridedis.toLongLong()}}));
     } catch (const db::DbError &e) {
-        // The grid shows the row without the name.
-        db::logDbError(e);
+        // The grid shows the row without the name, and says why once it has
+        // done painting.
+        ui::showDbErrorLater(e);
     }
     m_nomes.insert(chave, nome);
     return nome;

@@ -314,12 +314,12 @@ std::unique_ptr<Report> relatorioAmostrasDevolvidas(const QSqlDatabase &db, cons
     sum.label({0, 10 + 5.0 * unidades.size(), 40, 5}, QStringLiteral("Totais:")).bold();
     sum.label({40, 10 + 5.0 * unidades.size(), 30, 5}, {}, QStringLiteral("qrlDevolvidasTotal")).right().bold();
     sum.beforePrint = [contagem](BandContext &c) {
+        for (const Unit &u : unitsCentralFirst())
+            c.setText(QStringLiteral("qrlDevolvidas") + QString::number(u.code), QString::number(contagem->value(u.code)));
+        // The total is every unit's, those without a row of their own included.
         int total = 0;
-        for (const Unit &u : unitsCentralFirst()) {
-            const int n = contagem->value(u.code);
+        for (const int n : std::as_const(*contagem))
             total += n;
-            c.setText(QStringLiteral("qrlDevolvidas") + QString::number(u.code), QString::number(n));
-        }
         c.setText(QStringLiteral("qrlDevolvidasTotal"), QString::number(total));
     };
     rep->band(BandKind::PageFooter, 7).system(SystemKind::PageNumber, {largura - 40, 1, 40, 5}, QStringLiteral("Pag.:")).right();

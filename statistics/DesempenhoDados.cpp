@@ -35,6 +35,11 @@ DistrictCounts counts(const QSqlDatabase &db, const QString &sql, const QVariant
     return out;
 }
 
+// A sample is sent when its bulletin went out in a protocol; it is counted
+// by the bulletin's delivery date.
+const QString kSentDate = QStringLiteral("qe701041.dtentrega");
+const QString kSent = QStringLiteral(" AND qe701041.numproto IS NOT NULL");
+
 const QString kJoin = QStringLiteral(
     " qe701041.numboletim = qe701042.numboletim AND qe701041.numdistrito = qe701042.numdistrito"
     " AND qe701041.numinca = qe701042.numinca");
@@ -88,9 +93,18 @@ DistrictCounts underQuota(const QSqlDatabase &db, int numinca, int codigoCota, c
 }
 } // namespace
 
-DistrictCounts sentUnderQuota(const QSqlDatabase &db, int numinca, int codigoCota)
+DistrictCounts sentBetween(const QSqlDatabase &db, int numinca, const QDateTime &from, const QDateTime &to)
 {
-    return underQuota(db, numinca, codigoCota, QStringLiteral(" AND qe701041.numinca = :inca"));
+    const db::Dialect d = db::Dialect::of(db);
+    return counts(db,
+                  QStringLiteral("SELECT qe701042.numdistrito, count(qe701042.codamostra) AS totalamostra"
+                                 " FROM qe701041, qe701042 WHERE ")
+                      + kSentDate + QStringLiteral(" >= :ini AND ") + kSentDate + QStringLiteral(" < :fim AND")
+                      + kJoin + kSent
+                      + QStringLiteral(" AND qe701041.numinca = :inca"
+                                       " GROUP BY qe701042.numdistrito ORDER BY qe701042.numdistrito"),
+                  {{QStringLiteral("ini"), d.bindable(from)}, {QStringLiteral("fim"), d.bindable(to)},
+                   {QStringLiteral("inca"), numinca}});
 }
 
 DistrictCounts receivedUnderQuota(const QSqlDatabase &db, int numinca, int codigoCota)
@@ -126,13 +140,12 @@ DistrictCounts typedInMonth(const QSqlDatabase &db, int month)
 
 DistrictCounts sentInMonth(const QSqlDatabase &db, int month)
 {
-    return inMonth(db, QStringLiteral("qe701041.dtentrega"), QStringLiteral(" AND qe701041.numproto IS NOT NULL"), month);
+    return inMonth(db, kSentDate, kSent, month);
 }
 
 DistrictCounts receivedInMonth(const QSqlDatabase &db, int month)
 {
-    return inMonth(db, QStringLiteral("qe701041.dtentrega"),
-                   QStringLiteral(" AND qe701041.numproto IS NOT NULL AND qe701041.codlab IS NOT NULL"), month);
+    return inMonth(db, kSentDate, kSent + QStringLiteral(" AND qe701041.codlab IS NOT NULL"), month);
 }
 
 DistrictCounts analysedInMonth(const QSqlDatabase &db, int month)

@@ -64,6 +64,9 @@ TfrmGraficoDesempenho::TfrmGraficoDesempenho(QWidget *parent) : QDialog(parent)
                         {QStringLiteral("Series1"), QStringLiteral("Series2"), QStringLiteral("Series3")},
                         {QStringLiteral("Total de Amostra"), QStringLiteral("Amostra Digitada"), QStringLiteral("Amostra Enviada")},
                         {Qt::red, Qt::green, Qt::yellow}, this);
+    // Each bar carries its value: a district's few samples stay readable
+    // beside a quota of hundreds.
+    Chart1->data().marksVisible = true;
     CheckBox1 = chart3DBox(QStringLiteral("CheckBox1"), Chart1, this);
     cbbMes = monthCombo(QStringLiteral("cbbMes"), this);
     BitBtn3 = actionButton(QStringLiteral("BitBtn3"), actChameCargaG_1_2, this);
@@ -76,6 +79,7 @@ TfrmGraficoDesempenho::TfrmGraficoDesempenho(QWidget *parent) : QDialog(parent)
                         {QStringLiteral("Series4"), QStringLiteral("Series5"), QStringLiteral("Series6")},
                         {QStringLiteral("Total de Amostra"), QStringLiteral("Amostra Recebida"), QStringLiteral("Amostra Analisada")},
                         {Qt::red, Qt::green, Qt::blue}, this);
+    Chart2->data().marksVisible = true;
     CheckBox2 = chart3DBox(QStringLiteral("CheckBox2"), Chart2, this);
     cbbMesG2 = monthCombo(QStringLiteral("cbbMesG2"), this);
     BitBtn6 = actionButton(QStringLiteral("BitBtn6"), actChameCargaG_1_2, this);
@@ -112,10 +116,13 @@ void TfrmGraficoDesempenho::carregaG1()
             ui::dialogs().error(QStringLiteral("'%1' não é uma data válida.").arg(quota.month), {}, this);
             return;
         }
-        // The typing period holds the whole last day of the month.
-        const DistrictCounts typed = typedBetween(db, inca, monthStart(quota.year, quota.month),
-                                                  nextMonthStart(quota.year, quota.month));
-        const DistrictCounts sent = sentUnderQuota(db, inca, quota.codigoCota);
+        // The period holds the whole last day of the month. "Sent" is what
+        // the printed table calls sent: samples whose bulletin went out in a
+        // protocol, coded by the laboratory or not yet.
+        const QDateTime from = monthStart(quota.year, quota.month);
+        const QDateTime to = nextMonthStart(quota.year, quota.month);
+        const DistrictCounts typed = typedBetween(db, inca, from, to);
+        const DistrictCounts sent = sentBetween(db, inca, from, to);
         addUnitBars(*Chart1, QStringLiteral("Series2"), unitsCentralLast(), typed);
         addUnitBars(*Chart1, QStringLiteral("Series3"), unitsCentralLast(), sent);
     } catch (const db::DbError &e) {

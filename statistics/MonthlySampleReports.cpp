@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
@@ -330,6 +331,14 @@ Rows linhasMensalAmostra(const QSqlDatabase &db, int numinca, const QString &tex
     }
 
     const Rows unidades = unitRows(db);
+    // The names of the unsent samples' units: the ten by their own names, any
+    // other unit of the district table by its description.
+    QHash<int, QString> nomes;
+    for (int u = 0; u < unidades.size(); ++u) {
+        const int d = toInt(unidades.value(u, QStringLiteral("codLMV")));
+        nomes.insert(d, isUnit(d) ? unitOf(d).name
+                                  : unitShortName(unidades.value(u, QStringLiteral("Descricao")).toString(), d));
+    }
     Rows out;
     for (int m = 0; m < meses.size(); ++m) {
         const MesCota &mes = meses.at(m);
@@ -343,8 +352,8 @@ Rows linhasMensalAmostra(const QSqlDatabase &db, int numinca, const QString &tex
         if (mes.mes) {
             const QMap<int, int> porUnidade = naoEnviadas.value(mes.mes->number);
             for (auto it = porUnidade.cbegin(); it != porUnidade.cend(); ++it)
-                semEntrada += QLatin1Char(' ') + unitOf(it.key()).name + QLatin1Char('(') + QString::number(it.value())
-                    + QLatin1Char(')');
+                semEntrada += QLatin1Char(' ') + nomes.value(it.key(), unitOf(it.key()).name) + QLatin1Char('(')
+                    + QString::number(it.value()) + QLatin1Char(')');
         }
         if (semEntrada.isEmpty())
             semEntrada = QStringLiteral("Sem registro");
@@ -363,11 +372,14 @@ Rows linhasMensalAmostra(const QSqlDatabase &db, int numinca, const QString &tex
             Row r;
             r.insert(QStringLiteral("grupo"), m);
             r.insert(QStringLiteral("nomemes"), mes.mes ? mes.mes->name : mes.cotames);
-            r.insert(QStringLiteral("distrito"), unitShortName(unidades.value(u, QStringLiteral("Descricao")).toString()));
+            r.insert(QStringLiteral("distrito"),
+                     unitShortName(unidades.value(u, QStringLiteral("Descricao")).toString(), distrito));
             r.insert(QStringLiteral("cotatotal"), cotaTotal);
             r.insert(QStringLiteral("semEntrada").toLower(), semEntrada);
             r.insert(QStringLiteral("obs"), obs);
-            r.insert(QStringLiteral("cota"), cota.isEmpty() ? QVariant() : Rows::value(cota, unitOf(distrito).quotaColumn));
+            // Only the central level and the nine districts have a quota column.
+            r.insert(QStringLiteral("cota"),
+                     cota.isEmpty() || !isUnit(distrito) ? QVariant() : Rows::value(cota, unitOf(distrito).quotaColumn));
             for (const auto &c : colunasRCI15())
                 if (c.first != QLatin1String("Cota"))
                     r.insert(Rows::key(c.first), 0);

@@ -88,12 +88,14 @@ Rows unitRows(const QSqlDatabase &db, const QString &codLMV, bool withLaboratory
     return Rows::fromQuery(q.raw());
 }
 
-QString unitShortName(const QString &descricao)
+QString unitShortName(const QString &descricao, int codigo)
 {
     const QString marker = QStringLiteral("D. S. ");
     const int at = descricao.indexOf(marker);
     const QString name = at < 0 ? QString() : descricao.mid(at + marker.size()).trimmed();
-    return name.isEmpty() ? QStringLiteral("CCZ") : name;
+    if (!name.isEmpty())
+        return name;
+    return codigo == 0 || descricao.trimmed().isEmpty() ? QStringLiteral("CCZ") : descricao.trimmed();
 }
 
 Period periodOf(const QString &inicio, const QString &fim)

@@ -42,8 +42,9 @@ QString monthCodeCondition(const QString &codlabExpr, const QStringList &codes, 
 report::Rows unitRows(const QSqlDatabase &db, const QString &codLMV = {}, bool withLaboratory = false);
 
 // The name of a unit as the monthly reports print it: the part of its
-// description after "D. S. ", or "CCZ" when it has none.
-QString unitShortName(const QString &descricao);
+// description after "D. S. "; without one, "CCZ" for the central level and
+// the description itself for any other unit.
+QString unitShortName(const QString &descricao, int codigo = 0);
 
 // A chosen period, first day at 00:00 up to (not including) the day after
 // the last, so that the whole last day counts.

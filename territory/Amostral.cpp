@@ -147,7 +147,7 @@ void TfrmAmostral::Deletar()
         return;
     if (ui::dialogs().confirm(kConfirmaExclusao) == ui::Yes) {
         try {
-            db::save(shell::shellDb(), [&] {
+            db::save(shell::shellDb(), "TfrmAmostral::Deletar", [&] {
                 db::execute(shell::shellDb(),
                             QStringLiteral(" delete from Amostral  Where codAmostral = :c and numinca = :inq "
                                            "and numDistrito = :dis"),
@@ -344,7 +344,7 @@ void TfrmCensitario::Deletar()
             return;
         }
         if (ui::dialogs().confirm(kConfirmaExclusao) == ui::Yes)
-            db::save(shell::shellDb(), [&] {
+            db::save(shell::shellDb(), "TfrmCensitario::Deletar", [&] {
                 db::execute(shell::shellDb(),
                             QStringLiteral(" delete from Censitario  Where codCen = :c and numdistrito = :dis "
                                            "and numinca = :inq"),

@@ -252,7 +252,7 @@ void TfrmCadLograd::OK()
             return;
         }
         if (modo == QLatin1Char('a')) {
-            db::save(db, [&] {
+            db::save(db, "TfrmCadLograd::OK", [&] {
                 db::execute(db,
                             QStringLiteral("update qe701046 set tipolograd=:ptipolograd,"
                                            "desclograd=:pdesclograd, bairrolograd=:pbairrolograd "
@@ -263,7 +263,7 @@ void TfrmCadLograd::OK()
                              {QStringLiteral("pidlograd"), codigo}});
             });
         } else if (modo == QLatin1Char('e')) {
-            db::save(db, [&] {
+            db::save(db, "TfrmCadLograd::OK", [&] {
                 db::execute(db, QStringLiteral("delete from qe701046 where idlograd=:pidlograd "),
                             {{QStringLiteral("pidlograd"), codigo}});
             });
@@ -523,7 +523,7 @@ void TfrmCadastraLograd::Deletar()
                                                  "Deseja continuar?"))
             != ui::Yes)
             return;
-        db::save(db, [&] {
+        db::save(db, "TfrmCadastraLograd::Deletar", [&] {
             db::execute(db, QStringLiteral("delete from qe701046 where  idlograd = :c "),
                         {{QStringLiteral("c"), ds->value(QStringLiteral("idlograd"))}});
         });

@@ -4,6 +4,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ShowDbError.h"
+#include "shell/CadastroPadrao.h"
 #include "shell/ComboLists.h"
 #include "shell/ShellHooks.h"
 #include "territory/Registros.h"
@@ -128,6 +129,17 @@ void TfrmPesquisaLogradouro::showEvent(QShowEvent *event)
 
 void TfrmPesquisaLogradouro::OK()
 {
+    // The server refuses a code that is no whole number; the embedded
+    // database would only find nothing. Both say it, before any statement.
+    if (const QString codigo = edtCodigo->text().trimmed(); !codigo.isEmpty()) {
+        bool ok = false;
+        codigo.toLongLong(&ok);
+        if (!ok) {
+            ui::dialogs().error(shell::mensagemInteiroInvalido(codigo), {}, this);
+            edtCodigo->setFocus();
+            return;
+        }
+    }
     try {
         pesquisarLogradouros(*qryPrincipal, shell::shellDb(), edtCodigo->text(), dbcTipoLograd->currentText(),
                              edtLograd->text(), edtBairro->text());

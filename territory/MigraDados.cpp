@@ -106,7 +106,7 @@ migracao::Resultado migracao::migrarQuadras(const QSqlDatabase &db, const files:
             continue;
         const QString setorCen = texto(origem, row, "NRSETCEN");
         const QVariant setorCtm = origem.value(row, QStringLiteral("NRSETCTM"));
-        db::save(db, [&] {
+        db::save(db, "migracao::migrarQuadras", [&] {
             QVariantMap values = key;
             values.insert(QStringLiteral("nrsetcen"), setorCen);
             values.insert(QStringLiteral("nrsetctm"), setorCtm);

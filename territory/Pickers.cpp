@@ -336,8 +336,10 @@ void TfrmPesquisaLograd2::Localizar()
             throw std::runtime_error("not a number");
         qryLogradouro->open(db, sql, binds);
     } catch (const db::DbError &e) {
-        db::logDbError(e);
+        // A search the database refused says why; only a code that is no
+        // number leaves the grid empty without a word.
         qryLogradouro->closeQuery();
+        ui::showDbError(e, this);
     } catch (const std::exception &) {
         qryLogradouro->closeQuery();
     }

@@ -487,7 +487,7 @@ void TfrmRaio::Deletar()
     if (ui::dialogs().confirm(QStringLiteral("O registro será excluído definitivamente. Confirma a exclusão?")) != ui::Yes)
         return;
     try {
-        db::save(shell::shellDb(), [&] {
+        db::save(shell::shellDb(), "TfrmRaio::Deletar", [&] {
             db::execute(shell::shellDb(),
                         QStringLiteral(" delete from Raio  Where codRaio = :c and numdistrito = :dis and numinca = :inq"),
                         {{QStringLiteral("c"), ds->value(QStringLiteral("CodRaio"))},

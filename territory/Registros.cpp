@@ -27,7 +27,7 @@ bool gravar(shell::CachedDataset &dataset, QWidget *parent, const QString &keyCo
     const bool numbered = dataset.state() == shell::CachedDataset::Insert && !keyColumn.isEmpty();
     const QVariant before = numbered ? dataset.value(keyColumn) : QVariant();
     try {
-        db::save(db, [&] {
+        db::save(db, "gravar", [&] {
             if (numbered) {
                 db::insertWithNextKey(db, dataset.table(), keyColumn, scope, scopeValues, [&](qint64 key) {
                     dataset.setValue(keyColumn, key);

@@ -103,7 +103,7 @@ void TfrmTipoLogradouro::Deletar()
     if (ds->isEditing() || ds->currentRow() < 0)
         return;
     try {
-        db::save(shell::shellDb(), [&] {
+        db::save(shell::shellDb(), "TfrmTipoLogradouro::Deletar", [&] {
             db::execute(shell::shellDb(), QStringLiteral("delete from TipoLogradouro where CodigoTipoLogradouro = :c"),
                         {{QStringLiteral("c"), ds->value(QStringLiteral("CodigoTipoLogradouro"))}});
         });

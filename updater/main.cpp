@@ -7,6 +7,8 @@
 //   program instead (exit code 2).
 // An update command that could not be started gives exit code 3.
 #include "updater/UPelmorin.h"
+#include "platform/system/ErrorLog.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/DialogService.h"
 
 #include <QApplication>
@@ -47,9 +49,10 @@ void useMainProgramDataFolder()
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    ui::Application app(argc, argv);
     app.setApplicationName(QStringLiteral("pelmorin"));
     useMainProgramDataFolder();
+    sys::keepDataFolderPrivate();
 
     const bool unattended = app.arguments().contains(QStringLiteral("--auto"));
     UnattendedDialogs unattendedDialogs;

@@ -143,7 +143,7 @@ void registers(const QSqlDatabase &db, const Volume &v)
 // screens read.
 void blockFaces(const QSqlDatabase &padrao, const Volume &v)
 {
-    db::save(padrao, [&] {
+    db::save(padrao, "blockFaces", [&] {
         db::execute(padrao, QStringLiteral("INSERT INTO TipoLogradouro (TIP_LOGR, DES_TIP_LOGR, SIT_REGT) VALUES ('RUA', 'RUA', 'A')"));
         db::execute(padrao, QStringLiteral("INSERT INTO LogradouroNome (NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR) "
                                            "SELECT NUM_LOGR, 1, TIP_LOGR, NOM_LOGR FROM Logradouro"));
@@ -277,7 +277,7 @@ void fillDemonstrationCity(const QSqlDatabase &main, const QSqlDatabase &padrao)
     fillLarvalSurvey(main, v);
     blockFaces(padrao, v);
     shell::ensureInstallation(main);
-    db::save(main, [&] {
+    db::save(main, "fillDemonstrationCity", [&] {
         laboratory(main);
         quotas(main, 200);
         registers(main, v);

@@ -226,6 +226,8 @@ int resultTypeId(const char *code)
     return 0;
 }
 
+// The street links' neighbourhoods are numbered after the street search's.
+constexpr int kLinkedHood = 500;
 const char *const kDogs[] = {"REX", "TOTÓ", "LULU", "PRETA", "BIDU", "MEL", "NEGUINHO", "PIPOCA", "THOR", "LUNA"};
 const int kYear = kVolumeYear;
 
@@ -334,7 +336,9 @@ void territory(const QSqlDatabase &main, const QSqlDatabase &padrao, const Volum
             const int area = district(d) + a;
             const QString name = QStringLiteral("ÁREA %1 DO DISTRITO %2").arg(a).arg(d + 1);
             areas.add({district(d), area, name, QString::number(a), 1.5 + (a % 7) * 0.25});
-            areasPadrao.add({area, name, d + 1, a});
+            // The properties' area code is the area's former code (the
+            // district street list joins them on it); here it is the code.
+            areasPadrao.add({area, name, d + 1, area});
             for (int b = 1; b <= v.blocksPerArea; ++b)
                 blocks.add({district(d), area, blockCode(v, d, a, b), (a % 90) + 1,
                             "Campo não usado.", QString::number(area * 100 + b), 600000.0 + area + b * 3.5, 7800000.0 + area - b * 2.5});
@@ -351,6 +355,13 @@ void territory(const QSqlDatabase &main, const QSqlDatabase &padrao, const Volum
     Rows streets(padrao, QStringLiteral("Logradouro"), {"NUM_LOGR", "TIP_LOGR", "NOM_LOGR"});
     Rows search(padrao, QStringLiteral("pesquisalograd"), {"NUM_LOGR", "NUM_SEQU_LOGR", "TIP_LOGR", "NOM_LOGR", "NUM_BAIR", "TIP_BAIR", "NOM_BAIR", "ind_bair_cord"});
     Rows links(padrao, QStringLiteral("BairroLogradouro"), {"NUM_LOGR", "NUM_BAIR"});
+    // The street search names a street's neighbourhood of class "O" (the
+    // samples' street lookup reads it); the street's own link names one of
+    // class "P" under the same name (the district street list reads it).
+    Rows linkedHoods(padrao, QStringLiteral("Bairro"), {"NUM_BAIR", "NOM_BAIR", "sit_regt", "tip_clss_bair"});
+    for (int b = 1; b <= 500; ++b)
+        linkedHoods.add({kLinkedHood + b, QStringLiteral("BAIRRO %1").arg(b), "A", "P"});
+    done("Bairro", linkedHoods);
     Rows houses(padrao, QStringLiteral("LogradouroImovel"), {"Num_Logr", "Num_Imov", "Val_Cood_X", "Val_Cood_Y", "cod_area_abrn", "cod_ditr_sani"});
     for (int s = 1; s <= v.streets; ++s) {
         const QString name = QStringLiteral("%1 %2").arg(QString::fromUtf8(kSurnames[s % 12])).arg(s);
@@ -358,7 +369,7 @@ void territory(const QSqlDatabase &main, const QSqlDatabase &padrao, const Volum
         const StreetPlace place = streetPlace(s, v);
         streets.add({s, "RUA", name});
         search.add({s, 1, "RUA", name, hood, "BAIRRO", QStringLiteral("BAIRRO %1").arg(hood), "N"});
-        links.add({s, hood});
+        links.add({s, kLinkedHood + hood});
         for (int k = 0; k < v.numbersPerStreet; ++k)
             houses.add({s, QStringLiteral("%1").arg(houseNumber(s, k), 5, 10, QLatin1Char('0')), 600000.0 + s + k * 4.0,
                         7800000.0 - s + k * 3.0, place.area, place.districtCode / 1000});

@@ -174,6 +174,8 @@ void Chart::rebuild()
                                                      : static_cast<QAbstractBarSeries *>(new QBarSeries());
     bars->setLabelsVisible(m_data.marksVisible);
     bars->setLabelsFormat(QStringLiteral("@value"));
+    // A value over its bar, so that a bar too short to hold it still shows it.
+    bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     QList<QAbstractSeries *> xy;
     double maximum = 0;
     double minimum = 0;
@@ -264,7 +266,10 @@ void Chart::rebuild()
         auto *axisY = new QValueAxis();
         const QString format = printfFormat(m_data.leftAxisFormat);
         axisY->setLabelFormat(format);
-        const double top = maximum > minimum ? maximum : minimum + 10; // an empty chart still reads 0 at its foot
+        double top = maximum > minimum ? maximum : minimum + 10; // an empty chart still reads 0 at its foot
+        // Room above the tallest bar for the value printed over it.
+        if (m_data.marksVisible && maximum > minimum)
+            top += (maximum - minimum) * 0.08;
         if (format.contains(QLatin1String("%.0f"))) {
             // Whole-number labels take whole-number ticks.
             const IntegerAxis a = integerAxis(minimum, top);

@@ -1,11 +1,9 @@
 #include "platform/db/Failure.h"
-#include "platform/system/DataFolder.h"
+#include "platform/system/ErrorLog.h"
 
-#include <QDateTime>
-#include <QFile>
-#include <QMutex>
+#include <QRegularExpression>
+
 #include <QRandomGenerator>
-#include <QTextStream>
 #include <QThread>
 
 namespace murva::db {
@@ -109,27 +107,39 @@ ErrorKind kindOfText(const QString &text)
 }
 } // namespace
 
-ErrorKind errorKind(const QSqlError &error)
+ErrorKind errorKind(const QSqlError &error, Engine engine)
 {
     if (error.type() == QSqlError::NoError)
         return ErrorKind::None;
     const QString code = error.nativeErrorCode().trimmed();
-    // A SQLSTATE has five characters; SQLite's codes have fewer digits.
+    // The program's own code for a connection Qt holds closed, on either
+    // engine.
+    if (code == QLatin1String(kClosedConnectionCode))
+        return ErrorKind::Unavailable;
     ErrorKind kind = ErrorKind::None;
-    bool numeric = false;
-    const int n = code.toInt(&numeric);
-    if (code.size() == 5)
+    if (engine == Engine::Postgres) {
         kind = postgresKind(code);
-    else if (numeric)
-        kind = sqliteKind(n);
+    } else {
+        bool numeric = false;
+        const int n = code.toInt(&numeric);
+        if (numeric)
+            kind = sqliteKind(n);
+    }
     if (kind != ErrorKind::None)
         return kind;
     return kindOfText(error.databaseText() + QLatin1Char('\n') + error.driverText());
 }
 
+ErrorKind errorKind(const QSqlError &error)
+{
+    // A SQLSTATE has five characters, SQLite's codes fewer digits.
+    const QString code = error.nativeErrorCode().trimmed();
+    return errorKind(error, code.size() == 5 ? Engine::Postgres : Engine::Sqlite);
+}
+
 ErrorKind errorKind(const DbError &error)
 {
-    return errorKind(error.error());
+    return error.engineKnown() ? errorKind(error.error(), error.engine()) : errorKind(error.error());
 }
 
 QString databaseMessage(const DbError &error)
@@ -138,26 +148,6 @@ QString databaseMessage(const DbError &error)
     return db.isEmpty() ? error.error().text().trimmed() : db;
 }
 
-QString plainMessage(ErrorKind kind)
-{
-    if (isContention(kind))
-        return kMensagemEmUso;
-    switch (kind) {
-    case ErrorKind::None: return {};
-    case ErrorKind::KeyViolation: return kMensagemDuplicado;
-    case ErrorKind::ForeignKey: return kMensagemVinculado;
-    case ErrorKind::NotNull: return kMensagemObrigatorio;
-    case ErrorKind::TooLong: return kMensagemLongo;
-    case ErrorKind::InvalidValue: return kMensagemInvalido;
-    case ErrorKind::MissingTable: return kMensagemSemTabela;
-    case ErrorKind::AccessDenied: return kMensagemAcesso;
-    case ErrorKind::Unavailable: return kMensagemIndisponivel;
-    default: break;
-    }
-    return kMensagemErro;
-}
-
-namespace {
 const char *kindName(ErrorKind k)
 {
     switch (k) {
@@ -178,32 +168,92 @@ const char *kindName(ErrorKind k)
     }
     return "erro";
 }
-QMutex logLock;
+
+namespace {
+// The words after which a quoted name is a table's, a column's or a
+// constraint's; any other quoted text may be a row's value.
+bool namesAnObject(const QString &before)
+{
+    static const QStringList words = {
+        QStringLiteral("relation"), QStringLiteral("table"),  QStringLiteral("constraint"), QStringLiteral("column"),
+        QStringLiteral("index"),    QStringLiteral("type"),   QStringLiteral("schema"),     QStringLiteral("database"),
+        QStringLiteral("function"), QStringLiteral("sequence"), QStringLiteral("view"),     QStringLiteral("role"),
+        QStringLiteral("user"),     QStringLiteral("savepoint"),
+    };
+    const QString last = before.trimmed().section(QLatin1Char(' '), -1).toLower();
+    return words.contains(last);
+}
+
+// The engine's message without its detail, hint and context lines (where
+// PostgreSQL quotes the row), its code, its severity, and with every quoted
+// text that is not an object's name taken out.
+QString withoutValues(const QString &text)
+{
+    QString line = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|PANIC|ERRO|ERREUR):\\s*"));
+    line.remove(severity);
+    static const QRegularExpression code(QStringLiteral("\\s*\\([0-9A-Z]{5}\\)\\s*$"));
+    line.remove(code);
+    static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\"|'[^']*'"));
+    QString out;
+    qsizetype at = 0;
+    for (auto it = quoted.globalMatch(line); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += line.mid(at, m.capturedStart() - at);
+        const bool name = m.captured().startsWith(QLatin1Char('"')) && namesAnObject(out);
+        out += name ? m.captured() : QStringLiteral("\"?\"");
+        at = m.capturedEnd();
+    }
+    out += line.mid(at);
+    // SQLite names a unique value's columns, a check's expression: no value.
+    return out.simplified();
+}
+
+QString firstMatch(const QString &text, const QRegularExpression &re)
+{
+    const QRegularExpressionMatch m = re.match(text);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
 } // namespace
+
+QString logLine(const DbError &error)
+{
+    const QString text = databaseMessage(error);
+    QString line = QStringLiteral("[%1]").arg(QString::fromLatin1(kindName(errorKind(error))));
+    const QString code = error.error().nativeErrorCode().trimmed();
+    if (!code.isEmpty())
+        line += QStringLiteral(" (") + code + QLatin1Char(')');
+    if (!error.saveName().isEmpty())
+        line += QStringLiteral(" gravacao=") + error.saveName();
+    // The table and the constraint as the engines name them: PostgreSQL in
+    // quotes after "relation", "table" or "constraint", SQLite as
+    // "table.column" after its constraint's words, or after "no such table".
+    static const QRegularExpression pgTable(QStringLiteral("(?:relation|table) \"([^\"]+)\""));
+    static const QRegularExpression sqliteTable(QStringLiteral("constraint failed: ([A-Za-z_][A-Za-z0-9_]*)\\."));
+    static const QRegularExpression missingTable(QStringLiteral("no such table: ([A-Za-z_][A-Za-z0-9_.]*)"));
+    static const QRegularExpression constraint(QStringLiteral("constraint \"([^\"]+)\""));
+    QString table = firstMatch(text, pgTable);
+    if (table.isEmpty())
+        table = firstMatch(text, sqliteTable);
+    if (table.isEmpty())
+        table = firstMatch(text, missingTable);
+    if (!table.isEmpty())
+        line += QStringLiteral(" tabela=") + table;
+    const QString named = firstMatch(text, constraint);
+    if (!named.isEmpty())
+        line += QStringLiteral(" restricao=") + named;
+    line += QStringLiteral(": ") + withoutValues(text);
+    const QString driver = error.error().driverText().simplified();
+    if (!driver.isEmpty() && driver != text.simplified())
+        line += QStringLiteral(" (") + withoutValues(driver) + QLatin1Char(')');
+    if (!error.sql().isEmpty())
+        line += QStringLiteral(" | ") + error.sql().simplified();
+    return line;
+}
 
 void logDbError(const DbError &error)
 {
-    const QMutexLocker lock(&logLock);
-    const QString folder = sys::dataFolder() + QLatin1Char('/');
-    QFile f(folder + kArquivoErros);
-    // A full log moves aside, over the one before it: the log never takes
-    // more than twice its limit of the data folder.
-    if (f.size() >= kLimiteLog) {
-        QFile::remove(folder + kArquivoErrosAnterior);
-        f.rename(folder + kArquivoErrosAnterior);
-        f.setFileName(folder + kArquivoErros);
-    }
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        return; // the log never hides the error it records
-    QTextStream out(&f);
-    out << QDateTime::currentDateTime().toString(Qt::ISODate) << " [" << kindName(errorKind(error)) << ']';
-    const QString code = error.error().nativeErrorCode();
-    if (!code.isEmpty())
-        out << " (" << code << ')';
-    out << ' ' << error.error().text().simplified();
-    if (!error.sql().isEmpty())
-        out << " | " << error.sql().simplified();
-    out << '\n';
+    sys::appendErrorLog(logLine(error));
 }
 
 QString forUpdate(const QSqlDatabase &db)

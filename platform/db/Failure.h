@@ -1,8 +1,8 @@
 #pragma once
-// What a failed statement met, told once for both engines: the retry of a
-// save that met another user, the plain words the user reads, and the log of
-// the database's own text in the data folder. Screens show a DbError through
-// ui::showDbError and get these words without knowing any of it.
+// What a failed statement met, told once for both engines: its kind, the
+// retry of a save that met another user, and its line in the error log of
+// the data folder. The words the user reads for each kind belong to the user
+// interface (ui::showDbError).
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -39,46 +39,36 @@ inline bool isRetryable(ErrorKind k)
 // timeout.
 inline bool isContention(ErrorKind k) { return isRetryable(k) || k == ErrorKind::LockTimeout; }
 
-// The kind of an error of either engine: a SQLite result code or a
-// PostgreSQL SQLSTATE, and the engines' words where there is no code. The
+// The kind of an error of the given engine: its SQLite result code or its
+// PostgreSQL SQLSTATE, and the engine's words where there is no code. The
 // one place that tells a key violation, a missing table and the rest.
-ErrorKind errorKind(const QSqlError &error);
+ErrorKind errorKind(const QSqlError &error, Engine engine);
+// A DbError's kind, of the engine that raised it; one raised where no
+// connection was at hand is read by the form of its code.
 ErrorKind errorKind(const DbError &error);
+// An error whose engine its caller does not say: read by the form of its
+// code, as above.
+ErrorKind errorKind(const QSqlError &error);
 
-// What the user reads for each kind.
-inline const QString kMensagemDuplicado = QStringLiteral("Registro já cadastrado (chave duplicada).");
-inline const QString kMensagemVinculado = QStringLiteral("Registro em uso por outro registro; a operação não foi feita.");
-inline const QString kMensagemObrigatorio = QStringLiteral("Campo obrigatório não preenchido.");
-inline const QString kMensagemLongo = QStringLiteral("Texto maior do que o campo aceita.");
-inline const QString kMensagemInvalido = QStringLiteral("Valor inválido: confira as datas e os números informados.");
-inline const QString kMensagemSemTabela =
-    QStringLiteral("Tabela não encontrada no banco de dados; reinstale ou contate o administrador.");
-inline const QString kMensagemAcesso = QStringLiteral("Acesso ao banco de dados recusado; confira o usuário e a senha.");
-inline const QString kMensagemEmUso = QStringLiteral("Registro em uso por outro usuário; tente novamente.");
-inline const QString kMensagemIndisponivel = QStringLiteral("Servidor de banco de dados indisponível; tente novamente.");
-inline const QString kMensagemErro =
-    QStringLiteral("Erro no banco de dados; a operação não foi feita. Os detalhes estão em murva-erros.log.");
-// The file of the data folder that keeps the database's own text of the
-// errors the user read in plain words; past kLimiteLog bytes it moves to
-// kArquivoErrosAnterior (one previous file kept) and starts again.
-inline const QString kArquivoErros = QStringLiteral("murva-erros.log");
-inline const QString kArquivoErrosAnterior = QStringLiteral("murva-erros.log.1");
-inline constexpr qint64 kLimiteLog = 2 * 1024 * 1024;
+// A short name of the kind, for the log.
+const char *kindName(ErrorKind kind);
 
 // The SQLSTATE given to the errors that stand for a connection Qt holds
 // closed, so that they read as the server being unavailable.
 inline constexpr char kClosedConnectionCode[] = "08003";
 
-// The database's own message of the error, whatever its kind: for the log,
-// never for the user.
+// The database's own message of the error, whatever its kind: for the
+// tests' eyes only, since it may quote a row's values.
 QString databaseMessage(const DbError &error);
 
-// The plain words for the error's kind (empty for None only).
-QString plainMessage(ErrorKind kind);
+// The error as the log keeps it: its kind, code, the save that met it, the
+// table and constraint it names, the engine's message with every quoted
+// value taken out (no detail line, no "Key (...)=(...)"), and the statement
+// with its placeholders. Never a row's values.
+QString logLine(const DbError &error);
 
-// Adds a line with the error's kind, code, database text and statement to
-// the error log of the data folder, moving a full log aside first. Never
-// throws. ui::showDbError and ui::dbErrorText call it, once per error shown.
+// Adds logLine(error) to the error log of the data folder. Never throws.
+// ui::showDbError and ui::dbErrorText call it, once per error shown.
 void logDbError(const DbError &error);
 
 // Appended to a SELECT that reads a row the transaction is about to change:

@@ -95,6 +95,8 @@ void PagedModel::refresh()
 
 void PagedModel::forget()
 {
+    // Asked for the rows again: a page that could not be read is read anew.
+    m_readFailed = false;
     // The rows of the pages dropped are freed once the window is back to its
     // events: a search waits for its new page, not for the old pages' memory.
     // Without an event loop the next drop frees them, so at most one set waits.
@@ -110,6 +112,7 @@ void PagedModel::forget()
     m_seekMarks = 0;
     ++m_seekGeneration;
     m_seekJob->cancel();
+    m_readFailed = false;
 }
 
 void PagedModel::refreshFirstPage()
@@ -202,7 +205,7 @@ void PagedModel::applyCount(int rows)
 
 bool PagedModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && !m_counted && m_more;
+    return !parent.isValid() && !m_counted && m_more && !m_readFailed;
 }
 
 void PagedModel::reorder()
@@ -226,7 +229,13 @@ void PagedModel::fetchMore(const QModelIndex &parent)
     if (!canFetchMore(parent))
         return;
     const int index = m_rows / m_pageSize;
-    QList<Row> next = fetch(index, m_pageSize + 1);
+    QList<Row> next;
+    try {
+        next = fetch(index, m_pageSize + 1);
+    } catch (const DbError &e) {
+        pageUnread(e);
+        return;
+    }
     ++m_pageQueries;
     m_more = next.size() > m_pageSize;
     if (m_more)
@@ -304,11 +313,59 @@ const QList<Row> &PagedModel::page(int index) const
         m_lastUse[index] = ++m_useClock;
         return *it;
     }
+    // A page that could not be read shows empty, and is not read again
+    // (once for every cell painted) until the rows are asked for anew.
+    static const QList<Row> unread;
+    if (m_readFailed)
+        return unread;
     ++m_pageQueries;
     const int rows = m_counted ? qMin(m_pageSize, m_rows - index * m_pageSize) : m_pageSize;
-    QList<Row> fetched = fetch(index, rows);
+    QList<Row> fetched;
+    try {
+        fetched = fetch(index, rows);
+    } catch (const DbError &e) {
+        // Met while the view paints: the grid keeps what it shows, and the
+        // failure is told once, from the event loop.
+        pageUnread(e);
+        return unread;
+    }
     keepPage(index, std::move(fetched));
     return m_pages[index];
+}
+
+namespace {
+PagedModel::ReadFailureReporter g_readFailureReporter = nullptr;
+}
+
+void PagedModel::setReadFailureReporter(ReadFailureReporter reporter)
+{
+    g_readFailureReporter = reporter;
+}
+
+void PagedModel::readAgain()
+{
+    if (!m_readFailed)
+        return;
+    m_readFailed = false;
+    if (m_rows > 0 && !m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(m_rows - 1, int(m_columns.size()) - 1));
+}
+
+void PagedModel::pageUnread(const DbError &error) const
+{
+    m_statement.finish();
+    if (m_readFailed)
+        return;
+    m_readFailed = true;
+    auto *self = const_cast<PagedModel *>(this);
+    QMetaObject::invokeMethod(
+        self,
+        [self, error] {
+            emit self->readFailed(error);
+            if (g_readFailureReporter)
+                g_readFailureReporter(error);
+        },
+        Qt::QueuedConnection);
 }
 
 void PagedModel::keepPage(int index, QList<Row> rows) const
@@ -562,7 +619,7 @@ QVariant readSeekIndex(const QSqlDatabase &db, const QString &sql, bool stepped,
         rows << QVariant(r);
     }
     if (q.lastError().isValid())
-        throw DbError(q.lastError(), sql);
+        throw DbError(q.dialect().engine(), q.lastError(), sql);
     return QVariantList{generation, step, QVariant(rows)};
 }
 } // namespace

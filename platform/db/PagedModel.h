@@ -115,6 +115,19 @@ public:
     // Empties the grid without reading (a filter not yet chosen).
     void clear();
 
+    // A page the view asked for that could not be read (its table gone, its
+    // server lost): the grid keeps the rows it holds and shows the others
+    // empty, reads no page until asked again (refresh, a new order, a new
+    // statement, readAgain()), and says it once: readFailed() and the
+    // program's reporter run from the event loop, never inside the view's
+    // paint.
+    bool readHasFailed() const { return m_readFailed; }
+    void readAgain();
+    using ReadFailureReporter = void (*)(const DbError &error);
+    // Set once by the user interface: shows the failure in plain words and
+    // logs it.
+    static void setReadFailureReporter(ReadFailureReporter reporter);
+
     // Every column of a row, keyed in lower case (fetches its page if needed).
     QVariantMap rowValues(int row) const;
     QVariant value(int row, const QString &field) const;
@@ -161,6 +174,7 @@ public:
 
 signals:
     void sortRefused(int column);
+    void readFailed(const murva::db::DbError &error);
 
 private:
     const QList<Row> &page(int index) const;
@@ -170,6 +184,7 @@ private:
     void dropPage(int index) const;
     bool isSeekMark(int row) const;
     QList<Row> fetch(int index, int rows) const;
+    void pageUnread(const DbError &error) const;
     QString orderBy() const;
     struct OrderColumn {
         QString name;
@@ -228,6 +243,7 @@ private:
     bool m_more = false;  // before the count: rows beyond those shown
     int m_heldRows = -1;  // a count waiting for the seek index
     mutable int m_pageQueries = 0;
+    mutable bool m_readFailed = false;
     int m_countQueries = 0;
 };
 

@@ -15,20 +15,40 @@ void checkJobStop()
         throw JobStopped();
 }
 
-QString wordsFor(const QSqlError &error)
+DbError::WordsSource g_wordsSource = nullptr;
+
+std::string technical(const QSqlError &error)
 {
-    // An error raised without a type still failed: it reads as one.
-    const QString words = plainMessage(errorKind(error));
-    return words.isEmpty() ? kMensagemErro : words;
+    const QString code = error.nativeErrorCode().trimmed();
+    return code.isEmpty() ? std::string("database error") : "database error " + code.toStdString();
 }
 } // namespace
 
-DbError::DbError(const QSqlError &error, const QString &sql) : DbError(error, Words{wordsFor(error)}, sql) {}
+DbError::DbError(Engine engine, const QSqlError &error, const QString &sql)
+    : std::runtime_error(technical(error)), m_error(error), m_sql(sql), m_engine(engine), m_engineKnown(true)
+{
+}
+
+DbError::DbError(const QSqlError &error, const QString &sql)
+    : std::runtime_error(technical(error)), m_error(error), m_sql(sql)
+{
+}
 
 DbError::DbError(const QSqlError &error, const Words &words, const QString &sql)
-    : std::runtime_error(words.text.toStdString()), m_error(error), m_sql(sql),
-      m_words(words.text)
+    : std::runtime_error(words.text.toStdString()), m_error(error), m_sql(sql), m_words(words.text)
 {
+}
+
+void DbError::setWordsSource(WordsSource source)
+{
+    g_wordsSource = source;
+}
+
+QString DbError::message() const
+{
+    if (!m_words.isEmpty())
+        return m_words;
+    return g_wordsSource ? g_wordsSource(*this) : QString::fromStdString(what());
 }
 
 bool DbError::isKeyViolation() const
@@ -61,9 +81,9 @@ void Query::prepare(const QString &sql)
 {
     m_sql = sql;
     if (!m_db.isOpen())
-        throw DbError(closedConnectionError(m_db), sql);
+        throw DbError(m_dialect.engine(), closedConnectionError(m_db), sql);
     if (!m_query.prepare(sql))
-        throw DbError(m_query.lastError(), sql);
+        throw DbError(m_dialect.engine(), m_query.lastError(), sql);
 }
 
 Query &Query::bind(const QString &name, const QVariant &value)
@@ -89,7 +109,7 @@ Query &Query::exec()
     checkBoundValues(m_query, m_sql);
     checkJobStop();
     if (!m_query.exec())
-        throw DbError(m_query.lastError(), m_sql);
+        throw DbError(m_dialect.engine(), m_query.lastError(), m_sql);
     return *this;
 }
 
@@ -177,11 +197,11 @@ void RepeatedQuery::finish()
 void executeDirect(const QSqlDatabase &db, const QString &sql)
 {
     if (!db.isOpen())
-        throw DbError(closedConnectionError(db), sql);
+        throw DbError(Dialect::of(db).engine(), closedConnectionError(db), sql);
     checkJobStop();
     QSqlQuery q(db);
     if (!q.exec(sql))
-        throw DbError(q.lastError(), sql);
+        throw DbError(Dialect::of(db).engine(), q.lastError(), sql);
 }
 
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)

@@ -12,12 +12,18 @@
 
 namespace murva::db {
 
-// A failed statement. Carries the database's error, whose kind (db/Failure)
-// tells a key violation from the rest, and the plain words the user reads.
-// what() holds the same words: the database's own text is for the log only.
+// A failed statement. Carries the database's error, the engine that raised
+// it (whose codes tell a key violation from the rest, db/Failure), the
+// statement with its placeholders, and the name of the save it broke.
+// The user's words are not kept here: ui::dbErrorText gives them. what()
+// holds the program's own words of an error it raised itself, else only the
+// error's code, never the database's text (which may quote a row's values).
 class DbError : public std::runtime_error {
 public:
-    // The words are the plain ones for the error's kind.
+    // An error of the engine in use on `engine`'s connection.
+    DbError(Engine engine, const QSqlError &error, const QString &sql = {});
+    // An error met where no connection is at hand: its kind is read from the
+    // form of its code.
     explicit DbError(const QSqlError &error, const QString &sql = {});
     // An error the program raises itself, with the words the user reads.
     struct Words {
@@ -27,15 +33,32 @@ public:
 
     const QSqlError &error() const { return m_error; }
     bool isKeyViolation() const;
-    // The plain words for the user; has no side effect (ui::showDbError
-    // logs the database's own text when it shows them).
-    const QString &message() const { return m_words; }
+    // The engine whose error it is, when known.
+    bool engineKnown() const { return m_engineKnown; }
+    Engine engine() const { return m_engine; }
+    // The words the user reads: the program's own, else those the user
+    // interface gives for the error's kind (ui::dbErrorText; it logs too).
+    // Has no side effect.
+    QString message() const;
+    // The program's own words, empty for an engine's error.
+    const QString &ownWords() const { return m_words; }
     const QString &sql() const { return m_sql; }
+    // The save that met the error (db::save names each), for its log line.
+    const QString &saveName() const { return m_save; }
+    void setSaveName(const QString &name) { m_save = name; }
+
+    // Where the user's words come from: set once by the user interface, so
+    // that the database layer holds none of them.
+    using WordsSource = QString (*)(const DbError &error);
+    static void setWordsSource(WordsSource source);
 
 private:
     QSqlError m_error;
     QString m_sql;
     QString m_words;
+    QString m_save;
+    Engine m_engine = Engine::Sqlite;
+    bool m_engineKnown = false;
 };
 
 // A statement with named values (":name"), bound in the engine's form. Typed

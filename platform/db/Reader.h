@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
@@ -61,6 +62,9 @@ public:
     QList<QVariantList> nextValues(int rows);
     // The columns' lower-case names; known once a row was read.
     const QStringList &columns() const { return m_names; }
+    // The columns as the driver describes them (types, declared lengths),
+    // known once the statement ran.
+    QSqlRecord record() const { return m_query->record(); }
 
 private:
     bool fetch();

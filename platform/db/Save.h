@@ -9,10 +9,18 @@
 
 namespace murva::db {
 
-// Opens a write transaction, runs `body`, commits.
-// - Another user in the way (a serialization failure, a deadlock, a held
-//   SQLite database): the whole body runs again from its start, a bounded
-//   number of times, before the error reaches the caller.
+// Opens a write transaction, runs `body`, commits. `name` says which save
+// it is ("TfrmRegistroColeira::Gravar"): an error that breaks it carries the
+// name to its line of the error log.
+// - A serialization failure or a deadlock (PostgreSQL): the whole body runs
+//   again from its start, a bounded number of times, before the error
+//   reaches the caller.
+// - A database another writer holds (SQLite): the transaction's start waits
+//   the configured lock wait for it once, the window saying that it waits;
+//   the busy error that may follow reaches the caller without another run,
+//   since a second one would make the user wait as long again.
+// - A lock another session holds past the lock wait (PostgreSQL's lock
+//   timeout) reaches the caller at once.
 // - Inside a transaction already open on the connection it joins that one
 //   and runs once: the outermost save is the one that runs again.
 // `body` may run more than once: it keeps nothing of a failed run outside
@@ -32,7 +40,8 @@ enum class Reads {
     LockedCommitted,
 };
 
-template <typename F> auto save(const QSqlDatabase &db, F &&body, Reads reads = Reads::AsConfigured) -> decltype(body())
+namespace detail {
+template <typename F> auto runSave(const QSqlDatabase &db, F &body, Reads reads) -> decltype(body())
 {
     if (Transaction::isOpenOn(db.connectionName()))
         return body();
@@ -53,6 +62,20 @@ template <typename F> auto save(const QSqlDatabase &db, F &&body, Reads reads = 
             return result;
         }
     });
+}
+} // namespace detail
+
+template <typename F>
+auto save(const QSqlDatabase &db, const char *name, F &&body, Reads reads = Reads::AsConfigured) -> decltype(body())
+{
+    try {
+        return detail::runSave(db, body, reads);
+    } catch (DbError &e) {
+        // The innermost save that met it names it.
+        if (e.saveName().isEmpty())
+            e.setSaveName(QString::fromUtf8(name));
+        throw;
+    }
 }
 
 } // namespace murva::db

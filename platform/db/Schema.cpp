@@ -105,7 +105,7 @@ void runSchema(const QSqlDatabase &db, const QString &script)
         const auto run = [&db, &sql] {
             QSqlQuery q(db);
             if (!q.exec(sql))
-                throw DbError(q.lastError(), sql);
+                throw DbError(Dialect::of(db).engine(), q.lastError(), sql);
         };
         if (!sql.startsWith(QLatin1String("/* optional */"))) {
             run();

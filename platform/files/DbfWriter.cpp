@@ -1,28 +1,23 @@
 #include "platform/files/DbfWriter.h"
+#include "platform/files/WriteBehind.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryFile>
 
+#include <cerrno>
 #include <charconv>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
-#include <vector>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <shapefil.h>
-#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace murva::files {
 
@@ -122,49 +117,92 @@ bool isIntegral(const QVariant &v)
     }
 }
 
-// Appends a number right-aligned in a field of `width`, blanks before it.
-void appendPadded(QByteArray &out, const char *digits, qsizetype size, int width)
+// Puts a number right-aligned in a field of `width` (blanks before it, as
+// the record starts out); false when it does not fit.
+bool putPadded(char *out, const char *digits, qsizetype size, int width)
 {
-    out.append(qsizetype(width) - size, ' ');
-    out.append(digits, size);
+    if (size > width)
+        return false;
+    std::memcpy(out + (width - size), digits, size_t(size));
+    return true;
 }
 
-void appendDate(QByteArray &out, QDate date)
+void putDate(char *buf, QDate date)
 {
-    char buf[8];
-    int y, m, d;
-    date.getDate(&y, &m, &d);
-    for (int i = 3; i >= 0; --i, y /= 10)
-        buf[i] = char('0' + y % 10);
-    buf[4] = char('0' + m / 10);
-    buf[5] = char('0' + m % 10);
-    buf[6] = char('0' + d / 10);
-    buf[7] = char('0' + d % 10);
-    out.append(buf, 8);
+    // Rows in a row mostly share their day: the calendar is reckoned once
+    // for each day met.
+    thread_local qint64 lastDay = std::numeric_limits<qint64>::min();
+    thread_local char lastText[8];
+    if (date.toJulianDay() != lastDay) {
+        int y, m, d;
+        date.getDate(&y, &m, &d);
+        for (int i = 3; i >= 0; --i, y /= 10)
+            lastText[i] = char('0' + y % 10);
+        lastText[4] = char('0' + m / 10);
+        lastText[5] = char('0' + m % 10);
+        lastText[6] = char('0' + d / 10);
+        lastText[7] = char('0' + d % 10);
+        lastDay = date.toJulianDay();
+    }
+    std::memcpy(buf, lastText, 8);
 }
 
-// The bytes of one value as the field stores them, into `out` (emptied
-// first; left empty for null: the record starts out blank). A big export
-// writes millions of values, so the common kinds are converted without a
-// temporary string.
-void fieldBytes(const DbfField &f, const QVariant &value, QByteArray &out)
+// A number with `decimals` places and "." as the point, rounded as Qt's
+// QByteArray::number(d, 'f', decimals) rounds. Most exported numbers
+// (coordinates, loads) have a shortest form within their places and 15
+// significant digits: that form, padded with zeros, is then the exact
+// rounding and is written without Qt's general conversion.
+qsizetype fixedDigits(double d, int decimals, char *buf, qsizetype size)
 {
-    out.resize(0);
+    if (d != 0 && std::isfinite(d)) {
+        const auto r = std::to_chars(buf, buf + size, d, std::chars_format::fixed);
+        if (r.ec == std::errc()) {
+            const char *point = std::find(buf, r.ptr, '.');
+            const qsizetype places = point == r.ptr ? 0 : qsizetype(r.ptr - point - 1);
+            const qsizetype whole = qsizetype(point - buf) - (buf[0] == '-');
+            if (places <= decimals && whole + decimals <= 15) {
+                char *end = r.ptr;
+                if (decimals > 0 && point == r.ptr)
+                    *end++ = '.';
+                for (qsizetype i = places; i < decimals; ++i)
+                    *end++ = '0';
+                return qsizetype(end - buf);
+            }
+        }
+    }
+    const QByteArray digits = QByteArray::number(d, 'f', decimals);
+    if (digits.size() > size)
+        return size + 1;  // too wide for any field
+    std::memcpy(buf, digits.constData(), size_t(digits.size()));
+    return digits.size();
+}
+
+// Puts one value into its field of the record (`out`, the field's width of
+// blanks; left blank for null), formatted where it lands: a big export
+// writes millions of values.
+void putField(const DbfField &f, const QVariant &value, char *out)
+{
     if (value.isNull())
         return;
     switch (f.type) {
-    case 'C':
-        appendExportBytes(value, out, f.width);
+    case 'C': {
+        // A value stands left in its field, blanks after it, cut to the
+        // width and ending at a NUL, as the table's own attribute writer
+        // stores it.
+        const qsizetype n = putExportBytes(value, out, f.width);
+        if (isIntegral(value) || value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+            return;  // digits and separators only
+        const qsizetype kept = qsizetype(qstrnlen(out, size_t(n)));
+        std::memset(out + kept, ' ', size_t(n - kept));
         return;
+    }
     case 'N':
     case 'F': {
+        char buf[48];
         if (isIntegral(value) && f.decimals == 0) {
-            char buf[24];
             const auto r = std::to_chars(buf, buf + sizeof buf, value.toLongLong());
-            const qsizetype size = qsizetype(r.ptr - buf);
-            if (size > f.width)
+            if (!putPadded(out, buf, qsizetype(r.ptr - buf), f.width))
                 throw FileError(valueError(f, value));
-            appendPadded(out, buf, size, f.width);
             return;
         }
         bool ok = true;
@@ -179,19 +217,15 @@ void fieldBytes(const DbfField &f, const QVariant &value, QByteArray &out)
         } else {
             d = value.toDouble(&ok);
         }
-        if (!ok)
+        if (!ok || !putPadded(out, buf, fixedDigits(d, f.decimals, buf, sizeof buf), f.width))
             throw FileError(valueError(f, value));
-        const QByteArray digits = QByteArray::number(d, 'f', f.decimals);
-        if (digits.size() > f.width)
-            throw FileError(valueError(f, value));
-        appendPadded(out, digits.constData(), digits.size(), f.width);
         return;
     }
     case 'D': {
         QDate date;
         switch (value.typeId()) {
-        case QMetaType::QDate: date = value.toDate(); break;
-        case QMetaType::QDateTime: date = value.toDateTime().date(); break;
+        case QMetaType::QDate: date = *static_cast<const QDate *>(value.constData()); break;
+        case QMetaType::QDateTime: date = static_cast<const QDateTime *>(value.constData())->date(); break;
         default: {
             const QString text = value.toString().trimmed();
             if (text.isEmpty())
@@ -203,7 +237,7 @@ void fieldBytes(const DbfField &f, const QVariant &value, QByteArray &out)
         }
         if (!date.isValid() || date.year() < 1 || date.year() > 9999)
             throw FileError(valueError(f, value));
-        appendDate(out, date);
+        putDate(out, date);
         return;
     }
     case 'L':
@@ -213,282 +247,149 @@ void fieldBytes(const DbfField &f, const QVariant &value, QByteArray &out)
             if (text.isEmpty())
                 return;
             if (QStringLiteral("STY1").contains(text[0])) {
-                out.append('T');
+                *out = 'T';
                 return;
             }
             if (QStringLiteral("NF0").contains(text[0])) {
-                out.append('F');
+                *out = 'F';
                 return;
             }
             throw FileError(valueError(f, value));
         }
-        out.append(value.toBool() ? 'T' : 'F');
+        *out = value.toBool() ? 'T' : 'F';
         return;
     }
 }
 
-// shapelib seeks before every record it writes, which with plain stdio costs
-// three system calls a record. These hooks keep the position themselves and
-// gather consecutive writes into one buffer, so that a big export goes to
-// the disk in large blocks; any failed write or close is remembered. The
-// blocks are written by a thread of the file's own while the next ones are
-// filled (the system's writing of a big export costs as much as its
-// formatting); a read, a seek to the end or the close waits for them.
-struct BufferedFile {
-    FILE *fp = nullptr;
-    bool *failed = nullptr;
-    QByteArray pending;
-    SAOffset pendingAt = 0;
-    SAOffset pos = 0;
-
-    std::mutex lock;
-    std::condition_variable changed;
-    std::deque<std::pair<SAOffset, QByteArray>> queue;  // blocks not yet written
-    std::vector<QByteArray> spare;                       // written blocks, their memory kept
-    bool writing = false;
-    bool closing = false;
-    bool writeFailed = false;
-    std::thread writer;
-
-    void writeBehind()
+// The records go to the file in blocks of about a megabyte, written by a
+// thread of the file's own while the next ones are filled (the system's
+// writing of a big export costs about as much as its formatting).
+class BlockWriter {
+public:
+    BlockWriter(int fd, qint64 at) : m_fd(fd), m_at(at), m_behind([this](QByteArray &b) { write(b); })
     {
-        std::unique_lock l(lock);
-        for (;;) {
-            changed.wait(l, [this] { return closing || !queue.empty(); });
-            if (queue.empty())
-                return;
-            auto block = std::move(queue.front());
-            queue.pop_front();
-            writing = true;
-            l.unlock();
-            const bool ok = std::fseek(fp, long(block.first), SEEK_SET) == 0
-                && std::fwrite(block.second.constData(), 1, size_t(block.second.size()), fp)
-                    == size_t(block.second.size());
-            block.second.resize(0);
-            l.lock();
-            writing = false;
-            writeFailed = writeFailed || !ok;
-            spare.push_back(std::move(block.second));
-            changed.notify_all();
+        m_block.reserve(kBlock);
+    }
+
+    // Room for one more record of `length` bytes, blank.
+    char *record(qsizetype length)
+    {
+        if (m_block.size() + length > kBlock)
+            m_behind.hand(m_block);
+        const qsizetype at = m_block.size();
+        m_block.resize(at + length);
+        char *out = m_block.data() + at;
+        std::memset(out, ' ', size_t(length));
+        return out;
+    }
+
+    // Writes what is left; false when a write failed.
+    bool finish()
+    {
+        if (!m_block.isEmpty())
+            m_behind.hand(m_block);
+        m_behind.finish();
+        return !m_failed;
+    }
+
+private:
+    static constexpr qsizetype kBlock = 1 << 20;
+
+    // On the writing thread, blocks in order.
+    void write(QByteArray &block)
+    {
+        qsizetype done = 0;
+        while (!m_failed && done < block.size()) {
+            const ssize_t n = ::pwrite(m_fd, block.constData() + done, size_t(block.size() - done), off_t(m_at + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            m_failed = n <= 0;
+            done += std::max<ssize_t>(n, 0);
         }
+        m_at += block.size();
+        block.resize(0);
     }
 
-    // Every block handed over is on its way to the disk.
-    void drain()
-    {
-        std::unique_lock l(lock);
-        changed.wait(l, [this] { return queue.empty() && !writing; });
-    }
+    int m_fd;
+    qint64 m_at;          // where the next block goes, on the writing thread
+    bool m_failed = false; // read once the writing thread ended
+    QByteArray m_block;
+    WriteBehind<QByteArray> m_behind;
 };
 
-// The failure flag of the table being created; shapelib opens its file only
-// while it creates the table, and each open file keeps the flag it was given
-// (a progress callback may run another export in between).
-thread_local bool *t_createFailed = nullptr;
-
-constexpr qsizetype kBlock = 1 << 20;
-
-void flushPending(BufferedFile *f)
-{
-    if (f->pending.isEmpty())
-        return;
-    std::unique_lock l(f->lock);
-    // A few blocks ahead at most.
-    f->changed.wait(l, [f] { return f->queue.size() < 4; });
-    f->queue.emplace_back(f->pendingAt, std::move(f->pending));
-    if (!f->spare.empty()) {
-        f->pending = std::move(f->spare.back());
-        f->spare.pop_back();
-    } else {
-        f->pending = QByteArray();
-        f->pending.reserve(kBlock + 4096);
-    }
-    l.unlock();
-    f->changed.notify_all();
-}
-
-BufferedFile *asFile(SAFile file)
-{
-    return reinterpret_cast<BufferedFile *>(file);
-}
-
-SAFile bufferedOpen(const char *name, const char *access)
-{
-    if (!t_createFailed)
-        return nullptr;
-    FILE *fp = std::fopen(name, access);
-    if (!fp)
-        return nullptr;
-    auto *f = new BufferedFile;
-    f->fp = fp;
-    f->failed = t_createFailed;
-    f->pending.reserve(kBlock + 4096);
-    f->writer = std::thread([f] { f->writeBehind(); });
-    return reinterpret_cast<SAFile>(f);
-}
-
-SAOffset bufferedWrite(void *p, SAOffset size, SAOffset count, SAFile file)
-{
-    BufferedFile *f = asFile(file);
-    // A write that starts inside or right after the buffer joins it (shapelib
-    // writes the end-of-file mark after each record, then the next record
-    // over it).
-    if (f->pending.isEmpty()) {
-        f->pendingAt = f->pos;
-    } else if (f->pos < f->pendingAt || f->pos > f->pendingAt + SAOffset(f->pending.size())) {
-        flushPending(f);
-        f->pendingAt = f->pos;
-    }
-    const qsizetype at = qsizetype(f->pos - f->pendingAt);
-    const qsizetype bytes = qsizetype(size * count);
-    if (at + bytes > f->pending.size())
-        f->pending.resize(at + bytes);
-    std::memcpy(f->pending.data() + at, p, size_t(bytes));
-    f->pos += size * count;
-    if (f->pending.size() >= kBlock)
-        flushPending(f);
-    return count;
-}
-
-SAOffset bufferedRead(void *p, SAOffset size, SAOffset count, SAFile file)
-{
-    BufferedFile *f = asFile(file);
-    flushPending(f);
-    f->drain();
-    if (std::fseek(f->fp, long(f->pos), SEEK_SET) != 0)
-        return 0;
-    const size_t n = std::fread(p, size, count, f->fp);
-    f->pos += n * size;
-    return n;
-}
-
-SAOffset bufferedSeek(SAFile file, SAOffset offset, int whence)
-{
-    BufferedFile *f = asFile(file);
-    if (whence == SEEK_SET) {
-        f->pos = offset;
-    } else if (whence == SEEK_CUR) {
-        f->pos += offset;
-    } else {
-        flushPending(f);
-        f->drain();
-        if (std::fseek(f->fp, 0, SEEK_END) != 0)
-            return SAOffset(-1);
-        f->pos = SAOffset(std::ftell(f->fp)) + offset;
-    }
-    return 0;
-}
-
-SAOffset bufferedTell(SAFile file)
-{
-    return asFile(file)->pos;
-}
-
-int bufferedFlush(SAFile file)
-{
-    BufferedFile *f = asFile(file);
-    flushPending(f);
-    f->drain();
-    return std::fflush(f->fp);
-}
-
-int bufferedClose(SAFile file)
-{
-    BufferedFile *f = asFile(file);
-    flushPending(f);
-    {
-        std::lock_guard l(f->lock);
-        f->closing = true;
-    }
-    f->changed.notify_all();
-    f->writer.join();  // writes what is left first
-    const int rc = std::fclose(f->fp);
-    if (rc != 0 || f->writeFailed)
-        *f->failed = true;
-    delete f;
-    return rc;
-}
-
-// Every failure that matters shows in a return value, a flag or the size.
+// Every failure that matters shows in a return value or the size.
 void quietError(const char *) {}
-
-SAHooks bufferedHooks()
-{
-    SAHooks hooks;
-    SASetupDefaultHooks(&hooks);
-    hooks.FOpen = bufferedOpen;
-    hooks.FRead = bufferedRead;
-    hooks.FWrite = bufferedWrite;
-    hooks.FSeek = bufferedSeek;
-    hooks.FTell = bufferedTell;
-    hooks.FFlush = bufferedFlush;
-    hooks.FClose = bufferedClose;
-    hooks.Error = quietError;
-    return hooks;
-}
 
 // The temporary tables of exports ("." hides them from the user's folder).
 const char *const kTemporaryPattern = ".murva-??????.dbf";
-// A temporary untouched this long and held by no export was left by an
-// export that was killed half-way.
-constexpr qint64 kStaleSeconds = 120;
 
-// Whether a running export holds the temporary table: each export keeps an
-// exclusive lock on its own while it writes it, and the lock goes with the
-// process however it ends. Where no such lock exists the age alone tells.
-bool heldByAnExport(const QString &path)
+// Removes the temporaries that no running export holds: each export keeps
+// an exclusive lock on its own from the moment it is created, and the lock
+// goes with the process however it ends, so an unheld one was left by an
+// export that was killed, however young it is. Another workstation's export
+// in the same folder holds its own the same way.
+void sweepTemporaries(const QDir &folder)
 {
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return true;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    return held;
-#else
-    Q_UNUSED(path);
-    return false;
-#endif
-}
-
-// Removes the temporaries that exports killed half-way left in the folder.
-void sweepStaleTemporaries(const QDir &folder)
-{
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-kStaleSeconds);
     const QFileInfoList found = folder.entryInfoList({QString::fromLatin1(kTemporaryPattern)},
                                                      QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo &file : found)
-        if (file.lastModified() < before && !heldByAnExport(file.filePath()))
-            QFile::remove(file.filePath());
+    for (const QFileInfo &file : found) {
+        const QByteArray path = QFile::encodeName(file.filePath());
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // Removed while this holds it: an export that has just created it
+        // finds it gone once it holds it, and makes another.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
 }
 
-// Closes the table and removes the temporary file unless it was handed over;
-// holds the temporary's lock meanwhile.
+// The temporary table an export writes: created owner-only, held by its
+// lock until it takes the target's place or goes.
 struct TempTable {
-    QString path;
-    DBFHandle handle = nullptr;
+    QByteArray path;
+    int fd = -1;
     bool keep = false;
-    int lock = -1;
-    void hold()
+
+    // False with errno set when it cannot be created.
+    bool create(const QString &folder)
     {
-#ifdef Q_OS_UNIX
-        lock = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (lock >= 0)
-            ::flock(lock, LOCK_EX | LOCK_NB);
-#endif
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QByteArray name = QFile::encodeName(folder) + "/.murva-XXXXXX.dbf";
+            const int made = ::mkostemps(name.data(), 4, O_CLOEXEC);  // mode 0600
+            if (made < 0)
+                return false;
+            ::flock(made, LOCK_EX);
+            // Another export's sweep may have removed it before the lock was
+            // taken: then the name no longer leads to this file.
+            struct stat held {}, named {};
+            if (::fstat(made, &held) == 0 && ::stat(name.constData(), &named) == 0 && held.st_ino == named.st_ino
+                && held.st_dev == named.st_dev) {
+                path = name;
+                fd = made;
+                return true;
+            }
+            ::close(made);
+        }
+        errno = EEXIST;
+        return false;
     }
+
     ~TempTable()
     {
-        if (handle)
-            DBFClose(handle);
         if (!keep && !path.isEmpty())
-            QFile::remove(path);
-#ifdef Q_OS_UNIX
-        if (lock >= 0)
-            ::close(lock);
-#endif
+            ::unlink(path.constData());
+        if (fd >= 0)
+            ::close(fd);
     }
 };
+
+void putLittleEndian(char *out, quint32 n)
+{
+    for (int i = 0; i < 4; ++i, n >>= 8)
+        out[i] = char(n & 0xFF);
+}
 
 } // namespace
 
@@ -510,79 +411,78 @@ qint64 writeDbf(const QString &path, RowSource &rows, const DbfProgress &progres
         checkField(fields[i]);
     }
 
-    sweepStaleTemporaries(target.absoluteDir());
-    bool writeFailed = false; // outlives temp, whose file may still be written to
+    sweepTemporaries(target.absoluteDir());
+    const QString native = QDir::toNativeSeparators(path);
+    const auto writeError = [&native] {
+        return FileError(QStringLiteral("Erro de gravação no arquivo %1.").arg(native));
+    };
     TempTable temp;
-    {
-        // shapelib names the file itself from the base name plus ".dbf", so
-        // the temporary name must already end in ".dbf".
-        QTemporaryFile reserve(target.absolutePath() + QStringLiteral("/.murva-XXXXXX.dbf"));
-        reserve.setAutoRemove(false);
-        if (!reserve.open())
-            throw FileError(QStringLiteral("Não foi possível criar o arquivo %1: %2")
-                                .arg(QDir::toNativeSeparators(path), reserve.errorString()));
-        temp.path = reserve.fileName();
-        temp.hold();
-        // A temporary file is private to its owner; the export is not.
-        reserve.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
-                               | QFile::ReadGroup | QFile::ReadOther);
-    }
-    // LDID 87 marks the table as Windows ANSI (code page 1252) in its header.
-    SAHooks hooks = bufferedHooks();
-    t_createFailed = &writeFailed;
-    temp.handle = DBFCreateLL(QFile::encodeName(temp.path).constData(), "LDID/87", &hooks);
-    t_createFailed = nullptr;
-    if (!temp.handle)
-        throw FileError(QStringLiteral("Não foi possível criar o arquivo %1.").arg(QDir::toNativeSeparators(path)));
+    if (!temp.create(target.absolutePath()))
+        throw FileError(QStringLiteral("Não foi possível criar o arquivo %1: %2")
+                            .arg(native, QString::fromLocal8Bit(std::strerror(errno))));
+
+    // The table's header, as the dBase library writes it: LDID 87 marks the
+    // table as Windows ANSI (code page 1252). The records follow it.
+    SAHooks hooks;
+    SASetupDefaultHooks(&hooks);
+    hooks.Error = quietError;
+    DBFHandle header = DBFCreateLL(temp.path.constData(), "LDID/87", &hooks);
+    if (!header)
+        throw FileError(QStringLiteral("Não foi possível criar o arquivo %1.").arg(native));
     for (const DbfField &f : fields) {
-        if (DBFAddNativeFieldType(temp.handle, toWindows1252(f.name).constData(), f.type, f.width, f.decimals) < 0)
+        if (DBFAddNativeFieldType(header, toWindows1252(f.name).constData(), f.type, f.width, f.decimals) < 0) {
+            DBFClose(header);
             throw FileError(QStringLiteral("Não foi possível criar o campo %1.").arg(f.name));
+        }
     }
     const QDate today = QDate::currentDate();
-    DBFSetLastModifiedDate(temp.handle, today.year() - 1900, today.month(), today.day());
+    DBFSetLastModifiedDate(header, today.year() - 1900, today.month(), today.day());
+    const qint64 headerLength = header->nHeaderLength;
+    const int recordLength = header->nRecordLength;
+    QList<int> offsets;
+    for (int i = 0; i < fields.size(); ++i)
+        offsets.append(header->panFieldOffset[i]);
+    DBFClose(header);
+    if (QFileInfo(QFile::decodeName(temp.path)).size() != headerLength + 1)
+        throw writeError();
 
     const qint64 total = rows.count();
     if (progress)
         progress(0, total);
     qint64 row = 0;
-    QByteArray bytes; // one buffer for every value
-    bytes.reserve(256);
-    // Each record is put together here and handed over whole: a value
-    // stands left in its field, blanks after it, cut to the width and ending
-    // at a NUL, as the table's own attribute writer stores it.
-    const int recordLength = temp.handle->nRecordLength;
-    QByteArray record(recordLength, ' ');
-    while (rows.next()) {
-        if (row >= std::numeric_limits<int>::max())
-            throw FileError(QStringLiteral("Linhas demais para um arquivo dBase."));
-        char *at = record.data();
-        std::memset(at, ' ', size_t(recordLength));  // the first byte: not deleted
-        for (int i = 0; i < fields.size(); ++i) {
-            fieldBytes(fields[i], rows.value(i), bytes);
-            const size_t size = qstrnlen(bytes.constData(), size_t(std::min<qsizetype>(bytes.size(), fields[i].width)));
-            std::memcpy(at + temp.handle->panFieldOffset[i], bytes.constData(), size);
+    {
+        BlockWriter out(temp.fd, headerLength);
+        while (rows.next()) {
+            if (row >= std::numeric_limits<int>::max())
+                throw FileError(QStringLiteral("Linhas demais para um arquivo dBase."));
+            char *record = out.record(recordLength);  // blank: the first byte says not deleted
+            for (int i = 0; i < fields.size(); ++i)
+                putField(fields[i], rows.value(i), record + offsets[i]);
+            ++row;
+            if (progress && row % 1000 == 0)
+                progress(row, total);
         }
-        if (!DBFWriteTuple(temp.handle, int(row), at))
-            throw FileError(QStringLiteral("Erro de gravação no arquivo %1.").arg(QDir::toNativeSeparators(path)));
-        ++row;
-        if (progress && row % 1000 == 0)
-            progress(row, total);
+        // The end-of-file mark after the last record, then the count of
+        // records in the header.
+        char *end = out.record(1);
+        *end = '\x1A';
+        if (!out.finish())
+            throw writeError();
     }
-
-    // shapelib does not report a failed write when it closes the table: the
-    // hooks remember one, and the size of what reached the disk is checked.
-    const qint64 expected = qint64(temp.handle->nHeaderLength) + row * temp.handle->nRecordLength + 1;
-    DBFClose(temp.handle);
-    temp.handle = nullptr;
-    if (writeFailed || QFileInfo(temp.path).size() != expected)
-        throw FileError(QStringLiteral("Erro de gravação no arquivo %1.").arg(QDir::toNativeSeparators(path)));
+    char count[4];
+    putLittleEndian(count, quint32(row));
+    if (::pwrite(temp.fd, count, 4, 4) != 4
+        || QFileInfo(QFile::decodeName(temp.path)).size() != headerLength + row * recordLength + 1)
+        throw writeError();
+    // The temporary was the owner's alone; the export is not.
+    ::fchmod(temp.fd, 0644);
 
     std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(temp.path).toStdString()),
+    std::filesystem::rename(std::filesystem::path(temp.path.toStdString()),
                             std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).toStdString()), ec);
     if (ec)
         throw FileError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                            .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(ec.message())));
+                            .arg(native, QString::fromLocal8Bit(ec.message())));
     temp.keep = true;
     if (progress)
         progress(row, total);

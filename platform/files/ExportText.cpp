@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace murva::files {
 
@@ -58,12 +60,8 @@ char encode1252(char16_t c)
 
 } // namespace
 
-void appendWindows1252(QStringView text, QByteArray &out, qsizetype maxBytes)
+qsizetype putWindows1252(QStringView text, char *to, qsizetype room)
 {
-    const qsizetype room = maxBytes < 0 ? text.size() : std::min(text.size(), maxBytes);
-    const qsizetype start = out.size();
-    out.resize(start + room);
-    char *to = out.data() + start;
     const char16_t *from = text.utf16();
     const qsizetype size = text.size();
     qsizetype n = 0;
@@ -81,7 +79,15 @@ void appendWindows1252(QStringView text, QByteArray &out, qsizetype maxBytes)
             continue;
         to[n++] = whole > 0xFFFF ? '?' : encode1252(char16_t(whole));
     }
-    out.resize(start + n);
+    return n;
+}
+
+void appendWindows1252(QStringView text, QByteArray &out, qsizetype maxBytes)
+{
+    const qsizetype room = maxBytes < 0 ? text.size() : std::min(text.size(), maxBytes);
+    const qsizetype start = out.size();
+    out.resize(start + room);
+    out.resize(start + putWindows1252(text, out.data() + start, room));
 }
 
 QByteArray toWindows1252(QStringView text)
@@ -113,8 +119,14 @@ Char *putTwo(Char *at, int n)
 template <typename Char>
 Char *putDate(Char *at, const QDate &date)
 {
-    int y, m, d;
-    date.getDate(&y, &m, &d);  // one calendar reckoning, not three
+    // Rows in a row mostly share their day: the calendar is reckoned once
+    // for each day met.
+    thread_local qint64 lastDay = std::numeric_limits<qint64>::min();
+    thread_local int y, m, d;
+    if (date.toJulianDay() != lastDay) {
+        date.getDate(&y, &m, &d);  // one calendar reckoning, not three
+        lastDay = date.toJulianDay();
+    }
     at = putTwo(at, d);
     *at++ = Char('/');
     at = putTwo(at, m);
@@ -168,46 +180,70 @@ QString decimalText(double d)
     return s;
 }
 
-void appendBytes(QByteArray &out, const char *bytes, qsizetype size, qsizetype maxBytes)
-{
-    out.append(bytes, maxBytes < 0 ? size : std::min(size, maxBytes));
-}
 } // namespace
+
+qsizetype putExportBytes(const QVariant &value, char *out, qsizetype room)
+{
+    if (value.isNull() || room <= 0)
+        return 0;
+    const auto put = [out, room](const char *bytes, qsizetype size) {
+        const qsizetype n = std::min(size, room);
+        std::memcpy(out, bytes, size_t(n));
+        return n;
+    };
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return putWindows1252(*static_cast<const QString *>(value.constData()), out, room);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt: {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, value.toLongLong());
+        return put(buf, qsizetype(r.ptr - buf));
+    }
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: {
+        const bool whole = value.typeId() == QMetaType::QDateTime;
+        const QDateTime *dt = whole ? static_cast<const QDateTime *>(value.constData()) : nullptr;
+        const QDate d = whole ? dt->date() : *static_cast<const QDate *>(value.constData());
+        if (!plainDate(d))
+            break;
+        char buf[19];
+        char *end = putDate(buf, d);
+        if (whole) {
+            const QTime t = dt->time();
+            if (t != QTime(0, 0))
+                end = putTime(end, t);
+        }
+        return put(buf, qsizetype(end - buf));
+    }
+    default:
+        break;
+    }
+    return putWindows1252(exportText(value), out, room);
+}
 
 void appendExportBytes(const QVariant &value, QByteArray &out, qsizetype maxBytes)
 {
-    if (value.isNull())
-        return;
     switch (value.typeId()) {
     case QMetaType::QString:
         appendWindows1252(*static_cast<const QString *>(value.constData()), out, maxBytes);
         return;
     case QMetaType::Int:
     case QMetaType::LongLong:
-    case QMetaType::UInt: {
-        char buf[24];
-        const auto r = std::to_chars(buf, buf + sizeof buf, value.toLongLong());
-        appendBytes(out, buf, qsizetype(r.ptr - buf), maxBytes);
-        return;
-    }
+    case QMetaType::UInt:
     case QMetaType::QDate:
     case QMetaType::QDateTime: {
-        const bool whole = value.typeId() == QMetaType::QDateTime;
-        const QDateTime dt = whole ? *static_cast<const QDateTime *>(value.constData()) : QDateTime();
-        const QDate d = whole ? dt.date() : *static_cast<const QDate *>(value.constData());
-        if (!plainDate(d))
-            break;
-        char buf[19];
-        char *end = putDate(buf, d);
-        if (whole && dt.time() != QTime(0, 0))
-            end = putTime(end, dt.time());
-        appendBytes(out, buf, qsizetype(end - buf), maxBytes);
+        // Short whatever the value: a number or a date and time.
+        char buf[32];
+        const qsizetype room = maxBytes < 0 ? qsizetype(sizeof buf) : std::min(qsizetype(sizeof buf), maxBytes);
+        out.append(buf, putExportBytes(value, buf, room));
         return;
     }
     default:
-        break;
+        if (!value.isNull())
+            appendWindows1252(exportText(value), out, maxBytes);
     }
-    appendWindows1252(exportText(value), out, maxBytes);
 }
 
 QString exportText(const QVariant &value)

@@ -30,10 +30,16 @@ QString fromWindows1252(QByteArrayView bytes);
 // byte per character (a character outside the BMP is one "?").
 void appendWindows1252(QStringView text, QByteArray &out, qsizetype maxBytes = -1);
 
+// The same into `out`, which has room for `room` bytes: how many it wrote.
+qsizetype putWindows1252(QStringView text, char *out, qsizetype room);
+
 // The export text of a value (exportText()) in Windows-1252 at the end of
 // `out`, at most `maxBytes` bytes: texts, integers, dates and date-times are
 // written from the value itself, with no text in between.
 void appendExportBytes(const QVariant &value, QByteArray &out, qsizetype maxBytes = -1);
+// The same into `out`, which has room for `room` bytes: how many it wrote.
+// Texts, integers, dates and date-times go straight there.
+qsizetype putExportBytes(const QVariant &value, char *out, qsizetype room);
 
 // The text form of a value in an export: integers in decimal, other numbers
 // with the decimal comma, dates as "dd/mm/yyyy" with " hh:mm:ss" after them

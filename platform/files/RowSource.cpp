@@ -2,6 +2,7 @@
 #include "platform/files/ExportText.h"
 
 #include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -120,7 +121,7 @@ TableFields tableFields(const QSqlDatabase &db, const QString &table)
     if (db::Dialect::of(db).isSqlite()) {
         QSqlQuery info(db);
         if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
-            throw FileError(info.lastError().text());
+            throw db::DbError(info.lastError(), info.lastQuery());
         while (info.next()) {
             const QString name = info.value(1).toString().toLower();
             bool dateTime = false;
@@ -146,16 +147,32 @@ TableFields tableFields(const QSqlDatabase &db, const QString &table)
 
 void QueryRowSource::useTableFields(const TableFields &declared)
 {
-    for (int i = 0; i < m_fields.size(); ++i) {
-        const QString key = m_fields[i].name.toLower();
+    QSqlRecord columns = m_query.record();
+    const QList<DbfField> given = m_fields;
+    m_fields = fieldsOfColumns(columns, declared, &m_dateTime);
+    // What setField() gave stays.
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (!declared.fields.contains(m_fields[i].name.toLower()))
+            m_fields[i] = given.value(i, m_fields[i]);
+}
+
+QList<DbfField> fieldsOfColumns(const QSqlRecord &columns, const TableFields &declared, QList<bool> *dateTime)
+{
+    QList<DbfField> fields;
+    dateTime->clear();
+    for (int i = 0; i < columns.count(); ++i) {
+        DbfField f = dbfFieldFor(columns.field(i));
+        const QString key = f.name.toLower();
         const auto it = declared.fields.constFind(key);
-        if (it == declared.fields.constEnd())
-            continue;
-        const QString name = m_fields[i].name;
-        m_fields[i] = *it;
-        m_fields[i].name = name;
-        m_dateTime[i] = declared.dateTimes.contains(key);
+        if (it != declared.fields.constEnd()) {
+            const QString name = f.name;
+            f = *it;
+            f.name = name;
+        }
+        fields.append(f);
+        dateTime->append(it != declared.fields.constEnd() && declared.dateTimes.contains(key));
     }
+    return fields;
 }
 
 namespace {
@@ -194,12 +211,14 @@ QDateTime isoDateTime(const QVariant &v)
 }
 } // namespace
 
+QVariant copyValue(const QVariant &value, bool dateTime)
+{
+    return dateTime && !value.isNull() ? QVariant(isoDateTime(value)) : value;
+}
+
 QVariant QueryRowSource::value(int column) const
 {
-    const QVariant v = m_query.value(column);
-    if (m_dateTime.value(column) && !v.isNull())
-        return isoDateTime(v);
-    return v;
+    return copyValue(m_query.value(column), m_dateTime.value(column));
 }
 
 void QueryRowSource::setField(const QString &column, char type, int width, int decimals)
@@ -228,7 +247,7 @@ bool QueryRowSource::next()
         return true;
     // A fetch that fails half-way must not pass for the end of the rows.
     if (m_query.lastError().isValid())
-        throw FileError(m_query.lastError().text());
+        throw db::DbError(m_query.lastError(), m_query.lastQuery());
     return false;
 }
 

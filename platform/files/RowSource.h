@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -74,7 +75,16 @@ struct TableFields {
 // never from the user; throws FileError for an unknown table.
 TableFields tableFields(const QSqlDatabase &db, const QString &table);
 
-// The rows of an executed query, in its column order.
+// The fields of a statement's columns (dbfFieldFor()), those that the
+// tables declare (tableFields()) taking their place; `dateTime` gets, for
+// each column, whether it is a date-time column read as text (copyValue()).
+QList<DbfField> fieldsOfColumns(const QSqlRecord &columns, const TableFields &declared, QList<bool> *dateTime);
+// A column's value as a copy writes it: a date-time column that SQLite hands
+// back as text is read as a date-time.
+QVariant copyValue(const QVariant &value, bool dateTime);
+
+// The rows of an executed query, in its column order. A fetch that fails
+// half-way throws db::DbError.
 class QueryRowSource : public RowSource {
 public:
     explicit QueryRowSource(QSqlQuery &query);

@@ -1,4 +1,5 @@
 #include "platform/files/Workbook.h"
+#include "platform/files/WriteBehind.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -6,7 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QStringEncoder>
 #include <QUrl>
+#include <mutex>
+#include <vector>
 #include <xlsxwriter.h>
 
 namespace murva::files {
@@ -63,6 +67,23 @@ int RecordingSink::lastRow() const
 
 // ---- xlsx sink
 
+namespace {
+lxw_datetime toLxw(const QDateTime &dt)
+{
+    return lxw_datetime{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
+                        dt.time().minute(), dt.time().second() + dt.time().msec() / 1000.0};
+}
+
+// One call of the sink, as the writing thread takes it.
+struct Op {
+    enum Kind : quint8 { Write, Merge, Sheet, Width, Height } kind = Write;
+    int row = 0, col = 0, lastRow = 0, lastCol = 0;
+    double size = 0;
+    QVariant value;
+    int format = -1;  // in the sink's looks; -1: the default look
+};
+} // namespace
+
 struct XlsxSink::Impl {
     QByteArray path;
     lxw_workbook *book = nullptr;
@@ -71,9 +92,34 @@ struct XlsxSink::Impl {
     lxw_format *dateFormat = nullptr;
     lxw_format *dateTimeFormat = nullptr;
     QList<QByteArray> keep; // strings libxlsxwriter holds until the file is written
+    QByteArray text;        // one cell's text, its memory kept from cell to cell
     bool inOrder = false;
     int lastRow = 0;         // in rows in order: the row being written
     bool outOfOrder = false; // a cell came after its row was written
+
+    // Rows in order: the library's calls run on a thread of the sink's own
+    // while the caller reads and builds the next rows (its text and XML cost
+    // as much as the reading).
+    std::unique_ptr<WriteBehind<std::vector<Op>>> behind;
+    std::mutex lock;
+    std::vector<Op> filling;
+    // The looks the cells ask for, by their order of arrival: the caller
+    // adds, the writing thread reads what an op handed over names.
+    std::deque<CellFormat> looks;
+
+    int look(const CellFormat &f)
+    {
+        if (f.isDefault())
+            return -1;
+        for (size_t i = 0; i < looks.size(); ++i)
+            if (looks[i] == f)
+                return int(i);
+        std::lock_guard l(lock);
+        looks.push_back(f);
+        return int(looks.size() - 1);
+    }
+
+    static constexpr size_t kBlock = 4096;
 
     lxw_format *format(const CellFormat &f)
     {
@@ -112,6 +158,121 @@ struct XlsxSink::Impl {
         formats.append({f, made});
         return made;
     }
+
+    void addSheet(const QString &name)
+    {
+        keep.append(name.toUtf8());
+        sheet = workbook_add_worksheet(book, name.isEmpty() ? nullptr : keep.last().constData());
+    }
+
+    void ensureSheet()
+    {
+        if (!sheet)
+            addSheet({});
+    }
+
+    void write(int row, int col, const QVariant &value, lxw_format *f)
+    {
+        ensureSheet();
+        const lxw_row_t r = lxw_row_t(row - 1);
+        const lxw_col_t c = lxw_col_t(col - 1);
+        switch (value.typeId()) {
+        case QMetaType::Int: case QMetaType::UInt:
+        case QMetaType::LongLong: case QMetaType::ULongLong:
+        case QMetaType::Double:
+            worksheet_write_number(sheet, r, c, value.toDouble(), f);
+            break;
+        case QMetaType::QDate: {
+            lxw_datetime dt = toLxw(value.toDate().startOfDay());
+            worksheet_write_datetime(sheet, r, c, &dt, f ? f : dateFormat);
+            break;
+        }
+        case QMetaType::QDateTime: {
+            lxw_datetime dt = toLxw(value.toDateTime());
+            worksheet_write_datetime(sheet, r, c, &dt, f ? f : dateTimeFormat);
+            break;
+        }
+        case QMetaType::QString: {
+            const QString &t = *static_cast<const QString *>(value.constData());
+            text.resize(t.size() * 3 + 1);
+            QStringEncoder utf8(QStringEncoder::Utf8);
+            char *end = utf8.appendToBuffer(text.data(), t);
+            *end = '\0';
+            worksheet_write_string(sheet, r, c, text.constData(), f);
+            break;
+        }
+        default: {
+            const QByteArray other = value.toString().toUtf8();
+            worksheet_write_string(sheet, r, c, other.constData(), f);
+        }
+        }
+    }
+
+    void apply(const Op &op)
+    {
+        lxw_format *f = nullptr;
+        if (op.format >= 0) {
+            CellFormat wanted;
+            {
+                std::lock_guard l(lock);  // the caller may be adding one
+                wanted = looks[size_t(op.format)];
+            }
+            f = format(wanted);
+        }
+        switch (op.kind) {
+        case Op::Write:
+            write(op.row, op.col, op.value, f);
+            break;
+        case Op::Merge: {
+            ensureSheet();
+            const QByteArray t = op.value.toString().toUtf8();
+            worksheet_merge_range(sheet, lxw_row_t(op.row - 1), lxw_col_t(op.col - 1), lxw_row_t(op.lastRow - 1),
+                                  lxw_col_t(op.lastCol - 1), t.constData(), f);
+            break;
+        }
+        case Op::Sheet:
+            addSheet(op.value.toString());
+            break;
+        case Op::Width:
+            ensureSheet();
+            worksheet_set_column(sheet, lxw_col_t(op.col - 1), lxw_col_t(op.col - 1), op.size, nullptr);
+            break;
+        case Op::Height:
+            ensureSheet();
+            worksheet_set_row(sheet, lxw_row_t(op.row - 1), op.size, nullptr);
+            break;
+        }
+    }
+
+    void post(Op &&op)
+    {
+        if (!behind) {
+            apply(op);
+            return;
+        }
+        filling.push_back(std::move(op));
+        if (filling.size() >= kBlock)
+            behind->hand(filling);
+    }
+
+    // On the writing thread, blocks in order.
+    void applyAll(std::vector<Op> &block)
+    {
+        for (const Op &op : block)
+            apply(op);
+        block.clear();
+    }
+
+    // Every call handed over has reached the library.
+    void finishWriting()
+    {
+        if (!behind)
+            return;
+        if (!filling.empty())
+            behind->hand(filling);
+        behind->finish();
+        behind.reset();
+    }
 };
 
 XlsxSink::XlsxSink(const QString &path, CellOrder order) : d(std::make_unique<Impl>())
@@ -126,11 +287,18 @@ XlsxSink::XlsxSink(const QString &path, CellOrder order) : d(std::make_unique<Im
         format_set_num_format(d->dateFormat, "dd/mm/yyyy");
         d->dateTimeFormat = workbook_add_format(d->book);
         format_set_num_format(d->dateTimeFormat, "dd/mm/yyyy hh:mm:ss");
+        if (d->inOrder) {
+            Impl *impl = d.get();
+            d->behind = std::make_unique<WriteBehind<std::vector<Op>>>(
+                [impl](std::vector<Op> &block) { impl->applyAll(block); }, 4);
+            d->filling.reserve(Impl::kBlock);
+        }
     }
 }
 
 XlsxSink::~XlsxSink()
 {
+    d->finishWriting();
     if (d->book)
         workbook_close(d->book);
 }
@@ -139,55 +307,22 @@ void XlsxSink::addSheet(const QString &name)
 {
     if (!d->book)
         return;
-    d->keep.append(name.toUtf8());
-    d->sheet = workbook_add_worksheet(d->book, name.isEmpty() ? nullptr : d->keep.last().constData());
+    Op op;
+    op.kind = Op::Sheet;
+    op.value = name;
+    d->post(std::move(op));
 }
-
-namespace {
-lxw_datetime toLxw(const QDateTime &dt)
-{
-    return lxw_datetime{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
-                        dt.time().minute(), dt.time().second() + dt.time().msec() / 1000.0};
-}
-} // namespace
 
 void XlsxSink::write(int row, int col, const QVariant &value, const CellFormat &format)
 {
     if (!d->book || value.isNull())
         return;
-    if (!d->sheet)
-        addSheet({});
     if (d->inOrder) {
         if (row < d->lastRow)
             d->outOfOrder = true;
         d->lastRow = std::max(d->lastRow, row);
     }
-    const lxw_row_t r = lxw_row_t(row - 1);
-    const lxw_col_t c = lxw_col_t(col - 1);
-    lxw_format *f = d->format(format);
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-        worksheet_write_number(d->sheet, r, c, value.toDouble(), f);
-        break;
-    case QMetaType::QDate: {
-        lxw_datetime dt = toLxw(value.toDate().startOfDay());
-        worksheet_write_datetime(d->sheet, r, c, &dt, f ? f : d->dateFormat);
-        break;
-    }
-    case QMetaType::QDateTime: {
-        lxw_datetime dt = toLxw(value.toDateTime());
-        worksheet_write_datetime(d->sheet, r, c, &dt, f ? f : d->dateTimeFormat);
-        break;
-    }
-    default: {
-        const QByteArray text = value.toString().toUtf8();
-        worksheet_write_string(d->sheet, r, c, text.constData(), f);
-    }
-    }
+    d->post(Op{Op::Write, row, col, 0, 0, 0, value, d->look(format)});
 }
 
 void XlsxSink::merge(int firstRow, int firstCol, int lastRow, int lastCol, const QVariant &value,
@@ -195,41 +330,41 @@ void XlsxSink::merge(int firstRow, int firstCol, int lastRow, int lastCol, const
 {
     if (!d->book)
         return;
-    if (!d->sheet)
-        addSheet({});
     d->outOfOrder = d->outOfOrder || d->inOrder;
-    const QByteArray text = value.toString().toUtf8();
-    worksheet_merge_range(d->sheet, lxw_row_t(firstRow - 1), lxw_col_t(firstCol - 1), lxw_row_t(lastRow - 1),
-                          lxw_col_t(lastCol - 1), text.constData(), d->format(format));
+    d->post(Op{Op::Merge, firstRow, firstCol, lastRow, lastCol, 0, value, d->look(format)});
 }
 
 void XlsxSink::columnWidth(int col, double width)
 {
     if (!d->book)
         return;
-    if (!d->sheet)
-        addSheet({});
-    worksheet_set_column(d->sheet, lxw_col_t(col - 1), lxw_col_t(col - 1), width, nullptr);
+    Op op;
+    op.kind = Op::Width;
+    op.col = col;
+    op.size = width;
+    d->post(std::move(op));
 }
 
 void XlsxSink::rowHeight(int row, double height)
 {
     if (!d->book)
         return;
-    if (!d->sheet)
-        addSheet({});
-    worksheet_set_row(d->sheet, lxw_row_t(row - 1), height, nullptr);
+    Op op;
+    op.kind = Op::Height;
+    op.row = row;
+    op.size = height;
+    d->post(std::move(op));
 }
 
 bool XlsxSink::close(QString *error)
 {
+    d->finishWriting();
     if (!d->book) {
         if (error)
             *error = QStringLiteral("Não foi possível criar o arquivo.");
         return false;
     }
-    if (!d->sheet)
-        addSheet({});
+    d->ensureSheet();
     const lxw_error result = workbook_close(d->book);
     d->book = nullptr;
     if (d->outOfOrder) {

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QMutex>
 #include <QStringList>
 
 namespace murva::report {
@@ -37,7 +38,17 @@ QString registerFaces()
 
 QString fontFamily()
 {
-    static const QString family = registerFaces();
+    // The faces can only be registered with an application: a call made
+    // before it exists answers with the face's name and registers nothing,
+    // so that the first call made afterwards still registers them.
+    static QMutex mutex;
+    static QString family;
+    const QMutexLocker lock(&mutex);
+    if (!family.isEmpty())
+        return family;
+    if (!QGuiApplication::instance())
+        return QStringLiteral("Liberation Sans");
+    family = registerFaces();
     return family;
 }
 

@@ -11,6 +11,12 @@ namespace murva::ui {
 namespace {
 DialogService *g_service = nullptr;
 
+QString &programTitle()
+{
+    static QString title;
+    return title;
+}
+
 struct ButtonInfo {
     Button button;
     QMessageBox::ButtonRole role;
@@ -37,8 +43,12 @@ QString DialogService::defaultCaption(Kind kind)
     case Kind::Confirmation: return QStringLiteral("Confirmação");
     case Kind::Plain: break;
     }
-    return QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("MURVA")
-                                                            : QApplication::applicationDisplayName();
+    return programTitle().isEmpty() ? QStringLiteral("MURVA") : programTitle();
+}
+
+void setProgramTitle(const QString &title)
+{
+    programTitle() = title;
 }
 
 Button DialogService::information(const QString &text, const QString &caption, QWidget *parent)
@@ -67,12 +77,30 @@ Button DialogService::plain(const QString &text, const QString &caption, QWidget
     return show(Kind::Plain, text, caption, Ok, Ok, parent);
 }
 
+Button DialogService::showDetailed(Kind kind, const QString &text, const QString &, QWidget *parent)
+{
+    return show(kind, text, {}, Ok, Ok, parent);
+}
+
 Button WidgetDialogService::show(Kind kind, const QString &text, const QString &caption,
                                  Buttons buttons, Button defaultButton, QWidget *parent)
+{
+    return run(kind, text, caption, buttons, defaultButton, parent, {});
+}
+
+Button WidgetDialogService::showDetailed(Kind kind, const QString &text, const QString &details, QWidget *parent)
+{
+    return run(kind, text, {}, Ok, Ok, parent, details);
+}
+
+Button WidgetDialogService::run(Kind kind, const QString &text, const QString &caption, Buttons buttons,
+                                Button defaultButton, QWidget *parent, const QString &details)
 {
     QMessageBox box(parent ? parent : QApplication::activeWindow());
     box.setWindowTitle(caption.isEmpty() ? defaultCaption(kind) : caption);
     box.setText(messageText(text));
+    if (!details.isEmpty())
+        box.setDetailedText(details);
     switch (kind) {
     case Kind::Information: box.setIcon(QMessageBox::Information); break;
     case Kind::Warning: box.setIcon(QMessageBox::Warning); break;

@@ -40,6 +40,10 @@ public:
     // A box with no icon ("ShowMessage" of the old programs).
     Button plain(const QString &text, const QString &caption = {}, QWidget *parent = nullptr);
 
+    // A box with one OK button that offers `details` (the error's logged
+    // line) under its details button, for a technician on the phone.
+    virtual Button showDetailed(Kind kind, const QString &text, const QString &details, QWidget *parent);
+
     static QString defaultCaption(Kind kind);
 };
 
@@ -48,7 +52,17 @@ class WidgetDialogService : public DialogService {
 public:
     Button show(Kind kind, const QString &text, const QString &caption, Buttons buttons,
                 Button defaultButton, QWidget *parent) override;
+    Button showDetailed(Kind kind, const QString &text, const QString &details, QWidget *parent) override;
+
+private:
+    Button run(Kind kind, const QString &text, const QString &caption, Buttons buttons, Button defaultButton,
+               QWidget *parent, const QString &details);
 };
+
+// The caption of a box with no caption of its kind (the old programs'
+// ShowMessage boxes): the program's title once the program has given it, not
+// the name of its file.
+void setProgramTitle(const QString &title);
 
 // The service in use; real boxes unless a test installed its double.
 DialogService &dialogs();

@@ -1,6 +1,7 @@
 #include "tests/support/Concurrent.h"
 #include "tests/support/FailWrites.h"
 #include "platform/db/Failure.h"
+#include "platform/ui/ShowDbError.h"
 // The quota ledger screen: initial distribution, transfers with their
 // balance check, the movement lines, the pending-tab question, and the
 // laboratory's control reports.

@@ -1,4 +1,5 @@
 #include "platform/files/DbfReader.h"
+#include "platform/files/ExportPipeline.h"
 #include "platform/system/DataFolder.h"
 #include "territory/PesquisaXY.h"
 #include "tests/canine_search/Fixture.h"
@@ -292,4 +293,32 @@ TEST_F(Export, EveryFieldOfEveryRowIsWhatTheGridShowsInItsOrderAcrossBatchesOfTh
     EXPECT_EQ(t.value(5, "codamostra").toString(), "M10");
     EXPECT_EQ(t.value(4, "dtcoleta").toString(), "11/03/2026 14:30:00");
     EXPECT_EQ(t.value(4, "nompropri").toString(), QString::fromUtf8("DONA 1 D'ÁVILA"));
+}
+
+// A system out of threads: the export is an error the user is told, the
+// form stays usable and no file is left.
+TEST_F(Export, AThreadThatCannotStartIsAnErrorTheUserIsTold)
+{
+    auto &f = open();
+    search();
+    struct Starter {
+        int started = 0;
+        Starter()
+        {
+            files::setThreadStarter([this](std::function<void()> body) {
+                if (++started == 2)
+                    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+                return std::thread(std::move(body));
+            });
+        }
+        ~Starter() { files::setThreadStarter({}); }
+    } starter;
+    saveAs(dir.filePath("saida"));
+    f.ToolButton1->click();
+    EXPECT_EQ(starter.started, 2);
+    EXPECT_EQ(dialogs.last(), QString::fromUtf8("Erro ao exportar dados.\rAmostra: "));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(f.Gauge->isVisible());
+    EXPECT_TRUE(f.bmpPesquisa->isEnabled());
+    EXPECT_TRUE(files().isEmpty());
 }

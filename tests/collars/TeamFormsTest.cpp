@@ -292,6 +292,72 @@ TEST_F(TeamForms, EntersFromTheTeamCodeNeverOpenThePicker)
     }
 }
 
+TEST_F(TeamForms, FromThePeriodEnterFiltersOnceAndTabPassesTheGrids)
+{
+    saldo(1000, 0, {50, 50, 50});
+    saldo(1000, 11, {0, 0, 0});
+    movimento(11, "LiberaParaEquipe", {10, 0, 0}, QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
+    auto rel = liberacao(11, QDate(2026, 4, 1), QDate(2026, 4, 30));
+    TfrmPerdaDevolucao perda(nullptr, db());
+    perda.FormShow();
+    const struct {
+        const char *form;
+        QDialog *window;
+        QDateEdit *fim;
+        QPushButton *filtrar;
+        QWidget *quantidade;
+        QDateEdit *inicio;
+    } forms[] = {
+        {"release", rel.get(), rel->dtpFinal, rel->bmpFiltraPorData, rel->spePequena, rel->dtpInicial},
+        {"loss and return", &perda, perda.dtpFinal, perda.bmpFiltraPorData, perda.edtColeiraPerdidaP,
+         perda.dtpInicial},
+    };
+    const auto focused = [](QWidget *w) {
+        QWidget *f = QApplication::focusWidget();
+        return f == w || w->isAncestorOf(f);
+    };
+    for (const auto &f : forms) {
+        SCOPED_TRACE(f.form);
+        f.window->show();
+        f.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.window));
+        // Enter: from the final date to the filter, which it presses once
+        // and leaves for the first quantity.
+        f.inicio->setDate(QDate(2026, 3, 1));
+        f.fim->setDate(QDate(2026, 3, 31));
+        f.fim->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), f.filtrar);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(focused(f.quantidade))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+        // Tab: the same road, never into the cells of a grid (within a date
+        // Tab first walks its day, month and year).
+        f.fim->setFocus();
+        f.fim->setCurrentSection(QDateTimeEdit::YearSection);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), f.filtrar);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(focused(f.quantidade))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+        f.window->hide();
+    }
+    // The release's filter computed the team's March.
+    EXPECT_EQ(linhaResumo(*rel, 1), (Coleiras{10, 0, 0}));
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join("|").toStdString();
+
+    // The hub's team grid: a row is chosen with the arrows, Tab leaves it.
+    hub->show();
+    hub->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(hub.get()));
+    hub->atualizarGridColeiraSaldo();
+    ASSERT_GT(hub->dbgColeiraSaldo->rowCount(), 0);
+    hub->dbgColeiraSaldo->setFocus();
+    hub->dbgColeiraSaldo->setCurrentCell(0, 0);
+    QTest::keyClick(hub->dbgColeiraSaldo, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), hub->dbgColeiraSaldo);
+}
+
 TEST_F(TeamForms, TheHubTellsTheCentralLevelItIsTheDistricts)
 {
     const QString ditoAoCentral = QString::fromUtf8("O planejamento de atividade de campo é dos distritos.\r"

@@ -13,6 +13,8 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 
 using namespace murva;
 using namespace murva::entomology;
@@ -78,6 +80,49 @@ TEST_F(Larval, SurveyNumberFollowsTheLastRowUnshownAndUnannounced)
     EXPECT_TRUE(f.dledsidepes->text().isEmpty());
     EXPECT_TRUE(f.edtPeamopes->text().isEmpty());
     EXPECT_EQ(f.mseDtinipes->text(), "01/02/2024");
+}
+
+TEST_F(Larval, EnterInTheSurveyDescriptionSearchesThenGoesOn)
+{
+    addSurvey(2, "LIRAA FEVEREIRO");
+    addSurvey(3, "LIRAA MARCO");
+    struct Case {
+        const char *name;
+        QPushButton *TfrmPESQ::*mode;
+        QString typed;
+        QString number; // what the search put in the number field
+    };
+    const Case cases[] = {
+        {"a new description finds nothing", &TfrmPESQ::bitIncluir, "LEVANTAMENTO NOVO", ""},
+        {"one survey found is taken", &TfrmPESQ::bitConsultar, "FEVEREIRO", "2"},
+        {"two found: the one picked in the window", &TfrmPESQ::bitConsultar, "LIRAA", "3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmPESQ f(nullptr, db());
+        f.show();
+        QApplication::setActiveWindow(&f);
+        (f.*c.mode)->click();
+        int windows = 0;
+        onModal([&](QDialog &d) {
+            ++windows;
+            auto &w = dynamic_cast<shell::TfrmSearch &>(d);
+            w.dbgrList->setCurrentIndex(w.dbgrList->model()->index(1, 0));
+            return int(QDialog::Accepted);
+        });
+        f.dledsidepes->setFocus();
+        f.dledsidepes->setText(c.typed);
+        QTest::keyClick(f.dledsidepes, Qt::Key_Return);
+        EXPECT_EQ(windows, c.number == "3" ? 1 : 0);
+        EXPECT_EQ(f.edtNridepes->text(), c.number);
+        EXPECT_NE(f.focusWidget(), f.dledsidepes);
+        // The road goes on to the next field open in this mode.
+        QWidget *next = f.ModoCadastro() == 'i' ? static_cast<QWidget *>(f.cbbTpidepes) : f.mseDtinipes;
+        EXPECT_TRUE(f.focusWidget() == next || next->isAncestorOf(f.focusWidget()))
+            << (f.focusWidget() ? f.focusWidget()->objectName().toStdString() : "none");
+        EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->texts().join("|").toStdString();
+        onModal({});
+    }
 }
 
 TEST_F(Larval, InquiryNumberTakenByAnotherUserIsRetried)

@@ -3,6 +3,7 @@
 #include "entomology/Expurgo.h"
 #include "entomology/ExpurgoServico.h"
 #include "platform/db/Failure.h"
+#include "platform/ui/ShowDbError.h"
 #include "tests/entomology_reports/Fixture.h"
 
 #include <QApplication>

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace murva::test {
 namespace {
@@ -107,6 +108,9 @@ TEST_F(Statistics, ScreenRequiresADistrictThenWritesSevenRowsThatTheReportPrints
     EXPECT_EQ(texts(doc, "qrdDtInicio"), QStringList({"10/01/2011"}));
     EXPECT_EQ(texts(doc, "qrdProcesso").size(), 7);
     EXPECT_EQ(test::nth(texts(doc, "qrdQuantidade"), 0), "2");
+    // Every print of the system is on A4.
+    EXPECT_EQ(doc.pageId, QPageSize::A4);
+    EXPECT_EQ(doc.pageSize, QSizeF(210, 297));
 
     // Any change of the criteria: the calculation shown no longer matches.
     form.rbTodos->setChecked(true);
@@ -115,6 +119,35 @@ TEST_F(Statistics, ScreenRequiresADistrictThenWritesSevenRowsThatTheReportPrints
     EXPECT_TRUE(form.bitImprime->isEnabled());
     form.dttmpikDtfin->setDate(QDate(2011, 1, 21));
     EXPECT_FALSE(form.bitImprime->isEnabled());
+}
+
+TEST_F(Statistics, EnterInADateGoesOnAndOkStaysTheDefault)
+{
+    TfrmESTAT_PROD form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_TRUE(form.BitOk->isDefault());
+    form.dttmpikDtini->setFocus();
+    struct Step {
+        const char *from;
+        QWidget *field;
+        QWidget *next;
+    };
+    for (const Step &s : {Step{"Data inicial", form.dttmpikDtini, form.dttmpikDtfin},
+                          Step{"Data final", form.dttmpikDtfin, form.cbxDsidedis}}) {
+        SCOPED_TRACE(s.from);
+        ASSERT_EQ(form.focusWidget(), s.field);
+        QTest::keyClick(s.field, Qt::Key_Return);
+        // No calculation ran: no message, no counts, nothing to print.
+        EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join("|").toStdString();
+        EXPECT_TRUE(form.edits.at(0)->text().isEmpty());
+        EXPECT_EQ(form.focusWidget(), s.next);
+    }
+    // The district chosen, Enter there runs the default OK.
+    form.cbxDsidedis->setCurrentIndex(0);
+    QTest::keyClick(form.cbxDsidedis, Qt::Key_Return);
+    EXPECT_TRUE(form.bitImprime->isEnabled());
 }
 
 TEST_F(Statistics, PrintingPreviewsTheReport)

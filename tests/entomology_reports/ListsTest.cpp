@@ -1,6 +1,9 @@
 // The register lists.
 #include "tests/entomology_reports/Fixture.h"
+#include "platform/ui/ShowDbError.h"
 #include "tests/support/Pages.h"
+
+#include <QCoreApplication>
 
 using namespace murva;
 using namespace murva::entomology;
@@ -114,6 +117,19 @@ TEST_F(Lists, DistrictsAndStreetsOfTheOtherDatabases)
     EXPECT_EQ(texts(doc, "nom_logr"), QStringList{"DAS FLORES"}); // neighbourhood class "P" only
     EXPECT_EQ(texts(doc, "qrlDistrito"), QStringList{"Distrito Sanitário : Campo duriel"});
     EXPECT_EQ(texts(doc, "qrlArea"), QStringList{"Área de Abrangência : AREA NOVE"});
+}
+
+// The unit register cannot be read (its database lost its table): the
+// report says why it is empty instead of printing an empty register.
+TEST_F(Lists, ARegisterWhoseReadFailsSaysWhyItIsEmpty)
+{
+    db::execute(dbs.zsci(), "INSERT INTO zsci0010 (cdideuns, nmfanuns, cdidedts) VALUES (1, 'DISTRITO QUINELO', 11)");
+    db::executeDirect(dbs.zsci(), "ALTER TABLE zsci0010 RENAME TO zsci0010_fora");
+    auto r300 = make(params(300));
+    EXPECT_TRUE(texts(r300->run(), "nmfanuns").isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.texts(), QStringList{"Tabela não encontrada no banco de dados; reinstale ou contate o administrador."});
+    db::executeDirect(dbs.zsci(), "ALTER TABLE zsci0010_fora RENAME TO zsci0010");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/files/ExportText.h"
 #include "platform/files/TextExport.h"
 #include "platform/files/Workbook.h"
+#include "tests/files/Bytes.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDate>
@@ -26,18 +27,8 @@ using files::DbfField;
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using test::readAll;
+using test::writeBytes;
 
 QStringList entries(const QString &dir)
 {
@@ -557,37 +548,47 @@ TEST(ExportText, BytesOfATypedValueAreItsExportTextCutToTheWidth)
         }
 }
 
-TEST(Dbf, AnExportSweepsTheTemporariesOfKilledExportsButNotThoseOfRunningOnes)
+TEST(Dbf, AnExportSweepsEveryTemporaryNoRunningExportHoldsWhateverItsAge)
 {
     QTemporaryDir dir;
     const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
-    const auto make = [&](const QString &name, bool old) {
-        writeBytes(dir.filePath(name), QByteArray(100, 'x'));
-        QFile f(dir.filePath(name));
-        if (old) {
+    // Ten exports killed at different points: a second ago, an hour ago,
+    // empty or half-written.
+    QStringList killed;
+    for (int i = 0; i < 10; ++i) {
+        const QString name = QStringLiteral(".murva-Kill%1x.dbf").arg(i);
+        SCOPED_TRACE(name.toStdString());
+        writeBytes(dir.filePath(name), QByteArray(i % 3 ? 100000 * i : 0, 'x'));
+        if (i % 2) {
+            QFile f(dir.filePath(name));
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
             ASSERT_TRUE(f.setFileTime(hourAgo, QFileDevice::FileModificationTime));
         }
-    };
-    make(".murva-Killed.dbf", true);
-    make(".murva-Runnin.dbf", true);   // an export still writing it, stalled on its query
-    make(".murva-Startd.dbf", false);  // an export that has just begun
-    make("saida.dbf", true);           // the user's own files stay
-    make(".murva-Killed.dbf.bak", true);
+        killed << name;
+    }
+    // An export running elsewhere (another workstation on the same folder,
+    // stalled on its query) holds its own.
+    writeBytes(dir.filePath(".murva-Runnin.dbf"), QByteArray(100, 'x'));
+    writeBytes(dir.filePath("saida.dbf"), QByteArray(100, 'x'));  // the user's own files stay
+    writeBytes(dir.filePath(".murva-Killed.dbf.bak"), QByteArray(100, 'x'));
     const int held = ::open(QFile::encodeName(dir.filePath(".murva-Runnin.dbf")).constData(), O_RDONLY);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
 
     files::MemoryRowSource rows({{"nome", 'C', 10, 0}}, {{QString("a")}});
     files::writeDbf(dir.filePath("nova.dbf"), rows);
+    EXPECT_EQ(entries(dir.path()), (QStringList{".murva-Killed.dbf.bak", ".murva-Runnin.dbf", "nova.dbf", "saida.dbf"}));
     ::close(held);
-    EXPECT_EQ(entries(dir.path()), (QStringList{".murva-Killed.dbf.bak", ".murva-Runnin.dbf", ".murva-Startd.dbf",
-                                                "nova.dbf", "saida.dbf"}));
+    // Once that export is gone too, the next export leaves no hidden table.
+    files::MemoryRowSource again({{"nome", 'C', 10, 0}}, {{QString("b")}});
+    files::writeDbf(dir.filePath("nova.dbf"), again);
+    EXPECT_EQ(entries(dir.path()), (QStringList{".murva-Killed.dbf.bak", "nova.dbf", "saida.dbf"}));
 
     // While an export writes, its own temporary is held against the others' sweep.
     struct Probe : files::RowSource {
         QString folder;
         bool heldWhileWriting = false;
+        bool privateWhileWriting = false;
         int row = 0;
         QList<DbfField> fields() const override { return {{"n", 'N', 3, 0}}; }
         bool next() override
@@ -597,8 +598,9 @@ TEST(Dbf, AnExportSweepsTheTemporariesOfKilledExportsButNotThoseOfRunningOnes)
                     const int fd = ::open(QFile::encodeName(QDir(folder).filePath(name)).constData(), O_RDONLY);
                     const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
                     ::close(fd);
-                    if (name != ".murva-Runnin.dbf" && name != ".murva-Startd.dbf")
-                        heldWhileWriting = !free;
+                    heldWhileWriting = !free;
+                    const QFileInfo info(QDir(folder).filePath(name));
+                    privateWhileWriting = info.permissions() == (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
                 }
             }
             return row <= 2;
@@ -608,6 +610,9 @@ TEST(Dbf, AnExportSweepsTheTemporariesOfKilledExportsButNotThoseOfRunningOnes)
     probe.folder = dir.path();
     files::writeDbf(dir.filePath("outra.dbf"), probe);
     EXPECT_TRUE(probe.heldWhileWriting);
+    // Owner-only while it is written; the finished export is readable by others.
+    EXPECT_TRUE(probe.privateWhileWriting);
+    EXPECT_TRUE(QFileInfo(dir.filePath("outra.dbf")).permissions() & QFile::ReadOther);
 }
 
 TEST(Xlsx, AWorkbookWrittenRowsInOrderKeepsEveryCell)

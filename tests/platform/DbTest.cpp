@@ -407,7 +407,7 @@ TEST_F(Db, BothEnginesRefuseTheSameValuesInTheSameWords)
         const QString sql = QString("INSERT INTO tipos (k, %1) VALUES (:k, :v)").arg(c.column);
         QString got = gravado;
         try {
-            db::save(db(), [&] { db::execute(db(), sql, {{"k", k}, {"v", c.value}}); });
+            db::save(db(), "Db.BothEnginesRefuseTheSameValues", [&] { db::execute(db(), sql, {{"k", k}, {"v", c.value}}); });
         } catch (const db::ValueRefused &e) {
             got = e.message();
         }

@@ -4,6 +4,8 @@
 // database errors shows, and the bounded log of the database's own text in
 // the data folder, written once for each error shown.
 #include "platform/db/Failure.h"
+#include "platform/system/DataFolder.h"
+#include "platform/system/ErrorLog.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Save.h"
@@ -15,6 +17,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMainWindow>
@@ -24,6 +27,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
+
+#include <sys/stat.h>
 
 using namespace murva;
 
@@ -59,7 +64,7 @@ protected:
         }
         return std::nullopt;
     }
-    QString log(const QString &file = db::kArquivoErros) const
+    QString log(const QString &file = sys::kArquivoErros) const
     {
         QFile f(home.path() + QStringLiteral("/") + file);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -97,7 +102,7 @@ TEST_F(Failure, AHeldRecordReadsAsInUseAndItsTextGoesToTheLog)
     ASSERT_TRUE(e);
     EXPECT_EQ(db::errorKind(*e), test::onPostgres() ? db::ErrorKind::LockTimeout : db::ErrorKind::Busy);
     EXPECT_EQ(ui::dbErrorText(*e), "Registro em uso por outro usuário; tente novamente.");
-    EXPECT_TRUE(log().contains(db::databaseMessage(*e).simplified())) << log().toStdString();
+    EXPECT_TRUE(log().contains(db::logLine(*e))) << log().toStdString();
     EXPECT_NE(db::databaseMessage(*e), "Registro em uso por outro usuário; tente novamente.");
 }
 
@@ -252,19 +257,35 @@ TEST(FailureKinds, CodesAndTextsOfBothEngines)
         {"1", "no such column: x", db::ErrorKind::MissingTable},
         {"1", "near \"x\": syntax error", db::ErrorKind::Other},
     };
-    for (const Caso &c : casos)
-        EXPECT_EQ(db::errorKind(QSqlError(QStringLiteral("x"), QString::fromUtf8(c.texto), QSqlError::StatementError,
-                                          QString::fromLatin1(c.codigo))),
-                  c.kind)
-            << c.codigo << " " << c.texto;
+    // Each engine is told, never guessed: an error without a code reads the
+    // same from either.
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.codigo) + " " + c.texto);
+        const QSqlError e(QStringLiteral("x"), QString::fromUtf8(c.texto), QSqlError::StatementError,
+                          QString::fromLatin1(c.codigo));
+        const bool postgres = qstrlen(c.codigo) == 5;
+        if (postgres || !*c.codigo)
+            EXPECT_EQ(db::errorKind(e, db::Engine::Postgres), c.kind);
+        if (!postgres || !*c.codigo)
+            EXPECT_EQ(db::errorKind(e, db::Engine::Sqlite), c.kind);
+    }
+    // A code read in the other engine's table means nothing there: SQLite's
+    // 1555 is no SQLSTATE, and 23505 no SQLite code.
+    EXPECT_EQ(db::errorKind(QSqlError({}, QStringLiteral("x"), QSqlError::StatementError, QStringLiteral("1555")),
+                            db::Engine::Postgres),
+              db::ErrorKind::Other);
+    EXPECT_EQ(db::errorKind(QSqlError({}, QStringLiteral("x"), QSqlError::StatementError, QStringLiteral("23505")),
+                            db::Engine::Sqlite),
+              db::ErrorKind::Other);
     // The closed connection Qt holds stands for an unavailable server.
     EXPECT_EQ(db::errorKind(QSqlError(QStringLiteral("A conexão x com o banco de dados está fechada"), {},
-                                      QSqlError::ConnectionError, QString::fromLatin1(db::kClosedConnectionCode))),
+                                      QSqlError::ConnectionError, QString::fromLatin1(db::kClosedConnectionCode)),
+                            db::Engine::Postgres),
               db::ErrorKind::Unavailable);
     // Anything else reads as an error of the database, never in its own words.
     const db::DbError outro(QSqlError(QStringLiteral("x"), QStringLiteral("near \"x\": syntax error"),
                                       QSqlError::StatementError, QStringLiteral("1")));
-    EXPECT_EQ(outro.message(), db::kMensagemErro);
+    EXPECT_EQ(outro.message(), ui::kMensagemErro);
 }
 
 TEST_F(Failure, ASaveRunsAgainWholeOnlyForWhatARetryCanMend)
@@ -336,7 +357,7 @@ TEST_F(Failure, AHeldDatabaseIsAnsweredOnceTheLockWaitHasPassedAndTheWindowSaysI
     });
     int vezes = 0;
     const auto e = falha([&] {
-        db::save(outro->database(), [&] {
+        db::save(outro->database(), "Failure.AHeldDatabaseIsAnsweredOnceTheLockWaitHasPassedAndTheWindowSaysItWaits", [&] {
             ++vezes;
             db::execute(outro->database(), "UPDATE f SET v = 2 WHERE k = 1");
         });
@@ -358,7 +379,7 @@ TEST_F(Failure, AHeldDatabaseIsAnsweredOnceTheLockWaitHasPassedAndTheWindowSaysI
     // Once the other desktop lets go, the save goes through at once.
     segura.commit();
     visto.clear();
-    db::save(outro->database(), [&] { db::execute(outro->database(), "UPDATE f SET v = 2 WHERE k = 1"); });
+    db::save(outro->database(), "Failure.AHeldDatabaseIsAnsweredOnceTheLockWaitHasPassedAndTheWindowSaysItWaits", [&] { db::execute(outro->database(), "UPDATE f SET v = 2 WHERE k = 1"); });
     EXPECT_TRUE(visto.isEmpty());
     EXPECT_EQ(db::scalar(tdb->db(), "SELECT v FROM f WHERE k = 1").toInt(), 2);
 }
@@ -372,10 +393,10 @@ TEST_F(Failure, ANestedSaveJoinsItsCallerAndTheOutermostRunsAgainWhole)
             throw db::DbError(QSqlError(QStringLiteral("x"), QStringLiteral("could not serialize access"),
                                         QSqlError::StatementError, QStringLiteral("40001")));
     };
-    db::save(tdb->db(), [&] {
+    db::save(tdb->db(), "Failure.ANestedSaveJoinsItsCallerAndTheOutermostRunsAgainWhole", [&] {
         ++fora;
         db::execute(tdb->db(), "UPDATE f SET v = v + 1 WHERE k = 1");
-        db::save(tdb->db(), [&] {
+        db::save(tdb->db(), "Failure.ANestedSaveJoinsItsCallerAndTheOutermostRunsAgainWhole", [&] {
             ++dentro;
             db::execute(tdb->db(), "UPDATE f SET v = v + 10 WHERE k = 2");
         });
@@ -457,24 +478,29 @@ TEST_F(Failure, EachKindReadsInPlainWordsAndItsDatabaseTextGoesToTheLogOnce)
         if (!c.sqlite && !test::onPostgres())
             continue; // the embedded engine takes it as it is
         SCOPED_TRACE(c.nome);
-        QFile::remove(home.path() + QStringLiteral("/") + db::kArquivoErros);
+        QFile::remove(home.path() + QStringLiteral("/") + sys::kArquivoErros);
         const auto e = falha(c.statement);
         segura.reset();
         ASSERT_TRUE(e) << "the statement ran";
         EXPECT_EQ(db::errorKind(*e), c.kind) << db::databaseMessage(*e).toStdString();
-        // Reading the words writes nothing; what() holds the same words.
+        // Reading the words writes nothing; what() never holds the
+        // database's text.
         EXPECT_EQ(e->message(), c.words);
-        EXPECT_EQ(e->message(), c.words);
-        EXPECT_EQ(QString::fromStdString(e->what()), c.words);
+        EXPECT_EQ(ui::plainWords(*e), c.words);
+        EXPECT_TRUE(e->ownWords().isEmpty() || QString::fromStdString(e->what()) == c.words);
+        EXPECT_FALSE(QString::fromStdString(e->what()).contains(db::databaseMessage(*e)) && e->ownWords().isEmpty());
         EXPECT_TRUE(log().isEmpty()) << log().toStdString();
 
         ui::showDbError(*e);
         EXPECT_EQ(dialogs.last(), c.words);
         EXPECT_EQ(dialogs.shown().last().kind, ui::Kind::Error);
-        // The database's own text and the statement, on one line, once.
+        // Its kind, code and statement, on one line, once; the same line under
+        // the box's details.
         const QString linha = log();
         EXPECT_EQ(linha.count(QLatin1Char('\n')), 1) << linha.toStdString();
-        EXPECT_EQ(linha.count(e->error().text().simplified()), 1) << linha.toStdString();
+        EXPECT_EQ(linha.count(db::logLine(*e)), 1) << linha.toStdString();
+        EXPECT_EQ(dialogs.shown().last().details, db::logLine(*e));
+        EXPECT_TRUE(linha.contains(QStringLiteral("[%1]").arg(QString::fromLatin1(db::kindName(c.kind)))));
         EXPECT_TRUE(e->sql().isEmpty() || linha.contains(e->sql().simplified())) << linha.toStdString();
     }
 }
@@ -497,19 +523,120 @@ TEST_F(Failure, AFullLogMovesAsideOverThePreviousOne)
 {
     const auto e = falha([&] { db::execute(tdb->db(), "SELECT * FROM erro_nao_existe"); });
     ASSERT_TRUE(e);
-    home.write(db::kArquivoErrosAnterior, "o mais antigo\n");
-    const QByteArray cheio(db::kLimiteLog, 'x');
-    home.write(db::kArquivoErros, cheio);
+    home.write(sys::kArquivoErrosAnterior, "o mais antigo\n");
+    const QByteArray cheio(sys::kLimiteLog, 'x');
+    home.write(sys::kArquivoErros, cheio);
     ui::dbErrorText(*e);
     // The full log is the previous one now, the oldest gone; the new one
     // starts with this error.
-    EXPECT_EQ(log(db::kArquivoErrosAnterior).toUtf8(), cheio);
+    EXPECT_EQ(log(sys::kArquivoErrosAnterior).toUtf8(), cheio);
     EXPECT_EQ(log().count(QLatin1Char('\n')), 1);
     EXPECT_TRUE(log().contains(QStringLiteral("erro_nao_existe")));
     // Below the limit it grows.
     ui::dbErrorText(*e);
     EXPECT_EQ(log().count(QLatin1Char('\n')), 2);
-    EXPECT_EQ(log(db::kArquivoErrosAnterior).size(), cheio.size());
+    EXPECT_EQ(log(sys::kArquivoErrosAnterior).size(), cheio.size());
 }
 
 } // namespace
+
+namespace {
+mode_t modeOf(const QString &path)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(07777);
+}
+} // namespace
+
+// Whoever shares the machine reads nothing of a person's record in the log:
+// PostgreSQL's detail line quotes the row, its key message the key's value.
+TEST_F(Failure, TheLogKeepsCodesTablesAndStatementsNeverARowsValues)
+{
+    db::runSchema(tdb->db(), "CREATE TABLE IF NOT EXISTS pessoa (nome VARCHAR(40) NOT NULL PRIMARY KEY,"
+                             " cao VARCHAR(20) NOT NULL, idade INTEGER CHECK (idade >= 0));");
+    const QString insere = QStringLiteral("INSERT INTO pessoa (nome, cao, idade) VALUES (:nome, :cao, :idade)");
+    db::execute(tdb->db(), insere, {{"nome", "JOSEFINA PRIVADA"}, {"cao", "REX"}, {"idade", 40}});
+    const struct Caso {
+        const char *nome;
+        QVariantMap valores;
+        db::ErrorKind kind;
+    } casos[] = {
+        {"a duplicate key", {{"nome", "JOSEFINA PRIVADA"}, {"cao", "REX"}, {"idade", 41}}, db::ErrorKind::KeyViolation},
+        {"a required column left empty", {{"nome", "JOSEFINA OUTRA"}, {"cao", QVariant()}, {"idade", 40}},
+         db::ErrorKind::NotNull},
+        {"a check that refuses the row", {{"nome", "JOSEFINA OUTRA"}, {"cao", "REX"}, {"idade", -5}},
+         db::ErrorKind::InvalidValue},
+    };
+    test::FakeDialogs dialogs;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QFile::remove(home.path() + QStringLiteral("/") + sys::kArquivoErros);
+        const auto e = falha([&] { db::save(tdb->db(), "Pessoas::insere", [&] { db::execute(tdb->db(), insere, c.valores); }); });
+        ASSERT_TRUE(e);
+        EXPECT_EQ(db::errorKind(*e), c.kind) << db::databaseMessage(*e).toStdString();
+        ui::showDbError(*e);
+        const QString linha = log();
+        ASSERT_EQ(linha.count(QLatin1Char('\n')), 1) << linha.toStdString();
+        for (const char *valor : {"JOSEFINA", "REX", "Failing row", "Key (", "(40", "-5"})
+            EXPECT_FALSE(linha.contains(QString::fromLatin1(valor))) << valor << ": " << linha.toStdString();
+        EXPECT_TRUE(linha.contains(insere)) << linha.toStdString();
+        EXPECT_TRUE(linha.contains(QStringLiteral("gravacao=Pessoas::insere"))) << "the save's name";
+        EXPECT_TRUE(linha.contains(QStringLiteral("[%1]").arg(QString::fromLatin1(db::kindName(c.kind)))));
+        EXPECT_TRUE(linha.contains(e->error().nativeErrorCode())) << linha.toStdString();
+        EXPECT_TRUE(linha.contains(QStringLiteral("pessoa"))) << "its table or constraint: " << linha.toStdString();
+        EXPECT_TRUE(linha.contains(dialogs.shown().last().details)) << "the box's details are the logged line";
+    }
+}
+
+// From a first start on an older installation's folder, and after an error:
+// the folder, the embedded databases and the log are their owner's alone.
+TEST_F(Failure, TheDataFolderItsDatabasesAndTheLogAreTheOwnersAloneFromTheirFirstByte)
+{
+    const QString root = home.path();
+    const QStringList antigos = {sys::kArquivoErros, QStringLiteral("MURva_ZPDR.sqlite"), QStringLiteral("Bin/MURva_ZPDR.dbf"),
+                                 QStringLiteral("TEMP/exportacao.tmp")};
+    for (const QString &f : antigos) {
+        home.write(f, "x");
+        ::chmod(QFile::encodeName(root + QLatin1Char('/') + f).constData(), 0644);
+    }
+    for (const char *folder : {"", "/Bin", "/TEMP"})
+        ::chmod(QFile::encodeName(root + QString::fromLatin1(folder)).constData(), 0755);
+    const mode_t before = ::umask(022);
+    const test::Restore umaskBack([before] { ::umask(before); });
+
+    sys::keepDataFolderPrivate();
+    for (const char *folder : {"", "/Bin", "/TEMP"}) {
+        SCOPED_TRACE(folder);
+        EXPECT_EQ(modeOf(root + QString::fromLatin1(folder)), mode_t(0700));
+    }
+    for (const QString &f : antigos) {
+        SCOPED_TRACE(f.toStdString());
+        EXPECT_EQ(modeOf(root + QLatin1Char('/') + f), mode_t(0600));
+    }
+    // Made afterwards: an embedded database with its journal, a folder.
+    {
+        db::ConnectionParams p;
+        p.engine = db::Engine::Sqlite;
+        p.database = root + QStringLiteral("/Novo.sqlite");
+        db::Connection novo(QStringLiteral("novo_") + tdb->connectionName());
+        novo.setParams(p);
+        ASSERT_TRUE(novo.open());
+        db::execute(novo.database(), "CREATE TABLE t (k INTEGER)");
+        db::execute(novo.database(), "INSERT INTO t (k) VALUES (1)");
+        const QStringList feitos = QDir(root).entryList({QStringLiteral("Novo.sqlite*")}, QDir::Files);
+        ASSERT_FALSE(feitos.isEmpty());
+        for (const QString &f : feitos) {
+            SCOPED_TRACE(f.toStdString());
+            EXPECT_EQ(modeOf(root + QLatin1Char('/') + f), mode_t(0600));
+        }
+    }
+    EXPECT_EQ(modeOf(sys::tempFolder()), mode_t(0700));
+
+    // After an error, a log made anew is the owner's, whatever the umask.
+    ::umask(022);
+    QFile::remove(root + QLatin1Char('/') + sys::kArquivoErros);
+    const auto e = falha([&] { db::execute(tdb->db(), "SELECT * FROM erro_nao_existe"); });
+    ASSERT_TRUE(e);
+    ui::dbErrorText(*e);
+    EXPECT_EQ(modeOf(root + QLatin1Char('/') + sys::kArquivoErros), mode_t(0600));
+}

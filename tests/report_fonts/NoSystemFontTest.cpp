@@ -3,6 +3,7 @@
 // painted page shows it.
 #include "platform/report/Font.h"
 #include "platform/report/Report.h"
+#include "tests/report_fonts/NoSystemFonts.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -18,22 +19,7 @@ using namespace murva::report;
 
 namespace {
 
-// Before main (and so before the application asks fontconfig anything):
-// a configuration that names no font folder, removed at exit.
-struct NoSystemFonts {
-    QString folder = QDir::tempPath() + QStringLiteral("/murva-no-fonts-%1").arg(QCoreApplication::applicationPid());
-    QString file = folder + QStringLiteral("/fonts.conf");
-    NoSystemFonts()
-    {
-        QDir().mkpath(folder);
-        QFile conf(file);
-        if (conf.open(QIODevice::WriteOnly))
-            conf.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
-                       "  <cachedir>" + folder.toUtf8() + "/cache</cachedir>\n</fontconfig>\n");
-        qputenv("FONTCONFIG_FILE", QFile::encodeName(file));
-    }
-    ~NoSystemFonts() { QDir(folder).removeRecursively(); }
-} const kNoSystemFonts;
+const NoSystemFonts kNoSystemFonts;
 
 struct Caption {
     const char *text;

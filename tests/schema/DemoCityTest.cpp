@@ -1,5 +1,7 @@
 #include "canine/Cota.h"
 #include "collars/CollarReadings.h"
+#include "entomology/RegisterLists.h"
+#include "entomology/ReportFrame.h"
 #include "platform/db/Query.h"
 #include "shell/Installation.h"
 #include "shell/Password.h"
@@ -85,6 +87,50 @@ TEST_F(DemoCity, EveryBulletinNamesAnAreaBlockAndStreetThatExist)
     ASSERT_GT(count(main(), "SELECT count(*) FROM qe701002"), 0);
     EXPECT_EQ(count(main(), "SELECT count(*) FROM qe701002 b WHERE NOT EXISTS (SELECT 1 FROM qe701030 a "
                             "WHERE a.nridedis = b.nridedis AND a.nrideaab = b.nrideaab)"), 0);
+}
+
+// Every street is found both ways the city looks it up: the samples' street
+// lookup (through the street search, active neighbourhoods of class "O") and
+// the district street list 303 (through the street's neighbourhood link,
+// class "P"), which lists each street of its district once under its named
+// area.
+TEST_F(DemoCity, EveryStreetIsFoundByTheSampleLookupAndListedInItsDistrict)
+{
+    EXPECT_EQ(count(dbs->padrao(), "SELECT count(*) FROM Logradouro l WHERE (SELECT count(*) FROM pesquisalograd a "
+                                   "JOIN Bairro b ON b.NUM_BAIR = a.NUM_BAIR WHERE a.NUM_LOGR = l.NUM_LOGR "
+                                   "AND b.sit_regt = 'A' AND b.tip_clss_bair = 'O') <> 1"), 0);
+    entomology::registerRegisterListReports();
+    const QStringList items = {"1000 - D. S. QUINELO", "2000 - D. S. VALDOREL", "3000 - D. S. LESTE",
+                               "4000 - D. S. NORDESTE", "5000 - D. S. NOROESTE", "6000 - D. S. NORTE",
+                               "7000 - D. S. OESTE", "8000 - D. S. LIRANDEL", "9000 - D. S. CAMPO DURIEL"};
+    for (int d = 1; d <= 9; ++d) {
+        SCOPED_TRACE(items.at(d - 1).toStdString());
+        entomology::ReportParams p;
+        p.number = 303;
+        p.districtItem = items.at(d - 1);
+        auto rep = entomology::makeReport(p, main());
+        ASSERT_NE(rep, nullptr);
+        const report::Document doc = rep->run();
+        QStringList listed, areas;
+        for (const report::Page &page : doc.pages)
+            for (const report::PlacedItem &it : page.items) {
+                if (it.name == QLatin1String("num_logr"))
+                    listed << it.text.trimmed();
+                if (it.name == QLatin1String("qrlArea"))
+                    areas << it.text;
+            }
+        // Each area heading names its area.
+        ASSERT_FALSE(areas.isEmpty());
+        for (const QString &a : areas)
+            EXPECT_TRUE(a.startsWith(QStringLiteral("Área de Abrangência : ÁREA "))) << a.toStdString();
+        const QSet<QString> expected = column(dbs->padrao(), QStringLiteral("SELECT DISTINCT Num_Logr FROM LogradouroImovel "
+                                                                            "WHERE cod_ditr_sani = %1").arg(d));
+        ASSERT_FALSE(expected.isEmpty());
+        QStringList wanted(expected.begin(), expected.end());
+        wanted.sort();
+        listed.sort();
+        EXPECT_EQ(listed.join(',').toStdString(), wanted.join(',').toStdString());
+    }
 }
 
 // The laboratory's released results cover every certificate of "043" (PO,

@@ -15,6 +15,7 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -292,6 +293,17 @@ TEST(Startup, ACloseRequestEndsTheProgramAsItsExitCommand)
     EXPECT_TRUE(frmMENU->isExiting());
     delete frmMENU;
     EXPECT_FALSE(sys::requestClose("ninguém escuta aqui", 200));
+}
+
+TEST(Startup, ABoxWithoutACaptionOfItsKindIsTitledWithTheProgramsTitle)
+{
+    // The program's file name ("qe701") is no title for a message.
+    shell::setApplicationTitle("MURVA - Sistema Murva (teste de título)");
+    EXPECT_EQ(ui::DialogService::defaultCaption(ui::Kind::Plain), "MURVA - Sistema Murva (teste de título)");
+    EXPECT_NE(ui::DialogService::defaultCaption(ui::Kind::Plain), QCoreApplication::applicationName());
+    // The boxes of a kind keep the kind's caption.
+    EXPECT_EQ(ui::DialogService::defaultCaption(ui::Kind::Information), "Informação");
+    EXPECT_EQ(ui::DialogService::defaultCaption(ui::Kind::Error), "Erro");
 }
 
 TEST(Startup, TheSplashClosesItselfAfterItsCheck)

@@ -16,6 +16,10 @@
 #include <QToolBar>
 #include <QTableView>
 #include <QTest>
+#include <functional>
+#include <QSet>
+#include <QMenu>
+#include <QKeyEvent>
 
 using namespace murva;
 using shell::TfrmIdentUsu;
@@ -105,6 +109,136 @@ TEST_F(Menu, ANewInstallationSeesEveryCommandOfItsSupervisorProfile)
             EXPECT_EQ(db::scalar(db(), "select count(*) from formulario where Tag = :t", {{"t", tag}}).toInt(), 1)
                 << tag;
         }
+    }
+}
+
+namespace {
+
+// The letter a caption underlines, upper case; null when it has none.
+QChar underlined(const QString &text)
+{
+    const QKeySequence k = QKeySequence::mnemonic(text);
+    return k.isEmpty() ? QChar() : QChar(char16_t(k[0].key() & 0xffff)).toUpper();
+}
+
+// A letter typed into an open menu, as the keyboard gives it.
+void typeLetter(QWidget *popup, QChar letter)
+{
+    const QString text(letter.toLower());
+    QKeyEvent press(QEvent::KeyPress, letter.toUpper().unicode(), Qt::NoModifier, text);
+    QApplication::sendEvent(popup, &press);
+    QKeyEvent release(QEvent::KeyRelease, letter.toUpper().unicode(), Qt::NoModifier, text);
+    if (QApplication::activePopupWidget() == popup)
+        QApplication::sendEvent(popup, &release);
+}
+
+void closeMenus()
+{
+    for (int i = 0; i < 5 && QApplication::activePopupWidget(); ++i)
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+}
+
+} // namespace
+
+// Every menu of the menu bar opens with Alt and its underlined letter, and
+// every command in it is chosen by its underlined letter (typed again while
+// another item of the menu underlines the same letter, then Enter), whatever
+// tool bar the module and the district show.
+TEST_F(Menu, EveryMenuAndCommandIsReachedByItsUnderlinedLetter)
+{
+    addUser(1, 0, "SUPERVISOR", "MURVA", "SUP", 1, "0", "A", 0, "NAVU");
+    for (const int modulo : {0, 1}) {
+        SCOPED_TRACE(modulo == 0 ? "canine survey menu" : "insecticide operation menu");
+        frmMENU = nullptr;
+        menu = std::make_unique<TfrmMENU>();
+        frmMENU = menu.get();
+        script({0, "SUPERVISOR", "murva", modulo});
+        menu->FormShow();
+        menu->show();
+        menu->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(menu.get()));
+        // The commands are only recorded, not run.
+        QList<QAction *> reached;
+        for (QAction *a : menu->menuItems() + menu->toolButtons()) {
+            QObject::disconnect(a, &QAction::triggered, menu.get(), nullptr);
+            QObject::connect(a, &QAction::triggered, menu.get(), [&reached, a] { reached << a; });
+        }
+        QMenuBar *bar = menu->formMenu();
+        QSet<QChar> tops;
+        int commands = 0;
+        for (QAction *top : bar->actions()) {
+            if (!top->isVisible())
+                continue;
+            const QChar key = underlined(top->text());
+            SCOPED_TRACE(top->text().toStdString());
+            ASSERT_FALSE(key.isNull()) << "no underlined letter";
+            EXPECT_FALSE(tops.contains(key)) << "letter shared with another menu";
+            tops.insert(key);
+            const auto openTop = [&] {
+                closeMenus();
+                QTest::keyClick(menu.get(), Qt::Key(key.unicode()), Qt::AltModifier);
+            };
+            if (!top->menu()) {
+                reached.clear();
+                openTop();
+                EXPECT_EQ(reached, QList<QAction *>{top});
+                continue;
+            }
+            openTop();
+            ASSERT_EQ(QApplication::activePopupWidget(), top->menu()) << "Alt+" << key.toLatin1() << " opens nothing";
+            // The items of a menu, each reached from the menu bar again.
+            std::function<void(QMenu *, const std::function<void()> &)> walk = [&](QMenu *m,
+                                                                                      const std::function<void()> &open) {
+                for (QAction *item : m->actions()) {
+                    if (item->isSeparator() || !item->isVisible())
+                        continue;
+                    SCOPED_TRACE(item->text().toStdString());
+                    const QChar letter = underlined(item->text());
+                    ASSERT_FALSE(letter.isNull()) << "no underlined letter";
+                    open();
+                    ASSERT_EQ(QApplication::activePopupWidget(), m);
+                    reached.clear();
+                    bool there = false;
+                    for (int press = 0; press < m->actions().size() && !there; ++press) {
+                        typeLetter(m, letter);
+                        if (item->menu())
+                            there = QApplication::activePopupWidget() == item->menu();
+                        else if (reached.contains(item))
+                            there = true;
+                        else if (m->activeAction() == item) {
+                            QTest::keyClick(m, Qt::Key_Return);
+                            there = reached.contains(item);
+                        }
+                    }
+                    EXPECT_TRUE(there) << "not reached by " << QString(letter).toStdString();
+                    if (item->menu() && there)
+                        walk(item->menu(), [&, m, letter] {
+                            open();
+                            for (int press = 0; press < m->actions().size()
+                                 && QApplication::activePopupWidget() == m; ++press)
+                                typeLetter(m, letter);
+                        });
+                    else
+                        ++commands;
+                }
+            };
+            walk(top->menu(), openTop);
+        }
+        closeMenus();
+        EXPECT_GT(commands, modulo == 0 ? 70 : 15);
+        // The certificate screen, on no menu, has its button's letter.
+        if (modulo == 0) {
+            const QList<QAction *> laudo = menu->buttons(menu->tlbCCZ, 43);
+            ASSERT_EQ(laudo.size(), 1);
+            ASSERT_TRUE(laudo.first()->isVisible());
+            reached.clear();
+            QTest::keyClick(menu.get(), Qt::Key_L, Qt::AltModifier);
+            // A button pressed by its letter shows the press first.
+            for (int i = 0; i < 50 && reached.isEmpty(); ++i)
+                QTest::qWait(20);
+            EXPECT_EQ(reached, QList<QAction *>{laudo.first()});
+        }
+        menu->hide();
     }
 }
 
@@ -346,6 +480,32 @@ TEST_F(Menu, EnterOnASurveyRowTakesItAndTabLeavesTheGridForOk)
     QTest::keyClick(f.DBGrid1, Qt::Key_Return);
     EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_EQ(gNuminca, "12");
+}
+
+TEST_F(Menu, AfterTheNoticeTheFocusIsOnTheListWhereEnterConfirmsTheRow)
+{
+    struct Case {
+        const char *name;
+        int item;
+        QString expected;
+    };
+    for (const Case &c : {Case{"canine survey", 0, "12"}, Case{"insecticide operation", 1, "3"}}) {
+        SCOPED_TRACE(c.name);
+        dialogs->clear();
+        TfrmModulos f;
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        // The typist chooses the module with the space bar on its option.
+        f.rdgModulo2->button(c.item)->setFocus();
+        QTest::keyClick(f.rdgModulo2->button(c.item), Qt::Key_Space);
+        ASSERT_EQ(dialogs->shown().size(), 1);
+        EXPECT_TRUE(dialogs->last().startsWith("ATENÇÃO!"));
+        EXPECT_EQ(f.focusWidget(), f.DBGrid1);
+        QTest::keyClick(f.focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+        EXPECT_EQ(c.item == 0 ? gNuminca : gNumOper, c.expected);
+    }
 }
 
 TEST_F(Menu, TheLogoFollowsTheSurveysWords)

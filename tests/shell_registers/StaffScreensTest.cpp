@@ -1,6 +1,7 @@
 // Companies, vaccines, courses and the two check lists of the staff.
 #include "tests/shell_registers/Fixture.h"
 #include "platform/db/Failure.h"
+#include "platform/ui/ShowDbError.h"
 
 #include "shell/ControleCurso.h"
 #include "shell/ControleVacina.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace murva;
@@ -79,6 +81,27 @@ TEST_F(StaffScreensTest, CompanySavesWithTheSuccessMessageAfterAChangeToo)
     EXPECT_EQ(dialogs->texts(),
               (QStringList{"Confirma a alteração deste registro?", "Operação realizada com sucesso!"}));
     EXPECT_EQ(scalar("SELECT nomeFantasia FROM Empresa").toString(), "LIMPA");
+}
+
+TEST_F(StaffScreensTest, CompanyOpensOnItsFirstFieldNotOnItsPageTab)
+{
+    exec("INSERT INTO Empresa (codEmpresa, razaoSocial, nomeFantasia) VALUES (4, 'X LTDA', 'XIS')");
+    for (const bool rows : {true, false}) {
+        SCOPED_TRACE(rows ? "with companies" : "empty register");
+        if (!rows)
+            exec("DELETE FROM Empresa");
+        TfrmEmpresa form;
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        EXPECT_EQ(form.focusWidget(), form.edtRazaoSocial);
+        // "Novo" keeps the typist there, and Enter goes on to the next field.
+        form.trigger("&Novo");
+        EXPECT_EQ(form.focusWidget(), form.edtRazaoSocial);
+        QTest::keyClicks(form.edtRazaoSocial, "LIMPA TUDO LTDA");
+        QTest::keyClick(form.edtRazaoSocial, Qt::Key_Return);
+        EXPECT_EQ(form.focusWidget(), form.edtNomeFantasia);
+    }
 }
 
 TEST_F(StaffScreensTest, CompanyNewWhileTypingAsksFirst)
@@ -238,6 +261,33 @@ TEST_F(StaffScreensTest, CourseDatesAreTypedAndAnEmptiedDateIsCleared)
     form.trigger("&Gravar");
     EXPECT_TRUE(scalar("SELECT DtFim FROM Curso WHERE CodCurso = 1").isNull());
     EXPECT_EQ(scalar("SELECT ModificadoPor FROM Curso WHERE CodCurso = 1").toInt(), 77);
+}
+
+TEST_F(StaffScreensTest, ACourseDateThatNamesNoDayIsRefusedOnItsField)
+{
+    TfrmCurso form;
+    form.show();
+    struct Case {
+        const char *field, *typed;
+    } cases[] = {{"edtDtInicio", "31/02/2024"}, {"edtDtFim", "15/13/2024"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        dialogs->clear();
+        form.trigger("&Novo");
+        form.edtNome->setText("MANEJO");
+        form.edtDtInicio->setText("15/01/2024");
+        form.edtDtFim->setText("02/03/2024");
+        auto *field = form.findChild<QLineEdit *>(c.field);
+        ASSERT_NE(field, nullptr);
+        field->setText(c.typed);
+        form.trigger("&Gravar");
+        ASSERT_EQ(dialogs->texts().size(), 1);
+        EXPECT_NE(dialogs->last(), "Operação realizada com sucesso!");
+        EXPECT_EQ(count("SELECT count(*) FROM Curso"), 0) << "nothing stored, not an empty date";
+        EXPECT_TRUE(form.dataset()->isEditing()) << "the row stays as typed";
+        EXPECT_EQ(field->text(), c.typed);
+        form.trigger("&Cancelar");
+    }
 }
 
 // ---------------------------------------------------------- check lists

@@ -1,4 +1,5 @@
 #include "platform/db/Failure.h"
+#include "platform/ui/ShowDbError.h"
 #include "platform/db/Transaction.h"
 #include "shell/MainForm.h"
 #include "shell/Perfil.h"

@@ -1,4 +1,5 @@
 #include "platform/db/Failure.h"
+#include "platform/ui/ShowDbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/DataActionList.h"

@@ -29,11 +29,10 @@ protected:
         db::execute(t.db(), "INSERT INTO resultado VALUES (12, 'OPERAÇÃO VERÃO', 8, NULL, '2026-03-05 10:30:00', "
                             "'10', 'RUA A', NULL, -46.5)");
     }
-    QSqlQuery resultado()
+    qint64 exporta(const QString &arquivo, const files::DbfProgress &progresso = {})
     {
-        QSqlQuery q(t.db());
-        EXPECT_TRUE(q.exec("SELECT * FROM resultado ORDER BY numbole"));
-        return q;
+        return spraying::exportarPesquisaBorrifacao(t.db(), "SELECT * FROM resultado ORDER BY numbole", {}, arquivo,
+                                                    progresso);
     }
     test::TestDatabase t;
     QTemporaryDir dir;
@@ -43,10 +42,9 @@ protected:
 
 TEST_F(ExportacaoPesquisa, WritesTheFortyThreeColumnsAsText)
 {
-    QSqlQuery q = resultado();
     QList<qint64> passos;
     const QString arquivo = dir.filePath("borr");
-    EXPECT_EQ(spraying::exportarPesquisaBorrifacao(q, arquivo, [&](qint64 feitos, qint64) { passos << feitos; }), 2);
+    EXPECT_EQ(exporta(arquivo, [&](qint64 feitos, qint64) { passos << feitos; }), 2);
     EXPECT_FALSE(passos.isEmpty());
 
     const files::DbfTable tabela = files::readDbf(dir.filePath("borr.dbf"));
@@ -79,14 +77,12 @@ TEST_F(ExportacaoPesquisa, WritesTheFortyThreeColumnsAsText)
 
 TEST_F(ExportacaoPesquisa, KeepsTheTypedExtensionAndAnEarlierFileOnFailure)
 {
-    QSqlQuery q = resultado();
-    EXPECT_EQ(spraying::exportarPesquisaBorrifacao(q, dir.filePath("x.DBF"), {}), 2);
+    EXPECT_EQ(exporta(dir.filePath("x.DBF")), 2);
     EXPECT_TRUE(QFile::exists(dir.filePath("x.DBF")));
     EXPECT_FALSE(QFile::exists(dir.filePath("x.DBF.dbf")));
 
     // A folder that does not exist: the error reaches the caller.
-    QSqlQuery q2 = resultado();
-    EXPECT_THROW(spraying::exportarPesquisaBorrifacao(q2, dir.filePath("nada/saida"), {}), files::FileError);
+    EXPECT_THROW(exporta(dir.filePath("nada/saida")), files::FileError);
 
     // A folder that cannot be written (not testable as root, who writes anywhere):
     // the earlier file stays as it was.
@@ -99,8 +95,7 @@ TEST_F(ExportacaoPesquisa, KeepsTheTypedExtensionAndAnEarlierFileOnFailure)
         f.write("anterior");
     }
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-    QSqlQuery q3 = resultado();
-    EXPECT_THROW(spraying::exportarPesquisaBorrifacao(q3, antigo, {}), files::FileError);
+    EXPECT_THROW(exporta(antigo), files::FileError);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile f(antigo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

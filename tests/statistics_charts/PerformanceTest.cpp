@@ -8,6 +8,7 @@
 #include "statistics/RelGraficos.h"
 
 #include <QAbstractAxis>
+#include <QAbstractBarSeries>
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDir>
@@ -32,11 +33,15 @@ protected:
         quota(4, 1, "4", 2024, kQuotas);
         quota(9, 2, "4", 2024, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}); // another survey's April
         labCode("1AB0001", 4);
-        bulletin(1, 1000, "1AB0001", {{"numproto", 1}});
+        bulletin(1, 1000, "1AB0001", {{"numproto", 1}, {"dtentrega", test::at(2024, 4, 20)}});
         sample("1A1", 1, 1000, {{"dtdigsequencia", test::at(2024, 4, 30, 23, 59, 30)}});
         sample("1B1", 1, 1000, {{"dtdigsequencia", test::at(2024, 5, 1)}, {"confamostra", QVariant()}});
-        bulletin(1, 3000, {});
+        // Sent in a protocol, not yet coded by the laboratory.
+        bulletin(1, 3000, {}, {{"numproto", 2}, {"dtentrega", test::at(2024, 4, 30, 16)}});
         sample("3A1", 1, 3000, {{"dtdigsequencia", test::at(2024, 4, 1)}});
+        // Sent, delivered in May.
+        bulletin(1, 5000, {}, {{"numproto", 3}, {"dtentrega", test::at(2024, 5, 1)}});
+        sample("5A1", 1, 5000, {{"dtdigsequencia", test::at(2024, 3, 28)}});
         bulletin(1, 0, {});
         sample("0A1", 1, 0, {{"dtdigsequencia", test::at(2024, 4, 10, 9)}});
         sample("0B1", 1, 0, {{"dtdigsequencia", test::at(2024, 4, 10, 9)}});
@@ -64,7 +69,8 @@ TEST_F(Performance, DistrictPageSetsQuotasBesideTypedAndSentInBarOrder)
     // 30/04 23:59:30 counts, 01/05 00:00 not; 2000 keeps its place with 0;
     // the central level is the tenth bar.
     EXPECT_EQ(values(form.Chart1, "Series2"), QList<double>({1, 0, 1, 0, 0, 0, 0, 0, 0, 2}));
-    EXPECT_EQ(values(form.Chart1, "Series3"), QList<double>({2, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    // Sent: in a protocol delivered in April, coded by the laboratory or not.
+    EXPECT_EQ(values(form.Chart1, "Series3"), QList<double>({2, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(form.Chart1->data().at("Series2").labels().join("").isEmpty());
     // Shown at the window's size, every unit's name reads whole.
     form.show();
@@ -113,6 +119,47 @@ TEST_F(Performance, LeapYearFebruaryHoldsItsTwentyNinthDay)
     form.BitBtn3->click();
     EXPECT_EQ(form.Chart1->title(), "Fevereiro");
     EXPECT_EQ(values(form.Chart1, "Series2").value(4), 1.0);
+}
+
+// The printed table and the chart above it say the same of a month: a
+// district that sent samples has its "sent" bar, coded by the laboratory or
+// not, and each bar carries its value, so that 1 beside a quota of 90 reads.
+TEST_F(Performance, TheChartAndItsPrintedTableCountTheSameSentSamples)
+{
+    clockAt(test::at(2024, 4, 25, 10));
+    fillApril();
+    TfrmGraficoDesempenho form;
+    form.resize(900, 600);
+    form.cbbMes->setEditText("04 - Abril");
+    form.BitBtn3->click();
+    form.BitBtn2->click();
+    ASSERT_TRUE(dialogs->shown().isEmpty()) << dialogs->last().toStdString();
+    ASSERT_EQ(documents.size(), 1);
+    QHash<QString, QString> printed;
+    QString row;
+    for (const report::PlacedItem *i : documents.last().pages.value(0).inBand("Detail")) {
+        if (i->name == "qrdDescricao")
+            row = i->text;
+        else if (i->name == "CalAmostraEnviada")
+            printed.insert(row, i->text);
+    }
+    const QStringList units{"D. S. QUINELO", "D. S. VALDOREL", "D. S. LESTE", "D. S. NORDESTE", "D. S. NOROESTE",
+                            "D. S. NORTE", "D. S. OESTE", "D. S. LIRANDEL", "D. S. CAMPO DURIEL", "NAVU CENTRAL / CCZ"};
+    const QList<double> bars = values(form.Chart1, "Series3");
+    ASSERT_EQ(bars.size(), units.size());
+    for (int i = 0; i < units.size(); ++i) {
+        SCOPED_TRACE(units.at(i).toStdString());
+        EXPECT_EQ(printed.value(units.at(i)), QString::number(bars.at(i)));
+    }
+    EXPECT_EQ(printed.value("D. S. LESTE"), "1");
+    // The values are printed on the bars, on the screen and in the bitmap.
+    form.Chart1->sync();
+    EXPECT_TRUE(form.Chart1->data().marksVisible);
+    bool labelled = false;
+    for (QAbstractSeries *series : form.Chart1->chart()->series())
+        if (auto *b = qobject_cast<QAbstractBarSeries *>(series))
+            labelled = b->isLabelsVisible();
+    EXPECT_TRUE(labelled);
 }
 
 // "&Imprimir": the chart as GRAFICO1.BMP in the data folder's Bin (created

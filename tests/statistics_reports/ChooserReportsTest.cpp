@@ -162,6 +162,33 @@ TEST_F(ChooserReports, ReturnedSamplesListTheChosenUnitAndCountEveryUnit)
     EXPECT_EQ(texts(todos.pages.last(), "qrlDevolvidas6000"), QStringList{"0"});
 }
 
+// The closing table's total is the sum of every returned sample of the
+// survey, a unit's beyond the ten named rows included.
+TEST_F(ChooserReports, ReturnedSamplesTotalCountsEveryUnit)
+{
+    exec("INSERT INTO distrito (CodDistrito, codLMV, Descricao) VALUES (11, '11', 'Nível Central - TAVIR')");
+    bulletin(1, 1000, 1, "1MR0001");
+    bulletin(1, 11, 2, "1MR0002");
+    const struct {
+        int district, bulletin;
+        const char *code;
+    } returned[] = {{1000, 1, "1A1"}, {11, 2, "1A2"}, {11, 2, "1B2"}};
+    for (const auto &r : returned) {
+        Sample s;
+        s.code = r.code;
+        s.returned = "1";
+        sample(1, r.district, r.bulletin, s);
+    }
+    const report::Document doc =
+        statistics::relatorioAmostrasDevolvidas(db(), statistics::inqueritoAtual(), sel("Todos"))->run();
+    const report::Page *tavir = pageWith(doc, "Nível Central - TAVIR");
+    ASSERT_NE(tavir, nullptr);
+    EXPECT_EQ(texts(*tavir, "qrlTotalRegistro"), QStringList{"2"});
+    EXPECT_EQ(texts(doc.pages.last(), "qrlDevolvidas1000"), QStringList{"1"});
+    EXPECT_EQ(texts(doc.pages.last(), "qrlDevolvidas0"), QStringList{"0"});
+    EXPECT_EQ(texts(doc.pages.last(), "qrlDevolvidasTotal"), QStringList{"3"});
+}
+
 TEST_F(ChooserReports, EuthanisedAnimalsPrintTheirOwnDatesPerUnit)
 {
     // A sample of an earlier survey, collected in the period.

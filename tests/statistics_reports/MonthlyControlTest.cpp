@@ -166,6 +166,42 @@ TEST_F(MonthlyControl, Rci15WithoutAMonthChosenListsEveryMonth)
     EXPECT_EQ(texts(*outubro, "qrlTotAI"), QStringList{"0"});
 }
 
+// A unit of the district table beyond the central level and the nine
+// districts has no quota column of its own: its line shows no quota and its
+// own name, never the central level's.
+TEST_F(MonthlyControl, Rci15UnitWithoutAQuotaColumnShowsNoneOfTheCentralLevels)
+{
+    exec("INSERT INTO distrito (CodDistrito, codLMV, Descricao) VALUES (11, '11', 'Nível Central - TAVIR')");
+    quota(1, "10", 2012, 40, 7);
+    bulletin(1, 3000, 1, "3OT0001");
+    sample(3000, 1, "3A1", "NR");
+    // One sample of each collected in October and not sent yet.
+    bulletin(1, 0, 2, "", "CE", 0, QVariant(), QDateTime(QDate(2012, 10, 3), QTime()));
+    sample(0, 2, "0A2", "", QVariant());
+    bulletin(1, 11, 3, "", "CE", 0, QVariant(), QDateTime(QDate(2012, 10, 4), QTime()));
+    sample(11, 3, "1A3", "", QVariant());
+
+    statistics::TfrmSelRelMensal picker;
+    picker.setTag(15);
+    picker.cbbMes->setCurrentText("10 - Outubro");
+    picker.bmpVisualizar->click();
+    ASSERT_NE(picker.relatorio(), nullptr);
+    const report::Document doc = picker.relatorio()->run();
+    ASSERT_EQ(doc.pageCount(), 1);
+    const report::Page &p = doc.pages[0];
+    const struct {
+        const char *unit;
+        const char *quota;
+    } cases[] = {{"CCZ", "7"}, {"LESTE", "40"}, {"Nível Central - TAVIR", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.unit);
+        EXPECT_EQ(texts(p, "qrdDistrito").count(QString::fromUtf8(c.unit)), 1);
+        EXPECT_EQ(figure(p, "qrdDistrito", QString::fromUtf8(c.unit), "Cota"), QString::fromUtf8(c.quota));
+    }
+    EXPECT_EQ(texts(p, "qrlTotCota"), QStringList{"57"});
+    EXPECT_EQ(texts(p, "qrlSemEntrada"), QStringList{QString::fromUtf8(" CCZ(1) Nível Central - TAVIR(1)")});
+}
+
 } // namespace
 
 namespace {

@@ -3,6 +3,8 @@
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/system/DataFolder.h"
+#include "platform/system/ErrorLog.h"
+#include "platform/ui/ShowDbError.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
@@ -38,7 +40,7 @@ void stopFailing(const QSqlDatabase &db, const QString &table, const QString &tr
 namespace {
 QString errorLogPath()
 {
-    return sys::dataFolder() + QLatin1Char('/') + db::kArquivoErros;
+    return sys::dataFolder() + QLatin1Char('/') + sys::kArquivoErros;
 }
 } // namespace
 

@@ -17,6 +17,7 @@ public:
         QString text;
         QString caption;
         ui::Buttons buttons;
+        QString details; // what the box offers under its details button
     };
 
     FakeDialogs();
@@ -24,6 +25,7 @@ public:
 
     ui::Button show(ui::Kind kind, const QString &text, const QString &caption, ui::Buttons buttons,
                     ui::Button defaultButton, QWidget *parent) override;
+    ui::Button showDetailed(ui::Kind kind, const QString &text, const QString &details, QWidget *parent) override;
 
     // Answers for the next boxes, in order.
     void answer(ui::Button b) { m_answers.append(b); }
@@ -37,6 +39,8 @@ public:
     void clear() { m_shown.clear(); }
 
 private:
+    ui::Button record(const Shown &box, ui::Button defaultButton);
+
     QList<Shown> m_shown;
     QList<ui::Button> m_answers;
 };

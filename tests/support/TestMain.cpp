@@ -1,6 +1,7 @@
 // The tests' main: a QApplication exists before any test runs (and at
 // discovery), offscreen unless a display is set, with no user folder touched.
 #include "platform/report/Font.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/DateField.h"
 #include "platform/ui/EnterAsTab.h"
 #include "shell/Screens.h"
@@ -20,7 +21,12 @@ class EachTestKeepsItsScreens : public ::testing::EmptyTestEventListener {
     {
         m_catalogue = std::make_unique<murva::shell::ScopedCatalogue>();
     }
-    void OnTestEnd(const ::testing::TestInfo &) override { m_catalogue.reset(); }
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        m_catalogue.reset();
+        // A box a test left waiting for the event loop never reaches the next.
+        murva::ui::dropWaitingBoxes();
+    }
     std::unique_ptr<murva::shell::ScopedCatalogue> m_catalogue;
 };
 } // namespace
@@ -30,7 +36,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
+    // The program's application, with its last guard of the event loop.
+    murva::ui::Application app(argc, argv);
     app.setApplicationName(QStringLiteral("murva-tests"));
     // As the program does: the screens in the face it carries, and Enter on a
     // focused button presses it.

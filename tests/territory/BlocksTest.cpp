@@ -171,3 +171,25 @@ TEST_F(Blocks, TheSearchFindsABlockInAnyDistrictAndLeavingAPendingRowAsksFirst)
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(form.dataset()->isEditing());
 }
+
+TEST_F(Blocks, CoordinatesAreTypedAndShownWithADecimalComma)
+{
+    TfrmCadastroQuadra form;
+    form.show();
+    fill(form, "50");
+    form.dbeCooX->setText("601004,5");
+    form.dbeCooY->setText("7800998,25");
+    form.Gravar();
+    EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso!");
+    EXPECT_DOUBLE_EQ(scalar("select coo_x from qe701008 where cdquactm = '00050'").toDouble(), 601004.5);
+    EXPECT_DOUBLE_EQ(scalar("select coo_y from qe701008 where cdquactm = '00050'").toDouble(), 7800998.25);
+    form.Atualizar();
+    ASSERT_TRUE(form.dataset()->locate("cdquactm", "00050"));
+    EXPECT_EQ(form.dbeCooX->text(), "601004,5");
+    EXPECT_EQ(form.dbeCooY->text(), "7800998,25");
+    // The grid shows every digit, not "7,801E+06".
+    int col = 0;
+    while (col < form.dataset()->columnCount() && form.dataset()->gridColumn(col) != "coo_y")
+        ++col;
+    EXPECT_EQ(form.dataset()->data(form.dataset()->index(form.dataset()->currentRow(), col)).toString(), "7800998,25");
+}

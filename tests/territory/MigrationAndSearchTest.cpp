@@ -104,6 +104,18 @@ TEST_F(MigrationAndSearch, TheStreetSearchNarrowsByEveryFieldAndSortsKeepingIt)
     form.edtCodigo->setText("4");
     form.OK();
     EXPECT_EQ(form.stbPrincipal->panelText(0), "1 registros.");
+
+    // A code that is no number is said to be so, on either engine, and the
+    // last search's rows stay.
+    for (const char *typed : {"12a", "1,5"}) {
+        SCOPED_TRACE(typed);
+        dialogs->clear();
+        form.edtCodigo->setText(typed);
+        form.OK();
+        ASSERT_EQ(dialogs->texts().size(), 1);
+        EXPECT_EQ(dialogs->last(), QStringLiteral("'%1' não é um valor inteiro válido.").arg(typed));
+        EXPECT_EQ(form.stbPrincipal->panelText(0), "1 registros.");
+    }
 }
 
 TEST_F(MigrationAndSearch, TheAreaBrowserListsTheChosenDistrictsAreas)

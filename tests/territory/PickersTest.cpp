@@ -1,3 +1,4 @@
+#include "platform/ui/ShowDbError.h"
 #include "shell/Register.h"
 #include "territory/Pickers.h"
 #include "territory/StreetTargets.h"
@@ -118,6 +119,19 @@ TEST_F(Pickers, TheStreetSearchNeedsAParameterAndFailsSilently)
     picker.Localizar();
     EXPECT_TRUE(dialogs->texts().isEmpty());
     EXPECT_EQ(picker.qryLogradouro->rowCount(), 0);
+}
+
+// Only a code that is no number goes silent: a search the database could not
+// run says why its grid is empty.
+TEST_F(Pickers, AStreetSearchTheDatabaseCannotRunSaysWhy)
+{
+    db::executeDirect(padrao(), "ALTER TABLE testada RENAME TO testada_fora");
+    TfrmPesquisaLograd2 picker;
+    picker.mkeCodLograd->setText("10");
+    picker.Localizar();
+    EXPECT_EQ(picker.qryLogradouro->rowCount(), 0);
+    EXPECT_EQ(dialogs->texts(), QStringList{"Tabela não encontrada no banco de dados; reinstale ou contate o administrador."});
+    db::executeDirect(padrao(), "ALTER TABLE testada_fora RENAME TO testada");
 }
 
 TEST_F(Pickers, TheBlockSearchByModeIntoTheSequencesEditsOnlyWhileIncludingOrChanging)

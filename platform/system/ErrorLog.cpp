@@ -1,0 +1,84 @@
+#include "platform/system/ErrorLog.h"
+#include "platform/system/DataFolder.h"
+
+#include <QDateTime>
+#include <QDirIterator>
+#include <QFile>
+#include <QMutex>
+
+#include <sys/stat.h>
+
+namespace murva::sys {
+
+namespace {
+QMutex logLock;
+
+constexpr auto kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+    | QFileDevice::WriteUser;
+constexpr auto kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+    | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// Group and other lose every right; the owner keeps what it had, and a
+// folder stays one its owner can enter and write.
+void closeToOthers(const QString &path, bool folder)
+{
+    QFileDevice::Permissions p = QFile::permissions(path);
+    QFileDevice::Permissions wanted = p & ~kOthers;
+    if (folder)
+        wanted |= QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
+            | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    if (wanted != p)
+        QFile::setPermissions(path, wanted);
+}
+} // namespace
+
+void appendErrorLog(const QString &line)
+{
+    const QMutexLocker lock(&logLock);
+    const QString folder = dataFolder() + QLatin1Char('/');
+    QFile f(folder + kArquivoErros);
+    // A full log moves aside, over the one before it: the log never takes
+    // more than twice its limit of the data folder.
+    if (f.size() >= kLimiteLog) {
+        QFile::remove(folder + kArquivoErrosAnterior);
+        f.rename(folder + kArquivoErrosAnterior);
+        f.setFileName(folder + kArquivoErros);
+    }
+    // Created owner-only, whatever the process's umask; a log an older
+    // installation left open is closed before anything more is added.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, kOwnerFile))
+        return;
+    if (f.permissions() & kOthers)
+        f.setPermissions(kOwnerFile);
+    const QString text = QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + line.simplified()
+        + QLatin1Char('\n');
+    f.write(text.toUtf8());
+}
+
+void keepDataFolderPrivate()
+{
+    ::umask(S_IRWXG | S_IRWXO);
+    // The folder itself closes everything under it; its own files (the
+    // embedded databases, the log) and the folders that hold the server's
+    // password and the temporaries close too, whatever the folder's mode
+    // becomes later. The exports a user keeps elsewhere are the user's.
+    const QString root = dataFolder();
+    closeToOthers(root, true);
+    const QDir::Filters entries = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System
+        | QDir::NoSymLinks;
+    for (const QFileInfo &f : QDir(root).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks))
+        closeToOthers(f.filePath(), false);
+    for (const QString &folder : {QStringLiteral("Bin"), QStringLiteral("TEMP")}) {
+        const QString path = root + QLatin1Char('/') + folder;
+        if (!QFileInfo(path).isDir())
+            continue;
+        closeToOthers(path, true);
+        QDirIterator it(path, entries, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString p = it.next();
+            closeToOthers(p, it.fileInfo().isDir());
+        }
+    }
+}
+
+} // namespace murva::sys

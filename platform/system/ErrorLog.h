@@ -1,0 +1,30 @@
+#pragma once
+// The error log of the data folder and the owner-only keeping of that
+// folder: people's records pass through the databases, the exports and the
+// log, so none of them is ever readable by another user of the machine.
+#include <QString>
+#include <QtGlobal>
+
+namespace murva::sys {
+
+// The file of the data folder that keeps what the user read in plain words
+// (the error's kind, code, table, constraint and statement); past
+// kLimiteLog bytes it moves to kArquivoErrosAnterior (one previous file
+// kept) and starts again.
+inline const QString kArquivoErros = QStringLiteral("murva-erros.log");
+inline const QString kArquivoErrosAnterior = QStringLiteral("murva-erros.log.1");
+inline constexpr qint64 kLimiteLog = 2 * 1024 * 1024;
+
+// Adds one line to the error log, time first, moving a full log aside
+// first. The file is created readable by its owner only. Never throws:
+// the log never hides the error it records.
+void appendErrorLog(const QString &line);
+
+// Every file and folder the process creates from now on is its owner's
+// alone from its first byte (files 0600, folders 0700), and what an older
+// installation left open in the data folder is closed: group and other
+// lose every right, an owner's program keeps its execute bit. Called first
+// thing at the program's start.
+void keepDataFolderPrivate();
+
+} // namespace murva::sys

@@ -1,0 +1,40 @@
+#pragma once
+// The program's application object: the last guard of the event loop, and
+// where the database layer learns how its failures reach the user.
+#include "platform/db/Query.h"
+
+#include <QApplication>
+#include <QString>
+#include <exception>
+
+namespace murva::ui {
+
+// Every program with windows (qe701, pelmorin, the tests) runs on it:
+// - a database error or any exception that escapes an event handler ends
+//   there: the user reads the plain words (once, however many events met
+//   it before the box came up), the log gets its line, and the program and
+//   its other open forms go on;
+// - a grid whose rows could not be read says so in plain words, once;
+// - a DbError's message() gives the plain words.
+class Application : public QApplication {
+public:
+    Application(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// What the guard does with what it caught, for a program whose event loop
+// runs on another object: logs it and tells the user once it is back to its
+// events.
+void tellEscaped(const std::exception_ptr &error);
+
+// An error met where no box may come up at once: while a view paints, a
+// report lays out its pages, a list fills itself, or off the window's
+// thread. Logged now; shown (with `lead` first) once the program is back to
+// its events, one box however many errors came before it.
+void showDbErrorLater(const db::DbError &e, const QString &lead = {});
+
+// Forgets the boxes still waiting for the event loop (a test ends; the next
+// one must not meet them).
+void dropWaitingBoxes();
+
+} // namespace murva::ui

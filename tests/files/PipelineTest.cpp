@@ -1,0 +1,155 @@
+// The export pipeline on a database of either engine: rows in order across
+// batches and builders, and each way it can fail leaving no file behind.
+#include "platform/db/Failure.h"
+#include "platform/db/Query.h"
+#include "platform/db/Schema.h"
+#include "platform/files/DbfReader.h"
+#include "platform/files/DbfWriter.h"
+#include "platform/files/ExportPipeline.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <system_error>
+
+using namespace murva;
+using files::DbfField;
+
+namespace {
+
+constexpr int kRows = 2500;
+
+// Each row's name in upper case, and from the builder's own connection the
+// number of rows up to it.
+class Upper : public files::BatchBuilder {
+public:
+    explicit Upper(const QSqlDatabase &db, int failAt) : m_db(db), m_failAt(failAt) {}
+    void build(const QStringList &columns, files::ExportBatch &batch) override
+    {
+        const int n = int(columns.indexOf("n"));
+        const int nome = int(columns.indexOf("nome"));
+        for (const QVariantList &r : std::as_const(batch.rows)) {
+            if (r.at(n).toInt() == m_failAt)
+                throw files::FileError("falhou");
+            const QVariant ate = db::scalar(m_db, "SELECT count(*) FROM linhas WHERE n <= :n", {{"n", r.at(n)}});
+            batch.values.append({r.at(n), r.at(nome).toString().toUpper(), ate});
+        }
+    }
+
+private:
+    QSqlDatabase m_db;
+    int m_failAt;
+};
+
+class Pipeline : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db::runSchema(t.db(), "CREATE TABLE linhas (n INTEGER NOT NULL PRIMARY KEY, nome VARCHAR(20));");
+        db::execute(t.db(), "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 2500) "
+                            "INSERT INTO linhas (n, nome) SELECT n, 'linha ' || n FROM k");
+    }
+    void TearDown() override { files::setThreadStarter({}); }
+
+    files::StreamedExport como(int failAt = -1) const
+    {
+        files::StreamedExport how;
+        how.fields = [](const QSqlRecord &) {
+            return QList<DbfField>{{"n", 'N', 6, 0}, {"nome", 'C', 20, 0}, {"ate", 'N', 6, 0}};
+        };
+        how.builders = [failAt](const QSqlDatabase &c) { return std::make_unique<Upper>(c, failAt); };
+        how.batchRows = 300;
+        how.labelColumn = "nome";
+        return how;
+    }
+    QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    test::TestDatabase t;
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(Pipeline, RowsComeOutInTheStatementsOrderAcrossBatchesAndBuilders)
+{
+    files::StreamedRows rows(t.db(), "SELECT nome, n FROM linhas ORDER BY n DESC", {}, como(), kRows);
+    EXPECT_EQ(files::writeDbf(dir.filePath("saida.dbf"), rows), kRows);
+    const files::DbfTable table = files::readDbf(dir.filePath("saida.dbf"));
+    ASSERT_EQ(table.rows.size(), kRows);
+    for (int i = 0; i < kRows; ++i) {
+        const int n = kRows - i;
+        ASSERT_EQ(table.value(i, "n").toInt(), n) << i;
+        ASSERT_EQ(table.value(i, "nome").toString(), QStringLiteral("LINHA %1").arg(n)) << i;
+        ASSERT_EQ(table.value(i, "ate").toInt(), n) << i;
+    }
+    EXPECT_EQ(entries(), QStringList{"saida.dbf"});
+}
+
+// Each way the export stops: the earlier file stays whole, no part of the new
+// one is left, and what the user reads names the cause in plain words.
+TEST_F(Pipeline, AFailureLeavesTheEarlierFileAndNoPartOfTheNewOne)
+{
+    {
+        files::StreamedRows first(t.db(), "SELECT n, nome FROM linhas ORDER BY n", {}, como());
+        ASSERT_EQ(files::writeDbf(dir.filePath("saida.dbf"), first), kRows);
+    }
+    // A fetch that fails half-way, in the second batch, as a server that
+    // goes away does: an integer overflow on SQLite, a division by zero on
+    // PostgreSQL, at row 1500 only.
+    const QString falha = test::onPostgres() ? "1 / (n - 1500)" : "abs(-9223372036854775807 - 1)";
+    const QString leitura =
+        "SELECT CASE WHEN n = 1500 THEN " + falha + " ELSE n END AS n, nome FROM linhas ORDER BY linhas.n";
+
+    struct Case {
+        const char *name;
+        QString select;
+        int failAt;        // the builder fails at this row
+        int threadFails;   // the thread start that fails (1: the reader), 0 none
+        const char *label; // the row a failure names; none: the last written, whichever it was
+    };
+    const Case cases[] = {
+        {"fetch fails half-way", leitura, -1, 0, nullptr},
+        {"a builder fails", "SELECT n, nome FROM linhas ORDER BY n", 1234, 0, "linha 1201"},
+        {"the reader cannot start", "SELECT n, nome FROM linhas ORDER BY n", -1, 1, ""},
+        {"the first builder cannot start", "SELECT n, nome FROM linhas ORDER BY n", -1, 2, ""},
+        {"the last builder cannot start", "SELECT n, nome FROM linhas ORDER BY n", -1, 4, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> started{0};
+        files::setThreadStarter([&](std::function<void()> body) {
+            if (++started == c.threadFails)
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            return std::thread(std::move(body));
+        });
+        QString label;
+        try {
+            files::StreamedRows rows(t.db(), c.select, {}, como(c.failAt));
+            try {
+                files::writeDbf(dir.filePath("saida.dbf"), rows);
+            } catch (...) {
+                label = rows.currentLabel();
+                throw;
+            }
+            ADD_FAILURE() << "no failure";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(c.select, leitura);
+            // The user's words, not the driver's.
+            const QString driver = db::databaseMessage(e);
+            EXPECT_FALSE(driver.isEmpty());
+            EXPECT_FALSE(e.message().contains(driver)) << e.message().toStdString();
+        } catch (const files::FileError &e) {
+            EXPECT_NE(c.select, leitura) << e.message().toStdString();
+            if (c.threadFails)
+                EXPECT_TRUE(e.message().startsWith(QString::fromUtf8("Não foi possível iniciar a exportação")))
+                    << e.message().toStdString();
+        }
+        if (c.label)
+            EXPECT_EQ(label, QString::fromLatin1(c.label));
+        files::setThreadStarter({});
+        EXPECT_EQ(entries(), QStringList{"saida.dbf"});
+        EXPECT_EQ(files::readDbf(dir.filePath("saida.dbf")).rows.size(), kRows);
+    }
+}

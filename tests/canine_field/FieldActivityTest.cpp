@@ -41,8 +41,10 @@ TEST_F(FieldActivity, DeliveryRuleAndSurveyPeriod)
         {c.addDays(-1), "Data da coleta não pode ser maior que a data da entrega."},
         {QDate(), "Data da coleta não pode ser maior que a data da entrega."},
     };
-    for (const auto &k : cases)
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.entrega.toString(Qt::ISODate).toStdString());
         EXPECT_EQ(AtividadeCampo::regraEntrega(c, k.entrega), QString::fromUtf8(k.mensagem)) << k.entrega.toString().toStdString();
+    }
     EXPECT_TRUE(campo().dentroDoInquerito(QDate(2026, 12, 31)));
     EXPECT_FALSE(campo().dentroDoInquerito(QDate(2027, 1, 1)));
 }

@@ -643,7 +643,7 @@ TEST_F(FieldScreen, CtrlAAsksBeforeDroppingASampleBeingTyped)
     // The box's default answer (Enter) keeps the sample; "Sim" drops it.
     dialogs->clear();
     EXPECT_TRUE(f.acoes->runKey(QKeySequence("Ctrl+A")));
-    ASSERT_EQ(dialogs->texts(), QStringList{canine::campo::DescartarAmostra});
+    ASSERT_EQ(dialogs->texts(), QStringList{"A amostra em digitação não foi gravada.\rDeseja descartar esta amostra?"});
     EXPECT_EQ(dialogs->shown().first().buttons, ui::Yes | ui::No);
     EXPECT_EQ(f.estadoAmostra(), ui::DataState::Insert);
     EXPECT_EQ(f.estadoBoletim(), ui::DataState::Browse);

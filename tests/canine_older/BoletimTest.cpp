@@ -78,6 +78,7 @@ TEST_F(BoletimTest, ValidationTakesNumbersWholeAndWaivesAreaAndAgentsForCentralU
          true, "Código do Supervisor Inválido"},
     };
     for (const Caso &c : casos) {
+        SCOPED_TRACE(c.mensagem);
         gDsidedis = c.central ? kDistritoCentral : QStringLiteral("7000 - D. S. OESTE");
         preencher(*f, "20");
         c.mudar(*f);
@@ -124,6 +125,7 @@ TEST_F(BoletimTest, ACodedBulletinIsReadOnlyUnlessLoggedOnBehalf)
 {
     boletim(40, 1, {{"codlab", "7JN0001"}});
     for (const bool emNome : {false, true}) {
+        SCOPED_TRACE(emNome ? "em nome" : "em código");
         gNmauxsanSupervisor = emNome ? QStringLiteral("SUPERVISOR") : QString();
         auto f = abrir();
         f->Modo('a');

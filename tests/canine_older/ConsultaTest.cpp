@@ -81,6 +81,7 @@ TEST_F(ConsultaTest, EachCriterionNarrowsTheSentSamplesOfTheSurvey)
         {"NINGUEM", "", "", "", "", "", {}},
     };
     for (const Caso &c : casos) {
+        SCOPED_TRACE(QStringList({c.proprietario, c.logradouro, c.numero, c.cao, c.inicio, c.fim}).join('|').toStdString());
         TfrmConsulta f(db());
         f.show();
         f.edtProprietario->setText(c.proprietario);
@@ -180,8 +181,10 @@ TEST(ConsultaDescricoes, MaterialAndResultCodesReadAsWords)
     const QList<QPair<QString, QString>> r{{"IN", "INCONCLUSIVO"}, {"MO", "MONITORAR"}, {"NE", "NEGATIVO"},
                                            {"PO", "POSITIVO"},     {"NR", "NÃO REALIZADA"}, {"DV", "DEVOLVIDA"},
                                            {"RE", "RE"}};
-    for (const auto &[codigo, texto] : r)
+    for (const auto &[codigo, texto] : r) {
+        SCOPED_TRACE(codigo.toStdString());
         EXPECT_EQ(descricaoResultado(codigo), texto);
+    }
 }
 
 } // namespace

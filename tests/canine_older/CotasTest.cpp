@@ -164,6 +164,7 @@ TEST_F(CotasTest, TheHiddenQueryShowsAYearsMonthOfEverySurvey)
                                {"2026", -1, "Falta selecionar o mês."},
                                {"2026", 3, "Cotas do mês não cadastrado."}};
     for (const Caso &c : casos) {
+        SCOPED_TRACE(QString("%1/%2").arg(c.ano).arg(c.mes).toStdString());
         dialogs->clear();
         onModal([&](QDialog &d) {
             auto &consulta = dynamic_cast<TfrmConsultaCota &>(d);
@@ -296,8 +297,10 @@ TEST_F(CotasTest, TheMonthWritesKeepTheirRulesWithoutTheScreen)
         {6, "0000 - NAVU CENTRAL / CCZ", "1000 - D. S. QUINELO", "9",
          "O Distrito0000 - NAVU CENTRAL / CCZ, não tem cotas suficiente para a transferência."},
     };
-    for (const auto &r : recusas)
+    for (const auto &r : recusas) {
+        SCOPED_TRACE(r.mensagem);
         EXPECT_EQ(cinco.remanejar(r.mes, r.origem, r.destino, r.quantidade), QString::fromUtf8(r.mensagem)) << r.mensagem;
+    }
     EXPECT_EQ(count("SELECT cotaCCZ FROM qe701047 WHERE CodigoCota = 1"), 8);
 
     EXPECT_TRUE(cinco.remanejar(6, "0000 - NAVU CENTRAL / CCZ", "1000 - D. S. QUINELO", "8").isEmpty());

@@ -20,6 +20,7 @@ TEST(LetraSeguinte, FollowsTheLastCodeUpToTheScreensLastLetter)
         {"7N15", 'O', 'O'}, {"7O15", 'O', 0},   {"7515", 'N', 0},   {"7", 'O', 0},
     };
     for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.ultimo) + " até " + c.limite);
         const auto letra = letraSeguinte(QString::fromLatin1(c.ultimo), QLatin1Char(c.limite));
         if (c.esperada)
             EXPECT_EQ(letra, QChar(QLatin1Char(c.esperada))) << c.ultimo << " " << c.limite;

@@ -147,6 +147,7 @@ TEST_F(ProtocoloAntigoTest, PrintAsksTheNumberAndRefusesOneWithoutBulletins)
         });
     };
     for (const char *resposta : {"abc", "7", "3.5"}) {
+        SCOPED_TRACE(resposta);
         responder(resposta);
         f->Imprimir();
         EXPECT_EQ(dialogs->last(), "Protocolo não encontrado.") << resposta;

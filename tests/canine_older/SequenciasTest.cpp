@@ -135,8 +135,10 @@ TEST_F(SequenciasTest, SectorAndBlockChecksOnTheBlockRegister)
     };
     for (const Caso &c : {Caso{"07", "00010", ""}, Caso{"07", "00011", "Quadra inativa!"},
                           Caso{"07", "00012", "Quadra em outro setor!"}, Caso{"07", "00013", "Quadra em outro área!"},
-                          Caso{"07", "00099", "Quadra não cadastrada!!"}})
+                          Caso{"07", "00099", "Quadra não cadastrada!!"}}) {
+        SCOPED_TRACE(c.quadra);
         EXPECT_EQ(s.conferirQuadra(71, c.setor, c.quadra), c.mensagem) << c.quadra;
+    }
     auto f = abrir();
     f->txtsetor->setText("7");
     f->SetorSaida();
@@ -156,6 +158,7 @@ TEST_F(SequenciasTest, AConfirmedResultLocksTheSampleBelowSup)
     boletim(15);
     amostra(15, "7A15", {{"confamostra", "OK"}, {"nrsetctm", 3}, {"num_setr", 9}});
     for (const char *nivel : {"ADM", "SUP"}) {
+        SCOPED_TRACE(nivel);
         gCdatisan_2 = QString::fromLatin1(nivel);
         auto f = abrir();
         f->Modo('a');
@@ -210,6 +213,7 @@ TEST_F(SequenciasTest, ACodeOutOfConformityIsRefused)
     auto f = abrir();
     f->Modo('a');
     for (const char *codigo : {"7P15", "8A15", "7A16"}) {
+        SCOPED_TRACE(codigo);
         f->txtCodAmostra->setEnabled(true);
         f->txtCodAmostra->setText(codigo);
         f->CodigoSaida();

@@ -91,6 +91,7 @@ TEST_F(BoletinsTest, TypedNumbersAndPeriodAreChecked)
          "Data Inicial não pode ser maior que a Data Final"},
     };
     for (const Caso &c : casos) {
+        SCOPED_TRACE(c.mensagem.toStdString());
         c.preparar();
         f.btnok->click();
         EXPECT_EQ(dialogs->last(), c.mensagem);

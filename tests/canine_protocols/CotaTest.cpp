@@ -191,6 +191,7 @@ TEST_F(CotaTest, TransferChecksInOrderAndWritesNothing)
         {11, "7000 - D. S. OESTE", "7000 - D. S. OESTE", "1", "A unidade que vai doar as cotas é a mesma que receberá.\r Operação não permitida."},
     };
     for (const Caso &c : casos) {
+        SCOPED_TRACE(c.mensagem.toStdString());
         dialogs->clear();
         transferir(*f, c.mes, c.de, c.para, c.qt);
         EXPECT_EQ(dialogs->texts().value(0), c.mensagem);
@@ -230,7 +231,7 @@ TEST_F(CotaTest, AFailedSecondRowWritesNoHalfMovement)
     const test::ErrorLogWatch log;
     transferir(*f, 11, "7000 - D. S. OESTE", "1000 - D. S. QUINELO", "5");
     // The screen's words lead the plain ones; the database's go to the log.
-    EXPECT_EQ(dialogs->last(), "Erro na operação!\n" + ui::kMensagemDuplicado);
+    EXPECT_EQ(dialogs->last(), "Erro na operação!\nRegistro já cadastrado (chave duplicada).");
     EXPECT_TRUE(log.added().contains("laboratorio_cota")) << log.added().toStdString();
     EXPECT_EQ(count("SELECT count(*) FROM laboratorio_cota"), 2);
     EXPECT_EQ(saldo(1000), 0);
@@ -341,6 +342,7 @@ TEST_F(RelICTest, RIC20PickerCancelledOrMonthWithoutSamples)
     EXPECT_TRUE(previews.isEmpty());
     EXPECT_TRUE(dialogs->shown().isEmpty());
     for (const QString &m : {QStringLiteral("JUNHO"), QStringLiteral("NOVEMBRU")}) {
+        SCOPED_TRACE(m.toStdString());
         mes(m);
         f->btnRIC20->click();
         EXPECT_EQ(dialogs->last(), "Não existem registros para o período solicitado !");

@@ -133,6 +133,7 @@ TEST_F(ProtocoloTest, SearchListsUnprotocolledBulletinsByFilter)
         {[](auto &f) { f.edtAmostra->setText("7b2"); }, {"Boletim: 2"}},
     };
     for (const Caso &c : casos) {
+        SCOPED_TRACE("filtro " + std::to_string(&c - std::data(casos)));
         f->btnLimpar->click();
         c.filtro(*f);
         f->btnPesquisar->click();
@@ -160,6 +161,7 @@ TEST_F(ProtocoloTest, TypedLettersPickAListItemByCodeOrName)
         {f->cbxCategoria, "R", "RH - Raio humano"},
     };
     for (const auto &c : casos) {
+        SCOPED_TRACE(c.teclas);
         c.lista->setCurrentIndex(-1);
         QTest::keyClicks(c.lista, QString::fromLatin1(c.teclas));
         EXPECT_EQ(c.lista->currentText(), c.esperado) << c.teclas;

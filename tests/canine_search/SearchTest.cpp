@@ -62,6 +62,7 @@ protected:
     void buscaCadaFiltro(const QList<Filtro> &cases)
     {
         for (const Filtro &c : cases) {
+            SCOPED_TRACE(c.name);
             auto &g = open();
             g.cbbDistrito->setCurrentText("1000 - D.S.Quinelo");
             c.set(g);

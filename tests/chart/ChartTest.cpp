@@ -100,6 +100,7 @@ TEST(Chart, DrawsEveryValueOnWholeNumberTicks)
         {{13, 0, 0}, {0, 0, 0}, {0, 0, 0}, 13, 1200},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(QString("topo %1, largura %2").arg(c.top).arg(c.width).toStdString());
         Chart chart("Chart1");
         chart.addSeries("Series1", "Total de Amostra", SeriesKind::Bar, Qt::red);
         chart.addSeries("Series2", "Amostra Digitada", SeriesKind::Bar, Qt::green);

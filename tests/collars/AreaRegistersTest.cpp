@@ -69,6 +69,7 @@ TEST_F(AreaRegisters, CentralSeesTheNineDistrictsAndEnterMovesOn)
     EXPECT_EQ(f.dblDistrito->findText("Nível Central - TAVIR"), -1);
     f.trigger("&Novo");
     for (QWidget *w : std::initializer_list<QWidget *>{f.dbeNome, f.dblDistrito}) {
+        SCOPED_TRACE(w->objectName().toStdString());
         w->setFocus();
         QTest::keyClick(w, Qt::Key_Return);
         QCoreApplication::processEvents();

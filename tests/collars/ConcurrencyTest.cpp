@@ -168,8 +168,10 @@ TEST_P(Concorrencia, EverySaveGoesThroughOrIsRefusedAndTheBalancesFollowTheLedge
     EXPECT_EQ(scalar("SELECT count(*) FROM coleira_saldo").toInt(), 7); // no team row twice
     for (int d : {1000, 2000})
         EXPECT_EQ(saldoDe(d, 0), peloLivro(d, 0)) << d;
-    for (const Time &t : kTimes)
+    for (const Time &t : kTimes) {
+        SCOPED_TRACE(QString("%1/%2").arg(t.distrito).arg(t.codigo).toStdString());
         EXPECT_EQ(saldoDe(t.distrito, t.codigo), peloLivro(t.distrito, t.codigo)) << t.codigo;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Isolamento, Concorrencia, ::testing::Values(1, 2),

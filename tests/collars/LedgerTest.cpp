@@ -376,6 +376,7 @@ TEST_F(Ledger, BadQuantitiesAndUnknownTeamCodesAreRefusedAndWriteNothing)
          QStringLiteral("Código da equipe ou agente não encontrado.")},
     };
     for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
         EXPECT_EQ(recusa(c.movimento), c.mensagem) << c.nome;
         EXPECT_EQ(linhas(), 0) << c.nome;
         EXPECT_EQ(scalar("SELECT count(*) FROM coleira_saldo").toInt(), 2) << c.nome;

@@ -90,16 +90,16 @@ TEST_F(PerBatchForms, AReturnChecksInOrderThenWritesThePlanAndTheBankRow)
     EXPECT_EQ(f.dblLote->itemText(0), "L-7");
     EXPECT_EQ(f.memInformacao->toPlainText(), "* Equipe: 11 - Equipe Álvaro");
     f.bmpGravar->click();
-    EXPECT_EQ(dialogs.last(), lote::FaltaLote);
+    EXPECT_EQ(dialogs.last(), "Falta selecionar o lote.");
     f.dblLote->setCurrentIndex(0);
     f.bmpGravar->click();
-    EXPECT_EQ(dialogs.last(), lote::Zero);
+    EXPECT_EQ(dialogs.last(), "Pelo menos um valor precisa ser maior que zero.");
     quantidades(f, -1, 0, 0);
     f.bmpGravar->click();
-    EXPECT_EQ(dialogs.last(), lote::Negativo);
+    EXPECT_EQ(dialogs.last(), "Os valores não podem ser menor que zero.");
     quantidades(f, 2, 7, 0);
     f.bmpGravar->click();
-    EXPECT_EQ(dialogs.last(), lote::acimaDoRestante("M"));
+    EXPECT_EQ(dialogs.last(), "A quantidade de coleiras M ultrapasou a quantidade disponível.\rOperação não pode ser realizada.");
     quantidades(f, 2, 0, 0);
     dialogs.answer(ui::No);
     f.bmpGravar->click();
@@ -108,7 +108,7 @@ TEST_F(PerBatchForms, AReturnChecksInOrderThenWritesThePlanAndTheBankRow)
 
     dialogs.answer(ui::Yes);
     f.bmpGravar->click();
-    EXPECT_EQ(dialogs.last(), lote::Sucesso);
+    EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso.");
     EXPECT_EQ(scalar("SELECT Qt_Coleira_Grande_Pronta FROM coleira_planejamento_equipe WHERE Id_Coleira_Planejamento_Equipe = 10")
                   .toInt(),
               -2);
@@ -152,14 +152,14 @@ TEST_F(PerBatchForms, LossKeysRunTwoPastTheLargestAndNegativesAreRefused)
     f.dblLote->setCurrentIndex(0);
     quantidades(f, -1, 0, 0);
     f.bmpGravar->click();
-    EXPECT_EQ(dialogs.last(), lote::Negativo);
+    EXPECT_EQ(dialogs.last(), "Os valores não podem ser menor que zero.");
     quantidades(f, 50, 0, 0); // a loss is not held to the remainder
     dialogs.answer(ui::Yes);
     f.bmpGravar->click();
     const QStringList textos = dialogs.texts();
     ASSERT_GE(textos.size(), 2);
     EXPECT_EQ(textos.at(textos.size() - 2), "Deseja realmente devolver?\r Grande.: 50\r Médio..: 0\r Pequena: 0");
-    EXPECT_EQ(dialogs.last(), lote::Sucesso);
+    EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso.");
     EXPECT_EQ(scalar("SELECT Qt_Coleira_Grande_Pronta FROM coleira_planejamento_equipe WHERE Id_Coleira_Planejamento_Equipe = 11")
                   .toInt(),
               -50);
@@ -208,6 +208,7 @@ TEST_F(PerBatchForms, TheCatalogueOpensTheThreeForms)
         return int(QDialog::Rejected);
     });
     for (const char *tela : {"TfrmColeirasDevolucao", "TfrmColeirasPerdas", "TfrmFiltro"}) {
+        SCOPED_TRACE(tela);
         shell::ScreenRequest r;
         r.screen = QString::fromLatin1(tela);
         EXPECT_TRUE(shell::openScreen(r)) << tela;

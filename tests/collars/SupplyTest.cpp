@@ -152,6 +152,7 @@ TEST_F(Supply, DistributionRefusesNothingAndWhatTheBatchLacks)
     const qint64 l = lote(100, 60);
     auto f = registro();
     for (const QString &q : {QStringLiteral("0"), QStringLiteral("-5"), QString()}) {
+        SCOPED_TRACE(q.toStdString());
         f->edtQuantidade->clear();
         distribuir(*f, l, 2000, q);
         EXPECT_EQ(dialogs.last(), "Informe a quantidade!") << q.toStdString();
@@ -327,6 +328,7 @@ TEST(Fractioning, SplitByIndicesAndByHand)
         {100, 500, 300, 200, {38, 30, 32}, {76, 45, 32}},
     };
     for (const Caso &c : casos) {
+        SCOPED_TRACE(QString("%1: %2 P, %3 M, %4 G").arg(c.n).arg(c.p).arg(c.m).arg(c.g).toStdString());
         const auto d = divisaoAutomatica(c.n, c.p, c.m, c.g);
         ASSERT_TRUE(d);
         EXPECT_EQ(d->tomadas, c.tomadas) << c.n;

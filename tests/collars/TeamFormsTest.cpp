@@ -216,6 +216,7 @@ TEST_F(TeamForms, TheCodeTypedDecidesTheTeamShown)
     ASSERT_EQ(rel->mkeDescriaoACE->text(), "EQUIPE ÁLVARO");
     ASSERT_EQ(linhaResumo(*rel, 1), (Coleiras{2, 0, 0}));
     for (const QString &code : {QStringLiteral("99"), QStringLiteral("21"), QString()}) {
+        SCOPED_TRACE(code.toStdString());
         retype(rel->mkeCodACE, "11");
         ASSERT_EQ(rel->mkeDescriaoACE->text(), "EQUIPE ÁLVARO");
         retype(rel->mkeCodACE, code); // no team of the district, another district's user, nothing
@@ -362,6 +363,7 @@ TEST_F(TeamForms, TheHubTellsTheCentralLevelItIsTheDistricts)
     const QString ditoAoCentral = QString::fromUtf8("O planejamento de atividade de campo é dos distritos.\r"
                                                     "Entre com um usuário de distrito para liberar coleiras às equipes.");
     for (const QString &distrito : {QStringLiteral("1000"), QStringLiteral("0")}) {
+        SCOPED_TRACE(distrito.toStdString());
         gNridedis = distrito;
         dialogs.clear();
         TfrmDistribuicaoColeiraEquipe h(nullptr, db());

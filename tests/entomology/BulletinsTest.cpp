@@ -167,6 +167,7 @@ TEST_F(Bulletins, ReloadedBulletinKeepsTheWeekThatHoldsItsDayAcrossTheNewYear)
         TfrmDadospesq f(nullptr, db());
         f.bitConsultar->click();
         for (const auto &c : casos) {
+            SCOPED_TRACE(c.boletim);
             f.edtNrideati->setEnabled(true);
             f.edtNrideati->setText(c.boletim);
             f.campoChaveExit();
@@ -176,6 +177,7 @@ TEST_F(Bulletins, ReloadedBulletinKeepsTheWeekThatHoldsItsDayAcrossTheNewYear)
     TfrmAtvcmppsc g(nullptr, db());
     g.bitConsultar->click();
     for (const auto &c : casos) {
+        SCOPED_TRACE(c.boletim);
         g.edtNrideati->setText(c.boletim);
         g.edtNrideatiExit();
         EXPECT_EQ(g.edtDsidesep->text(), c.semana) << "field activity, bulletin " << c.boletim;
@@ -254,6 +256,7 @@ TEST_F(Bulletins, DayCheck)
     TfrmDadospesq f(nullptr, db());
     f.bitIncluir->click();
     for (const auto &c : casos) {
+        SCOPED_TRACE(c.dia.toStdString());
         dialogs->clear();
         f.edtNridesep->clear();
         f.mseDtreaati->setText(c.dia);
@@ -377,6 +380,7 @@ TEST_F(Bulletins, DeletingTheLastPropertyOfABlockReopensIt)
     TfrmAtvcmppsc f(nullptr, db());
     f.bitExcluir->click();
     for (int ati : {1, 2}) {
+        SCOPED_TRACE(ati);
         f.edtNrideati->setText(QString::number(ati));
         f.edtNrideatiExit();
         f.edtNrideamo->setText("1");
@@ -433,6 +437,7 @@ TEST_F(Bulletins, CompletedBlockListIsRequiredUnlessTheModeIsLeft)
     EXPECT_EQ(QApplication::focusWidget(), f.cbbConcluiu);
     // Cancelar and Finalizar leave the mode without a word.
     for (QPushButton *b : {f.bitCancelar, f.bitFinalizar}) {
+        SCOPED_TRACE(b->objectName().toStdString());
         dialogs->clear();
         f.cbbConcluiu->setFocus();
         b->setFocus();
@@ -550,6 +555,7 @@ TEST_F(Exams, AddressStaysWhileAnyTubeIsPositive)
     f->edtNrideamoExit();
     EXPECT_EQ(f->dleDsIdelog->text(), "PINGO D'ÁGUA");
     for (const char *albopictus : {"3", "0"}) {
+        SCOPED_TRACE(albopictus);
         f->edtNrideexa->setText("7");
         f->edtNrideexaExit();
         EXPECT_EQ(f->edtNralbexa->text(), "3");

@@ -196,6 +196,7 @@ TEST_F(Treatment, StoredTypeShowsItsItem)
     f.bitConsultar->click();
     n = 0;
     for (auto [tipo, item] : casos) {
+        SCOPED_TRACE(tipo);
         f.edtNrideatt->setEnabled(true);
         f.edtNrideatt->setText(QString::number(++n));
         f.campoChaveExit();
@@ -250,6 +251,7 @@ TEST_F(Treatment, HeaderDayCheck)
     TfrmIdentTrat f(nullptr, db());
     f.bitIncluir->click();
     for (const auto &c : casos) {
+        SCOPED_TRACE(c.dia.toStdString());
         dialogs->clear();
         f.edtNridesep->clear();
         f.mseDtreaatt->setText(c.dia);
@@ -261,6 +263,7 @@ TEST_F(Treatment, HeaderDayCheck)
     gDtinitra.clear();
     gDtfintra.clear();
     for (const char *dia : {"05/02/2024", "01/01/2000"}) {
+        SCOPED_TRACE(dia);
         dialogs->clear();
         f.mseDtreaatt->setText(dia);
         f.mseDtreaattExit();
@@ -504,6 +507,7 @@ TEST_F(Treatment, ChangingAPendingPropertyKeepsTheRescueAndDropsOnlyOpenAddresse
     f->bitAtualizar->click();
     EXPECT_EQ(count("SELECT count(*) FROM qe701013 WHERE nrideloc = 4"), 0);
     for (int seq : {2, 3}) {
+        SCOPED_TRACE(seq);
         load(seq);
         f->cbxCdpenloc->setCurrentIndex(0);
         f->cbxCdpenlocExit();
@@ -602,6 +606,7 @@ TEST_F(Treatment, PendencyAndCompletedBlockListsAreRequiredUnlessTheModeIsLeft)
     // Cancelar and Finalizar leave the mode without a word.
     for (QComboBox *lista : {f->cbxCdpenloc, f->cbbConcluiu})
         for (QPushButton *b : {f->bitCancelar, f->bitFinalizar}) {
+            SCOPED_TRACE(b->objectName().toStdString());
             dialogs->clear();
             lista->setFocus();
             b->setFocus();

@@ -105,6 +105,7 @@ TEST_F(ExpTab, CompletedBlocksFollowTheModule)
     completed(2, 4, 1000, 1001, "00011");
     completed(2, 4, 2000, 2001, "00012");
     for (int module : {2, 3}) {
+        SCOPED_TRACE(module);
         const QString path = entomology::exportaTabela(db(), 9, module, "7", "4", 0, folder());
         EXPECT_TRUE(path.endsWith("TRQUACON.DBF"));
         EXPECT_EQ(files::readDbf(path).rows.size(), 2);

@@ -218,6 +218,7 @@ TEST_F(Purge, ASurveyPurgeStoppedAtStepThirteenCompletesWhenRunAgain)
     form.BitBtn1->click();
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.last().toStdString();
     for (const char *table : {"qe701002", "qe701003", "qe701004", "qe701005"}) {
+        SCOPED_TRACE(table);
         EXPECT_EQ(count(db(), QStringLiteral("select count(*) from %1 where nridepes = 7").arg(table)), 0) << table;
     }
     EXPECT_EQ(count(research.db(), "select count(*) from qe701002"), 2);
@@ -243,7 +244,7 @@ TEST_F(Purge, TheSurveyRowGoesOnlyWithoutReferences)
     // kind is never read as the reference.
     EXPECT_EQ(dialogs.last(), "Não foi possível remover o registro nº 7, pois ainda existe uma referência em QE701010 "
                               "\"Tratamento Anti-Vetorial\" no Banco de Processamento\n"
-                                  + ui::kMensagemVinculado);
+                              "Registro em uso por outro registro; a operação não foi feita.");
     EXPECT_EQ(form.Query1->rowCount(), 2);
 
     form.DBGrid1->selectionModel()->setCurrentIndex(form.Query1->index(1, 0), QItemSelectionModel::ClearAndSelect);

@@ -128,7 +128,7 @@ TEST_F(Lists, ARegisterWhoseReadFailsSaysWhyItIsEmpty)
     auto r300 = make(params(300));
     EXPECT_TRUE(texts(r300->run(), "nmfanuns").isEmpty());
     QCoreApplication::processEvents();
-    EXPECT_EQ(dialogs.texts(), QStringList{ui::kMensagemSemTabela});
+    EXPECT_EQ(dialogs.texts(), QStringList{"Tabela não encontrada no banco de dados; reinstale ou contate o administrador."});
     db::executeDirect(dbs.zsci(), "ALTER TABLE zsci0010_fora RENAME TO zsci0010");
 }
 

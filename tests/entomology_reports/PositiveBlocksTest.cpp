@@ -13,8 +13,10 @@ TEST(IndexFormat, FiveSignificantDigitsTwoDecimalsAndFallbacks)
     struct Case { double num, den; const char *text; };
     const Case cases[] = {{200, 3, "66,67"}, {100, 3, "33,33"}, {100, 1, "100,00"}, {3703, 3, "1.234,30"},
                           {1234567, 1, "1.234.600,00"}, {0, 5, "0,00"}, {1, 0, "fallback"}, {0, 0, "fallback"}};
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString("%1/%2").arg(c.num).arg(c.den).toStdString());
         EXPECT_EQ(formatRatio(c.num, c.den, "fallback"), QString::fromUtf8(c.text)) << c.num << "/" << c.den;
+    }
     IndicePredial i{10, 2, 3, 1};
     EXPECT_EQ(i.ipb("0,00"), "30,00");
     EXPECT_EQ(i.ips("0,00"), "25,00");

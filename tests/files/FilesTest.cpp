@@ -90,8 +90,10 @@ TEST(ExportText, TextFormOfValues)
         {QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), "05/03/2024 14:07:09"},
         {QString("  texto "), "  texto "},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString());
         EXPECT_EQ(files::exportText(c.value), c.text) << c.value.toString().toStdString();
+    }
 }
 
 TEST(TextExport, WritesSeparatedLinesInWindows1252WithCrLf)
@@ -138,8 +140,10 @@ TEST(DbfNames, TypedNameGetsTheExtensionOnlyWhenItLacksIt)
         {"/x/saida.dbfx", "/x/saida.dbfx.dbf"},
         {"/x/dbf", "/x/dbf.dbf"},
     };
-    for (const auto &[typed, expected] : cases)
+    for (const auto &[typed, expected] : cases) {
+        SCOPED_TRACE(typed);
         EXPECT_EQ(files::withDbfExtension(typed), QString(expected)) << typed;
+    }
 }
 
 TEST(DbfNames, CutToTenWithANumberWhereTwoCollide)
@@ -159,8 +163,10 @@ TEST(DbfNames, CutToTenWithANumberWhereTwoCollide)
         // Accents dropped, other characters replaced, an empty name filled.
         {{QString::fromUtf8("descrição"), "count(*)", ""}, {"descricao", "count___", "CAMPO"}},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.columns.join(',').toStdString());
         EXPECT_EQ(files::dbfFieldNames(c.columns), c.names) << c.columns.join(',').toStdString();
+    }
 }
 
 namespace {
@@ -333,6 +339,7 @@ TEST(Dbf, AFailedExportLeavesTheEarlierFileUntouched)
         {"fetch fails half-way", [] { return std::make_unique<FailingSource>(); }},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         auto source = c.make();
         EXPECT_THROW(files::writeDbf(path, *source), files::FileError) << c.what;
         EXPECT_EQ(readAll(path), before) << c.what;
@@ -533,6 +540,7 @@ TEST(ExportText, BytesOfATypedValueAreItsExportTextCutToTheWidth)
     };
     for (const QVariant &v : values)
         for (qsizetype width : {qsizetype(-1), qsizetype(3), qsizetype(10), qsizetype(200)}) {
+            SCOPED_TRACE(width);
             QByteArray out("x");
             files::appendExportBytes(v, out, width);
             const QByteArray all = files::toWindows1252(files::exportText(v));

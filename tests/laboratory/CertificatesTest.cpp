@@ -135,7 +135,7 @@ TEST_F(CertificateIssueTest, TypingChoosesTheCriterionAndNothingToPrintIsSaid)
 
     form.radionegativo->setChecked(true);
     form.BitBtn1->click();
-    EXPECT_EQ(dialogs->texts(), QStringList{kNadaAImprimir});
+    EXPECT_EQ(dialogs->texts(), QStringList{"Nenhum laudo a imprimir para o critério selecionado."});
     EXPECT_EQ(printed.reports.size(), 2);
 }
 
@@ -306,6 +306,7 @@ TEST_F(CertificateIssueTest, ValidationStopsBeforeAnyStampOrPrint)
         {form.radioperiodo, "", "", QDate(2026, 3, 2), QDate(2026, 3, 1), "Data Inicial não pode ser maior que a Data Final"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE((c.criterio->objectName() + ": " + c.mensagem).toStdString());
         c.criterio->setChecked(true);
         form.txtboletim->setText(c.boletim);
         form.txtprotocolo->setText(c.protocolo);
@@ -457,15 +458,19 @@ TEST_F(LaboratoryCertificateTest, TheSearchsSamplesPrintAPageEach)
 TEST_F(LaboratoryCertificateTest, SexAndCategoryNames)
 {
     const QList<QPair<QString, QString>> sexes{{"f", "FÊMEA"}, {"F", "FÊMEA"}, {" m", "MACHO"}, {"X", ""}, {"", ""}};
-    for (const auto &s : sexes)
+    for (const auto &s : sexes) {
+        SCOPED_TRACE(s.first.toStdString());
         EXPECT_EQ(TfrmLaudoLaboratorio::sexo(s.first), s.second) << s.first.toStdString();
+    }
     const QList<QPair<QString, QString>> cats{{"AM", "AM - Amostral"},  {"CE", "CE - Censitário"},
                                               {"CP", "CP - Contra prova"}, {"DE", "DE - Denúncia"},
                                               {"IN", "IN - Indeterminado"}, {"MO", "MO - Monitorar"},
                                               {"RH", "RH - Raio humano"}, {"CA", "CA - Castração"},
                                               {"TC", ""}};
-    for (const auto &c : cats)
+    for (const auto &c : cats) {
+        SCOPED_TRACE(c.first.toStdString());
         EXPECT_EQ(TfrmLaudoLaboratorio::categoria(c.first), c.second);
+    }
 }
 
 } // namespace

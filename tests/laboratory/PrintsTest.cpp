@@ -62,8 +62,10 @@ TEST_F(PrintsTest, MaterialNamesAndObs)
                                                {"SANGUE TOTAL SEM ANTICOAGULANTE", "S.T.sem-ant."},
                                                {"SANGUE TOTAL COM ANTICOAGULANTE", "S.T.com-ant."},
                                                {"SORO", "SORO"}};
-    for (const auto &n : names)
+    for (const auto &n : names) {
+        SCOPED_TRACE(n.first.toStdString());
         EXPECT_EQ(Conferencia::abreviarMaterial(n.first), n.second);
+    }
     EXPECT_EQ(Conferencia::obs("0"), "Aceita");
     EXPECT_EQ(Conferencia::obs("1"), "Devolvida");
     EXPECT_EQ(Conferencia::obs("?"), "");

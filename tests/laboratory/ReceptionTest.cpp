@@ -171,6 +171,7 @@ TEST_F(ReceptionTest, OkRefusals)
         {"99", "1MR3", "Protocolo não encontrado!"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE((c.proto + " / " + c.code).toStdString());
         dialogs->clear();
         form.txtproto->setText(c.proto);
         form.txtcodlab->setText(c.code);

@@ -82,6 +82,7 @@ TEST_F(ResultConfigTest, ResultTypesInsertAndChangeWithTheSameChecks)
                                   {"NE", "Outro", "Já foi cadastrado um resultado com este nome."}};
     for (QPushButton *b : {form.btnInserirResultado, form.btnAlterarResultado}) {
         for (const Case &c : refusals) {
+            SCOPED_TRACE(c.message.toStdString());
             dialogs->clear();
             form.qryResultado->first(); // "PO": another type holds "NE"
             form.edtNomeResultado->setText(c.nome);

@@ -204,6 +204,7 @@ TEST_F(ResultsTest, FinalResultFromTheDecisionTable)
     };
     int bol = 10;
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.linha.toStdString());
         const QString code = "1A" + QString::number(bol);
         codificado(bol++, 1000, 5, "1JA1", {code});
         AmostraTela a = tela(code);

@@ -102,8 +102,10 @@ TEST_F(HistoryTest, SequencingRulesAroundAClosingOccurrence)
          S("Uma inconsistência foi encontrado ao inserir o registro, verifique o tipo da ocorrência e sua data."
            "\rOperação foi cancelada!")},
     };
-    for (const Caso &c : casos)
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(QString("%1 %2").arg(c.tipo).arg(c.data.toString("dd/MM/yyyy")).toStdString());
         EXPECT_EQ(verificar(c.tipo, c.data), c.recusa) << c.tipo << " " << c.data.toString().toStdString();
+    }
     // A destination row (no type of the register) stays out of the rules.
     exec("DELETE FROM qe701043");
     ocorrencia(1, "1A15", 15, 1000, QVariant(), QDate(2024, 2, 10));

@@ -63,6 +63,7 @@ TEST_F(ExameParticularAntigoTest, NewExamIsNormalisedCheckedAndSaved)
     EXPECT_EQ(form->dbeNumeroQuarteirao->text(), "00456");
 
     for (const char *cep : {"1234567", "123456789"}) {
+        SCOPED_TRACE(cep);
         form->dbeCEP->setText(QString::fromLatin1(cep));
         EXPECT_FALSE(form->sairCep());
         EXPECT_EQ(dialogs->last(), "Cep Invalido!");

@@ -30,6 +30,7 @@ TEST(ResultadoAntigoRules, FixedDerivationTable)
         {"RE", "", "RE", "", true},
     };
     for (const Caso &c : casos) {
+        SCOPED_TRACE(QString("%1 + %2 (%3)").arg(c.elisa, c.rifi, c.atual).toStdString());
         const auto d = ResultadoAntigo::derivar(QString::fromUtf8(c.elisa), QString::fromUtf8(c.rifi),
                                                 QString::fromUtf8(c.atual));
         EXPECT_EQ(d.resultado, QString::fromUtf8(c.resultado)) << c.elisa << "+" << c.rifi;
@@ -181,6 +182,7 @@ TEST_F(ResultadoAntigoTest, ConfirmedSampleChangesOnlyThatDayAndTheNext)
                           {QDateTime(QDate(2026, 3, 12), QTime(0, 0)), false},
                           {QDateTime(QDate(2026, 4, 1), QTime(9, 0)), false}};
     for (const Caso &c : casos) {
+        SCOPED_TRACE(c.agora.toString("dd/MM/yyyy HH:mm").toStdString());
         agora = c.agora;
         dialogs->clear();
         form->btnFinalizar->click();

@@ -40,6 +40,7 @@ TEST(PrivateDerivation, ReadingsGiveTheResultOfTheFixedTable)
         {tr, re, "RE"}, {tr, nr, "NR"}, {tr, in, "IN"}, {tr, tr, "TR"},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.elisa)) + " + " + std::to_string(int(c.rifi)));
         const auto d = ExParticularRegras::derivar("03 - ELISA & RIFI", true, c.elisa, c.rifi);
         EXPECT_TRUE(d.derivado);
         EXPECT_EQ(d.resultado, QString::fromLatin1(c.result))
@@ -64,8 +65,10 @@ TEST(PrivateRules, BlockPostalCodeAndPendingDistrict)
     const struct {
         const char *typed, *stored;
     } blocks[] = {{"987", "00987"}, {"1234", "01234"}, {"45", "45"}, {"12345", "12345"}, {"", ""}};
-    for (const auto &b : blocks)
+    for (const auto &b : blocks) {
+        SCOPED_TRACE(b.typed);
         EXPECT_EQ(ExParticularRegras::formataQuarteirao(b.typed), QString::fromLatin1(b.stored)) << b.typed;
+    }
     EXPECT_EQ(ExParticularRegras::soDigitos("12.345.678/0001-95"), "12345678000195");
     EXPECT_EQ(ExParticularRegras::soDigitos("01310-100"), "01310100");
 
@@ -74,8 +77,10 @@ TEST(PrivateRules, BlockPostalCodeAndPendingDistrict)
         int district; // -1: no district limit
     } captions[] = {{"0000 - NAVU CENTRAL / CCZ", 0}, {"1000 - D. S. QUINELO", 1}, {"9000 - D. S. NOVE", 9},
                     {"10 - LABORATORIO", -1}, {"", -1}};
-    for (const auto &c : captions)
+    for (const auto &c : captions) {
+        SCOPED_TRACE(c.caption);
         EXPECT_EQ(ExParticularRegras::distritoPendencias(c.caption).value_or(-1), c.district) << c.caption;
+    }
 }
 
 // ------------------------------------------------------------- the screen
@@ -248,6 +253,7 @@ TEST_F(PrivateExamTest, PendingListKeepsTheCaptionsDistrict)
                  {"3000 - D. S. TRES", {"DISTRITO TRES"}},
                  {"LABORATORIO", {"CENTRAL", "DISTRITO UM", "DISTRITO TRES"}}};
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
         gDsidedis = c.caption;
         abrir();
         EXPECT_EQ(pendentes(), c.pending) << c.caption;
@@ -291,6 +297,7 @@ TEST_F(PrivateExamTest, SearchMatchesTheTypedTextLiterally)
         {0, "2", 1, {"AXB"}},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.campo) + ": " + c.texto);
         QStringList found;
         onModal([&](QDialog &d) {
             auto *l = qobject_cast<TfrmExParticularLocaliza *>(&d);

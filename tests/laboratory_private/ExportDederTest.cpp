@@ -59,8 +59,10 @@ TEST_F(ExportDeder, MonthIsCheckedBeforeAnythingIsAsked)
         const char *typed;
         int month;
     } cases[] = {{"", 0}, {"13", 0}, {"00", 0}, {"ab", 0}, {"3", 3}, {"03", 3}, {"12", 12}};
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
         EXPECT_EQ(ExportaDeder::mes(QString::fromLatin1(c.typed)), c.month) << c.typed;
+    }
 
     TfrmExportaDadosDEDER form;
     bool asked = false;
@@ -69,6 +71,7 @@ TEST_F(ExportDeder, MonthIsCheckedBeforeAnythingIsAsked)
         return int(QDialog::Rejected);
     });
     for (const char *typed : {"13", ""}) {
+        SCOPED_TRACE(typed);
         form.mkeMes->setText(QString::fromLatin1(typed));
         form.btnComConfirmacao->click();
         EXPECT_EQ(dialogs->last(), "Mês inválido.");

@@ -89,6 +89,7 @@ TEST_F(SelRelLabTest, AnEmptyProtocolIsRefusedBeforeAnyWorkbook)
     boletim(10, 1000, 7);
     amostra("1A10", 10, 1000);
     for (const char *typed : {"", "   "}) {
+        SCOPED_TRACE(typed);
         imprimir(QString::fromLatin1(typed));
         EXPECT_EQ(dialogs->last(), "Falta informar o protocolo.");
     }

@@ -66,6 +66,7 @@ TEST(DataActionList, CaptionsAndKeys)
     QDialog form;
     DataActionList list(&form);
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption);
         EXPECT_EQ(list.action(c.id)->text(), QString::fromUtf8(c.caption));
         EXPECT_TRUE(DataActionList::keys(c.id).contains(c.key)) << c.caption;
     }

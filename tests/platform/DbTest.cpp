@@ -156,6 +156,7 @@ TEST_F(Db, LowestFreeCode)
     struct Case { std::vector<int> used; qint64 expected; };
     const Case cases[] = {{{}, 1}, {{1, 2, 4}, 3}, {{1, 2, 3}, 4}, {{2, 3}, 1}, {{1, 5, 6}, 2}};
     for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.used));
         db::execute(db(), "DELETE FROM t");
         for (int k : c.used)
             db::execute(db(), "INSERT INTO t (k, s) VALUES (:k, 1)", {{"k", k}});

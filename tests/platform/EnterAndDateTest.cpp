@@ -90,11 +90,13 @@ struct Form {
 TEST(EnterRule, EnterOnAFocusedButtonPressesIt)
 {
     for (const bool withEnterAsTab : {false, true}) {
+        SCOPED_TRACE(withEnterAsTab ? "Enter como Tab" : "Enter simples");
         Form f;
         if (withEnterAsTab)
             ui::EnterAsTab::install(&f.window);
         f.show();
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Enter");
             f.enter(f.ok, key);
             EXPECT_EQ(f.window.focusWidget(), f.ok) << withEnterAsTab;
         }
@@ -191,6 +193,7 @@ TEST(EnterRule, EnterPassesOverPickerButtonsOptionsAndReadOnlyNames)
     EXPECT_EQ(numero->text(), QStringLiteral("42"));
     EXPECT_FALSE(opcao->isChecked());
     for (QWidget *expected : std::initializer_list<QWidget *>{data, ok}) {
+        SCOPED_TRACE(expected->metaObject()->className());
         enter();
         EXPECT_EQ(QApplication::focusWidget(), expected) << expected->metaObject()->className();
     }
@@ -268,6 +271,7 @@ TEST(DateField, AClickIntoAnEmptyFieldTypesFromItsStart)
         {"99/99/99;_", "0103", "01/03/", false},
     };
     for (const DateCase &c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " <- " + c.typed);
         QWidget window;
         auto *edit = ui::makeDateField(new QLineEdit(&window), QString::fromLatin1(c.mask));
         edit->setMinimumWidth(160);
@@ -306,6 +310,7 @@ TEST(DateField, AFieldEmptiedByItsScreenTypesFromItsStart)
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     for (const bool clear : {false, true}) {
+        SCOPED_TRACE(clear ? "limpa" : "preenchida");
         edit->setText(QStringLiteral("05/11/2026"));
         other->setFocus();
         if (clear)
@@ -336,6 +341,7 @@ TEST(DateField, AClickIntoAPickerLetsTheTypedDigitsReplaceTheDate)
         {0.85, "2024", QDate(2024, 12, 13)},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
         QWidget window;
         auto *picker = new QDateEdit(QDate(2026, 12, 13), &window);
         picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -371,8 +377,10 @@ TEST(DateRule, ATwoDigitYearReadsAlikeInEveryFieldAndPicker)
         {75, QDate(2026, 6, 1), 2075}, {76, QDate(2026, 6, 1), 1976}, {0, QDate(2026, 6, 1), 2000},
         {49, QDate(2000, 1, 1), 2049}, {50, QDate(2000, 1, 1), 1950},
     };
-    for (const YearCase &c : years)
+    for (const YearCase &c : years) {
+        SCOPED_TRACE(std::to_string(c.typed) + " em " + c.today.toString("dd/MM/yyyy").toStdString());
         EXPECT_EQ(sys::fullYear(c.typed, c.today), c.year) << c.typed << " in " << c.today.year();
+    }
 
     // What is typed in each kind of field, and the date it holds once left.
     struct FieldCase {
@@ -393,6 +401,7 @@ TEST(DateRule, ATwoDigitYearReadsAlikeInEveryFieldAndPicker)
         {"", "31122026", "31/12/2026", QDate(2026, 12, 31)},
     };
     for (const FieldCase &c : fields) {
+        SCOPED_TRACE(std::string(c.mask) + " <- " + c.typed);
         QWidget window;
         auto *l = new QVBoxLayout(&window);
         QLineEdit *edit = nullptr;
@@ -473,6 +482,7 @@ TEST(DataActionList, ALeaveGuardStopsTheMovesAndAFootButtonFollowsItsAction)
         return allow;
     });
     for (const auto id : {ui::DataActionList::Alterar, ui::DataActionList::Novo, ui::DataActionList::Proximo}) {
+        SCOPED_TRACE(int(id));
         EXPECT_TRUE(acts.trigger(id));
         EXPECT_EQ(ran, 0);
     }
@@ -524,6 +534,7 @@ TEST(EnterRule, EscOnAScreenAsksItsCloseQuestion)
 TEST(EnterRule, AScreenThatChoosesNoControlOpensOnItsFirstField)
 {
     for (const bool chooses : {false, true}) {
+        SCOPED_TRACE(chooses ? "escolhe" : "cancela");
         formtest::GuardedScreen screen;
         auto *pages = new QTabWidget(&screen);
         auto *page = new QWidget(pages);

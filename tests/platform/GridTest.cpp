@@ -135,6 +135,7 @@ TEST(Grid, AScreensListWithTitlesGetsTheGridsWidths)
     ui::setUpEveryGrid();
     const QStringList captions{"Cód. Amostra", "Método exame 1", "Proprietário", "Fim"};
     for (const bool ours : {true, false}) {
+        SCOPED_TRACE(ours ? "nossa" : "outra");
         std::unique_ptr<QWidget> window(ours ? new gridtest::Screen : new QWidget);
         auto *list = new QTreeWidget(window.get());
         (new QVBoxLayout(window.get()))->addWidget(list);

@@ -177,6 +177,7 @@ TEST_F(Paged, AHookSetsValuesOnSomeRowsOfAPageAndEachRowKeepsOnlyItsOwn)
     EXPECT_EQ(m.rowValues(1).value("extra").toString(), "só a segunda");
     EXPECT_EQ(m.data(m.index(1, 1)).toString(), "só a segunda");
     for (int r : {0, 2, 3, 4}) {
+        SCOPED_TRACE(r);
         EXPECT_FALSE(m.rowValues(r).contains("extra")) << r;
         EXPECT_FALSE(m.data(m.index(r, 1)).isValid()) << r;
     }

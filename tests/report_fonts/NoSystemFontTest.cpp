@@ -64,6 +64,7 @@ TEST(ReportFont, TheOnlyFaceOfferedIsTheOneTheProgramCarries)
     EXPECT_TRUE(others.isEmpty()) << others.join(QStringLiteral(", ")).toStdString();
     for (bool bold : {false, true})
         for (bool italic : {false, true}) {
+            SCOPED_TRACE(italic ? "itálico" : "normal");
             QFont f = pageFont(9);
             f.setBold(bold);
             f.setItalic(italic);

@@ -248,6 +248,7 @@ TEST_F(DemoCity, EveryHouseLiesOnAStreetOfItsOwnBlock)
                                      "q.nridedis = a.nridedis AND q.nrideaab = a.nrideaab AND q.cdquactm = p.cdquactm"},
     };
     for (const auto &h : houses) {
+        SCOPED_TRACE(h.what);
         db::Query q(main(), QString::fromLatin1(h.sql));
         q.exec();
         int seen = 0;
@@ -442,6 +443,7 @@ TEST(ReferenceRows, AnInstalledDatabaseIsToldApartFromOneMissingAnyPiece)
                                "DELETE FROM qe701006", "DELETE FROM UsuarioGrupoFrm",
                                "DELETE FROM formulario WHERE CodFormulario = (SELECT max(CodFormulario) FROM formulario)"};
     for (const QString &sql : takeAway) {
+        SCOPED_TRACE(sql.toStdString());
         db::execute(tdb.db(), sql);
         EXPECT_FALSE(shell::installationComplete(tdb.db())) << sql.toStdString();
         shell::ensureInstallation(tdb.db());

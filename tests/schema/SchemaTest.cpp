@@ -83,6 +83,7 @@ const db::SchemaTarget targets[] = {db::SchemaTarget::Main, db::SchemaTarget::Zs
 TEST_F(Schema, CreatesFromEmptyAndASecondRunChangesNothing)
 {
     for (db::SchemaTarget t : targets) {
+        SCOPED_TRACE(int(t));
         ASSERT_FALSE(db::schemaFiles(t).isEmpty());
         db::runAllSchemas(of(t), t);
         const QStringList first = snapshot(of(t));
@@ -92,8 +93,10 @@ TEST_F(Schema, CreatesFromEmptyAndASecondRunChangesNothing)
     }
     // Once recorded, a start runs nothing.
     dbs->createSchemas();
-    for (db::SchemaTarget t : targets)
+    for (db::SchemaTarget t : targets) {
+        SCOPED_TRACE(int(t));
         EXPECT_FALSE(db::ensureSchema(of(t), t));
+    }
 }
 
 TEST_F(Schema, EveryDatabaseHoldsItsTablesWithTheColumnsTheirReadersUse)
@@ -202,6 +205,7 @@ TEST_F(Schema, EveryDatabaseHoldsItsTablesWithTheColumnsTheirReadersUse)
         {db::SchemaTarget::Padrao, "TipoLogradouro", {"tip_logr", "des_tip_logr", "sit_regt"}},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
         const QStringList have = columnsOf(of(c.target), c.table);
         for (const QString &col : c.columns)
             EXPECT_TRUE(have.contains(col)) << c.table << "." << col.toStdString();

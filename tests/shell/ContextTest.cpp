@@ -86,10 +86,14 @@ TEST(Context, ResetClearsEveryValueItHolds)
     for (const auto &n : numbers)
         n.set(7);
     shell::resetContext();
-    for (const auto &t : texts)
+    for (const auto &t : texts) {
+        SCOPED_TRACE(t.name);
         EXPECT_TRUE(t.value->isEmpty()) << t.name << " kept " << t.value->toStdString();
-    for (const auto &n : numbers)
+    }
+    for (const auto &n : numbers) {
+        SCOPED_TRACE(n.name);
         EXPECT_EQ(n.get(), 0) << n.name;
+    }
 }
 
 TEST(Context, NumbersAreReadFromTheirText)
@@ -99,6 +103,7 @@ TEST(Context, NumbersAreReadFromTheirText)
         int number;
     } cases[] = {{"4071", 4071}, {" 12 ", 12}, {"0000", 0}, {"3000", 3000}, {"", 0}, {"12a", 0}, {"-", 0}};
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
         const QString text = QString::fromLatin1(c.text);
         gCdauxsan = gNridedis = gCodDistrito = gNuminca = gNumIdtoInqrCani = gNumOper = gNumIdtoOper = gNridepes =
             gNridetra = gNumbole = text;

@@ -28,6 +28,7 @@ TEST(FixedCodes, NumberedMonthListsPadToTheirWidth)
     } cases[] = {{2, 1, "01 - Janeiro"}, {2, 3, "03 - Março"}, {2, 9, "09 - Setembro"}, {2, 12, "12 - Dezembro"},
                  {1, 1, "1 - Janeiro"},  {1, 9, "9 - Setembro"}, {1, 10, "10 - Outubro"}};
     for (const auto &c : cases) {
+        SCOPED_TRACE(QString("%1 casas, mês %2").arg(c.width).arg(c.month).toStdString());
         const QStringList items = numberedMonthNames(c.width);
         ASSERT_EQ(items.size(), 12);
         EXPECT_EQ(items.at(c.month - 1), QString::fromUtf8(c.item)) << c.width << " " << c.month;
@@ -41,8 +42,10 @@ TEST(FixedCodes, PositiveLikeIsPoOrRe)
         bool positive;
     } cases[] = {{"PO", true}, {"RE", true}, {" RE ", true}, {"NR", false}, {"IN", false},
                  {"MO", false}, {"po", false}, {"", false}};
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.result);
         EXPECT_EQ(isPositiveLike(QString::fromLatin1(c.result)), c.positive) << c.result;
+    }
     EXPECT_EQ(positiveLikeCondition("a.resultamostra"), "(a.resultamostra in ('PO', 'RE'))");
 }
 
@@ -65,6 +68,7 @@ TEST(FixedCodes, CategoryCaptionsInEachSpelling)
                  {"XX", "", ""},
                  {"", "", ""}};
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
         EXPECT_EQ(categoryCaption(QString::fromUtf8(c.code)), QString::fromUtf8(c.canine)) << c.code;
         EXPECT_EQ(categoryCaption(QString::fromUtf8(c.code), CategorySpelling::Spraying), QString::fromUtf8(c.spraying))
             << c.code;

@@ -22,6 +22,7 @@ TEST(Staff, LowestFreeCodeOverEveryDistrictAndStatus)
         {{{2, 0, "A"}, {3, 0, "A"}}, 1},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.rows));
         db::execute(tdb.db(), "DELETE FROM qe701006");
         for (const auto &[code, district, controle] : c.rows)
             db::execute(tdb.db(), "INSERT INTO qe701006 (cdauxsan, nridedis, Controle) VALUES (:c, :d, :s)",

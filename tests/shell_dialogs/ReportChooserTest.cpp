@@ -111,6 +111,7 @@ TEST_F(ReportChooserTest, PickersStartAtTheSurveyAndStayInsideIt)
     EXPECT_EQ(form.dtpInicio->date(), QDate(2024, 1, 1));
     EXPECT_EQ(form.dtpFim->date(), QDate(2024, 12, 31));
     for (QDateEdit *d : {form.dtpInicio, form.dtpFim}) {
+        SCOPED_TRACE(d->objectName().toStdString());
         EXPECT_EQ(d->minimumDate(), QDate(2024, 1, 1));
         EXPECT_EQ(d->maximumDate(), QDate(2024, 12, 31));
     }
@@ -149,6 +150,7 @@ TEST_F(ReportChooserTest, EachTagOpensItsReportWithPeriodAndDistrict)
         {100, {2024, 6, 1}, {2024, 7, 1}, QStringLiteral(" 12 "), "TfrmRelAmostrasDevolvidas", "12", "01/06/2024", "01/07/2024"},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.tag) + ", " + c.distrito.toStdString());
         opened.clear();
         run(c.tag, c.inicio, c.fim, c.distrito);
         ASSERT_EQ(opened.size(), 1) << c.tag;

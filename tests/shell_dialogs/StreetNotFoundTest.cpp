@@ -58,6 +58,7 @@ TEST_F(StreetNotFoundTest, FormAsTheUserSeesIt)
 TEST_F(StreetNotFoundTest, GeneralCallersReadTheGeneralFlag)
 {
     for (const QString &caller : {QString(), QStringLiteral("borrifaItens")}) {
+        SCOPED_TRACE(caller.toStdString());
         gChamadorMenssagem = caller;
         EXPECT_TRUE(ask(Answer::Sim)) << caller.toStdString();
         EXPECT_TRUE(focusOnNao);

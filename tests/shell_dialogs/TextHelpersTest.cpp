@@ -43,8 +43,10 @@ TEST(TextHelpers, FormataNomeProprio)
         {"rua 7 de setembro", "Rua 7 De Setembro"},
         {"o'brien mc-donald", "O'brien Mc-donald"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.in);
         EXPECT_EQ(FormataNomeProprio(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    }
 }
 
 TEST(TextHelpers, RemoveAcentos)
@@ -59,8 +61,10 @@ TEST(TextHelpers, RemoveAcentos)
         {"èìòñÈÑ", "èìòñÈÑ"},          // letters outside the table are kept
         {"", ""},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.in);
         EXPECT_EQ(RemoveAcentos(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    }
 }
 
 TEST(TextHelpers, TypedIntoUpperCaseEditThenAccentsRemoved)

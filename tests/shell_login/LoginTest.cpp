@@ -115,6 +115,7 @@ TEST_F(Login, ComparesPasswordsByTheOldRule)
     };
     int code = 100;
     for (const Case &c : cases) {
+        SCOPED_TRACE((c.stored + " / " + c.typed).toStdString());
         shell::resetContext();
         dialogs->clear();
         ++code;

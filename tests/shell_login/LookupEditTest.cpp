@@ -90,6 +90,7 @@ TEST(LookupEditSql, BuildsTheStatementOfEachSetUp)
         {"dboxqe", {"nome"}, "nome", "", "", {"Select nome from dboxqe where nome", " like :StrParam "}},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
         TDBLookUpEdit e;
         e.setTableName(c.table);
         e.setListFields(c.list);
@@ -126,6 +127,7 @@ TEST(LookupEditSql, PlacesTheWildcardByFilterOption)
         {TDBLookUpEdit::foBeginWith, "", "%"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.option)) + " " + c.typed);
         TDBLookUpEdit e;
         e.FilterOption = c.option;
         EXPECT_EQ(e.searchValue(c.typed), QString(c.value));

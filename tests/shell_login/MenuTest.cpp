@@ -286,6 +286,7 @@ TEST_F(Menu, ThePassAppliesTheProfileToEveryItemAndButton)
         {{}, "&Sair", "on+shown", 0, ""},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
         db::execute(db(), "DELETE FROM UsuarioGrupoFrm WHERE CodUsuarioGrupo = 7");
         for (const auto &[form, vis] : c.rights)
             grant(7, form, vis);
@@ -298,6 +299,7 @@ TEST_F(Menu, ThePassAppliesTheProfileToEveryItemAndButton)
         EXPECT_EQ(state(item), c.item) << c.caption.toStdString();
         if (c.buttonTag) {
             for (QToolBar *bar : {menu->tlbDistrito, menu->tlbCCZ, menu->tlbDEDER}) {
+                SCOPED_TRACE(bar->objectName().toStdString());
                 for (QAction *b : menu->buttons(bar, c.buttonTag))
                     EXPECT_EQ(state(b), c.button) << bar->objectName().toStdString();
             }
@@ -328,6 +330,7 @@ TEST_F(Menu, TheResultReleaseRuleGatesCommand42)
     shell::registerScreen("TfrmLabLiberaResultado", [&](const shell::ScreenRequest &) { ++opened; });
     int code = 80;
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
         db::execute(db(), "DELETE FROM UsuarioGrupoFrm WHERE CodUsuarioGrupo = 8");
         if (c.grant)
             grant(8, 42);
@@ -448,6 +451,7 @@ TEST_F(Menu, ModuleSelectionSetsTheWorkContext)
     h.rdgModulo2->click(0);
     EXPECT_TRUE(h.bitAtualizar->isEnabled());
     for (shell::RadioGroup *grp : {h.rdgModulo4, h.rdgModulo5, h.rdgModulo3, h.rdgModulo6}) {
+        SCOPED_TRACE(grp->objectName().toStdString());
         dialogs->clear();
         grp->click(0);
         EXPECT_EQ(dialogs->last(), QString("Módulo em Desenvolvimento."));
@@ -521,6 +525,7 @@ TEST_F(Menu, TheLogoFollowsTheSurveysWords)
     };
     int n = 20;
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.desc);
         addSurvey(++n, c.desc, "01/01/2024", "31/12/2024");
         TfrmModulos f;
         f.rdgModulo2->click(0);

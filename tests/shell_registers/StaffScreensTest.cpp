@@ -456,7 +456,7 @@ TEST_F(StaffScreensTest, FailedControlSaveSaysErroAoGravar)
     form.chkSelecionarTodos->click();
     ddl("DROP TABLE UsuarioVacina");
     form.actGravar->trigger();
-    EXPECT_EQ(dialogs->texts(), QStringList{"Erro ao gravar!\n" + ui::kMensagemSemTabela});
+    EXPECT_EQ(dialogs->texts(), QStringList{"Erro ao gravar!\nTabela não encontrada no banco de dados; reinstale ou contate o administrador."});
     EXPECT_FALSE(db::Transaction::isOpenOn(m_db->connectionName()));
 }
 

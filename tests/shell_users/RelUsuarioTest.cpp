@@ -85,6 +85,7 @@ TEST_F(RelUsuario, EveryDistrictOnAPageOfItsOwnWithItsTotal)
 TEST_F(RelUsuario, OneDistrictChosenAndWrittenToPdf)
 {
     for (const char *escolha : {"2000 - D. S. VALDOREL", "  2000  "}) {
+        SCOPED_TRACE(escolha);
         auto rep = shell::relatorioUsuarioGeral(db(), escolha);
         const report::Document doc = rep->run();
         ASSERT_EQ(doc.pageCount(), 1) << escolha;

@@ -115,6 +115,7 @@ TEST_F(Usuario, ChecksOfTheSaveInTheirOrder)
     };
     f->actNovoExecute();
     for (const Step &s : steps) {
+        SCOPED_TRACE(s.message);
         s.fill(*f);
         dialogs.clear();
         f->actGravarExecute();
@@ -145,6 +146,7 @@ TEST_F(Usuario, ANewUserCanLogInWithTheDerivedLevelAndTheLowestFreeCode)
     const Case cases[] = {{6, "ADM", 3}, {8, "OPE", 5}};
     auto f = abrir();
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.nivel);
         dialogs.clear();
         const QString nome = QString("pessoa %1").arg(c.perfil);
         novo(*f, nome, c.perfil, "login" + QString::number(c.perfil), "abc");
@@ -192,6 +194,7 @@ TEST_F(Usuario, UnitAndDistrictFromTheLoggedCaption)
     };
     int codigo = 0;
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.dsidedis);
         logIn("1", "SUPERVISOR", c.nridedis, c.dsidedis, "SUP");
         EXPECT_EQ(shell::usuario::chaveDistrito(c.nridedis, c.dsidedis), c.chave) << c.dsidedis;
         auto f = abrir();
@@ -224,6 +227,7 @@ TEST_F(Usuario, APersonAlreadyRegisteredInTheDistrictIsRefused)
     const Case cases[] = {{"joao da silva", true}, {"Maria de Souza", true}, {"pedro alves", false}, {"ana lima", false}};
     auto f = abrir();
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.nome);
         dialogs.clear();
         novo(*f, c.nome, 8, "novo", "1");
         if (c.refused) {
@@ -499,6 +503,7 @@ TEST_F(Usuario, PrintingGoesThroughTheReportChooser)
         bool periodo;
     };
     for (const Case &c : {Case{&TfrmUsuario::actImprimir, false}, Case{&TfrmUsuario::actRelGeral, true}}) {
+        SCOPED_TRACE(c.periodo ? "actRelGeral" : "actImprimir");
         bool periodo = !c.periodo;
         int tag = 0;
         ui::setModalHandler([&](QDialog &d) {
@@ -538,8 +543,10 @@ TEST_F(Usuario, TheRegistersWritesKeepTheirRulesWithoutTheForm)
         {"PESSOA INATIVA", 1000, false},                               // an inactive person is no obstacle
         {"NINGUEM", 1000, false},
     };
-    for (const auto &n : nomes)
+    for (const auto &n : nomes) {
+        SCOPED_TRACE(n.nome);
         EXPECT_EQ(cadastro.jaCadastrado(QString::fromUtf8(n.nome), n.nridedis), n.cadastrado) << n.nome;
+    }
 
     const int codigo = cadastro.inclui({{"Nome", "MARIA"}, {"nmauxsan", "MARIA"}, {"CodUsuarioGrupo", 6},
                                         {"cdsensan", " segredo "}, {"Bloqueado", "0"}, {"Controle", "A"}},

@@ -78,8 +78,10 @@ TEST(BcmriWrapText, BreaksAfterTheLastBlankOrHyphenKeepingQuotesAndBreaks)
         {"linha um\r\nlinha dois", 40, "linha um\r\nlinha dois"},
         {"aa bb\r\ncc dd ee", 6, "aa bb\r\ncc dd \r\nee"},
     };
-    for (const Caso &c : casos)
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.texto);
         EXPECT_EQ(WrapText(QString::fromUtf8(c.texto), c.coluna), QString::fromUtf8(c.esperado)) << c.texto;
+    }
 }
 
 TEST_F(Bonus, WeightedCountAndMeanInHundredthsWithTheSearchsIncidents)
@@ -251,6 +253,7 @@ TEST_F(Bonus, WithoutADistrictNothingIsComputedAndTheFieldSaysSo)
         d.show();
         QApplication::setActiveWindow(&d);
         for (const char *texto : {"", "   ", "distrito"}) {
+            SCOPED_TRACE(texto);
             dialogs->clear();
             d.cbbDistrito->setCurrentIndex(-1);
             d.cbbDistrito->setEditText(texto);
@@ -269,6 +272,7 @@ TEST_F(Bonus, WithoutADistrictNothingIsComputedAndTheFieldSaysSo)
     f->cmbDistrito->setCurrentIndex(-1);
     f->cmbDistrito->setEditText("");
     for (auto botao : {&TfrmBirrifacaoPesquisa3::BitBtn4Click, &TfrmBirrifacaoPesquisa3::BitBtn2Click}) {
+        SCOPED_TRACE(botao == &TfrmBirrifacaoPesquisa3::BitBtn4Click ? "BitBtn4" : "BitBtn2");
         dialogs->clear();
         (f->*botao)();
         EXPECT_EQ(dialogs->texts(), QStringList{mensagem});

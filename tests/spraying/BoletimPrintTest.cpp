@@ -81,6 +81,7 @@ TEST_F(Print, LongValuesWrapInsideTheirColumnsWithoutOverprinting)
         EXPECT_LE(it.ink.right(), right + 0.01) << it.text.toStdString();
     // Wrapped, not cut: every word is on the page.
     for (const char *nome : {"qrlAgente", "qrlSituacao", "qrlEndereco"}) {
+        SCOPED_TRACE(nome);
         const report::PlacedItem *it = p.find(nome);
         ASSERT_NE(it, nullptr) << nome;
         EXPECT_FALSE(it->clipped) << nome;

@@ -129,8 +129,10 @@ TEST(BoletimAntigoRegras, CodesChargesDatesAndCategories)
         const char *codigo;
         bool conforme;
     } casos[] = {{"6A9", true}, {"6N9", true}, {"5A9", false}, {"6O9", false}, {"6A19", false}, {"6a9", false}};
-    for (const Caso &c : casos)
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.codigo);
         EXPECT_EQ(codigoAntigoConforme(c.codigo, "6000", "9"), c.conforme) << c.codigo;
+    }
 
     EXPECT_EQ(formataCargas("1,5"), "     1,5");
     EXPECT_EQ(formataCargas("2"), "     2,0");
@@ -219,6 +221,7 @@ TEST_F(Antigo, HeaderDeleteHitsOnlyTheOlderBulletinAndRefusesOneWithItems)
     antigo(8, 6000);
     itemAntigo("6A8", 8);
     for (QPushButton *modo : {f.btnConsultar, f.btnExcluir}) {
+        SCOPED_TRACE(modo->objectName().toStdString());
         respostas << "8";
         modo->click();
         EXPECT_EQ(dialogs->last(), "Não é possível alterar ou excluir os dados, existem sequências com este boletim");
@@ -285,6 +288,7 @@ TEST_F(Antigo, SequenceTypedCodesAndTakenCodes)
     TfrmBorrifSequencia s(db());
     s.FormShow();
     for (const char *codigo : {"5A9", "6O9", "6A10"}) {
+        SCOPED_TRACE(codigo);
         dialogs->answer(ui::No);
         respostas << codigo;
         s.btnIncluir->click();

@@ -1,5 +1,5 @@
 #include "platform/db/Failure.h"
-#include "platform/ui/ShowDbError.h"
+#include "tests/support/FailWrites.h"
 #include "platform/ui/DataActionList.h"
 #include "shell/Register.h"
 #include "spraying/BorrifaItens.h"
@@ -144,6 +144,7 @@ TEST_F(Cabecalho, TheScreenTellsTheCentralLevelItIsTheDistricts)
     const QString ditoAoCentral = QString::fromUtf8("O boletim de campo é digitado pelos distritos.\r"
                                                     "Entre com um usuário de distrito para digitá-lo.");
     for (const QString &distrito : {QStringLiteral("4000"), QStringLiteral("0")}) {
+        SCOPED_TRACE(distrito.toStdString());
         gNridedis = distrito;
         dialogs->clear();
         TfrmBorrifaCabecalho f(nullptr, db());
@@ -181,6 +182,7 @@ TEST_F(Cabecalho, SaveChecksInOrderThenTheNewBulletinIsNumberedAndShown)
          "Falta descrever a intervorrência."},
     };
     for (const Passo &p : passos) {
+        SCOPED_TRACE(p.mensagem.toStdString());
         p.falta();
         EXPECT_FALSE(f.actPostExecute());
         EXPECT_EQ(dialogs->last(), p.mensagem);
@@ -235,6 +237,7 @@ TEST_F(Cabecalho, SearchBindsTheTypedNumberAndRefreshPagesTheDistrictsBulletins)
          "('4B2', 2, 1, 4000, 'B'), ('4A2', 2, 1, 4000, 'A')");
     TfrmBorrifaCabecalho f(nullptr, db());
     for (const QString &texto : {"abc", "1 or 1=1", "1'; delete from qe701051; --"}) {
+        SCOPED_TRACE(texto.toStdString());
         dialogs->clear();
         EXPECT_FALSE(f.localiza(texto));
         EXPECT_EQ(dialogs->last(), "Registro não encontrado!");
@@ -296,7 +299,7 @@ TEST_F(Cabecalho, DeletingABulletinAndItsItemsIsOneTransaction)
     };
     dialogs->answer(ui::Yes);
     f.actDeleteExecute();
-    EXPECT_EQ(dialogs->last(), ui::kMensagemErro) << "plain words, never the database's";
+    EXPECT_EQ(dialogs->last(), test::failureText()) << "plain words, never the database's";
     EXPECT_EQ(count("SELECT count(*) FROM qe701052 WHERE numbole = 6"), 1) << "the items stay with their bulletin";
     EXPECT_EQ(count("SELECT count(*) FROM qe701051 WHERE numbole = 6"), 1);
     Boletins::etapa = {};

@@ -1,5 +1,5 @@
 #include "platform/db/Failure.h"
-#include "platform/ui/ShowDbError.h"
+#include "tests/support/FailWrites.h"
 #include "shell/Register.h"
 #include "shell/StreetNotFound.h"
 #include "spraying/CadastroBorrifacao2.h"
@@ -146,6 +146,7 @@ TEST(Borrifacao2Regras, CategoriesLettersAndRules)
     } casos[] = {{"CP", "CP - Contra Prova"}, {"AM", "AM - Amostral"}, {"RH", "RH - Raio Humano"},
                  {"CA", "CA - Castração"},    {"XX", ""},              {"", ""}};
     for (const auto &c : casos) {
+        SCOPED_TRACE(c.catbole);
         const int i = indiceCategoriaBorrifacao2(c.catbole);
         EXPECT_EQ(i < 0 ? QString() : categoriasBorrifacao2().at(i), QString::fromUtf8(c.mostrada)) << c.catbole;
     }
@@ -397,7 +398,7 @@ TEST_F(Cadastro2, DeletesMatchTheDistrictAndSpareOlderRows)
     f.acoes->trigger(A::Excluir);
     EXPECT_EQ(codigos("numbole = 4 and nridedis = 6000"), (QStringList{"6A4", "6B4"}));
     EXPECT_EQ(count("select count(*) from qe701051 where numbole = 4 and nridedis = 6000"), 1);
-    EXPECT_EQ(dialogs->last(), "Erro ao excluir.\rOperação cancelada!\n" + ui::kMensagemErro);
+    EXPECT_EQ(dialogs->last(), "Erro ao excluir.\rOperação cancelada!\n" + test::failureText());
     Boletins::etapa = {};
 
     dialogs->answer(ui::Yes);
@@ -426,7 +427,7 @@ TEST_F(Cadastro2, ChangeOfABulletinAndItsItemInOneSaveThatAFailureUndoes)
             throw db::DbError(QSqlError("falha simulada", "falha simulada"), "update");
     };
     EXPECT_FALSE(f.actGravarExecute());
-    EXPECT_TRUE(dialogs->texts().contains("Erro ao gravar.\rOperação cancelada!\n" + ui::kMensagemErro));
+    EXPECT_TRUE(dialogs->texts().contains("Erro ao gravar.\rOperação cancelada!\n" + test::failureText()));
     EXPECT_EQ(scalar("select areabrg from qe701051 where numbole = 5").toInt(), 1);
     EXPECT_EQ(scalar("select nomprop from qe701052 where seqbole = '4A5'").toString().trimmed(), "ANTES");
     EXPECT_TRUE(f.editando()) << "the changes stay pending";
@@ -501,6 +502,7 @@ TEST_F(Cadastro2, SearchFieldsTextAndHouseNumber)
     } casos[] = {{0, "1", "", 2},      {0, "12a", "", 0},    {1, "00001", "", 2}, {2, "maria", "", 1},
                  {2, "MARIA", "", 1},  {3, "RUA", "7", 1},   {3, "RUA", "", 2},   {3, "' or 1=1 --", "", 0}};
     for (const auto &c : casos) {
+        SCOPED_TRACE(std::to_string(c.campo) + ": " + c.texto);
         p.btnLimpar->click();
         p.cmbCampo->setCurrentIndex(c.campo);
         p.edtTexto->setText(c.texto);
@@ -540,6 +542,7 @@ TEST_F(Cadastro2, CodeLookupListsTheDistrictsUnitsTractsOrFociOfTheCategory)
         int codigo;
     } casos[] = {{"RH", 2, "Código:", 71}, {"AM", 1, "Código:", 81}, {"CE", 2, "Código:", 91}};
     for (const auto &c : casos) {
+        SCOPED_TRACE(c.sigla);
         escolhe(f.dbcCategoria, categoria(c.sigla));
         f.btnCodCategoria->click();
         ASSERT_TRUE(f.frmPesqCodigo) << c.sigla;

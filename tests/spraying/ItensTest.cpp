@@ -1,5 +1,5 @@
 #include "platform/db/Failure.h"
-#include "platform/ui/ShowDbError.h"
+#include "tests/support/FailWrites.h"
 #include "tests/support/ValueRefusal.h"
 #include "shell/Register.h"
 #include "spraying/BorrifaItens.h"
@@ -192,7 +192,7 @@ TEST_F(Itens, ChangingAnItemStampsTheBulletinInTheSameTransaction)
             throw db::DbError(QSqlError("falha", "falha injetada", QSqlError::StatementError));
     };
     EXPECT_FALSE(ed->actPostExecute());
-    EXPECT_TRUE(dialogs->texts().contains("Erro ao gravar!\rOperação cancelada!\n" + ui::kMensagemErro));
+    EXPECT_TRUE(dialogs->texts().contains("Erro ao gravar!\rOperação cancelada!\n" + test::failureText()));
     EXPECT_TRUE(scalar("SELECT nomprop FROM qe701052").isNull()) << "the item's change rolled back";
     EXPECT_TRUE(scalar("SELECT ModificadoPor FROM qe701051").isNull());
     EXPECT_TRUE(cab->qryItens->isEditing()) << "the change stays pending";

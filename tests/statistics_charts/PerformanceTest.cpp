@@ -299,6 +299,7 @@ TEST_F(Performance, TheCatalogueOpensTheChartScreens)
         return int(QDialog::Rejected);
     });
     for (const char *screen : {"TfrmGraficoQualidadeAmostra", "TfrmGraficoDesempenho", "TfrmGraficos"}) {
+        SCOPED_TRACE(screen);
         shell::ScreenRequest r;
         r.screen = QString::fromLatin1(screen);
         EXPECT_TRUE(shell::openScreen(r)) << screen;

@@ -99,6 +99,7 @@ TEST_F(ChooserReports, TheChooserPreviewsOneDistrictAfterAnother)
 
     int previews = 0;
     for (const char *district : {"1000 - D.S.Quinelo", "2000 - D.S.Valdorel"}) {
+        SCOPED_TRACE(district);
         onModal = [&](QDialog &d) {
             if (auto *chooser = qobject_cast<shell::TfrmSelRelPrincipal *>(&d)) {
                 chooser->cbbDistrito->setCurrentText(QString::fromLatin1(district));

@@ -59,7 +59,7 @@ QString ErrorLogWatch::added() const
 
 QString failureText()
 {
-    return ui::kMensagemErro;
+    return QStringLiteral("Erro no banco de dados; a operação não foi feita. Os detalhes estão em murva-erros.log.");
 }
 
 } // namespace murva::test

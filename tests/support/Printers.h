@@ -8,9 +8,27 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <gtest/gtest-printers.h>
 #include <ostream>
+#include <sstream>
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+// The text between quotes, with the line breaks the messages carry shown as
+// \r and \n instead of breaking the failure's own lines.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"';
+    for (const char c : s.toStdString()) {
+        switch (c) {
+        case '\r': *os << "\\r"; break;
+        case '\n': *os << "\\n"; break;
+        case '\t': *os << "\\t"; break;
+        case '"': *os << "\\\""; break;
+        case '\\': *os << "\\\\"; break;
+        default: *os << c;
+        }
+    }
+    *os << '"';
+}
 inline void PrintTo(const QByteArray &b, std::ostream *os) { *os << '"' << b.toStdString() << '"'; }
 inline void PrintTo(const QStringList &l, std::ostream *os)
 {
@@ -48,3 +66,20 @@ inline void PrintTo(const QVariant &v, std::ostream *os)
         PrintTo(v.toString(), os);
     *os << ')';
 }
+
+// A literal compared with a QString prints as the text it holds, as the
+// QString beside it does, not as its address.
+namespace testing::internal {
+template <>
+class FormatForComparison<const char *, QString> {
+public:
+    static std::string Format(const char *value)
+    {
+        std::ostringstream os;
+        PrintTo(QString::fromUtf8(value), &os);
+        return os.str();
+    }
+};
+template <>
+class FormatForComparison<char *, QString> : public FormatForComparison<const char *, QString> {};
+} // namespace testing::internal

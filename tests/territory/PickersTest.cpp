@@ -130,7 +130,7 @@ TEST_F(Pickers, AStreetSearchTheDatabaseCannotRunSaysWhy)
     picker.mkeCodLograd->setText("10");
     picker.Localizar();
     EXPECT_EQ(picker.qryLogradouro->rowCount(), 0);
-    EXPECT_EQ(dialogs->texts(), QStringList{ui::kMensagemSemTabela});
+    EXPECT_EQ(dialogs->texts(), QStringList{"Tabela não encontrada no banco de dados; reinstale ou contate o administrador."});
     db::executeDirect(padrao(), "ALTER TABLE testada_fora RENAME TO testada");
 }
 

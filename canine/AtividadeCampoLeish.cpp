@@ -345,8 +345,10 @@ void TfrmAtividadeCampoLeish::carregarListas()
     try {
         m_digitaResultado = m_campo->digitaResultado();
     } catch (const db::DbError &e) {
-        db::logDbError(e); // typing stays closed; the log says why
+        // Typing stays closed, and the user is told why rather than
+        // finding the results locked.
         m_digitaResultado = false;
+        ui::showDbError(e, this);
     }
     grbResultado->setEnabled(m_digitaResultado);
     grbResultado->setTitle(m_digitaResultado ? QStringLiteral("Resultado - Digitação autorizada.")

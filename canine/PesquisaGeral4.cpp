@@ -368,10 +368,10 @@ TfrmPesquisaGeral_4::TfrmPesquisaGeral_4(QWidget *parent, QSqlDatabase db)
 
     m_status = new db::BackgroundQuery(this);
     connect(m_status, &db::BackgroundQuery::finished, this, &TfrmPesquisaGeral_4::mostraPaineis);
-    connect(m_status, &db::BackgroundQuery::failed, this, [this](const QString &message) {
+    connect(m_status, &db::BackgroundQuery::failed, this, [this](const db::DbError &e) {
         ocupado(false);
         m_paineis[3]->clear();
-        ui::dialogs().error(message, {}, this);
+        ui::showDbError(e, this);
     });
     connect(m_status, &db::BackgroundQuery::cancelled, this, [this] {
         ocupado(false);

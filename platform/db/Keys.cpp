@@ -59,7 +59,7 @@ QSqlDatabase keyReader(const QSqlDatabase &db, const QString &searchPath)
     QSqlDatabase reader = QSqlDatabase::database(name, false);
     if (!reader.isOpen()) {
         if (!reader.open())
-            throw DbError(reader.lastError());
+            throw DbError(Dialect::of(reader).engine(), reader.lastError());
         Query q(reader, QStringLiteral("SELECT set_config('search_path', :p, false)"));
         q.bind(QStringLiteral("p"), searchPath).exec();
     }

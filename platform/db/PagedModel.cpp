@@ -1,5 +1,6 @@
 #include "platform/db/PagedModel.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/db/Reader.h"
 
@@ -11,8 +12,12 @@ namespace murva::db {
 PagedModel::PagedModel(QObject *parent) : QAbstractTableModel(parent), m_seekJob(new BackgroundQuery(this))
 {
     connect(m_seekJob, &BackgroundQuery::finished, this, &PagedModel::takeSeekIndex);
-    // Without its index a long result still shows whole: far pages then skip rows.
-    connect(m_seekJob, &BackgroundQuery::failed, this, [this] { applyHeldCount(); });
+    // Without its index a long result still shows whole: far pages then skip
+    // rows. Nobody waits on the index, so its failure only goes to the log.
+    connect(m_seekJob, &BackgroundQuery::failed, this, [this](const DbError &e) {
+        logDbError(e);
+        applyHeldCount();
+    });
 }
 
 void PagedModel::setQuery(const QSqlDatabase &db, const QString &select, const QVariantMap &values,

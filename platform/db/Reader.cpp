@@ -64,9 +64,10 @@ ReaderConnection::ReaderConnection(const ReaderParams &p)
     m_db.setPort(p.port);
     if (!m_db.open()) {
         const QSqlError e = m_db.lastError();
+        const Engine engine = Dialect::of(m_db).engine();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
-        throw DbError(e);
+        throw DbError(engine, e);
     }
     QSqlQuery q(m_db);
     if (Dialect::of(m_db).isSqlite()) {
@@ -106,13 +107,13 @@ RowStream::RowStream(const ReaderParams &params, const QString &sql, const QVari
     m_query = std::make_unique<QSqlQuery>(r);
     m_query->setForwardOnly(true);
     if (!m_query->prepare(sql))
-        throw DbError(m_query->lastError(), sql);
+        throw DbError(Dialect::of(r).engine(), m_query->lastError(), sql);
     const Dialect d = Dialect::of(r);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         m_query->bindValue(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(),
                            d.bindable(it.value()));
     if (!m_query->exec())
-        throw DbError(m_query->lastError(), sql);
+        throw DbError(Dialect::of(r).engine(), m_query->lastError(), sql);
 }
 
 RowStream::~RowStream()
@@ -129,7 +130,7 @@ bool RowStream::fetch()
         m_done = true;
         // A fetch that fails half-way must not pass for the end.
         if (m_query->lastError().isValid())
-            throw DbError(m_query->lastError());
+            throw DbError(Dialect::of(m_reader->database()).engine(), m_query->lastError());
         return false;
     }
     if (m_names.isEmpty()) {
@@ -183,7 +184,7 @@ void BackgroundQuery::start(const QSqlDatabase &db, Job job)
     std::thread t([this, run, params, job = std::move(job), generation] {
         bool ok = false;
         QVariant result;
-        QString message;
+        std::optional<DbError> error;
         try {
             ReaderConnection reader(params);
             const QSqlDatabase rdb = reader.database();
@@ -219,18 +220,15 @@ void BackgroundQuery::start(const QSqlDatabase &db, Job job)
         } catch (const JobStopped &) {
             // Stopped between two statements: nothing to tell.
         } catch (const DbError &e) {
-            // The plain words go to the screen that shows failed(); the
-            // database's own text to the log, unless the job was stopped.
-            QMutexLocker l(&run->lock);
-            if (!run->stopped)
-                logDbError(e);
-            message = e.message();
+            // The screen that shows failed() tells the user and logs it; a
+            // stopped job's error is dropped.
+            error = e;
         } catch (const std::exception &e) {
-            message = QString::fromUtf8(e.what());
+            error = DbError(QSqlError(QString::fromUtf8(e.what()), {}, QSqlError::UnknownError));
         }
         run->done = true;
         QMetaObject::invokeMethod(
-            this, [this, generation, ok, result, message] { deliver(generation, ok, result, message); },
+            this, [this, generation, ok, result, error] { deliver(generation, ok, result, error); },
             Qt::QueuedConnection);
     });
     m_threads.emplace_back(run, std::move(t));
@@ -275,7 +273,8 @@ void BackgroundQuery::wait()
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
-void BackgroundQuery::deliver(quint64 generation, bool ok, const QVariant &result, const QString &message)
+void BackgroundQuery::deliver(quint64 generation, bool ok, const QVariant &result,
+                              const std::optional<DbError> &error)
 {
     reap(false);
     if (generation != m_generation)
@@ -284,8 +283,8 @@ void BackgroundQuery::deliver(quint64 generation, bool ok, const QVariant &resul
     m_running = false;
     if (ok)
         emit finished(result);
-    else
-        emit failed(message);
+    else if (error)
+        emit failed(*error);
 }
 
 void BackgroundQuery::reap(bool all)

@@ -4,6 +4,8 @@
 // read forward-only while the main connection runs other statements (on
 // PostgreSQL a second statement on one connection ends the first one's
 // stream), or so that work can run off the user-interface thread.
+#include "platform/db/Query.h"
+
 #include <QMutex>
 #include <QObject>
 #include <QSqlDatabase>
@@ -12,6 +14,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -103,12 +106,14 @@ public:
 
 signals:
     void finished(const QVariant &result);
-    void failed(const QString &message);
+    // The job's error, for the screen to show in plain words (and log: the
+    // job does not).
+    void failed(const murva::db::DbError &error);
     void cancelled();
 
 private:
     struct Run;
-    void deliver(quint64 generation, bool ok, const QVariant &result, const QString &message);
+    void deliver(quint64 generation, bool ok, const QVariant &result, const std::optional<DbError> &error);
     void reap(bool all);
 
     QSqlDatabase m_db;  // the caller's connection, for stopping a server statement

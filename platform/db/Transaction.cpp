@@ -104,7 +104,7 @@ Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
     if (!m_db.isOpen())
         reopenLost(m_db);
     if (!m_db.isOpen())
-        throw DbError(closedConnectionError(m_db), QStringLiteral("BEGIN"));
+        throw DbError(Dialect::of(m_db).engine(), closedConnectionError(m_db), QStringLiteral("BEGIN"));
     const Dialect d = Dialect::of(db);
     if (d.isSqlite()) {
         // First without waiting: when another writer holds the database the
@@ -128,11 +128,11 @@ Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
             }
         }
         if (!ok)
-            throw DbError(e, QStringLiteral("BEGIN IMMEDIATE"));
+            throw DbError(d.engine(), e, QStringLiteral("BEGIN IMMEDIATE"));
     } else if (!m_db.transaction()) {
         const QSqlError e = m_db.lastError();
         if (!lostOutsideTransaction(m_db, e) || !reopenLost(m_db) || !m_db.transaction())
-            throw DbError(m_db.lastError().isValid() ? m_db.lastError() : e, QStringLiteral("BEGIN"));
+            throw DbError(d.engine(), m_db.lastError().isValid() ? m_db.lastError() : e, QStringLiteral("BEGIN"));
     }
     m_active = true;
     count(m_db.connectionName(), 1);
@@ -152,7 +152,8 @@ void Transaction::commit()
         // Closing the connection ended the transaction on the server, and
         // what it had written with it.
         rollback();
-        throw DbError(QSqlError(QStringLiteral("A conexão %1 foi fechada durante a transação; nada foi gravado")
+        throw DbError(Dialect::of(m_db).engine(),
+                      QSqlError(QStringLiteral("A conexão %1 foi fechada durante a transação; nada foi gravado")
                                     .arg(m_db.connectionName()),
                                 {}, QSqlError::ConnectionError, QString::fromLatin1(kClosedConnectionCode)),
                       QStringLiteral("COMMIT"));
@@ -160,7 +161,7 @@ void Transaction::commit()
     if (!m_db.commit()) {
         const QSqlError e = m_db.lastError();
         rollback();
-        throw DbError(e, QStringLiteral("COMMIT"));
+        throw DbError(Dialect::of(m_db).engine(), e, QStringLiteral("COMMIT"));
     }
     m_active = false;
     count(m_db.connectionName(), -1);

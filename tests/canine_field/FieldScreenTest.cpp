@@ -571,6 +571,27 @@ TEST_F(FieldScreen, ADatabaseFaultIsNeverShownAsABusinessAnswer)
     db::executeDirect(db(), "ALTER TABLE plano_fora RENAME TO Coleira_Planejamento_Equipe");
 }
 
+// The district's permission to type results cannot be read: the results stay
+// closed, and the user hears why.
+TEST_F(FieldScreen, AnUnreadableResultTypingPermissionIsTold)
+{
+    // What opening the screen says by itself on this desk.
+    qsizetype antes = 0;
+    {
+        TfrmAtividadeCampoLeish f;
+        antes = dialogs->shown().size();
+    }
+    dialogs->clear();
+    db::executeDirect(db(), "ALTER TABLE digita_result_distrito RENAME TO digita_fora");
+    {
+        TfrmAtividadeCampoLeish f;
+        EXPECT_FALSE(f.grbResultado->isEnabled());
+        ASSERT_EQ(dialogs->shown().size(), antes + 1) << dialogs->texts().join("|").toStdString();
+        EXPECT_TRUE(dialogs->last().contains("Tabela não encontrada no banco de dados")) << dialogs->last().toStdString();
+    }
+    db::executeDirect(db(), "ALTER TABLE digita_fora RENAME TO digita_result_distrito");
+}
+
 } // namespace
 
 // Keyboard first: the screen opens on the bulletin number, its search window

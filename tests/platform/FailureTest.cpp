@@ -3,10 +3,12 @@
 // sessions; the retry of a whole save; the words the one function that shows
 // database errors shows, and the bounded log of the database's own text in
 // the data folder, written once for each error shown.
+#include "platform/db/Dialect.h"
 #include "platform/db/Failure.h"
 #include "platform/system/DataFolder.h"
 #include "platform/system/ErrorLog.h"
 #include "platform/db/Query.h"
+#include "platform/db/Reader.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Save.h"
 #include "platform/db/Transaction.h"
@@ -26,6 +28,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -265,6 +268,53 @@ TEST(FailureKinds, CodesAndTextsOfBothEngines)
     const db::DbError outro(QSqlError(QStringLiteral("x"), QStringLiteral("near \"x\": syntax error"),
                                       QSqlError::StatementError, QStringLiteral("1")));
     EXPECT_EQ(outro.message(), ui::kMensagemErro);
+}
+
+// A transaction's, a reader's and a background job's errors come with the
+// engine that raised them, so that their kind is read from its own table of
+// codes, and reach the screen whole.
+TEST_F(Failure, ErrorsOfTransactionsAndReadersCarryTheirEngine)
+{
+    db::runSchema(tdb->db(), "CREATE TABLE IF NOT EXISTS adiado_pai (k INTEGER NOT NULL PRIMARY KEY);\n"
+                             "CREATE TABLE IF NOT EXISTS adiado_filho (k INTEGER NOT NULL PRIMARY KEY,"
+                             " pai INTEGER REFERENCES adiado_pai (k) DEFERRABLE INITIALLY DEFERRED);\n");
+    if (!test::onPostgres())
+        db::executeDirect(tdb->db(), "PRAGMA foreign_keys=ON");
+    const struct {
+        const char *nome;
+        std::function<void()> passo;
+        const char *palavras;
+    } casos[] = {
+        {"a commit refused by a reference checked at its end",
+         [&] {
+             db::Transaction t(tdb->db());
+             db::execute(tdb->db(), "INSERT INTO adiado_filho (k, pai) VALUES (1, 99)");
+             t.commit();
+         },
+         "Registro em uso por outro registro; a operação não foi feita."},
+        {"a row stream's statement",
+         [&] { db::RowStream s(tdb->db(), "SELECT nada FROM lugar_nenhum", {}); },
+         "Tabela não encontrada no banco de dados; reinstale ou contate o administrador."},
+        {"a background job",
+         [&] {
+             db::BackgroundQuery job;
+             std::optional<db::DbError> erro;
+             QObject::connect(&job, &db::BackgroundQuery::failed, [&](const db::DbError &e) { erro = e; });
+             job.start(tdb->db(), [](const QSqlDatabase &r) { return db::scalar(r, "SELECT nada FROM lugar_nenhum"); });
+             job.wait();
+             if (erro)
+                 throw *erro;
+         },
+         "Tabela não encontrada no banco de dados; reinstale ou contate o administrador."},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const auto e = falha(c.passo);
+        ASSERT_TRUE(e.has_value());
+        EXPECT_TRUE(e->engineKnown());
+        EXPECT_EQ(e->engine(), db::Dialect::of(tdb->db()).engine());
+        EXPECT_EQ(ui::plainWords(*e), QString::fromUtf8(c.palavras));
+    }
 }
 
 TEST_F(Failure, ASaveRunsAgainWholeOnlyForWhatARetryCanMend)

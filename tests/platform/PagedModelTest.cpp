@@ -496,7 +496,7 @@ TEST_F(Keyset, AStopFindsNoFreedConnectionAndEndsAJobBeforeItsNextStatement)
         // delivered: the stop must not reach the connection the job closed.
         db::BackgroundQuery work;
         QString failure;
-        QObject::connect(&work, &db::BackgroundQuery::failed, [&failure](const QString &m) { failure = m; });
+        QObject::connect(&work, &db::BackgroundQuery::failed, [&failure](const db::DbError &e) { failure = e.message(); });
         work.start(tdb->db(), [](const QSqlDatabase &r) { return db::scalar(r, "SELECT nothing FROM ks"); });
         while (!work.hasEnded())
             std::this_thread::yield();
@@ -570,7 +570,7 @@ TEST_F(Keyset, BackgroundWorkDeliversOnItsOwnConnectionAndCanBeStopped)
     QString failure;
     int cancelled = 0;
     QObject::connect(&work, &db::BackgroundQuery::finished, [&got](const QVariant &v) { got = v; });
-    QObject::connect(&work, &db::BackgroundQuery::failed, [&failure](const QString &m) { failure = m; });
+    QObject::connect(&work, &db::BackgroundQuery::failed, [&failure](const db::DbError &e) { failure = e.message(); });
     QObject::connect(&work, &db::BackgroundQuery::cancelled, [&cancelled] { ++cancelled; });
     const QString main = tdb->db().connectionName();
     work.start(tdb->db(), [main](const QSqlDatabase &r) {

@@ -139,7 +139,7 @@ TEST_F(OwnServer, AHandleTakenBeforeARestartReadsAndSavesAfterIt)
              db::BackgroundQuery job;
              QVariant result;
              QObject::connect(&job, &db::BackgroundQuery::finished, [&](const QVariant &v) { result = v; });
-             QObject::connect(&job, &db::BackgroundQuery::failed, [&](const QString &m) { result = m; });
+             QObject::connect(&job, &db::BackgroundQuery::failed, [&](const db::DbError &e) { result = e.message(); });
              job.start(h, [](const QSqlDatabase &r) { return db::scalar(r, "SELECT 41 + count(*) FROM t WHERE k = 1"); });
              job.wait();
              return result;

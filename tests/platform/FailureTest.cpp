@@ -341,9 +341,10 @@ TEST_F(Failure, ASaveRunsAgainWholeOnlyForWhatARetryCanMend)
     // Anything else, a lock timeout and SQLite's busy error (the wait
     // already was the whole lock wait), at once.
     for (const char *codigo : {"55P03", "5", "22001", "57P01"}) {
+        SCOPED_TRACE(codigo);
         vezes = 0;
         EXPECT_THROW(db::retrying(tdb->db(), [&] { ++vezes; throw erro(codigo); }), db::DbError);
-        EXPECT_EQ(vezes, 1) << codigo;
+        EXPECT_EQ(vezes, 1);
     }
     // A save that keeps meeting another user gives up after a few runs.
     vezes = 0;

@@ -72,13 +72,13 @@ TEST_F(GridReadFailure, AGridThatCannotReadItsPageKeepsItsRowsSaysOnceAndReadsAg
     const QByteArray iniciar = qgetenv("MURVA_TEST_PGSTART");
     const Caso casos[] = {
         {"its table dropped", "DROP TABLE grade",
-         "CREATE TABLE grade (k INTEGER NOT NULL PRIMARY KEY, nome VARCHAR(20))", ui::kMensagemSemTabela,
+         "CREATE TABLE grade (k INTEGER NOT NULL PRIMARY KEY, nome VARCHAR(20))", QStringLiteral("Tabela não encontrada no banco de dados; reinstale ou contate o administrador."),
          "[tabela inexistente]"},
         {"its table renamed away", "ALTER TABLE grade RENAME TO grade_fora", "ALTER TABLE grade_fora RENAME TO grade",
-         ui::kMensagemSemTabela, "[tabela inexistente]"},
+         QStringLiteral("Tabela não encontrada no banco de dados; reinstale ou contate o administrador."), "[tabela inexistente]"},
         // Run by hand on a server of its own, with the shell commands that
         // stop and start it in MURVA_TEST_PGSTOP and MURVA_TEST_PGSTART.
-        {"its server stopped", parar.constData(), iniciar.constData(), ui::kMensagemIndisponivel,
+        {"its server stopped", parar.constData(), iniciar.constData(), QStringLiteral("Servidor de banco de dados indisponível; tente novamente."),
          "[servidor indisponivel]"},
     };
     for (const Caso &c : casos) {
@@ -128,7 +128,7 @@ TEST_F(GridReadFailure, AGridThatCannotReadItsPageKeepsItsRowsSaysOnceAndReadsAg
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.texts().join(" / ").toStdString();
-        EXPECT_EQ(dialogs.last(), ui::kLinhasNaoLidas + "\n" + c.palavras);
+        EXPECT_EQ(dialogs.last(), "Não foi possível ler as linhas da lista.\n" + c.palavras);
         EXPECT_EQ(dialogs.shown().last().kind, ui::Kind::Error);
         const QString log = logOf(home);
         EXPECT_EQ(log.count(QLatin1Char('\n')), 1) << log.toStdString();
@@ -170,10 +170,10 @@ TEST_F(GridReadFailure, WhatEscapesAnEventHandlerIsToldOnceLoggedAndTheOtherForm
     };
     const Caso casos[] = {
         {"a database error", [&] { db::execute(tdb.db(), "SELECT k FROM tabela_que_nao_existe"); },
-         ui::kMensagemSemTabela, "[tabela inexistente]"},
-        {"any other exception", [] { throw std::runtime_error("estado impossivel"); }, ui::kErroInesperado,
+         QStringLiteral("Tabela não encontrada no banco de dados; reinstale ou contate o administrador."), "[tabela inexistente]"},
+        {"any other exception", [] { throw std::runtime_error("estado impossivel"); }, QStringLiteral("Erro inesperado; a operação não foi feita. Os detalhes estão em murva-erros.log."),
          "[excecao] estado impossivel"},
-        {"something that is no exception", [] { throw 42; }, ui::kErroInesperado, "[excecao] desconhecida"},
+        {"something that is no exception", [] { throw 42; }, QStringLiteral("Erro inesperado; a operação não foi feita. Os detalhes estão em murva-erros.log."), "[excecao] desconhecida"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);

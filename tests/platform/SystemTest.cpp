@@ -24,8 +24,10 @@ TEST(DataFolder, MapsWindowsPathsCaseInsensitively)
         {"C:\\murva\\Temp\\a.txt", h + "/TEMP/a.txt"},
         {"C:\\murva\\Pelmorin.exe", h + "/Pelmorin.exe"},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(sys::mapPath(QString::fromUtf8(c.windows)), c.expected) << c.windows;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.windows);
+        EXPECT_EQ(sys::mapPath(QString::fromUtf8(c.windows)), c.expected);
+    }
 }
 
 TEST(DataFolder, TakesTheSpellingOfAnExistingFile)
@@ -58,9 +60,10 @@ TEST(TypedDate, TellsEmptyFromImpossible)
         {"ab/cd/efgh", sys::TypedDate::Invalid, {}},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
         const sys::TypedDate d = sys::readTypedDate(c.text);
-        EXPECT_EQ(d.state, c.state) << c.text.toStdString();
-        EXPECT_EQ(d.date, c.date) << c.text.toStdString();
+        EXPECT_EQ(d.state, c.state);
+        EXPECT_EQ(d.date, c.date);
     }
 }
 

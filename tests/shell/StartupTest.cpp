@@ -128,9 +128,10 @@ TEST(Password, ComparedTrimmedWithLettersAtoZUpperCased)
     struct Case { const char *typed; bool ok; };
     const Case cases[] = {{"abc1é", true}, {"ABC1é", true}, {"  AbC1é ", true}, {"ABC1É", false}, {"abc1e", false}};
     for (const Case &c : cases) {
-        EXPECT_EQ(shell::checkPassword(QString::fromUtf8(c.typed), hash), c.ok) << c.typed;
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(shell::checkPassword(QString::fromUtf8(c.typed), hash), c.ok);
         bool rehash = true;
-        EXPECT_EQ(shell::checkPassword(QString::fromUtf8(c.typed), "ABC1é", &rehash), c.ok) << c.typed;
+        EXPECT_EQ(shell::checkPassword(QString::fromUtf8(c.typed), "ABC1é", &rehash), c.ok);
         EXPECT_EQ(rehash, c.ok);
     }
 }
@@ -234,8 +235,10 @@ TEST(Startup, ATableDroppedByHandIsMadeAgainAtTheNextStart)
         ASSERT_TRUE(dm.DataModuleCreate());
         EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join("|").toStdString();
         const db::Dialect d = dm.dtbZoo.dialect();
-        for (const char *t : dropped)
-            EXPECT_EQ(db::scalar(dm.dtbZoo.database(), "SELECT count(*) FROM " + d.otherTable(t)).toInt(), 0) << t;
+        for (const char *t : dropped) {
+            SCOPED_TRACE(t);
+            EXPECT_EQ(db::scalar(dm.dtbZoo.database(), "SELECT count(*) FROM " + d.otherTable(t)).toInt(), 0);
+        }
         if (start == 1) {
             // The start after: nothing to run, and only the central connection.
             EXPECT_EQ(db::schemaStatementsRun(), statements);

@@ -77,9 +77,10 @@ TEST_F(PasswordChange, RefusalsAndTheirMessages)
         {"", "xy", "xy", "Senha invalida!"}, // someone with a password must give it
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.current) + "/" + c.nova + "/" + c.confirm);
         dialogs.clear();
         EXPECT_FALSE(change(c.current, c.nova, c.confirm));
-        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.message)}) << c.message;
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.message)});
     }
     // "No" at the question leaves everything as it was.
     dialogs.clear();
@@ -179,6 +180,7 @@ TEST(UserPicker, ListsFiltersAndWritesTheChoiceIntoItsCaller)
         {"1a", "", {}},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.code) + "/" + c.name);
         QPointer<shell::TfrmPesquisaUsuario> picker = new shell::TfrmPesquisaUsuario(&caller, 1, tdb.db());
         picker->edtCodigo->setText(c.code);
         picker->edtNome->setText(c.name);
@@ -186,7 +188,7 @@ TEST(UserPicker, ListsFiltersAndWritesTheChoiceIntoItsCaller)
         QStringList got;
         for (int r = 0; r < picker->grdUsuarios->rowCount(); ++r)
             got << picker->grdUsuarios->item(r, 1)->text();
-        EXPECT_EQ(got, c.codes) << c.code << "/" << c.name;
+        EXPECT_EQ(got, c.codes);
         delete picker;
     }
     EXPECT_TRUE(dialogs.shown().isEmpty());

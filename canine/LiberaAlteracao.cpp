@@ -159,6 +159,7 @@ TfrmLiberaAlteracao::TfrmLiberaAlteracao(QWidget *parent)
     edtSenha = new QLineEdit;
     edtSenha->setObjectName(QStringLiteral("edtSenha"));
     edtSenha->setEchoMode(QLineEdit::Password);
+    edtSenha->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
     connect(edtSenha, &QLineEdit::textEdited, edtSenha, [this](const QString &t) { edtSenha->setText(t.toUpper()); });
     cbbDistrito = new QComboBox;
     cbbDistrito->setObjectName(QStringLiteral("cbbDistrito"));

@@ -463,6 +463,9 @@ TEST_F(FieldScreen, ChangeReleaseNeedsTheSpecialPassword)
     boletim(15);
     exec("INSERT INTO qe701042 (codamostra, numboletim, numdistrito, numinca) VALUES ('1A15', 15, 1000, 7)");
     canine::TfrmLiberaAlteracao f;
+    // The special password shows as asterisks.
+    EXPECT_EQ(f.edtSenha->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(f.edtSenha->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, f.edtSenha), int('*'));
     f.cbbDistrito->setCurrentIndex(1);
     f.edtBoletim->setText("15");
     f.btnLiberar->click();

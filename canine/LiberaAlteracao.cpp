@@ -76,13 +76,15 @@ QString LiberacoesBoletim::liberar(const QString &senha, const QString &distrito
     if (boletim.trimmed().isEmpty())
         return QStringLiteral("Falta informar o boletim!");
     const QString d = distrito.left(4);
+    bool ok = false;
+    const int n = boletim.trimmed().toInt(&ok);
+    // The list shows the bulletin as stored, a number: "015" is bulletin 15.
+    const QString numero = ok ? QString::number(n) : boletim.trimmed();
     for (const QString &i : itens())
-        if (itemDe(i) == qMakePair(boletim.trimmed(), d))
+        if (itemDe(i) == qMakePair(numero, d))
             return QStringLiteral("Este boletim já foi incluído!");
     if (!senhaConfere(senha))
         return kSenhaErrada;
-    bool ok = false;
-    const int n = boletim.trimmed().toInt(&ok);
     if (!ok
         || db::scalar(m_db,
                       QStringLiteral("SELECT count(*) FROM qe701042 WHERE numinca = :i AND numdistrito = :d AND numboletim = :b"),
@@ -157,6 +159,7 @@ TfrmLiberaAlteracao::TfrmLiberaAlteracao(QWidget *parent)
     edtSenha = new QLineEdit;
     edtSenha->setObjectName(QStringLiteral("edtSenha"));
     edtSenha->setEchoMode(QLineEdit::Password);
+    edtSenha->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
     connect(edtSenha, &QLineEdit::textEdited, edtSenha, [this](const QString &t) { edtSenha->setText(t.toUpper()); });
     cbbDistrito = new QComboBox;
     cbbDistrito->setObjectName(QStringLiteral("cbbDistrito"));

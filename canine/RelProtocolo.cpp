@@ -233,7 +233,7 @@ TfrmRelProtocolo2::TfrmRelProtocolo2(const QSqlDatabase &db, int numinca, int nu
     };
 
     Band &foot = rep.band(BandKind::PageFooter, 8);
-    foot.system(SystemKind::PageNumber, {160, 2, 30, 5}, QStringLiteral("Pág.: "), QStringLiteral("qrlPagina")).right();
+    foot.system(SystemKind::PageNumber, {160, 2, 30, 5}, {}, QStringLiteral("qrlPagina")).right();
     foot.label({0, 2, 110, 5}, {}, QStringLiteral("qrlPrevisao"));
     foot.beforePrint = [comDataEntrega](BandContext &c) {
         QString texto = QStringLiteral("Data de Previsão de Entrega: ");

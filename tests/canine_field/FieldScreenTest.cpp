@@ -463,6 +463,9 @@ TEST_F(FieldScreen, ChangeReleaseNeedsTheSpecialPassword)
     boletim(15);
     exec("INSERT INTO qe701042 (codamostra, numboletim, numdistrito, numinca) VALUES ('1A15', 15, 1000, 7)");
     canine::TfrmLiberaAlteracao f;
+    // The special password shows as asterisks.
+    EXPECT_EQ(f.edtSenha->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(f.edtSenha->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, f.edtSenha), int('*'));
     f.cbbDistrito->setCurrentIndex(1);
     f.edtBoletim->setText("15");
     f.btnLiberar->click();
@@ -488,6 +491,44 @@ TEST_F(FieldScreen, ChangeReleaseNeedsTheSpecialPassword)
     f.btnBloquear->click();
     EXPECT_EQ(f.clbBoletins->count(), 0);
     EXPECT_EQ(scalar("SELECT count(*) FROM LiberaAlteracaoBoletim").toInt(), 0);
+}
+
+// A bulletin already in the list is refused however its number is typed,
+// also when its release has expired; the same number of another district
+// is a bulletin of its own.
+TEST_F(FieldScreen, ASecondReleaseOfTheSameBulletinIsRefusedHoweverItIsTyped)
+{
+    exec("INSERT INTO qe701006 (cdauxsan, nridedis, nmauxsan, cdsensan) VALUES (6258, 0, 'SUPERVISOR', :s)",
+         {{"s", shell::hashPassword("MURVA")}});
+    boletim(15);
+    exec("INSERT INTO qe701042 (codamostra, numboletim, numdistrito, numinca) VALUES ('1A15', 15, 1000, 7)");
+    exec("INSERT INTO qe701042 (codamostra, numboletim, numdistrito, numinca) VALUES ('2A15', 15, 2000, 7)");
+    exec("INSERT INTO LiberaAlteracaoBoletim (id_LiberaAlteracaoBoletim, numboletim, numdistrito, numinca, dtLimite) "
+         "VALUES (1, 15, 1000, 7, :l)",
+         {{"l", QDateTime(QDate(2020, 1, 1), QTime(8, 0))}}); // long expired
+    const struct {
+        const char *nome;
+        int distrito; // item of the list
+        const char *boletim;
+        QString mensagem; // empty: granted
+    } casos[] = {
+        {"as stored", 1, "15", QString::fromUtf8("Este boletim já foi incluído!")},
+        {"with leading zeros", 1, "015", QString::fromUtf8("Este boletim já foi incluído!")},
+        {"with blanks", 1, " 15 ", QString::fromUtf8("Este boletim já foi incluído!")},
+        {"another district", 2, "15", QString()},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        canine::TfrmLiberaAlteracao f;
+        f.edtSenha->setText("MURVA");
+        f.cbbDistrito->setCurrentIndex(c.distrito);
+        f.edtBoletim->setText(c.boletim);
+        dialogs->clear();
+        f.btnLiberar->click();
+        EXPECT_EQ(dialogs->shown().isEmpty() ? QString() : dialogs->last(), c.mensagem);
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM LiberaAlteracaoBoletim WHERE numboletim = 15 AND numdistrito = 1000").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM LiberaAlteracaoBoletim WHERE numboletim = 15 AND numdistrito = 2000").toInt(), 1);
 }
 
 // A release the database refuses is an error in the screen's words and the

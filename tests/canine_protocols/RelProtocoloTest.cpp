@@ -70,6 +70,8 @@ TEST_F(RelProtocoloTest, BulletinsFourToARowWithTheirSamples)
                   (QStringList{"6A1", "6B1", "", "", "", "6A5", "6B5", "6C5", "6D5"}));
         EXPECT_EQ(test::nth(textos(p, "Amostras", "qrlNomeCao4"), 0), " - CAO1");
         EXPECT_EQ(test::text(p, "qrlPrevisao"), "Data de Previsão de Entrega: ");
+        // The page number alone, from 1 on every run.
+        EXPECT_EQ(test::text(p, "qrlPagina"), "1");
     }
     EXPECT_EQ(colunaQueConduz({2, 5, 5, 1}), 3);
     EXPECT_EQ(colunaQueConduz({4, 0}), 1);

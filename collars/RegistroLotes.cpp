@@ -14,9 +14,11 @@ const QString kNaoSuficiente = QStringLiteral(
     "A quantidade de coleiras disponível neste lote não é suficiente.\rVocê pode transferir coleiras de mais de um "
     "lote, até atingir a quantidade desejado.");
 
+// Names the district by its description from the seventh character on (at most
+// seventeen of them), past the "D. S. " that every district's description carries.
 QString utilizadoPelaRegional(const QString &prefixo, const QString &distrito)
 {
-    return prefixo + distrito.trimmed();
+    return prefixo + distrito.mid(6, 17).trimmed();
 }
 
 } // namespace

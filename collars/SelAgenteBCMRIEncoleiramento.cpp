@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace murva::collars {
 
 TfrmSelAgenteBCMRIEncoleiramento::TfrmSelAgenteBCMRIEncoleiramento(QList<AgenteBCMRI> agentes, FiltroPesquisa filtro,
@@ -118,18 +120,21 @@ std::unique_ptr<report::Report> TfrmRelEncoleiramentoBCMRI::montar(const Encolei
                        "equipe.")};
     for (int i = 0; i < legenda.size(); ++i)
         resumo.label({0, 16.0 + i * 4.5, 190, 4.5}, legenda.at(i)).size(7);
-    const auto linha = [&](double y, const QString &titulo, const QString &nome, const Coleiras &q, const QString &sep) {
+    // `sep` gives the text between a size's letter and its figure.
+    const auto linha = [&](double y, const QString &titulo, const QString &nome, const Coleiras &q,
+                           const std::function<QString(int)> &sep) {
         resumo.label({0, y, 130, 5}, titulo).bold();
-        resumo.label({130, y, 20, 5}, QStringLiteral("P:") + sep + QString::number(q.p), nome + QStringLiteral("P"));
-        resumo.label({150, y, 20, 5}, QStringLiteral("M:") + sep + QString::number(q.m), nome + QStringLiteral("M"));
-        resumo.label({170, y, 20, 5}, QStringLiteral("G:") + sep + QString::number(q.g), nome + QStringLiteral("G"));
+        resumo.label({130, y, 20, 5}, QStringLiteral("P:") + sep(q.p) + QString::number(q.p), nome + QStringLiteral("P"));
+        resumo.label({150, y, 20, 5}, QStringLiteral("M:") + sep(q.m) + QString::number(q.m), nome + QStringLiteral("M"));
+        resumo.label({170, y, 20, 5}, QStringLiteral("G:") + sep(q.g) + QString::number(q.g), nome + QStringLiteral("G"));
     };
     linha(64, QStringLiteral("QUANTIDADE DE COLEIRAS FORNECIDAS PARA EQUIPE: "), QStringLiteral("qrlFornecida"),
-          dados.fornecidas, {});
+          dados.fornecidas, [](int) { return QString(); });
+    // A size that no sample used keeps the line's starting "P: 0".
     linha(70, QStringLiteral("QUANTIDADE DE COLEIRAS UTILIZADAS PELA EQUIPE:"), QStringLiteral("qrlUtilizada"),
-          dados.utilizadas, {});
+          dados.utilizadas, [](int n) { return n ? QString() : QStringLiteral(" "); });
     linha(76, QStringLiteral("QUANTIDADE DE COLEIRAS QUE PERMANECE COM A EQUIPE:"), QStringLiteral("qrlPermanece"),
-          dados.permanece(), QStringLiteral(" "));
+          dados.permanece(), [](int) { return QStringLiteral(" "); });
 
     rep->band(BandKind::PageFooter, 6).system(SystemKind::PageNumber, {160, 0, 30, 5}, QStringLiteral("Pag.:")).right();
 

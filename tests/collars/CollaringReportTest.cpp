@@ -174,3 +174,26 @@ TEST_F(CollaringReport, TheSearchsHandOverReachesThePickerWithAgentsOfTwoDistric
 }
 
 } // namespace
+
+// The team lines as printed: a supplied size reads "P:" and its sum, a used
+// size without samples keeps "P: 0" and one with samples reads "P:" and its
+// count, the collars left read "P: " and the difference.
+TEST_F(CollaringReport, TeamLinesPrintEachSizeAsItsLineWritesIt)
+{
+    Encoleiramento e;
+    e.fornecidas = {50, 0, 3};
+    e.utilizadas = {20, 0, 3};
+    const report::Document doc = TfrmRelEncoleiramentoBCMRI::montar(e, QDateTime(QDate(2026, 3, 5), QTime(9, 0)))->run();
+    ASSERT_GE(doc.pageCount(), 1);
+    const struct {
+        const char *nome, *texto;
+    } casos[] = {{"qrlFornecidaP", "P:50"}, {"qrlFornecidaM", "M:0"},  {"qrlFornecidaG", "G:3"},
+                 {"qrlUtilizadaP", "P:20"}, {"qrlUtilizadaM", "M: 0"}, {"qrlUtilizadaG", "G:3"},
+                 {"qrlPermaneceP", "P: 30"}, {"qrlPermaneceM", "M: 0"}, {"qrlPermaneceG", "G: 0"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const report::PlacedItem *item = doc.pages.last().find(QString::fromLatin1(c.nome));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text, QString::fromUtf8(c.texto));
+    }
+}

@@ -219,6 +219,35 @@ TEST_F(Supply, DistributionFailingAfterTheBatchUpdateChangesNothing)
     EXPECT_EQ(scalar("SELECT count(*) FROM Coleira_Distrito").toInt(), 0);
 }
 
+// The refusals name the district by the seventh to twenty-third characters of
+// its description: its name without the "D. S. " that every district carries.
+TEST_F(Supply, RefusalsNameTheDistrictWithoutItsPrefix)
+{
+    const struct {
+        int distrito;
+        const char *nome;
+    } casos[] = {{1000, "QUINELO"}, {9000, "CAMPO DURIEL"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.distrito);
+        const qint64 l = lote(100);
+        const qint64 d = distribuicao(l, c.distrito, 30);
+        CollarLedger(db(), c.distrito, 1).receberLote(d);
+        auto f = registro();
+        f->dbgGeral->setCurrentCell(f->dbgGeral->rowCount() - 1, 0);
+        f->acoes->trigger(ui::DataActionList::Excluir);
+        EXPECT_EQ(dialogs.last(),
+                  QStringLiteral("Este lote não pode ser excluído porque está sendo utilizado pela regional %1").arg(c.nome));
+        f->pgcPrincipal->setCurrentWidget(f->tbsDistribuicao);
+        f->cbbDistritoFiltro->setCurrentIndex(0); // "Todos distritos"
+        f->bmpFiltrar->click();
+        f->dbgDistribuicao->selectRow(f->dbgDistribuicao->findItems(QString::number(d), Qt::MatchExactly).at(0)->row());
+        f->bmpExcluir->click();
+        EXPECT_EQ(dialogs.last(),
+                  QStringLiteral("Este registro não pode ser excluído porque está sendo utilizado pela regional %1").arg(c.nome));
+        EXPECT_EQ(dispencada(l), 30);
+    }
+}
+
 TEST_F(Supply, UndoGivesBackOnceAndNeverAConfirmedDistribution)
 {
     const qint64 l = lote(100);
@@ -228,13 +257,13 @@ TEST_F(Supply, UndoGivesBackOnceAndNeverAConfirmedDistribution)
     auto f = registro();
     // The batch cannot be deleted while distributed.
     f->acoes->trigger(ui::DataActionList::Excluir);
-    EXPECT_TRUE(dialogs.last().startsWith("Este lote não pode ser excluído porque está sendo utilizado pela regional D. S. "));
+    EXPECT_TRUE(dialogs.last().startsWith("Este lote não pode ser excluído porque está sendo utilizado pela regional "));
     EXPECT_EQ(scalar("SELECT Status_Registro FROM coleira_lote").toString(), "ATIVO");
 
     CollarLedger(db(), 1000, 1).receberLote(a);
     RegistroLotes r(db());
     EXPECT_EQ(r.impedimentoDesfazer(a),
-              "Este registro não pode ser excluído porque está sendo utilizado pela regional D. S. QUINELO");
+              "Este registro não pode ser excluído porque está sendo utilizado pela regional QUINELO");
     EXPECT_THROW(r.desfazerDistribuicao(a), Recusa);
     EXPECT_EQ(dispencada(l), 50);
 

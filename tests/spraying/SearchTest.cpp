@@ -191,3 +191,34 @@ TEST_F(Pesquisa, TheLastSearchOfTheRunIsWhatAnyWindowSorts)
     EXPECT_EQ(segunda.StatusBar1->panelText(0), "Registro(os) encontrados: 4");
     gSqlPesquisaBorrifacao.reset();
 }
+
+TEST_F(Pesquisa, LeavingTheBlockAndTheCollaboratorCodeFillsThem)
+{
+    TfrmBirrifacaoPesquisa3 f;
+    f.show();
+    const struct {
+        const char *digitado;
+        const char *fica;
+    } quadras[] = {{"12 3", "00123"}, {"7", "00007"}, {"1 2 3 4 5 6", "123456"}, {"ABCDEF", "ABCDEF"}};
+    for (const auto &c : quadras) {
+        SCOPED_TRACE(c.digitado);
+        f.edtQuarteirao->setText(c.digitado);
+        f.edtQuarteiraoExit();
+        EXPECT_EQ(f.edtQuarteirao->text(), c.fica);
+    }
+
+    const struct {
+        const char *codigo;
+        const char *nome;
+        const char *mensagem;
+    } codigos[] = {{"77", "maria", ""}, {"999", "", "Código não localizado!"}};
+    for (const auto &c : codigos) {
+        SCOPED_TRACE(c.codigo);
+        dialogs->clear();
+        f.edtNomeUsuario->clear();
+        f.mkeCodUsuario->setText(c.codigo);
+        f.mkeCodUsuarioExit();
+        EXPECT_EQ(f.edtNomeUsuario->text(), c.nome);
+        EXPECT_EQ(dialogs->texts().join("|"), c.mensagem);
+    }
+}

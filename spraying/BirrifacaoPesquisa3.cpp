@@ -444,7 +444,7 @@ void TfrmBirrifacaoPesquisa3::BitBtn1Click()
     const FiltroBorrifacao f = filtro();
     if (!executaPesquisa(f))
         return;
-    m_ultimo = f;
+    gSqlPesquisaBorrifacao = f;
     ResumoBorrifacao r;
     r.registros = qryPrincipal->rowCount();
     r.carga = qryPrincipal->countRow().value(QStringLiteral("totalcarga"));
@@ -549,10 +549,13 @@ void TfrmBirrifacaoPesquisa3::ordenarPor(int coluna)
         ui::dialogs().error(QStringLiteral("Não é possível ordenar por este campo."), {}, this);
         return;
     }
-    if (!m_ultimo)
+    // Nothing searched yet in this run: there is no statement to sort.
+    if (!gSqlPesquisaBorrifacao) {
+        ui::dialogs().error(QStringLiteral("Erro ao ordenar registros."), {}, this);
         return;
+    }
     // The last search's filters, the period as the pickers read now.
-    FiltroBorrifacao f = *m_ultimo;
+    FiltroBorrifacao f = *gSqlPesquisaBorrifacao;
     f.inicio = dttDataInicio->date();
     f.fim = dttDataFim->date();
     QVariantMap valores;

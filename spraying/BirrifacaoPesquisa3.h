@@ -113,12 +113,15 @@ private:
     bool linhasBcmri(QList<LinhaBcmri> *linhas);
 
     QSqlDatabase m_db;
-    std::optional<FiltroBorrifacao> m_ultimo;
     ResumoBorrifacao m_resumo;
     bool m_iniciado = false;
 };
 
 void abrirBirrifacaoPesquisa3(QWidget *parent);
+
+// The last search of the program run, whichever window made it: a column sort
+// of any search window re-reads it. Empty until the first search.
+inline std::optional<FiltroBorrifacao> gSqlPesquisaBorrifacao;
 
 } // namespace murva::spraying
 

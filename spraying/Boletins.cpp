@@ -1,5 +1,7 @@
 #include "spraying/Boletins.h"
 
+#include "platform/report/Format.h"
+
 #include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
@@ -82,7 +84,7 @@ QString linhaSituacao(const QVariantMap &i)
     }
     const QVariant carga = i.value(S("quacarg"));
     if (!vazio(carga))
-        s += S("Qt Carga:") + QString::number(carga.toDouble()) + S(", ");
+        s += S("Qt Carga:") + report::formatNumber(carga.toDouble(), {}) + S(", "); // a decimal comma, as printed everywhere
     const QString prod = i.value(S("proutil")).toString().trimmed();
     if (!prod.isEmpty())
         s += prod + S(", ");

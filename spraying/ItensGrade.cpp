@@ -3,6 +3,7 @@
 
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
+#include "platform/report/Format.h"
 #include "shell/Register.h"
 #include "shell/TextHelpers.h"
 
@@ -151,9 +152,12 @@ QVariant ItensGrade::data(const QModelIndex &index, int role) const
     if (c.nome == QLatin1String("CalDigitador"))
         return digitador(valor(r, S("numdigi")), valor(r, S("nridedis")));
     const QVariant v = valor(r, c.origem);
-    if (c.origem == QLatin1String("quacarg") && !vazio(v))
-        return QString::number(v.toDouble(), 'f', 2);
-    if (c.origem == QLatin1String("datdigi") && !vazio(v))
+    // An empty column shows blank, whatever type the driver gives its null.
+    if (vazio(v))
+        return {};
+    if (c.origem == QLatin1String("quacarg"))
+        return report::formatNumber(v.toDouble(), S("0.00;1;_"));
+    if (c.origem == QLatin1String("datdigi"))
         return v.toDateTime().toString(S("dd/MM/yyyy HH:mm:ss"));
     return v;
 }

@@ -162,9 +162,9 @@ void TfrmOpeIns::limpaCampos()
 
 void TfrmOpeIns::contextoDosCampos()
 {
-    gDescOper = dleDesOper->text();
-    gDtinicioOper = sys::formatDate(mseDatInicOper->date());
-    gDtfimOper = sys::formatDate(mseDatFimOper->date());
+    gDesOper = dleDesOper->text();
+    gDatInicOper = sys::formatDate(mseDatInicOper->date());
+    gDatFimOper = sys::formatDate(mseDatFimOper->date());
 }
 
 bool TfrmOpeIns::ValidaCampos()

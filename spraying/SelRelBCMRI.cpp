@@ -38,9 +38,10 @@ TfrmSelRelBCMRI::TfrmSelRelBCMRI(QWidget *parent, QSqlDatabase db)
     cbbDistrito->setCurrentIndex(-1);
     cbbDistrito->setEditText(QString());
     // The user's own district is preset; any other can be chosen.
+    // Only a whole code (1000 to 9000) picks its item: "10" is no district.
     const QString codigo = gDsidedis.left(4);
     for (int i = 0; i < cbbDistrito->count(); ++i)
-        if (codigo != QLatin1String("0000") && cbbDistrito->itemText(i).startsWith(codigo) && !codigo.trimmed().isEmpty())
+        if (cbbDistrito->itemText(i).left(4) == codigo)
             cbbDistrito->setCurrentIndex(i);
     dtpInicial = new QDateEdit(QDate(2019, 6, 28), grupo);
     dtpInicial->setObjectName(QStringLiteral("dtpInicial"));

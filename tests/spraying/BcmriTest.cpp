@@ -372,3 +372,24 @@ TEST_F(Bonus, AWorkbookThatCannotBeWrittenOpensNothing)
     EXPECT_TRUE(abertos.isEmpty());
     EXPECT_EQ(dialogs->last(), "Erro ao gerar planilha, talvez há algum problema com a versão do Excel instalado.");
 }
+
+TEST_F(Bonus, TheDialogPresetsOnlyADistrictWhoseCodeIsWhole)
+{
+    const QString antes = gDsidedis;
+    const struct {
+        const char *usuario;
+        const char *distrito;
+    } casos[] = {{"1000 - D.S.Quinelo", "1000 - D. S. QUINELO"},
+                 {"9000 - D.S.Campo Duriel", "9000 - D. S. CAMPO DURIEL"},
+                 {"0000 - CCZ", ""},
+                 {"10", ""},
+                 {"1", ""},
+                 {"1234 - OUTRO", ""}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.usuario);
+        gDsidedis = c.usuario;
+        TfrmSelRelBCMRI d;
+        EXPECT_EQ(d.cbbDistrito->currentText(), c.distrito);
+    }
+    gDsidedis = antes;
+}

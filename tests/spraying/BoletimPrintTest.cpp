@@ -88,6 +88,6 @@ TEST_F(Print, LongValuesWrapInsideTheirColumnsWithoutOverprinting)
     }
     EXPECT_EQ(test::text(p, "qrlAgente"), "77 - " + agente + "  Encarreg.:78 - " + agente);
     EXPECT_EQ(test::text(p, "qrlSituacao"),
-              "Casa trabalhada, Qt Carga:12.5, DELTAMETRINA 25 CE CONCEN, Interna e externa.Recusada");
+              "Casa trabalhada, Qt Carga:12,5, DELTAMETRINA 25 CE CONCEN, Interna e externa.Recusada");
     EXPECT_NE(p.findValue(longo), nullptr);
 }

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <functional>
 #include <QCloseEvent>
+#include <QTableView>
 #include <QTest>
 #include <QCoreApplication>
 
@@ -344,4 +345,31 @@ TEST_F(Cabecalho, ClosingWithAPendingHeaderAsks)
     QCoreApplication::sendEvent(&f, &nao);
     EXPECT_TRUE(nao.isAccepted());
     EXPECT_EQ(dialogs->last(), "A alteração que estava em andamento foi cancelada!");
+}
+
+TEST_F(Cabecalho, TheItemGridShowsTheChargeInItsDisplayFormat)
+{
+    boletim(1);
+    exec("INSERT INTO qe701052 (seqbole, numbole, num_idto_oper, nridedis, quacarg) VALUES "
+         "('4A1', 1, 1, 4000, 2.5), ('4B1', 1, 1, 4000, 0), ('4C1', 1, 1, 4000, 12), ('4D1', 1, 1, 4000, NULL)");
+    TfrmBorrifaCabecalho f(nullptr, db());
+    ASSERT_TRUE(f.localiza("1"));
+    QAbstractItemModel *m = f.dbgPrincipal->model();
+    int coluna = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString() == "Qt.Carga")
+            coluna = c;
+    ASSERT_GE(coluna, 0);
+    const struct {
+        const char *seqbole;
+        const char *mostrado;
+    } casos[] = {{"4A1", "2,50"}, {"4B1", "_"}, {"4C1", "12,00"}, {"4D1", ""}};
+    for (int r = 0; r < m->rowCount(); ++r) {
+        const QString seq = f.qryItens->rowValue(r, "seqbole").toString();
+        for (const auto &c : casos)
+            if (seq == c.seqbole) {
+                SCOPED_TRACE(c.seqbole);
+                EXPECT_EQ(m->index(r, coluna).data().toString(), c.mostrado);
+            }
+    }
 }

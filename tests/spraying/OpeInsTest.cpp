@@ -39,9 +39,9 @@ TEST_F(OpeIns, InsertNumbersFromOneAndRetriesANumberTakenMeanwhile)
     f.bitAtualizarClick();
     EXPECT_EQ(scalar("SELECT NUM_IDTO_OPER FROM qe701050").toInt(), 1) << "the first operation";
     EXPECT_EQ(gNumIdtoOper, "1");
-    EXPECT_EQ(gDescOper, "BORRIFACAO NORTE");
-    EXPECT_EQ(gDtinicioOper, "10/05/2023");
-    EXPECT_EQ(gDtfimOper, "20/05/2023");
+    EXPECT_EQ(gDesOper, "BORRIFACAO NORTE");
+    EXPECT_EQ(gDatInicOper, "10/05/2023");
+    EXPECT_EQ(gDatFimOper, "20/05/2023");
     EXPECT_TRUE(f.dleDesOper->text().isEmpty()) << "the fields are cleared for the next one";
     EXPECT_EQ(f.ModoCadastro(), QLatin1Char('i'));
 
@@ -73,7 +73,7 @@ TEST_F(OpeIns, ChecksInOrderAndAnInvalidPeriod)
     EXPECT_EQ(dialogs->last(), "Período Inválido: data de início maior do que data de fim.");
     EXPECT_EQ(count("SELECT count(*) FROM qe701050"), 0);
     // The context follows the fields before the checks, as it always did.
-    EXPECT_EQ(gDtfimOper, "09/05/2023");
+    EXPECT_EQ(gDatFimOper, "09/05/2023");
     // Equal dates are a valid period.
     f.mseDatFimOper->setDate(QDate(2023, 5, 10));
     f.bitAtualizarClick();
@@ -84,6 +84,11 @@ TEST_F(OpeIns, QueryModeOkMakesTheOperationCurrentWithoutWriting)
 {
     exec("INSERT INTO qe701050 (NUM_IDTO_OPER, DES_OPER, DAT_INIC_OPER, DAT_FIM_OPER, numinca) VALUES (4, 'OP QUATRO', :i, :f, 5)",
          {{"i", QDateTime(QDate(2024, 1, 2), QTime(0, 0))}, {"f", QDateTime(QDate(2024, 2, 3), QTime(0, 0))}});
+    // The bulletins' current operation, chosen at the module selection.
+    gNumOper = "1";
+    gDescOper = "OPERACAO ATUAL";
+    gDtinicioOper = "01/05/2023";
+    gDtfimOper = "31/05/2023";
     TfrmOpeIns f(nullptr, db());
     f.bitConsultarClick();
     f.edtNumIdtoOper->setText("4");
@@ -93,9 +98,14 @@ TEST_F(OpeIns, QueryModeOkMakesTheOperationCurrentWithoutWriting)
     EXPECT_EQ(f.dleDesInqrCani->text(), "INQUERITO 2023");
     f.bitAtualizarClick();
     EXPECT_EQ(gNumIdtoOper, "4");
-    EXPECT_EQ(gDescOper, "OP QUATRO");
-    EXPECT_EQ(gDtinicioOper, "02/01/2024");
-    EXPECT_EQ(gDtfimOper, "03/02/2024");
+    EXPECT_EQ(gDesOper, "OP QUATRO");
+    EXPECT_EQ(gDatInicOper, "02/01/2024");
+    EXPECT_EQ(gDatFimOper, "03/02/2024");
+    // The operation whose bulletins are typed keeps its own name and period.
+    EXPECT_EQ(gNumOper, "1");
+    EXPECT_EQ(gDescOper, "OPERACAO ATUAL");
+    EXPECT_EQ(gDtinicioOper, "01/05/2023");
+    EXPECT_EQ(gDtfimOper, "31/05/2023");
     EXPECT_EQ(count("SELECT count(*) FROM qe701050"), 1);
 
     // Delete: no question; the operation's bulletins stay.

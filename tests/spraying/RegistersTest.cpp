@@ -7,6 +7,7 @@
 #include "spraying/CategoriaBorrifacao.h"
 #include "spraying/Intercorrencia.h"
 #include "tests/spraying/Fixture.h"
+#include "tests/support/Pages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -167,4 +168,20 @@ TEST_F(Registros, AFailedIncidentSaveRollsBackAndKeepsTheRow)
     EXPECT_FALSE(db::Transaction::isOpenOn(db().connectionName()));
     db::executeDirect(db(), "ALTER TABLE intercorrencia_fora RENAME TO intercorrencia");
     EXPECT_EQ(count("SELECT count(*) FROM intercorrencia"), 2) << "nothing written";
+}
+
+TEST_F(Registros, TheCategoryListPrintsEachCategoryWithItsActivation)
+{
+    exec("INSERT INTO Borrifacao_Categoria (id_Borrifacao_Categoria, nome, descricao, ind_ativacao) VALUES "
+         "(1, 'CASTRACAO', 'Casas de caes castrados', 'ATIVO'), (2, 'CANIL', NULL, 'INATIVO')");
+    const report::Document d = relBarrifacaoCategoria(db())->run();
+    ASSERT_EQ(d.pageCount(), 1);
+    EXPECT_EQ(d.orientation, QPageLayout::Portrait);
+    const QStringList t = test::page(d).texts();
+    for (const char *fixo : {"MURva - Sistema Murvino", "REL:0000", "CALDRINA", "Relação de Distritos Sanitários",
+                             "Código / Nome:", "Descrição", "1 - CASTRACAO(ATIVO)", "Casas de caes castrados",
+                             "2 - CANIL(INATIVO)"}) {
+        SCOPED_TRACE(fixo);
+        EXPECT_TRUE(t.contains(QString::fromUtf8(fixo))) << t.join("|").toStdString();
+    }
 }

@@ -27,7 +27,7 @@ TEST(SprayingRules, PrintedCategoryAndItemLines)
     const QVariantMap trabalhada{{"situacaoboletim", 0}, {"quacarg", 2.5}, {"proutil", "DELTAMETRINA - SC"},
                                  {"uniborr", 2}, {"tiplogr", "RUA "}, {"deslogr", "DAS FLORES"}, {"numende", 12},
                                  {"numapto", "FUNDOS"}};
-    EXPECT_EQ(linhaSituacao(trabalhada), "Casa trabalhada, Qt Carga:2.5, DELTAMETRINA - SC, Interna e externa.");
+    EXPECT_EQ(linhaSituacao(trabalhada), "Casa trabalhada, Qt Carga:2,5, DELTAMETRINA - SC, Interna e externa.");
     EXPECT_EQ(linhaEndereco(trabalhada), "RUA DAS FLORES, 12, FUNDOS");
     const QVariantMap fechada{{"situacaoboletim", 1}, {"motirec", 0}, {"deslogr", "X"}};
     EXPECT_EQ(linhaSituacao(fechada), "Casa não trabalhada, Fechada");

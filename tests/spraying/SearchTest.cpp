@@ -164,3 +164,61 @@ TEST_F(Pesquisa, SortingKeepsTheFiltersAndRefusesTheOperationNumber)
     EXPECT_EQ(painel(f, 1), "Pesquisa realizada com sucesso!");
     EXPECT_EQ(painel(f, 2), "Qt.Semana: 2") << "the other panels keep the search's figures";
 }
+
+TEST_F(Pesquisa, TheLastSearchOfTheRunIsWhatAnyWindowSorts)
+{
+    gSqlPesquisaBorrifacao.reset();
+    {
+        TfrmBirrifacaoPesquisa3 antes;
+        antes.show();
+        antes.ordenarPor(1);
+        EXPECT_EQ(dialogs->last(), "Erro ao ordenar registros.") << "no search yet in this run";
+        EXPECT_EQ(linhas(antes), 0);
+    }
+    {
+        TfrmBirrifacaoPesquisa3 primeira;
+        primeira.show();
+        primeira.edtNomeProprietario->setText("FULANO");
+        primeira.BitBtn1Click();
+        ASSERT_EQ(linhas(primeira), 4);
+    }
+    // A new window that has not searched sorts the run's last search.
+    TfrmBirrifacaoPesquisa3 segunda;
+    segunda.show();
+    segunda.ordenarPor(1);
+    EXPECT_EQ(linhas(segunda), 4);
+    EXPECT_EQ(segunda.qryPrincipal->value(0, "seqbole").toString(), "A2");
+    EXPECT_EQ(segunda.StatusBar1->panelText(0), "Registro(os) encontrados: 4");
+    gSqlPesquisaBorrifacao.reset();
+}
+
+TEST_F(Pesquisa, LeavingTheBlockAndTheCollaboratorCodeFillsThem)
+{
+    TfrmBirrifacaoPesquisa3 f;
+    f.show();
+    const struct {
+        const char *digitado;
+        const char *fica;
+    } quadras[] = {{"12 3", "00123"}, {"7", "00007"}, {"1 2 3 4 5 6", "123456"}, {"ABCDEF", "ABCDEF"}};
+    for (const auto &c : quadras) {
+        SCOPED_TRACE(c.digitado);
+        f.edtQuarteirao->setText(c.digitado);
+        f.edtQuarteiraoExit();
+        EXPECT_EQ(f.edtQuarteirao->text(), c.fica);
+    }
+
+    const struct {
+        const char *codigo;
+        const char *nome;
+        const char *mensagem;
+    } codigos[] = {{"77", "maria", ""}, {"999", "", "Código não localizado!"}};
+    for (const auto &c : codigos) {
+        SCOPED_TRACE(c.codigo);
+        dialogs->clear();
+        f.edtNomeUsuario->clear();
+        f.mkeCodUsuario->setText(c.codigo);
+        f.mkeCodUsuarioExit();
+        EXPECT_EQ(f.edtNomeUsuario->text(), c.nome);
+        EXPECT_EQ(dialogs->texts().join("|"), c.mensagem);
+    }
+}

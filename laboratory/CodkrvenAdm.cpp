@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -205,6 +206,25 @@ void TfrmcodkrvenAdm::btnVerTodosClick()
 
 // ------------------------------------------------------------ every code
 
+TituloOrdenado::TituloOrdenado(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+{
+    setSectionsClickable(true);
+    setHighlightSections(false);
+}
+
+void TituloOrdenado::marcar(int section)
+{
+    m_marcada = section;
+    viewport()->update();
+}
+
+void TituloOrdenado::initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const
+{
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    if (logicalIndex == m_marcada)
+        option->palette.setColor(QPalette::ButtonText, Qt::blue);
+}
+
 TfrmExcluiCodLab::TfrmExcluiCodLab(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmExcluiCodLab"));
@@ -244,10 +264,15 @@ TfrmExcluiCodLab::TfrmExcluiCodLab(QWidget *parent) : QDialog(parent)
     connect(btnLocalizar, &QPushButton::clicked, this, &TfrmExcluiCodLab::btnLocalizarClick);
     connect(btnExcluir, &QPushButton::clicked, this, &TfrmExcluiCodLab::btnExcluirClick);
     connect(qryPrincipal, &shell::CachedDataset::currentChanged, this, &TfrmExcluiCodLab::mostrarMemo);
-    connect(dbgPrincipal->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+    titulos = new TituloOrdenado(dbgPrincipal);
+    titulos->setObjectName(QStringLiteral("titulos"));
+    dbgPrincipal->setHorizontalHeader(titulos);
+    titulos->setStretchLastSection(true);
+    connect(titulos, &QHeaderView::sectionClicked, this, [this](int section) {
         const QString column = qryPrincipal->gridColumn(section);
         listar(column);
         dbgPrincipal->setProperty("ordem", column);
+        titulos->marcar(section);
     });
     listar();
 }

@@ -13,7 +13,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QHeaderView>
+#include <QImage>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace murva;
@@ -332,4 +336,49 @@ TEST_F(CodeAdminTest, EveryCodeWindowShowsTheBulletinsOfTheCode)
     EXPECT_EQ(form.qryPrincipal->recordCount(), 1);
 }
 
+namespace {
+// Whether a title of the grid is painted in blue: a glyph pixel in its
+// section whose blue stands well above its red and green.
+bool tituloAzul(QHeaderView *header, int section)
+{
+    const QImage image = header->grab().toImage();
+    const int x0 = header->sectionViewportPosition(section);
+    for (int x = x0; x < x0 + header->sectionSize(section) && x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.blue() > 150 && c.red() < 90 && c.green() < 90)
+                return true;
+        }
+    return false;
+}
 } // namespace
+
+TEST_F(CodeAdminTest, AClickedTitleOrdersTheListAndTurnsBlue)
+{
+    exec("INSERT INTO qe701006 (cdauxsan, nridedis, nmauxsan) VALUES (78, 0, 'ANA')");
+    exec("INSERT INTO qe701045 (numinca, codlab, dtcodlab, cdauxsan) VALUES (1, '3MR5', :d, 78)",
+         {{"d", QDateTime(QDate(2026, 3, 12), QTime(9, 0))}});
+    TfrmExcluiCodLab form;
+    form.show();
+    QHeaderView *header = form.dbgPrincipal->horizontalHeader();
+    struct Case {
+        int section;
+        QString firstCode;
+    };
+    const QList<Case> cases{{2, "3MR5"}, {0, "1MR3"}, {1, "1MR3"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.section);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(c.section) + header->sectionSize(c.section) / 2,
+                                 header->height() / 2));
+        ASSERT_TRUE(form.qryPrincipal->recordCount() > 0);
+        EXPECT_EQ(db::trimmed(form.qryPrincipal->rowValue(0, "codlab")), c.firstCode);
+        for (int s = 0; s < 3; ++s) {
+            SCOPED_TRACE(s);
+            EXPECT_EQ(tituloAzul(header, s), s == c.section);
+        }
+    }
+}
+
+} // namespace
+

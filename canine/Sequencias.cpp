@@ -666,7 +666,9 @@ bool TfrmSequencias::inserir()
             txtCodAmostra->setText(codigoAmostra(gCodDistrito, proxima, gNumbole));
             for (QLineEdit *e : {txtNomeCao, txtCodAmostDuv})
                 e->clear();
-            for (QComboBox *c : {dblInquerito, dbcDistrito, dbcCategoria, cbbSexo})
+            // The next dog of the house starts from the last one's sex; only
+            // its name, its previous sample and the central unit's choices go.
+            for (QComboBox *c : {dblInquerito, dbcDistrito, dbcCategoria})
                 c->setCurrentIndex(-1);
             txtQuart->setFocus();
             return true;
@@ -750,6 +752,9 @@ void TfrmSequencias::Ok()
         }
         LimparCampos();
     }
+    // A bulletin of follow-up samples begins each dog at its previous sample.
+    if (GroupBox4->isEnabled() && isVisible())
+        txtCodAmostDuv->setFocus();
 }
 
 void TfrmSequencias::Sair()

@@ -124,6 +124,41 @@ TEST_F(SequenciasTest, InsertStoresTheBlockPaddedAndCoordinatesOnlyWithAHouseNum
     EXPECT_TRUE(gNumbole.isEmpty());
 }
 
+TEST_F(SequenciasTest, TheNextDogOfTheHouseKeepsTheSexAndStartsWhereItsBulletinBegins)
+{
+    // A follow-up bulletin begins each dog at its previous sample; any
+    // other begins at the block.
+    boletim(9, 0, {}, 6);
+    amostra(9, "7A9", {}, 6);
+    struct Caso {
+        const char *categoria, *foco;
+    };
+    int numero = 15;
+    for (const Caso &c : {Caso{"AM", "txtQuart"}, Caso{"MO", "txtCodAmostDuv"}}) {
+        SCOPED_TRACE(c.categoria);
+        gNumbole = QString::number(++numero);
+        gCatbole = QString::fromLatin1(c.categoria);
+        gNumsitu = QStringLiteral("0");
+        boletim(numero);
+        auto f = abrir();
+        dialogs->answer(ui::Yes);
+        f->Incluir();
+        endereco(*f, "5");
+        if (f->GroupBox4->isEnabled()) {
+            f->txtCodAmostDuv->setText("7A9");
+            f->dblInquerito->setCurrentIndex(f->dblInquerito->findData(6));
+        }
+        dialogs->answer(ui::Yes);
+        f->Ok();
+        EXPECT_EQ(f->txtCodAmostra->text(), QStringLiteral("7B%1").arg(numero));
+        EXPECT_EQ(f->cbbSexo->currentText(), "F");
+        EXPECT_TRUE(f->txtNomeCao->text().isEmpty());
+        ASSERT_TRUE(f->focusWidget());
+        EXPECT_EQ(f->focusWidget()->objectName(), c.foco);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM qe701042 WHERE codamostra = '7A%1'").arg(numero)), 1);
+    }
+}
+
 TEST_F(SequenciasTest, SectorAndBlockChecksOnTheBlockRegister)
 {
     exec("INSERT INTO qe701008_Status (id_qe701008_Status, nome) VALUES (1, 'ATIVO'), (2, 'INATIVO')");

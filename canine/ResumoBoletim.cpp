@@ -9,6 +9,7 @@
 #include "shell/ShellHooks.h"
 
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,7 +60,9 @@ TfrmResumoBoletim::TfrmResumoBoletim(const QString &numboletim, const QSqlDataba
     edtDataProtocolo = campo(this, "edtDataProtocolo");
     edtCodLab = campo(this, "edtCodLab");
     edtDataLab = campo(this, "edtDataLab");
-    grdNotificacao = new QTableWidget(0, 8, this);
+    auto *grbNotificacao = new QGroupBox(QStringLiteral("Notificação"), this);
+    grbNotificacao->setObjectName(QStringLiteral("grbNotificacao"));
+    grdNotificacao = new QTableWidget(0, 8, grbNotificacao);
     grdNotificacao->setObjectName(QStringLiteral("grdNotificacao"));
     grdNotificacao->setHorizontalHeaderLabels({"Amostra", "Dig Sequência", "Resultado", "Data resultado", "Elisa", "RIFI",
                                                "Confirmação", "Data conf. amostra"});
@@ -74,7 +77,8 @@ TfrmResumoBoletim::TfrmResumoBoletim(const QString &numboletim, const QSqlDataba
     f->addRow(QStringLiteral("Data"), edtDataLab);
     auto *v = new QVBoxLayout(this);
     v->addLayout(f);
-    v->addWidget(grdNotificacao, 1);
+    (new QVBoxLayout(grbNotificacao))->addWidget(grdNotificacao);
+    v->addWidget(grbNotificacao, 1);
     v->addWidget(btnSair, 0, Qt::AlignRight);
     resize(760, 420);
     connect(btnSair, &QPushButton::clicked, this, &QDialog::accept);

@@ -6,6 +6,7 @@
 #include "canine/ResumoBoletim.h"
 #include "canine/VerificaBoletim.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -38,6 +39,10 @@ TEST_F(VerificaBoletimTest, TheOlderScreensCaptions)
         SCOPED_TRACE(titulo.toStdString());
         EXPECT_EQ(tela->windowTitle(), titulo);
     }
+    // The summary's sample grid sits under its caption.
+    auto *grupo = qobject_cast<QGroupBox *>(resumo.grdNotificacao->parentWidget());
+    ASSERT_TRUE(grupo);
+    EXPECT_EQ(grupo->title(), "Notificação");
 }
 
 TEST_F(VerificaBoletimTest, ABulletinOrAProtocolOfTheSurveyWithItsColours)

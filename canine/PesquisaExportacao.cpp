@@ -124,6 +124,10 @@ struct Territorio {
     std::mutex lock;
     territory::RuasLidas ruas;
     QHash<ChaveQuadra, QPair<QVariant, QVariant>> quadras;
+    // A block of an area whatever its district, the first district's where
+    // several hold it: the central level keeps no blocks of its own, its
+    // samples lie in the districts' areas.
+    QHash<QPair<qint64, QString>, QPair<QVariant, QVariant>> quadrasDaArea;
     QSet<qint64> areasLidas;
 };
 
@@ -234,24 +238,33 @@ private:
             for (qint64 a : novas.mid(from, 300))
                 parte << a;
             db::Query q(m_db, QStringLiteral("select nridedis, nrideaab, cdquactm, coo_x, coo_y from qe701008 where nrideaab in ")
-                                  + emLista(QStringLiteral("a"), parte, b));
+                                  + emLista(QStringLiteral("a"), parte, b) + QStringLiteral(" order by nridedis"));
             q.bind(b).exec();
-            while (q.next())
-                t.quadras.insert({q.value(0).toLongLong(), q.value(1).toLongLong(), db::trimmed(q.value(2))},
-                                 {q.value(3), q.value(4)});
+            while (q.next()) {
+                const qint64 area = q.value(1).toLongLong();
+                const QString bloco = db::trimmed(q.value(2));
+                const QPair<QVariant, QVariant> xy{q.value(3), q.value(4)};
+                t.quadras.insert({q.value(0).toLongLong(), area, bloco}, xy);
+                if (!t.quadrasDaArea.contains({area, bloco}))
+                    t.quadrasDaArea.insert({area, bloco}, xy);
+            }
         }
         for (qint64 a : novas)
             t.areasLidas.insert(a);
-        // Each row's block, that of the sample's own district.
+        // Each row's block: that of the sample's own district, else the
+        // area's block of whichever district holds it.
         m_quadraDaLinha.clear();
         m_quadraDaLinha.reserve(linhas.size());
         for (const QVariantList &r : linhas) {
             const QString quart = textoDe(r, NumQuart);
             const QString area = textoDe(r, NrideAab);
-            const auto it = quart.isEmpty() || area.isEmpty()
-                ? t.quadras.constEnd()
-                : t.quadras.constFind({de(r, NumDistrito).toLongLong(), area.toLongLong(), formataQuadra(quart)});
-            m_quadraDaLinha.append(it != t.quadras.constEnd() ? *it : QPair<QVariant, QVariant>());
+            QPair<QVariant, QVariant> xy;
+            if (!quart.isEmpty() && !area.isEmpty()) {
+                const QString bloco = formataQuadra(quart);
+                const auto it = t.quadras.constFind({de(r, NumDistrito).toLongLong(), area.toLongLong(), bloco});
+                xy = it != t.quadras.constEnd() ? *it : t.quadrasDaArea.value({area.toLongLong(), bloco});
+            }
+            m_quadraDaLinha.append(xy);
         }
     }
 

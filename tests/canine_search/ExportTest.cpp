@@ -322,3 +322,45 @@ TEST_F(Export, AThreadThatCannotStartIsAnErrorTheUserIsTold)
     EXPECT_TRUE(f.bmpPesquisa->isEnabled());
     EXPECT_TRUE(files().isEmpty());
 }
+
+TEST_F(Export, EachBlockIsLookedUpInItsAreaTheSamplesOwnDistrictFirst)
+{
+    // Area 3001 holds block 00012 in districts 1000 and 2000; the central
+    // level keeps no blocks of its own, its samples lie in the districts' areas.
+    exec("INSERT INTO qe701008 (nridedis, nrideaab, cdquactm, coo_x, coo_y) VALUES (2000, 3001, '00012', 9.5, 8.25)");
+    for (const int dist : {0, 2000}) {
+        bulletin(dist, 1);
+        Sample s;
+        s.code = dist == 0 ? "C1" : "D1";
+        s.dist = dist;
+        s.block = "00012";
+        sample(s);
+    }
+    exec("UPDATE qe701041 SET nrideaab = 3001");
+    central();
+    auto &f = open();
+    f.cbbDistrito->setCurrentText(QString());
+    search();
+    saveAs(dir.filePath("quadras.dbf"));
+    f.ToolButton1->click();
+    ASSERT_EQ(dialogs.last(), QString::fromUtf8("Operação realizada com sucesso!"));
+
+    const files::DbfTable t = files::readDbf(dir.filePath("quadras.dbf"));
+    QHash<QString, QPair<QString, QString>> quadra;
+    for (int r = 0; r < t.rows.size(); ++r)
+        quadra.insert(t.value(r, "codamostra").toString().trimmed(),
+                      {t.value(r, "x_quadra").toString(), t.value(r, "y_quadra").toString()});
+    const struct {
+        const char *amostra, *x, *y;
+    } casos[] = {
+        {"E1", "1,5", "2,25"},   // district 1000: its own block
+        {"D1", "9,5", "8,25"},   // district 2000: its own block, not 1000's
+        {"C1", "1,5", "2,25"},   // central level: the area's block, of the first district holding it
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.amostra);
+        ASSERT_TRUE(quadra.contains(c.amostra));
+        EXPECT_EQ(quadra.value(c.amostra).first, c.x);
+        EXPECT_EQ(quadra.value(c.amostra).second, c.y);
+    }
+}

@@ -115,7 +115,7 @@ TEST_F(ResultsTest, PendingTreeListsCodedUnconfirmedSamples)
     QCoreApplication::processEvents();
     QTreeWidget *t = form.trvAmostraDisponivel;
     ASSERT_EQ(t->topLevelItemCount(), 1);
-    EXPECT_EQ(t->topLevelItem(0)->text(0), "Distrito: D. S. QUINELO");
+    EXPECT_EQ(t->topLevelItem(0)->text(0), "Distrito: QUINELO");
     QTreeWidgetItem *cod = t->topLevelItem(0)->child(0);
     EXPECT_EQ(cod->text(0), "Cód. laboratório: 1JA1");
     EXPECT_EQ(cod->data(0, TfrmResultadoKRve::KindRole).toInt(), TfrmResultadoKRve::NoCodLab);

@@ -1,11 +1,11 @@
 #include "laboratory/GravaResultado.h"
 
+#include "canine/Cota.h"
 #include "laboratory/LabRules.h"
 #include "platform/db/Refusals.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
 
-#include <QHash>
 #include <optional>
 
 namespace murva::laboratory {
@@ -49,11 +49,9 @@ QString ResultadoFinal::linha(const QString &resultado1, const QString &resultad
 
 QList<AmostraPendente> Resultados::pendentes() const
 {
-    QHash<int, QString> nomes;
-    db::Query d(m_db, QStringLiteral("SELECT codLMV, Descricao FROM distrito"));
-    d.exec();
-    while (d.next())
-        nomes.insert(db::trimmed(d.value(0)).toInt(), db::trimmed(d.value(1)));
+    // A district node names the district as the movement lines do: "QUINELO",
+    // without the code and the "D. S. " every description carries.
+    const QMap<int, QString> nomes = canine::nomesUnidades(m_db);
 
     db::Query q(m_db, QStringLiteral("SELECT a.numdistrito, b.codlab, a.numboletim, a.codamostra, a.nomecao")
                           + QLatin1String(kPendente)

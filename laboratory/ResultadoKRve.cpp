@@ -215,6 +215,7 @@ TfrmResultadoKRve::TfrmResultadoKRve(QWidget *parent) : QDialog(parent)
     }
     for (int n = 1; n <= 2; ++n) {
         Exame x = exame(n);
+        x.lote->installEventFilter(this);
         connect(x.material, &QComboBox::activated, this, [this, n] { materialMudou(n); editado(n); });
         connect(x.metodo, &QComboBox::activated, this, [this, n] { metodoMudou(n); editado(n); });
         connect(x.resultado, &QComboBox::activated, this, [this, n] {
@@ -718,10 +719,22 @@ void TfrmResultadoKRve::gravar()
 
 bool TfrmResultadoKRve::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    // Entering a batch control offers the released batches again, after a
+    // search had offered every batch of the method.
+    if (event->type() == QEvent::FocusIn && (watched == dblLote_1 || watched == dblLote_2)) {
+        const int n = watched == dblLote_1 ? 1 : 2;
+        QComboBox *lote = exame(n).lote;
+        const QVariant antes = lote->currentData();
+        encherLotes(n, false);
+        if (lote->currentData() != antes)
+            editado(n); // the batch shown is the one saved
+        return QDialog::eventFilter(watched, event);
+    }
+    auto *campo = qobject_cast<QLineEdit *>(watched);
+    if (campo && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            buscar(static_cast<QLineEdit *>(watched));
+            buscar(campo);
             return true;
         }
     }

@@ -115,7 +115,7 @@ TEST_F(ResultsTest, PendingTreeListsCodedUnconfirmedSamples)
     QCoreApplication::processEvents();
     QTreeWidget *t = form.trvAmostraDisponivel;
     ASSERT_EQ(t->topLevelItemCount(), 1);
-    EXPECT_EQ(t->topLevelItem(0)->text(0), "Distrito: D. S. QUINELO");
+    EXPECT_EQ(t->topLevelItem(0)->text(0), "Distrito: QUINELO");
     QTreeWidgetItem *cod = t->topLevelItem(0)->child(0);
     EXPECT_EQ(cod->text(0), "Cód. laboratório: 1JA1");
     EXPECT_EQ(cod->data(0, TfrmResultadoKRve::KindRole).toInt(), TfrmResultadoKRve::NoCodLab);
@@ -144,6 +144,45 @@ TEST_F(ResultsTest, PendingTreeListsCodedUnconfirmedSamples)
     form.mkeCodAmostra->setText("9Z99");
     form.pesquisar();
     EXPECT_EQ(dialogs->last(), "Amostra 9Z99 não localizada!");
+}
+
+// "&Pesquisar" offers every batch of the method; entering the batch control
+// offers the released ones again, and a batch no longer offered is not kept.
+TEST_F(ResultsTest, EnteringTheBatchControlOffersOnlyReleasedBatchesAgain)
+{
+    codificado(10, 1000, 5, "1JA1", {"1A10"});
+    const auto lote = [this](int id, const QString &numero, const QString &status) {
+        exec("INSERT INTO lote_exame (Id_lote_exame, Numero_lote, id_tipo_metodo_exame, ind_inativo)"
+             " VALUES (:i, :n, 1, :s)", {{"i", id}, {"n", numero}, {"s", status}});
+    };
+    lote(1, "L-LIB", "LIBERADO");
+    lote(2, "L-VENC", "VENCIDO");
+    exec("INSERT INTO exame (Id_exame, Codamostra, Numboletim, Numdistrito, Numinca, Id_tipo_metodo_exame, Id_tipo_amostra)"
+         " VALUES (1, '1A10', 10, 1000, 1, 1, 0)");
+    const auto oferecidos = [](QComboBox *c) {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i)
+            if (!c->itemText(i).isEmpty())
+                out << c->itemText(i);
+        return out;
+    };
+    TfrmResultadoKRve res;
+    res.show();
+    res.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&res));
+    res.mkeCodAmostra->setText("1A10");
+    res.mkeCodAmostra->setFocus();
+    QTest::keyClick(res.mkeCodAmostra, Qt::Key_Return);
+    EXPECT_EQ(oferecidos(res.dblLote_1), QStringList({"L-LIB", "L-VENC"}));
+    escolher(res.dblLote_1, 2);
+
+    res.dblLote_1->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(oferecidos(res.dblLote_1), QStringList{"L-LIB"});
+    EXPECT_TRUE(res.dblLote_1->currentText().isEmpty());
+    res.btnGravar->click();
+    EXPECT_TRUE(scalar("SELECT Id_lote_exame FROM exame WHERE Id_exame = 1").isNull());
+    EXPECT_FALSE(scalar("SELECT Modificado_por FROM exame WHERE Id_exame = 1").isNull()) << dialogs->last().toStdString();
 }
 
 TEST_F(ResultsTest, OneTypedExamSavedThenSavingAgainWritesNothing)

@@ -91,7 +91,9 @@ protected:
     struct Figures {
         UnitTypeCounts units;
         long long samples = 0, refused = 0, closed = 0, larvicide = 0, adulticide = 0, bulletins = 0;
-        bool properties = false;
+        // whether the bulletin's sums came back with a value: a sum over
+        // quantities never typed is empty, and is printed so
+        bool larvicideSummed = false, adulticideSummed = false;
         Figures &operator+=(const Figures &o)
         {
             units += o.units;
@@ -118,10 +120,10 @@ protected:
         if (treatment()) {
             r.insert(QStringLiteral("recusados"), f.refused);
             r.insert(QStringLiteral("fechados"), f.closed);
-            // a bulletin without treated properties has no consumption to show
-            const bool shown = !bulletin || f.properties;
-            r.insert(QStringLiteral("larvicida"), shown ? QString::number(f.larvicide) : QString());
-            r.insert(QStringLiteral("adulticida"), shown ? QString::number(f.adulticide) : QString());
+            // a bulletin shows its sums as the database returns them: empty
+            // without treated properties or without any quantity typed
+            r.insert(QStringLiteral("larvicida"), !bulletin || f.larvicideSummed ? QString::number(f.larvicide) : QString());
+            r.insert(QStringLiteral("adulticida"), !bulletin || f.adulticideSummed ? QString::number(f.adulticide) : QString());
         } else {
             r.insert(QStringLiteral("amostras"), f.samples);
         }
@@ -168,7 +170,6 @@ protected:
             Figures &f = m_figures[q.value(0).toString()];
             const long long n = q.value(3).toLongLong();
             f.units.add(q.value(1).toString(), n);
-            f.properties = true;
             const QString code = db::trimmed(q.value(2));
             if (treatment()) {
                 if (code.startsWith(QLatin1Char('R')))
@@ -177,6 +178,8 @@ protected:
                     f.closed += n;
                 f.larvicide += q.value(4).toLongLong();
                 f.adulticide += q.value(5).toLongLong();
+                f.larvicideSummed = f.larvicideSummed || !q.value(4).isNull();
+                f.adulticideSummed = f.adulticideSummed || !q.value(5).isNull();
             } else if (code == QLatin1String("Sim")) {
                 f.samples += n;
             }

@@ -160,6 +160,11 @@ TEST_F(Treated, TypedTreatmentBulletinsWithPendenciesAndConsumption)
     treated(1, 3, "C", "Fec", 5, 0);
     treated(1, 4, "PE", "", 1, 3);
     tbulletin(2, 1000, 1001); // without treated properties
+    // a property whose adulticide was never typed: its sum is empty, the
+    // larvicide typed on it is summed
+    tbulletin(3, 1000, 1001);
+    treated(3, 1, "R", "", 6, 0);
+    exec("UPDATE qe701012 SET qtaduloc = NULL WHERE nrideatt = 3");
     auto p = treatmentParams(396, "1000 - D. S. QUINELO");
     p.periodStart = "10/02/2011";
     auto rep = make(p);
@@ -169,10 +174,13 @@ TEST_F(Treated, TypedTreatmentBulletinsWithPendenciesAndConsumption)
     const QStringList all = unitCells + QStringList{"recusados", "fechados", "larvicida", "adulticida"};
     EXPECT_EQ(cells(doc, all, 0), "2|1|0|1|0|0|4|1|2|8|4");
     EXPECT_EQ(cells(doc, all, 1), "0|0|0|0|0|0|0|0|0||");
-    EXPECT_EQ(texts(doc, "larvicidaAA"), QStringList{"8"});
-    EXPECT_EQ(texts(doc, "qrlBoletinsDS"), QStringList{"Nº de Boletins: 2"});
+    EXPECT_EQ(cells(doc, all, 2), "1|0|0|0|0|0|1|0|0|6|");
+    EXPECT_EQ(texts(doc, "larvicidaAA"), QStringList{"14"});
+    EXPECT_EQ(texts(doc, "adulticidaAA"), QStringList{"4"});
+    EXPECT_EQ(texts(doc, "qrlBoletinsDS"), QStringList{"Nº de Boletins: 3"});
     EXPECT_EQ(exportLines(396), (QStringList{"4;1000;1001;1;28/02/2011 23:30:00;5;ANA;SUPER;2;1;0;1;0;0;4;1;2;8;4",
-                                             "4;1000;1001;2;10/02/2011;5;ANA;SUPER;0;0;0;0;0;0;0;0;0;;"}));
+                                             "4;1000;1001;2;10/02/2011;5;ANA;SUPER;0;0;0;0;0;0;0;0;0;;",
+                                             "4;1000;1001;3;10/02/2011;5;ANA;SUPER;1;0;0;0;0;0;1;0;0;6;"}));
 }
 
 } // namespace

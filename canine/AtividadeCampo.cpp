@@ -504,8 +504,12 @@ void AtividadeCampo::gravarAmostra(const QVariantMap &b, QVariantMap &a, bool no
             e.insert(QStringLiteral("numboletim"), n);
             e.insert(QStringLiteral("numdistrito"), m_distrito);
             e.insert(QStringLiteral("numinca"), m_numinca);
-            e.insert(QStringLiteral("modificado_por"), m_usuario);
-            e.insert(QStringLiteral("modificado_em"), agora);
+            // An exam typed with a new sample was never changed: its change
+            // stamp waits for the first change of the sample.
+            if (!nova) {
+                e.insert(QStringLiteral("modificado_por"), m_usuario);
+                e.insert(QStringLiteral("modificado_em"), agora);
+            }
             const QStringList cols = kExameColunas.split(QLatin1Char(','));
             if (e.value(QStringLiteral("id_exame")).isNull() || !e.value(QStringLiteral("id_exame")).isValid()) {
                 e.insert(QStringLiteral("inserido_por"), m_usuario);

@@ -291,3 +291,44 @@ TEST_F(FieldActivity, TextTooLongForItsColumnOrHoldingANulIsRefusedAndBooksNoCol
     EXPECT_EQ(scalar("SELECT nompropri FROM qe701042").toString().trimmed(), "JOAO");
     EXPECT_EQ(saldo(), "4,5,5");
 }
+
+// Who typed an exam and who changed it later are told apart: an exam saved
+// with a new sample has no change stamp until the sample is changed.
+TEST_F(FieldActivity, AnExamIsStampedAsInsertedOrChangedByItsSave)
+{
+    QVariantMap b = boletim(15);
+    const QVariantMap typed{{"id_tipo_metodo_exame", 1}, {"id_lote_exame", 1}, {"id_tipo_resultado", 1}};
+    auto stamps = [&](const char *codigo) {
+        db::Query q(db(), "SELECT Inserido_por, Inseriodo_em, Modificado_por, Modificado_em FROM exame WHERE Codamostra = :c");
+        q.bind("c", QString::fromLatin1(codigo)).exec();
+        EXPECT_TRUE(q.next());
+        auto s = [&](int i) { return q.value(i).isNull() ? QString("-") : QString(i % 2 ? "t" : q.value(i).toString()); };
+        return s(0) + "," + s(1) + "," + s(2) + "," + s(3);
+    };
+    // 1A15: its exam typed with the new sample, by user 1.
+    QVariantMap a = amostra("1A15", "NENHUM");
+    QVariantMap ex = typed;
+    campo().gravarAmostra(b, a, true, &ex);
+    // 1B15: saved without exam; user 2 types the exam when changing it.
+    QVariantMap semExame = amostra("1B15", "NENHUM");
+    campo().gravarAmostra(b, semExame, true);
+    QVariantMap exB = typed;
+    AtividadeCampo(db(), 1000, 7, 2).gravarAmostra(b, semExame, false, &exB);
+    const QString aAoInserir = stamps("1A15");
+    // 1A15 changed by user 2: the insertion stamp stays, the change is stamped.
+    AtividadeCampo(db(), 1000, 7, 2).gravarAmostra(b, a, false, &ex);
+
+    const struct {
+        const char *caso;
+        QString vistos;
+        const char *esperados;
+    } casos[] = {
+        {"typed with a new sample", aAoInserir, "1,t,-,-"},
+        {"typed on a change", stamps("1B15"), "2,t,2,t"},
+        {"changed later", stamps("1A15"), "1,t,2,t"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        EXPECT_EQ(c.vistos, QString::fromLatin1(c.esperados));
+    }
+}

@@ -395,6 +395,16 @@ TEST_F(FieldScreen, ResultTypingNRClearsAndOtherResultsNeedAFollowUp)
     f.acoesAmostra->trigger(ui::DataActionList::Gravar);
     EXPECT_EQ(scalar("SELECT Id_Tipo_resultado FROM exame WHERE Codamostra = '1A16'").toInt(), 1);
     EXPECT_EQ(scalar("SELECT Inserido_por FROM exame WHERE Codamostra = '1A16'").toInt(), 1);
+    // The next sample's exam, and every sample shown afterwards, opens the
+    // follow-up lists again: the closing "NR" was that exam's alone.
+    ASSERT_EQ(f.dbeCodAmostra->text(), "1B16");
+    for (const char *momento : {"new sample", "sample shown"}) {
+        SCOPED_TRACE(momento);
+        EXPECT_TRUE(f.dblSegundaColeta->isEnabled());
+        EXPECT_TRUE(f.dblInformacaoPosResultado->isEnabled());
+        EXPECT_TRUE(f.mkeResultFinal->text().isEmpty());
+        f.acoesAmostra->trigger(ui::DataActionList::Cancelar);
+    }
 }
 
 TEST_F(FieldScreen, CtrlPSearchesAndNeverPrints)

@@ -236,6 +236,9 @@ TEST_F(FieldActivity, TwoUsersAddingTheSameSampleBookOnce)
     EXPECT_EQ(movimentos(), 1);
 }
 
+// A bulletin saved without supervisor books no collar to anybody's team:
+// neither a new sample's nor a changed one's; a sample without collar is
+// saved and changed as usual.
 TEST_F(FieldActivity, ACollarNeedsASupervisor)
 {
     QVariantMap b{{"numboletim", 16}, {"catboletim", "AM"}};
@@ -243,6 +246,35 @@ TEST_F(FieldActivity, ACollarNeedsASupervisor)
     QVariantMap a = amostra("1A16", "P");
     EXPECT_THROW(campo().gravarAmostra(b, a, true), canine::ColeiraRecusada);
     EXPECT_EQ(scalar("SELECT count(*) FROM qe701042").toInt(), 0);
+    QVariantMap semColeira = amostra("1A16", "NENHUM");
+    campo().gravarAmostra(b, semColeira, true);
+
+    const struct {
+        const char *caso;
+        const char *antes; // stored before the change; NULL when empty
+        const char *depois;
+        bool recusa;
+    } casos[] = {
+        {"none to small", "NENHUM", "P", true},
+        {"empty to large", nullptr, "G", true},
+        {"medium to small", "M", "P", true},
+        {"medium to none", "M", "NENHUM", true},
+        {"empty to none", nullptr, "NENHUM", false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        exec("UPDATE qe701042 SET tamanhoColeira = :t", {{"t", c.antes ? QVariant(QString::fromLatin1(c.antes)) : QVariant()}});
+        QVariantMap muda = semColeira;
+        muda.insert("tamanhocoleira", QString::fromLatin1(c.depois));
+        muda.insert("nomecao", "TOTO");
+        if (c.recusa)
+            EXPECT_THROW(campo().gravarAmostra(b, muda, false), canine::ColeiraRecusada);
+        else
+            EXPECT_NO_THROW(campo().gravarAmostra(b, muda, false));
+        EXPECT_EQ(scalar("SELECT nomecao FROM qe701042").toString().trimmed(), c.recusa ? "REX" : "TOTO");
+        EXPECT_EQ(movimentos(), 0);
+        exec("UPDATE qe701042 SET nomecao = 'REX'");
+    }
 }
 
 TEST_F(FieldActivity, AFaultOfTheDatabaseIsNoAnswerAboutCodesOrCollars)

@@ -582,7 +582,8 @@ void AtividadeCampo::log(int numboletim, const QString &codamostra, const QStrin
                          {QStringLiteral("d"), m_distrito},
                          {QStringLiteral("i"), m_numinca},
                          {QStringLiteral("b"), numboletim},
-                         {QStringLiteral("c"), codamostra},
+                         // A bulletin's line names no sample: empty, not unknown.
+                         {QStringLiteral("c"), codamostra.isNull() ? QStringLiteral("") : codamostra},
                          {QStringLiteral("t"), descricao}});
         });
     } catch (const db::DbError &e) {

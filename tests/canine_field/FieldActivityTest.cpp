@@ -364,3 +364,38 @@ TEST_F(FieldActivity, AnExamIsStampedAsInsertedOrChangedByItsSave)
         EXPECT_EQ(c.vistos, QString::fromLatin1(c.esperados));
     }
 }
+
+// Each deletion leaves one line saying who, where, what and how it went; a
+// bulletin's line names no sample.
+TEST_F(FieldActivity, EveryDeletionIsLoggedWithItsUserDistrictAndOutcome)
+{
+    QVariantMap b = boletim(15);
+    QVariantMap a = amostra("1A15", "NENHUM");
+    campo().gravarAmostra(b, a, true);
+    campo().excluirAmostra(b, "1A15");
+    campo().excluirBoletim(b);
+    db::Query q(db(), "SELECT cdauxsan, nridedis, numinca, numboletim, codamostra, descricao, dtAtividade FROM tablog "
+                      "ORDER BY id_tablog");
+    q.exec();
+    const struct {
+        const char *caso;
+        const char *codamostra;
+        const char *descricao;
+    } casos[] = {
+        {"sample", "1A15", "Exclusão de amostra bem sucedida!"},
+        {"bulletin", "", "Exclusão de boletim bem sucedido."},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+        EXPECT_EQ(q.value(1).toInt(), 1000);
+        EXPECT_EQ(q.value(2).toInt(), 7);
+        EXPECT_EQ(q.value(3).toInt(), 15);
+        EXPECT_FALSE(q.value(4).isNull());
+        EXPECT_EQ(q.value(4).toString().trimmed(), QString::fromLatin1(c.codamostra));
+        EXPECT_EQ(q.value(5).toString(), QString::fromUtf8(c.descricao));
+        EXPECT_FALSE(q.value(6).isNull());
+    }
+    EXPECT_FALSE(q.next());
+}

@@ -453,6 +453,16 @@ void AtividadeCampo::gravarAmostra(const QVariantMap &b, QVariantMap &a, bool no
         db::refuseImpossibleDates(QStringLiteral("exame"), *exame);
     // The sample and its exam reach the caller once committed.
     QVariantMap exameSalvo;
+    auto comColeira = [](const QString &t) {
+        return t == QLatin1String("P") || t == QLatin1String("M") || t == QLatin1String("G");
+    };
+    // A collar is booked to, or given back to, the bulletin's team: without
+    // one, a new or changed sample that moves a collar cannot be saved.
+    auto equipe = [&supervisor] {
+        if (supervisor.isNull() || supervisor.toString().trimmed().isEmpty())
+            throw ColeiraRecusada(campo::GravarErro);
+        return supervisor.toInt();
+    };
     a = comColeiras(m_db, [&] {
         QVariantMap salvo = a;
         const QDateTime agora = db::serverNow(m_db);
@@ -466,12 +476,8 @@ void AtividadeCampo::gravarAmostra(const QVariantMap &b, QVariantMap &a, bool no
             // The sample first: a code another user took meanwhile fails on the
             // key before any collar is booked.
             inserir(m_db, QStringLiteral("qe701042"), colunasAmostra(), salvo);
-            if (tamanho == QLatin1String("P") || tamanho == QLatin1String("M") || tamanho == QLatin1String("G")) {
-                // A collar is booked to a team: without one the save cannot go on.
-                if (supervisor.isNull() || supervisor.toString().trimmed().isEmpty())
-                    throw ColeiraRecusada(campo::GravarErro);
-                coleiras->uso(supervisor.isNull() ? 0 : supervisor.toInt(), n, QString::number(m_numinca), tamanho);
-            }
+            if (comColeira(tamanho))
+                coleiras->uso(equipe(), n, QString::number(m_numinca), tamanho);
         } else {
             const QString antigo = db::trimmed(db::scalar(
                 m_db,
@@ -480,8 +486,8 @@ void AtividadeCampo::gravarAmostra(const QVariantMap &b, QVariantMap &a, bool no
                                "AND codamostra = :c")
                     + db::forUpdate(m_db),
                 {{QStringLiteral("i"), m_numinca}, {QStringLiteral("d"), m_distrito}, {QStringLiteral("b"), n}, {QStringLiteral("c"), codigo}}));
-            if (antigo != tamanho)
-                coleiras->altera(supervisor.isNull() ? 0 : supervisor.toInt(), n, antigo, tamanho);
+            if (antigo != tamanho && (comColeira(antigo) || comColeira(tamanho)))
+                coleiras->altera(equipe(), n, antigo, tamanho);
             const QStringList cols =
                 exceto(colunasAmostra(),
                        {QStringLiteral("codamostra"), QStringLiteral("numboletim"), QStringLiteral("numdistrito"),
@@ -504,8 +510,12 @@ void AtividadeCampo::gravarAmostra(const QVariantMap &b, QVariantMap &a, bool no
             e.insert(QStringLiteral("numboletim"), n);
             e.insert(QStringLiteral("numdistrito"), m_distrito);
             e.insert(QStringLiteral("numinca"), m_numinca);
-            e.insert(QStringLiteral("modificado_por"), m_usuario);
-            e.insert(QStringLiteral("modificado_em"), agora);
+            // An exam typed with a new sample was never changed: its change
+            // stamp waits for the first change of the sample.
+            if (!nova) {
+                e.insert(QStringLiteral("modificado_por"), m_usuario);
+                e.insert(QStringLiteral("modificado_em"), agora);
+            }
             const QStringList cols = kExameColunas.split(QLatin1Char(','));
             if (e.value(QStringLiteral("id_exame")).isNull() || !e.value(QStringLiteral("id_exame")).isValid()) {
                 e.insert(QStringLiteral("inserido_por"), m_usuario);
@@ -572,7 +582,8 @@ void AtividadeCampo::log(int numboletim, const QString &codamostra, const QStrin
                          {QStringLiteral("d"), m_distrito},
                          {QStringLiteral("i"), m_numinca},
                          {QStringLiteral("b"), numboletim},
-                         {QStringLiteral("c"), codamostra},
+                         // A bulletin's line names no sample: empty, not unknown.
+                         {QStringLiteral("c"), codamostra.isNull() ? QStringLiteral("") : codamostra},
                          {QStringLiteral("t"), descricao}});
         });
     } catch (const db::DbError &e) {

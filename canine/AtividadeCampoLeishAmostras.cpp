@@ -355,6 +355,10 @@ void TfrmAtividadeCampoLeish::limparAmostra()
                          dblResultado, dblSegundaColeta, dblInformacaoPosResultado})
         c->setCurrentIndex(-1);
     m_exame.reset();
+    // Another exam row: an "NR" that closed the previous one's follow-up
+    // lists does not close this one's.
+    dblSegundaColeta->setEnabled(m_digitaResultado);
+    dblInformacaoPosResultado->setEnabled(m_digitaResultado);
 }
 
 void TfrmAtividadeCampoLeish::mostrarAmostra(int i)

@@ -18,6 +18,13 @@ QString textoData(const QVariant &v, const QString &formato)
     return d.isValid() ? d.toString(formato) : QString();
 }
 Recusa recusa(const QString &mensagem, const char *campo) { return {mensagem, QString::fromLatin1(campo)}; }
+// Typed digits for a number column; text that is no number goes on as typed
+// so that the save refuses it in the column's words, never as an empty value.
+QVariant numeroDigitado(const QString &t)
+{
+    const QVariant n = shell::inteiroOuNulo(t);
+    return n.isNull() && !vazio(t) ? QVariant(t.trimmed()) : n;
+}
 } // namespace
 
 QString codigoCategoria(const QString &item) { return item.trimmed().left(2); }
@@ -79,7 +86,7 @@ QVariantMap DigitacaoCampo::linhaBoletim(const BoletimDigitado &d, const QVarian
     QVariantMap b = guardado;
     const QString cat = codigoCategoria(d.categoria);
     b.insert(QStringLiteral("numboletim"), inteiroOuNulo(d.numero));
-    b.insert(QStringLiteral("nrideaab"), nada(d.area) ? inteiroOuNulo(d.codigoArea) : d.area);
+    b.insert(QStringLiteral("nrideaab"), nada(d.area) ? numeroDigitado(d.codigoArea) : d.area);
     b.insert(QStringLiteral("catboletim"), cat);
     b.insert(QStringLiteral("raiocensitario"), AtividadeCampo::temCodigo(cat) ? inteiroOuNulo(d.codigoCategoria) : QVariant());
     b.insert(QStringLiteral("tipomat"), nada(d.material) ? QVariant() : d.material);
@@ -88,7 +95,7 @@ QVariantMap DigitacaoCampo::linhaBoletim(const BoletimDigitado &d, const QVarian
     b.insert(QStringLiteral("dtentrega"), sys::typedDateValue(d.dataEntrega));
     b.insert(QStringLiteral("nridesep"), d.semana);
     for (int i = 0; i < 3; ++i)
-        b.insert(QStringLiteral("cdauxsan%1").arg(i + 1), inteiroOuNulo(d.codigoAgente.at(i)));
+        b.insert(QStringLiteral("cdauxsan%1").arg(i + 1), numeroDigitado(d.codigoAgente.at(i)));
     b.insert(QStringLiteral("numsuperv"), inteiroOuNulo(d.codigoEncarregado));
     return b;
 }
@@ -222,17 +229,16 @@ std::optional<Recusa> DigitacaoCampo::checar(const AmostraDigitada &a, const QSt
 
 QVariantMap DigitacaoCampo::linhaAmostra(const AmostraDigitada &a, const QVariantMap &guardada) const
 {
-    using shell::inteiroOuNulo;
     QVariantMap r = guardada;
     r.insert(QStringLiteral("codamostra"), a.codigo.trimmed());
-    r.insert(QStringLiteral("num_setr"), inteiroOuNulo(a.setor));
+    r.insert(QStringLiteral("num_setr"), numeroDigitado(a.setor));
     r.insert(QStringLiteral("numquart"), a.quadra.trimmed());
     r.insert(QStringLiteral("nompropri"), a.proprietario.trimmed().toUpper());
-    r.insert(QStringLiteral("codlograd"), inteiroOuNulo(a.codigoLograd));
-    r.insert(QStringLiteral("seqlograd"), inteiroOuNulo(a.seqLograd));
+    r.insert(QStringLiteral("codlograd"), numeroDigitado(a.codigoLograd));
+    r.insert(QStringLiteral("seqlograd"), numeroDigitado(a.seqLograd));
     r.insert(QStringLiteral("tipolograd"), nada(a.tipoLograd) ? QVariant() : a.tipoLograd);
     r.insert(QStringLiteral("desclograd"), a.logradouro.trimmed().toUpper());
-    r.insert(QStringLiteral("numendprop"), inteiroOuNulo(a.numImovel));
+    r.insert(QStringLiteral("numendprop"), numeroDigitado(a.numImovel));
     r.insert(QStringLiteral("aptocomprop"), a.complemento);
     r.insert(QStringLiteral("nomecao"), a.nomeCao.trimmed().toUpper());
     r.insert(QStringLiteral("caosexo"), a.sexo);

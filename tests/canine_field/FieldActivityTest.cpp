@@ -236,6 +236,9 @@ TEST_F(FieldActivity, TwoUsersAddingTheSameSampleBookOnce)
     EXPECT_EQ(movimentos(), 1);
 }
 
+// A bulletin saved without supervisor books no collar to anybody's team:
+// neither a new sample's nor a changed one's; a sample without collar is
+// saved and changed as usual.
 TEST_F(FieldActivity, ACollarNeedsASupervisor)
 {
     QVariantMap b{{"numboletim", 16}, {"catboletim", "AM"}};
@@ -243,6 +246,35 @@ TEST_F(FieldActivity, ACollarNeedsASupervisor)
     QVariantMap a = amostra("1A16", "P");
     EXPECT_THROW(campo().gravarAmostra(b, a, true), canine::ColeiraRecusada);
     EXPECT_EQ(scalar("SELECT count(*) FROM qe701042").toInt(), 0);
+    QVariantMap semColeira = amostra("1A16", "NENHUM");
+    campo().gravarAmostra(b, semColeira, true);
+
+    const struct {
+        const char *caso;
+        const char *antes; // stored before the change; NULL when empty
+        const char *depois;
+        bool recusa;
+    } casos[] = {
+        {"none to small", "NENHUM", "P", true},
+        {"empty to large", nullptr, "G", true},
+        {"medium to small", "M", "P", true},
+        {"medium to none", "M", "NENHUM", true},
+        {"empty to none", nullptr, "NENHUM", false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        exec("UPDATE qe701042 SET tamanhoColeira = :t", {{"t", c.antes ? QVariant(QString::fromLatin1(c.antes)) : QVariant()}});
+        QVariantMap muda = semColeira;
+        muda.insert("tamanhocoleira", QString::fromLatin1(c.depois));
+        muda.insert("nomecao", "TOTO");
+        if (c.recusa)
+            EXPECT_THROW(campo().gravarAmostra(b, muda, false), canine::ColeiraRecusada);
+        else
+            EXPECT_NO_THROW(campo().gravarAmostra(b, muda, false));
+        EXPECT_EQ(scalar("SELECT nomecao FROM qe701042").toString().trimmed(), c.recusa ? "REX" : "TOTO");
+        EXPECT_EQ(movimentos(), 0);
+        exec("UPDATE qe701042 SET nomecao = 'REX'");
+    }
 }
 
 TEST_F(FieldActivity, AFaultOfTheDatabaseIsNoAnswerAboutCodesOrCollars)
@@ -290,4 +322,80 @@ TEST_F(FieldActivity, TextTooLongForItsColumnOrHoldingANulIsRefusedAndBooksNoCol
     EXPECT_THROW(campo().gravarAmostra(b, a, false), db::ValueRefused);
     EXPECT_EQ(scalar("SELECT nompropri FROM qe701042").toString().trimmed(), "JOAO");
     EXPECT_EQ(saldo(), "4,5,5");
+}
+
+// Who typed an exam and who changed it later are told apart: an exam saved
+// with a new sample has no change stamp until the sample is changed.
+TEST_F(FieldActivity, AnExamIsStampedAsInsertedOrChangedByItsSave)
+{
+    QVariantMap b = boletim(15);
+    const QVariantMap typed{{"id_tipo_metodo_exame", 1}, {"id_lote_exame", 1}, {"id_tipo_resultado", 1}};
+    auto stamps = [&](const char *codigo) {
+        db::Query q(db(), "SELECT Inserido_por, Inseriodo_em, Modificado_por, Modificado_em FROM exame WHERE Codamostra = :c");
+        q.bind("c", QString::fromLatin1(codigo)).exec();
+        EXPECT_TRUE(q.next());
+        auto s = [&](int i) { return q.value(i).isNull() ? QString("-") : QString(i % 2 ? "t" : q.value(i).toString()); };
+        return s(0) + "," + s(1) + "," + s(2) + "," + s(3);
+    };
+    // 1A15: its exam typed with the new sample, by user 1.
+    QVariantMap a = amostra("1A15", "NENHUM");
+    QVariantMap ex = typed;
+    campo().gravarAmostra(b, a, true, &ex);
+    // 1B15: saved without exam; user 2 types the exam when changing it.
+    QVariantMap semExame = amostra("1B15", "NENHUM");
+    campo().gravarAmostra(b, semExame, true);
+    QVariantMap exB = typed;
+    AtividadeCampo(db(), 1000, 7, 2).gravarAmostra(b, semExame, false, &exB);
+    const QString aAoInserir = stamps("1A15");
+    // 1A15 changed by user 2: the insertion stamp stays, the change is stamped.
+    AtividadeCampo(db(), 1000, 7, 2).gravarAmostra(b, a, false, &ex);
+
+    const struct {
+        const char *caso;
+        QString vistos;
+        const char *esperados;
+    } casos[] = {
+        {"typed with a new sample", aAoInserir, "1,t,-,-"},
+        {"typed on a change", stamps("1B15"), "2,t,2,t"},
+        {"changed later", stamps("1A15"), "1,t,2,t"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        EXPECT_EQ(c.vistos, QString::fromLatin1(c.esperados));
+    }
+}
+
+// Each deletion leaves one line saying who, where, what and how it went; a
+// bulletin's line names no sample.
+TEST_F(FieldActivity, EveryDeletionIsLoggedWithItsUserDistrictAndOutcome)
+{
+    QVariantMap b = boletim(15);
+    QVariantMap a = amostra("1A15", "NENHUM");
+    campo().gravarAmostra(b, a, true);
+    campo().excluirAmostra(b, "1A15");
+    campo().excluirBoletim(b);
+    db::Query q(db(), "SELECT cdauxsan, nridedis, numinca, numboletim, codamostra, descricao, dtAtividade FROM tablog "
+                      "ORDER BY id_tablog");
+    q.exec();
+    const struct {
+        const char *caso;
+        const char *codamostra;
+        const char *descricao;
+    } casos[] = {
+        {"sample", "1A15", "Exclusão de amostra bem sucedida!"},
+        {"bulletin", "", "Exclusão de boletim bem sucedido."},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+        EXPECT_EQ(q.value(1).toInt(), 1000);
+        EXPECT_EQ(q.value(2).toInt(), 7);
+        EXPECT_EQ(q.value(3).toInt(), 15);
+        EXPECT_FALSE(q.value(4).isNull());
+        EXPECT_EQ(q.value(4).toString().trimmed(), QString::fromLatin1(c.codamostra));
+        EXPECT_EQ(q.value(5).toString(), QString::fromUtf8(c.descricao));
+        EXPECT_FALSE(q.value(6).isNull());
+    }
+    EXPECT_FALSE(q.next());
 }

@@ -187,7 +187,8 @@ TEST_F(FieldRules, TheBulletinRowTakesTheTypedValues)
     EXPECT_EQ(b.value("catboletim").toString(), "CE");
     EXPECT_EQ(b.value("raiocensitario").toInt(), 3);
     EXPECT_EQ(b.value("dtcoleta").toDateTime(), QDateTime(QDate(2026, 3, 2), QTime(0, 0)));
-    EXPECT_TRUE(b.value("cdauxsan3").isNull());
+    // A code that is no number goes on as typed, for the save to refuse.
+    EXPECT_EQ(b.value("cdauxsan3").toString(), "abc");
     EXPECT_EQ(b.value("numproto").toInt(), 4); // the stored row's other columns stay
     // A category without code writes none; a day that does not exist goes
     // on as such, for the save to refuse.

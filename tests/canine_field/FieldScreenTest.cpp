@@ -359,6 +359,49 @@ TEST_F(FieldScreen, DeletingABulletinGivesBackTheCollarItsSampleHoldsNow)
     EXPECT_EQ(scalar("SELECT count(*) FROM qe701041").toInt(), 0);
 }
 
+// A number field holding letters is refused in its own words, never saved
+// as empty: the checks that it was filled in have passed by then.
+TEST_F(FieldScreen, ANumberTypedWithLettersIsRefusedNotSavedAsEmpty)
+{
+    TfrmAtividadeCampoLeish f;
+    ASSERT_TRUE(amostraEmDigitacao(f, "AM", "NENHUM"));
+    const struct {
+        QLineEdit *campo;
+        const char *texto;
+        const char *coluna;
+    } casos[] = {
+        {f.dbeSetor, "4A", "num_setr"},
+        {f.dbeNumImovel, "10A", "numendprop"},
+        {f.dbeCodLograd, "1OO", "codlograd"},
+        {f.dbeSeqLograd, "l", "seqlograd"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.coluna);
+        preencherAmostra(f, "NENHUM");
+        c.campo->setText(QString::fromLatin1(c.texto));
+        dialogs->clear();
+        f.acoesAmostra->trigger(ui::DataActionList::Gravar);
+        EXPECT_TRUE(dialogs->last().contains(QStringLiteral("O campo \"%1\" aceita somente números.").arg(c.coluna)))
+            << dialogs->last().toStdString();
+        EXPECT_EQ(scalar("SELECT count(*) FROM qe701042").toInt(), 0);
+        EXPECT_EQ(f.estadoAmostra(), ui::DataState::Insert);
+    }
+    preencherAmostra(f, "NENHUM");
+    dialogs->answer(ui::No);
+    f.acoesAmostra->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(scalar("SELECT num_setr FROM qe701042").toInt(), 4);
+}
+
+TEST_F(FieldScreen, AnAgentCodeTypedWithLettersIsRefusedNotSavedAsEmpty)
+{
+    TfrmAtividadeCampoLeish f;
+    preencher(f, "16", "AM", "20");
+    f.dbeCodAgente[2]->setText("3x");
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    EXPECT_TRUE(dialogs->last().contains("O campo \"cdauxsan3\" aceita somente números.")) << dialogs->last().toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM qe701041").toInt(), 0);
+}
+
 TEST_F(FieldScreen, ResultTypingNRClearsAndOtherResultsNeedAFollowUp)
 {
     exec("INSERT INTO digita_result_distrito (id_digita_result_distrito, numdistrito) VALUES (1, 1000)");
@@ -395,6 +438,16 @@ TEST_F(FieldScreen, ResultTypingNRClearsAndOtherResultsNeedAFollowUp)
     f.acoesAmostra->trigger(ui::DataActionList::Gravar);
     EXPECT_EQ(scalar("SELECT Id_Tipo_resultado FROM exame WHERE Codamostra = '1A16'").toInt(), 1);
     EXPECT_EQ(scalar("SELECT Inserido_por FROM exame WHERE Codamostra = '1A16'").toInt(), 1);
+    // The next sample's exam, and every sample shown afterwards, opens the
+    // follow-up lists again: the closing "NR" was that exam's alone.
+    ASSERT_EQ(f.dbeCodAmostra->text(), "1B16");
+    for (const char *momento : {"new sample", "sample shown"}) {
+        SCOPED_TRACE(momento);
+        EXPECT_TRUE(f.dblSegundaColeta->isEnabled());
+        EXPECT_TRUE(f.dblInformacaoPosResultado->isEnabled());
+        EXPECT_TRUE(f.mkeResultFinal->text().isEmpty());
+        f.acoesAmostra->trigger(ui::DataActionList::Cancelar);
+    }
 }
 
 TEST_F(FieldScreen, CtrlPSearchesAndNeverPrints)

@@ -260,9 +260,12 @@ void checarEquipe(const QSqlDatabase &banco, int nridedis, int equipe)
         throw Recusa(mensagem::CodigoNaoEncontrado);
 }
 
-// A new balance row of the district (no team) or of a team, holding q.
+// A new balance row of the district (no team) or of a team, holding q. Only
+// a team row, made by a release, records who made it and when; the stock row
+// made by a receipt carries no author.
 void criarSaldo(const QSqlDatabase &banco, int nridedis, int usuario, const QVariant &equipe, const Coleiras &q)
 {
+    const bool daEquipe = !equipe.isNull();
     db::insertWithNextKey(banco, QStringLiteral("coleira_saldo"), QStringLiteral("id_coleira_saldo"), {}, {},
                           [&](qint64 key) {
                               db::execute(banco,
@@ -270,11 +273,12 @@ void criarSaldo(const QSqlDatabase &banco, int nridedis, int usuario, const QVar
                                                          "qt_coleira_pequena_pronta, qt_coleira_media_pronta, "
                                                          "qt_coleira_grande_pronta, status_registro, inseridoPor, inseridoEm) "
                                                          "VALUES (:id, :d, :e, :p, :m, :g, :ativo, :u, %1)")
-                                              .arg(db::Dialect::of(banco).now()),
+                                              .arg(daEquipe ? db::Dialect::of(banco).now() : QStringLiteral("NULL")),
                                           {{QStringLiteral("id"), key}, {QStringLiteral("d"), nridedis},
                                            {QStringLiteral("e"), equipe}, {QStringLiteral("p"), q.p},
                                            {QStringLiteral("m"), q.m}, {QStringLiteral("g"), q.g},
-                                           {QStringLiteral("ativo"), kAtivo}, {QStringLiteral("u"), usuario}});
+                                           {QStringLiteral("ativo"), kAtivo},
+                                           {QStringLiteral("u"), daEquipe ? QVariant(usuario) : QVariant(QMetaType(QMetaType::Int))}});
                           });
 }
 

@@ -295,6 +295,9 @@ TEST_F(Ledger, ABatchIsReceivedOnceByItsOwnDistrict)
     EXPECT_EQ(rec.value("id_coleira_lote").toInt(), 4);
     EXPECT_EQ(rec.value("id_coleira_distrito").toInt(), 1);
     EXPECT_TRUE(rec.value("cdauxsan").isNull());
+    // The stock row a receipt creates carries no author: only a team row does.
+    EXPECT_TRUE(scalar("SELECT inseridoPor FROM coleira_saldo WHERE nridedis = 1000").isNull());
+    EXPECT_TRUE(scalar("SELECT inseridoEm FROM coleira_saldo WHERE nridedis = 1000").isNull());
 }
 
 TEST_F(Ledger, FractioningAndItsUndoMoveTheDistrictsStock)
@@ -326,6 +329,8 @@ TEST_F(Ledger, ADonationLeavesAtOnceAndArrivesWhenTheReceiverConfirms)
     EXPECT_EQ(recusa([&] { razao(3000).receberDoacao(doacao); }), "Registro não encontrado.");
     const qint64 recebida = razao(2000).receberDoacao(doacao);
     EXPECT_EQ(saldoDe(2000, 0), (Coleiras{5, 0, 2}));
+    EXPECT_TRUE(scalar("SELECT inseridoPor FROM coleira_saldo WHERE nridedis = 2000").isNull());
+    EXPECT_TRUE(scalar("SELECT inseridoEm FROM coleira_saldo WHERE nridedis = 2000").isNull());
     EXPECT_EQ(prontas(linha(recebida)), (Coleiras{5, 0, 2}));
     EXPECT_EQ(db::trimmed(linha(recebida).value("operacao")), "TranferenciaDistritoRecebimento");
     EXPECT_EQ(db::trimmed(linha(doacao).value("status_registro")), "INATIVO");

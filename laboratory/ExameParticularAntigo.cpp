@@ -393,7 +393,7 @@ void TfrmExameParticular::mostrarLinha()
     dbeDataResultado->setText(dataTexto(v("dataresultado")));
     dbeDataSacrificio->setText(dataTexto(v("datasacrificio")));
     dbeLogradouro->setText(t("logradouro"));
-    dblTipoLogradouro->setCurrentIndex(dblTipoLogradouro->findText(t("tipologradouro")));
+    escolherTipo(t("tipologradouro"));
     dbeNumeroLogradouro->setText(num("numerologradouro"));
     dbeComplementoLogradouro->setText(t("complementologradouro"));
     dbeNumeroQuarteirao->setText(v("numeroquarteirao").isNull()
@@ -475,7 +475,9 @@ bool TfrmExameParticular::gravar()
         {QStringLiteral("dataresultado"), dataValor(dbeDataResultado)},
         {QStringLiteral("datasacrificio"), dataValor(dbeDataSacrificio)},
         {QStringLiteral("logradouro"), texto(dbeLogradouro->text())},
-        {QStringLiteral("tipologradouro"), texto(dblTipoLogradouro->currentText())},
+        // The list shows the type's name and stores its short code.
+        {QStringLiteral("tipologradouro"),
+         texto(dblTipoLogradouro->currentIndex() < 0 ? QString() : dblTipoLogradouro->currentData().toString())},
         {QStringLiteral("numerologradouro"), numero(dbeNumeroLogradouro)},
         {QStringLiteral("complementologradouro"), texto(dbeComplementoLogradouro->text())},
         {QStringLiteral("numeroquarteirao"), numero(dbeNumeroQuarteirao)},
@@ -600,16 +602,21 @@ bool TfrmExameParticular::sairCep()
         return false;
     }
     dbeLogradouro->setText(db::trimmed(q.value(0)));
-    const QString tipo = db::trimmed(q.value(1));
+    escolherTipo(db::trimmed(q.value(1)));
+    return true;
+}
+
+void TfrmExameParticular::escolherTipo(const QString &tipo)
+{
     int i = dblTipoLogradouro->findData(tipo);
     if (i < 0)
         i = dblTipoLogradouro->findText(tipo, Qt::MatchFixedString);
+    // A type the list lacks is still shown and kept as it came.
     if (i < 0 && !tipo.isEmpty()) {
         dblTipoLogradouro->addItem(tipo, tipo);
         i = dblTipoLogradouro->count() - 1;
     }
     dblTipoLogradouro->setCurrentIndex(i);
-    return true;
 }
 
 void TfrmExameParticular::enterLogradouro()

@@ -95,6 +95,7 @@ protected:
 private:
     void abrirLista(bool vazia = false);
     void mostrarLinha();
+    void escolherTipo(const QString &tipo);
     void habilitar();
     // The exam of the current row; -1 with none.
     qint64 codigoAtual() const;

@@ -105,6 +105,42 @@ TEST_F(ExameParticularAntigoTest, NewExamIsNormalisedCheckedAndSaved)
     EXPECT_EQ(count("SELECT COUNT(*) FROM ExameParticular WHERE CodigoExameParticular = 8"), 1);
 }
 
+// The street-type list shows the type's name and stores its short code, as
+// the address database's streets carry it.
+TEST_F(ExameParticularAntigoTest, StreetTypeIsStoredAsItsShortCode)
+{
+    exec("INSERT INTO TipoLogradouro (CodigoTipoLogradouro, TipoLogradouro, TipoPadrao) VALUES (1, 'AVENIDA', 'AV')");
+    exec("INSERT INTO TipoLogradouro (CodigoTipoLogradouro, TipoLogradouro, TipoPadrao) VALUES (2, 'RUA', 'R')");
+    form = std::make_unique<TfrmExameParticular>();
+    form->show();
+    struct Caso {
+        const char *nome;
+        const char *guardado; // as an older row holds it
+        const char *mostrado;
+        const char *regravado;
+    };
+    const Caso casos[] = {
+        {"short code", "R", "RUA", "R"},
+        {"a type the list lacks", "TV", "TV", "TV"},
+    };
+    exame(1, "ANA");
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("UPDATE ExameParticular SET TipoLogradouro = :t", {{"t", c.guardado}});
+        form->atualizar();
+        EXPECT_EQ(form->dblTipoLogradouro->currentText(), c.mostrado);
+        form->btnAlterar->click();
+        ASSERT_TRUE(form->gravar());
+        EXPECT_EQ(scalar("SELECT TipoLogradouro FROM ExameParticular").toString().trimmed(), c.regravado);
+    }
+
+    form->btnAlterar->click();
+    form->dblTipoLogradouro->setCurrentIndex(form->dblTipoLogradouro->findText("AVENIDA"));
+    ASSERT_TRUE(form->gravar());
+    EXPECT_EQ(scalar("SELECT TipoLogradouro FROM ExameParticular").toString().trimmed(), "AV");
+    EXPECT_EQ(form->dblTipoLogradouro->currentText(), "AVENIDA");
+}
+
 TEST_F(ExameParticularAntigoTest, ClosingAnUnfinishedEdit)
 {
     exame(1, "ANA");

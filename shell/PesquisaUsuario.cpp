@@ -71,8 +71,8 @@ void TfrmPesquisaUsuario::PesquisarClick()
 {
     if (Tag != 1 && Tag != 2)
         return;
-    // Every person of every district, active or not. The code is compared as
-    // text, so that a code with letters finds nobody instead of failing.
+    // Every person of every district, active or not. The code is a number, so
+    // "012" finds person 12; a code with letters finds nobody instead of failing.
     QString sql = QStringLiteral(
         "SELECT a.cdauxsan, upper(a.nmauxsan) AS nmauxsan, substr(b.Descricao, 7, 20) AS distrito "
         "FROM qe701006 a LEFT JOIN distrito b ON (a.nridedis = CAST(b.codLMV AS INTEGER)) WHERE 1=1");
@@ -81,8 +81,14 @@ void TfrmPesquisaUsuario::PesquisarClick()
     const QString name = edtNome->text().trimmed();
     const db::Dialect d = db::Dialect::of(m_db);
     if (!code.isEmpty()) {
-        sql += QStringLiteral(" AND ") + d.toText(QStringLiteral("a.cdauxsan")) + QStringLiteral(" = :c");
-        values.insert(QStringLiteral("c"), code);
+        bool numero = false;
+        const qlonglong valor = code.toLongLong(&numero);
+        if (numero) {
+            sql += QStringLiteral(" AND a.cdauxsan = :c");
+            values.insert(QStringLiteral("c"), valor);
+        } else {
+            sql += QStringLiteral(" AND 1=0");
+        }
     }
     if (!name.isEmpty()) {
         sql += QStringLiteral(" AND ") + d.fold(QStringLiteral("a.nmauxsan")) + QStringLiteral(" LIKE ")

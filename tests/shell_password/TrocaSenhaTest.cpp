@@ -176,6 +176,7 @@ TEST(UserPicker, ListsFiltersAndWritesTheChoiceIntoItsCaller)
     const Case cases[] = {
         {"", "", {"3", "12", "20"}},  // every person, active or not
         {"12", "", {"12"}},
+        {"012", "", {"12"}},          // the code is a number: leading zeros match
         {"", "jose", {"3"}},          // any part of the name, without case or accents
         {"1a", "", {}},
     };

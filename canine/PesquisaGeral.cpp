@@ -604,6 +604,21 @@ void ColunasCalculadas::preenche(const Visao &v, QList<db::Row> &rows)
 {
     static const QStringList datas = {QStringLiteral("dtcoleta"), QStringLiteral("dtentrega"),
                                       QStringLiteral("dtconfamostra")};
+    // The rows of a page share the names they were read with: each column
+    // read here is found by its place once for the page, not by name in
+    // every row. A row placed by other names is read by name.
+    enum { Inca, Distrito, Boletim, Codigo, Resultado, Conf, DiaConf, Lidas };
+    static const QString lidas[Lidas] = {QStringLiteral("numinca"),       QStringLiteral("numdistrito"),
+                                         QStringLiteral("numboletim"),    QStringLiteral("codamostra"),
+                                         QStringLiteral("resultamostra"), QStringLiteral("confamostra"),
+                                         QStringLiteral("dtconfamostra")};
+    const db::Row::Names *nomesLidos = rows.isEmpty() ? nullptr : rows.first().names().data();
+    int lugar[Lidas];
+    for (int n = 0; n < Lidas; ++n)
+        lugar[n] = nomesLidos ? nomesLidos->indexOf(lidas[n]) : -1;
+    const auto ler = [&](const db::Row &r, int n) {
+        return r.names().data() == nomesLidos && lugar[n] >= 0 ? r.at(lugar[n]) : r.value(lidas[n]);
+    };
     QList<ChaveCalculo> chaves;
     chaves.reserve(rows.size());
     for (db::Row &r : rows) {
@@ -615,7 +630,8 @@ void ColunasCalculadas::preenche(const Visao &v, QList<db::Row> &rows)
             const QDateTime dt = d->dias(*it);
             *it = dt.isValid() ? QVariant(dt) : QVariant();
         }
-        chaves.append(chaveDe(r));
+        chaves.append({ler(r, Inca).toLongLong(), ler(r, Distrito).toLongLong(), ler(r, Boletim).toLongLong(),
+                       db::trimmed(ler(r, Codigo))});
     }
     const Calculados calculados = d->le(chaves);
 
@@ -661,12 +677,11 @@ void ColunasCalculadas::preenche(const Visao &v, QList<db::Row> &rows)
             r.insert(nomes.lote[n], e.lote);
             r.insert(nomes.validade[n], e.validade.isValid() ? QVariant(e.validade) : QVariant());
         }
-        const QString resultado = db::trimmed(r.value(QStringLiteral("resultamostra")));
-        const QString conf = db::trimmed(r.value(QStringLiteral("confamostra")));
+        const QString resultado = db::trimmed(ler(r, Resultado));
+        const QString conf = db::trimmed(ler(r, Conf));
         if (!resultado.isEmpty() && !conf.isEmpty() && c.impresso.isValid())
             r.insert(QStringLiteral("calimplaudo"), c.impresso.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
-        const QString final =
-            resultadoFinal(v, resultado, conf, r.value(QStringLiteral("dtconfamostra")).isValid());
+        const QString final = resultadoFinal(v, resultado, conf, ler(r, DiaConf).isValid());
         r.insert(QStringLiteral("calresultfinal"), final);
         if (final.isEmpty()) {
             // Exam results never show where the final result is hidden.

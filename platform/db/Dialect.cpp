@@ -239,6 +239,29 @@ QDateTime toDateTime(const QVariant &v)
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().startOfDay();
     QString s = v.toString();
+    // The engine's own text "yyyy-MM-dd hh:mm:ss", read digit by digit: a
+    // page of dates read through the general parser cost more than its read.
+    if (s.size() >= 19) {
+        const auto num = [&s](int from, int len) {
+            int n = 0;
+            for (int i = from; i < from + len; ++i) {
+                const char16_t c = s.at(i).unicode();
+                if (c < u'0' || c > u'9')
+                    return -1;
+                n = n * 10 + (c - u'0');
+            }
+            return n;
+        };
+        const int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(14, 2), se = num(17, 2);
+        const QChar sep = s.at(10);
+        if (y >= 0 && mo >= 0 && d >= 0 && h >= 0 && mi >= 0 && se >= 0 && s.at(4) == u'-' && s.at(7) == u'-'
+            && (sep == u' ' || sep == u'T') && s.at(13) == u':' && s.at(16) == u':') {
+            const QDate date(y, mo, d);
+            const QTime time(h, mi, se);
+            if (date.isValid() && time.isValid())
+                return QDateTime(date, time);
+        }
+    }
     if (s.size() > 10)
         s[10] = QLatin1Char('T');
     QDateTime dt = QDateTime::fromString(s.left(19), Qt::ISODate);

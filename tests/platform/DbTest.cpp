@@ -186,6 +186,31 @@ TEST_F(Db, DatesRoundTripAndCompareAsDates)
     EXPECT_EQ(n.toInt(), 1);
 }
 
+// Dates that come back as text read as the same moment whatever their form;
+// a time that is no time reads as its day, a day that is none as nothing.
+TEST(DbDates, TextFormsReadAsTheirMoment)
+{
+    const QDateTime at(QDate(2023, 3, 31), QTime(17, 45, 10));
+    const struct {
+        const char *text;
+        QDateTime expected;
+    } cases[] = {
+        {"2023-03-31 17:45:10", at},
+        {"2023-03-31T17:45:10", at},
+        {"2023-03-31 17:45:10.250", at},
+        {"2023-03-31 17:45:10+00", at},
+        {"2023-03-31", QDate(2023, 3, 31).startOfDay()},
+        {"2023-03-31 24:00:00", QDate(2023, 4, 1).startOfDay()},
+        {"2023-02-30 10:00:00", QDateTime()},
+        {"2023-03-31 1x:45:10", QDate(2023, 3, 31).startOfDay()},
+        {"", QDateTime()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(db::toDateTime(QString::fromLatin1(c.text)), c.expected);
+    }
+}
+
 TEST_F(Db, SchemaRunsTwiceWithoutChange)
 {
     EXPECT_TRUE(db::ensureSchema(db(), db::SchemaTarget::Main));

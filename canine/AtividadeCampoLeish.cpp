@@ -208,8 +208,7 @@ void TfrmAtividadeCampoLeish::montarBoletim()
         g->addWidget(rotulo(QStringLiteral("Agente %1:").arg(i + 1)), r, 0);
         g->addWidget(dbeCodAgente[i], r, 1);
         g->addWidget(dblAgente[i], r, 2, 1, 3);
-        connect(dblAgente[i], &QComboBox::activated, this,
-                [this, i] { dbeCodAgente[i]->setText(dblAgente[i]->currentData().toString()); });
+        shell::sincronizaCombo(dbeCodAgente[i], dblAgente[i], true);
         connect(dbeCodAgente[i], &QLineEdit::editingFinished, this,
                 [this, i] { escolheCodigo(dbeCodAgente[i], dblAgente[i], QStringLiteral("Agente %1").arg(i + 1)); });
         if (i == 2) {
@@ -238,11 +237,10 @@ void TfrmAtividadeCampoLeish::montarBoletim()
     g->addWidget(rotulo(QStringLiteral("Encarreg./ACE II:")), r, 0);
     g->addWidget(dbeCod_Encarregado, r, 1);
     g->addWidget(dblNome_encarregado, r, 2, 1, 3);
-    connect(dblNome_encarregado, &QComboBox::activated, this,
-            [this] { dbeCod_Encarregado->setText(dblNome_encarregado->currentData().toString()); });
+    shell::sincronizaCombo(dbeCod_Encarregado, dblNome_encarregado, true);
     connect(dbeCod_Encarregado, &QLineEdit::editingFinished, this,
             [this] { escolheCodigo(dbeCod_Encarregado, dblNome_encarregado, QStringLiteral("Encarreg./ACE II")); });
-    connect(dblDesc_area, &QComboBox::activated, this, [this] { dbeCodArea->setText(dblDesc_area->currentData().toString()); });
+    shell::sincronizaCombo(dbeCodArea, dblDesc_area, true);
     connect(dbeCodArea, &QLineEdit::editingFinished, this,
             [this] { escolheCodigo(dbeCodArea, dblDesc_area, QStringLiteral("Área abrang.")); });
     connect(cbbCategoria, &QComboBox::activated, this, [this] { categoriaMudou(); });
@@ -273,24 +271,6 @@ void TfrmAtividadeCampoLeish::montarBoletim()
 
     for (QLineEdit *e : {dbeBoletim, dbeDataColeta, dbeDataEntrega, dbeCodCategoria})
         e->installEventFilter(this);
-    // Enter after a code that named its row goes past the list beside it:
-    // the next value typed belongs in the next field, not in that list.
-    for (QLineEdit *e : {dbeCodArea, dbeCodAgente[0], dbeCodAgente[1], dbeCodAgente[2], dbeCod_Encarregado}) {
-        e->installEventFilter(this);
-        e->setProperty(ui::kKeepsEnter, true);
-    }
-}
-
-QComboBox *TfrmAtividadeCampoLeish::listaDoCodigo(QObject *codigo) const
-{
-    if (codigo == dbeCodArea)
-        return dblDesc_area;
-    if (codigo == dbeCod_Encarregado)
-        return dblNome_encarregado;
-    for (int i = 0; i < 3; ++i)
-        if (codigo == dbeCodAgente[i])
-            return dblAgente[i];
-    return nullptr;
 }
 
 // The next control after `w` that Tab reaches and a value is typed into.
@@ -740,17 +720,6 @@ bool TfrmAtividadeCampoLeish::eventFilter(QObject *watched, QEvent *event)
             saiDataEntrega();
         else if (watched == dbeCodCategoria)
             saiCodCategoria();
-    } else if (QComboBox *lista = event->type() == QEvent::KeyPress ? listaDoCodigo(watched) : nullptr) {
-        if (!territory::teclaEnter(event))
-            return QDialog::eventFilter(watched, event);
-        auto *codigo = static_cast<QLineEdit *>(watched);
-        escolheCodigo(codigo, lista, lista == dblDesc_area ? QStringLiteral("Área abrang.")
-                                     : lista == dblNome_encarregado
-                                         ? QStringLiteral("Encarreg./ACE II")
-                                         : QStringLiteral("Agente %1").arg(codigo->objectName().right(1)));
-        // A code that named nothing leaves the choice to the list.
-        focaDepoisDe(lista->currentIndex() >= 0 ? static_cast<QWidget *>(lista) : codigo);
-        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

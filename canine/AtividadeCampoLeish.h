@@ -161,7 +161,6 @@ protected:
 private:
     void escolheCodigo(QLineEdit *codigo, QComboBox *lista, const QString &campo);
     void esqueceCodigoAusente();
-    QComboBox *listaDoCodigo(QObject *codigo) const;
     bool liberado();
     bool filtroAmostra(QObject *watched, QEvent *event);
     void focaDepoisDe(QWidget *w);

@@ -1,9 +1,12 @@
 #include "shell/ComboLists.h"
 
 #include "platform/db/Query.h"
+#include "platform/ui/EnterAsTab.h"
+#include "shell/TextHelpers.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 namespace murva::shell {
@@ -61,6 +64,20 @@ int indiceDoDado(const QComboBox *c, const QVariant &v)
 }
 
 void selecionaPorDado(QComboBox *c, const QVariant &v) { c->setCurrentIndex(indiceDoDado(c, v)); }
+
+void sincronizaCombo(QLineEdit *codigo, QComboBox *lista, bool numerico)
+{
+    codigo->setProperty(ui::kEnterPassesList, QVariant::fromValue<QObject *>(lista));
+    QObject::connect(codigo, &QLineEdit::textChanged, lista, [codigo, lista, numerico] {
+        QSignalBlocker b(lista);
+        const QString texto = codigo->text();
+        lista->setCurrentIndex(indiceDoDado(lista, numerico ? inteiroOuNulo(texto) : QVariant(texto)));
+    });
+    QObject::connect(lista, &QComboBox::activated, codigo, [codigo, lista](int i) {
+        QSignalBlocker b(codigo);
+        codigo->setText(lista->itemData(i).toString());
+    });
+}
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QComboBox;
+class QLineEdit;
 
 namespace murva::shell {
 
@@ -64,6 +65,14 @@ void preencheLista(QComboBox *lista, const QSqlDatabase &db, const QString &sql,
 int indiceDoDado(const QComboBox *lista, const QVariant &valor);
 // Chooses the row whose data is the value; none when no row has it.
 void selecionaPorDado(QComboBox *lista, const QVariant &valor);
+
+// Keeps a code box and the list that names its rows together both ways: the
+// list shows the code's row as the code is typed, a row chosen in the list
+// writes its key into the box, and Enter in the box passes over the list
+// when the list shows the code's row (the next value typed belongs to the
+// field after it); a code the list lacks stops on the list, to choose there.
+// `numerico`: the key is a number, so "011" names row 11.
+void sincronizaCombo(QLineEdit *codigo, QComboBox *lista, bool numerico = false);
 
 // A list of items that begin with a code of `digitos` digits ("1000 - D. S.
 // QUINELO"): digits typed on it gather into a code, and the list changes

@@ -15,20 +15,6 @@
 
 namespace murva::spraying {
 
-void sincronizaCombo(QLineEdit *codigo, QComboBox *lista)
-{
-    // Enter after a code that the list knows goes on past the list.
-    codigo->setProperty(ui::kEnterPassesList, QVariant::fromValue<QObject *>(lista));
-    QObject::connect(codigo, &QLineEdit::textChanged, lista, [codigo, lista] {
-        QSignalBlocker b(lista);
-        lista->setCurrentIndex(indiceDoDado(lista, codigo->text()));
-    });
-    QObject::connect(lista, &QComboBox::activated, codigo, [codigo, lista](int i) {
-        QSignalBlocker b(codigo);
-        codigo->setText(lista->itemData(i).toString());
-    });
-}
-
 void carregaAreasEAgentes(const QSqlDatabase &db, QComboBox *areas, QComboBox *agentes, QComboBox *supervisores)
 {
     const qint64 distrito = gDsidedis.left(4).trimmed().toLongLong();

@@ -24,9 +24,7 @@ namespace murva::spraying {
 
 using shell::indiceDoDado;
 using shell::preencheLista;
-// Keeps a code box and its list together both ways; Enter in the code box
-// passes over the list when the list shows the code's row.
-void sincronizaCombo(QLineEdit *codigo, QComboBox *lista);
+using shell::sincronizaCombo;
 // The area and agent lists of the user's district (the first four characters of gDsidedis).
 void carregaAreasEAgentes(const QSqlDatabase &db, QComboBox *areas, QComboBox *agentes, QComboBox *supervisores);
 

@@ -155,6 +155,8 @@ TEST_F(FieldAddress, TheStreetCodeLookupTellsWhenTheAddressDatabaseFails)
     EXPECT_EQ(f->dbeCodLograd->text(), "10");
 }
 
+// The same pairing as the spraying headers: the list shows the code's row
+// as it is typed, and Enter after a code that named its row goes past it.
 TEST_F(FieldAddress, EnterAfterACodeThatNamedItsRowGoesPastTheListBesideIt)
 {
     TfrmAtividadeCampoLeish f;
@@ -163,21 +165,23 @@ TEST_F(FieldAddress, EnterAfterACodeThatNamedItsRowGoesPastTheListBesideIt)
     struct Caso {
         const char *nome;
         QLineEdit *codigo;
+        QComboBox *lista;
         const char *digitado;
         QWidget *destino;
     };
     const QList<Caso> casos = {
-        {"area", f.dbeCodArea, "1", f.cbbCategoria},
-        {"an unknown area: its list, to pick by name", f.dbeCodArea, "99", f.dblDesc_area},
-        {"agent 1", f.dbeCodAgente[0], "11", f.dbeCodAgente[1]},
-        {"agent 2", f.dbeCodAgente[1], "12", f.dbeCodAgente[2]},
-        {"supervisor", f.dbeCod_Encarregado, "20", f.btnGravarBoletim},
+        {"area", f.dbeCodArea, f.dblDesc_area, "1", f.cbbCategoria},
+        {"an unknown area: its list, to pick by name", f.dbeCodArea, f.dblDesc_area, "99", f.dblDesc_area},
+        {"agent 1", f.dbeCodAgente[0], f.dblAgente[0], "11", f.dbeCodAgente[1]},
+        {"agent 2, typed with a leading zero", f.dbeCodAgente[1], f.dblAgente[1], "012", f.dbeCodAgente[2]},
+        {"supervisor", f.dbeCod_Encarregado, f.dblNome_encarregado, "20", f.btnGravarBoletim},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         c.codigo->setFocus();
         c.codigo->clear();
         QTest::keyClicks(c.codigo, c.digitado);
+        EXPECT_EQ(c.lista->currentIndex() >= 0, c.destino != c.lista) << "the list follows the code as it is typed";
         QTest::keyClick(c.codigo, Qt::Key_Return);
         QCoreApplication::processEvents();
         EXPECT_EQ(f.focusWidget(), c.destino) << foco(f);
@@ -186,6 +190,11 @@ TEST_F(FieldAddress, EnterAfterACodeThatNamedItsRowGoesPastTheListBesideIt)
     EXPECT_EQ(f.stbPrincipal->currentMessage(), QString::fromUtf8("Área abrang.: código 99 não encontrado."));
     EXPECT_EQ(f.dblAgente[1]->currentData().toInt(), 12);
     EXPECT_EQ(f.dblNome_encarregado->currentData().toInt(), 20);
+    // A row chosen in the list writes its code.
+    ASSERT_GT(f.dblAgente[2]->count(), 0);
+    f.dblAgente[2]->setCurrentIndex(0);
+    emit f.dblAgente[2]->activated(0);
+    EXPECT_EQ(f.dbeCodAgente[2]->text(), f.dblAgente[2]->itemData(0).toString());
 }
 
 TEST_F(FieldAddress, TheSearchWindowSearchesOnTheFirstEnterAndTakesOnTheSecond)

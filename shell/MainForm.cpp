@@ -725,11 +725,12 @@ void TfrmMENU::montarMenu()
     resetMenuItems(m_menuItems);
     if (gModuloMenu == QLatin1String("0")) {
         tlbOperacaoInseticida->hide();
+        // Each bar follows the district of this login: a re-login from the
+        // central level to a district must not leave the central bar beside
+        // the district's.
         tlbDistrito->setVisible(isDistrictCaption(gDsidedis));
-        if (gDsidedis.contains(QLatin1String("CCZ")))
-            tlbCCZ->show();
-        if (gDsidedis.contains(QLatin1String("Lab")))
-            tlbDEDER->show();
+        tlbCCZ->setVisible(gDsidedis.contains(QLatin1String("CCZ")));
+        tlbDEDER->setVisible(gDsidedis.contains(QLatin1String("Lab")));
         if (gCdatisan == QLatin1String("SUP"))
             actSUPinquritoCanino(m_menuItems);
         else if (gCdatisan == QLatin1String("ADM"))

@@ -614,6 +614,37 @@ TEST_F(Menu, ReloginFromTheOperationMenuRunsTheProvisionalControl)
     EXPECT_EQ(state(m1("008 - &Vacina")), "off+shown");
 }
 
+// A re-login shows the tool bar of the new district and module alone,
+// whatever the previous login showed.
+TEST_F(Menu, ReloginShowsOnlyTheToolBarOfTheNewLogin)
+{
+    addUser(1, 0, "SUPERVISOR", "MURVA", "SUP", 1);
+    addUser(93, 5000, "OPERADOR", "X", "OPE", 1);
+    script({0, "SUPERVISOR", "murva"});
+    menu->FormShow();
+    ASSERT_TRUE(menu->tlbCCZ->isVisibleTo(menu.get()));
+    struct Caso {
+        const char *nome;
+        Choice login;
+        QToolBar *bar;
+    };
+    const QList<Caso> casos = {
+        {"central to a district", {5, "OPERADOR", "x"}, menu->tlbDistrito},
+        {"a district to the central level", {0, "SUPERVISOR", "murva"}, menu->tlbCCZ},
+        {"central to the insecticide operation", {0, "SUPERVISOR", "murva", 1}, menu->tlbOperacaoInseticida},
+        {"the operation back to a district's survey", {5, "OPERADOR", "x", 0}, menu->tlbDistrito},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        script(c.login);
+        QAction *relogin = menu->formMenu() == menu->MainMenu1 ? m1("093 - Seleciona &Banco de Dados")
+                                                                 : op("093 - Seleciona &Banco de Dados...");
+        menu->choose(relogin);
+        for (QToolBar *bar : {menu->tlbDistrito, menu->tlbCCZ, menu->tlbDEDER, menu->tlbOperacaoInseticida})
+            EXPECT_EQ(bar->isVisibleTo(menu.get()), bar == c.bar) << bar->objectName().toStdString();
+    }
+}
+
 TEST(MenuLevels, LevelActionsOnTheCanineMenu)
 {
     // Items by tag, all shown.

@@ -514,6 +514,9 @@ QAction *TfrmRegistroBase::addToolAction(const QString &objectName, const QStrin
 {
     auto *a = new QAction(caption, this);
     a->setObjectName(objectName);
+    // The button shows the caption whole: its underlined letter is the
+    // button's Alt key ("&Gravar" is Alt+G), and "..." stays.
+    a->setIconText(caption);
     tlbPrincipal->addAction(a);
     connect(a, &QAction::triggered, this, [handler] { handler(); });
     return a;

@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace murva;
@@ -102,6 +104,31 @@ TEST_F(StaffScreensTest, CompanyOpensOnItsFirstFieldNotOnItsPageTab)
         QTest::keyClick(form.edtRazaoSocial, Qt::Key_Return);
         EXPECT_EQ(form.focusWidget(), form.edtNomeFantasia);
     }
+}
+
+// The tool bar's buttons carry their captions' Alt keys: Alt+N starts a
+// company, Alt+G saves it.
+TEST_F(StaffScreensTest, CompanyToolButtonsAnswerTheirAltKeys)
+{
+    TfrmEmpresa form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QStringList captions;
+    for (QAction *a : form.tlbPrincipal->actions())
+        if (auto *b = qobject_cast<QToolButton *>(form.tlbPrincipal->widgetForAction(a)))
+            captions << b->text();
+    EXPECT_EQ(captions, (QStringList{"&Novo", "&Alterar", "&Deletar", "&Atualizar", "&Cancelar", "&Gravar",
+                                     "&Consultar", "&Imprimir", "&Ajuda", "&Fechar"}));
+
+    // A button's key presses it as a click does, a moment later.
+    QTest::keyClick(form.focusWidget(), Qt::Key_N, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.dataset()->state() == CachedDataset::Insert; }));
+    QTest::keyClicks(form.edtRazaoSocial, "LIMPA TUDO LTDA");
+    QTest::keyClick(form.focusWidget(), Qt::Key_G, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs->texts().isEmpty(); }));
+    EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso!");
+    EXPECT_EQ(scalar("SELECT razaoSocial FROM Empresa").toString(), "LIMPA TUDO LTDA");
 }
 
 TEST_F(StaffScreensTest, CompanyNewWhileTypingAsksFirst)

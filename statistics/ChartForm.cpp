@@ -121,6 +121,14 @@ QWidget *chartPage(const QString &objectName, chart::Chart *chart, const QList<Q
         v->addWidget(gauge);
     v->addWidget(chart, 1);
     auto *row = new QHBoxLayout;
+    // The "3D" box leads the row but is a way of looking, not a choice: it
+    // joins the page last, so Tab reaches it last and a page opens on the
+    // month (or year, or day) that it charts, where the typist starts.
+    QList<QWidget *> tabOrder = controls;
+    if (tabOrder.size() > 1 && qobject_cast<QCheckBox *>(tabOrder.first()))
+        tabOrder.move(0, tabOrder.size() - 1);
+    for (QWidget *c : tabOrder)
+        c->setParent(w);
     for (QWidget *c : controls)
         row->addWidget(c);
     row->addStretch(1);

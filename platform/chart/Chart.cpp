@@ -33,6 +33,10 @@ Chart::Chart(const QString &objectName, QWidget *parent) : QChartView(new QChart
     chart()->setLocalizeNumbers(true);
     chart()->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     setMinimumSize(200, 150);
+    // A chart is drawn, never typed into: Tab and a screen's first focus
+    // pass over it to the controls that choose what it shows.
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setFocusPolicy(Qt::NoFocus);
 }
 
 void Chart::changed()

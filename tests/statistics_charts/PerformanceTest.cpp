@@ -4,6 +4,7 @@
 #include "shell/Screens.h"
 #include "shell/ShellWidgets.h"
 #include "statistics/GraficoDesempenho.h"
+#include "statistics/GraficoQualidadeAmostra.h"
 #include "statistics/Graficos.h"
 #include "statistics/RelGraficos.h"
 
@@ -16,6 +17,9 @@
 #include <QImageReader>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QCheckBox>
+#include <QComboBox>
 
 using namespace murva;
 using namespace murva::statistics;
@@ -288,6 +292,33 @@ TEST_F(Performance, CalendarChartsCountByMonthOfAnyYear)
     });
     form.actImprimirGraficoChart1->trigger();
     EXPECT_EQ(preview, "frmVisualizarGrafico");
+}
+
+// A chart screen opens on the month its first page charts, not on the chart
+// or its "3D" box: the month typed first lands there.
+TEST_F(Performance, ChartScreensOpenOnTheChoiceOfTheirFirstPage)
+{
+    const auto abre = [](QDialog &f, QWidget *escolha) {
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        QWidget *foco = f.focusWidget();
+        EXPECT_TRUE(foco && (foco == escolha || escolha->isAncestorOf(foco)))
+            << (foco ? foco->objectName().toStdString() : "none");
+    };
+    {
+        SCOPED_TRACE("performance");
+        TfrmGraficoDesempenho f;
+        abre(f, f.cbbMes);
+        QTest::keyClicks(f.focusWidget(), "04");
+        EXPECT_TRUE(f.cbbMes->currentText().startsWith("04")) << f.cbbMes->currentText().toStdString();
+        EXPECT_TRUE(f.CheckBox1->isChecked());
+    }
+    {
+        SCOPED_TRACE("sample quality");
+        TfrmGraficoQualidadeAmostra f;
+        abre(f, f.cbbMesGrafico1);
+    }
 }
 
 TEST_F(Performance, TheCatalogueOpensTheChartScreens)

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <QProxyStyle>
 #include <QTimer>
 
 namespace murva::ui {
@@ -35,12 +36,26 @@ void reportGridRead(const db::DbError &e)
 {
     showDbError(e, nullptr, kLinhasNaoLidas);
 }
+
+// Every password field of the program masks each character with "*", as the
+// users have always seen it, whatever the platform's own mask.
+class ProgramStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 } // namespace
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     db::DbError::setWordsSource(&plainWords);
     db::PagedModel::setReadFailureReporter(&reportGridRead);
+    setStyle(new ProgramStyle);
 }
 
 void showDbErrorLater(const db::DbError &e, const QString &lead)

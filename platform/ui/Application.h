@@ -15,7 +15,8 @@ namespace murva::ui {
 //   it before the box came up), the log gets its line, and the program and
 //   its other open forms go on;
 // - a grid whose rows could not be read says so in plain words, once;
-// - a DbError's message() gives the plain words.
+// - a DbError's message() gives the plain words;
+// - every password field shows "*" for each character typed.
 class Application : public QApplication {
 public:
     Application(int &argc, char **argv);

@@ -39,6 +39,12 @@ inline QString gDescOper_2;
 inline QString gDtinicioOper;
 inline QString gDtfimOper;
 inline QString gNumIdtoOper;
+// The operation last shown by the operations register. They stay apart from
+// the current operation's description and period (gDescOper, gDtinicioOper,
+// gDtfimOper), which bound the spraying dates of gNumOper's bulletins.
+inline QString gDesOper;
+inline QString gDatInicOper;
+inline QString gDatFimOper;
 
 // Work context of the larval-survey and treatment module
 inline QString gNridepes, gDsidepes, gDtinipes, gDtfimpes;

@@ -11,13 +11,6 @@ namespace murva::shell {
 class TDBLookUpEdit;
 }
 
-// The operation last shown by the operations register. They stay apart from
-// the current operation's description and period (gDescOper, gDtinicioOper,
-// gDtfimOper), which bound the spraying dates of gNumOper's bulletins.
-inline QString gDesOper;
-inline QString gDatInicOper;
-inline QString gDatFimOper;
-
 namespace murva::spraying {
 
 class TfrmOpeIns : public shell::TfrmCadastroPadrao {

@@ -50,6 +50,7 @@ TEST(Context, ResetClearsEveryValueItHolds)
         {"gDtinicioinca", &gDtinicioinca}, {"gDtfiminca", &gDtfiminca}, {"gStatusInquerito", &gStatusInquerito},
         {"gNumOper", &gNumOper}, {"gDescOper", &gDescOper}, {"gDescOper_2", &gDescOper_2},
         {"gDtinicioOper", &gDtinicioOper}, {"gDtfimOper", &gDtfimOper}, {"gNumIdtoOper", &gNumIdtoOper},
+        {"gDesOper", &gDesOper}, {"gDatInicOper", &gDatInicOper}, {"gDatFimOper", &gDatFimOper},
         {"gNridepes", &gNridepes}, {"gDsidepes", &gDsidepes}, {"gDtinipes", &gDtinipes}, {"gDtfimpes", &gDtfimpes},
         {"gNridetra", &gNridetra}, {"gDsidetra", &gDsidetra}, {"gDtinitra", &gDtinitra}, {"gDtfintra", &gDtfintra},
         {"gNumIdtoInqrEntl", &gNumIdtoInqrEntl}, {"gDesInqrEntl", &gDesInqrEntl}, {"gBolNrideati", &gBolNrideati},

@@ -439,13 +439,17 @@ void Tfrmprotocolo::Incluir()
 {
     if (m_candidatos.isEmpty())
         return;
-    if (!m_pacote.incluir(m_candidatos.first())) {
+    // The first candidate leaves the candidate lists whether it fits or not:
+    // one too big for this protocol does not stop the smaller ones after it,
+    // and it stays without protocol for the next "Verificar".
+    const CandidatoProtocolo c = m_candidatos.takeFirst();
+    delete lstBoletim->takeItem(0);
+    delete lstQuantidade->takeItem(0);
+    if (!m_pacote.incluir(c)) {
         ui::dialogs().warning(QStringLiteral("Numero Máximo de Amostrar Coletadas por Protocolo"), {}, this);
         return;
     }
-    lstProtocolar->addItem(QString::number(m_candidatos.takeFirst().numboletim));
-    delete lstBoletim->takeItem(0);
-    delete lstQuantidade->takeItem(0);
+    lstProtocolar->addItem(QString::number(c.numboletim));
     edtTotal->setText(QString::number(m_pacote.total()));
 }
 

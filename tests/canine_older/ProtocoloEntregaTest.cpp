@@ -72,7 +72,7 @@ TEST_F(ProtocoloEntregaTest, PacksUpTo308SamplesAndNumbersOverEveryProtocol)
     EXPECT_EQ(dialogs->last(), "Numero Máximo de Amostrar Coletadas por Protocolo");
     EXPECT_EQ(f.edtTotal->text(), "150");
     EXPECT_EQ(itens(f.lstProtocolar), QStringList{"1"});
-    EXPECT_EQ(itens(f.lstBoletim), QStringList{"2"});
+    EXPECT_TRUE(itens(f.lstBoletim).isEmpty()) << "the refused bulletin waits for the next Verificar";
 
     f.Gerar();
     EXPECT_EQ(dialogs->last(), "Número de Protocolo: 41 Gerado para os Boletins Selecionados");
@@ -93,6 +93,48 @@ TEST_F(ProtocoloEntregaTest, PacksUpTo308SamplesAndNumbersOverEveryProtocol)
     f.txtdata->setText("22/03/25");
     f.Verificar();
     EXPECT_EQ(dialogs->last(), "Não Existe Boletim para Protocolar");
+}
+
+// "Incluir" takes the candidates in order: one that would pass 308 samples
+// is refused and set aside, and a smaller one after it still fits.
+TEST_F(ProtocoloEntregaTest, ABulletinTooBigForTheProtocolDoesNotBlockTheNext)
+{
+    pronto(1, 200);
+    pronto(2, 120);
+    pronto(3, 100);
+    Tfrmprotocolo f(db());
+    f.show();
+    f.txtdata->setText("20/03/25");
+    f.Verificar();
+    ASSERT_EQ(itens(f.lstBoletim), (QStringList{"1", "2", "3"}));
+    const struct {
+        const char *passo;
+        QString total;
+        QStringList protocolar;
+        QStringList candidatos;
+        bool recusado;
+    } passos[] = {
+        {"200 fits", "200", {"1"}, {"2", "3"}, false},
+        {"120 would make 320", "200", {"1"}, {"3"}, true},
+        {"100 makes 300", "300", {"1", "3"}, {}, false},
+    };
+    for (const auto &p : passos) {
+        SCOPED_TRACE(p.passo);
+        dialogs->clear();
+        f.Incluir();
+        EXPECT_EQ(dialogs->texts(),
+                  p.recusado ? QStringList{"Numero Máximo de Amostrar Coletadas por Protocolo"} : QStringList{});
+        EXPECT_EQ(f.edtTotal->text(), p.total);
+        EXPECT_EQ(itens(f.lstProtocolar), p.protocolar);
+        EXPECT_EQ(itens(f.lstBoletim), p.candidatos);
+        EXPECT_EQ(itens(f.lstQuantidade).size(), p.candidatos.size());
+    }
+    f.Gerar();
+    EXPECT_EQ(count("SELECT count(*) FROM qe701041 WHERE numproto IS NOT NULL"), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM qe701041 WHERE numboletim = 2 AND numproto IS NULL"), 1);
+    // The bulletin set aside is a candidate again.
+    f.Verificar();
+    EXPECT_EQ(itens(f.lstBoletim), QStringList{"2"});
 }
 
 TEST_F(ProtocoloEntregaTest, NumbersRunOverEverySurvey)

@@ -2,6 +2,7 @@
 #include "platform/db/Failure.h"
 #include "platform/db/Fold.h"
 #include "platform/db/Keys.h"
+#include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
 #include <QDir>
@@ -178,6 +179,7 @@ QString Connection::prepareSession(QSqlDatabase &db)
         if (asked)
             for (const QString &column : std::as_const(m_ask))
                 sql += QStringLiteral(", ") + column;
+        countStatement();
         if (!s.exec(sql) || !s.next())
             return QString();
         fold = s.value(1).toInt() == 1;

@@ -41,6 +41,48 @@ struct StarterSpy {
     QStringList started;
 };
 
+// The central database on the engine under test: the data folder's embedded
+// file, or a new server database that the configuration table names (its
+// name is returned, for dropping at the end).
+QString centralOnTheTestEngine(const test::TempHome &home)
+{
+    if (!test::onPostgres())
+        return {};
+    const QString server = test::createEmptyDatabase(home.path());
+    const auto p = test::paramsFor(server);
+    EXPECT_TRUE(test::writeConfigTable(home.path() + "/Bin/MURva_ZPDR.dbf",
+                                       {{"MURva_ZPDR", server, p.host + QStringLiteral(":%1").arg(p.port)}}));
+    return server;
+}
+
+// The program's start as main() runs it, up to the main window shown: data
+// module, splash with its version check, main form. The main form goes
+// before the message loop turns, so its login never runs.
+struct ProgramStart {
+    ProgramStart()
+    {
+        dmdZoo = new shell::TdmdZoo;
+        started = dmdZoo->DataModuleCreate();
+        auto *splash = new shell::TfrmSplash;
+        splash->show();
+        check = splash->lastCheck;
+        delete splash;
+        frmMENU = new shell::TfrmMENU;
+        frmMENU->show();
+    }
+    ~ProgramStart()
+    {
+        delete frmMENU;
+        frmMENU = nullptr;
+        delete dmdZoo;
+        dmdZoo = nullptr;
+    }
+    ProgramStart(const ProgramStart &) = delete;
+    ProgramStart &operator=(const ProgramStart &) = delete;
+    bool started = false;
+    shell::VersionCheck check;
+};
+
 } // namespace
 
 TEST(VersionCheck, ComparesTrimmedTextsAndStartsTheRightUpdater)
@@ -211,13 +253,7 @@ TEST(Startup, AnEmptyServerDatabaseGetsTheSchemaOnFirstConnect)
 TEST(Startup, ATableDroppedByHandIsMadeAgainAtTheNextStart)
 {
     test::TempHome home;
-    QString server;
-    if (test::onPostgres()) {
-        server = test::createEmptyDatabase(home.path());
-        const auto p = test::paramsFor(server);
-        ASSERT_TRUE(test::writeConfigTable(home.path() + "/Bin/MURva_ZPDR.dbf",
-                                           {{"MURva_ZPDR", server, p.host + QStringLiteral(":%1").arg(p.port)}}));
-    }
+    const QString server = centralOnTheTestEngine(home);
     const char *const dropped[] = {"conselho", "zsci01..zsci0090", "padrao..TipoLogradouro"};
     {
         test::FakeDialogs dialogs;
@@ -245,6 +281,94 @@ TEST(Startup, ATableDroppedByHandIsMadeAgainAtTheNextStart)
             EXPECT_FALSE(dm.dbZsci______.isOpen());
             EXPECT_FALSE(dm.DatabasePadrao.isOpen());
         }
+    }
+    if (!server.isEmpty())
+        test::dropDatabase(server);
+}
+
+// What the start needs of the central database (the schemas' versions, the
+// installation, the central version that the splash compares, the server's
+// date) takes one statement up to the main window: on a server it rides on
+// the session's own check as the connection opens.
+TEST(Startup, UpToTheMainWindowTheStartSendsOneStatement)
+{
+    test::TempHome home;
+    const QString server = centralOnTheTestEngine(home);
+    {
+        test::FakeDialogs dialogs;
+        shell::TdmdZoo first; // installs
+        ASSERT_TRUE(first.DataModuleCreate());
+    }
+    home.write("contoleVer.txt", "1");
+    test::FakeDialogs dialogs;
+    const qint64 before = db::statementsRun();
+    {
+        const ProgramStart start;
+        ASSERT_TRUE(start.started);
+        EXPECT_TRUE(start.check.compared);
+        EXPECT_EQ(db::statementsRun() - before, 1);
+        EXPECT_TRUE(dmdZoo->qryDataServerdataServer.isValid());
+        EXPECT_EQ(dmdZoo->dtbZoo.params().engine, test::onPostgres() ? db::Engine::Postgres : db::Engine::Sqlite);
+        // A connection opened besides the central one would be another round trip.
+        EXPECT_FALSE(dmdZoo->dbZsci______.isOpen());
+        EXPECT_FALSE(dmdZoo->DatabasePadrao.isOpen());
+    }
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join("|").toStdString();
+    if (!server.isEmpty())
+        test::dropDatabase(server);
+}
+
+// The splash compares the central version that the start read with its
+// questions; a start that could not answer it (a schema ran) leaves the
+// splash to read it, as ever.
+TEST(Startup, TheSplashComparesTheCentralVersionWhicheverReadIt)
+{
+    test::TempHome home;
+    const QString server = centralOnTheTestEngine(home);
+    {
+        test::FakeDialogs dialogs;
+        shell::TdmdZoo first;
+        ASSERT_TRUE(first.DataModuleCreate());
+    }
+    home.write("Bin/Pelmorin2", "#!/bin/sh\n");
+    struct Case {
+        const char *name;
+        QVariant ver;         // null: no version row
+        const char *file;     // the local version file
+        bool dropTable;       // a table dropped by hand: the start runs the schema
+        bool expectedUpdater; // Bin/Pelmorin2 started
+    };
+    const Case cases[] = {
+        {"equal after trimming", 12, " 12 \r\n13\n", false, false},
+        {"different", 12, "11\n", false, true},
+        {"no version row, empty first line", QVariant(), "", false, false},
+        {"no version row, a number in the file", QVariant(), "12", false, true},
+        {"different, after a schema run", 12, "11", true, true},
+        {"equal, after a schema run", 12, "12", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            test::FakeDialogs dialogs;
+            shell::TdmdZoo dm;
+            ASSERT_TRUE(dm.DataModuleCreate());
+            db::executeDirect(dm.dtbZoo.database(), "DELETE FROM ControleVer");
+            if (!c.ver.isNull())
+                db::execute(dm.dtbZoo.database(),
+                            "INSERT INTO ControleVer (CodControleVer, Ver, script) VALUES (1, :v, 'x')", {{"v", c.ver}});
+            if (c.dropTable)
+                db::executeDirect(dm.dtbZoo.database(), "DROP TABLE conselho");
+        }
+        home.write("contoleVer.txt", c.file);
+        const qint64 schemaStatements = db::schemaStatementsRun();
+        test::FakeDialogs dialogs;
+        StarterSpy spy;
+        const ProgramStart start;
+        ASSERT_TRUE(start.started);
+        EXPECT_EQ(db::schemaStatementsRun() != schemaStatements, c.dropTable);
+        EXPECT_TRUE(start.check.compared);
+        EXPECT_EQ(start.check.differ, c.expectedUpdater);
+        EXPECT_EQ(spy.started, c.expectedUpdater ? QStringList{home.path() + "/Bin/Pelmorin2"} : QStringList());
     }
     if (!server.isEmpty())
         test::dropDatabase(server);

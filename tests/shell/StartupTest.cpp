@@ -42,18 +42,34 @@ struct StarterSpy {
 };
 
 // The central database on the engine under test: the data folder's embedded
-// file, or a new server database that the configuration table names (its
-// name is returned, for dropping at the end).
-QString centralOnTheTestEngine(const test::TempHome &home)
-{
-    if (!test::onPostgres())
-        return {};
-    const QString server = test::createEmptyDatabase(home.path());
-    const auto p = test::paramsFor(server);
-    EXPECT_TRUE(test::writeConfigTable(home.path() + "/Bin/MURva_ZPDR.dbf",
-                                       {{"MURva_ZPDR", server, p.host + QStringLiteral(":%1").arg(p.port)}}));
-    return server;
-}
+// file, or a new server database that the configuration table names,
+// dropped at the end.
+struct TestCentral {
+    explicit TestCentral(const test::TempHome &home)
+    {
+        if (!test::onPostgres())
+            return;
+        server = test::createEmptyDatabase(home.path());
+        const auto p = test::paramsFor(server);
+        EXPECT_TRUE(test::writeConfigTable(home.path() + "/Bin/MURva_ZPDR.dbf",
+                                           {{"MURva_ZPDR", server, p.host + QStringLiteral(":%1").arg(p.port)}}));
+    }
+    ~TestCentral()
+    {
+        if (!server.isEmpty())
+            test::dropDatabase(server);
+    }
+    TestCentral(const TestCentral &) = delete;
+    TestCentral &operator=(const TestCentral &) = delete;
+    // A first start: the schemas and the installation's rows.
+    static void install()
+    {
+        test::FakeDialogs dialogs;
+        shell::TdmdZoo first;
+        EXPECT_TRUE(first.DataModuleCreate());
+    }
+    QString server;
+};
 
 // The program's start as main() runs it, up to the main window shown: data
 // module, splash with its version check, main form. The main form goes
@@ -253,7 +269,7 @@ TEST(Startup, AnEmptyServerDatabaseGetsTheSchemaOnFirstConnect)
 TEST(Startup, ATableDroppedByHandIsMadeAgainAtTheNextStart)
 {
     test::TempHome home;
-    const QString server = centralOnTheTestEngine(home);
+    const TestCentral central(home);
     const char *const dropped[] = {"conselho", "zsci01..zsci0090", "padrao..TipoLogradouro"};
     {
         test::FakeDialogs dialogs;
@@ -282,8 +298,6 @@ TEST(Startup, ATableDroppedByHandIsMadeAgainAtTheNextStart)
             EXPECT_FALSE(dm.DatabasePadrao.isOpen());
         }
     }
-    if (!server.isEmpty())
-        test::dropDatabase(server);
 }
 
 // What the start needs of the central database (the schemas' versions, the
@@ -293,12 +307,8 @@ TEST(Startup, ATableDroppedByHandIsMadeAgainAtTheNextStart)
 TEST(Startup, UpToTheMainWindowTheStartSendsOneStatement)
 {
     test::TempHome home;
-    const QString server = centralOnTheTestEngine(home);
-    {
-        test::FakeDialogs dialogs;
-        shell::TdmdZoo first; // installs
-        ASSERT_TRUE(first.DataModuleCreate());
-    }
+    const TestCentral central(home);
+    TestCentral::install();
     home.write("contoleVer.txt", "1");
     test::FakeDialogs dialogs;
     const qint64 before = db::statementsRun();
@@ -314,8 +324,6 @@ TEST(Startup, UpToTheMainWindowTheStartSendsOneStatement)
         EXPECT_FALSE(dmdZoo->DatabasePadrao.isOpen());
     }
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join("|").toStdString();
-    if (!server.isEmpty())
-        test::dropDatabase(server);
 }
 
 // The splash compares the central version that the start read with its
@@ -324,12 +332,8 @@ TEST(Startup, UpToTheMainWindowTheStartSendsOneStatement)
 TEST(Startup, TheSplashComparesTheCentralVersionWhicheverReadIt)
 {
     test::TempHome home;
-    const QString server = centralOnTheTestEngine(home);
-    {
-        test::FakeDialogs dialogs;
-        shell::TdmdZoo first;
-        ASSERT_TRUE(first.DataModuleCreate());
-    }
+    const TestCentral central(home);
+    TestCentral::install();
     home.write("Bin/Pelmorin2", "#!/bin/sh\n");
     struct Case {
         const char *name;
@@ -370,8 +374,6 @@ TEST(Startup, TheSplashComparesTheCentralVersionWhicheverReadIt)
         EXPECT_EQ(start.check.differ, c.expectedUpdater);
         EXPECT_EQ(spy.started, c.expectedUpdater ? QStringList{home.path() + "/Bin/Pelmorin2"} : QStringList());
     }
-    if (!server.isEmpty())
-        test::dropDatabase(server);
 }
 
 // A schema step that fails at start reaches the user in plain words, with

@@ -123,13 +123,14 @@ bool TdmdZoo::prepareDatabases(bool linked, QVariantList &answers)
                               {&DatabasePadrao, db::SchemaTarget::Padrao},
                               {&dtbZoo, db::SchemaTarget::Main}};
     // An ordinary start: one statement on the central connection checks all
-    // three; the other two connections open only when first used.
-    // On the embedded database, or a server that did not answer at open,
-    // they are asked in one statement now that the others are reachable.
+    // three; the other two connections open only when first used. On the
+    // embedded database, or a server that did not answer at open, the
+    // start's questions are asked now that the others are reachable.
     const db::Dialect d = dtbZoo.dialect();
+    const QStringList questions = startQuestions(d);
     if (linked && answers.isEmpty() && dtbZoo.open())
-        answers = db::askTogether(dtbZoo.database(), startQuestions(d));
-    if (answers.size() != startQuestions(d).size())
+        answers = db::askTogether(dtbZoo.database(), questions);
+    if (answers.size() != questions.size())
         answers.clear();
     QList<db::SchemaTarget> stale;
     if (!linked)

@@ -33,9 +33,8 @@ public:
     QDateTime qryDataServerdataServer;
 
     // The central version that the start read with its questions, handed
-    // once to the splash's check; empty when the start did not read it (the
-    // embedded database, a schema run since, an unanswered start), and
-    // after it was taken.
+    // once to the splash's check; empty when the start did not read it (a
+    // schema ran since, the statement failed), and after it was taken.
     std::optional<QVariant> takeStartVersion() { return std::exchange(m_startVersion, std::nullopt); }
 
     // Configures and tests the three connections, sets the formats, reads

@@ -81,6 +81,12 @@ bool beginImmediate(const QSqlDatabase &db, QSqlError &error)
     error = q.lastError();
     return false;
 }
+
+bool beginOnServer(QSqlDatabase &db)
+{
+    countStatement();
+    return db.transaction();
+}
 } // namespace
 
 void Transaction::setOpenStatementsThrow(bool fail)
@@ -130,9 +136,9 @@ Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
         }
         if (!ok)
             throw DbError(d.engine(), e, QStringLiteral("BEGIN IMMEDIATE"));
-    } else if (countStatement(), !m_db.transaction()) {
+    } else if (!beginOnServer(m_db)) {
         const QSqlError e = m_db.lastError();
-        if (!lostOutsideTransaction(m_db, e) || !reopenLost(m_db) || (countStatement(), !m_db.transaction()))
+        if (!lostOutsideTransaction(m_db, e) || !reopenLost(m_db) || !beginOnServer(m_db))
             throw DbError(d.engine(), m_db.lastError().isValid() ? m_db.lastError() : e, QStringLiteral("BEGIN"));
     }
     m_active = true;

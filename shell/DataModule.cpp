@@ -153,15 +153,19 @@ bool TdmdZoo::prepareDatabases(bool linked, QVariantList &answers)
         if (!t.connection->params().keepConnection && t.target != db::SchemaTarget::Main)
             t.connection->close();
     }
+    // What the start's answers said holds unless a schema ran since: an
+    // installed database needs neither its filler nor its rows, nor a
+    // connection that is not kept opened again for them.
+    const bool answered = !answers.isEmpty() && stale.isEmpty();
+    if (answered && answers.at(2 * kStartTargets.size()).toInt() == 1) {
+        if (!dtbZoo.params().keepConnection)
+            dtbZoo.close();
+        return false;
+    }
     if (!dtbZoo.open())
         return !stale.isEmpty();
-    // What the start's answers said holds unless a schema ran since.
-    const bool complete = !answers.isEmpty() && stale.isEmpty()
-        ? answers.at(2 * kStartTargets.size()).toInt() == 1
-        : installationComplete(dtbZoo.database());
     try {
-        // An installed database needs neither its filler nor its rows.
-        if (!complete) {
+        if (answered || !installationComplete(dtbZoo.database())) {
             fillNewInstallation();
             ensureInstallation(dtbZoo.database());
         }

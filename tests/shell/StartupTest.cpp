@@ -43,16 +43,21 @@ struct StarterSpy {
 
 // The central database on the engine under test: the data folder's embedded
 // file, or a new server database that the configuration table names,
-// dropped at the end.
+// dropped at the end. A connection not kept is named by the configuration
+// table on either engine.
 struct TestCentral {
-    explicit TestCentral(const test::TempHome &home)
+    explicit TestCentral(const test::TempHome &home, bool keep = true)
     {
-        if (!test::onPostgres())
+        const QString table = home.path() + "/Bin/MURva_ZPDR.dbf";
+        if (!test::onPostgres()) {
+            if (!keep)
+                EXPECT_TRUE(test::writeConfigTable(table, {{"MURva_ZPDR", "MURva_ZPDR", "", false}}));
             return;
+        }
         server = test::createEmptyDatabase(home.path());
         const auto p = test::paramsFor(server);
-        EXPECT_TRUE(test::writeConfigTable(home.path() + "/Bin/MURva_ZPDR.dbf",
-                                           {{"MURva_ZPDR", server, p.host + QStringLiteral(":%1").arg(p.port)}}));
+        EXPECT_TRUE(test::writeConfigTable(
+            table, {{"MURva_ZPDR", server, p.host + QStringLiteral(":%1").arg(p.port), keep}}));
     }
     ~TestCentral()
     {
@@ -303,27 +308,35 @@ TEST(Startup, ATableDroppedByHandIsMadeAgainAtTheNextStart)
 // What the start needs of the central database (the schemas' versions, the
 // installation, the central version that the splash compares, the server's
 // date) takes one statement up to the main window: on a server it rides on
-// the session's own check as the connection opens.
+// the session's own check as the connection opens. A connection that the
+// configuration does not keep opens once, to be tested, and not again
+// before the login needs it.
 TEST(Startup, UpToTheMainWindowTheStartSendsOneStatement)
 {
-    test::TempHome home;
-    const TestCentral central(home);
-    TestCentral::install();
-    home.write("contoleVer.txt", "1");
-    test::FakeDialogs dialogs;
-    const qint64 before = db::statementsRun();
-    {
-        const ProgramStart start;
-        ASSERT_TRUE(start.started);
-        EXPECT_TRUE(start.check.compared);
-        EXPECT_EQ(db::statementsRun() - before, 1);
-        EXPECT_TRUE(dmdZoo->qryDataServerdataServer.isValid());
-        EXPECT_EQ(dmdZoo->dtbZoo.params().engine, test::onPostgres() ? db::Engine::Postgres : db::Engine::Sqlite);
-        // A connection opened besides the central one would be another round trip.
-        EXPECT_FALSE(dmdZoo->dbZsci______.isOpen());
-        EXPECT_FALSE(dmdZoo->DatabasePadrao.isOpen());
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "connection kept" : "connection not kept");
+        test::TempHome home;
+        const TestCentral central(home, keep);
+        TestCentral::install();
+        home.write("contoleVer.txt", "1");
+        test::FakeDialogs dialogs;
+        const qint64 before = db::statementsRun();
+        {
+            const ProgramStart start;
+            ASSERT_TRUE(start.started);
+            EXPECT_TRUE(start.check.compared);
+            EXPECT_EQ(db::statementsRun() - before, 1);
+            EXPECT_TRUE(dmdZoo->qryDataServerdataServer.isValid());
+            EXPECT_EQ(dmdZoo->dtbZoo.params().engine, test::onPostgres() ? db::Engine::Postgres : db::Engine::Sqlite);
+            EXPECT_EQ(dmdZoo->dtbZoo.params().keepConnection, keep);
+            EXPECT_EQ(dmdZoo->dtbZoo.isOpen(), keep);
+            // A connection opened besides the central one would be another
+            // round trip.
+            EXPECT_FALSE(dmdZoo->dbZsci______.isOpen());
+            EXPECT_FALSE(dmdZoo->DatabasePadrao.isOpen());
+        }
+        EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join("|").toStdString();
     }
-    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join("|").toStdString();
 }
 
 // The splash compares the central version that the start read with its

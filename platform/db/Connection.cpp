@@ -286,6 +286,14 @@ bool reopenLost(const QSqlDatabase &db)
     return handle.open();
 }
 
+QSqlDatabase openDatabase(const QString &name)
+{
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (db.isValid() && !db.isOpen())
+        reopenLost(db);
+    return db;
+}
+
 ConnectionParams otherDatabaseParams(const ConnectionParams &central, const QString &database,
                                      const QString &sqliteFile)
 {

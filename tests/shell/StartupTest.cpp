@@ -6,6 +6,7 @@
 #include "shell/DataModule.h"
 #include "shell/MainForm.h"
 #include "shell/Installation.h"
+#include "shell/Login.h"
 #include "shell/Password.h"
 #include "shell/Splash.h"
 #include "shell/Startup.h"
@@ -337,6 +338,32 @@ TEST(Startup, UpToTheMainWindowTheStartSendsOneStatement)
         }
         EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join("|").toStdString();
     }
+}
+
+// A central connection that is not kept stays closed after the start; the
+// login that opens it first gets the session the program sets up (the other
+// databases reachable, the accent-insensitive comparison), as every later
+// screen needs.
+TEST(Startup, TheLoginOpensAConnectionNotKeptWithItsSession)
+{
+    test::TempHome home;
+    const TestCentral central(home, false);
+    TestCentral::install();
+    test::FakeDialogs dialogs;
+    const ProgramStart start;
+    ASSERT_TRUE(start.started);
+    ASSERT_FALSE(dmdZoo->dtbZoo.isOpen());
+    {
+        shell::TfrmIdentUsu login;
+        login.show(); // reads its users and its lookup's columns
+        login.hide();
+    }
+    const QSqlDatabase db = QSqlDatabase::database(dmdZoo->dtbZoo.name(), false);
+    ASSERT_TRUE(db.isOpen());
+    const db::Dialect d = dmdZoo->dtbZoo.dialect();
+    EXPECT_NO_THROW(db::scalar(db, "SELECT count(*) FROM " + d.otherTable("padrao..TipoLogradouro")));
+    EXPECT_NO_THROW(db::scalar(db, "SELECT " + d.fold("'Ação'")));
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join("|").toStdString();
 }
 
 // The splash compares the central version that the start read with its

@@ -9,10 +9,18 @@
 // - The schema is there already: a start runs its version check and no
 //   table's statements.
 // - On a server the data module asks what it needs (the schemas' versions,
-//   whether the installation is complete, the server's date) with the
-//   connection's own session check: one statement after the driver's own
-//   five (its version, backslash, encoding, date style and bytea queries).
+//   whether the installation is complete, the central version that the
+//   splash compares, the server's date) with the connection's own session
+//   check: one statement after the driver's own five (its version,
+//   backslash, encoding, date style and bytea queries), and none more up to
+//   the main window. On the embedded database the same questions take one
+//   statement after the session's set-up.
+// - "statements" counts ours per start (db::statementsRun). The login,
+//   which opens once the main window is shown, runs at the first start
+//   only: leaving it marks the program as ending, and the later starts'
+//   main forms then skip it. The measure is the start to the main window.
 #include "bench/BenchDatabase.h"
+#include "platform/db/Query.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/ConfigBDE.h"
 #include "shell/DataModule.h"
@@ -128,9 +136,12 @@ static void BM_StartupWithYear(benchmark::State &state)
         first.DataModuleCreate();
     }
     leaveLoginAtOnce();
+    const qint64 before = db::statementsRun();
     for (auto _ : state)
         startOnce();
     restoreHandlers();
+    state.counters["statements"] =
+        benchmark::Counter(double(db::statementsRun() - before), benchmark::Counter::kAvgIterations);
     state.SetLabel(central.engine == db::Engine::Postgres ? "PostgreSQL" : "SQLite");
 }
 BENCHMARK(BM_StartupWithYear)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 #include "platform/ui/ShowDbError.h"
 #include "shell/Installation.h"
 #include "shell/Password.h"
+#include "shell/Splash.h"
 
 #include <exception>
 
@@ -34,13 +35,14 @@ TdmdZoo::~TdmdZoo() = default;
 
 namespace {
 // What a start asks of the central database: the three schemas' versions,
-// whether the installation is complete, the server's date and time.
+// whether the installation is complete, the central version that the
+// splash compares, the server's date and time.
 const QList<db::SchemaTarget> kStartTargets = {db::SchemaTarget::Zsci, db::SchemaTarget::Padrao,
                                                db::SchemaTarget::Main};
-QStringList startQuestions()
+QStringList startQuestions(const db::Dialect &d)
 {
-    const db::Dialect server(db::Engine::Postgres);
-    return db::staleSchemaColumns(server, kStartTargets) << installationCompleteColumn() << server.now();
+    return db::staleSchemaColumns(d, kStartTargets) << installationCompleteColumn() << centralVersionColumn()
+                                                    << d.now();
 }
 } // namespace
 
@@ -62,7 +64,7 @@ bool TdmdZoo::DataModuleCreate()
     useBuiltIn(DatabasePadrao, DatabasePadrao.name());
     // On a server the start's questions ride on the connection's own check
     // as it opens: one round trip.
-    dtbZoo.askAtOpen(startQuestions());
+    dtbZoo.askAtOpen(startQuestions(db::Dialect(db::Engine::Postgres)));
     try {
         // A configuration table that is there but names no row for the
         // connection, or cannot be read, leaves the connection on the
@@ -90,21 +92,23 @@ bool TdmdZoo::DataModuleCreate()
 
     QVariantList answers = dtbZoo.answersAtOpen();
     dtbZoo.askAtOpen({});
-    if (answers.size() != startQuestions().size())
-        answers.clear();
+    m_startVersion.reset();
 
     sys::applyFormats();
     // The old "padrao..table" and "zsci01..table" names reach the other two
     // databases from the main connection.
     const bool ranSchema = prepareDatabases(db::linkOtherDatabases(dtbZoo, dbZsci______, DatabasePadrao), answers);
-    if (!answers.isEmpty() && !ranSchema)
+    // What was read before a schema ran may be stale: asked again.
+    if (!answers.isEmpty() && !ranSchema) {
         qryDataServerdataServer = db::toDateTime(answers.last());
-    else
+        m_startVersion = answers.at(answers.size() - 2);
+    } else {
         reopenDataServer();
+    }
     return true;
 }
 
-bool TdmdZoo::prepareDatabases(bool linked, const QVariantList &answers)
+bool TdmdZoo::prepareDatabases(bool linked, QVariantList &answers)
 {
     // A new database (the embedded files on a first start, or an empty
     // server database named by a configuration table) gets the program's
@@ -119,12 +123,20 @@ bool TdmdZoo::prepareDatabases(bool linked, const QVariantList &answers)
                               {&DatabasePadrao, db::SchemaTarget::Padrao},
                               {&dtbZoo, db::SchemaTarget::Main}};
     // An ordinary start: one statement on the central connection checks all
-    // three; the other two connections open only when first used.
+    // three; the other two connections open only when first used. On the
+    // embedded database, or a server that did not answer at open, the
+    // start's questions are asked now that the others are reachable.
+    const db::Dialect d = dtbZoo.dialect();
+    const QStringList questions = startQuestions(d);
+    if (linked && answers.isEmpty() && dtbZoo.open())
+        answers = db::askTogether(dtbZoo.database(), questions);
+    if (answers.size() != questions.size())
+        answers.clear();
     QList<db::SchemaTarget> stale;
     if (!linked)
         stale = kStartTargets;
     else if (!answers.isEmpty())
-        stale = db::staleFromAnswers(db::Dialect(db::Engine::Postgres), kStartTargets, answers);
+        stale = db::staleFromAnswers(d, kStartTargets, answers);
     else if (dtbZoo.open())
         stale = db::staleSchemas(dtbZoo.database(), kStartTargets);
     const auto report = [](const db::Connection &c, const db::DbError &e) {
@@ -141,15 +153,19 @@ bool TdmdZoo::prepareDatabases(bool linked, const QVariantList &answers)
         if (!t.connection->params().keepConnection && t.target != db::SchemaTarget::Main)
             t.connection->close();
     }
+    // What the start's answers said holds unless a schema ran since: an
+    // installed database needs neither its filler nor its rows, nor a
+    // connection that is not kept opened again for them.
+    const bool answered = !answers.isEmpty() && stale.isEmpty();
+    if (answered && answers.at(2 * kStartTargets.size()).toInt() == 1) {
+        if (!dtbZoo.params().keepConnection)
+            dtbZoo.close();
+        return false;
+    }
     if (!dtbZoo.open())
         return !stale.isEmpty();
-    // What the start's answers said holds unless a schema ran since.
-    const bool complete = !answers.isEmpty() && stale.isEmpty()
-        ? answers.at(2 * kStartTargets.size()).toInt() == 1
-        : installationComplete(dtbZoo.database());
     try {
-        // An installed database needs neither its filler nor its rows.
-        if (!complete) {
+        if (answered || !installationComplete(dtbZoo.database())) {
             fillNewInstallation();
             ensureInstallation(dtbZoo.database());
         }

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QObject>
 #include <QSqlDatabase>
+#include <optional>
+#include <utility>
 
 namespace murva::shell {
 
@@ -30,6 +32,11 @@ public:
     // The server's date and time, read once at start (qryDataServer).
     QDateTime qryDataServerdataServer;
 
+    // The central version that the start read with its questions, handed
+    // once to the splash's check; empty when the start did not read it (a
+    // schema ran since, the statement failed), and after it was taken.
+    std::optional<QVariant> takeStartVersion() { return std::exchange(m_startVersion, std::nullopt); }
+
     // Configures and tests the three connections, sets the formats, reads
     // the server's date. False when an error escaped the configuration: the
     // caller then shows "Erro ao conectar com o banco de dados" and ends.
@@ -52,11 +59,12 @@ public:
 private:
     void useBuiltIn(db::Connection &connection, const QString &fileBase);
     // Brings the databases' schemas and installation rows up to date, from
-    // the start's answers when the central connection gave them; true when
-    // a schema ran.
-    bool prepareDatabases(bool linked, const QVariantList &answers);
+    // the start's answers (asked here when the central connection did not
+    // give them as it opened); true when a schema ran.
+    bool prepareDatabases(bool linked, QVariantList &answers);
     void fillNewInstallation();
     QString m_alias = QStringLiteral("MURva_ZPDR");
+    std::optional<QVariant> m_startVersion;
 };
 
 // The title of the running program, by which the updater finds it.

@@ -1,6 +1,7 @@
 #include "shell/LookupEdit.h"
 #include "platform/ui/Application.h"
 
+#include "platform/db/Connection.h"
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
@@ -403,7 +404,7 @@ void TDBLookUpEdit::readColumns()
     m_textFields.clear();
     try {
         // The name comes from the screen's set-up, never from the user.
-        db::Query q(QSqlDatabase::database(m_dataBaseName),
+        db::Query q(db::openDatabase(m_dataBaseName),
                     QStringLiteral("select * from ") + searchedTable() + QStringLiteral(" where 1=0"));
         q.exec();
         const QSqlRecord rec = q.record();
@@ -538,7 +539,7 @@ bool TDBLookUpEdit::openQuery(const QStringList &lines, const QVariantMap &binds
         return false;
     }
     try {
-        const QSqlDatabase database = QSqlDatabase::database(m_dataBaseName);
+        const QSqlDatabase database = db::openDatabase(m_dataBaseName);
         const db::Dialect dialect = db::Dialect::of(database);
         QVariantMap all = binds;
         bool range = false;

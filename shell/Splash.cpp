@@ -17,9 +17,11 @@
 
 namespace murva::shell {
 
-VersionCheck verificarVersao(const QSqlDatabase &db)
+namespace {
+const QString kCentralVersion = QStringLiteral("select Ver from controleVer");
+
+void createInstallationFiles()
 {
-    VersionCheck result;
     for (const char *name : {"C:\\murva\\bin\\versaoMurva.txt", "C:\\murva\\bin\\PelmorinL.bat",
                              "C:\\murva\\bin\\PelmorinD.bat", "C:\\murva\\bin\\Pelmorin.bat"}) {
         const QString path = sys::mapPath(QString::fromLatin1(name));
@@ -30,18 +32,12 @@ VersionCheck verificarVersao(const QSqlDatabase &db)
                 f.close();
         }
     }
+}
 
-    QString central;
-    try {
-        db::Query q(db, QStringLiteral("select Ver from controleVer"));
-        q.exec();
-        if (q.next() && !q.value(0).isNull())
-            central = QString::number(q.value(0).toLongLong());
-    } catch (const db::DbError &e) {
-        db::logDbError(e); // no version to compare: the program starts as it is
-        return result;
-    }
-
+VersionCheck compareWithLocal(const QVariant &centralVersion)
+{
+    VersionCheck result;
+    const QString central = centralVersion.isNull() ? QString() : QString::number(centralVersion.toLongLong());
     QFile local(sys::mapPath(QStringLiteral("C:\\murva\\contoleVer.txt")));
     if (!local.open(QIODevice::ReadOnly | QIODevice::Text))
         return result;
@@ -62,6 +58,35 @@ VersionCheck verificarVersao(const QSqlDatabase &db)
     if (!result.started.isEmpty())
         sys::startDetached(result.started);
     return result;
+}
+} // namespace
+
+QString centralVersionColumn()
+{
+    // The first row, as the check's own statement reads it.
+    return QStringLiteral("(") + kCentralVersion + QStringLiteral(" LIMIT 1)");
+}
+
+VersionCheck verificarVersao(const QSqlDatabase &db)
+{
+    createInstallationFiles();
+    QVariant central;
+    try {
+        db::Query q(db, kCentralVersion);
+        q.exec();
+        if (q.next())
+            central = q.value(0);
+    } catch (const db::DbError &e) {
+        db::logDbError(e); // no version to compare: the program starts as it is
+        return {};
+    }
+    return compareWithLocal(central);
+}
+
+VersionCheck verificarVersao(const QVariant &centralVersion)
+{
+    createInstallationFiles();
+    return compareWithLocal(centralVersion);
 }
 
 TfrmSplash::TfrmSplash(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
@@ -128,7 +153,11 @@ void TfrmSplash::showEvent(QShowEvent *event)
 
 void TfrmSplash::FormShow()
 {
-    lastCheck = verificarVersao(mainDb());
+    // The start asked for the central version with its own questions.
+    if (const std::optional<QVariant> central = dmdZoo ? dmdZoo->takeStartVersion() : std::nullopt)
+        lastCheck = verificarVersao(*central);
+    else
+        lastCheck = verificarVersao(mainDb());
 }
 
 void TfrmSplash::Timer1Timer()

@@ -19,6 +19,12 @@ struct VersionCheck {
 // row) with the first line of the local version file, both trimmed, and
 // starts the updater when they differ. Every error ends it silently.
 VersionCheck verificarVersao(const QSqlDatabase &db);
+// The same check with the central version already read (null when the table
+// has no row or no version).
+VersionCheck verificarVersao(const QVariant &centralVersion);
+// The central version as a column of another statement: the start asks it
+// with its own questions.
+QString centralVersionColumn();
 
 class TfrmSplash : public QDialog {
     Q_OBJECT

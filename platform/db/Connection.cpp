@@ -2,6 +2,7 @@
 #include "platform/db/Failure.h"
 #include "platform/db/Fold.h"
 #include "platform/db/Keys.h"
+#include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
 #include <QDir>
@@ -178,6 +179,7 @@ QString Connection::prepareSession(QSqlDatabase &db)
         if (asked)
             for (const QString &column : std::as_const(m_ask))
                 sql += QStringLiteral(", ") + column;
+        countStatement();
         if (!s.exec(sql) || !s.next())
             return QString();
         fold = s.value(1).toInt() == 1;
@@ -282,6 +284,14 @@ bool reopenLost(const QSqlDatabase &db)
     QSqlDatabase handle = db;
     handle.close();
     return handle.open();
+}
+
+QSqlDatabase openDatabase(const QString &name)
+{
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (db.isValid() && !db.isOpen())
+        reopenLost(db);
+    return db;
 }
 
 ConnectionParams otherDatabaseParams(const ConnectionParams &central, const QString &database,

@@ -123,6 +123,11 @@ bool linkOtherDatabases(Connection &central, Connection &zsci, Connection &padra
 // not run outside the transaction. True when the connection is open again.
 bool reopenLost(const QSqlDatabase &db);
 
+// The named connection, opened by its Connection when it is closed (a
+// connection not kept, closed after the start): with its session's set-up,
+// which Qt's own opening of a name would skip.
+QSqlDatabase openDatabase(const QString &name);
+
 // Whether a statement that failed with `error` on `db`, outside any
 // transaction of it, met a connection the server lost: worth reopening the
 // connection and running the statement once more.

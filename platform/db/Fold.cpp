@@ -1,4 +1,5 @@
 #include "platform/db/Fold.h"
+#include "platform/db/Query.h"
 
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -69,6 +70,7 @@ void createPostgresFold(QSqlDatabase &db)
     // In the default schema, whatever schema the connection works in: every
     // connection finds it there through its search path.
     QSqlQuery create(db);
+    countStatement();
     create.exec(QStringLiteral("CREATE OR REPLACE FUNCTION public.murva_fold(text) RETURNS text AS $$ "
                                "SELECT lower(translate($1, '%1', '%2')) $$ LANGUAGE sql IMMUTABLE")
                     .arg(from, to));

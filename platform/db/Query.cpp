@@ -18,6 +18,9 @@ void checkJobStop()
 
 DbError::WordsSource g_wordsSource = nullptr;
 
+// Statements sent, from every thread (a writer's, an export's reader).
+std::atomic<qint64> g_statements{0};
+
 // A new statement on the handle, read as the old one was: the old one
 // belonged to a session the server lost.
 QSqlQuery freshQuery(const QSqlDatabase &db, const QSqlQuery &old)
@@ -72,6 +75,16 @@ void setJobStopFlag(const std::atomic<bool> *stop)
     t_jobStop = stop;
 }
 
+qint64 statementsRun()
+{
+    return g_statements.load(std::memory_order_relaxed);
+}
+
+void countStatement()
+{
+    g_statements.fetch_add(1, std::memory_order_relaxed);
+}
+
 Query::Query(const QSqlDatabase &db) : m_db(db), m_query(db), m_dialect(Dialect::of(db)) {}
 
 Query::Query(const QSqlDatabase &db, const QString &sql) : Query(db)
@@ -120,6 +133,7 @@ bool Query::runOnReopened()
         return false;
     for (int i = 0; i < values.size(); ++i)
         m_query.bindValue(i, values.at(i));
+    countStatement();
     return m_query.exec();
 }
 
@@ -145,6 +159,7 @@ Query &Query::exec()
     // same on both engines, before the statement runs.
     checkBoundValues(m_query, m_sql);
     checkJobStop();
+    countStatement();
     if (!m_query.exec() && !runOnReopened())
         throw DbError(m_dialect.engine(), m_query.lastError(), m_sql);
     return *this;
@@ -184,6 +199,7 @@ bool Query::tryExec()
     } catch (const ValueRefused &) {
         return false;
     }
+    countStatement();
     return m_query.exec() || runOnReopened();
 }
 
@@ -237,10 +253,12 @@ void executeDirect(const QSqlDatabase &db, const QString &sql)
         throw DbError(Dialect::of(db).engine(), closedConnectionError(db), sql);
     checkJobStop();
     QSqlQuery q(db);
+    countStatement();
     if (q.exec(sql))
         return;
     if (lostOutsideTransaction(db, q.lastError()) && reopenLost(db)) {
         QSqlQuery again(db);
+        countStatement();
         if (again.exec(sql))
             return;
         throw DbError(Dialect::of(db).engine(), again.lastError(), sql);
@@ -258,6 +276,18 @@ QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &v
 QDateTime serverNow(const QSqlDatabase &db)
 {
     return toDateTime(scalar(db, QStringLiteral("SELECT ") + Dialect::of(db).now()));
+}
+
+QVariantList askTogether(const QSqlDatabase &db, const QStringList &columns)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    QVariantList values;
+    countStatement();
+    if (q.exec(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))) && q.next())
+        for (int i = 0; i < columns.size(); ++i)
+            values << q.value(i);
+    return values;
 }
 
 } // namespace murva::db

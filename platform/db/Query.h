@@ -148,6 +148,21 @@ void executeDirect(const QSqlDatabase &db, const QString &sql);
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &values = {});
 // The server's current date and time.
 QDateTime serverNow(const QSqlDatabase &db);
+// The values of `columns` asked together in one statement without a table
+// (questions that each answer with one value); empty when the statement
+// fails, as it does on a database not set up yet.
+QVariantList askTogether(const QSqlDatabase &db, const QStringList &columns);
+
+// Statements this process has sent to its databases through this layer,
+// transactions' begin and end included: what a test or a benchmark counts
+// of a piece of work (a start, a screen's opening). An embedded session's
+// set-up (its pragmas, its attached files) is left out: it is no round trip,
+// and a server's session gets the same with its connection request.
+// A server session's own check is counted.
+qint64 statementsRun();
+// Counts one statement about to be sent: the layer's pieces that run one
+// without Query call it.
+void countStatement();
 
 // Texts of fixed-width columns are compared and stored trimmed.
 inline QString trimmed(const QVariant &v) { return v.toString().trimmed(); }

@@ -80,10 +80,13 @@ ReaderConnection::ReaderConnection(const ReaderParams &p)
             att.exec();
         }
     } else {
+        countStatement();
         q.exec(QStringLiteral("SET datestyle TO ISO, DMY"));
         // The path as the server reported it for the caller's connection.
-        if (!p.searchPath.isEmpty())
+        if (!p.searchPath.isEmpty()) {
+            countStatement();
             q.exec(QStringLiteral("SET search_path TO ") + p.searchPath);
+        }
     }
 }
 
@@ -208,6 +211,7 @@ void BackgroundQuery::start(const QSqlDatabase &db, Job job)
                         run->sqlite = *static_cast<sqlite3 *const *>(h.data());
                 } else {
                     QSqlQuery pid(rdb);
+                    countStatement();
                     if (pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next())
                         run->backend = pid.value(0).toLongLong();
                 }
@@ -247,6 +251,7 @@ void BackgroundQuery::cancel()
             QSqlQuery q(m_db);
             q.prepare(QStringLiteral("SELECT pg_cancel_backend(?)"));
             q.addBindValue(m_current->backend);
+            countStatement();
             q.exec();
         }
     }

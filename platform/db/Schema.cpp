@@ -71,6 +71,7 @@ bool columnAlreadyThere(const QSqlDatabase &db, QString &sql)
         return false;
     }
     QSqlQuery info(db);
+    countStatement();
     info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(m.captured(1)));
     while (info.next())
         if (info.value(1).toString().compare(m.captured(2), Qt::CaseInsensitive) == 0)
@@ -104,6 +105,7 @@ void runSchema(const QSqlDatabase &db, const QString &script)
         ++g_schemaStatements;
         const auto run = [&db, &sql] {
             QSqlQuery q(db);
+            countStatement();
             if (!q.exec(sql))
                 throw DbError(Dialect::of(db).engine(), q.lastError(), sql);
         };
@@ -295,14 +297,7 @@ QList<Place> placesOf(const QList<SchemaTarget> &targets)
 QList<SchemaTarget> stalePlaces(const QSqlDatabase &db, const QList<Place> &places)
 {
     const Dialect d = Dialect::of(db);
-    const QStringList columns = placeColumns(d, places);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    QVariantList values;
-    if (q.exec(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))) && q.next())
-        for (int i = 0; i < columns.size(); ++i)
-            values << q.value(i);
-    return staleOf(d, places, values);
+    return staleOf(d, places, askTogether(db, placeColumns(d, places)));
 }
 
 } // namespace

@@ -75,10 +75,17 @@ void checkNoOpenStatement(sqlite3 *h, const QString &connection)
 bool beginImmediate(const QSqlDatabase &db, QSqlError &error)
 {
     QSqlQuery q(db);
+    countStatement();
     if (q.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return true;
     error = q.lastError();
     return false;
+}
+
+bool beginOnServer(QSqlDatabase &db)
+{
+    countStatement();
+    return db.transaction();
 }
 } // namespace
 
@@ -129,9 +136,9 @@ Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
         }
         if (!ok)
             throw DbError(d.engine(), e, QStringLiteral("BEGIN IMMEDIATE"));
-    } else if (!m_db.transaction()) {
+    } else if (!beginOnServer(m_db)) {
         const QSqlError e = m_db.lastError();
-        if (!lostOutsideTransaction(m_db, e) || !reopenLost(m_db) || !m_db.transaction())
+        if (!lostOutsideTransaction(m_db, e) || !reopenLost(m_db) || !beginOnServer(m_db))
             throw DbError(d.engine(), m_db.lastError().isValid() ? m_db.lastError() : e, QStringLiteral("BEGIN"));
     }
     m_active = true;
@@ -158,6 +165,7 @@ void Transaction::commit()
                                 {}, QSqlError::ConnectionError, QString::fromLatin1(kClosedConnectionCode)),
                       QStringLiteral("COMMIT"));
     }
+    countStatement();
     if (!m_db.commit()) {
         const QSqlError e = m_db.lastError();
         rollback();
@@ -171,6 +179,8 @@ void Transaction::rollback()
 {
     if (!m_active)
         return;
+    if (m_db.isOpen())
+        countStatement();
     m_db.rollback();
     m_active = false;
     count(m_db.connectionName(), -1);

@@ -120,6 +120,7 @@ TableFields tableFields(const QSqlDatabase &db, const QString &table)
     TableFields declared;
     if (db::Dialect::of(db).isSqlite()) {
         QSqlQuery info(db);
+        db::countStatement();
         if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
             throw db::DbError(info.lastError(), info.lastQuery());
         while (info.next()) {
@@ -134,6 +135,7 @@ TableFields tableFields(const QSqlDatabase &db, const QString &table)
         // with a query's columns (its table description leaves the numeric
         // scale packed away).
         QSqlQuery columns(db);
+        db::countStatement();
         if (!columns.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table)))
             throw FileError(QStringLiteral("A tabela %1 não existe.").arg(table));
         const QSqlRecord record = columns.record();

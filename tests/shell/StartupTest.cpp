@@ -6,6 +6,7 @@
 #include "shell/DataModule.h"
 #include "shell/MainForm.h"
 #include "shell/Installation.h"
+#include "shell/Login.h"
 #include "shell/Password.h"
 #include "shell/Splash.h"
 #include "shell/Startup.h"
@@ -39,6 +40,69 @@ struct StarterSpy {
     }
     ~StarterSpy() { sys::setProcessStarter({}); }
     QStringList started;
+};
+
+// The central database on the engine under test: the data folder's embedded
+// file, or a new server database that the configuration table names,
+// dropped at the end. A connection not kept is named by the configuration
+// table on either engine.
+struct TestCentral {
+    explicit TestCentral(const test::TempHome &home, bool keep = true)
+    {
+        const QString table = home.path() + "/Bin/MURva_ZPDR.dbf";
+        if (!test::onPostgres()) {
+            if (!keep)
+                EXPECT_TRUE(test::writeConfigTable(table, {{"MURva_ZPDR", "MURva_ZPDR", "", false}}));
+            return;
+        }
+        server = test::createEmptyDatabase(home.path());
+        const auto p = test::paramsFor(server);
+        EXPECT_TRUE(test::writeConfigTable(
+            table, {{"MURva_ZPDR", server, p.host + QStringLiteral(":%1").arg(p.port), keep}}));
+    }
+    ~TestCentral()
+    {
+        if (!server.isEmpty())
+            test::dropDatabase(server);
+    }
+    TestCentral(const TestCentral &) = delete;
+    TestCentral &operator=(const TestCentral &) = delete;
+    // A first start: the schemas and the installation's rows.
+    static void install()
+    {
+        test::FakeDialogs dialogs;
+        shell::TdmdZoo first;
+        EXPECT_TRUE(first.DataModuleCreate());
+    }
+    QString server;
+};
+
+// The program's start as main() runs it, up to the main window shown: data
+// module, splash with its version check, main form. The main form goes
+// before the message loop turns, so its login never runs.
+struct ProgramStart {
+    ProgramStart()
+    {
+        dmdZoo = new shell::TdmdZoo;
+        started = dmdZoo->DataModuleCreate();
+        auto *splash = new shell::TfrmSplash;
+        splash->show();
+        check = splash->lastCheck;
+        delete splash;
+        frmMENU = new shell::TfrmMENU;
+        frmMENU->show();
+    }
+    ~ProgramStart()
+    {
+        delete frmMENU;
+        frmMENU = nullptr;
+        delete dmdZoo;
+        dmdZoo = nullptr;
+    }
+    ProgramStart(const ProgramStart &) = delete;
+    ProgramStart &operator=(const ProgramStart &) = delete;
+    bool started = false;
+    shell::VersionCheck check;
 };
 
 } // namespace
@@ -211,13 +275,7 @@ TEST(Startup, AnEmptyServerDatabaseGetsTheSchemaOnFirstConnect)
 TEST(Startup, ATableDroppedByHandIsMadeAgainAtTheNextStart)
 {
     test::TempHome home;
-    QString server;
-    if (test::onPostgres()) {
-        server = test::createEmptyDatabase(home.path());
-        const auto p = test::paramsFor(server);
-        ASSERT_TRUE(test::writeConfigTable(home.path() + "/Bin/MURva_ZPDR.dbf",
-                                           {{"MURva_ZPDR", server, p.host + QStringLiteral(":%1").arg(p.port)}}));
-    }
+    const TestCentral central(home);
     const char *const dropped[] = {"conselho", "zsci01..zsci0090", "padrao..TipoLogradouro"};
     {
         test::FakeDialogs dialogs;
@@ -246,8 +304,116 @@ TEST(Startup, ATableDroppedByHandIsMadeAgainAtTheNextStart)
             EXPECT_FALSE(dm.DatabasePadrao.isOpen());
         }
     }
-    if (!server.isEmpty())
-        test::dropDatabase(server);
+}
+
+// What the start needs of the central database (the schemas' versions, the
+// installation, the central version that the splash compares, the server's
+// date) takes one statement up to the main window: on a server it rides on
+// the session's own check as the connection opens. A connection that the
+// configuration does not keep opens once, to be tested, and not again
+// before the login needs it.
+TEST(Startup, UpToTheMainWindowTheStartSendsOneStatement)
+{
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "connection kept" : "connection not kept");
+        test::TempHome home;
+        const TestCentral central(home, keep);
+        TestCentral::install();
+        home.write("contoleVer.txt", "1");
+        test::FakeDialogs dialogs;
+        const qint64 before = db::statementsRun();
+        {
+            const ProgramStart start;
+            ASSERT_TRUE(start.started);
+            EXPECT_TRUE(start.check.compared);
+            EXPECT_EQ(db::statementsRun() - before, 1);
+            EXPECT_TRUE(dmdZoo->qryDataServerdataServer.isValid());
+            EXPECT_EQ(dmdZoo->dtbZoo.params().engine, test::onPostgres() ? db::Engine::Postgres : db::Engine::Sqlite);
+            EXPECT_EQ(dmdZoo->dtbZoo.params().keepConnection, keep);
+            EXPECT_EQ(dmdZoo->dtbZoo.isOpen(), keep);
+            // A connection opened besides the central one would be another
+            // round trip.
+            EXPECT_FALSE(dmdZoo->dbZsci______.isOpen());
+            EXPECT_FALSE(dmdZoo->DatabasePadrao.isOpen());
+        }
+        EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join("|").toStdString();
+    }
+}
+
+// A central connection that is not kept stays closed after the start; the
+// login that opens it first gets the session the program sets up (the other
+// databases reachable, the accent-insensitive comparison), as every later
+// screen needs.
+TEST(Startup, TheLoginOpensAConnectionNotKeptWithItsSession)
+{
+    test::TempHome home;
+    const TestCentral central(home, false);
+    TestCentral::install();
+    test::FakeDialogs dialogs;
+    const ProgramStart start;
+    ASSERT_TRUE(start.started);
+    ASSERT_FALSE(dmdZoo->dtbZoo.isOpen());
+    {
+        shell::TfrmIdentUsu login;
+        login.show(); // reads its users and its lookup's columns
+        login.hide();
+    }
+    const QSqlDatabase db = QSqlDatabase::database(dmdZoo->dtbZoo.name(), false);
+    ASSERT_TRUE(db.isOpen());
+    const db::Dialect d = dmdZoo->dtbZoo.dialect();
+    EXPECT_NO_THROW(db::scalar(db, "SELECT count(*) FROM " + d.otherTable("padrao..TipoLogradouro")));
+    EXPECT_NO_THROW(db::scalar(db, "SELECT " + d.fold("'Ação'")));
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join("|").toStdString();
+}
+
+// The splash compares the central version that the start read with its
+// questions; a start that could not answer it (a schema ran) leaves the
+// splash to read it, as ever.
+TEST(Startup, TheSplashComparesTheCentralVersionWhicheverReadIt)
+{
+    test::TempHome home;
+    const TestCentral central(home);
+    TestCentral::install();
+    home.write("Bin/Pelmorin2", "#!/bin/sh\n");
+    struct Case {
+        const char *name;
+        QVariant ver;         // null: no version row
+        const char *file;     // the local version file
+        bool dropTable;       // a table dropped by hand: the start runs the schema
+        bool expectedUpdater; // Bin/Pelmorin2 started
+    };
+    const Case cases[] = {
+        {"equal after trimming", 12, " 12 \r\n13\n", false, false},
+        {"different", 12, "11\n", false, true},
+        {"no version row, empty first line", QVariant(), "", false, false},
+        {"no version row, a number in the file", QVariant(), "12", false, true},
+        {"different, after a schema run", 12, "11", true, true},
+        {"equal, after a schema run", 12, "12", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            test::FakeDialogs dialogs;
+            shell::TdmdZoo dm;
+            ASSERT_TRUE(dm.DataModuleCreate());
+            db::executeDirect(dm.dtbZoo.database(), "DELETE FROM ControleVer");
+            if (!c.ver.isNull())
+                db::execute(dm.dtbZoo.database(),
+                            "INSERT INTO ControleVer (CodControleVer, Ver, script) VALUES (1, :v, 'x')", {{"v", c.ver}});
+            if (c.dropTable)
+                db::executeDirect(dm.dtbZoo.database(), "DROP TABLE conselho");
+        }
+        home.write("contoleVer.txt", c.file);
+        const qint64 schemaStatements = db::schemaStatementsRun();
+        test::FakeDialogs dialogs;
+        StarterSpy spy;
+        const ProgramStart start;
+        ASSERT_TRUE(start.started);
+        EXPECT_EQ(db::schemaStatementsRun() != schemaStatements, c.dropTable);
+        EXPECT_TRUE(start.check.compared);
+        EXPECT_EQ(start.check.differ, c.expectedUpdater);
+        EXPECT_EQ(spy.started, c.expectedUpdater ? QStringList{home.path() + "/Bin/Pelmorin2"} : QStringList());
+    }
 }
 
 // A schema step that fails at start reaches the user in plain words, with

@@ -114,7 +114,7 @@ void setUpForm(db::PagedModel &m, const QSqlDatabase &db, const canine::Visao &v
     m.setPageSize(100);
     m.setPageHook([v, c = std::make_shared<canine::ColunasCalculadas>(db)](QList<db::Row> &r) {
         c->preenche(v, r);
-    });
+    }, int(canine::ColunasCalculadas::nomes().size()));
 }
 
 // A search set on the form's grid, as its button does.

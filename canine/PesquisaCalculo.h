@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QVarLengthArray>
 #include <QVariant>
 
 namespace murva::canine::calculo {
@@ -15,8 +16,21 @@ namespace murva::canine::calculo {
 // "(:p0, :p1, ...)" with the values added.
 QString emLista(const QString &prefixo, const QList<QVariant> &valores, QVariantMap &binds);
 
-// `codamostra` trimmed, as the keys and the statement's rows are read.
-QString chaveAmostra(qint64 numinca, const QString &codamostra);
+// A sample by survey and code (`codamostra` trimmed, as the keys and the
+// statement's rows are read): no text is built to find it.
+struct ChaveAmostra {
+    qint64 numinca;
+    QString codamostra;
+    bool operator==(const ChaveAmostra &o) const { return numinca == o.numinca && codamostra == o.codamostra; }
+};
+inline size_t qHash(const ChaveAmostra &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.numinca, k.codamostra);
+}
+inline ChaveAmostra chaveAmostra(qint64 numinca, const QString &codamostra)
+{
+    return {numinca, codamostra};
+}
 
 // A sample's key in the calculated columns' statement.
 struct ChaveCalculo {
@@ -36,11 +50,12 @@ struct Calculado {
         QVariant amostra, metodo, resultado, lote;
         QDateTime validade;
     };
-    QList<Historico> historicos;
-    QList<Exame> exames;
+    // At most three and two: held in place, not allocated per sample.
+    QVarLengthArray<Historico, 3> historicos;
+    QVarLengthArray<Exame, 2> exames;
     QDateTime impresso;
 };
-using Calculados = QHash<QString, Calculado>;
+using Calculados = QHash<ChaveAmostra, Calculado>;
 
 // A page holds few distinct days (a bulletin's samples share theirs, as exam
 // batches and history days repeat from sample to sample), and each reading

@@ -87,12 +87,6 @@ QString emLista(const QString &prefixo, const QList<QVariant> &valores, QVariant
     return QLatin1Char('(') + nomes.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-// `codamostra` trimmed, as the keys and the statement's rows are read.
-QString chaveAmostra(qint64 numinca, const QString &codamostra)
-{
-    return QString::number(numinca) + QLatin1Char('|') + codamostra;
-}
-
 } // namespace calculo
 
 namespace {
@@ -600,35 +594,66 @@ ColunasCalculadas::ColunasCalculadas(const QSqlDatabase &db) : d(std::make_uniqu
 
 ColunasCalculadas::~ColunasCalculadas() = default;
 
+const QStringList &ColunasCalculadas::nomes()
+{
+    // Numbered as the grid names them.
+    static const QStringList todos = [] {
+        QStringList n;
+        for (const char *c : {"calnome_ultimo_hist", "caldtresult_hist"})
+            for (int i = 1; i <= 3; ++i)
+                n << QLatin1String(c) + QString::number(i);
+        for (const char *c : {"calnome_tipo_amostra", "calnome_tipo_metodo_exame", "calnome_tipo_resultado",
+                              "callote_exame", "caldt_validade_lote"})
+            for (int i = 1; i <= 2; ++i)
+                n << QLatin1String(c) + QString::number(i);
+        return n << QStringLiteral("calimplaudo") << QStringLiteral("calresultfinal");
+    }();
+    return todos;
+}
+
 void ColunasCalculadas::preenche(const Visao &v, QList<db::Row> &rows)
 {
-    static const QStringList datas = {QStringLiteral("dtcoleta"), QStringLiteral("dtentrega"),
-                                      QStringLiteral("dtconfamostra")};
-    // The rows of a page share the names they were read with: each column
-    // read here is found by its place once for the page, not by name in
-    // every row. A row placed by other names is read by name.
-    enum { Inca, Distrito, Boletim, Codigo, Resultado, Conf, DiaConf, Lidas };
-    static const QString lidas[Lidas] = {QStringLiteral("numinca"),       QStringLiteral("numdistrito"),
-                                         QStringLiteral("numboletim"),    QStringLiteral("codamostra"),
-                                         QStringLiteral("resultamostra"), QStringLiteral("confamostra"),
-                                         QStringLiteral("dtconfamostra")};
-    const db::Row::Names *nomesLidos = rows.isEmpty() ? nullptr : rows.first().names().data();
+    // The page's rows share the names they were read with; the calculated
+    // columns are placed after them once for the page, and every column
+    // read or written here is found by its place once, not by name in every
+    // row. A row placed by other names is read and written by name.
+    enum { Historico = 0, DiaHistorico = 3, Amostra = 6, Metodo = 8, ResultadoExame = 10, Lote = 12, Validade = 14,
+           Impresso = 16, Final = 17 };
+    const QStringList &calculadas = nomes();
+    const QList<int> lugarCalculada = db::Row::addNames(rows, calculadas);
+    enum { Inca, Distrito, Boletim, Codigo, Resultado, Conf, DiaConf, Coleta, Entrega, Lidas };
+    static const QString lidas[Lidas] = {
+        QStringLiteral("numinca"),       QStringLiteral("numdistrito"), QStringLiteral("numboletim"),
+        QStringLiteral("codamostra"),    QStringLiteral("resultamostra"), QStringLiteral("confamostra"),
+        QStringLiteral("dtconfamostra"), QStringLiteral("dtcoleta"),      QStringLiteral("dtentrega")};
+    const db::Row::Names *daPagina = rows.isEmpty() ? nullptr : rows.first().names().data();
     int lugar[Lidas];
     for (int n = 0; n < Lidas; ++n)
-        lugar[n] = nomesLidos ? nomesLidos->indexOf(lidas[n]) : -1;
+        lugar[n] = daPagina ? daPagina->indexOf(lidas[n]) : -1;
     const auto ler = [&](const db::Row &r, int n) {
-        return r.names().data() == nomesLidos && lugar[n] >= 0 ? r.at(lugar[n]) : r.value(lidas[n]);
+        return r.names().data() == daPagina && lugar[n] >= 0 ? r.at(lugar[n]) : r.value(lidas[n]);
+    };
+    const auto escrever = [&](db::Row &r, int k, QVariant valor) {
+        if (r.names().data() == daPagina && lugarCalculada.at(k) >= 0)
+            r.setAt(lugarCalculada.at(k), std::move(valor));
+        else
+            r.insert(calculadas.at(k), valor);
     };
     QList<ChaveCalculo> chaves;
     chaves.reserve(rows.size());
     for (db::Row &r : rows) {
         // Dates come back as text from SQLite: the grid shows and compares dates.
-        for (const QString &c : datas) {
-            QVariant *it = r.find(c);
-            if (!it)
+        for (const int n : {Coleta, Entrega, DiaConf}) {
+            const bool noLugar = r.names().data() == daPagina && lugar[n] >= 0;
+            const QVariant lido = noLugar ? r.at(lugar[n]) : r.value(lidas[n]);
+            if (!lido.isValid())
                 continue;
-            const QDateTime dt = d->dias(*it);
-            *it = dt.isValid() ? QVariant(dt) : QVariant();
+            const QDateTime dt = d->dias(lido);
+            QVariant dia = dt.isValid() ? QVariant(dt) : QVariant();
+            if (noLugar)
+                r.setAt(lugar[n], std::move(dia));
+            else if (QVariant *it = r.find(lidas[n]))
+                *it = std::move(dia);
         }
         chaves.append({ler(r, Inca).toLongLong(), ler(r, Distrito).toLongLong(), ler(r, Boletim).toLongLong(),
                        db::trimmed(ler(r, Codigo))});
@@ -636,34 +661,15 @@ void ColunasCalculadas::preenche(const Visao &v, QList<db::Row> &rows)
     const Calculados calculados = d->le(chaves);
 
     static const Calculado nenhum;
-    // The columns' names, numbered as the grid names them, made once.
-    static const struct Nomes {
-        QString historico[3], diaHistorico[3], amostra[2], metodo[2], resultado[2], lote[2], validade[2];
-        Nomes()
-        {
-            for (int n = 0; n < 3; ++n) {
-                const QString s = QString::number(n + 1);
-                historico[n] = QStringLiteral("calnome_ultimo_hist") + s;
-                diaHistorico[n] = QStringLiteral("caldtresult_hist") + s;
-                if (n == 2)
-                    break;
-                amostra[n] = QStringLiteral("calnome_tipo_amostra") + s;
-                metodo[n] = QStringLiteral("calnome_tipo_metodo_exame") + s;
-                resultado[n] = QStringLiteral("calnome_tipo_resultado") + s;
-                lote[n] = QStringLiteral("callote_exame") + s;
-                validade[n] = QStringLiteral("caldt_validade_lote") + s;
-            }
-        }
-    } nomes;
     for (int i = 0; i < rows.size(); ++i) {
         db::Row &r = rows[i];
         const QString &cod = chaves.at(i).codamostra;
         const auto achado = calculados.constFind(chaveAmostra(chaves.at(i).numinca, cod));
         const Calculado &c = achado == calculados.constEnd() ? nenhum : *achado;
         for (int n = 0; n < c.historicos.size(); ++n) {
-            r.insert(nomes.historico[n], c.historicos.at(n).nome.toString());
+            escrever(r, Historico + n, c.historicos.at(n).nome.toString());
             const QDateTime &quando = c.historicos.at(n).quando;
-            r.insert(nomes.diaHistorico[n], quando.isValid() ? QVariant(quando) : QVariant());
+            escrever(r, DiaHistorico + n, quando.isValid() ? QVariant(quando) : QVariant());
         }
         if (cod.isEmpty())
             continue;
@@ -671,22 +677,22 @@ void ColunasCalculadas::preenche(const Visao &v, QList<db::Row> &rows)
             const Calculado::Exame &e = c.exames.at(n);
             if (db::trimmed(e.amostra).isEmpty())
                 continue;
-            r.insert(nomes.amostra[n], e.amostra);
-            r.insert(nomes.metodo[n], e.metodo);
-            r.insert(nomes.resultado[n], e.resultado);
-            r.insert(nomes.lote[n], e.lote);
-            r.insert(nomes.validade[n], e.validade.isValid() ? QVariant(e.validade) : QVariant());
+            escrever(r, Amostra + n, e.amostra);
+            escrever(r, Metodo + n, e.metodo);
+            escrever(r, ResultadoExame + n, e.resultado);
+            escrever(r, Lote + n, e.lote);
+            escrever(r, Validade + n, e.validade.isValid() ? QVariant(e.validade) : QVariant());
         }
         const QString resultado = db::trimmed(ler(r, Resultado));
         const QString conf = db::trimmed(ler(r, Conf));
         if (!resultado.isEmpty() && !conf.isEmpty() && c.impresso.isValid())
-            r.insert(QStringLiteral("calimplaudo"), c.impresso.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+            escrever(r, Impresso, c.impresso.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
         const QString final = resultadoFinal(v, resultado, conf, ler(r, DiaConf).isValid());
-        r.insert(QStringLiteral("calresultfinal"), final);
+        escrever(r, Final, final);
         if (final.isEmpty()) {
             // Exam results never show where the final result is hidden.
-            r.remove(QStringLiteral("calnome_tipo_resultado1"));
-            r.remove(QStringLiteral("calnome_tipo_resultado2"));
+            escrever(r, ResultadoExame, QVariant());
+            escrever(r, ResultadoExame + 1, QVariant());
         }
     }
 }

@@ -102,6 +102,8 @@ public:
     ColunasCalculadas(const ColunasCalculadas &) = delete;
     ColunasCalculadas &operator=(const ColunasCalculadas &) = delete;
     void preenche(const Visao &v, QList<db::Row> &rows);
+    // The names of the columns preenche() adds.
+    static const QStringList &nomes();
 
 private:
     struct Impl;

@@ -309,7 +309,7 @@ TfrmPesquisaGeral_4::TfrmPesquisaGeral_4(QWidget *parent, QSqlDatabase db)
     // One statement object for every page: prepared once.
     m_model->setPageHook([this, colunas = std::make_shared<ColunasCalculadas>(m_db)](QList<db::Row> &rows) {
         colunas->preenche(m_visao, rows);
-    });
+    }, int(ColunasCalculadas::nomes().size()));
     m_model->setRoleProvider([this](const db::Row &row, int, int role) { return papelLinha(row, role, m_visao); });
     dbgGeral->setModel(m_model);
     dbgGeral->setColumnHidden(27, true);  // the laboratory result; the grid shows the final one

@@ -555,7 +555,7 @@ QList<Row> PagedModel::run(const QString &sql, const QVariantMap &binds, bool re
         values.insert(it.key(), it.value());
     m_lastSql = sql;
     m_lastValues = values;
-    QList<Row> rows = Row::read(m_statement.run(sql, values).raw());
+    QList<Row> rows = Row::read(m_statement.run(sql, values).raw(), m_pageHook ? m_hookColumns : 0);
     m_statement.finish();
     if (reversed)
         std::reverse(rows.begin(), rows.end());

@@ -87,8 +87,14 @@ public:
     // Runs on every page as it is fetched, before any of its rows is shown:
     // looks up the values of the calculated columns for the page at once
     // (one statement per page, not per row) and stores them in the rows.
+    // `addedColumns`: how many columns the hook adds to each row, room the
+    // rows are read with.
     using PageHook = std::function<void(QList<Row> &rows)>;
-    void setPageHook(PageHook hook) { m_pageHook = std::move(hook); }
+    void setPageHook(PageHook hook, int addedColumns = 0)
+    {
+        m_pageHook = std::move(hook);
+        m_hookColumns = addedColumns;
+    }
     // A page hook that reads these date-time columns as dates (SQLite hands
     // them back as text), so that the grid shows them as dates.
     static PageHook datesOf(const QStringList &fields);
@@ -234,6 +240,7 @@ private:
     mutable QList<int> m_places;
     RoleProvider m_roles;
     PageHook m_pageHook;
+    int m_hookColumns = 0;
     QString m_countSql;
     QString m_seekSource;
     QHash<QString, QString> m_seekColumns;

@@ -54,6 +54,19 @@ void Row::insert(const QString &name, const QVariant &value)
     m_values[i] = value;
 }
 
+void Row::setAt(int place, QVariant value)
+{
+    if (place < 0)
+        return;
+    if (place >= m_values.size()) {
+        if (!value.isValid())
+            return;
+        // Once to the whole width: the other columns added follow it.
+        m_values.resize(qMax(place + 1, m_names ? int(m_names->m_names.size()) : 0));
+    }
+    m_values[place] = std::move(value);
+}
+
 void Row::remove(const QString &name)
 {
     const int i = indexOf(name);
@@ -80,7 +93,7 @@ QVariantMap Row::toMap() const
     return out;
 }
 
-QList<Row> Row::read(QSqlQuery &query)
+QList<Row> Row::read(QSqlQuery &query, int room)
 {
     QList<Row> out;
     NamesRef names;
@@ -95,7 +108,7 @@ QList<Row> Row::read(QSqlQuery &query)
         }
         Row r;
         r.m_names = names;
-        r.m_values.reserve(columns);
+        r.m_values.reserve(columns + qMax(room, 0));
         for (int i = 0; i < columns; ++i)
             r.m_values.append(query.value(i));
         out.append(std::move(r));
@@ -164,6 +177,28 @@ void Row::shareNames(QList<Row> &rows)
         r.m_extras.clear();
         r.m_names = all;
     }
+}
+
+QList<int> Row::addNames(QList<Row> &rows, const QStringList &names)
+{
+    QList<int> places(names.size(), -1);
+    if (rows.isEmpty() || !rows.first().m_names)
+        return places;
+    const NamesRef first = rows.first().m_names;
+    // The names read are shared and never changed: the page gets a copy
+    // with the new names after them.
+    NamesRef all(new Names(*first));
+    for (int i = 0; i < names.size(); ++i) {
+        places[i] = all->indexOf(names.at(i));
+        if (places[i] < 0)
+            places[i] = all->add(names.at(i));
+    }
+    if (all->m_names.size() == first->m_names.size())
+        return places;
+    for (Row &r : rows)
+        if (r.m_names == first)
+            r.m_names = all;
+    return places;
 }
 
 } // namespace murva::db

@@ -60,19 +60,29 @@ public:
     // Sets a column, adding its name, for this row alone, when new.
     void insert(const QString &name, const QVariant &value);
     void remove(const QString &name);
+    // Sets the value at a place of the row's shared names (addNames()).
+    void setAt(int place, QVariant value);
 
     // The row as a map keyed by the lower-case names.
     QVariantMap toMap() const;
 
     // The remaining rows of an executed statement, sharing their names,
-    // lower-cased.
-    static QList<Row> read(QSqlQuery &query);
+    // lower-cased. `room`: columns a page hook will add to each row, held
+    // ready so that adding them moves no row's values.
+    static QList<Row> read(QSqlQuery &query, int room = 0);
     // Rows of values in the order of `names` (lower case), sharing them.
     static QList<Row> fromValues(const QStringList &names, QList<QVariantList> values);
     // Places the rows' values by one set of names again, every name any of
     // them holds (after a page hook added names to some): a reader then finds
     // a column's place once for all of them. Values and look-ups by name stay.
     static void shareNames(QList<Row> &rows);
+    // Places `names` (lower case) after the names the rows were read with,
+    // for every row placed by the first row's names, and returns each one's
+    // place: a page hook then writes its columns by place (setAt) with no
+    // look-up per row and no placing again when the page is kept. A name
+    // already there keeps its place. Rows placed by other names are left as
+    // they are: names() tells them apart, and insert() serves them.
+    static QList<int> addNames(QList<Row> &rows, const QStringList &names);
 
 private:
     struct Extra {

@@ -723,3 +723,45 @@ TEST(Rows, ANameAddedToOneRowLeavesTheNamesItsPageSharesAsTheyWere)
     EXPECT_EQ(kept.names(), read);
     EXPECT_EQ(read->names(), QStringList({"k", "nome"}));
 }
+
+TEST(Rows, NamesAddedForAPagePlaceItsColumnsOnceAndLeaveTheNamesReadAsTheyWere)
+{
+    QList<db::Row> rows = db::Row::fromValues({"k", "nome"}, {{1, "A"}, {2, "B"}});
+    const db::Row::NamesRef read = rows.at(0).names();
+    db::Row kept = rows.at(0);  // a copy a caller took before the hook ran
+    // A row of another statement among them, as a hook may meet.
+    rows += db::Row::fromValues({"outro"}, {{9}});
+
+    const QList<int> places = db::Row::addNames(rows, {"cal1", "nome", "cal2"});
+    EXPECT_EQ(places, QList<int>({2, 1, 3}));  // a name already there keeps its place
+    EXPECT_EQ(rows.at(0).names(), rows.at(1).names());
+    EXPECT_EQ(rows.at(0).names()->names(), QStringList({"k", "nome", "cal1", "cal2"}));
+    EXPECT_EQ(read->names(), QStringList({"k", "nome"}));
+    EXPECT_EQ(kept.names(), read);
+    EXPECT_NE(rows.at(2).names(), rows.at(0).names());
+
+    rows[0].setAt(places.at(2), "segunda");
+    rows[1].setAt(places.at(0), 7);
+    rows[1].setAt(places.at(0), QVariant());  // taken back
+    rows[2].insert("cal1", "por nome");
+    struct Case {
+        int row;
+        const char *name;
+        QVariant want;
+    };
+    const Case cases[] = {
+        {0, "k", 1},           {0, "cal2", "segunda"}, {0, "cal1", QVariant()}, {1, "nome", "B"},
+        {1, "cal1", QVariant()}, {2, "cal1", "por nome"}, {2, "outro", 9},
+    };
+    // Kept as a page: every value where it was, found by name and by place.
+    db::Row::shareNames(rows);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + " " + c.name);
+        EXPECT_EQ(rows.at(c.row).value(c.name), c.want);
+        EXPECT_EQ(rows.at(c.row).at(rows.at(c.row).names()->indexOf(c.name)), c.want);
+    }
+    EXPECT_FALSE(kept.value("cal2").isValid());
+
+    QList<db::Row> none;
+    EXPECT_EQ(db::Row::addNames(none, {"cal1"}), QList<int>({-1}));
+}

@@ -624,7 +624,12 @@ void TfrmBirrifacaoPesquisa3::ordenarPor(int coluna)
     m_contagem->cancel();
     qryPrincipal->setQuery(m_db, ConsultaBorrifacao::select(m_db, doBoletim) + wherePagina, valores,
                            ConsultaBorrifacao::chaves());
-    qryPrincipal->setSeekQuery(ConsultaBorrifacao::fonte(doBoletim ? &dialeto : nullptr) + wherePagina,
+    // The seek index reads every house of the search. Along a bulletin's
+    // column it walks the bulletins in order, each with its houses in key
+    // order; a house's column is read faster gathered by the period and
+    // sorted than walked with a look-up of each house's bulletin out of order.
+    qryPrincipal->setSeekQuery(doBoletim ? ConsultaBorrifacao::fonte(&dialeto) + wherePagina
+                                         : ConsultaBorrifacao::fonte() + where,
                                ConsultaBorrifacao::colunasDaFonte());
     try {
         qryPrincipal->sort(coluna, Qt::AscendingOrder);

@@ -48,7 +48,6 @@ struct Year {
         if (!dbs.hasYear())
             bench::fillYear(dbs.main(), dbs.padrao(), v);
         shell::setShellConnection(&dbs.mainConnection());
-        gNridedis = QStringLiteral("0");
         gDsidedis = QStringLiteral("0000 - CCZ");
         gNumOper = QStringLiteral("1");
         ui::setModalHandler([](QDialog &) { return int(QDialog::Rejected); });
@@ -102,9 +101,11 @@ int coluna(const spraying::TfrmBirrifacaoPesquisa3 &f, const QString &titulo)
 }
 
 // A search form over the whole operation, searched once (a click sorts the
-// last search).
-std::unique_ptr<spraying::TfrmBirrifacaoPesquisa3> formulario()
+// last search): the central user's, over every district, or (`distrito`) a
+// district user's, whose district the form keeps.
+std::unique_ptr<spraying::TfrmBirrifacaoPesquisa3> formulario(bool distrito = false)
 {
+    gNridedis = distrito ? QStringLiteral("3000") : QStringLiteral("0");
     auto f = std::make_unique<spraying::TfrmBirrifacaoPesquisa3>(nullptr, year().dbs.main());
     f->show();
     f->dttDataInicio->setDate(kInicio);
@@ -167,7 +168,7 @@ void settle()
 void BM_ClickFirstPage(benchmark::State &state)
 {
     const Clique &c = kCliques[state.range(0)];
-    auto f = formulario();
+    auto f = formulario(state.range(1) == 1);
     const int col = coluna(*f, QString::fromUtf8(c.titulo));
     if (col < 0) {
         state.SkipWithError("no such title");
@@ -196,9 +197,13 @@ void BM_ClickFirstPage(benchmark::State &state)
     state.counters["bare_ms"] = median(bares);
     state.counters["ratio"] = median(bares) > 0 ? median(clicks) / median(bares) : 0;
     state.counters["rows"] = f->qryPrincipal->totalRows();
-    state.SetLabel(std::string("title click: ") + c.nome);
+    state.SetLabel(std::string("title click: ") + c.nome + (state.range(1) == 1 ? ", a district's user" : ""));
 }
-BENCHMARK(BM_ClickFirstPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ClickFirstPage)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 // The count that follows a click off the window's thread, beside the same
 // statement run bare: until it is in, the grid grows a page at a time.
@@ -235,7 +240,7 @@ BENCHMARK(BM_ClickCount)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 void BM_ClickMiddlePage(benchmark::State &state)
 {
     const Clique &c = kCliques[state.range(0)];
-    auto f = formulario();
+    auto f = formulario(state.range(1) == 1);
     const int col = coluna(*f, QString::fromUtf8(c.titulo));
     f->qryPrincipal->setSeekIndexFrom(0);
     f->ordenarPor(col);
@@ -260,9 +265,13 @@ void BM_ClickMiddlePage(benchmark::State &state)
     state.counters["page_ms"] = median(pages);
     state.counters["bare_ms"] = median(bares);
     state.counters["rows"] = rows;
-    state.SetLabel(std::string("title click: ") + c.nome);
+    state.SetLabel(std::string("title click: ") + c.nome + (state.range(1) == 1 ? ", a district's user" : ""));
 }
-BENCHMARK(BM_ClickMiddlePage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ClickMiddlePage)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 // The seek index after a click, as the grid reads it off the window's thread;
 // beside it, in the same iteration, a bare sorted read of the same keys over

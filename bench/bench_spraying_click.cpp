@@ -235,7 +235,7 @@ void BM_ClickCount(benchmark::State &state)
 BENCHMARK(BM_ClickCount)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // A page in the middle after a click, the seek index in (a scroll bar
-// dragged there): a different page each run. Beside it the statement that
+// dragged there): a different page each run, never one already read. Beside it the statement that
 // read it, run bare.
 void BM_ClickMiddlePage(benchmark::State &state)
 {
@@ -252,7 +252,7 @@ void BM_ClickMiddlePage(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        benchmark::DoNotOptimize(f->qryPrincipal->rowValues(rows / 2 + 37 + (rows / 40) * page++));
+        benchmark::DoNotOptimize(f->qryPrincipal->rowValues(rows / 2 + 37 + qMax(rows / 40, 211) * page++));
         pages.push_back(msSince(t));
         state.SetIterationTime(pages.back() / 1e3);
         const PageBare bare(*f->qryPrincipal);

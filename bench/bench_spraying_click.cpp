@@ -29,6 +29,7 @@
 #include <QThread>
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -161,6 +162,34 @@ void settle()
     QThread::msleep(20);
 }
 
+// One measure and its bare side in each iteration: `antes` out of the time,
+// `medida` timed (the iteration's time), `entre` out of the time, then
+// `bare` timed apart. The medians go to the counters "<nome>_ms" and
+// "bare_ms", and "ratio" is the measure's over the bare's.
+void besideBare(benchmark::State &state, const std::string &nome, const std::function<void()> &medida,
+                const std::function<void()> &bare, const std::function<void()> &antes = {},
+                const std::function<void()> &entre = {})
+{
+    std::vector<double> medidas, bares;
+    for (auto _ : state) {
+        if (antes)
+            antes();
+        QElapsedTimer t;
+        t.start();
+        medida();
+        medidas.push_back(msSince(t));
+        state.SetIterationTime(medidas.back() / 1e3);
+        if (entre)
+            entre();
+        t.restart();
+        bare();
+        bares.push_back(msSince(t));
+    }
+    state.counters[nome + "_ms"] = median(medidas);
+    state.counters["bare_ms"] = median(bares);
+    state.counters["ratio"] = median(bares) > 0 ? median(medidas) / median(bares) : 0;
+}
+
 // The click on a title as the user makes it: the screen's own sort, up to
 // its first page read (the count follows off the window's thread, awaited
 // out of the time). Beside it, in the same iteration, the same page statement
@@ -178,24 +207,17 @@ void BM_ClickFirstPage(benchmark::State &state)
     f->ordenarPor(col);
     f->aguardaContagem();
     const PageBare bare(*f->qryPrincipal);
-    std::vector<double> clicks, bares;
-    for (auto _ : state) {
-        settle();
-        QElapsedTimer t;
-        t.start();
-        f->ordenarPor(col);
-        benchmark::DoNotOptimize(f->qryPrincipal->rowValues(0));
-        clicks.push_back(msSince(t));
-        state.SetIterationTime(clicks.back() / 1e3);
-        f->aguardaContagem();
-        settle();
-        t.restart();
-        benchmark::DoNotOptimize(bare.run());
-        bares.push_back(msSince(t));
-    }
-    state.counters["click_ms"] = median(clicks);
-    state.counters["bare_ms"] = median(bares);
-    state.counters["ratio"] = median(bares) > 0 ? median(clicks) / median(bares) : 0;
+    besideBare(
+        state, "click",
+        [&] {
+            f->ordenarPor(col);
+            benchmark::DoNotOptimize(f->qryPrincipal->rowValues(0));
+        },
+        [&] { benchmark::DoNotOptimize(bare.run()); }, settle,
+        [&] {
+            f->aguardaContagem();
+            settle();
+        });
     state.counters["rows"] = f->qryPrincipal->totalRows();
     state.SetLabel(std::string("title click: ") + c.nome + (state.range(1) == 1 ? ", a district's user" : ""));
 }
@@ -216,27 +238,16 @@ void BM_ClickCount(benchmark::State &state)
     const QString where = filtro().where(spraying::ConsultaBorrifacao::aliases(), &values);
     const QString bare = QStringLiteral("SELECT count(*) AS registros, sum(a.quacarg) AS totalCarga")
         + spraying::ConsultaBorrifacao::fonte() + where;
-    std::vector<double> counts, bares;
-    for (auto _ : state) {
-        f->ordenarPor(col);
-        QElapsedTimer t;
-        t.start();
-        f->aguardaContagem();
-        counts.push_back(msSince(t));
-        state.SetIterationTime(counts.back() / 1e3);
-        t.restart();
-        benchmark::DoNotOptimize(readBare(bare, values));
-        bares.push_back(msSince(t));
-    }
-    state.counters["count_ms"] = median(counts);
-    state.counters["bare_ms"] = median(bares);
+    besideBare(
+        state, "count", [&] { f->aguardaContagem(); }, [&] { benchmark::DoNotOptimize(readBare(bare, values)); },
+        [&] { f->ordenarPor(col); });
     state.counters["rows"] = f->qryPrincipal->totalRows();
 }
 BENCHMARK(BM_ClickCount)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // A page in the middle after a click, the seek index in (a scroll bar
-// dragged there): a different page each run, never one already read. Beside it the statement that
-// read it, run bare.
+// dragged there): a different page each run, never one already read.
+// Beside it the statement that read it, run bare.
 void BM_ClickMiddlePage(benchmark::State &state)
 {
     const Clique &c = kCliques[state.range(0)];
@@ -248,22 +259,12 @@ void BM_ClickMiddlePage(benchmark::State &state)
     f->qryPrincipal->buildSeekIndex();
     const int rows = f->qryPrincipal->rowCount();
     int page = 0;
-    std::vector<double> pages, bares;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        benchmark::DoNotOptimize(f->qryPrincipal->rowValues(rows / 2 + 37 + qMax(rows / 40, 211) * page++));
-        pages.push_back(msSince(t));
-        state.SetIterationTime(pages.back() / 1e3);
-        const PageBare bare(*f->qryPrincipal);
-        t.restart();
-        benchmark::DoNotOptimize(bare.run());
-        bares.push_back(msSince(t));
-    }
+    besideBare(
+        state, "page",
+        [&] { benchmark::DoNotOptimize(f->qryPrincipal->rowValues(rows / 2 + 37 + qMax(rows / 40, 211) * page++)); },
+        [&] { benchmark::DoNotOptimize(PageBare(*f->qryPrincipal).run()); });
     if (f->qryPrincipal->offsetReads() != 0)
         state.SkipWithError("a page skipped rows");
-    state.counters["page_ms"] = median(pages);
-    state.counters["bare_ms"] = median(bares);
     state.counters["rows"] = rows;
     state.SetLabel(std::string("title click: ") + c.nome + (state.range(1) == 1 ? ", a district's user" : ""));
 }
@@ -291,20 +292,9 @@ void BM_ClickSeekIndex(benchmark::State &state)
     for (const QString &k : spraying::ConsultaBorrifacao::chaves())
         bare += QStringLiteral(", a.") + k + QStringLiteral(" AS ") + k;
     bare += spraying::ConsultaBorrifacao::fonte() + where + QStringLiteral(" ORDER BY ") + ordem(campo);
-    std::vector<double> index, bares;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        f->qryPrincipal->buildSeekIndex();
-        index.push_back(msSince(t));
-        state.SetIterationTime(index.back() / 1e3);
-        t.restart();
-        benchmark::DoNotOptimize(readBare(bare, values, 200));
-        bares.push_back(msSince(t));
-    }
-    state.counters["index_ms"] = median(index);
-    state.counters["bare_ms"] = median(bares);
-    state.counters["ratio"] = median(bares) > 0 ? median(index) / median(bares) : 0;
+    besideBare(
+        state, "index", [&] { f->qryPrincipal->buildSeekIndex(); },
+        [&] { benchmark::DoNotOptimize(readBare(bare, values, 200)); });
     state.counters["pages"] = f->qryPrincipal->seekIndexSize();
     state.SetLabel(std::string("title click: ") + c.nome);
 }

@@ -73,7 +73,18 @@ const Clique kCliques[] = {
     {"Proprietário", "nomprop", "a.nomprop", "owner"},
     {"Data borrifação", "datborr", "b.datborr", "spraying day"},
     {"Qt. Carga ", "quacarg", "a.quacarg", "charge"},
+    // A name from the staff table: no index orders the houses by it, so its
+    // pages are sorted (first page only).
+    {"Agente", "nomeAgesani", "upper(i.nmauxsan)", "agent's name, sorted"},
 };
+
+std::string rotulo(const Clique &c, bool distrito)
+{
+    return std::string("title click: ") + c.nome + (distrito ? ", a district's user" : "");
+}
+
+// Each click by the central user (every district) and by a district's user.
+const std::vector<std::vector<int64_t>> kCentralEDistrito = {{0, 1, 2}, {0, 1}};
 
 spraying::FiltroBorrifacao filtro()
 {
@@ -219,13 +230,9 @@ void BM_ClickFirstPage(benchmark::State &state)
             settle();
         });
     state.counters["rows"] = f->qryPrincipal->totalRows();
-    state.SetLabel(std::string("title click: ") + c.nome + (state.range(1) == 1 ? ", a district's user" : ""));
+    state.SetLabel(rotulo(c, state.range(1) == 1));
 }
-BENCHMARK(BM_ClickFirstPage)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(5);
+BENCHMARK(BM_ClickFirstPage)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // The count that follows a click off the window's thread, beside the same
 // statement run bare: until it is in, the grid grows a page at a time.
@@ -266,13 +273,9 @@ void BM_ClickMiddlePage(benchmark::State &state)
     if (f->qryPrincipal->offsetReads() != 0)
         state.SkipWithError("a page skipped rows");
     state.counters["rows"] = rows;
-    state.SetLabel(std::string("title click: ") + c.nome + (state.range(1) == 1 ? ", a district's user" : ""));
+    state.SetLabel(rotulo(c, state.range(1) == 1));
 }
-BENCHMARK(BM_ClickMiddlePage)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(5);
+BENCHMARK(BM_ClickMiddlePage)->ArgsProduct(kCentralEDistrito)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // The seek index after a click, as the grid reads it off the window's thread;
 // beside it, in the same iteration, a bare sorted read of the same keys over
@@ -296,7 +299,7 @@ void BM_ClickSeekIndex(benchmark::State &state)
         state, "index", [&] { f->qryPrincipal->buildSeekIndex(); },
         [&] { benchmark::DoNotOptimize(readBare(bare, values, 200)); });
     state.counters["pages"] = f->qryPrincipal->seekIndexSize();
-    state.SetLabel(std::string("title click: ") + c.nome);
+    state.SetLabel(rotulo(c, false));
 }
 BENCHMARK(BM_ClickSeekIndex)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

@@ -614,13 +614,15 @@ void TfrmBirrifacaoPesquisa3::ordenarPor(int coluna)
     // conditions they check on the way, must not lead the engine to gather
     // a whole district's period and sort it for every page. The count keeps
     // their indexes.
+    // A column without an index of its own (a name looked up, a text made
+    // of a code) is sorted: there the conditions keep their indexes.
+    const QString clicada = ConsultaBorrifacao::colunasDaFonte().value(qryPrincipal->fieldOf(coluna).toLower());
     QVariantMap mesmos;
     const db::Dialect dialeto = db::Dialect::of(m_db);
-    const QString wherePagina = f.where(ConsultaBorrifacao::aliases(), &mesmos, {}, nullptr, &dialeto);
+    const QString wherePagina =
+        clicada.isEmpty() ? where : f.where(ConsultaBorrifacao::aliases(), &mesmos, {}, nullptr, &dialeto);
     // A bulletin's column: the bulletins in its order, each with its houses.
-    const bool doBoletim = ConsultaBorrifacao::colunasDaFonte()
-                               .value(qryPrincipal->fieldOf(coluna).toLower())
-                               .startsWith(QLatin1String("b."));
+    const bool doBoletim = clicada.startsWith(QLatin1String("b."));
     m_contagem->cancel();
     qryPrincipal->setQuery(m_db, ConsultaBorrifacao::select(m_db, doBoletim) + wherePagina, valores,
                            ConsultaBorrifacao::chaves());

@@ -5,10 +5,13 @@
 //   PostgreSQL, within 1.5x of the same statements run bare
 //   (BM_BorrifaAtualizar against BM_BorrifaAtualizarBareSql);
 // - an item saves from the items editor under 20 ms on SQLite and 50 ms on
-//   PostgreSQL (BM_BorrifaItemSave).
+//   PostgreSQL (BM_BorrifaItemSave), and so does a new bulletin from its
+//   header (BM_BorrifaCabecalhoSave), with every index of the search's
+//   title clicks on the two tables.
 #include "bench/BenchDatabase.h"
 #include "volume/VolumeGenerator.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Context.h"
 #include "shell/Register.h"
@@ -127,5 +130,50 @@ void BM_BorrifaItemSave(benchmark::State &state)
     }
 }
 BENCHMARK(BM_BorrifaItemSave)->Unit(benchmark::kMillisecond);
+
+// Every box answered at once with its default; the last text kept.
+class Caixas : public ui::DialogService {
+public:
+    QString ultima;
+    ui::Button show(ui::Kind, const QString &texto, const QString &, ui::Buttons, ui::Button padrao, QWidget *) override
+    {
+        ultima = texto;
+        return padrao;
+    }
+};
+
+// A new bulletin typed into the header and saved; taken away again out of the
+// time.
+void BM_BorrifaCabecalhoSave(benchmark::State &state)
+{
+    const QSqlDatabase db = year().dbs.main();
+    static Caixas caixas;
+    ui::setDialogService(&caixas);
+    // The incident a new bulletin starts with.
+    db::execute(db, QStringLiteral("DELETE FROM intercorrencia WHERE id_intercorrencia = 1"));
+    db::execute(db, QStringLiteral("INSERT INTO intercorrencia (id_intercorrencia, nome_intercorrencia) VALUES (1, 'NENHUMA')"));
+    spraying::TfrmBorrifaCabecalho f(nullptr, db);
+    f.mensagemSucesso = false;
+    for (auto _ : state) {
+        f.actAppendExecute();
+        f.dbeCodArea->setText(QStringLiteral("3001"));
+        f.dbeAgSanitario->setText(QStringLiteral("301"));
+        f.dbeDataColeta->setText(QStringLiteral("15/06/2026"));
+        f.dbeDataColetaExit();
+        f.dbeCodSupervisor->setText(QStringLiteral("301"));
+        f.dblCategoria->setCurrentIndex(0);
+        if (!f.actPostExecute()) {
+            static std::string porque;
+            porque = "bulletin not saved: " + caixas.ultima.toStdString();
+            state.SkipWithError(porque.c_str());
+            break;
+        }
+        state.PauseTiming();
+        db::execute(db, QStringLiteral("delete from qe701051 where nridedis = 3000 and num_idto_oper = 1 and numbole = :n"),
+                    {{QStringLiteral("n"), f.dbeCodBoletim->text().toInt()}});
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BorrifaCabecalhoSave)->Unit(benchmark::kMillisecond);
 
 } // namespace

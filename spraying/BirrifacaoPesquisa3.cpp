@@ -4,6 +4,7 @@
 #include "platform/db/Failure.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
+#include "platform/db/Reader.h"
 #include "platform/files/Workbook.h"
 #include "platform/report/Format.h"
 #include "platform/ui/SaveDialog.h"
@@ -55,20 +56,55 @@ const AliasesBorrifacao &ConsultaBorrifacao::aliases()
 
 QStringList ConsultaBorrifacao::chaves()
 {
+    // The tail of every index a title click reads along (the spraying schema).
+    return {QStringLiteral("num_idto_oper"), QStringLiteral("numbole"), QStringLiteral("nridedis"),
+            QStringLiteral("seqbole")};
+}
+
+QStringList ConsultaBorrifacao::ordemPadrao()
+{
     return {QStringLiteral("seqbole"), QStringLiteral("numbole"), QStringLiteral("num_idto_oper"),
             QStringLiteral("nridedis")};
 }
 
+const QHash<QString, QString> &ConsultaBorrifacao::colunasDaFonte()
+{
+    static const QHash<QString, QString> colunas = [] {
+        QHash<QString, QString> c;
+        for (const char *casa : {"seqbole", "numbole", "num_idto_oper", "nridedis", "numquat", "nomprop", "codlogr",
+                                 "seqlogr", "tiplogr", "deslogr", "numende", "numapto", "quacarg", "proutil", "obsborr",
+                                 "nrsetctm"})
+            c.insert(QString::fromLatin1(casa), QStringLiteral("a.") + QString::fromLatin1(casa));
+        for (const char *boletim : {"areabrg", "datborr", "agesani", "semepid", "catbole", "numsupe", "numsitu",
+                                    "numdigi", "datdigi"})
+            c.insert(QString::fromLatin1(boletim), QStringLiteral("b.") + QString::fromLatin1(boletim));
+        return c;
+    }();
+    return colunas;
+}
+
+QString ConsultaBorrifacao::fonte(const db::Dialect *boletimPrimeiro)
+{
+    return (boletimPrimeiro ? QStringLiteral(" FROM qe701051 b") + boletimPrimeiro->joinInOrder()
+                                  + QStringLiteral("qe701052 a ON")
+                            : QStringLiteral(" FROM qe701052 a LEFT JOIN qe701051 b ON"))
+        + QStringLiteral(" b.numbole = a.numbole AND b.num_idto_oper = a.num_idto_oper AND b.nridedis = a.nridedis"
+                         " WHERE 1 = 1");
+}
+
 namespace {
 
-const QString kDe = QStringLiteral(
-    " FROM qe701052 a"
-    " LEFT JOIN qe701051 b ON b.numbole = a.numbole AND b.num_idto_oper = a.num_idto_oper AND b.nridedis = a.nridedis");
+QString contagem(const QString &where)
+{
+    return QStringLiteral("SELECT count(*) AS registros, sum(a.quacarg) AS totalCarga") + ConsultaBorrifacao::fonte()
+        + where;
+}
 
 } // namespace
 
-QString ConsultaBorrifacao::select(const QSqlDatabase &db)
+QString ConsultaBorrifacao::select(const QSqlDatabase &db, bool boletimPrimeiro)
 {
+    const db::Dialect d = db::Dialect::of(db);
     // The operation's number is the item's num_idto_oper: one column of that
     // name keeps the result's names apart on both engines.
     return QStringLiteral(
@@ -85,8 +121,8 @@ QString ConsultaBorrifacao::select(const QSqlDatabase &db)
                " ELSE '' END AS uniborr,"
                " CASE a.SituacaoBoletim WHEN 0 THEN '0 - Casa trabalhada' WHEN 1 THEN '1 - Não trabalhada'"
                " ELSE '' END AS SitBol")
-        .arg(db::Dialect::of(db).month(QStringLiteral("b.datborr")))
-        + kDe
+        .arg(d.month(QStringLiteral("b.datborr")))
+        + fonte(boletimPrimeiro ? &d : nullptr).chopped(int(qstrlen(" WHERE 1 = 1")))
         + QStringLiteral(
                " LEFT JOIN qe701050 c ON c.NUM_IDTO_OPER = b.num_idto_oper"
                " LEFT JOIN Borrifacao_Categoria d ON d.id_Borrifacao_Categoria = b.id_Borrifacao_Categoria"
@@ -302,6 +338,17 @@ TfrmBirrifacaoPesquisa3::TfrmBirrifacaoPesquisa3(QWidget *parent, QSqlDatabase d
     dbgPrincipal->verticalHeader()->setDefaultSectionSize(20);
     dbgPrincipal->horizontalHeader()->setSectionsClickable(true);
     connect(dbgPrincipal->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmBirrifacaoPesquisa3::ordenarPor);
+    m_contagem = new db::BackgroundQuery(this);
+    connect(m_contagem, &db::BackgroundQuery::finished, this, [this](const QVariant &r) {
+        const QVariantMap linha = r.toMap();
+        const int registros = linha.value(QStringLiteral("registros")).toInt();
+        qryPrincipal->setCounted(registros, linha);
+        StatusBar1->setPanelText(0, QStringLiteral("Registro(os) encontrados: ") + QString::number(registros));
+        StatusBar1->setPanelText(1, QStringLiteral("Pesquisa realizada com sucesso!"));
+    });
+    connect(m_contagem, &db::BackgroundQuery::failed, this, [this](const db::DbError &e) {
+        ui::showDbError(e, this, QStringLiteral("Erro ao ordenar registros."));
+    });
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -420,9 +467,11 @@ bool TfrmBirrifacaoPesquisa3::executaPesquisa(const FiltroBorrifacao &f)
         ui::dialogs().error(erro, {}, this);
         return false;
     }
+    m_contagem->cancel();
     qryPrincipal->setQuery(m_db, ConsultaBorrifacao::select(m_db) + where, valores, ConsultaBorrifacao::chaves());
-    qryPrincipal->setCountQuery(QStringLiteral("SELECT count(*) AS registros, sum(a.quacarg) AS totalCarga") + kDe
-                                + QStringLiteral(" WHERE 1 = 1") + where);
+    qryPrincipal->setCountQuery(contagem(where));
+    qryPrincipal->setSeekQuery(ConsultaBorrifacao::fonte() + where, ConsultaBorrifacao::colunasDaFonte());
+    qryPrincipal->setDefaultOrder(ConsultaBorrifacao::ordemPadrao());
     try {
         qryPrincipal->refresh();
         qryPrincipal->rowValues(0); // the first page, read here so that its errors show here
@@ -454,7 +503,7 @@ void TfrmBirrifacaoPesquisa3::BitBtn1Click()
         QVariantMap valores;
         const QString where = f.where(ConsultaBorrifacao::aliases(), &valores, {QStringLiteral("uniborr")});
         db::Query q(m_db, QStringLiteral("SELECT count(DISTINCT b.datborr) AS dias, count(DISTINCT b.semepid) AS semana")
-                              + kDe + QStringLiteral(" WHERE 1 = 1") + where);
+                              + ConsultaBorrifacao::fonte() + where);
         q.bind(valores).exec();
         if (q.next()) {
             r.dias = q.value(0).toInt();
@@ -560,19 +609,54 @@ void TfrmBirrifacaoPesquisa3::ordenarPor(int coluna)
     f.fim = dttDataFim->date();
     QVariantMap valores;
     const QString where = f.where(ConsultaBorrifacao::aliases(), &valores);
-    qryPrincipal->setQuery(m_db, ConsultaBorrifacao::select(m_db) + where, valores, ConsultaBorrifacao::chaves());
-    qryPrincipal->setCountQuery(QStringLiteral("SELECT count(*) AS registros, sum(a.quacarg) AS totalCarga") + kDe
-                                + QStringLiteral(" WHERE 1 = 1") + where);
+    // The pages and their seek index read the houses along the clicked
+    // column's index and stop at a page's end: the district and the period,
+    // conditions they check on the way, must not lead the engine to gather
+    // a whole district's period and sort it for every page. The count keeps
+    // their indexes.
+    // A column without an index of its own (a name looked up, a text made
+    // of a code) is sorted: there the conditions keep their indexes.
+    const QString clicada = ConsultaBorrifacao::colunasDaFonte().value(qryPrincipal->fieldOf(coluna).toLower());
+    QVariantMap mesmos;
+    const db::Dialect dialeto = db::Dialect::of(m_db);
+    const QString wherePagina =
+        clicada.isEmpty() ? where : f.where(ConsultaBorrifacao::aliases(), &mesmos, {}, nullptr, &dialeto);
+    // A bulletin's column: the bulletins in its order, each with its houses.
+    const bool doBoletim = clicada.startsWith(QLatin1String("b."));
+    m_contagem->cancel();
+    qryPrincipal->setQuery(m_db, ConsultaBorrifacao::select(m_db, doBoletim) + wherePagina, valores,
+                           ConsultaBorrifacao::chaves());
+    // The seek index reads every house of the search. Along a bulletin's
+    // column it walks the bulletins in order, each with its houses in key
+    // order; a house's column is read faster gathered by the period and
+    // sorted than walked with a look-up of each house's bulletin out of order.
+    qryPrincipal->setSeekQuery(doBoletim ? ConsultaBorrifacao::fonte(&dialeto) + wherePagina
+                                         : ConsultaBorrifacao::fonte() + where,
+                               ConsultaBorrifacao::colunasDaFonte());
     try {
         qryPrincipal->sort(coluna, Qt::AscendingOrder);
-        qryPrincipal->refresh();
-        qryPrincipal->rowValues(0);
+        qryPrincipal->refreshFirstPage();
     } catch (const db::DbError &e) {
         ui::showDbError(e, this, QStringLiteral("Erro ao ordenar registros."));
         return;
     }
-    StatusBar1->setPanelText(0, QStringLiteral("Registro(os) encontrados: ") + QString::number(qryPrincipal->rowCount()));
-    StatusBar1->setPanelText(1, QStringLiteral("Pesquisa realizada com sucesso!"));
+    const QString sql = contagem(where);
+    m_contagem->start(m_db, [sql, valores](const QSqlDatabase &leitor) {
+        db::Query q(leitor, sql);
+        q.bind(valores).exec();
+        const QList<QVariantMap> linhas = q.rows();
+        return QVariant(linhas.value(0));
+    });
+}
+
+void TfrmBirrifacaoPesquisa3::aguardaContagem()
+{
+    m_contagem->wait();
+}
+
+bool TfrmBirrifacaoPesquisa3::contando() const
+{
+    return m_contagem->isRunning();
 }
 
 void TfrmBirrifacaoPesquisa3::edtQuarteiraoExit()

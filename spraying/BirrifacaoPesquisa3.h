@@ -7,6 +7,7 @@
 #include "spraying/FiltroBorrifacao.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QSqlDatabase>
 #include <optional>
 
@@ -21,6 +22,8 @@ class QToolBar;
 class QToolButton;
 
 namespace murva::db {
+class BackgroundQuery;
+class Dialect;
 class PagedModel;
 }
 namespace murva::shell {
@@ -32,9 +35,21 @@ namespace murva::spraying {
 // The statements of the search over a filter: the grid's select, the count
 // with the charges, and the days and weeks (which ignore the sprayed unit).
 struct ConsultaBorrifacao {
-    static QString select(const QSqlDatabase &db);
+    // `boletimPrimeiro`: the bulletins read first, each with its houses (a
+    // bulletin column's order). The period is always a condition on the
+    // bulletin, so an inner join finds the same rows.
+    static QString select(const QSqlDatabase &db, bool boletimPrimeiro = false);
+    // The house and its bulletin: FROM and the joins the filters need, up to
+    // " WHERE 1 = 1"; the bulletins first when a dialect is given.
+    static QString fonte(const db::Dialect *boletimPrimeiro = nullptr);
     static const AliasesBorrifacao &aliases();
+    // The key of a row (a house), in the order that ends every sorted order.
     static QStringList chaves();
+    // The order before any click on a title.
+    static QStringList ordemPadrao();
+    // The expression over the house and its bulletin (fonte()) of each
+    // column of the select that needs no further join, by lower-case name.
+    static const QHash<QString, QString> &colunasDaFonte();
 };
 
 // The figures of the status bar.
@@ -93,8 +108,13 @@ public:
     void BitBtn2Click();  // BCMRI workbook
     void edtQuarteiraoExit();
     void mkeCodUsuarioExit();
-    // A click on a grid column title.
+    // A click on a grid column title: the first page shows at once, the
+    // count follows off the window's thread.
     void ordenarPor(int coluna);
+    // Waits for the count of the last click and shows it (a test, a
+    // benchmark between clicks).
+    void aguardaContagem();
+    bool contando() const;
 
     // The filters as typed now.
     FiltroBorrifacao filtro() const;
@@ -115,6 +135,7 @@ private:
     QSqlDatabase m_db;
     ResumoBorrifacao m_resumo;
     bool m_iniciado = false;
+    db::BackgroundQuery *m_contagem;
 };
 
 void abrirBirrifacaoPesquisa3(QWidget *parent);

@@ -1,5 +1,6 @@
 #include "spraying/FiltroBorrifacao.h"
 
+#include "platform/db/Dialect.h"
 #include "platform/system/Formats.h"
 
 namespace murva::spraying {
@@ -20,8 +21,10 @@ QString primeiro(const QString &texto)
 
 } // namespace
 
-QList<CondicaoBorrifacao> FiltroBorrifacao::condicoes(const AliasesBorrifacao &al, QString *erro) const
+QList<CondicaoBorrifacao> FiltroBorrifacao::condicoes(const AliasesBorrifacao &al, QString *erro,
+                                                      const db::Dialect *amplas) const
 {
+    const auto ampla = [amplas](const QString &coluna) { return amplas ? amplas->unindexed(coluna) : coluna; };
     QList<CondicaoBorrifacao> out;
     QStringList invalidos;
     const auto numerico = [&](const QString &chave, const QString &coluna, const QString &texto, const QString &rotulo) {
@@ -45,7 +48,7 @@ QList<CondicaoBorrifacao> FiltroBorrifacao::condicoes(const AliasesBorrifacao &a
 
     const QString dist = distrito.trimmed();
     if (!dist.isEmpty() && !dist.startsWith(QLatin1Char('0')))
-        numerico(QStringLiteral("distrito"), i + QStringLiteral("nridedis"), dist.left(4), QStringLiteral("Distrito:"));
+        numerico(QStringLiteral("distrito"), ampla(i + QStringLiteral("nridedis")), dist.left(4), QStringLiteral("Distrito:"));
     numerico(QStringLiteral("areabrg"), b + QStringLiteral("areabrg"), area, QStringLiteral("Área:"));
     numerico(QStringLiteral("nrsetctm"), i + QStringLiteral("nrsetctm"), setorCtm, QStringLiteral("Setor CTM:"));
     texto(QStringLiteral("numquat"), i + QStringLiteral("numquat"), quadra, false);
@@ -83,17 +86,18 @@ QList<CondicaoBorrifacao> FiltroBorrifacao::condicoes(const AliasesBorrifacao &a
 }
 
 QString FiltroBorrifacao::where(const AliasesBorrifacao &al, QVariantMap *valores, const QStringList &sem,
-                                QString *erro) const
+                                QString *erro, const db::Dialect *amplas) const
 {
     QString sql;
-    for (const CondicaoBorrifacao &c : condicoes(al, erro)) {
+    for (const CondicaoBorrifacao &c : condicoes(al, erro, amplas)) {
         if (sem.contains(c.chave))
             continue;
         sql += QStringLiteral(" AND ") + c.sql;
         valores->insert(c.valores);
     }
-    sql += QStringLiteral(" AND ") + al.boletim + QStringLiteral(".datborr >= :dataInicia AND ") + al.boletim
-        + QStringLiteral(".datborr < :dataFim");
+    const QString coluna = al.boletim + QStringLiteral(".datborr");
+    const QString data = amplas ? amplas->unindexed(coluna) : coluna;
+    sql += QStringLiteral(" AND ") + data + QStringLiteral(" >= :dataInicia AND ") + data + QStringLiteral(" < :dataFim");
     valores->insert(QStringLiteral("dataInicia"), QDateTime(inicio, QTime(0, 0)));
     valores->insert(QStringLiteral("dataFim"), QDateTime(fim.addDays(1), QTime(0, 0)));
     return sql;

@@ -10,6 +10,10 @@
 #include <QVariant>
 #include <QVariantMap>
 
+namespace murva::db {
+class Dialect;
+}
+
 namespace murva::spraying {
 
 // The table aliases of a statement: the item and its bulletin.
@@ -52,12 +56,16 @@ struct FiltroBorrifacao {
 
     // The filter's conditions in the search's order. A numeric filter whose
     // text is not a number gives no condition but an error, in *erro.
-    QList<CondicaoBorrifacao> condicoes(const AliasesBorrifacao &aliases, QString *erro = nullptr) const;
+    QList<CondicaoBorrifacao> condicoes(const AliasesBorrifacao &aliases, QString *erro = nullptr,
+                                        const db::Dialect *amplas = nullptr) const;
     // The conditions joined (" AND ..."), leaving out those of the given
     // kinds (the days and weeks leave the sprayed unit out), with the period
     // condition on the bulletin's date (the whole last day included).
+    // `amplas`, when given: the district and the period, the conditions that
+    // keep a large share of the rows, compared as comparands that no index of
+    // that dialect serves (a statement read along its order's index).
     QString where(const AliasesBorrifacao &aliases, QVariantMap *valores, const QStringList &sem = {},
-                  QString *erro = nullptr) const;
+                  QString *erro = nullptr, const db::Dialect *amplas = nullptr) const;
     // The district code the bonus binds: the first four characters of the
     // district text as a number, 0 when empty or not a number.
     int codigoDistrito() const;

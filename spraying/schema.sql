@@ -40,6 +40,17 @@ CREATE TABLE IF NOT EXISTS qe701051 (
 CREATE UNIQUE INDEX IF NOT EXISTS qe701051_chave ON qe701051 (numbole, num_idto_oper, nridedis);
 CREATE UNIQUE INDEX IF NOT EXISTS qe701051_chave_primeira ON qe701051 (numbole, num_idto_oper) WHERE nridedis IS NULL;
 CREATE INDEX IF NOT EXISTS qe701051_data ON qe701051 (num_idto_oper, datborr);
+-- A title click of the spraying search on a bulletin's column orders the
+-- houses by it, then by their key: the bulletins are read in that order along
+-- one of these, each with its houses in key order (qe701052_boletim_casas).
+CREATE INDEX IF NOT EXISTS qe701051_ordem_areabrg ON qe701051 (areabrg, num_idto_oper, numbole, nridedis);
+CREATE INDEX IF NOT EXISTS qe701051_ordem_datborr ON qe701051 (datborr, num_idto_oper, numbole, nridedis);
+CREATE INDEX IF NOT EXISTS qe701051_ordem_agesani ON qe701051 (agesani, num_idto_oper, numbole, nridedis);
+CREATE INDEX IF NOT EXISTS qe701051_ordem_semepid ON qe701051 (semepid, num_idto_oper, numbole, nridedis);
+CREATE INDEX IF NOT EXISTS qe701051_ordem_catbole ON qe701051 (catbole, num_idto_oper, numbole, nridedis);
+CREATE INDEX IF NOT EXISTS qe701051_ordem_numsupe ON qe701051 (numsupe, num_idto_oper, numbole, nridedis);
+CREATE INDEX IF NOT EXISTS qe701051_ordem_numdigi ON qe701051 (numdigi, num_idto_oper, numbole, nridedis);
+CREATE INDEX IF NOT EXISTS qe701051_ordem_datdigi ON qe701051 (datdigi, num_idto_oper, numbole, nridedis);
 
 -- Sprayed properties of a bulletin, with the same two key layouts. The
 -- address coordinates and their note are filled by the geocoded export.
@@ -75,11 +86,16 @@ CREATE TABLE IF NOT EXISTS qe701052 (
 );
 CREATE UNIQUE INDEX IF NOT EXISTS qe701052_chave ON qe701052 (seqbole, numbole, num_idto_oper, nridedis);
 CREATE UNIQUE INDEX IF NOT EXISTS qe701052_chave_primeira ON qe701052 (seqbole, numbole, num_idto_oper) WHERE nridedis IS NULL;
-CREATE INDEX IF NOT EXISTS qe701052_boletim ON qe701052 (num_idto_oper, nridedis, numbole);
+-- A bulletin's houses in key order.
+CREATE INDEX IF NOT EXISTS qe701052_boletim_casas ON qe701052 (num_idto_oper, nridedis, numbole, seqbole);
+DROP INDEX IF EXISTS qe701052_boletim;
 -- A title click of the spraying search orders the sprayed properties by one
 -- of their columns, then by their key: each such order is a range of one of
 -- these, so any page after a click is reached by seeking.
 CREATE INDEX IF NOT EXISTS qe701052_ordem_seqbole ON qe701052 (seqbole, num_idto_oper, numbole, nridedis);
+CREATE INDEX IF NOT EXISTS qe701052_ordem_numbole ON qe701052 (numbole, num_idto_oper, nridedis, seqbole);
+CREATE INDEX IF NOT EXISTS qe701052_ordem_nridedis ON qe701052 (nridedis, num_idto_oper, numbole, seqbole);
+CREATE INDEX IF NOT EXISTS qe701052_ordem_nrsetctm ON qe701052 (nrsetctm, num_idto_oper, numbole, nridedis, seqbole);
 CREATE INDEX IF NOT EXISTS qe701052_ordem_codamp ON qe701052 (codamp, num_idto_oper, numbole, nridedis, seqbole);
 CREATE INDEX IF NOT EXISTS qe701052_ordem_codampinq ON qe701052 (CodampInq, num_idto_oper, numbole, nridedis, seqbole);
 CREATE INDEX IF NOT EXISTS qe701052_ordem_numquat ON qe701052 (numquat, num_idto_oper, numbole, nridedis, seqbole);

@@ -43,6 +43,11 @@ public:
     // alphabet (PostgreSQL): the range's rows are then gathered apart from
     // their order. The embedded engine takes the range's index of itself.
     bool walksOrderForRange() const { return isPostgres(); }
+    // " JOIN " between two tables that the embedded engine reads in the
+    // order written, the left one first (its plan is otherwise a guess
+    // until its tables are measured): a statement read along an index of
+    // the left table, in its order. The server weighs both ways itself.
+    QString joinInOrder() const { return isPostgres() ? QStringLiteral(" JOIN ") : QStringLiteral(" CROSS JOIN "); }
     // A statement's rows as a subquery named `alias` that the planner serves
     // by the statement's own conditions, never by walking an outer ORDER BY's
     // index: PostgreSQL keeps a subquery with OFFSET 0 apart, and reads it

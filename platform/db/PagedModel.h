@@ -53,6 +53,12 @@ public:
     void setQuery(const QSqlDatabase &db, const QString &select, const QVariantMap &values,
                   const QStringList &keyColumns);
     void setColumns(const QList<Column> &columns);
+    // The statement column a grid column shows (what a click on its title
+    // orders by); empty for a calculated one or beyond the columns.
+    QString fieldOf(int column) const
+    {
+        return column >= 0 && column < m_columns.size() ? m_columns.at(column).field : QString();
+    }
     void setRoleProvider(RoleProvider provider) { m_roles = std::move(provider); }
     void setPageSize(int rows) { m_pageSize = rows > 0 ? rows : 1; }
     // How many pages the grid keeps at most; the least recently shown goes
@@ -173,6 +179,13 @@ public:
     int pageQueries() const { return m_pageQueries; }
     // Page reads that skipped rows (OFFSET) to reach their first row.
     int offsetReads() const { return m_offsetReads; }
+    // The statement the seek index of the order in use reads (tests read
+    // which columns and joins it reaches).
+    QString seekStatement() const
+    {
+        bool stepped = true;
+        return seekIndexStatement(stepped);
+    }
     // The last page statement run and its values (tests read its plan).
     const QString &lastPageStatement() const { return m_lastSql; }
     const QVariantMap &lastPageValues() const { return m_lastValues; }

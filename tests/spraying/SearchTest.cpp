@@ -1,7 +1,9 @@
 #include "platform/db/PagedModel.h"
+#include "platform/db/Query.h"
 #include "shell/ShellWidgets.h"
 #include "spraying/BirrifacaoPesquisa3.h"
 #include "tests/spraying/SprayingData.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -158,6 +160,7 @@ TEST_F(Pesquisa, SortingKeepsTheFiltersAndRefusesTheOperationNumber)
     const int seq = 1; // "Sequência"
     f.edtNomeProprietario->clear(); // the last search's filters hold
     f.ordenarPor(seq);
+    f.aguardaContagem(); // the count follows the first page off the window's thread
     EXPECT_EQ(linhas(f), 4);
     EXPECT_EQ(f.qryPrincipal->value(0, "seqbole").toString(), "A2");
     EXPECT_EQ(painel(f, 0), "Registro(os) encontrados: 4");
@@ -186,6 +189,7 @@ TEST_F(Pesquisa, TheLastSearchOfTheRunIsWhatAnyWindowSorts)
     TfrmBirrifacaoPesquisa3 segunda;
     segunda.show();
     segunda.ordenarPor(1);
+    segunda.aguardaContagem();
     EXPECT_EQ(linhas(segunda), 4);
     EXPECT_EQ(segunda.qryPrincipal->value(0, "seqbole").toString(), "A2");
     EXPECT_EQ(segunda.StatusBar1->panelText(0), "Registro(os) encontrados: 4");
@@ -220,5 +224,187 @@ TEST_F(Pesquisa, LeavingTheBlockAndTheCollaboratorCodeFillsThem)
         f.mkeCodUsuarioExit();
         EXPECT_EQ(f.edtNomeUsuario->text(), c.nome);
         EXPECT_EQ(dialogs->texts().join("|"), c.mensagem);
+    }
+}
+
+namespace {
+// A hundred and fifty houses over 25 bulletins of two operations, with ties
+// and empty values in every column a title orders by, read a few rows a page.
+class PesquisaOrdenada : public test::SprayingDataFixture {
+protected:
+    void SetUp() override
+    {
+        SprayingDataFixture::SetUp();
+        const QVariant semInteiro(QMetaType(QMetaType::Int));
+        const QVariant semTexto(QMetaType(QMetaType::QString));
+        const QVariant semData(QMetaType(QMetaType::QDateTime));
+        const QVariant semReal(QMetaType(QMetaType::Double));
+        const auto ou = [](bool vazio, const QVariant &nulo, const QVariant &v) { return vazio ? nulo : v; };
+        for (int k = 1; k <= 25; ++k) {
+            const QDate dia = QDate(2023, 5, 10).addDays(k % 9);
+            exec("INSERT INTO qe701051 (numbole, num_idto_oper, nridedis, areabrg, datborr, agesani, semepid, catbole,"
+                 " numsupe, numsitu, numdigi, datdigi, id_intercorrencia, id_Borrifacao_Categoria)"
+                 " VALUES (:n, :o, 4000, :area, :dt, :ag, :s, :cat, :sup, 0, :dig, :dtdig, 1, 1)",
+                 {{"n", 100 + k},
+                  {"o", k % 2 ? 1 : 3},
+                  {"area", ou(k % 7 == 0, semInteiro, k % 3)},
+                  {"dt", QDateTime(dia, QTime(14, 30))},
+                  {"ag", ou(k % 6 == 0, semInteiro, 76 + k % 3)},
+                  {"s", dia.day() < 14 ? "19/2023" : "20/2023"},
+                  {"cat", ou(k % 5 == 0, semTexto, k % 2 ? "CA" : "CB")},
+                  {"sup", ou(k % 4 == 0, semInteiro, 78)},
+                  {"dig", ou(k % 8 == 0, semInteiro, 77 + k % 2)},
+                  {"dtdig", ou(k % 3 == 0, semData, QDateTime(dia.addDays(k % 2), QTime(9, 0)))}});
+            for (int j = 0; j < 6; ++j) {
+                const int n = k * 6 + j;
+                exec("INSERT INTO qe701052 (seqbole, numbole, num_idto_oper, nridedis, numquat, nomprop, codlogr,"
+                     " tiplogr, deslogr, numende, numapto, quacarg, proutil, uniborr, motirec, obsborr,"
+                     " SituacaoBoletim, nrsetctm) VALUES (:seq, :n, :o, 4000, :q, :p, :cl, :tl, :dl, :ne, :ap,"
+                     " :c, :pr, :u, :m, :obs, :sit, :setor)",
+                     {{"seq", QStringLiteral("%1%2").arg(QChar('A' + (n % 4))).arg(j)},
+                      {"n", 100 + k},
+                      {"o", k % 2 ? 1 : 3},
+                      {"q", ou(n % 11 == 0, semTexto, QStringLiteral("000%1").arg(10 + n % 5))},
+                      {"p", ou(n % 7 == 0, semTexto, QStringList{"ANA", "BETO", "Caio", "DAVI"}.at(n % 4))},
+                      {"cl", ou(n % 9 == 0, semInteiro, 200 + n % 6)},
+                      {"tl", ou(n % 10 == 0, semTexto, n % 2 ? "RUA" : "AV")},
+                      {"dl", ou(n % 12 == 0, semTexto, QStringLiteral("RUA %1").arg(n % 3))},
+                      {"ne", ou(n % 13 == 0, semInteiro, 10 * (n % 7))},
+                      {"ap", ou(n % 3 != 0, semTexto, QStringLiteral("AP %1").arg(n % 2))},
+                      {"c", ou(n % 5 == 0, semReal, 0.5 * (n % 4))},
+                      {"pr", ou(n % 6 == 0, semTexto, n % 2 ? "DELTAMETRINA - SC" : "CYFLUTRINA - PM")},
+                      {"u", ou(n % 5 == 1, semInteiro, n % 3)},
+                      {"m", ou(n % 4 != 0, semInteiro, n % 2)},
+                      {"obs", ou(n % 2 == 0, semTexto, QStringLiteral("OBS %1").arg(n % 3))},
+                      {"sit", ou(n % 9 == 4, semInteiro, n % 4 == 0 ? 1 : 0)},
+                      {"setor", ou(n % 8 == 0, semInteiro, 1 + n % 3)}});
+            }
+        }
+        // The period of both operations' bulletins.
+        exec("UPDATE qe701050 SET DAT_FIM_OPER = :f WHERE NUM_IDTO_OPER = 1",
+             {{"f", QDateTime(QDate(2023, 5, 31), QTime(0, 0))}});
+    }
+    // The rows as the search's statement orders them by one column, then by
+    // their key, read whole.
+    QStringList ordenadas(const QString &campo)
+    {
+        FiltroBorrifacao f;
+        f.distrito = QStringLiteral("4000 - D.S.Nordeste");
+        f.inicio = QDate(2023, 5, 10);
+        f.fim = QDate(2023, 5, 31);
+        QVariantMap valores;
+        db::Query q(db(), ConsultaBorrifacao::select(db()) + f.where(ConsultaBorrifacao::aliases(), &valores)
+                                   + " ORDER BY " + campo + ", num_idto_oper, numbole, nridedis, seqbole");
+        q.bind(valores).exec();
+        QStringList out;
+        while (q.next())
+            out << chave(q.value("num_idto_oper"), q.value("numbole"), q.value("seqbole"));
+        return out;
+    }
+    static QString chave(const QVariant &oper, const QVariant &boletim, const QVariant &seq)
+    {
+        return oper.toString() + "/" + boletim.toString() + "/" + seq.toString().trimmed();
+    }
+    static QString linha(const TfrmBirrifacaoPesquisa3 &f, int r)
+    {
+        return chave(f.qryPrincipal->value(r, "num_idto_oper"), f.qryPrincipal->value(r, "numbole"),
+                     f.qryPrincipal->value(r, "seqbole"));
+    }
+    // A form over the whole period, its grid read a few rows a page.
+    void abre(TfrmBirrifacaoPesquisa3 &f)
+    {
+        f.show();
+        f.qryPrincipal->setPageSize(20);
+        f.dttDataFim->setDate(QDate(2023, 5, 31));
+        f.BitBtn1Click();
+    }
+};
+} // namespace
+
+TEST_F(PesquisaOrdenada, AClickOnEachTitleReadsEveryPageInTheClickedOrderEmptyValuesIncluded)
+{
+    // Forwards, backwards from the last page, and jumps once the seek index is
+    // in: always the rows of the search's statement ordered by the column and
+    // then by the key, and no page reached by skipping rows.
+    TfrmBirrifacaoPesquisa3 adiante, atras, saltos;
+    for (TfrmBirrifacaoPesquisa3 *f : {&adiante, &atras, &saltos})
+        abre(*f);
+    ASSERT_EQ(adiante.qryPrincipal->rowCount(), 150);
+    int ordenadasTitulos = 0;
+    for (int c = 0; c < adiante.qryPrincipal->columnCount(); ++c) {
+        const QString titulo = adiante.qryPrincipal->headerData(c, Qt::Horizontal).toString();
+        if (titulo == "Nº da operação")
+            continue;
+        SCOPED_TRACE(titulo.toStdString());
+        const QString campo = adiante.qryPrincipal->fieldOf(c);
+        const QStringList esperadas = ordenadas(campo);
+        ASSERT_EQ(esperadas.size(), 150);
+        for (TfrmBirrifacaoPesquisa3 *f : {&adiante, &atras, &saltos}) {
+            f->ordenarPor(c);
+            f->aguardaContagem();
+            ASSERT_EQ(f->qryPrincipal->rowCount(), 150);
+        }
+        QStringList lidas;
+        for (int r = 0; r < 150; ++r)
+            lidas << linha(adiante, r);
+        EXPECT_EQ(lidas, esperadas);
+        lidas.clear();
+        for (int r = 149; r >= 0; --r)
+            lidas.prepend(linha(atras, r));
+        EXPECT_EQ(lidas, esperadas);
+        saltos.qryPrincipal->buildSeekIndex();
+        for (int r : {77, 149, 0, 41, 20, 19, 120, 99})
+            EXPECT_EQ(linha(saltos, r), esperadas.at(r)) << r;
+        for (TfrmBirrifacaoPesquisa3 *f : {&adiante, &atras, &saltos})
+            EXPECT_EQ(f->qryPrincipal->offsetReads(), 0);
+
+        // The seek index of a column of the house or of its bulletin reads
+        // the keys and that column from the two tables alone, not the whole
+        // select with its names and coordinates.
+        const QString expressao = ConsultaBorrifacao::colunasDaFonte().value(campo.toLower());
+        const QString seek = saltos.qryPrincipal->seekStatement();
+        if (!expressao.isEmpty()) {
+            ++ordenadasTitulos;
+            EXPECT_TRUE(seek.contains(expressao + " AS " + campo)) << seek.toStdString();
+            EXPECT_FALSE(seek.contains("qe701006")) << seek.toStdString();
+        }
+    }
+    EXPECT_EQ(ordenadasTitulos, 22) << "every column of the house and of its bulletin";
+}
+
+TEST_F(PesquisaOrdenada, APageAfterAClickSeeksAlongTheClickedColumnsIndex)
+{
+    if (test::onPostgres())
+        GTEST_SKIP() << "the server plans by its own figures; the embedded database's plan is read here";
+    // Every column of the house and of its bulletin leads an index ending in
+    // the key: a page after a click is one range of it, never the whole
+    // period gathered and sorted.
+    TfrmBirrifacaoPesquisa3 f;
+    abre(f);
+    for (int c = 0; c < f.qryPrincipal->columnCount(); ++c) {
+        const QString campo = f.qryPrincipal->fieldOf(c).toLower();
+        const QString expressao = ConsultaBorrifacao::colunasDaFonte().value(campo);
+        if (expressao.isEmpty() || campo == "num_idto_oper")
+            continue;
+        SCOPED_TRACE(campo.toStdString());
+        f.ordenarPor(c);
+        f.aguardaContagem();
+        for (int r : {0, 45}) {
+            f.qryPrincipal->rowValues(r);
+            db::Query plano(db(), "EXPLAIN QUERY PLAN " + f.qryPrincipal->lastPageStatement());
+            plano.bind(f.qryPrincipal->lastPageValues()).exec();
+            QStringList passos;
+            while (plano.next())
+                passos << plano.value(3).toString();
+            // (The few rows of a null group's two ranges, merged, may be
+            // sorted again.)
+            const QString todos = passos.join(" | ")
+                                      .remove("SCAN paged_near | USE TEMP B-TREE FOR ORDER BY")
+                                      .remove("SCAN paged_far | USE TEMP B-TREE FOR ORDER BY");
+            const QString indice = (expressao.startsWith("a.") ? "qe701052_ordem_" : "qe701051_ordem_") + campo;
+            EXPECT_TRUE(todos.contains("USING INDEX " + indice) || todos.contains("USING COVERING INDEX " + indice))
+                << r << ": " << todos.toStdString();
+            EXPECT_FALSE(todos.contains("TEMP B-TREE FOR ORDER BY")) << r << ": " << todos.toStdString();
+        }
     }
 }

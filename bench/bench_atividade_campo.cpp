@@ -39,12 +39,22 @@ struct Dados {
                                                            "numdistrito = :d AND numinca = :i"),
                                 {{QStringLiteral("b"), boletim}, {QStringLiteral("d"), kDistrito}, {QStringLiteral("i"), kInquerito}})
                          .toInt();
+        // A year kept between runs holds the team's balance of an earlier run.
+        const QVariantMap equipe{{QStringLiteral("d"), kDistrito}, {QStringLiteral("s"), supervisor}};
+        const bool temSaldo =
+            db::scalar(dbs.main(), QStringLiteral("SELECT count(*) FROM coleira_saldo WHERE nridedis = :d AND cdauxsan = :s"),
+                       equipe)
+                .toInt()
+            > 0;
         db::execute(dbs.main(),
-                    QStringLiteral("INSERT INTO coleira_saldo (id_coleira_saldo, nridedis, cdauxsan, qt_coleira_pequena_pronta, "
-                                   "qt_coleira_media_pronta, qt_coleira_grande_pronta, status_registro) "
-                                   "VALUES ((SELECT coalesce(max(id_coleira_saldo), 0) + 1 FROM coleira_saldo), :d, :s, "
-                                   "1000000, 1000000, 1000000, 'ATIVO')"),
-                    {{QStringLiteral("d"), kDistrito}, {QStringLiteral("s"), supervisor}});
+                    temSaldo ? QStringLiteral("UPDATE coleira_saldo SET qt_coleira_pequena_pronta = 1000000, "
+                                              "qt_coleira_media_pronta = 1000000, qt_coleira_grande_pronta = 1000000 "
+                                              "WHERE nridedis = :d AND cdauxsan = :s")
+                             : QStringLiteral("INSERT INTO coleira_saldo (id_coleira_saldo, nridedis, cdauxsan, "
+                                              "qt_coleira_pequena_pronta, qt_coleira_media_pronta, qt_coleira_grande_pronta, "
+                                              "status_registro) VALUES ((SELECT coalesce(max(id_coleira_saldo), 0) + 1 "
+                                              "FROM coleira_saldo), :d, :s, 1000000, 1000000, 1000000, 'ATIVO')"),
+                    equipe);
         db::execute(dbs.main(), QStringLiteral("UPDATE qe701042 SET tamanhoColeira = 'P' WHERE numboletim = :b AND "
                                                "numdistrito = :d AND numinca = :i"),
                     {{QStringLiteral("b"), boletim}, {QStringLiteral("d"), kDistrito}, {QStringLiteral("i"), kInquerito}});

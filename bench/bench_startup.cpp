@@ -152,14 +152,13 @@ BENCHMARK(BM_StartupWithYear)->Unit(benchmark::kMillisecond);
 static void BM_StartupBareConnection(benchmark::State &state)
 {
     using namespace murva;
-    db::ConnectionParams central;
-    {
-        bench::BenchDatabases dbs;
-        if (!dbs.hasYear())
-            bench::fillYear(dbs.main(), dbs.padrao(), bench::Volume::fromEnvironment());
-        central = dbs.centralParams();
-        dbs.closeConnections();
-    }
+    // The databases live as long as the measure: a place not kept between
+    // runs is dropped with them.
+    bench::BenchDatabases dbs;
+    if (!dbs.hasYear())
+        bench::fillYear(dbs.main(), dbs.padrao(), bench::Volume::fromEnvironment());
+    const db::ConnectionParams central = dbs.centralParams();
+    dbs.closeConnections();
     const bool pg = central.engine == db::Engine::Postgres;
     const QString name = QStringLiteral("bench_bare_connection");
     for (auto _ : state) {

@@ -62,7 +62,8 @@ Year &year()
 }
 
 // The clicked titles, their statement columns and the expression of each
-// over the property (a) and its bulletin (b).
+// over the property (a) and its bulletin (b), for the seek index's bare side
+// (none where only pages are measured).
 struct Clique {
     const char *titulo;
     const char *campo;
@@ -76,6 +77,10 @@ const Clique kCliques[] = {
     // A name from the staff table: no index orders the houses by it, so its
     // pages are sorted (first page only).
     {"Agente", "nomeAgesani", "upper(i.nmauxsan)", "agent's name, sorted"},
+    // Texts made of a code of the property (first and middle pages only).
+    {"Unidade", "uniborr", nullptr, "sprayed unit's text"},
+    {"Motivo da recusa", "motirec", nullptr, "refusal's text"},
+    {"Sitiação boletim", "SitBol", nullptr, "bulletin situation's text"},
 };
 
 std::string rotulo(const Clique &c, bool distrito)
@@ -84,7 +89,7 @@ std::string rotulo(const Clique &c, bool distrito)
 }
 
 // Each click by the central user (every district) and by a district's user.
-const std::vector<std::vector<int64_t>> kCentralEDistrito = {{0, 1, 2}, {0, 1}};
+const std::vector<std::vector<int64_t>> kCentralEDistrito = {{0, 1, 2, 4, 5, 6}, {0, 1}};
 
 spraying::FiltroBorrifacao filtro()
 {
@@ -232,7 +237,7 @@ void BM_ClickFirstPage(benchmark::State &state)
     state.counters["rows"] = f->qryPrincipal->totalRows();
     state.SetLabel(rotulo(c, state.range(1) == 1));
 }
-BENCHMARK(BM_ClickFirstPage)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ClickFirstPage)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // The count that follows a click off the window's thread, beside the same
 // statement run bare: until it is in, the grid grows a page at a time.

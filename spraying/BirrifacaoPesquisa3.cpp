@@ -78,6 +78,16 @@ const QHash<QString, QString> &ConsultaBorrifacao::colunasDaFonte()
         for (const char *boletim : {"areabrg", "datborr", "agesani", "semepid", "catbole", "numsupe", "numsitu",
                                     "numdigi", "datdigi"})
             c.insert(QString::fromLatin1(boletim), QStringLiteral("b.") + QString::fromLatin1(boletim));
+        // The texts made of a code of the house. Each is written once here,
+        // for the grid's column and for its order: the spraying schema
+        // indexes these very expressions (then the keys), and an engine
+        // takes such an index only for the expression exactly as indexed.
+        c.insert(QStringLiteral("motirec"),
+                 QStringLiteral("CASE a.motirec WHEN 0 THEN '0 - Casa Fechada' WHEN 1 THEN '1 - Casa Recusada' ELSE '' END"));
+        c.insert(QStringLiteral("uniborr"), QStringLiteral("CASE a.uniborr WHEN 0 THEN '0 - Intra' WHEN 1 THEN '1 - Peri'"
+                                                           " WHEN 2 THEN '2 - Intra e peri' ELSE '' END"));
+        c.insert(QStringLiteral("sitbol"), QStringLiteral("CASE a.SituacaoBoletim WHEN 0 THEN '0 - Casa trabalhada'"
+                                                          " WHEN 1 THEN '1 - Não trabalhada' ELSE '' END"));
         return c;
     }();
     return colunas;
@@ -116,12 +126,9 @@ QString ConsultaBorrifacao::select(const QSqlDatabase &db, bool boletimPrimeiro)
                " upper(g.nmauxsan) AS digitador, b.datdigi AS datdigi, b.ModificadiEm AS dtModBol,"
                " upper(j.nmauxsan) AS NomeModificadoPor, b.ModificadiEm AS UsModBol, b.id_Borrifacao_Categoria AS id_Borrifacao_Categoria,"
                " d.nome AS Borrifacao_Categoria, a.coo_end_X AS coo_end_X, a.coo_end_Y AS coo_end_Y, a.coo_OBS AS coo_OBS,"
-               " CASE a.motirec WHEN 0 THEN '0 - Casa Fechada' WHEN 1 THEN '1 - Casa Recusada' ELSE '' END AS motirec,"
-               " CASE a.uniborr WHEN 0 THEN '0 - Intra' WHEN 1 THEN '1 - Peri' WHEN 2 THEN '2 - Intra e peri'"
-               " ELSE '' END AS uniborr,"
-               " CASE a.SituacaoBoletim WHEN 0 THEN '0 - Casa trabalhada' WHEN 1 THEN '1 - Não trabalhada'"
-               " ELSE '' END AS SitBol")
-        .arg(d.month(QStringLiteral("b.datborr")))
+               " %2 AS motirec, %3 AS uniborr, %4 AS SitBol")
+        .arg(d.month(QStringLiteral("b.datborr")), colunasDaFonte().value(QStringLiteral("motirec")),
+             colunasDaFonte().value(QStringLiteral("uniborr")), colunasDaFonte().value(QStringLiteral("sitbol")))
         + fonte(boletimPrimeiro ? &d : nullptr).chopped(int(qstrlen(" WHERE 1 = 1")))
         + QStringLiteral(
                " LEFT JOIN qe701050 c ON c.NUM_IDTO_OPER = b.num_idto_oper"
@@ -614,8 +621,8 @@ void TfrmBirrifacaoPesquisa3::ordenarPor(int coluna)
     // conditions they check on the way, must not lead the engine to gather
     // a whole district's period and sort it for every page. The count keeps
     // their indexes.
-    // A column without an index of its own (a name looked up, a text made
-    // of a code) is sorted: there the conditions keep their indexes.
+    // A column without an index of its own (a name looked up) is sorted:
+    // there the conditions keep their indexes.
     const QString clicada = ConsultaBorrifacao::colunasDaFonte().value(qryPrincipal->fieldOf(coluna).toLower());
     QVariantMap mesmos;
     const db::Dialect dialeto = db::Dialect::of(m_db);

@@ -111,6 +111,12 @@ CREATE INDEX IF NOT EXISTS qe701052_ordem_uniborr ON qe701052 (uniborr, num_idto
 CREATE INDEX IF NOT EXISTS qe701052_ordem_motirec ON qe701052 (motirec, num_idto_oper, numbole, nridedis, seqbole);
 CREATE INDEX IF NOT EXISTS qe701052_ordem_situacaoboletim ON qe701052 (SituacaoBoletim, num_idto_oper, numbole, nridedis, seqbole);
 CREATE INDEX IF NOT EXISTS qe701052_ordem_obsborr ON qe701052 (obsborr, num_idto_oper, numbole, nridedis, seqbole);
+-- The search shows the refusal, the sprayed unit and the situation as texts
+-- made of their codes, and a click orders by those texts: each is indexed as
+-- the very expression the search writes (an engine matches it as written).
+CREATE INDEX IF NOT EXISTS qe701052_ordem_texto_motirec ON qe701052 ((CASE motirec WHEN 0 THEN '0 - Casa Fechada' WHEN 1 THEN '1 - Casa Recusada' ELSE '' END), num_idto_oper, numbole, nridedis, seqbole);
+CREATE INDEX IF NOT EXISTS qe701052_ordem_texto_uniborr ON qe701052 ((CASE uniborr WHEN 0 THEN '0 - Intra' WHEN 1 THEN '1 - Peri' WHEN 2 THEN '2 - Intra e peri' ELSE '' END), num_idto_oper, numbole, nridedis, seqbole);
+CREATE INDEX IF NOT EXISTS qe701052_ordem_texto_sitbol ON qe701052 ((CASE SituacaoBoletim WHEN 0 THEN '0 - Casa trabalhada' WHEN 1 THEN '1 - Não trabalhada' ELSE '' END), num_idto_oper, numbole, nridedis, seqbole);
 
 -- Spraying-bulletin categories
 CREATE TABLE IF NOT EXISTS Borrifacao_Categoria (

@@ -20,11 +20,15 @@ ANALYZE qe701052_ordem_uniborr;
 ANALYZE qe701052_ordem_motirec;
 ANALYZE qe701052_ordem_situacaoboletim;
 ANALYZE qe701052_ordem_obsborr;
+ANALYZE qe701052_ordem_texto_motirec;
+ANALYZE qe701052_ordem_texto_uniborr;
+ANALYZE qe701052_ordem_texto_sitbol;
 ANALYZE qe701052_ordem_numbole;
 ANALYZE qe701052_ordem_nridedis;
 ANALYZE qe701052_ordem_nrsetctm;
 ANALYZE qe701052_boletim_casas;
 DELETE FROM sqlite_stat1 WHERE idx IN ('qe701052_ordem_seqbole', 'qe701052_ordem_codamp', 'qe701052_ordem_codampinq', 'qe701052_ordem_numquat', 'qe701052_ordem_nomprop', 'qe701052_ordem_codlogr', 'qe701052_ordem_tiplogr', 'qe701052_ordem_deslogr', 'qe701052_ordem_numende', 'qe701052_ordem_numapto', 'qe701052_ordem_quacarg', 'qe701052_ordem_proutil', 'qe701052_ordem_uniborr', 'qe701052_ordem_motirec', 'qe701052_ordem_situacaoboletim', 'qe701052_ordem_obsborr',
+  'qe701052_ordem_texto_motirec', 'qe701052_ordem_texto_uniborr', 'qe701052_ordem_texto_sitbol',
   'qe701052_ordem_numbole', 'qe701052_ordem_nridedis', 'qe701052_ordem_nrsetctm', 'qe701052_boletim_casas')
   AND NOT EXISTS (SELECT 1 FROM sqlite_stat1 WHERE tbl = 'qe701052' AND idx = 'qe701052_chave');
 ANALYZE qe701051_ordem_areabrg;

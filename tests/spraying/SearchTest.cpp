@@ -369,16 +369,16 @@ TEST_F(PesquisaOrdenada, AClickOnEachTitleReadsEveryPageInTheClickedOrderEmptyVa
             EXPECT_FALSE(seek.contains("qe701006")) << seek.toStdString();
         }
     }
-    EXPECT_EQ(ordenadasTitulos, 22) << "every column of the house and of its bulletin";
+    EXPECT_EQ(ordenadasTitulos, 25) << "every column of the house and of its bulletin, and the texts of its codes";
 }
 
 TEST_F(PesquisaOrdenada, APageAfterAClickSeeksAlongTheClickedColumnsIndex)
 {
     if (test::onPostgres())
         GTEST_SKIP() << "the server plans by its own figures; the embedded database's plan is read here";
-    // Every column of the house and of its bulletin leads an index ending in
-    // the key: a page after a click is one range of it, never the whole
-    // period gathered and sorted.
+    // Every column of the house and of its bulletin, and every text made of a
+    // code of the house, leads an index ending in the key: a page after a
+    // click is one range of it, never the whole period gathered and sorted.
     TfrmBirrifacaoPesquisa3 f;
     abre(f);
     for (int c = 0; c < f.qryPrincipal->columnCount(); ++c) {
@@ -401,7 +401,9 @@ TEST_F(PesquisaOrdenada, APageAfterAClickSeeksAlongTheClickedColumnsIndex)
             const QString todos = passos.join(" | ")
                                       .remove("SCAN paged_near | USE TEMP B-TREE FOR ORDER BY")
                                       .remove("SCAN paged_far | USE TEMP B-TREE FOR ORDER BY");
-            const QString indice = (expressao.startsWith("a.") ? "qe701052_ordem_" : "qe701051_ordem_") + campo;
+            const QString indice = expressao.startsWith("CASE a.") ? "qe701052_ordem_texto_" + campo
+                                   : expressao.startsWith("a.")    ? "qe701052_ordem_" + campo
+                                                                   : "qe701051_ordem_" + campo;
             EXPECT_TRUE(todos.contains("USING INDEX " + indice) || todos.contains("USING COVERING INDEX " + indice))
                 << r << ": " << todos.toStdString();
             EXPECT_FALSE(todos.contains("TEMP B-TREE FOR ORDER BY")) << r << ": " << todos.toStdString();

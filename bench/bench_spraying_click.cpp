@@ -74,13 +74,17 @@ const Clique kCliques[] = {
     {"Proprietário", "nomprop", "a.nomprop", "owner"},
     {"Data borrifação", "datborr", "b.datborr", "spraying day"},
     {"Qt. Carga ", "quacarg", "a.quacarg", "charge"},
-    // A name from the staff table: no index orders the houses by it, so its
-    // pages are sorted (first page only).
-    {"Agente", "nomeAgesani", "upper(i.nmauxsan)", "agent's name, sorted"},
+    // A name from the staff table: the staff read in its order, each one's
+    // bulletins and houses (first and middle pages only).
+    {"Agente", "nomeAgesani", "upper(i.nmauxsan)", "agent's name"},
     // Texts made of a code of the property (first and middle pages only).
     {"Unidade", "uniborr", nullptr, "sprayed unit's text"},
     {"Motivo da recusa", "motirec", nullptr, "refusal's text"},
     {"Sitiação boletim", "SitBol", nullptr, "bulletin situation's text"},
+    // The other staff names, sorted: a few people share every house
+    // (first page only).
+    {"Supervisor", "supervisor", nullptr, "supervisor's name, sorted"},
+    {"Digitador", "digitador", nullptr, "typist's name, sorted"},
 };
 
 std::string rotulo(const Clique &c, bool distrito)
@@ -89,7 +93,7 @@ std::string rotulo(const Clique &c, bool distrito)
 }
 
 // Each click by the central user (every district) and by a district's user.
-const std::vector<std::vector<int64_t>> kCentralEDistrito = {{0, 1, 2, 4, 5, 6}, {0, 1}};
+const std::vector<std::vector<int64_t>> kCentralEDistrito = {{0, 1, 2, 3, 4, 5, 6}, {0, 1}};
 
 spraying::FiltroBorrifacao filtro()
 {
@@ -237,7 +241,7 @@ void BM_ClickFirstPage(benchmark::State &state)
     state.counters["rows"] = f->qryPrincipal->totalRows();
     state.SetLabel(rotulo(c, state.range(1) == 1));
 }
-BENCHMARK(BM_ClickFirstPage)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ClickFirstPage)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 1}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // The count that follows a click off the window's thread, beside the same
 // statement run bare: until it is in, the grid grows a page at a time.

@@ -115,6 +115,85 @@ QString contagem(const QString &where)
 QString ConsultaBorrifacao::select(const QSqlDatabase &db, bool boletimPrimeiro)
 {
     const db::Dialect d = db::Dialect::of(db);
+    return lista(db) + fonte(boletimPrimeiro ? &d : nullptr).chopped(int(qstrlen(" WHERE 1 = 1"))) + juncoes(QString());
+}
+
+namespace {
+
+// The staff row of each name a title click reads in order: its alias in the
+// select and the bulletin's column holding its code. Only the agent's: the
+// agents are many, each with a small share of the houses, while a handful of
+// supervisors and typists share them all, and a page in one's order would
+// gather and sort that one's whole share; those names are sorted.
+struct NomeDaEquipe {
+    const char *campo;
+    const char *alias;
+    const char *codigo;
+};
+constexpr NomeDaEquipe kNomes[] = {{"nomeagesani", "i", "agesani"}};
+
+const NomeDaEquipe *nomeDaEquipe(const QString &campo)
+{
+    for (const NomeDaEquipe &n : kNomes)
+        if (campo.compare(QLatin1String(n.campo), Qt::CaseInsensitive) == 0)
+            return &n;
+    return nullptr;
+}
+
+} // namespace
+
+bool ConsultaBorrifacao::ordenaPelaEquipe(const QString &campo)
+{
+    return nomeDaEquipe(campo) != nullptr;
+}
+
+QString ConsultaBorrifacao::selectPelaEquipe(const QSqlDatabase &db, const QString &campo, const QString &wherePagina,
+                                             const QString &where)
+{
+    const NomeDaEquipe *n = nomeDaEquipe(campo);
+    if (!n)
+        return select(db) + where;
+    const db::Dialect d = db::Dialect::of(db);
+    const QString pessoa = QString::fromLatin1(n->alias);
+    const QString codigo = QStringLiteral("b.") + QString::fromLatin1(n->codigo);
+    const QString casas = QStringLiteral("qe701052 a ON b.numbole = a.numbole AND b.num_idto_oper = a.num_idto_oper"
+                                         " AND b.nridedis = a.nridedis");
+    const QString semEquipe = QStringLiteral("NOT EXISTS (SELECT 1 FROM qe701006 sem WHERE sem.nridedis = b.nridedis"
+                                             " AND sem.cdauxsan = %1)").arg(codigo);
+    // The staff are read in the order of the name (an index of that very
+    // expression, then the district and the code), each one's bulletins
+    // along the index led by its code (then the key), each with its houses:
+    // a page reads only as far as it shows. Houses whose code has no staff
+    // row (an empty name) come on their side of the order; there are usually
+    // none, and a look-up of a staff row per bulletin finds that without
+    // sorting the period.
+    if (d.isPostgres()) {
+        // The server merges a row of no staff member into the staff's order
+        // (last going up, first going down), and reads the bulletins of each
+        // staff row, or those without one for that empty row.
+        return lista(db) + QStringLiteral(" FROM (SELECT nmauxsan, nridedis, cdauxsan FROM qe701006"
+                                          " UNION ALL SELECT NULL, NULL, NULL) ")
+            + pessoa
+            + QStringLiteral(" CROSS JOIN LATERAL (SELECT * FROM qe701051 b WHERE %1 = %2.cdauxsan"
+                             " AND b.nridedis = %2.nridedis UNION ALL SELECT * FROM qe701051 b WHERE"
+                             " %2.cdauxsan IS NULL AND %3) b JOIN ")
+                  .arg(codigo, pessoa, semEquipe)
+            + casas + juncoes(pessoa) + wherePagina;
+    }
+    // The embedded engine merges two parts, each read in the order: the
+    // named houses, and those without a staff row.
+    const QString comNome = lista(db) + QStringLiteral(" FROM qe701006 ") + pessoa + d.joinInOrder()
+        + QStringLiteral("qe701051 b ON %1 = %2.cdauxsan AND b.nridedis = %2.nridedis").arg(codigo, pessoa)
+        + d.joinInOrder() + casas + juncoes(pessoa) + wherePagina;
+    const QString semNome = lista(db) + fonte(&d).chopped(int(qstrlen(" WHERE 1 = 1"))) + juncoes(QString())
+        + QStringLiteral(" AND ") + semEquipe + where;
+    return QStringLiteral("SELECT * FROM (") + comNome + QStringLiteral(" UNION ALL ") + semNome
+        + QStringLiteral(") pela_equipe WHERE 1 = 1");
+}
+
+QString ConsultaBorrifacao::lista(const QSqlDatabase &db)
+{
+    const db::Dialect d = db::Dialect::of(db);
     // The operation's number is the item's num_idto_oper: one column of that
     // name keeps the result's names apart on both engines.
     return QStringLiteral(
@@ -128,17 +207,21 @@ QString ConsultaBorrifacao::select(const QSqlDatabase &db, bool boletimPrimeiro)
                " d.nome AS Borrifacao_Categoria, a.coo_end_X AS coo_end_X, a.coo_end_Y AS coo_end_Y, a.coo_OBS AS coo_OBS,"
                " %2 AS motirec, %3 AS uniborr, %4 AS SitBol")
         .arg(d.month(QStringLiteral("b.datborr")), colunasDaFonte().value(QStringLiteral("motirec")),
-             colunasDaFonte().value(QStringLiteral("uniborr")), colunasDaFonte().value(QStringLiteral("sitbol")))
-        + fonte(boletimPrimeiro ? &d : nullptr).chopped(int(qstrlen(" WHERE 1 = 1")))
-        + QStringLiteral(
-               " LEFT JOIN qe701050 c ON c.NUM_IDTO_OPER = b.num_idto_oper"
-               " LEFT JOIN Borrifacao_Categoria d ON d.id_Borrifacao_Categoria = b.id_Borrifacao_Categoria"
-               " LEFT JOIN qe701008 e ON e.nridedis = a.nridedis AND e.nrideaab = b.areabrg AND e.cdquactm = a.numquat"
-               " LEFT JOIN qe701006 f ON f.nridedis = a.nridedis AND f.cdauxsan = b.numsupe"
-               " LEFT JOIN qe701006 g ON g.nridedis = a.nridedis AND g.cdauxsan = b.numdigi"
-               " LEFT JOIN qe701006 i ON i.nridedis = a.nridedis AND i.cdauxsan = b.agesani"
-               " LEFT JOIN qe701006 j ON j.nridedis = a.nridedis AND j.cdauxsan = b.ModificadoPor"
-               " WHERE 1 = 1");
+             colunasDaFonte().value(QStringLiteral("uniborr")), colunasDaFonte().value(QStringLiteral("sitbol")));
+}
+
+QString ConsultaBorrifacao::juncoes(const QString &sem)
+{
+    QString out = QStringLiteral(
+        " LEFT JOIN qe701050 c ON c.NUM_IDTO_OPER = b.num_idto_oper"
+        " LEFT JOIN Borrifacao_Categoria d ON d.id_Borrifacao_Categoria = b.id_Borrifacao_Categoria"
+        " LEFT JOIN qe701008 e ON e.nridedis = a.nridedis AND e.nrideaab = b.areabrg AND e.cdquactm = a.numquat");
+    for (const auto &[alias, codigo] : {std::pair{"f", "numsupe"}, {"g", "numdigi"}, {"i", "agesani"},
+                                        {"j", "ModificadoPor"}})
+        if (sem != QLatin1String(alias))
+            out += QStringLiteral(" LEFT JOIN qe701006 %1 ON %1.nridedis = a.nridedis AND %1.cdauxsan = b.%2")
+                       .arg(QLatin1String(alias), QLatin1String(codigo));
+    return out + QStringLiteral(" WHERE 1 = 1");
 }
 
 QString ResumoBorrifacao::produtividade() const
@@ -621,18 +704,24 @@ void TfrmBirrifacaoPesquisa3::ordenarPor(int coluna)
     // conditions they check on the way, must not lead the engine to gather
     // a whole district's period and sort it for every page. The count keeps
     // their indexes.
-    // A column without an index of its own (a name looked up) is sorted:
-    // there the conditions keep their indexes.
+    // The agent's name reads the staff in its order, and so the same.
+    // Another column without an index of its own (a name looked up) is
+    // sorted: there the conditions keep their indexes.
     const QString clicada = ConsultaBorrifacao::colunasDaFonte().value(qryPrincipal->fieldOf(coluna).toLower());
     QVariantMap mesmos;
     const db::Dialect dialeto = db::Dialect::of(m_db);
-    const QString wherePagina =
-        clicada.isEmpty() ? where : f.where(ConsultaBorrifacao::aliases(), &mesmos, {}, nullptr, &dialeto);
+    const QString nome = qryPrincipal->fieldOf(coluna);
+    const bool daEquipe = ConsultaBorrifacao::ordenaPelaEquipe(nome);
+    const QString wherePagina = clicada.isEmpty() && !daEquipe
+        ? where
+        : f.where(ConsultaBorrifacao::aliases(), &mesmos, {}, nullptr, &dialeto);
     // A bulletin's column: the bulletins in its order, each with its houses.
     const bool doBoletim = clicada.startsWith(QLatin1String("b."));
     m_contagem->cancel();
-    qryPrincipal->setQuery(m_db, ConsultaBorrifacao::select(m_db, doBoletim) + wherePagina, valores,
-                           ConsultaBorrifacao::chaves());
+    qryPrincipal->setQuery(m_db,
+                           daEquipe ? ConsultaBorrifacao::selectPelaEquipe(m_db, nome, wherePagina, where)
+                                    : ConsultaBorrifacao::select(m_db, doBoletim) + wherePagina,
+                           valores, ConsultaBorrifacao::chaves());
     // The seek index reads every house of the search. Along a bulletin's
     // column it walks the bulletins in order, each with its houses in key
     // order; a house's column is read faster gathered by the period and

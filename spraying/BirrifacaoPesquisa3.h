@@ -39,6 +39,14 @@ struct ConsultaBorrifacao {
     // bulletin column's order). The period is always a condition on the
     // bulletin, so an inner join finds the same rows.
     static QString select(const QSqlDatabase &db, bool boletimPrimeiro = false);
+    // A staff member's name looked up for a bulletin (the agent's) that a
+    // title click orders by through the staff's index.
+    static bool ordenaPelaEquipe(const QString &campo);
+    // The select, its rows read in the order of that name: `wherePagina`
+    // the filter with conditions that keep no index of their own, `where`
+    // the same filter with them.
+    static QString selectPelaEquipe(const QSqlDatabase &db, const QString &campo, const QString &wherePagina,
+                                    const QString &where);
     // The house and its bulletin: FROM and the joins the filters need, up to
     // " WHERE 1 = 1"; the bulletins first when a dialect is given.
     static QString fonte(const db::Dialect *boletimPrimeiro = nullptr);
@@ -50,6 +58,12 @@ struct ConsultaBorrifacao {
     // The expression over the house and its bulletin (fonte()) of each
     // column of the select that needs no further join, by lower-case name.
     static const QHash<QString, QString> &colunasDaFonte();
+
+private:
+    // The select's columns, and the joins after the house and its bulletin
+    // (without the staff alias `sem`), up to " WHERE 1 = 1".
+    static QString lista(const QSqlDatabase &db);
+    static QString juncoes(const QString &sem);
 };
 
 // The figures of the status bar.

@@ -141,3 +141,8 @@ CREATE TABLE IF NOT EXISTS intercorrencia (
   modificado_em TIMESTAMP,
   status VARCHAR(10)
 );
+
+-- A title click of the spraying search on the agent's name reads the staff
+-- in the order of that name, each one's bulletins along
+-- qe701051_ordem_agesani, each with its houses.
+CREATE INDEX IF NOT EXISTS qe701006_ordem_nome ON qe701006 (upper(nmauxsan), nridedis, cdauxsan);

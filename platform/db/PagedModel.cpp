@@ -480,12 +480,11 @@ QString PagedModel::rowsFrom(const QList<OrderColumn> &columns, const QVariantLi
             far = first + QStringLiteral(" IS NOT NULL");
     } else {
         near = compare(0);
-        // PostgreSQL takes a row comparison to an index only when every
+        // An engine takes a row comparison to an index only when every
         // column of it is of the indexed table; the clicked column's own
-        // bound reaches the index of its table (a bulletin's, under its
-        // samples) all the same.
-        if (postgres)
-            near += QStringLiteral(" AND ") + first + (down ? QStringLiteral(" <= :paged_s0") : QStringLiteral(" >= :paged_s0"));
+        // bound reaches the index of its table (a bulletin's under its
+        // samples, a staff member's under the bulletins) all the same.
+        near += QStringLiteral(" AND ") + first + (down ? QStringLiteral(" <= :paged_s0") : QStringLiteral(" >= :paged_s0"));
         if (nullsAfter)
             far = first + QStringLiteral(" IS NULL");
     }

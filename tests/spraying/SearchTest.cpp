@@ -235,6 +235,12 @@ protected:
     void SetUp() override
     {
         SprayingDataFixture::SetUp();
+        // Besides maria (77) and joao (78): a second MARIA, whose houses the
+        // name's order mixes with the first's by their key; code 76 has a
+        // staff row only in another district, so its houses here have no
+        // name, like those of a bulletin without the code.
+        exec("INSERT INTO qe701006 (cdauxsan, nridedis, nmauxsan, Nome) VALUES "
+             "(79, 4000, 'Maria', 'MARIA COSTA'), (76, 5000, 'ANA', 'ANA LIMA')");
         const QVariant semInteiro(QMetaType(QMetaType::Int));
         const QVariant semTexto(QMetaType(QMetaType::QString));
         const QVariant semData(QMetaType(QMetaType::QDateTime));
@@ -249,10 +255,10 @@ protected:
                   {"o", k % 2 ? 1 : 3},
                   {"area", ou(k % 7 == 0, semInteiro, k % 3)},
                   {"dt", QDateTime(dia, QTime(14, 30))},
-                  {"ag", ou(k % 6 == 0, semInteiro, 76 + k % 3)},
+                  {"ag", ou(k % 6 == 0, semInteiro, 76 + k % 4)},
                   {"s", dia.day() < 14 ? "19/2023" : "20/2023"},
                   {"cat", ou(k % 5 == 0, semTexto, k % 2 ? "CA" : "CB")},
-                  {"sup", ou(k % 4 == 0, semInteiro, 78)},
+                  {"sup", ou(k % 4 == 0, semInteiro, k % 3 ? 78 : 79)},
                   {"dig", ou(k % 8 == 0, semInteiro, 77 + k % 2)},
                   {"dtdig", ou(k % 3 == 0, semData, QDateTime(dia.addDays(k % 2), QTime(9, 0)))}});
             for (int j = 0; j < 6; ++j) {
@@ -407,6 +413,31 @@ TEST_F(PesquisaOrdenada, APageAfterAClickSeeksAlongTheClickedColumnsIndex)
             EXPECT_TRUE(todos.contains("USING INDEX " + indice) || todos.contains("USING COVERING INDEX " + indice))
                 << r << ": " << todos.toStdString();
             EXPECT_FALSE(todos.contains("TEMP B-TREE FOR ORDER BY")) << r << ": " << todos.toStdString();
+        }
+    }
+    // The agent's name: the staff along the index of that name, each one's
+    // bulletins along the index led by the code; only the houses of one name
+    // are sorted by their key, and those without a staff row apart.
+    for (int c = 0; c < f.qryPrincipal->columnCount(); ++c) {
+        if (f.qryPrincipal->fieldOf(c).toLower() != "nomeagesani")
+            continue;
+        f.ordenarPor(c);
+        f.aguardaContagem();
+        for (int r : {0, 45}) {
+            f.qryPrincipal->rowValues(r);
+            db::Query plano(db(), "EXPLAIN QUERY PLAN " + f.qryPrincipal->lastPageStatement());
+            plano.bind(f.qryPrincipal->lastPageValues()).exec();
+            QStringList passos;
+            while (plano.next())
+                passos << plano.value(3).toString();
+            const QString todos = passos.join(" | ");
+            EXPECT_TRUE(todos.contains("SCAN i USING INDEX qe701006_ordem_nome")
+                        || todos.contains("SEARCH i USING INDEX qe701006_ordem_nome"))
+                << r << ": " << todos.toStdString();
+            EXPECT_TRUE(todos.contains("SEARCH b USING INDEX qe701051_ordem_agesani (agesani=?"))
+                << r << ": " << todos.toStdString();
+            if (r == 0)
+                EXPECT_TRUE(todos.contains("USE TEMP B-TREE FOR RIGHT PART OF ORDER BY")) << todos.toStdString();
         }
     }
 }

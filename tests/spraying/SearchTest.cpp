@@ -387,6 +387,16 @@ TEST_F(PesquisaOrdenada, APageAfterAClickSeeksAlongTheClickedColumnsIndex)
     // click is one range of it, never the whole period gathered and sorted.
     TfrmBirrifacaoPesquisa3 f;
     abre(f);
+    // The plan of the statement that read row `r`, its steps joined.
+    const auto planoDaLinha = [&](int r) {
+        f.qryPrincipal->rowValues(r);
+        db::Query plano(db(), "EXPLAIN QUERY PLAN " + f.qryPrincipal->lastPageStatement());
+        plano.bind(f.qryPrincipal->lastPageValues()).exec();
+        QStringList passos;
+        while (plano.next())
+            passos << plano.value(3).toString();
+        return passos.join(" | ");
+    };
     for (int c = 0; c < f.qryPrincipal->columnCount(); ++c) {
         const QString campo = f.qryPrincipal->fieldOf(c).toLower();
         const QString expressao = ConsultaBorrifacao::colunasDaFonte().value(campo);
@@ -396,15 +406,9 @@ TEST_F(PesquisaOrdenada, APageAfterAClickSeeksAlongTheClickedColumnsIndex)
         f.ordenarPor(c);
         f.aguardaContagem();
         for (int r : {0, 45}) {
-            f.qryPrincipal->rowValues(r);
-            db::Query plano(db(), "EXPLAIN QUERY PLAN " + f.qryPrincipal->lastPageStatement());
-            plano.bind(f.qryPrincipal->lastPageValues()).exec();
-            QStringList passos;
-            while (plano.next())
-                passos << plano.value(3).toString();
             // (The few rows of a null group's two ranges, merged, may be
             // sorted again.)
-            const QString todos = passos.join(" | ")
+            const QString todos = planoDaLinha(r)
                                       .remove("SCAN paged_near | USE TEMP B-TREE FOR ORDER BY")
                                       .remove("SCAN paged_far | USE TEMP B-TREE FOR ORDER BY");
             const QString indice = expressao.startsWith("CASE a.") ? "qe701052_ordem_texto_" + campo
@@ -424,13 +428,7 @@ TEST_F(PesquisaOrdenada, APageAfterAClickSeeksAlongTheClickedColumnsIndex)
         f.ordenarPor(c);
         f.aguardaContagem();
         for (int r : {0, 45}) {
-            f.qryPrincipal->rowValues(r);
-            db::Query plano(db(), "EXPLAIN QUERY PLAN " + f.qryPrincipal->lastPageStatement());
-            plano.bind(f.qryPrincipal->lastPageValues()).exec();
-            QStringList passos;
-            while (plano.next())
-                passos << plano.value(3).toString();
-            const QString todos = passos.join(" | ");
+            const QString todos = planoDaLinha(r);
             EXPECT_TRUE(todos.contains("SCAN i USING INDEX qe701006_ordem_nome")
                         || todos.contains("SEARCH i USING INDEX qe701006_ordem_nome"))
                 << r << ": " << todos.toStdString();

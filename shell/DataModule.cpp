@@ -157,7 +157,8 @@ bool TdmdZoo::prepareDatabases(bool linked, QVariantList &answers)
     // installed database needs neither its filler nor its rows, nor a
     // connection that is not kept opened again for them.
     const bool answered = !answers.isEmpty() && stale.isEmpty();
-    if (answered && answers.at(2 * kStartTargets.size()).toInt() == 1) {
+    const bool complete = answered && answers.at(2 * kStartTargets.size()).toInt() == 1;
+    if (complete) {
         if (!dtbZoo.params().keepConnection)
             dtbZoo.close();
         return false;
@@ -165,6 +166,7 @@ bool TdmdZoo::prepareDatabases(bool linked, QVariantList &answers)
     if (!dtbZoo.open())
         return !stale.isEmpty();
     try {
+        // Unanswered (a schema ran, the statement failed): asked now.
         if (answered || !installationComplete(dtbZoo.database())) {
             fillNewInstallation();
             ensureInstallation(dtbZoo.database());

@@ -707,10 +707,10 @@ void TfrmBirrifacaoPesquisa3::ordenarPor(int coluna)
     // The agent's name reads the staff in its order, and so the same.
     // Another column without an index of its own (a name looked up) is
     // sorted: there the conditions keep their indexes.
-    const QString clicada = ConsultaBorrifacao::colunasDaFonte().value(qryPrincipal->fieldOf(coluna).toLower());
+    const QString nome = qryPrincipal->fieldOf(coluna);
+    const QString clicada = ConsultaBorrifacao::colunasDaFonte().value(nome.toLower());
     QVariantMap mesmos;
     const db::Dialect dialeto = db::Dialect::of(m_db);
-    const QString nome = qryPrincipal->fieldOf(coluna);
     const bool daEquipe = ConsultaBorrifacao::ordenaPelaEquipe(nome);
     const QString wherePagina = clicada.isEmpty() && !daEquipe
         ? where

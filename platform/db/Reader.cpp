@@ -104,7 +104,12 @@ RowStream::RowStream(const QSqlDatabase &db, const QString &sql, const QVariantM
 }
 
 RowStream::RowStream(const ReaderParams &params, const QString &sql, const QVariantMap &values)
-    : m_reader(std::make_unique<ReaderConnection>(params))
+    : RowStream(std::make_unique<ReaderConnection>(params), sql, values)
+{
+}
+
+RowStream::RowStream(std::unique_ptr<ReaderConnection> reader, const QString &sql, const QVariantMap &values)
+    : m_reader(std::move(reader))
 {
     const QSqlDatabase r = m_reader->database();
     m_query = std::make_unique<QSqlQuery>(r);

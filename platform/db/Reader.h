@@ -58,6 +58,9 @@ public:
     // The same from a connection's parameters: for a stream opened and read
     // on a thread of its own.
     RowStream(const ReaderParams &params, const QString &sql, const QVariantMap &values);
+    // The same on a private connection the caller opened (and could reach to
+    // interrupt the statement from another thread).
+    RowStream(std::unique_ptr<ReaderConnection> reader, const QString &sql, const QVariantMap &values);
     ~RowStream();
     // Up to `rows` more rows, their values in the statement's column order
     // (columns()); empty at the end. Throws DbError when a fetch fails

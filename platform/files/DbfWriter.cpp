@@ -399,6 +399,15 @@ qint64 writeDbf(const QString &path, RowSource &rows, const DbfProgress &progres
     if (!target.absoluteDir().exists())
         throw FileError(QStringLiteral("A pasta %1 não existe.").arg(QDir::toNativeSeparators(target.absolutePath())));
 
+    qint64 row = 0;
+    const qint64 total = rows.count();
+    struct Waiting {
+        RowSource &rows;
+        ~Waiting() { rows.setWaiting({}); }
+    } waiting{rows};
+    if (progress)
+        rows.setWaiting([&progress, &row, total] { progress(row, total); });
+
     QList<DbfField> fields = rows.fields();
     if (fields.isEmpty())
         throw FileError(QStringLiteral("Não há colunas para exportar."));
@@ -446,10 +455,8 @@ qint64 writeDbf(const QString &path, RowSource &rows, const DbfProgress &progres
     if (QFileInfo(QFile::decodeName(temp.path)).size() != headerLength + 1)
         throw writeError();
 
-    const qint64 total = rows.count();
     if (progress)
         progress(0, total);
-    qint64 row = 0;
     {
         BlockWriter out(temp.fd, headerLength);
         while (rows.next()) {

@@ -24,7 +24,9 @@ QString withDbfExtension(const QString &typedName);
 QStringList dbfFieldNames(const QStringList &columns);
 
 // Called while rows are written: rows written so far and the total (-1 when
-// the source does not know it). The screens drive their progress bar with it.
+// the source does not know it). The screens drive their progress bar with it
+// and turn their events there; it is called again while the rows are awaited
+// (RowSource::setWaiting), so a window stays alive through a long statement.
 using DbfProgress = std::function<void(qint64 done, qint64 total)>;
 
 // Writes every row of the source into a new dBase III table at path (taken

@@ -3,6 +3,11 @@
 #include "platform/db/Query.h"
 #include "platform/db/Reader.h"
 
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <chrono>
+#include <sqlite3.h>
+
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -37,11 +42,14 @@ std::thread startThread(std::function<void()> body)
 struct Item {
     ExportBatch batch;
     QStringList labels;
-    bool end() const { return batch.rows.isEmpty() && batch.values.isEmpty(); }
 };
 
 // Batches read and not yet built, at most.
 constexpr size_t kAhead = 2;
+
+// How long a wait lasts before the caller's waiting hook is called, and
+// between two attempts to interrupt the reading statement.
+constexpr std::chrono::milliseconds kTurn{50};
 
 } // namespace
 
@@ -85,6 +93,7 @@ void setThreadStarter(ThreadStarter starter)
 struct StreamedRows::Shared {
     StreamedExport how;
     db::ReaderParams params;
+    QSqlDatabase caller;  // the caller's connection, for stopping a server statement
 
     std::mutex lock;
     std::condition_variable changed;
@@ -93,12 +102,16 @@ struct StreamedRows::Shared {
     std::vector<ExportBatch> spent;            // built and written: freed by the reading thread
     qint64 numbered = 0;
     qint64 delivered = 0;
+    bool allRead = false;  // the statement gave its last row: `numbered` batches in all
     QStringList columns;
-    QSqlRecord record;
+    QList<DbfField> fields;
     std::exception_ptr error;
     QString failedLabel;
-    bool started = false;
+    bool started = false;  // the statement ran (or failed): `fields` or `error` tell
     bool stop = false;
+    bool readerEnded = true;
+    sqlite3 *sqlite = nullptr;  // the reading connection, while it is open
+    qint64 backend = 0;         // the reading session on a server, while it is open
     std::vector<std::thread> threads;
 
     void fail(const QString &label = {})
@@ -114,7 +127,10 @@ struct StreamedRows::Shared {
         changed.notify_all();
     }
 
-    // Stops the threads and waits for them.
+    // Stops the threads and waits for them. A statement still running on
+    // the reading connection is interrupted, again at each turn until the
+    // reader has let its connection go: a stop that comes just before the
+    // statement starts finds nothing to interrupt.
     void halt()
     {
         {
@@ -122,18 +138,78 @@ struct StreamedRows::Shared {
             stop = true;
         }
         changed.notify_all();
+        std::unique_lock l(lock);
+        while (!readerEnded) {
+            if (sqlite)
+                sqlite3_interrupt(sqlite);
+            if (const qint64 session = backend) {
+                l.unlock();
+                if (caller.isOpen()) {
+                    QSqlQuery q(caller);
+                    q.prepare(QStringLiteral("SELECT pg_cancel_backend(?)"));
+                    q.addBindValue(session);
+                    db::countStatement();
+                    q.exec();
+                }
+                l.lock();
+            }
+            changed.wait_for(l, kTurn, [this] { return readerEnded; });
+        }
+        l.unlock();
         for (std::thread &t : threads)
             if (t.joinable())
                 t.join();
     }
 
+    // Notes how to interrupt the reading connection; false when the export
+    // was stopped already.
+    bool noteReader(const QSqlDatabase &reader)
+    {
+        sqlite3 *handle = nullptr;
+        qint64 session = 0;
+        if (db::Dialect::of(reader).isSqlite()) {
+            const QVariant h = reader.driver()->handle();
+            if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+                handle = *static_cast<sqlite3 *const *>(h.data());
+        } else {
+            QSqlQuery pid(reader);
+            db::countStatement();
+            if (pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next())
+                session = pid.value(0).toLongLong();
+        }
+        std::lock_guard l(lock);
+        sqlite = handle;
+        backend = session;
+        return !stop;
+    }
+
     void readRows(const QString &select, const QVariantMap &values)
     {
         try {
-            db::RowStream stream(params, select, values);
+            std::unique_ptr<db::ReaderConnection> connection;
+            std::unique_ptr<db::RowStream> stream;
+            // Goes before the connection does, whatever way the reading ends.
+            struct Forget {
+                Shared &s;
+                ~Forget()
+                {
+                    {
+                        std::lock_guard l(s.lock);
+                        s.sqlite = nullptr;
+                        s.backend = 0;
+                        s.readerEnded = true;
+                    }
+                    s.changed.notify_all();
+                }
+            } forget{*this};
+            connection = std::make_unique<db::ReaderConnection>(params);
+            if (!noteReader(connection->database()))
+                return;
+            stream = std::make_unique<db::RowStream>(std::move(connection), select, values);
+            QList<DbfField> described = how.fields(stream->record());
             {
                 std::lock_guard l(lock);
-                record = stream.record();
+                fields = std::move(described);
                 started = true;
             }
             changed.notify_all();
@@ -154,17 +230,17 @@ struct StreamedRows::Shared {
                 // here, 278 ms read and written on one thread.
                 used.clear();
                 Item item;
-                item.batch.rows = stream.nextValues(how.batchRows);  // a failed fetch throws db::DbError
-                const bool end = item.batch.rows.isEmpty();
+                item.batch.rows = stream->nextValues(how.batchRows);  // a failed fetch throws db::DbError
+                // A short batch is the last: the stream gives fewer rows only
+                // at the end.
+                const bool end = item.batch.rows.size() < how.batchRows;
                 {
                     std::lock_guard l(lock);
                     if (columns.isEmpty())
-                        columns = stream.columns();
-                    read.emplace_back(numbered++, std::move(item));
-                    // Each builder ends at an end mark of its own.
-                    if (end)
-                        for (int i = 1; i < how.builderThreads; ++i)
-                            read.emplace_back(numbered++, Item{});
+                        columns = stream->columns();
+                    if (!item.batch.rows.isEmpty())
+                        read.emplace_back(numbered++, std::move(item));
+                    allRead = end;
                 }
                 changed.notify_all();
                 if (end)
@@ -190,8 +266,8 @@ struct StreamedRows::Shared {
                 QStringList names;
                 {
                     std::unique_lock l(lock);
-                    changed.wait(l, [this] { return stop || error || !read.empty(); });
-                    if (stop || error)
+                    changed.wait(l, [this] { return stop || error || !read.empty() || allRead; });
+                    if (stop || error || read.empty())
                         return;
                     item = std::move(read.front());
                     read.pop_front();
@@ -199,18 +275,15 @@ struct StreamedRows::Shared {
                 }
                 changed.notify_all();
                 Item &it = item.second;
-                const bool end = it.end();
-                if (!end) {
-                    if (labelAt == -2)
-                        labelAt = how.labelColumn.isEmpty() ? -1 : int(names.indexOf(how.labelColumn));
-                    if (labelAt >= 0) {
-                        it.labels.reserve(it.batch.rows.size());
-                        for (const QVariantList &r : std::as_const(it.batch.rows))
-                            it.labels.append(db::trimmed(r.value(labelAt)));
-                    }
-                    label = it.labels.value(0);
-                    builder->build(names, it.batch);
+                if (labelAt == -2)
+                    labelAt = how.labelColumn.isEmpty() ? -1 : int(names.indexOf(how.labelColumn));
+                if (labelAt >= 0) {
+                    it.labels.reserve(it.batch.rows.size());
+                    for (const QVariantList &r : std::as_const(it.batch.rows))
+                        it.labels.append(db::trimmed(r.value(labelAt)));
                 }
+                label = it.labels.value(0);
+                builder->build(names, it.batch);
                 {
                     std::lock_guard l(lock);
                     if (!it.batch.rows.isEmpty())
@@ -219,31 +292,44 @@ struct StreamedRows::Shared {
                     built.insert_or_assign(item.first, std::move(it));
                 }
                 changed.notify_all();
-                if (end)
-                    return;
             }
         } catch (...) {
             fail(label);
         }
     }
 
-    // The next batch in the rows' order; an empty one at the end. The one
-    // written goes back to be freed.
-    Item next(ExportBatch &&written)
+    // Waits for `ready`, calling `waiting` at each turn of the wait; the
+    // lock is let go while it runs (it may throw: a cancelled export).
+    template <class Ready>
+    void await(std::unique_lock<std::mutex> &l, Ready ready, const std::function<void()> &waiting)
+    {
+        while (!changed.wait_for(l, kTurn, ready)) {
+            l.unlock();
+            waiting();
+            l.lock();
+        }
+    }
+
+    // The next batch in the rows' order into `out`; false after the last.
+    // The one written goes back to be freed.
+    bool next(ExportBatch &&written, Item &out, const std::function<void()> &waiting)
     {
         std::unique_lock l(lock);
         if (!written.values.isEmpty())
             spent.push_back(std::move(written));
-        changed.wait(l, [this] { return built.count(delivered) || error; });
+        await(l, [this] { return built.count(delivered) || error || (allRead && delivered == numbered); }, waiting);
         const auto found = built.find(delivered);
-        if (found == built.end())
-            std::rethrow_exception(error);
-        Item item = std::move(found->second);
+        if (found == built.end()) {
+            if (error)
+                std::rethrow_exception(error);
+            return false;
+        }
+        out = std::move(found->second);
         built.erase(found);
         ++delivered;
         l.unlock();
         changed.notify_all();
-        return item;
+        return true;
     }
 };
 
@@ -255,6 +341,7 @@ StreamedRows::StreamedRows(const QSqlDatabase &db, const QString &select, const 
     d->how.builderThreads = std::max(1, d->how.builderThreads);
     d->how.batchRows = std::max(1, d->how.batchRows);
     d->params = db::readerParams(db);
+    d->caller = db;
     // Whatever fails from here stops what was started.
     struct Started {
         Shared &d;
@@ -267,14 +354,13 @@ StreamedRows::StreamedRows(const QSqlDatabase &db, const QString &select, const 
     } started{*d};
     Shared *s = d.get();
     d->threads.reserve(size_t(d->how.builderThreads) + 1);
-    d->threads.push_back(startThread([s, select, values] { s->readRows(select, values); }));
-    {
-        std::unique_lock l(d->lock);
-        d->changed.wait(l, [s] { return s->started; });
-        if (d->error)
-            std::rethrow_exception(d->error);  // the statement did not run
+    d->readerEnded = false;
+    try {
+        d->threads.push_back(startThread([s, select, values] { s->readRows(select, values); }));
+    } catch (...) {
+        d->readerEnded = true;
+        throw;
     }
-    m_fields = d->how.fields(d->record);
     for (int i = 0; i < d->how.builderThreads; ++i)
         d->threads.push_back(startThread([s] { s->buildBatches(); }));
     started.done = true;
@@ -285,13 +371,32 @@ StreamedRows::~StreamedRows()
     d->halt();
 }
 
+QList<DbfField> StreamedRows::fields() const
+{
+    if (!m_haveFields) {
+        std::unique_lock l(d->lock);
+        d->await(l, [this] { return d->started; }, [this] { awaiting(); });
+        if (!d->error || !d->fields.isEmpty()) {
+            m_fields = d->fields;
+            m_haveFields = true;
+        } else {
+            std::rethrow_exception(d->error);  // the statement did not run
+        }
+    }
+    return m_fields;
+}
+
 bool StreamedRows::next()
 {
     checkCancel();
-    if (++m_at >= m_batch.values.size()) {
+    ++m_at;
+    while (m_at >= m_batch.values.size()) {
         Item item;
+        bool more = false;
         try {
-            item = d->next(std::move(m_batch));
+            more = d->next(std::move(m_batch), item, [this] { awaiting(); });
+        } catch (const ExportCancelled &) {
+            throw;
         } catch (...) {
             std::lock_guard l(d->lock);
             if (!d->failedLabel.isEmpty())
@@ -301,7 +406,7 @@ bool StreamedRows::next()
         m_batch = std::move(item.batch);
         m_labels = std::move(item.labels);
         m_at = 0;
-        if (m_batch.values.isEmpty())
+        if (!more)
             return false;
     }
     m_label = m_labels.value(m_at);

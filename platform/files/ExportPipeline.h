@@ -66,19 +66,26 @@ void setThreadStarter(ThreadStarter starter);
 // The rows of `select` as the export writes them.
 class StreamedRows : public RowSource {
 public:
-    // Starts the threads and waits for the statement to run: throws
-    // db::DbError when it fails, FileError when a thread cannot start
-    // (nothing is left running then). `count` is the number of rows when
-    // known, for the progress (-1 otherwise).
+    // Starts the threads and returns: the statement runs on its own thread
+    // while the caller goes on (its window turns its events while it waits,
+    // see RowSource::setWaiting). Throws FileError when a thread cannot
+    // start (nothing is left running then). `count` is the number of rows
+    // when known, for the progress (-1 otherwise).
     StreamedRows(const QSqlDatabase &db, const QString &select, const QVariantMap &values, StreamedExport how,
                  qint64 count = -1);
+    // Stops the threads, interrupting a statement still running on the
+    // reading connection (a cancelled export waits for no long fetch).
     ~StreamedRows() override;
     StreamedRows(const StreamedRows &) = delete;
     StreamedRows &operator=(const StreamedRows &) = delete;
 
-    QList<DbfField> fields() const override { return m_fields; }
+    // Known once the statement ran: waits for it, and throws db::DbError
+    // when it failed.
+    QList<DbfField> fields() const override;
     qint64 count() const override { return m_count; }
     // Rethrows a failure of the reading (db::DbError) or of the building.
+    // The rows end when every batch the statement gave was written: a batch
+    // built into no values is passed over.
     bool next() override;
     QVariant value(int column) const override { return m_batch.values.at(m_at).at(column); }
 
@@ -89,7 +96,8 @@ public:
 private:
     struct Shared;
     std::unique_ptr<Shared> d;
-    QList<DbfField> m_fields;
+    mutable QList<DbfField> m_fields;
+    mutable bool m_haveFields = false;
     qint64 m_count;
     ExportBatch m_batch;
     QStringList m_labels;

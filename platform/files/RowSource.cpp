@@ -242,6 +242,13 @@ void RowSource::checkCancel() const
         throw ExportCancelled();
 }
 
+void RowSource::awaiting() const
+{
+    if (m_waiting)
+        m_waiting();
+    checkCancel();
+}
+
 bool QueryRowSource::next()
 {
     checkCancel();

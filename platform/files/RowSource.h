@@ -50,13 +50,21 @@ public:
     // Asked before each row: true stops the export with ExportCancelled
     // (the writer then leaves no file).
     void setCancel(std::function<bool()> cancelled) { m_cancelled = std::move(cancelled); }
+    // Called every few hundredths of a second while the rows are awaited (a
+    // statement still running, a batch still being built), the cancel asked
+    // after it: a window turns its events there, so that it repaints and its
+    // cancel button answers. writeDbf() tells its progress there.
+    void setWaiting(std::function<void()> waiting) { m_waiting = std::move(waiting); }
 
 protected:
     // Throws ExportCancelled when the user stopped the export.
     void checkCancel() const;
+    // One turn of the wait: the waiting hook, then the cancel.
+    void awaiting() const;
 
 private:
     std::function<bool()> m_cancelled;
+    std::function<void()> m_waiting;
 };
 
 // The fields that a table's columns declare (text lengths, numeric scales,

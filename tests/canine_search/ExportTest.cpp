@@ -30,14 +30,15 @@ protected:
                                    "(10, :a, 100.5, 200.25), (10, :b, 101.5, 201.25)",
                     {{"a", territory::numImovTexto(100)}, {"b", territory::numImovTexto(102)}});
         const QDateTime now = db::serverNow(db());
-        const auto add = [&](const QString &code, const QVariant &street, const QVariant &number, const QDateTime &conf) {
+        const auto add = [&](const QString &code, const QVariant &street, const QVariant &number, const QDateTime &conf,
+                             const QVariant &result = QStringLiteral("NR")) {
             Sample s;
             s.code = code;
             s.owner = QString::fromUtf8("JOSÉ DA CONCEIÇÃO");
             s.block = "12";
             s.street = street;
             s.number = number;
-            s.result = "NR";
+            s.result = result;
             s.conf = "OK";
             s.confirmed = conf;
             s.collar = "P";
@@ -47,6 +48,11 @@ protected:
         add("E2", QVariant(), 100, now.addDays(-5));  // no street code
         add("E3", 10, 104, now.addDays(-5));   // the nearest number stands in
         add("E4", QVariant(), QVariant(), now.addDays(-5));
+        add("E5", 10, 100, now.addDays(-5), QVariant());  // confirmed, released, no result yet
+        // The certificate printed for a sample with a result and for one without.
+        exec("INSERT INTO monitoracao (CodMonitoracao, CodTipoOcorMonit, cdauxsan, nridedis, dataOcorencia, codAmostra,"
+             " numinca) VALUES (1, 2, 1, 1000, :d, 'E2', 1), (2, 2, 1, 1000, :d, 'E5', 1)",
+             {{"d", QDateTime(QDate(2026, 4, 1), QTime(10, 0))}});
         distrito(1000);
     }
     void saveAs(const QString &path)
@@ -83,7 +89,7 @@ TEST_F(Export, EveryRowIsWrittenWithItsGeocodingUnderTheResultRule)
         EXPECT_EQ(t.fields.at(i).type, 'C') << i;
     }
     EXPECT_EQ(t.fields.at(8).name.toLower(), "desclograd");
-    ASSERT_EQ(t.rows.size(), 4);
+    ASSERT_EQ(t.rows.size(), 5);
     const auto v = [&](int row, const char *field) { return t.value(row, field).toString(); };
     EXPECT_EQ(v(0, "codamostra"), "E1");
     EXPECT_EQ(v(0, "nompropri"), QString::fromUtf8("JOSÉ DA CONCEIÇÃO"));
@@ -103,6 +109,14 @@ TEST_F(Export, EveryRowIsWrittenWithItsGeocodingUnderTheResultRule)
     EXPECT_EQ(v(1, "obs_end"), "");
     EXPECT_EQ(v(1, "resultFim"), "NR");
     EXPECT_EQ(v(1, "confAmost"), "OK");
+    EXPECT_EQ(v(1, "dtOcor"), "01/04/2026 10:00:00");
+    // Confirmed and released without a result: the confirmation shows, the
+    // printing does not (it goes with a result).
+    EXPECT_EQ(v(4, "codamostra"), "E5");
+    EXPECT_EQ(v(4, "resultFim"), "");
+    EXPECT_EQ(v(4, "confAmost"), "OK");
+    EXPECT_FALSE(v(4, "dtconf").isEmpty());
+    EXPECT_EQ(v(4, "dtOcor"), "");
     EXPECT_EQ(v(2, "obs_end"), "APROXIMADO");
     EXPECT_EQ(v(2, "x_end"), "101,5");
     EXPECT_EQ(v(3, "obs_end"), "ENDERECO INCOMPLETO");
@@ -162,7 +176,7 @@ TEST_P(ExportInterrupted, LeavesTheEarlierFileAndNoPartOfTheNewOne)
     EXPECT_FALSE(g.btnCancelarExportacao->isVisible());
     EXPECT_TRUE(g.bmpPesquisa->isEnabled());
     EXPECT_EQ(files(), QStringList{"saida.dbf"});
-    EXPECT_EQ(files::readDbf(dir.filePath("saida.dbf")).rows.size(), 4);
+    EXPECT_EQ(files::readDbf(dir.filePath("saida.dbf")).rows.size(), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Export, ExportInterrupted,
@@ -205,7 +219,7 @@ TEST_F(Export, TheSaveDialogProposesADbaseFileInTheExportFolder)
     EXPECT_EQ(filter, "Arquivo dBase (*.dbf)");
     EXPECT_EQ(QFileInfo(proposed).fileName(), "pesquisa.dbf");
     EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(sys::exportFolder()).absoluteFilePath());
-    EXPECT_EQ(files::readDbf(proposed).rows.size(), 4);
+    EXPECT_EQ(files::readDbf(proposed).rows.size(), 5);
 }
 
 TEST_F(Export, EveryFieldOfEveryRowIsWhatTheGridShowsInItsOrderAcrossBatchesOfThousands)
@@ -245,15 +259,15 @@ TEST_F(Export, EveryFieldOfEveryRowIsWhatTheGridShowsInItsOrderAcrossBatchesOfTh
     auto &f = open();
     search();
     auto *m = f.qryPesquisa();
-    ASSERT_EQ(m->rowCount(), 2104);
+    ASSERT_EQ(m->rowCount(), 2105);
     const QString path = dir.filePath("tudo.dbf");
-    ASSERT_EQ(canine::exportaPesquisa(db(), m->orderedStatement(), m->values(), -1, path, f.visao(), {}), 2104);
+    ASSERT_EQ(canine::exportaPesquisa(db(), m->orderedStatement(), m->values(), -1, path, f.visao(), {}), 2105);
     const files::DbfTable t = files::readDbf(path);
-    ASSERT_EQ(t.rows.size(), 2104);
+    ASSERT_EQ(t.rows.size(), 2105);
 
     const auto txt = [](const QVariant &v) { return files::exportText(v).trimmed(); };
     int exams = 0, hidden = 0, printed = 0, histories = 0;
-    for (int r = 0; r < 2104; ++r) {
+    for (int r = 0; r < 2105; ++r) {
         const QVariantMap g = m->rowValues(r);
         const bool lib = canine::resultadoLiberado(g, f.visao());
         const bool shown = !txt(g.value("calresultfinal")).isEmpty();
@@ -289,10 +303,10 @@ TEST_F(Export, EveryFieldOfEveryRowIsWhatTheGridShowsInItsOrderAcrossBatchesOfTh
     EXPECT_GT(hidden, 100);
     EXPECT_GT(printed, 10);
     EXPECT_GT(histories, 50);
-    EXPECT_EQ(t.value(4, "codamostra").toString(), "M1");
-    EXPECT_EQ(t.value(5, "codamostra").toString(), "M10");
-    EXPECT_EQ(t.value(4, "dtcoleta").toString(), "11/03/2026 14:30:00");
-    EXPECT_EQ(t.value(4, "nompropri").toString(), QString::fromUtf8("DONA 1 D'ÁVILA"));
+    EXPECT_EQ(t.value(5, "codamostra").toString(), "M1");
+    EXPECT_EQ(t.value(6, "codamostra").toString(), "M10");
+    EXPECT_EQ(t.value(5, "dtcoleta").toString(), "11/03/2026 14:30:00");
+    EXPECT_EQ(t.value(5, "nompropri").toString(), QString::fromUtf8("DONA 1 D'ÁVILA"));
 }
 
 // A system out of threads: the export is an error the user is told, the

@@ -12,7 +12,13 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 using namespace murva;
 using files::DbfField;
@@ -151,5 +157,123 @@ TEST_F(Pipeline, AFailureLeavesTheEarlierFileAndNoPartOfTheNewOne)
         files::setThreadStarter({});
         EXPECT_EQ(entries(), QStringList{"saida.dbf"});
         EXPECT_EQ(files::readDbf(dir.filePath("saida.dbf")).rows.size(), kRows);
+    }
+}
+
+namespace {
+
+// Builds no values for the rows from `from` to `to`, the others as Upper does.
+class Skipping : public files::BatchBuilder {
+public:
+    Skipping(int from, int to) : m_from(from), m_to(to) {}
+    void build(const QStringList &columns, files::ExportBatch &batch) override
+    {
+        const int n = int(columns.indexOf("n"));
+        for (const QVariantList &r : std::as_const(batch.rows))
+            if (r.at(n).toInt() < m_from || r.at(n).toInt() > m_to)
+                batch.values.append({r.at(n), r.at(columns.indexOf("nome")), r.at(n)});
+    }
+
+private:
+    int m_from, m_to;
+};
+
+// Ends the test program when a test hangs: what a stop that never comes
+// looks like, reported rather than waited for.
+class Watchdog {
+public:
+    explicit Watchdog(const char *what)
+        : m_thread([this, what] {
+              std::unique_lock l(m_lock);
+              if (!m_done.wait_for(l, std::chrono::seconds(60), [this] { return m_released; })) {
+                  std::fprintf(stderr, "FAILED: %s\n", what);
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard l(m_lock);
+            m_released = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_done;
+    bool m_released = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
+TEST_F(Pipeline, ABatchBuiltIntoNoValuesDoesNotEndTheExport)
+{
+    files::StreamedExport how = como();
+    how.builders = [](const QSqlDatabase &) { return std::make_unique<Skipping>(301, 600); };
+    files::StreamedRows rows(t.db(), "SELECT n, nome FROM linhas ORDER BY n", {}, how, kRows);
+    EXPECT_EQ(files::writeDbf(dir.filePath("saida.dbf"), rows), kRows - 300);
+    const files::DbfTable table = files::readDbf(dir.filePath("saida.dbf"));
+    ASSERT_EQ(table.rows.size(), kRows - 300);
+    EXPECT_EQ(table.value(299, "n").toInt(), 300);
+    EXPECT_EQ(table.value(300, "n").toInt(), 601);
+    EXPECT_EQ(table.value(kRows - 301, "n").toInt(), kRows);
+}
+
+// A cancel stops the export wherever it waits: while the statement has not
+// yet given a row (the window turns its events meanwhile and the statement
+// is interrupted), and between rows. The earlier file stays, no reading
+// connection is left, and no statement goes on running on a server.
+TEST_F(Pipeline, ACancelStopsTheExportWhereverItWaits)
+{
+    {
+        files::StreamedRows first(t.db(), "SELECT n, nome FROM linhas ORDER BY n", {}, como());
+        ASSERT_EQ(files::writeDbf(dir.filePath("saida.dbf"), first), kRows);
+    }
+    // A statement that never gives a row until it is stopped.
+    const QString endless = "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k) "
+                            "SELECT max(n) AS n, 'sem fim' AS nome FROM k";
+    struct Case {
+        const char *name;
+        QString select;
+        qint64 cancelAfterRows;  // -1: at the second turn of the wait for the statement
+    };
+    const Case cases[] = {
+        {"while the statement runs", endless, -1},
+        {"between rows", "SELECT n, nome FROM linhas ORDER BY n", 1000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Watchdog watchdog("the cancelled export did not stop");
+        const QStringList connectionsBefore = QSqlDatabase::connectionNames();
+        int turnsBeforeARow = 0;
+        bool cancel = false;
+        {
+            files::StreamedRows rows(t.db(), c.select, {}, como(), kRows);
+            rows.setCancel([&] { return cancel; });
+            const auto progress = [&](qint64 done, qint64) {
+                if (done == 0 && ++turnsBeforeARow >= 3 && c.cancelAfterRows < 0)
+                    cancel = true;
+                if (c.cancelAfterRows >= 0 && done >= c.cancelAfterRows)
+                    cancel = true;
+            };
+            EXPECT_THROW(files::writeDbf(dir.filePath("saida.dbf"), rows, progress), files::ExportCancelled);
+        }
+        if (c.cancelAfterRows < 0) {
+            EXPECT_GE(turnsBeforeARow, 3) << "the caller waited without a turn of its own";
+        }
+        EXPECT_EQ(QSqlDatabase::connectionNames(), connectionsBefore);
+        EXPECT_EQ(entries(), QStringList{"saida.dbf"});
+        EXPECT_EQ(files::readDbf(dir.filePath("saida.dbf")).rows.size(), kRows);
+        if (test::onPostgres()) {
+            EXPECT_EQ(db::scalar(t.db(), "SELECT count(*) FROM pg_stat_activity WHERE state = 'active'"
+                                         " AND pid <> pg_backend_pid() AND query LIKE '%sem fim%'")
+                          .toInt(),
+                      0);
+        }
     }
 }

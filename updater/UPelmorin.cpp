@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
@@ -36,7 +37,39 @@ const QString kContinuaAberto = QStringLiteral(
     "O MURVA - Sistema Murva continua aberto. Feche o programa e clique em \"Iniciar a Atualização\".");
 const QString kNaoIniciou =
     QStringLiteral("Não foi possível iniciar o comando de atualização. O MURva não foi atualizado.");
+const QString kFalhou = QStringLiteral("O comando de atualização falhou. O MURva não foi atualizado.");
+
+CommandRunner &commandRunner()
+{
+    static CommandRunner runner;
+    return runner;
+}
+
+CommandRun runCommand(const QString &program, const QStringList &arguments)
+{
+    if (commandRunner())
+        return commandRunner()(program, arguments);
+    CommandRun run;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForStarted(-1))
+        return run;
+    run.started = true;
+    // The window repaints while the command copies; its buttons wait.
+    while (!process.waitForFinished(100))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    run.output = QString::fromLocal8Bit(process.readAll());
+    run.succeeded = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return run;
+}
 } // namespace
+
+void setCommandRunner(CommandRunner runner)
+{
+    commandRunner() = std::move(runner);
+}
 
 QString trimBlanks(const QString &text)
 {
@@ -202,9 +235,17 @@ TfrmPelmorin::Outcome TfrmPelmorin::runCheck()
         // Said already; the window waits for the user to close the program.
         if (m_mainProgramOpen)
             return finish(Outcome::StayOpen);
-        // Recording the new number for a command that never ran would hide
-        // the failed update until the next version.
-        ui::dialogs().error(kNaoIniciou, {}, this);
+        // Recording the new number for a command that did not run whole
+        // would hide the failed update until the next version: the next
+        // start tries again.
+        if (!m_commandStarted) {
+            ui::dialogs().error(kNaoIniciou, {}, this);
+        } else {
+            addLine(kFalhou);
+            if (!m_failure.isEmpty())
+                addLine(m_failure);
+            ui::dialogs().error(m_failure.isEmpty() ? kFalhou : kFalhou + QLatin1Char('\n') + m_failure, {}, this);
+        }
         return finish(Outcome::NotUpdated);
     }
 
@@ -221,6 +262,8 @@ TfrmPelmorin::Outcome TfrmPelmorin::runCheck()
 QString TfrmPelmorin::ExecutaScript()
 {
     m_mainProgramOpen = false;
+    m_commandStarted = false;
+    m_failure.clear();
     if (sys::isRunning(kTituloMurva)) {
         Memo1->clear();
         addLine(QStringLiteral("Feche o MURVA - Sistema Murva."));
@@ -247,9 +290,24 @@ QString TfrmPelmorin::ExecutaScript()
         addLine(QStringLiteral("Click no botão abaixo para começar. "));
     }
     // The command is one argument of the interpreter, as it was one quoted
-    // string of the old command line; the updater does not wait for it.
-    if (!sys::startDetached(kInterpretador, {QStringLiteral("-c"), trimBlanks(gScript)}))
+    // string of the old command line. The updater waits for it and looks at
+    // how it ended: a success shown for a command that failed would leave the
+    // workstation on the old programs with the new number recorded. "-e"
+    // stops it at the first step that fails, whatever joins the steps.
+    BitBtn1->setEnabled(false);
+    BitBtn2->setEnabled(false);
+    const CommandRun run = runCommand(kInterpretador, {QStringLiteral("-e"), QStringLiteral("-c"), trimBlanks(gScript)});
+    BitBtn1->setEnabled(true);
+    BitBtn2->setEnabled(true);
+    m_commandStarted = run.started;
+    if (!run.succeeded) {
+        // Its last lines: the step that failed says why there.
+        QStringList lines = trimBlanks(run.output).split(QLatin1Char('\n'));
+        if (lines.size() > 10)
+            lines = lines.mid(lines.size() - 10);
+        m_failure = lines.join(QLatin1Char('\n'));
         return QStringLiteral("false");
+    }
     return QStringLiteral("OK");
 }
 

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -26,14 +27,25 @@ extern QString gScript;
 // the version row are compared.
 QString trimBlanks(const QString &text);
 
+// How an update command ended.
+struct CommandRun {
+    bool started = false;
+    bool succeeded = false;  // ended by itself with exit code 0
+    QString output;          // what it wrote (its error messages among it)
+};
+// Runs the command and waits for it, the window repainting meanwhile. Tests
+// install one of their own; empty restores the interpreter.
+using CommandRunner = std::function<CommandRun(const QString &program, const QStringList &arguments)>;
+void setCommandRunner(CommandRunner runner);
+
 class TfrmPelmorin : public QWidget {
     Q_OBJECT
 public:
     // How a check ended.
     enum class Outcome {
         Current,     // the installation is current: ended without a word
-        Updated,     // command started, version file rewritten, success shown, ended
-        NotUpdated,  // the command could not be started: said so, ended, file unchanged
+        Updated,     // command ran whole, version file rewritten, success shown, ended
+        NotUpdated,  // the command could not be started or failed: said so, ended, file unchanged
         StayOpen,    // the window stays open with the memo's message
     };
     Q_ENUM(Outcome)
@@ -47,10 +59,15 @@ public:
 
     // The check, from reading the version row to the end of the program.
     Outcome runCheck();
-    // Asks a running main program to close, waits until it has closed, and
-    // starts the update command. "OK", or "false" when a step failed or the
-    // main program did not close in time (then nothing is started).
+    // Asks a running main program to close, waits until it has closed, runs
+    // the update command and waits for it. "OK" when the command ran whole;
+    // "false" when it could not start, a step of it failed (the interpreter
+    // stops at the first, see failure()) or the main program did not close
+    // in time (then nothing is started).
     QString ExecutaScript();
+    // Why the last command did not run whole: its own messages; empty when
+    // it did, or when it never started.
+    QString failure() const { return m_failure; }
     // How long the main program is given to close (30 s unless set).
     void setCloseTimeout(int ms) { m_closeTimeoutMs = ms; }
 
@@ -77,6 +94,8 @@ private:
     db::Connection m_dadosMurva;
     int m_closeTimeoutMs = 30000;
     bool m_mainProgramOpen = false;
+    bool m_commandStarted = false;
+    QString m_failure;
     bool m_ended = false;
     bool m_centred = false;
 };

@@ -5,7 +5,8 @@
 //   written to standard output;
 // - a check that would leave the window waiting for the user ends the
 //   program instead (exit code 2).
-// An update command that could not be started gives exit code 3.
+// An update command that could not be started, or that failed, gives exit
+// code 3.
 #include "updater/UPelmorin.h"
 #include "platform/system/ErrorLog.h"
 #include "platform/ui/Application.h"
@@ -79,7 +80,8 @@ int main(int argc, char **argv)
     const int rc = app.exec();
     ui::setDialogService(nullptr);
     delete updater::frmPelmorin;
-    // A command that could not be started is a failed run for whoever called us.
+    // A command that could not be started or failed is a failed run for
+    // whoever called us.
     if (rc == 0 && last == updater::TfrmPelmorin::Outcome::NotUpdated)
         return 3;
     return rc;

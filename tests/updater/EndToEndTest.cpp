@@ -4,6 +4,8 @@
 #include "tests/updater/UpdaterTestSupport.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
@@ -182,4 +184,113 @@ TEST(PelmorinEndToEnd, ClosesTheRunningMainProgramAndUpdates)
     EXPECT_TRUE(appears(marker));
     EXPECT_EQ(test::readAll(home.path() + QStringLiteral("/Bin/versaoMurva.txt")), "13");
 #endif
+}
+
+namespace {
+
+// The upgrade command of the README's "Upgrade" section, as the shell hands
+// it to the database: the text of the `script` literal of its INSERT.
+QString readmeUpgradeCommand()
+{
+    QFile f(QStringLiteral(MURVA_SOURCE_DIR "/README.md"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const QString text = QString::fromUtf8(f.readAll());
+    const qsizetype insert = text.indexOf(QStringLiteral("INSERT INTO ControleVer"));
+    const qsizetype values = text.indexOf(QStringLiteral("VALUES (1, 19"), insert);
+    const qsizetype begin = text.indexOf(QStringLiteral("\n      '"), values);
+    const qsizetype end = text.indexOf(QStringLiteral("')\""), begin);
+    if (insert < 0 || values < 0 || begin < 0 || end < 0)
+        return {};
+    QString script = text.mid(begin + 8, end - begin - 8);
+    return script.replace(QStringLiteral("\\\""), QStringLiteral("\"")).replace(QStringLiteral("\\$"), QStringLiteral("$"));
+}
+
+bool copyExecutable(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    return QFile::copy(from, to)
+        && QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+} // namespace
+
+// A workstation installed as the README says: the programs in an installed
+// folder, the user's Bin/Pelmorin2 linked to its pelmorin by murva-estacao,
+// the version written in contoleVer.txt. The updater that runs is that very
+// file. The README's upgrade command replaces it and records the version;
+// a command that writes into the running file fails, and that failure is
+// said, with nothing recorded.
+TEST(PelmorinEndToEnd, TheReadmesUpgradeReplacesTheRunningUpdater)
+{
+    const QString readme = readmeUpgradeCommand();
+    ASSERT_FALSE(readme.isEmpty()) << "no upgrade command in the README";
+    ASSERT_TRUE(readme.contains("/srv/murva/19") && readme.contains("/opt/murva/bin")) << readme.toStdString();
+    struct Case {
+        const char *name;
+        QString command;  // /srv/murva/19 and /opt/murva/bin stand for the test's folders
+        bool updated;
+    };
+    const Case cases[] = {
+        {"the README's command", readme, true},
+        {"a copy into the running file",
+         "cp /srv/murva/19/qe701 /srv/murva/19/pelmorin /opt/murva/bin/ && echo 19 > \"$MURVA_HOME/contoleVer.txt\"",
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempHome home;
+        QTemporaryDir place;
+        const QString installed = place.path() + "/opt/murva/bin";
+        const QString published = place.path() + "/srv/murva/19";
+        ASSERT_TRUE(QDir().mkpath(installed) && QDir().mkpath(published));
+        ASSERT_TRUE(copyExecutable(MURVA_PELMORIN_BINARY, installed + "/pelmorin"));
+        ASSERT_TRUE(copyExecutable(MURVA_SOURCE_DIR "/scripts/install-local.sh", installed + "/murva-estacao"));
+        const auto write = [](const QString &path, const QByteArray &bytes) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+        };
+        ASSERT_TRUE(write(installed + "/qe701", "qe701 18"));
+        ASSERT_TRUE(write(published + "/qe701", "qe701 19"));
+        ASSERT_TRUE(write(published + "/pelmorin", "pelmorin 19"));
+
+        // The README's steps for each user: the link, then the version.
+        QProcess estacao;
+        estacao.setProcessEnvironment(environmentFor(home));
+        estacao.start(installed + "/murva-estacao", {});
+        ASSERT_TRUE(estacao.waitForFinished(30000));
+        ASSERT_EQ(estacao.exitCode(), 0) << estacao.readAllStandardError().toStdString();
+        const QString pelmorin2 = home.path() + "/Bin/Pelmorin2";
+        ASSERT_EQ(QFileInfo(pelmorin2).canonicalFilePath(), QFileInfo(installed + "/pelmorin").canonicalFilePath());
+        home.write("contoleVer.txt", "18\n");
+        home.write("Bin/versaoMurva.txt", "");  // as the main program's first start leaves it
+
+        VersionDatabase vdb(home);
+        QString command = c.command;
+        command.replace("/srv/murva/19", published).replace("/opt/murva/bin", installed);
+        test::setVersionRow(vdb.db(), 19, command);
+
+        QProcess p;
+        p.setProcessEnvironment(environmentFor(home));
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(pelmorin2, {QStringLiteral("--auto")});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        const QString output = QString::fromUtf8(p.readAll());
+        if (c.updated) {
+            EXPECT_EQ(p.exitCode(), 0) << output.toStdString();
+            EXPECT_TRUE(output.contains(kSucesso)) << output.toStdString();
+            EXPECT_EQ(test::readAll(installed + "/pelmorin"), "pelmorin 19");
+            EXPECT_EQ(test::readAll(installed + "/qe701"), "qe701 19");
+            EXPECT_EQ(test::readAll(home.path() + "/contoleVer.txt"), "19\n");
+            EXPECT_EQ(test::readAll(home.path() + "/Bin/versaoMurva.txt"), "19");
+        } else {
+            EXPECT_EQ(p.exitCode(), 3) << output.toStdString();
+            EXPECT_FALSE(output.contains(kSucesso)) << output.toStdString();
+            EXPECT_TRUE(output.contains("O comando de atualização falhou. O MURva não foi atualizado."))
+                << output.toStdString();
+            EXPECT_EQ(test::readAll(installed + "/pelmorin"), test::readAll(MURVA_PELMORIN_BINARY));
+            EXPECT_EQ(test::readAll(home.path() + "/contoleVer.txt"), "18\n");
+            EXPECT_EQ(test::readAll(home.path() + "/Bin/versaoMurva.txt"), "");
+        }
+    }
 }

@@ -83,12 +83,15 @@ protected:
         tdb = std::make_unique<test::TestDatabase>();
         test::createVersionTable(tdb->db());
         test::writeUpdaterSettings(home, tdb->params());
-        sys::setProcessStarter([this](const QString &program, const QStringList &arguments) {
+        updater::setCommandRunner([this](const QString &program, const QStringList &arguments) {
             starts.append({program, arguments});
-            return starterSucceeds;
+            updater::CommandRun run;
+            run.started = starterSucceeds;
+            run.succeeded = starterSucceeds;
+            return run;
         });
     }
-    void TearDown() override { sys::setProcessStarter({}); }
+    void TearDown() override { updater::setCommandRunner({}); }
 
     std::unique_ptr<TfrmPelmorin> openForm()
     {
@@ -187,7 +190,7 @@ TEST_F(Pelmorin, CheckComparesTheVersionFileWithTheVersionRow)
         if (c.command) {
             ASSERT_EQ(starts.size(), 1);
             EXPECT_EQ(starts[0].program, "/bin/sh");
-            EXPECT_EQ(starts[0].arguments, QStringList({"-c", *c.command}));
+            EXPECT_EQ(starts[0].arguments, QStringList({"-e", "-c", *c.command}));
         } else {
             EXPECT_TRUE(starts.isEmpty());
         }
@@ -253,6 +256,52 @@ TEST_F(Pelmorin, CommandThatCannotStartLeavesTheVersionAlone)
     EXPECT_EQ(dialogs.last(), "Não foi possível iniciar o comando de atualização. O MURva não foi atualizado.");
     EXPECT_EQ(dialogs.shown()[0].kind, ui::Kind::Error);
     EXPECT_TRUE(form->hasEnded());
+}
+
+// The command runs through the interpreter and is waited for: a step that
+// fails, whatever joins it to the others, is said with its own message, and
+// the number stays as it was so that the next start tries again. A command
+// that ran whole is the only update.
+TEST_F(Pelmorin, OnlyACommandThatRanWholeIsAnUpdate)
+{
+    updater::setCommandRunner({});
+    const QString marca = home.path() + "/marca.txt";
+    struct Case {
+        const char *name;
+        QString script;
+        Outcome outcome;
+        QByteArray after;       // the version file after the check
+        QString said;           // the start of the one message; its last line below
+        QString cause;          // in the message: what the failing step said
+        QByteArray marker;      // the marker file after the check
+    };
+    const Case cases[] = {
+        {"ran whole", "printf um > '" + marca + "' && printf ' dois' >> '" + marca + "'", Outcome::Updated, "13",
+         kSucesso, "", "um dois"},
+        {"first step fails, the next joined by ;", "cp /nao/existe '" + marca + "'; printf depois > '" + marca + "'",
+         Outcome::NotUpdated, "12", "O comando de atualização falhou. O MURva não foi atualizado.", "/nao/existe", ""},
+        {"last step fails", "printf um > '" + marca + "' && exit 4", Outcome::NotUpdated, "12",
+         "O comando de atualização falhou. O MURva não foi atualizado.", "", "um"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(marca);
+        setRow(13, c.script);
+        home.write("Bin/versaoMurva.txt", "12");
+        dialogs.clear();
+        auto form = openForm();
+        EXPECT_EQ(form->runCheck(), c.outcome);
+        EXPECT_TRUE(form->hasEnded());
+        EXPECT_EQ(test::readAll(versionFile()), c.after);
+        EXPECT_EQ(test::readAll(marca), c.marker);
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        EXPECT_TRUE(dialogs.last().startsWith(c.said)) << dialogs.last().toStdString();
+        EXPECT_TRUE(dialogs.last().contains(c.cause)) << dialogs.last().toStdString();
+        EXPECT_EQ(dialogs.shown()[0].kind, c.outcome == Outcome::Updated ? ui::Kind::Information : ui::Kind::Error);
+        if (c.outcome == Outcome::NotUpdated) {
+            EXPECT_TRUE(form->Memo1->toPlainText().contains(c.said));
+        }
+    }
 }
 
 TEST_F(Pelmorin, IniciarRepeatsTheWholeCheck)

@@ -19,11 +19,15 @@
 //   which opens once the main window is shown, runs at the first start
 //   only: leaving it marks the program as ending, and the later starts'
 //   main forms then skip it. The measure is the start to the main window.
+// - BM_StartupDatabaseWork is its database part alone (the data module), and
+//   BM_StartupBareConnection that part's bare: a connection and the same
+//   questions asked by hand.
 #include "bench/BenchDatabase.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/ConfigBDE.h"
 #include "shell/DataModule.h"
+#include "shell/FormRegister.h"
 #include "shell/Login.h"
 #include "shell/ShellHooks.h"
 #include "shell/MainForm.h"
@@ -33,6 +37,7 @@
 #include <QApplication>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -74,6 +79,34 @@ void startOnce()
     dmdZoo = nullptr;
 }
 
+// The data folder of the starts: on a server a folder of its own whose
+// configuration table names the server, as "--configurar-banco" writes it
+// (the other two databases are schemas of the central one there); on SQLite
+// the benchmark's folder, whose embedded files are the data folder's own.
+bool useCentral(const murva::db::ConnectionParams &central, murva::bench::BenchDatabases &dbs, const QTemporaryDir &home)
+{
+    using namespace murva;
+    if (central.engine != db::Engine::Postgres) {
+        qputenv("MURVA_HOME", dbs.place().toLocal8Bit());
+        return true;
+    }
+    qputenv("MURVA_HOME", home.path().toLocal8Bit());
+    shell::ConfigRow row;
+    row.alias = QStringLiteral("MURva_ZPDR");
+    row.database = central.database;
+    row.server = central.port > 0 ? central.host + QLatin1Char(':') + QString::number(central.port) : central.host;
+    row.login = central.user;
+    row.password = central.password;
+    shell::TNAVUConfigBDE config;
+    config.Path = QStringLiteral("C:\\MURVA\\Bin");
+    config.Table = row.alias + QStringLiteral(".dbf");
+    QList<shell::ConfigRow> rows;
+    QString message;
+    config.AbrirArquivo(rows, message);
+    shell::TNAVUConfigBDE::GravarLinha(rows, row);
+    return config.SalvarArquivo(rows, message);
+}
+
 } // namespace
 
 static void BM_StartupToMainWindow(benchmark::State &state)
@@ -104,31 +137,9 @@ static void BM_StartupWithYear(benchmark::State &state)
     dbs.closeConnections();
 
     QTemporaryDir home;
-    if (central.engine == db::Engine::Postgres) {
-        qputenv("MURVA_HOME", home.path().toLocal8Bit());
-        // The workstation's configuration table names the server, as
-        // "--configurar-banco" writes it; the other two databases are
-        // schemas of the central one there.
-        shell::ConfigRow row;
-        row.alias = QStringLiteral("MURva_ZPDR");
-        row.database = central.database;
-        row.server = central.port > 0 ? central.host + QLatin1Char(':') + QString::number(central.port) : central.host;
-        row.login = central.user;
-        row.password = central.password;
-        shell::TNAVUConfigBDE config;
-        config.Path = QStringLiteral("C:\\MURVA\\Bin");
-        config.Table = row.alias + QStringLiteral(".dbf");
-        QList<shell::ConfigRow> rows;
-        QString message;
-        config.AbrirArquivo(rows, message);
-        shell::TNAVUConfigBDE::GravarLinha(rows, row);
-        if (!config.SalvarArquivo(rows, message)) {
-            state.SkipWithError(qPrintable(message));
-            return;
-        }
-    } else {
-        // The embedded files are the data folder's own.
-        qputenv("MURVA_HOME", dbs.place().toLocal8Bit());
+    if (!useCentral(central, dbs, home)) {
+        state.SkipWithError("the configuration table was not written");
+        return;
     }
     {
         // A first start writes what an installation lacks (its supervisor).
@@ -146,9 +157,45 @@ static void BM_StartupWithYear(benchmark::State &state)
 }
 BENCHMARK(BM_StartupWithYear)->Unit(benchmark::kMillisecond);
 
+// The database part of BM_StartupWithYear alone, to set beside its bare:
+// the data module opening the central database and asking the start's
+// questions.
+static void BM_StartupDatabaseWork(benchmark::State &state)
+{
+    using namespace murva;
+    bench::BenchDatabases dbs;
+    if (!dbs.hasYear())
+        bench::fillYear(dbs.main(), dbs.padrao(), bench::Volume::fromEnvironment());
+    const db::ConnectionParams central = dbs.centralParams();
+    dbs.closeConnections();
+    QTemporaryDir home;
+    if (!useCentral(central, dbs, home)) {
+        state.SkipWithError("the configuration table was not written");
+        return;
+    }
+    {
+        shell::TdmdZoo first;
+        first.DataModuleCreate();
+    }
+    for (auto _ : state) {
+        shell::TdmdZoo dm;
+        if (!dm.DataModuleCreate()) {
+            state.SkipWithError("the data module did not start");
+            break;
+        }
+    }
+    state.SetLabel(central.engine == db::Engine::Postgres ? "PostgreSQL" : "SQLite");
+}
+BENCHMARK(BM_StartupDatabaseWork)->Unit(benchmark::kMillisecond);
+
 // The bare work of a start beside BM_StartupWithYear: one connection to the
-// same central database, opened by the driver alone, one statement, closed.
-// The ratio of the two is the figure to trust on a loaded machine.
+// same central database, opened by the driver alone, and the questions the
+// start asks of it, written here by hand in one statement: the three
+// schemas' versions and tables, whether the installation is complete (the
+// reference tables hold rows, the staff, groups and forms are there), the
+// central version and the server's time. On SQLite the other two databases
+// are attached first, as the program attaches them. The ratio of the two is
+// the figure to trust on a loaded machine.
 static void BM_StartupBareConnection(benchmark::State &state)
 {
     using namespace murva;
@@ -158,8 +205,38 @@ static void BM_StartupBareConnection(benchmark::State &state)
     if (!dbs.hasYear())
         bench::fillYear(dbs.main(), dbs.padrao(), bench::Volume::fromEnvironment());
     const db::ConnectionParams central = dbs.centralParams();
+    const QString zsciFile = dbs.zsci().databaseName();
+    const QString padraoFile = dbs.padrao().databaseName();
     dbs.closeConnections();
     const bool pg = central.engine == db::Engine::Postgres;
+    // Each place's version, and how many tables it has.
+    const QString versions = pg ? QStringLiteral(
+                                      "(SELECT hash FROM murva_schema WHERE alvo = 'schema.sql'),"
+                                      " (SELECT hash FROM zsci01.murva_schema WHERE alvo = 'schema_zsci.sql'),"
+                                      " (SELECT hash FROM padrao.murva_schema WHERE alvo = 'schema_padrao.sql'),"
+                                      " (SELECT count(*) FROM pg_class WHERE relkind = 'r' AND relnamespace = current_schema()::regnamespace),"
+                                      " (SELECT count(*) FROM pg_class WHERE relkind = 'r' AND relnamespace = 'zsci01'::regnamespace),"
+                                      " (SELECT count(*) FROM pg_class WHERE relkind = 'r' AND relnamespace = 'padrao'::regnamespace),"
+                                      " EXISTS (SELECT 1 FROM pg_proc WHERE proname = 'murva_fold'), ")
+                                : QStringLiteral(
+                                      "(SELECT hash FROM murva_schema WHERE alvo = 'schema.sql'),"
+                                      " (SELECT hash FROM zsci01.murva_schema WHERE alvo = 'schema_zsci.sql'),"
+                                      " (SELECT hash FROM padrao.murva_schema WHERE alvo = 'schema_padrao.sql'),"
+                                      " (SELECT count(*) FROM sqlite_master WHERE type = 'table'),"
+                                      " (SELECT count(*) FROM zsci01.sqlite_master WHERE type = 'table'),"
+                                      " (SELECT count(*) FROM padrao.sqlite_master WHERE type = 'table'), ");
+    const QString questions =
+        QStringLiteral("SELECT ") + versions
+        + QStringLiteral("EXISTS (SELECT 1 FROM tipo_resultado) AND EXISTS (SELECT 1 FROM tipo_amostra)"
+                         " AND EXISTS (SELECT 1 FROM parametro) AND EXISTS (SELECT 1 FROM qe701040)"
+                         " AND EXISTS (SELECT 1 FROM usuariogrupo) AND EXISTS (SELECT 1 FROM qe701006)"
+                         " AND (SELECT count(*) FROM formulario) >= ")
+        + QString::number(shell::formsInRegister())
+        + QStringLiteral(
+                         " AND (NOT EXISTS (SELECT 1 FROM usuariogrupo WHERE codusuariogrupo = 1)"
+                         " OR EXISTS (SELECT 1 FROM usuariogrupofrm WHERE codusuariogrupo = 1)),"
+                         " (SELECT ver FROM controlever LIMIT 1), ")
+        + (pg ? QStringLiteral("LOCALTIMESTAMP(0)") : QStringLiteral("datetime('now', 'localtime')"));
     const QString name = QStringLiteral("bench_bare_connection");
     for (auto _ : state) {
         {
@@ -177,9 +254,16 @@ static void BM_StartupBareConnection(benchmark::State &state)
                 break;
             }
             QSqlQuery q(db);
-            q.exec(QStringLiteral("SELECT 1"));
-            q.next();
-            benchmark::DoNotOptimize(q.value(0));
+            if (!pg) {
+                q.exec(QStringLiteral("ATTACH DATABASE '%1' AS zsci01").arg(zsciFile));
+                q.exec(QStringLiteral("ATTACH DATABASE '%1' AS padrao").arg(padraoFile));
+            }
+            if (!q.exec(questions) || !q.next()) {
+                state.SkipWithError(qPrintable(q.lastError().text()));
+                break;
+            }
+            for (int c = 0; c < q.record().count(); ++c)
+                benchmark::DoNotOptimize(q.value(c));
         }
         QSqlDatabase::removeDatabase(name);
     }

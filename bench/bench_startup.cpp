@@ -107,6 +107,34 @@ bool useCentral(const murva::db::ConnectionParams &central, murva::bench::BenchD
     return config.SalvarArquivo(rows, message);
 }
 
+// The year's databases, closed so that the program opens them under the
+// same connection names, the data folder of the starts, and a first start
+// that writes what an installation lacks (its supervisor). The benchmark is
+// skipped when the folder cannot be made.
+struct InstalledStarts {
+    murva::bench::BenchDatabases dbs;
+    QTemporaryDir home;
+    murva::db::ConnectionParams central;
+    bool ready = false;
+
+    explicit InstalledStarts(benchmark::State &state)
+    {
+        using namespace murva;
+        if (!dbs.hasYear())
+            bench::fillYear(dbs.main(), dbs.padrao(), bench::Volume::fromEnvironment());
+        central = dbs.centralParams();
+        dbs.closeConnections();
+        if (!useCentral(central, dbs, home)) {
+            state.SkipWithError("the configuration table was not written");
+            return;
+        }
+        shell::TdmdZoo first;
+        first.DataModuleCreate();
+        ready = true;
+    }
+    const char *label() const { return central.engine == murva::db::Engine::Postgres ? "PostgreSQL" : "SQLite"; }
+};
+
 } // namespace
 
 static void BM_StartupToMainWindow(benchmark::State &state)
@@ -129,23 +157,9 @@ BENCHMARK(BM_StartupToMainWindow)->Unit(benchmark::kMillisecond);
 static void BM_StartupWithYear(benchmark::State &state)
 {
     using namespace murva;
-    bench::BenchDatabases dbs;
-    if (!dbs.hasYear())
-        bench::fillYear(dbs.main(), dbs.padrao(), bench::Volume::fromEnvironment());
-    const db::ConnectionParams central = dbs.centralParams();
-    // The program opens the databases under the same connection names.
-    dbs.closeConnections();
-
-    QTemporaryDir home;
-    if (!useCentral(central, dbs, home)) {
-        state.SkipWithError("the configuration table was not written");
+    const InstalledStarts starts(state);
+    if (!starts.ready)
         return;
-    }
-    {
-        // A first start writes what an installation lacks (its supervisor).
-        shell::TdmdZoo first;
-        first.DataModuleCreate();
-    }
     leaveLoginAtOnce();
     const qint64 before = db::statementsRun();
     for (auto _ : state)
@@ -153,7 +167,7 @@ static void BM_StartupWithYear(benchmark::State &state)
     restoreHandlers();
     state.counters["statements"] =
         benchmark::Counter(double(db::statementsRun() - before), benchmark::Counter::kAvgIterations);
-    state.SetLabel(central.engine == db::Engine::Postgres ? "PostgreSQL" : "SQLite");
+    state.SetLabel(starts.label());
 }
 BENCHMARK(BM_StartupWithYear)->Unit(benchmark::kMillisecond);
 
@@ -163,20 +177,9 @@ BENCHMARK(BM_StartupWithYear)->Unit(benchmark::kMillisecond);
 static void BM_StartupDatabaseWork(benchmark::State &state)
 {
     using namespace murva;
-    bench::BenchDatabases dbs;
-    if (!dbs.hasYear())
-        bench::fillYear(dbs.main(), dbs.padrao(), bench::Volume::fromEnvironment());
-    const db::ConnectionParams central = dbs.centralParams();
-    dbs.closeConnections();
-    QTemporaryDir home;
-    if (!useCentral(central, dbs, home)) {
-        state.SkipWithError("the configuration table was not written");
+    const InstalledStarts starts(state);
+    if (!starts.ready)
         return;
-    }
-    {
-        shell::TdmdZoo first;
-        first.DataModuleCreate();
-    }
     for (auto _ : state) {
         shell::TdmdZoo dm;
         if (!dm.DataModuleCreate()) {
@@ -184,7 +187,7 @@ static void BM_StartupDatabaseWork(benchmark::State &state)
             break;
         }
     }
-    state.SetLabel(central.engine == db::Engine::Postgres ? "PostgreSQL" : "SQLite");
+    state.SetLabel(starts.label());
 }
 BENCHMARK(BM_StartupDatabaseWork)->Unit(benchmark::kMillisecond);
 

@@ -55,23 +55,24 @@ QString fromContagem(const db::Dialect &d, bool resultado)
     return comResultado(d, kFrom, resultado);
 }
 
-// The samples whose bulletin meets the bulletin's conditions, the bulletins'
-// keys read first and apart (SQLite keeps them in a table of its own, a
-// server hashes them): an order by a sample's column then walks that
-// column's index alone, where a join would look every row's bulletin up in
-// the bulletins' file in an order unrelated to it, a page read from disk for
-// most rows of a year. The sample's key is compared as an expression, so
-// that the engine never starts from the bulletins instead.
+// The samples of one survey whose bulletin meets the bulletin's conditions,
+// the bulletins' keys read first and apart (SQLite keeps them in a table of
+// its own, a server hashes them): an order by a sample's column then walks
+// that column's index alone, where a join would look every row's bulletin
+// up in the bulletins' file in an order unrelated to it, a page read from
+// disk for most rows of a year. Within the survey a bulletin is its district
+// and number, held in one number (the district times 2^32 plus the bulletin,
+// one to one for any 32-bit bulletin number): each sample is then one
+// integer looked up, and, being an expression, never where the engine starts.
 QString fonteDasAmostras(const db::Dialect &d, bool resultado, const QString &condicoesAmostra,
                          const QString &condicoesBoletim)
 {
-    QStringList chave;
-    for (const char *c : {"a.numinca", "a.numdistrito", "a.numboletim"})
-        chave << d.unindexed(QString::fromLatin1(c));
+    const auto chave = [](const char *t) {
+        return QStringLiteral("%1.numdistrito * 4294967296 + %1.numboletim").arg(QLatin1String(t));
+    };
     return comResultado(d, QStringLiteral(" from qe701042 a"), resultado) + QStringLiteral(" where 1=1 ")
-           + condicoesAmostra + QStringLiteral(" and (") + chave.join(QStringLiteral(", "))
-           + QStringLiteral(") in (select b.numinca, b.numdistrito, b.numboletim from qe701041 b where 1=1 ")
-           + condicoesBoletim + QLatin1Char(')');
+           + condicoesAmostra + QStringLiteral(" and ") + chave("a") + QStringLiteral(" in (select ") + chave("b")
+           + QStringLiteral(" from qe701041 b where 1=1 ") + condicoesBoletim + QLatin1Char(')');
 }
 
 const char *const kSelect =
@@ -382,7 +383,7 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
                                 " count(DISTINCT b.nridesep) AS semana")
                  + fromConta + QLatin1Char(' ') + w;
     p.fonteChaves = fromConta + QLatin1Char(' ') + wPagina;
-    if (!ambos)
+    if (!ambos && !multiplas)
         p.fonteChavesAmostras = fonteDasAmostras(d, usaResultado, soAmostra, soBoletim);
     static const QHash<QString, QString> alcancadas = [] {
         QHash<QString, QString> c;

@@ -396,32 +396,49 @@ TEST_F(Results, TheFirstPageOfADistrictsPositivesStopsAtThePagesEndAlongTheDistr
 
 TEST_F(Results, TheSeekIndexOfASampleColumnReadsTheSamplesIndexAloneTheirBulletinsApart)
 {
-    if (test::onPostgres())
-        GTEST_SKIP() << "the server plans by its own figures; the embedded database's plan is read here";
     // Ordered by the owner or the dog, the seek index walks that column's
     // index and meets the bulletins' conditions in a table of their keys
-    // read once, never looking a row's bulletin up in the bulletins' file.
+    // read once, never looking a row's bulletin up in the bulletins' file;
+    // its jumps land on the rows of the ordered statement, the samples of a
+    // bulletin of another year and those without a bulletin left out.
     for (int d : {1000, 2000, 3000})
         for (int b = 1; b <= 30; ++b)
-            bulletin(d, b);
+            bulletin(d, b, QDateTime(QDate(d == 2000 && b == 30 ? 2025 : 2026, 3, 10), QTime()));
     exec("WITH RECURSIVE s(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM s WHERE k < 3000) "
          "INSERT INTO qe701042 (numinca, numdistrito, numboletim, codamostra, nompropri, nomecao) "
-         "SELECT 1, 1000 * (k % 3 + 1), k % 30 + 1, 'S' || (10000 + k), 'DONO ' || (k % 97), 'CAO ' || (k % 89) FROM s");
+         "SELECT 1, 1000 * (k % 3 + 1), k % 31 + 1, 'S' || (10000 + k), 'DONO ' || (k % 97), 'CAO ' || (k % 89) FROM s");
     db::executeDirect(db(), "ANALYZE");
     struct Clique {
         const char *titulo;
+        const char *coluna;
         const char *indice;
     };
-    const Clique cliques[] = {{"Proprietário", "SEARCH a USING COVERING INDEX qe701042_ordem_nompropri"},
-                              {"Nome cão", "SEARCH a USING COVERING INDEX qe701042_ordem_nomecao"}};
+    const Clique cliques[] = {{"Proprietário", "nompropri", "SEARCH a USING COVERING INDEX qe701042_ordem_nompropri"},
+                              {"Nome cão", "nomecao", "SEARCH a USING COVERING INDEX qe701042_ordem_nomecao"}};
     auto &f = open();
     f.cbbDistrito->setCurrentText("");
-    ASSERT_EQ(search().size(), 3000);
+    search();
     for (const Clique &c : cliques) {
         SCOPED_TRACE(c.titulo);
+        db::Query q(db(), QString("SELECT a.codamostra FROM qe701042 a JOIN qe701041 b ON b.numinca = a.numinca"
+                                  " AND b.numdistrito = a.numdistrito AND b.numboletim = a.numboletim"
+                                  " WHERE b.dtcoleta >= '2026-01-01' ORDER BY a.%1, a.numdistrito, a.numboletim,"
+                                  " a.codamostra")
+                              .arg(c.coluna));
+        q.exec();
+        QStringList want;
+        while (q.next())
+            want << db::trimmed(q.value(0));
         f.dbgGeralTitleClick(column(QString::fromUtf8(c.titulo)));
         f.esperaPaineis();
         auto *m = f.qryPesquisa();
+        ASSERT_EQ(m->rowCount(), want.size());
+        m->buildSeekIndex();
+        for (int r : {1500, 0, int(want.size()) - 1, 777, 2345, 100})
+            EXPECT_EQ(db::trimmed(m->value(r, "codamostra")), want.at(r)) << r;
+        EXPECT_EQ(m->offsetReads(), 0);
+        if (test::onPostgres())
+            continue;  // the server plans by its own figures; the embedded database's plan is read here
         const QString passos = plano(db(), m->seekStatement(), m->values());
         EXPECT_TRUE(passos.contains(c.indice)) << passos.toStdString();
         EXPECT_FALSE(passos.contains("TEMP B-TREE")) << passos.toStdString();

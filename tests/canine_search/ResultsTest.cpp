@@ -292,6 +292,25 @@ TEST_F(Results, ExamsAndPrintingOfEverySampleOfAPageComeInOneReading)
     EXPECT_TRUE(m->value(2, "calimplaudo").toString().isEmpty());
 }
 
+namespace {
+
+// The codes of the samples of 2026's bulletins in the order of `coluna`
+// then of their keys, as the grid must hold them after a click on it.
+QStringList naOrdem(const QSqlDatabase &db, const QString &coluna)
+{
+    db::Query q(db, QString("SELECT a.codamostra FROM qe701042 a JOIN qe701041 b ON b.numinca = a.numinca"
+                            " AND b.numdistrito = a.numdistrito AND b.numboletim = a.numboletim"
+                            " WHERE b.dtcoleta >= '2026-01-01' ORDER BY %1, a.numdistrito, a.numboletim, a.codamostra")
+                        .arg(coluna));
+    q.exec();
+    QStringList codigos;
+    while (q.next())
+        codigos << db::trimmed(q.value(0));
+    return codigos;
+}
+
+} // namespace
+
 TEST_F(Results, ATitleClickOnASampleOrABulletinColumnPagesThroughEveryRowInThatOrder)
 {
     // Ties and empty values in the clicked columns, three pages of rows:
@@ -317,15 +336,7 @@ TEST_F(Results, ATitleClickOnASampleOrABulletinColumnPagesThroughEveryRowInThatO
     search();
     for (const Click &c : clicks) {
         SCOPED_TRACE(c.title);
-        db::Query q(db(), QString("SELECT a.codamostra FROM qe701042 a JOIN qe701041 b ON b.numinca = a.numinca"
-                                  " AND b.numdistrito = a.numdistrito AND b.numboletim = a.numboletim"
-                                  " WHERE b.dtcoleta >= '2026-01-01' ORDER BY %1, a.numdistrito, a.numboletim,"
-                                  " a.codamostra")
-                              .arg(c.column));
-        q.exec();
-        QStringList want;
-        while (q.next())
-            want << db::trimmed(q.value(0));
+        const QStringList want = naOrdem(db(), c.column);
         ASSERT_EQ(want.size(), 250);
         f.dbgGeralTitleClick(column(QString::fromUtf8(c.title)));
         f.esperaPaineis();
@@ -413,22 +424,14 @@ TEST_F(Results, TheSeekIndexOfASampleColumnReadsTheSamplesIndexAloneTheirBulleti
         const char *coluna;
         const char *indice;
     };
-    const Clique cliques[] = {{"Proprietário", "nompropri", "SEARCH a USING COVERING INDEX qe701042_ordem_nompropri"},
-                              {"Nome cão", "nomecao", "SEARCH a USING COVERING INDEX qe701042_ordem_nomecao"}};
+    const Clique cliques[] = {{"Proprietário", "a.nompropri", "SEARCH a USING COVERING INDEX qe701042_ordem_nompropri"},
+                              {"Nome cão", "a.nomecao", "SEARCH a USING COVERING INDEX qe701042_ordem_nomecao"}};
     auto &f = open();
     f.cbbDistrito->setCurrentText("");
     search();
     for (const Clique &c : cliques) {
         SCOPED_TRACE(c.titulo);
-        db::Query q(db(), QString("SELECT a.codamostra FROM qe701042 a JOIN qe701041 b ON b.numinca = a.numinca"
-                                  " AND b.numdistrito = a.numdistrito AND b.numboletim = a.numboletim"
-                                  " WHERE b.dtcoleta >= '2026-01-01' ORDER BY a.%1, a.numdistrito, a.numboletim,"
-                                  " a.codamostra")
-                              .arg(c.coluna));
-        q.exec();
-        QStringList want;
-        while (q.next())
-            want << db::trimmed(q.value(0));
+        const QStringList want = naOrdem(db(), c.coluna);
         f.dbgGeralTitleClick(column(QString::fromUtf8(c.titulo)));
         f.esperaPaineis();
         auto *m = f.qryPesquisa();

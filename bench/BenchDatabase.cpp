@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <stdexcept>
 
@@ -87,15 +88,24 @@ BenchDatabases::BenchDatabases()
         m_central.engine = db::Engine::Sqlite;
         m_central.database = file("MURva_ZPDR.sqlite");
     }
+    open();
+    db::ensureSchema(main(), db::SchemaTarget::Main);
+    db::ensureSchema(zsci(), db::SchemaTarget::Zsci);
+    db::ensureSchema(padrao(), db::SchemaTarget::Padrao);
+}
+
+void BenchDatabases::open()
+{
     m_main = std::make_unique<db::Connection>(QStringLiteral("MURva_ZPDR"));
     m_main->setParams(m_central);
     m_zsci = std::make_unique<db::Connection>(QStringLiteral("MURva_ZSCI"));
     m_padrao = std::make_unique<db::Connection>(QStringLiteral("DadosPadrao"));
-    if (!postgres) {
+    if (m_central.engine == db::Engine::Sqlite) {
+        const QDir folder = QFileInfo(m_central.database).dir();
         db::ConnectionParams own = m_central;
-        own.database = file("MURva_ZSCI.sqlite");
+        own.database = folder.filePath(QStringLiteral("MURva_ZSCI.sqlite"));
         m_zsci->setParams(own);
-        own.database = file("DadosPadrao.sqlite");
+        own.database = folder.filePath(QStringLiteral("DadosPadrao.sqlite"));
         m_padrao->setParams(own);
     }
     // As the program links them: attached files, or schemas of one database.
@@ -103,9 +113,77 @@ BenchDatabases::BenchDatabases()
         throw std::runtime_error("Bancos do benchmark não foram ligados");
     if (!m_main->open() || !m_zsci->open() || !m_padrao->open())
         throw std::runtime_error("Bancos do benchmark não abriram");
-    db::ensureSchema(main(), db::SchemaTarget::Main);
-    db::ensureSchema(zsci(), db::SchemaTarget::Zsci);
-    db::ensureSchema(padrao(), db::SchemaTarget::Padrao);
+}
+
+db::ConnectionParams BenchDatabases::copyOfCentral(const QString &suffix,
+                                                   const std::function<void(const QSqlDatabase &)> &prepare)
+{
+    db::ConnectionParams copy = m_central;
+    const bool postgres = m_central.engine == db::Engine::Postgres;
+    QString making;
+    if (postgres) {
+        copy.database = m_central.database + suffix;
+        making = copy.database + QStringLiteral("_making");
+        QSqlQuery q(main());
+        q.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(copy.database));
+        if (!q.next()) {
+            q.finish();
+            // A database is copied whole only while nobody is in it.
+            closeConnections();
+            serverExec(QStringLiteral("DROP DATABASE IF EXISTS ") + making);
+            serverExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(making, m_central.database));
+            open();
+        } else {
+            making.clear();
+        }
+        if (!m_copies.contains(copy.database))
+            m_copies << copy.database;
+    } else {
+        QString name = m_central.database;
+        name.chop(int(sizeof(".sqlite")) - 1);
+        copy.database = name + suffix + QStringLiteral(".sqlite");
+        if (!QFileInfo::exists(copy.database)) {
+            making = copy.database + QStringLiteral(".making");
+            QFile::remove(making);
+            QSqlQuery q(main());
+            if (!q.exec(QStringLiteral("VACUUM main INTO '%1'").arg(making)))
+                throw std::runtime_error(q.lastError().text().toStdString());
+        }
+    }
+    if (making.isEmpty())
+        return copy;
+    {
+        db::ConnectionParams p = copy;
+        p.database = making;
+        db::Connection c(QStringLiteral("murva_bench_copy"));
+        c.setParams(p);
+        if (!c.open())
+            throw std::runtime_error("Cópia do banco do benchmark não abriu");
+        prepare(c.database());
+    }
+    if (postgres)
+        serverExec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(making, copy.database));
+    else if (!QFile::rename(making, copy.database))
+        throw std::runtime_error("Cópia do banco do benchmark não foi nomeada");
+    return copy;
+}
+
+void withoutTitleClickIndexes(const QSqlDatabase &db)
+{
+    static const char *const added[] = {
+        "qe701041_ordem_numproto",   "qe701041_ordem_nrideaab",      "qe701041_ordem_dtcoleta",
+        "qe701041_ordem_dtentrega",  "qe701041_ordem_codlab",        "qe701041_ordem_catboletim",
+        "qe701041_ordem_raio",       "qe701041_ordem_numsuperv",     "qe701042_ordem_nompropri",
+        "qe701042_ordem_nomecao",    "qe701042_ordem_numboletim",    "qe701042_ordem_numquart",
+        "qe701042_ordem_codlograd",  "qe701042_ordem_desclograd",    "qe701042_ordem_numendprop",
+        "qe701042_ordem_aptocomprop", "qe701042_ordem_devolvida",    "qe701042_ordem_dtconfamostra",
+        "qe701042_ordem_resultamostra", "qe701042_ordem_coleira"};
+    QSqlQuery q(db);
+    for (const char *index : added)
+        if (!q.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(index)))
+            throw std::runtime_error(q.lastError().text().toStdString());
+    if (!q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS qe701042_proprietario ON qe701042 (numinca, nompropri)")))
+        throw std::runtime_error(q.lastError().text().toStdString());
 }
 
 BenchDatabases::~BenchDatabases()
@@ -129,6 +207,8 @@ void BenchDatabases::release()
     }
     if (m_central.engine == db::Engine::Postgres) {
         try {
+            for (const QString &copy : std::as_const(m_copies))
+                serverExec(QStringLiteral("DROP DATABASE IF EXISTS ") + copy + QStringLiteral(" WITH (FORCE)"));
             serverExec(QStringLiteral("DROP DATABASE IF EXISTS ") + name + QStringLiteral(" WITH (FORCE)"));
         } catch (const std::exception &e) {
             qWarning("%s", e.what());

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <functional>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -50,7 +51,15 @@ public:
     // the connection names free.
     void closeConnections();
 
+    // A copy of the central database beside it, named after it with `suffix`
+    // (a file of the SQLite folder, a database of the server), made once
+    // and kept with the rest (MURVA_BENCH_REUSE): `prepare` runs on it as it
+    // is made, on a connection of its own. The year is filled first. Returns
+    // the copy's parameters, for a connection of the benchmark's own.
+    db::ConnectionParams copyOfCentral(const QString &suffix, const std::function<void(const QSqlDatabase &)> &prepare);
+
 private:
+    void open();
     QTemporaryDir m_dir;
     db::ConnectionParams m_central;
     std::unique_ptr<db::Connection> m_main;
@@ -58,7 +67,14 @@ private:
     std::unique_ptr<db::Connection> m_padrao;
     bool m_keep = false;
     bool m_released = false;
+    QStringList m_copies;  // server databases to drop with the central one
 };
+
+// The indexes that the general canine search's title clicks added to the
+// bulletins and samples; without them, and with the owner's index that one
+// of them stood for, the year has the indexes it had before them (the bare
+// side of a save's and of the fill's cost).
+void withoutTitleClickIndexes(const QSqlDatabase &db);
 
 // What a bare side reads of a statement run: every value of every row.
 // Returns the rows.

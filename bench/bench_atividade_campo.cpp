@@ -11,10 +11,15 @@
 #include "collars/CanineCollarUse.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
+#include "platform/db/Save.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
 
 using namespace murva;
 
@@ -92,6 +97,113 @@ void BM_AbrirBoletimESalvarAmostra(benchmark::State &state)
     state.counters["amostras"] = amostras;
 }
 BENCHMARK(BM_AbrirBoletimESalvarAmostra)->Unit(benchmark::kMillisecond);
+
+// The year as it was before the general search's title-click indexes: a
+// copy made once beside it (kept with MURVA_BENCH_REUSE), opened on a
+// connection of its own.
+db::Connection &anoSemIndicesDosCliques()
+{
+    static db::Connection *c = [] {
+        const db::ConnectionParams p =
+            dados().dbs.copyOfCentral(QStringLiteral("_sem_cliques"), bench::withoutTitleClickIndexes);
+        auto *conn = new db::Connection(QStringLiteral("murva_bench_sem_cliques"));
+        conn->setParams(p);
+        if (!conn->open())
+            throw std::runtime_error("Cópia do ano não abriu");
+        return conn;
+    }();
+    return *c;
+}
+
+// A new bulletin typed with five samples on the field-activity screen: the
+// bulletin's save, then each sample's (each its own transaction), as the
+// screen saves them; the samples take the names, addresses and dogs of
+// samples spread over the year, so that their index entries land where a
+// typist's would. Beside it, in the same iteration, the same save on the
+// year with the index set it had before the title clicks' indexes.
+// Argument 1: the same saves joined in one transaction, the writes without
+// a commit's wait for the disk after each.
+// "save_ms" and "bare_ms" are their medians, "ratio" the first over the second.
+void BM_NovoBoletimCincoAmostras(benchmark::State &state)
+{
+    Dados &d = dados();
+    const QSqlDatabase antes = anoSemIndicesDosCliques().database();
+    const QVariantMap modelo = *canine::AtividadeCampo(d.dbs.main(), kDistrito, kInquerito, 1).boletim(d.boletim);
+    QList<QVariantMap> amostras;
+    {
+        db::Query q(d.dbs.main(), QStringLiteral("SELECT * FROM qe701042 WHERE numinca = :i AND numdistrito = :d"
+                                                 " AND numboletim % 53 = 0 ORDER BY numboletim, codamostra LIMIT 2000"));
+        q.bind({{QStringLiteral("i"), kInquerito}, {QStringLiteral("d"), kDistrito}}).exec();
+        for (const QVariantMap &r : q.rows())
+            amostras << canine::linhaMinuscula(r);
+    }
+    if (amostras.size() < 5) {
+        state.SkipWithError("no samples to copy");
+        return;
+    }
+    struct Lado {
+        canine::AtividadeCampo campo;
+        int proximo;
+        std::vector<double> tempos;
+    };
+    const auto primeiroLivre = [](const QSqlDatabase &db) {
+        return db::scalar(db, QStringLiteral("SELECT max(numboletim) FROM qe701041 WHERE numinca = :i AND numdistrito = :d"),
+                          {{QStringLiteral("i"), kInquerito}, {QStringLiteral("d"), kDistrito}})
+                   .toInt()
+               + 1;
+    };
+    Lado lados[] = {{canine::AtividadeCampo(d.dbs.main(), kDistrito, kInquerito, 1), primeiroLivre(d.dbs.main()), {}},
+                    {canine::AtividadeCampo(antes, kDistrito, kInquerito, 1), primeiroLivre(antes), {}}};
+    const int primeiro[] = {lados[0].proximo, lados[1].proximo};
+    int n = 0;
+    for (auto _ : state) {
+        for (Lado &l : lados) {
+            QVariantMap b = modelo;
+            const int numero = l.proximo++;
+            b.insert(QStringLiteral("numboletim"), numero);
+            QList<QVariantMap> cinco;
+            for (int k = 0; k < 5; ++k) {
+                QVariantMap a = amostras.at((n * 5 + k) % amostras.size());
+                a.insert(QStringLiteral("codamostra"), QStringLiteral("3%1%2").arg(QChar(u'A' + k)).arg(numero));
+                a.insert(QStringLiteral("tamanhocoleira"), QStringLiteral("NENHUM"));
+                cinco << a;
+            }
+            const auto grava = [&] {
+                l.campo.gravarBoletim(b, true);
+                for (QVariantMap &a : cinco)
+                    l.campo.gravarAmostra(b, a, true);
+            };
+            QElapsedTimer t;
+            t.start();
+            if (state.range(0) == 1)
+                db::save(l.campo.db(), "BM_NovoBoletimCincoAmostras", grava);
+            else
+                grava();
+            l.tempos.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        state.SetIterationTime(lados[0].tempos.back() / 1e3);
+        ++n;
+    }
+    // The year stays as it was generated.
+    for (int k = 0; k < 2; ++k) {
+        const QSqlDatabase db = k == 0 ? d.dbs.main() : antes;
+        const QVariantMap desde{{QStringLiteral("i"), kInquerito}, {QStringLiteral("d"), kDistrito},
+                                {QStringLiteral("b"), primeiro[k]}};
+        for (const char *t : {"qe701042", "qe701041"})
+            db::execute(db, QStringLiteral("DELETE FROM %1 WHERE numinca = :i AND numdistrito = :d AND numboletim >= :b")
+                                .arg(QLatin1String(t)),
+                        desde);
+    }
+    const auto mediana = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["save_ms"] = mediana(lados[0].tempos);
+    state.counters["bare_ms"] = mediana(lados[1].tempos);
+    state.counters["ratio"] = mediana(lados[0].tempos) / mediana(lados[1].tempos);
+    state.SetLabel(state.range(0) == 1 ? "one transaction" : "a commit for each save, as the screen saves");
+}
+BENCHMARK(BM_NovoBoletimCincoAmostras)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
 void BM_AtualizarDistrito(benchmark::State &state)
 {

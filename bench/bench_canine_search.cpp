@@ -7,7 +7,10 @@
 // result, first or last, in under 200 ms; the export of the 1M rows streams
 // in under 30 s on SQLite and 45 s on PostgreSQL, within 3 times the bare
 // forward-only walk of the same rows and columns, its memory under 200 MB
-// whatever the size. MURVA_BENCH_REUSE keeps the generated year between runs.
+// whatever the size; the seek index after a title click within 1.3 times the
+// same rows read by hand, and after a click on a sample's column within
+// twice that column's index read alone on SQLite. MURVA_BENCH_REUSE keeps
+// the generated year between runs.
 #include "bench/BenchDatabase.h"
 #include "volume/VolumeGenerator.h"
 #include "canine/PesquisaGeral.h"
@@ -124,13 +127,6 @@ void setSearch(db::PagedModel &m, const QSqlDatabase &db, const canine::Pesquisa
     m.setCountQuery(p.contagem);
     m.setSeekQuery(p.fonteChaves, p.colunasChaves);
     m.setDefaultOrder(canine::ordemPadrao());
-}
-
-// The FROM and WHERE of the search's keys, with only the joins its
-// conditions need.
-QString fonteDasChaves(const canine::PesquisaMontada &p)
-{
-    return p.fonteChaves;
 }
 
 void setUp(db::PagedModel &m, const QSqlDatabase &db, const canine::PesquisaMontada &p, const canine::Visao &v)
@@ -525,41 +521,96 @@ void BM_TitleClickMiddlePage(benchmark::State &state)
 }
 BENCHMARK(BM_TitleClickMiddlePage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-// The bare side of the seek index after a title click: the same keys in the
-// same order, read by one sorted statement over the search's rows with only
-// the joins its conditions need, forward-only, a row in every page's worth
-// of them kept.
-void BM_SeekIndexWholeSurveyBareSql(benchmark::State &state)
+// The seek index after a title click on the whole survey (1M rows), as the
+// grid reads it once its first page is shown (on a reader connection of its
+// own, off the window's thread; the time waited for it), beside two bare
+// reads in the same iteration: the same rows in the same order read by a
+// plain statement written by hand (the samples joined to their bulletins
+// under the period), sending what the grid keeps of them (SQLite steps
+// through every row and a row in every page's worth is read; a server sends
+// only those rows); and, for a sample's column, its index read alone (the
+// survey's samples in that order, no bulletin looked at), the floor of any
+// seek index in that order.
+// "index_ms", "bare_ms", "floor_ms": medians; "ratio": the index over the
+// bare, "over_floor": the index over the floor.
+void BM_SeekIndexAfterTitleClick(benchmark::State &state)
 {
     const QSqlDatabase db = database();
-    const canine::PesquisaMontada p = canine::ordenada(
-        canine::montaPesquisa(db, filtro(4), 1),
-        QString::fromLatin1(kCliques[state.range(0)]).section(QLatin1Char(' '), 0, 0));
-    static const char *const columns[] = {"a.nompropri", "b.dtcoleta", "a.nomecao"};
-    const QString sql = QStringLiteral("SELECT ") + QString::fromLatin1(columns[state.range(0)])
-                        + QStringLiteral(" AS clicada, a.numdistrito AS numdistrito, a.numboletim AS numboletim,"
-                                         " a.codamostra AS codamostra, a.numinca AS numinca ")
-                        + fonteDasChaves(p) + QStringLiteral(" ORDER BY ") + ordemClicada(int(state.range(0)))
-                              .replace(QString::fromLatin1(kCliques[state.range(0)]).section(' ', 0, 0),
-                                       QStringLiteral("clicada"));
-    int kept = 0;
-    for (auto _ : state) {
+    const int clique = int(state.range(0));
+    const QString coluna = QString::fromLatin1(kCliques[clique]).section(QLatin1Char(' '), 0, 0);
+    const canine::FiltrosPesquisa f = filtro(4);
+    const canine::PesquisaMontada p = canine::ordenada(canine::montaPesquisa(db, f, 1), coluna);
+    db::PagedModel m;
+    setUp(m, db, p, visao());
+    m.setDefaultOrder({QString::fromLatin1(kCliques[clique])});
+    m.setSeekIndexFrom(1);  // any result longer than its first page
+
+    const bool servidor = db::Dialect::of(db).isPostgres();
+    const bool daAmostra = coluna != QLatin1String("dtcoleta");
+    const QString desc = clique == 1 ? QStringLiteral(" DESC") : QString();
+    const QString ordem = QStringLiteral("%1%2, a.numdistrito%2, a.numboletim%2, a.codamostra%2, a.numinca%2")
+                              .arg((daAmostra ? QStringLiteral("a.") : QStringLiteral("b.")) + coluna, desc);
+    const QString colunas = (daAmostra ? QStringLiteral("a.") : QStringLiteral("b.")) + coluna
+                            + QStringLiteral(", a.numdistrito, a.numboletim, a.codamostra, a.numinca");
+    const QString mesmasLinhas =
+        QStringLiteral(" FROM qe701042 a JOIN qe701041 b ON (b.numinca = a.numinca AND b.numdistrito = a.numdistrito"
+                       " AND b.numboletim = a.numboletim) WHERE a.numinca = :numinca AND b.dtcoleta >= :inicio"
+                       " AND b.dtcoleta < :fimMaisUm");
+    const QString soIndice = QStringLiteral(" FROM qe701042 a WHERE a.numinca = :numinca");
+    const auto leitura = [&](const QString &fonte) {
+        if (!servidor)
+            return QStringLiteral("SELECT ") + colunas + fonte + QStringLiteral(" ORDER BY ") + ordem;
+        return QStringLiteral("SELECT * FROM (SELECT ") + colunas + QStringLiteral(", row_number() OVER (ORDER BY ")
+               + ordem + QStringLiteral(") AS n") + fonte + QStringLiteral(") t WHERE n % 100 = 0 ORDER BY n");
+    };
+    const QVariantMap valores{{QStringLiteral("numinca"), 1},
+                              {QStringLiteral("inicio"), f.inicio.startOfDay()},
+                              {QStringLiteral("fimMaisUm"), f.fim.addDays(1).startOfDay()}};
+    const auto le = [&](const QString &sql) {
+        QElapsedTimer t;
+        t.start();
         db::Query q(db);
         q.raw().setForwardOnly(true);
         q.prepare(sql);
-        q.bind(p.values).exec();
-        kept = 0;
+        QVariantMap v = valores;
+        if (!sql.contains(QLatin1String(":inicio"))) {
+            v.remove(QStringLiteral("inicio"));
+            v.remove(QStringLiteral("fimMaisUm"));
+        }
+        q.bind(v).exec();
+        int kept = 0;
         for (int n = 1; q.next(); ++n)
-            if (n % 100 == 0) {
+            if (servidor || n % 100 == 0) {
                 for (int c = 0; c < 5; ++c)
                     benchmark::DoNotOptimize(q.value(c));
                 ++kept;
             }
+        benchmark::DoNotOptimize(kept);
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    std::vector<double> indices, bares, pisos;
+    for (auto _ : state) {
+        m.refreshFirstPage();
+        QElapsedTimer t;
+        t.start();
+        m.waitSeekIndex();
+        indices.push_back(double(t.nsecsElapsed()) / 1e6);
+        state.SetIterationTime(indices.back() / 1e3);
+        bares.push_back(le(leitura(mesmasLinhas)));
+        if (daAmostra)
+            pisos.push_back(le(leitura(soIndice)));
     }
-    state.counters["pages"] = kept;
-    state.SetLabel(std::string("title click: ") + kCliquesNomes[state.range(0)]);
+    state.counters["pages"] = double(m.seekIndexSize());
+    state.counters["index_ms"] = median(indices);
+    state.counters["bare_ms"] = median(bares);
+    state.counters["ratio"] = median(indices) / median(bares);
+    if (daAmostra) {
+        state.counters["floor_ms"] = median(pisos);
+        state.counters["over_floor"] = median(indices) / median(pisos);
+    }
+    state.SetLabel(std::string("title click: ") + kCliquesNomes[clique]);
 }
-BENCHMARK(BM_SeekIndexWholeSurveyBareSql)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SeekIndexAfterTitleClick)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The process's resident memory now, in MB.
 double residentMb()

@@ -8,6 +8,8 @@
 #include "territory/PesquisaXY.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -50,6 +52,48 @@ void BM_FillYear(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FillYear)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The central database's size now, in MB.
+double centralMb(bench::BenchDatabases &dbs)
+{
+    if (dbs.engine() == db::Engine::Postgres)
+        return db::scalar(dbs.main(), QStringLiteral("SELECT pg_database_size(current_database())")).toDouble() / 1048576.0;
+    db::executeDirect(dbs.main(), QStringLiteral("PRAGMA main.wal_checkpoint(TRUNCATE)"));
+    return double(QFileInfo(dbs.centralParams().database).size()) / 1048576.0;
+}
+
+// The year's fill on new databases, beside the same fill on new databases
+// with the indexes they had before the general search's title clicks'
+// (bench::withoutTitleClickIndexes), one after the other in the same run;
+// "fill_s" and "bare_fill_s" their times, "MB" and "bare_MB" the central
+// database's size after each. Run alone and without MURVA_BENCH_REUSE: it
+// makes its own databases.
+void BM_FillYearBesideEarlierIndexes(benchmark::State &state)
+{
+    if (!qEnvironmentVariableIsEmpty("MURVA_BENCH_REUSE")) {
+        state.SkipWithError("fills new databases: run without MURVA_BENCH_REUSE");
+        return;
+    }
+    double seconds[2] = {}, mb[2] = {};
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            bench::BenchDatabases dbs;
+            if (k == 1)
+                bench::withoutTitleClickIndexes(dbs.main());
+            QElapsedTimer t;
+            t.start();
+            bench::fillYear(dbs.main(), dbs.padrao(), g_volume);
+            seconds[k] = double(t.nsecsElapsed()) / 1e9;
+            mb[k] = centralMb(dbs);
+        }
+    }
+    state.counters["fill_s"] = seconds[0];
+    state.counters["bare_fill_s"] = seconds[1];
+    state.counters["ratio"] = seconds[0] / seconds[1];
+    state.counters["MB"] = mb[0];
+    state.counters["bare_MB"] = mb[1];
+}
+BENCHMARK(BM_FillYearBesideEarlierIndexes)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The samples of one bulletin, by its key, as the field-activity screen reads them.
 void BM_SamplesOfABulletin(benchmark::State &state)

@@ -40,14 +40,39 @@ QString fromCompleto(const db::Dialect &d)
            + d.toText(QStringLiteral("t_result.Id_Tipo_resultado")) + QStringLiteral(")");
 }
 
-QString fromContagem(const db::Dialect &d, bool comResultado)
+QString comResultado(const db::Dialect &d, const QString &from, bool resultado)
 {
     // The staff and result-type joins meet one row at most, so the count needs
     // them only when a condition reads them.
-    if (!comResultado)
-        return kFrom;
-    return kFrom + QStringLiteral(" left join Tipo_Resultado t_result on (a.VOREN_resultado_final = ")
+    if (!resultado)
+        return from;
+    return from + QStringLiteral(" left join Tipo_Resultado t_result on (a.VOREN_resultado_final = ")
            + d.toText(QStringLiteral("t_result.Id_Tipo_resultado")) + QStringLiteral(")");
+}
+
+QString fromContagem(const db::Dialect &d, bool resultado)
+{
+    return comResultado(d, kFrom, resultado);
+}
+
+// The samples of one survey whose bulletin meets the bulletin's conditions,
+// the bulletins' keys read first and apart (SQLite keeps them in a table of
+// its own, a server hashes them): an order by a sample's column then walks
+// that column's index alone, where a join would look every row's bulletin
+// up in the bulletins' file in an order unrelated to it, a page read from
+// disk for most rows of a year. Within the survey a bulletin is its district
+// and number, held in one number (the district times 2^32 plus the bulletin,
+// one to one for any 32-bit bulletin number): each sample is then one
+// integer looked up, and, being an expression, never where the engine starts.
+QString fonteDasAmostras(const db::Dialect &d, bool resultado, const QString &condicoesAmostra,
+                         const QString &condicoesBoletim)
+{
+    const auto chave = [](const char *t) {
+        return QStringLiteral("%1.numdistrito * 4294967296 + %1.numboletim").arg(QLatin1String(t));
+    };
+    return comResultado(d, QStringLiteral(" from qe701042 a"), resultado) + QStringLiteral(" where 1=1 ")
+           + condicoesAmostra + QStringLiteral(" and ") + chave("a") + QStringLiteral(" in (select ") + chave("b")
+           + QStringLiteral(" from qe701041 b where 1=1 ") + condicoesBoletim + QLatin1Char(')');
 }
 
 const char *const kSelect =
@@ -134,7 +159,15 @@ PesquisaMontada ordenada(PesquisaMontada p, const QString &coluna)
     // engine start from the bulletins in the clicked column's order (the
     // samples of a bulletin after it, by their key) instead of sorting every
     // sample of the survey for a page.
-    if (!p.colunasChaves.value(coluna.toLower()).startsWith(QLatin1String("b.")))
+    const QString lida = p.colunasChaves.value(coluna.toLower());
+    if (lida.startsWith(QLatin1String("a."))) {
+        // In the keys' order the bulletins are met one after the other, each
+        // once: joined, they cost nothing more.
+        if (!chavesPesquisa().contains(coluna.toLower()) && !p.fonteChavesAmostras.isEmpty())
+            p.fonteChaves = p.fonteChavesAmostras;
+        return p;
+    }
+    if (!lida.startsWith(QLatin1String("b.")))
         return p;
     const QString interno = QStringLiteral(" join qe701041 b on (");
     p.select.replace(kBoletim, interno);
@@ -155,6 +188,18 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
     QVariantMap v;
     QString inquerito;   // the current-survey condition, left out of the used-collar count
     QString w = QStringLiteral("where 1=1 ");
+    // The same conditions apart by the table they read: the sample's (with
+    // its result type's), the bulletin's, and whether one reads both.
+    QString soAmostra, soBoletim;
+    bool ambos = false;
+    const auto daAmostra = [&](const QString &c) { w += c; soAmostra += c; };
+    const auto doBoletim = [&](const QString &c) { w += c; soBoletim += c; };
+    // A key the sample shares with its bulletin: the bulletins are read
+    // within it too.
+    const auto daChave = [&](const QString &c) {
+        daAmostra(c);
+        soBoletim += QString(c).replace(QLatin1String(" a."), QLatin1String(" b."));
+    };
 
     const bool multiplas = f.codCategoria.trimmed() == kVarios && !f.categorias.isEmpty();
     if (multiplas) {
@@ -171,39 +216,39 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
             v.insert(QStringLiteral("md") + n, c.numdistrito);
             v.insert(QStringLiteral("mk") + n, c.categoria.left(2));
         }
-        w += QStringLiteral(" and (") + alt.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        doBoletim(QStringLiteral(" and (") + alt.join(QStringLiteral(" or ")) + QLatin1Char(')'));
     } else {
         inquerito = QStringLiteral(" and a.numinca = :numinca");
-        w += inquerito;
+        daChave(inquerito);
         v.insert(QStringLiteral("numinca"), numinca);
         const QString dist = f.distrito.trimmed().left(4);
         if (!dist.isEmpty()) {
             bool ok = false;
             const int n = dist.toInt(&ok);
-            w += QStringLiteral(" and a.numdistrito = :distrito");
+            daChave(QStringLiteral(" and a.numdistrito = :distrito"));
             v.insert(QStringLiteral("distrito"), ok ? n : -1);
         }
     }
     if (!f.protocolo.trimmed().isEmpty()) {
-        w += QStringLiteral(" and b.numproto = :protocolo");
+        doBoletim(QStringLiteral(" and b.numproto = :protocolo"));
         v.insert(QStringLiteral("protocolo"), numero(f.protocolo, QStringLiteral("Protocolo:")));
     }
     if (!f.codLab.trimmed().isEmpty()) {
-        w += QStringLiteral(" and b.codlab = :codlab");
+        doBoletim(QStringLiteral(" and b.codlab = :codlab"));
         v.insert(QStringLiteral("codlab"), f.codLab.trimmed());
     }
     if (!f.boletim.trimmed().isEmpty()) {
-        w += QStringLiteral(" and a.numboletim = :boletim");
+        daAmostra(QStringLiteral(" and a.numboletim = :boletim"));
         v.insert(QStringLiteral("boletim"), numero(f.boletim, QStringLiteral("Boletim:")));
     }
     if (!f.material.trimmed().isEmpty()) {
         // The material of a bulletin is its tipomat.
-        w += QStringLiteral(" and b.tipomat = :material");
+        doBoletim(QStringLiteral(" and b.tipomat = :material"));
         v.insert(QStringLiteral("material"),
                  numero(f.material.section(QStringLiteral(" - "), 0, 0), QStringLiteral("Mat. Coleta:")));
     }
     if (!f.categoria.trimmed().isEmpty()) {
-        w += QStringLiteral(" and b.catboletim = :categoria");
+        doBoletim(QStringLiteral(" and b.catboletim = :categoria"));
         v.insert(QStringLiteral("categoria"), f.categoria.trimmed().left(2));
     }
     bool usaResultado = false;
@@ -219,29 +264,29 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
         if (!col.isEmpty()) {
             usaResultado = col.startsWith(QLatin1String("t_"));
             if (code == QLatin1String("PO")) {
-                w += QStringLiteral(" and ") + shell::positiveLikeCondition(col);
+                daAmostra(QStringLiteral(" and ") + shell::positiveLikeCondition(col));
             } else {
-                w += QStringLiteral(" and %1 = :resultado").arg(col);
+                daAmostra(QStringLiteral(" and %1 = :resultado").arg(col));
                 v.insert(QStringLiteral("resultado"), code);
             }
-            w += QStringLiteral(" and a.confamostra = 'OK'");
+            daAmostra(QStringLiteral(" and a.confamostra = 'OK'"));
         }
     }
     if (!f.codAmostra.trimmed().isEmpty()) {
-        w += QStringLiteral(" and a.codamostra = :codamostra");
+        daAmostra(QStringLiteral(" and a.codamostra = :codamostra"));
         v.insert(QStringLiteral("codamostra"), f.codAmostra.trimmed());
     }
     if (!multiplas && !f.codCategoria.trimmed().isEmpty() && f.codCategoria.trimmed() != kVarios) {
-        w += QStringLiteral(" and b.RaioCensitario = :raio");
+        doBoletim(QStringLiteral(" and b.RaioCensitario = :raio"));
         v.insert(QStringLiteral("raio"), numero(f.codCategoria, QStringLiteral("Cód. Categoria:")));
     }
     if (!f.area.trimmed().isEmpty()) {
-        w += QStringLiteral(" and b.nrideaab = :area");
+        doBoletim(QStringLiteral(" and b.nrideaab = :area"));
         v.insert(QStringLiteral("area"), numero(f.area, QStringLiteral("Área Abrang.:")));
     }
     if (!f.quarteirao.trimmed().isEmpty()) {
         // Blocks are kept as padded text: "306" is "00306".
-        w += QStringLiteral(" and a.numquart = :quarteirao");
+        daAmostra(QStringLiteral(" and a.numquart = :quarteirao"));
         v.insert(QStringLiteral("quarteirao"), formataQuadra(f.quarteirao.trimmed()));
     }
     const auto parte = [&](const QString &text, const QString &col, const QString &name) {
@@ -249,18 +294,18 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
             return;
         // "Contains", case and accents folded, on the folded name that the
         // schema keeps indexed; "%", "_" and a backslash typed are found as typed.
-        w += QStringLiteral(" and ") + db::Dialect::like(nomeDobrado(col), d.fold(QLatin1Char(':') + name));
+        daAmostra(QStringLiteral(" and ") + db::Dialect::like(nomeDobrado(col), d.fold(QLatin1Char(':') + name)));
         v.insert(name, db::Dialect::containsPattern(text.trimmed()));
     };
     parte(f.proprietario, QStringLiteral("a.nompropri"), QStringLiteral("proprietario"));
     parte(f.logradouro, QStringLiteral("a.descLograd"), QStringLiteral("logradouro"));
     if (!f.numero.trimmed().isEmpty()) {
-        w += QStringLiteral(" and a.numendprop = :numero");
+        daAmostra(QStringLiteral(" and a.numendprop = :numero"));
         v.insert(QStringLiteral("numero"), numero(f.numero, QStringLiteral("Número")));
     }
     parte(f.cao, QStringLiteral("a.nomecao"), QStringLiteral("cao"));
     if (!f.codLogradouro.trimmed().isEmpty()) {
-        w += QStringLiteral(" and a.codlograd = :codlograd");
+        daAmostra(QStringLiteral(" and a.codlograd = :codlograd"));
         v.insert(QStringLiteral("codlograd"), numero(f.codLogradouro, QStringLiteral("Cod. Lograd.")));
     }
     const QString entrega = f.prevEntrada.trimmed();
@@ -275,7 +320,7 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
         }
         if (!dia.isValid())
             throw FiltroInvalido(QStringLiteral("Data de \"Prev. Entrad. Lab.\" inválida."));
-        w += QStringLiteral(" and b.dtentrega >= :entrega and b.dtentrega < :entregaFim");
+        doBoletim(QStringLiteral(" and b.dtentrega >= :entrega and b.dtentrega < :entregaFim"));
         v.insert(QStringLiteral("entrega"), dia.startOfDay());
         v.insert(QStringLiteral("entregaFim"), dia.addDays(1).startOfDay());
     }
@@ -288,7 +333,7 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
         return QStringLiteral(" and (%1 >= :inicio and %1 < :fimMaisUm)").arg(dia);
     };
     const QString periodo = periodoDe(QStringLiteral("b.dtcoleta"));
-    w += periodo;
+    doBoletim(periodo);
     v.insert(QStringLiteral("inicio"), f.inicio.startOfDay());
     v.insert(QStringLiteral("fimMaisUm"), f.fim.addDays(1).startOfDay());
     if (!f.codUsuario.trimmed().isEmpty()) {
@@ -305,9 +350,12 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
         for (const auto &pp : papeis)
             if (pp.first == f.colaborador.trimmed())
                 col = pp.second;
-        if (!col.isEmpty()) {
-            w += QStringLiteral(" and (%1 = :colaborador)").arg(col);
+        if (col.startsWith(QLatin1String("b."))) {
+            doBoletim(QStringLiteral(" and (%1 = :colaborador)").arg(col));
+        } else if (!col.isEmpty()) {
+            daAmostra(QStringLiteral(" and (%1 = :colaborador)").arg(col));
         } else {
+            ambos = true;
             QStringList alt;
             for (const char *c : {"b.cdauxsandig", "b.cdauxsan1", "b.cdauxsan2", "b.cdauxsan3", "a.cddigkrven",
                                   "b.numsuperv"})
@@ -317,10 +365,10 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
     }
     if (f.lote.trimmed().length()) {
         // Samples with an exam of that kit batch.
-        w += QStringLiteral(" and exists (select 1 from exame ex join lote_exame le on (le.Id_lote_exame = ex.Id_lote_exame)"
-                            " where ex.Numinca = a.numinca and ex.Numdistrito = a.numdistrito"
-                            " and ex.Numboletim = a.numboletim and ex.Codamostra = a.codamostra"
-                            " and le.Numero_lote = :lote)");
+        daAmostra(QStringLiteral(" and exists (select 1 from exame ex join lote_exame le on (le.Id_lote_exame = ex.Id_lote_exame)"
+                                 " where ex.Numinca = a.numinca and ex.Numdistrito = a.numdistrito"
+                                 " and ex.Numboletim = a.numboletim and ex.Codamostra = a.codamostra"
+                                 " and le.Numero_lote = :lote)"));
         v.insert(QStringLiteral("lote"), f.lote.trimmed());
     }
 
@@ -335,6 +383,8 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
                                 " count(DISTINCT b.nridesep) AS semana")
                  + fromConta + QLatin1Char(' ') + w;
     p.fonteChaves = fromConta + QLatin1Char(' ') + wPagina;
+    if (!ambos && !multiplas)
+        p.fonteChavesAmostras = fonteDasAmostras(d, usaResultado, soAmostra, soBoletim);
     static const QHash<QString, QString> alcancadas = [] {
         QHash<QString, QString> c;
         for (const char *a : {"numinca", "numdistrito", "numboletim", "codamostra", "nomecao", "numquart", "nompropri",

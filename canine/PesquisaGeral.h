@@ -60,8 +60,12 @@ struct PesquisaMontada {
     // For the grid's seek index: the FROM and WHERE of the same rows with
     // only the joins the conditions need, and the columns it reaches there
     // (the keys, and every column a title click may order by that needs no
-    // other join), by name.
+    // other join), by name. ordenada() takes, for an order by a sample's
+    // column other than its keys, the same rows from the samples alone,
+    // their bulletins' conditions met apart (fonteChavesAmostras; empty
+    // where one condition reads both tables).
     QString fonteChaves;
+    QString fonteChavesAmostras;
     QHash<QString, QString> colunasChaves;
     QString coleirasUsadas;  // collar sizes used, every survey (no survey condition)
     QVariantMap values;
@@ -73,7 +77,8 @@ struct PesquisaMontada {
 PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, int numinca);
 // The search as the grid reads it in the order of a title click on `coluna`
 // (empty: the usual order). Ordered by a bulletin's column, the bulletins
-// lead the join, read along their index in that order.
+// lead the join, read along their index in that order; by a sample's column,
+// the seek index reads the samples alone.
 PesquisaMontada ordenada(PesquisaMontada p, const QString &coluna);
 
 // The order before any title click.

@@ -1,4 +1,5 @@
 #include "tests/canine_search/Fixture.h"
+#include "platform/db/Schema.h"
 
 #include <QColor>
 #include <QFont>
@@ -291,18 +292,40 @@ TEST_F(Results, ExamsAndPrintingOfEverySampleOfAPageComeInOneReading)
     EXPECT_TRUE(m->value(2, "calimplaudo").toString().isEmpty());
 }
 
+namespace {
+
+// The codes of the samples of 2026's bulletins in the order of `coluna`
+// then of their keys, as the grid must hold them after a click on it.
+QStringList naOrdem(const QSqlDatabase &db, const QString &coluna)
+{
+    db::Query q(db, QString("SELECT a.codamostra FROM qe701042 a JOIN qe701041 b ON b.numinca = a.numinca"
+                            " AND b.numdistrito = a.numdistrito AND b.numboletim = a.numboletim"
+                            " WHERE b.dtcoleta >= '2026-01-01' ORDER BY %1, a.numdistrito, a.numboletim, a.codamostra")
+                        .arg(coluna));
+    q.exec();
+    QStringList codigos;
+    while (q.next())
+        codigos << db::trimmed(q.value(0));
+    return codigos;
+}
+
+} // namespace
+
 TEST_F(Results, ATitleClickOnASampleOrABulletinColumnPagesThroughEveryRowInThatOrder)
 {
     // Ties and empty values in the clicked columns, three pages of rows:
     // read forwards, and backwards from the last row after the click again,
-    // the grid holds the rows of the ordered statement.
+    // and by the seek index's jumps, the grid holds the rows of the ordered
+    // statement. Samples of a bulletin of another year, and samples whose
+    // bulletin is missing, are in no page nor in the seek index.
     distrito(1000);
     for (int b = 1; b <= 30; ++b)
         bulletin(1000, b, QDateTime(QDate(2026, 3, 1 + b % 7), QTime()));
-    for (int k = 1; k <= 250; ++k)
+    bulletin(1000, 31, QDateTime(QDate(2025, 3, 1), QTime()));
+    for (int k = 1; k <= 290; ++k)
         exec("INSERT INTO qe701042 (numinca, numdistrito, numboletim, codamostra, nompropri, nomecao) "
              "VALUES (1, 1000, :b, :c, :p, :n)",
-             {{"b", k % 30 + 1}, {"c", QString("S%1").arg(k, 3, 10, QChar('0'))},
+             {{"b", k > 250 ? 31 + k % 2 : k % 30 + 1}, {"c", QString("S%1").arg(k, 3, 10, QChar('0'))},
               {"p", k % 9 ? QVariant(QString("DONO %1").arg(k % 4)) : QVariant()}, {"n", QString("CAO %1").arg(k % 3)}});
     struct Click {
         const char *title;
@@ -313,14 +336,7 @@ TEST_F(Results, ATitleClickOnASampleOrABulletinColumnPagesThroughEveryRowInThatO
     search();
     for (const Click &c : clicks) {
         SCOPED_TRACE(c.title);
-        db::Query q(db(), QString("SELECT a.codamostra FROM qe701042 a JOIN qe701041 b ON b.numinca = a.numinca"
-                                  " AND b.numdistrito = a.numdistrito AND b.numboletim = a.numboletim"
-                                  " ORDER BY %1, a.numdistrito, a.numboletim, a.codamostra")
-                              .arg(c.column));
-        q.exec();
-        QStringList want;
-        while (q.next())
-            want << db::trimmed(q.value(0));
+        const QStringList want = naOrdem(db(), c.column);
         ASSERT_EQ(want.size(), 250);
         f.dbgGeralTitleClick(column(QString::fromUtf8(c.title)));
         f.esperaPaineis();
@@ -333,6 +349,130 @@ TEST_F(Results, ATitleClickOnASampleOrABulletinColumnPagesThroughEveryRowInThatO
         for (int r = 249; r >= 0; --r)
             back.prepend(db::trimmed(m->value(r, "codamostra")));
         EXPECT_EQ(back, want);
+        m->buildSeekIndex();
+        for (int r : {180, 20, 249, 120, 101, 0, 199})
+            EXPECT_EQ(db::trimmed(m->value(r, "codamostra")), want.at(r)) << r;
         EXPECT_EQ(m->offsetReads(), 0);
     }
+}
+
+namespace {
+
+// The plan of a statement with its values, its steps joined.
+QString plano(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
+{
+    db::Query q(db, "EXPLAIN QUERY PLAN " + sql);
+    q.bind(values).exec();
+    QStringList passos;
+    while (q.next())
+        passos << q.value(3).toString();
+    return passos.join(" | ");
+}
+
+} // namespace
+
+TEST_F(Results, TheFirstPageOfADistrictsPositivesStopsAtThePagesEndAlongTheDistrictsOrder)
+{
+    // A district's year, its positives few and spread over it, measured as a
+    // real installation's tables are: the page walks the district's samples
+    // in the grid's order and stops at its end, never gathering every
+    // positive of the district to sort them.
+    exec("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome, descricao) VALUES (1, 'PO', 'POSITIVO'), "
+         "(2, 'RE', 'REAGENTE'), (3, 'NR', 'NAO REAGENTE')");
+    distrito(1000);
+    for (int d = 1; d <= 9; ++d)
+        for (int b = 1; b <= 40; ++b)
+            bulletin(1000 * d, b);
+    exec("WITH RECURSIVE s(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM s WHERE k < 36000) "
+         "INSERT INTO qe701042 (numinca, numdistrito, numboletim, codamostra, resultamostra, confamostra) "
+         "SELECT 1, 1000 * (k % 9 + 1), k / 9 % 40 + 1, 'P' || (100000 + k), CASE k / 9 % 37 WHEN 0 THEN 'PO' "
+         "WHEN 1 THEN 'RE' WHEN 2 THEN 'IN' WHEN 3 THEN 'MO' ELSE CASE k % 2 WHEN 0 THEN 'NE' ELSE 'NR' END END, "
+         "'OK' FROM s");
+    db::executeDirect(db(), "ANALYZE");
+    auto &f = open();
+    f.cbbResultado->setCurrentText("PO - LMV");
+    f.bmpPesquisa->click();
+    const QString passos = test::onPostgres() ? QString()
+                                              : plano(db(), f.qryPesquisa()->lastPageStatement(),
+                                                      f.qryPesquisa()->lastPageValues());
+    f.esperaPaineis();
+    const QStringList achados = codes();
+    ASSERT_EQ(achados.size(), 217);
+    EXPECT_EQ(achados.mid(0, 3), (QStringList{"P109000", "P113320", "P122320"}));
+    if (test::onPostgres())
+        return;  // the server plans by its own figures; the embedded database's plan is read here
+    EXPECT_TRUE(passos.contains("SEARCH a USING INDEX qe701042_ordem (numinca=? AND numdistrito=?)")) << passos.toStdString();
+    EXPECT_FALSE(passos.contains("TEMP B-TREE")) << passos.toStdString();
+}
+
+TEST_F(Results, TheSeekIndexOfASampleColumnReadsTheSamplesIndexAloneTheirBulletinsApart)
+{
+    // Ordered by the owner or the dog, the seek index walks that column's
+    // index and meets the bulletins' conditions in a table of their keys
+    // read once, never looking a row's bulletin up in the bulletins' file;
+    // its jumps land on the rows of the ordered statement, the samples of a
+    // bulletin of another year and those without a bulletin left out.
+    for (int d : {1000, 2000, 3000})
+        for (int b = 1; b <= 30; ++b)
+            bulletin(d, b, QDateTime(QDate(d == 2000 && b == 30 ? 2025 : 2026, 3, 10), QTime()));
+    exec("WITH RECURSIVE s(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM s WHERE k < 3000) "
+         "INSERT INTO qe701042 (numinca, numdistrito, numboletim, codamostra, nompropri, nomecao) "
+         "SELECT 1, 1000 * (k % 3 + 1), k % 31 + 1, 'S' || (10000 + k), 'DONO ' || (k % 97), 'CAO ' || (k % 89) FROM s");
+    db::executeDirect(db(), "ANALYZE");
+    struct Clique {
+        const char *titulo;
+        const char *coluna;
+        const char *indice;
+    };
+    const Clique cliques[] = {{"Proprietário", "a.nompropri", "SEARCH a USING COVERING INDEX qe701042_ordem_nompropri"},
+                              {"Nome cão", "a.nomecao", "SEARCH a USING COVERING INDEX qe701042_ordem_nomecao"}};
+    auto &f = open();
+    f.cbbDistrito->setCurrentText("");
+    search();
+    for (const Clique &c : cliques) {
+        SCOPED_TRACE(c.titulo);
+        const QStringList want = naOrdem(db(), c.coluna);
+        f.dbgGeralTitleClick(column(QString::fromUtf8(c.titulo)));
+        f.esperaPaineis();
+        auto *m = f.qryPesquisa();
+        ASSERT_EQ(m->rowCount(), want.size());
+        m->buildSeekIndex();
+        for (int r : {1500, 0, int(want.size()) - 1, 777, 2345, 100})
+            EXPECT_EQ(db::trimmed(m->value(r, "codamostra")), want.at(r)) << r;
+        EXPECT_EQ(m->offsetReads(), 0);
+        if (test::onPostgres())
+            continue;  // the server plans by its own figures; the embedded database's plan is read here
+        const QString passos = plano(db(), m->seekStatement(), m->values());
+        EXPECT_TRUE(passos.contains(c.indice)) << passos.toStdString();
+        EXPECT_FALSE(passos.contains("TEMP B-TREE")) << passos.toStdString();
+        EXPECT_TRUE(passos.contains("LIST SUBQUERY")) << passos.toStdString();
+        EXPECT_FALSE(passos.contains("sqlite_autoindex_qe701041_1")) << passos.toStdString();
+    }
+}
+
+TEST_F(Results, AnInstallationOfTheEarlierProgramLosesTheIndexesNoClickNeeds)
+{
+    // The earlier program indexed every column a title click could sort by;
+    // its database, started by this one, keeps those of the clicks that
+    // seek (collection day, owner, dog) and loses the others.
+    const QList<QPair<QString, QString>> antigos = {
+        {"qe701041_ordem_numproto", "qe701041 (numinca, numproto, numdistrito, numboletim)"},
+        {"qe701042_ordem_resultamostra", "qe701042 (numinca, resultamostra, numdistrito, numboletim, codamostra)"},
+        {"qe701042_ordem_numquart", "qe701042 (numinca, numquart, numdistrito, numboletim, codamostra)"}};
+    for (const auto &[nome, colunas] : antigos)
+        db::executeDirect(db(), "CREATE INDEX IF NOT EXISTS " + nome + " ON " + colunas);
+    exec("UPDATE murva_schema SET hash = 'anterior'");
+    ASSERT_TRUE(db::ensureSchema(db(), db::SchemaTarget::Main));
+    const auto existe = [&](const QString &indice) {
+        return db::scalar(db(), test::onPostgres()
+                                    ? "SELECT count(*) FROM pg_indexes WHERE indexname = :n"
+                                    : "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = :n",
+                          {{"n", indice}})
+                   .toInt()
+               == 1;
+    };
+    for (const auto &antigo : antigos)
+        EXPECT_FALSE(existe(antigo.first)) << antigo.first.toStdString();
+    for (const char *i : {"qe701041_ordem_dtcoleta", "qe701042_ordem_nompropri", "qe701042_ordem_nomecao"})
+        EXPECT_TRUE(existe(i)) << i;
 }

@@ -484,14 +484,15 @@ BENCHMARK(BM_TitleClickFirstPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecon
 // A page in the middle of the whole survey after a title click, its seek
 // index in (a scroll bar dragged there): the page read with its calculated
 // columns, a different page each run (a page kept would cost nothing).
-// Beside it the first page's bare statements in the same order.
+// Beside it, in the same iteration, that very page bare: the statement the
+// grid read it with and its calculated columns' statement, with their
+// values, prepared, run and read forward-only.
 void BM_TitleClickMiddlePage(benchmark::State &state)
 {
     const QSqlDatabase db = database();
     const canine::Visao v = visao();
     const canine::FiltrosPesquisa f = filtro(4);
     const int clique = int(state.range(0));
-    const FirstPageBare bare(db, f, true, ordemClicada(clique));
     db::PagedModel m;
     const QString coluna = QString::fromLatin1(kCliques[clique]);
     setUp(m, db, canine::ordenada(canine::montaPesquisa(db, f, 1), coluna.section(QLatin1Char(' '), 0, 0)), v);
@@ -500,6 +501,13 @@ void BM_TitleClickMiddlePage(benchmark::State &state)
     m.refresh();
     m.buildSeekIndex();
     const int rows = m.rowCount();
+    const auto readBare = [&db](const QString &sql, const QVariantMap &values) {
+        db::Query q(db);
+        q.raw().setForwardOnly(true);
+        q.prepare(sql);
+        q.bind(values).exec();
+        return bench::readEveryValue(q.raw());
+    };
     int page = 0;
     std::vector<double> pages, bares;
     for (auto _ : state) {
@@ -508,14 +516,23 @@ void BM_TitleClickMiddlePage(benchmark::State &state)
         benchmark::DoNotOptimize(m.rowValues(rows / 2 + 37 + 1000 * page++));
         pages.push_back(double(t.nsecsElapsed()) / 1e6);
         state.SetIterationTime(pages.back() / 1e3);
+        // The page's statement as the grid ran it, and its rows' calculated
+        // columns as the page hook reads them (found out of the time).
+        const QString sql = m.lastPageStatement();
+        const QVariantMap values = m.lastPageValues();
+        db::Query q(db, sql);
+        q.bind(values).exec();
+        QVariantMap calcValues;
+        const QString calc = canine::consultaColunasCalculadas(db::Dialect::of(db), q.rows(), calcValues);
         t.restart();
-        benchmark::DoNotOptimize(bare.run());
+        benchmark::DoNotOptimize(readBare(sql, values) + readBare(calc, calcValues));
         bares.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     if (m.offsetReads() != 0)
         state.SkipWithError("a page skipped rows");
     state.counters["page_ms"] = median(pages);
     state.counters["bare_ms"] = median(bares);
+    state.counters["ratio"] = median(bares) > 0 ? median(pages) / median(bares) : 0;
     state.counters["rows"] = double(rows);
     state.SetLabel(std::string("title click: ") + kCliquesNomes[clique]);
 }

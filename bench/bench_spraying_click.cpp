@@ -1,13 +1,12 @@
 // A title click on the spraying search's grid over a whole operation (every
 // district, the whole year: MURVA_BENCH_SCALE=1 gives 50,000 bulletins of five
 // properties, 250,000 rows), each measure beside its bare work in the same
-// run. The clicks: the owner (a text of the property), the spraying day (a
-// date of the bulletin) and the insecticide charge (a number of the
-// property). Goals:
+// run. The clicks: every title a click orders by (the operation's number
+// refuses it), by the central user and by a district's user. Goals:
 // - the first page after a click (the screen's own sort: the statement set
 //   again, counted, its first page read) under 50 ms on SQLite and 80 ms on
 //   PostgreSQL (BM_ClickFirstPage; its bare side: the page statement in that
-//   order and the count, each prepared, run and read forward-only);
+//   order, prepared, run and read forward-only);
 // - a page in the middle after a click, the seek index in, under 200 ms and
 //   as fast at 0.1 as at 1 (BM_ClickMiddlePage);
 // - the seek index after a click within 1.3 times a bare sorted read of the
@@ -63,7 +62,7 @@ Year &year()
 
 // The clicked titles, their statement columns and the expression of each
 // over the property (a) and its bulletin (b), for the seek index's bare side
-// (none where only pages are measured).
+// (none where only pages are measured). Every title a click orders by.
 struct Clique {
     const char *titulo;
     const char *campo;
@@ -75,17 +74,38 @@ const Clique kCliques[] = {
     {"Data borrifação", "datborr", "b.datborr", "spraying day"},
     {"Qt. Carga ", "quacarg", "a.quacarg", "charge"},
     // A name from the staff table: the staff read in its order, each one's
-    // bulletins and houses (first and middle pages only).
+    // bulletins and houses, the keys of one name's houses sorted.
     {"Agente", "nomeAgesani", "upper(i.nmauxsan)", "agent's name"},
-    // Texts made of a code of the property (first and middle pages only).
+    // Texts made of a code of the property.
     {"Unidade", "uniborr", nullptr, "sprayed unit's text"},
     {"Motivo da recusa", "motirec", nullptr, "refusal's text"},
     {"Sitiação boletim", "SitBol", nullptr, "bulletin situation's text"},
-    // The other staff names, sorted: a few people share every house
-    // (first page only).
-    {"Supervisor", "supervisor", nullptr, "supervisor's name, sorted"},
-    {"Digitador", "digitador", nullptr, "typist's name, sorted"},
+    // The other staff names, each the agent's way.
+    {"Supervisor", "supervisor", nullptr, "supervisor's name"},
+    {"Digitador", "digitador", nullptr, "typist's name"},
+    // Every other title.
+    {"Boletim", "numbole", nullptr, "bulletin"},
+    {"Sequência", "seqbole", nullptr, "sequence"},
+    {"Distrito", "nridedis", nullptr, "district"},
+    {"Quadra", "numquat", nullptr, "block"},
+    {"Cód. Logradouro", "codlogr", nullptr, "street code"},
+    {"Tipo lograd.", "tiplogr", nullptr, "street type"},
+    {"Logradouro", "deslogr", nullptr, "street"},
+    {"Nº imovél", "numende", nullptr, "house number"},
+    {"Complemento", "numapto", nullptr, "complement"},
+    {"Produto utilizado", "proutil", nullptr, "product"},
+    {"OBS", "obsborr", nullptr, "remark"},
+    {"Setor CTM", "nrsetctm", nullptr, "CTM sector"},
+    {"Área", "areabrg", nullptr, "area"},
+    {"Cód. ACE", "agesani", nullptr, "agent's code"},
+    {"Semana", "semepid", nullptr, "week"},
+    {"Categoria", "catbole", nullptr, "category"},
+    {"Cód. Supervisor", "numsupe", nullptr, "supervisor's code"},
+    {"numdigi", "numdigi", nullptr, "typist's code"},
+    {"Data digit.", "datdigi", nullptr, "typing day"},
+    {"Operação inseticida", "DES_OPER", nullptr, "operation's name"},
 };
+constexpr int kTitulos = int(std::size(kCliques));
 
 std::string rotulo(const Clique &c, bool distrito)
 {
@@ -93,7 +113,7 @@ std::string rotulo(const Clique &c, bool distrito)
 }
 
 // Each click by the central user (every district) and by a district's user.
-const std::vector<std::vector<int64_t>> kCentralEDistrito = {{0, 1, 2, 3, 4, 5, 6}, {0, 1}};
+const std::vector<std::vector<int64_t>> kCentralEDistrito = {benchmark::CreateDenseRange(0, kTitulos - 1, 1), {0, 1}};
 
 spraying::FiltroBorrifacao filtro()
 {
@@ -241,7 +261,7 @@ void BM_ClickFirstPage(benchmark::State &state)
     state.counters["rows"] = f->qryPrincipal->totalRows();
     state.SetLabel(rotulo(c, state.range(1) == 1));
 }
-BENCHMARK(BM_ClickFirstPage)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 1}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ClickFirstPage)->ArgsProduct(kCentralEDistrito)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // The count that follows a click off the window's thread, beside the same
 // statement run bare: until it is in, the grid grows a page at a time.
@@ -263,7 +283,8 @@ BENCHMARK(BM_ClickCount)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 
 // A page in the middle after a click, the seek index in (a scroll bar
 // dragged there): a different page each run, never one already read.
-// Beside it the statement that read it, run bare.
+// Beside it, in the same iteration, the statement that read that very page
+// with its values, run bare.
 void BM_ClickMiddlePage(benchmark::State &state)
 {
     const Clique &c = kCliques[state.range(0)];

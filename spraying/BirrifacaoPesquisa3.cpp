@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -37,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolBar>
@@ -67,39 +69,64 @@ QStringList ConsultaBorrifacao::ordemPadrao()
             QStringLiteral("nridedis")};
 }
 
+namespace {
+
+// The text made of a code of the house that the spraying schema indexes
+// under `indice` (an engine takes such an index only for the expression
+// exactly as indexed): the search shows and orders by that very text, read
+// from the schema, so that it is written once.
+QString textoDoCodigo(const char *indice)
+{
+    static const QString esquema = [] {
+        QFile f(QStringLiteral(":/schema/spraying/schema.sql"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }();
+    const QRegularExpression indexado(QStringLiteral("INDEX IF NOT EXISTS %1 ON qe701052 \\(\\((CASE .*? END)\\),")
+                                          .arg(QLatin1String(indice)));
+    const QRegularExpressionMatch m = indexado.match(esquema);
+    if (!m.hasMatch())
+        throw std::logic_error("the spraying schema lacks the index " + std::string(indice));
+    return m.captured(1);
+}
+
+} // namespace
+
 const QHash<QString, QString> &ConsultaBorrifacao::colunasDaFonte()
 {
     static const QHash<QString, QString> colunas = [] {
         QHash<QString, QString> c;
-        for (const char *casa : {"seqbole", "numbole", "num_idto_oper", "nridedis", "numquat", "nomprop", "codlogr",
-                                 "seqlogr", "tiplogr", "deslogr", "numende", "numapto", "quacarg", "proutil", "obsborr",
-                                 "nrsetctm"})
+        for (const char *casa : {"seqbole", "num_idto_oper", "nridedis", "numquat", "nomprop", "codlogr", "seqlogr",
+                                 "tiplogr", "deslogr", "numende", "numapto", "quacarg", "proutil", "obsborr", "nrsetctm"})
             c.insert(QString::fromLatin1(casa), QStringLiteral("a.") + QString::fromLatin1(casa));
-        for (const char *boletim : {"areabrg", "datborr", "agesani", "semepid", "catbole", "numsupe", "numsitu",
-                                    "numdigi", "datdigi"})
+        // The bulletin's number is the house's: ordered as the bulletin's,
+        // the bulletins are read along their key, each with its houses.
+        for (const char *boletim : {"numbole", "areabrg", "datborr", "agesani", "semepid", "catbole", "numsupe",
+                                    "numsitu", "numdigi", "datdigi"})
             c.insert(QString::fromLatin1(boletim), QStringLiteral("b.") + QString::fromLatin1(boletim));
-        // The texts made of a code of the house. Each is written once here,
-        // for the grid's column and for its order: the spraying schema
-        // indexes these very expressions (then the keys), and an engine
-        // takes such an index only for the expression exactly as indexed.
-        c.insert(QStringLiteral("motirec"),
-                 QStringLiteral("CASE a.motirec WHEN 0 THEN '0 - Casa Fechada' WHEN 1 THEN '1 - Casa Recusada' ELSE '' END"));
-        c.insert(QStringLiteral("uniborr"), QStringLiteral("CASE a.uniborr WHEN 0 THEN '0 - Intra' WHEN 1 THEN '1 - Peri'"
-                                                           " WHEN 2 THEN '2 - Intra e peri' ELSE '' END"));
-        c.insert(QStringLiteral("sitbol"), QStringLiteral("CASE a.SituacaoBoletim WHEN 0 THEN '0 - Casa trabalhada'"
-                                                          " WHEN 1 THEN '1 - Não trabalhada' ELSE '' END"));
+        c.insert(QStringLiteral("motirec"), textoDoCodigo("qe701052_ordem_texto_motirec"));
+        c.insert(QStringLiteral("uniborr"), textoDoCodigo("qe701052_ordem_texto_uniborr"));
+        c.insert(QStringLiteral("sitbol"), textoDoCodigo("qe701052_ordem_texto_sitbol"));
         return c;
     }();
     return colunas;
 }
 
-QString ConsultaBorrifacao::fonte(const db::Dialect *boletimPrimeiro)
+QString ConsultaBorrifacao::casaEBoletim(const db::Dialect *boletimPrimeiro)
 {
     return (boletimPrimeiro ? QStringLiteral(" FROM qe701051 b") + boletimPrimeiro->joinInOrder()
-                                  + QStringLiteral("qe701052 a ON")
-                            : QStringLiteral(" FROM qe701052 a LEFT JOIN qe701051 b ON"))
-        + QStringLiteral(" b.numbole = a.numbole AND b.num_idto_oper = a.num_idto_oper AND b.nridedis = a.nridedis"
-                         " WHERE 1 = 1");
+                                  + QStringLiteral("qe701052 a ON ")
+                            : QStringLiteral(" FROM qe701052 a LEFT JOIN qe701051 b ON "))
+        + casasDoBoletim();
+}
+
+QString ConsultaBorrifacao::casasDoBoletim()
+{
+    return QStringLiteral("b.numbole = a.numbole AND b.num_idto_oper = a.num_idto_oper AND b.nridedis = a.nridedis");
+}
+
+QString ConsultaBorrifacao::fonte(const db::Dialect *boletimPrimeiro)
+{
+    return casaEBoletim(boletimPrimeiro) + QStringLiteral(" WHERE 1 = 1");
 }
 
 namespace {
@@ -115,22 +142,18 @@ QString contagem(const QString &where)
 QString ConsultaBorrifacao::select(const QSqlDatabase &db, bool boletimPrimeiro)
 {
     const db::Dialect d = db::Dialect::of(db);
-    return lista(db) + fonte(boletimPrimeiro ? &d : nullptr).chopped(int(qstrlen(" WHERE 1 = 1"))) + juncoes(QString());
+    return lista(db, boletimPrimeiro) + casaEBoletim(boletimPrimeiro ? &d : nullptr) + juncoes();
 }
 
 namespace {
 
-// The staff row of each name a title click reads in order: its alias in the
-// select and the bulletin's column holding its code. Only the agent's: the
-// agents are many, each with a small share of the houses, while a handful of
-// supervisors and typists share them all, and a page in one's order would
-// gather and sort that one's whole share; those names are sorted.
+// The staff row of each name a title click orders by: the select's column
+// and the bulletin's column holding the staff member's code.
 struct NomeDaEquipe {
     const char *campo;
-    const char *alias;
     const char *codigo;
 };
-constexpr NomeDaEquipe kNomes[] = {{"nomeagesani", "i", "agesani"}};
+constexpr NomeDaEquipe kNomes[] = {{"nomeagesani", "agesani"}, {"supervisor", "numsupe"}, {"digitador", "numdigi"}};
 
 const NomeDaEquipe *nomeDaEquipe(const QString &campo)
 {
@@ -147,58 +170,80 @@ bool ConsultaBorrifacao::ordenaPelaEquipe(const QString &campo)
     return nomeDaEquipe(campo) != nullptr;
 }
 
-QString ConsultaBorrifacao::selectPelaEquipe(const QSqlDatabase &db, const QString &campo, const QString &wherePagina,
-                                             const QString &where)
+QString ConsultaBorrifacao::chavesPelaEquipe(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f)
 {
     const NomeDaEquipe *n = nomeDaEquipe(campo);
     if (!n)
-        return select(db) + where;
+        return {};
     const db::Dialect d = db::Dialect::of(db);
-    const QString pessoa = QString::fromLatin1(n->alias);
     const QString codigo = QStringLiteral("b.") + QString::fromLatin1(n->codigo);
-    const QString casas = QStringLiteral("qe701052 a ON b.numbole = a.numbole AND b.num_idto_oper = a.num_idto_oper"
-                                         " AND b.nridedis = a.nridedis");
+    QString chaves;
+    for (const QString &k : ConsultaBorrifacao::chaves())
+        chaves += QStringLiteral(", a.") + k + QStringLiteral(" AS ") + k;
+    const QString casas = d.joinInOrder() + QStringLiteral("qe701052 a ON ") + casasDoBoletim();
+    // The filter without the district, which each part asks of the table it
+    // reads first (a house is of its bulletin's district, and a staff row
+    // of its bulletins'), so that no other district's houses are read only
+    // to be left out. The values are the filter's own.
+    QVariantMap valores;
+    const QString where = f.where(aliases(), &valores, {QStringLiteral("distrito")}, nullptr, &d);
+    const auto distrito = [&f](const AliasesBorrifacao &al, const db::Dialect *amplas) {
+        for (const CondicaoBorrifacao &c : f.condicoes(al, nullptr, amplas))
+            if (c.chave == QLatin1String("distrito"))
+                return QStringLiteral(" AND ") + c.sql;
+        return QString();
+    };
+    // The staff in the order of the name (an index of that very expression,
+    // then the district and the code), each one's bulletins along the index
+    // led by its code, then the key, each with its houses: the rows come in
+    // the order of the name, and only the keys of the houses of one name
+    // are sorted by the key (two staff rows may share a name). Beside them
+    // the houses whose code has no staff row, an empty name: there are
+    // usually none, and a look-up of a staff row per bulletin finds that
+    // without sorting the period.
+    const QString nome = QStringLiteral("upper(p.nmauxsan) AS ") + QString::fromLatin1(n->campo);
+    const QString doCodigo = QStringLiteral("%1 = p.cdauxsan AND b.nridedis = p.nridedis").arg(codigo);
     const QString semEquipe = QStringLiteral("NOT EXISTS (SELECT 1 FROM qe701006 sem WHERE sem.nridedis = b.nridedis"
-                                             " AND sem.cdauxsan = %1)").arg(codigo);
-    // The staff are read in the order of the name (an index of that very
-    // expression, then the district and the code), each one's bulletins
-    // along the index led by its code (then the key), each with its houses:
-    // a page reads only as far as it shows. Houses whose code has no staff
-    // row (an empty name) come on their side of the order; there are usually
-    // none, and a look-up of a staff row per bulletin finds that without
-    // sorting the period.
-    if (d.isPostgres()) {
-        // The server merges a row of no staff member into the staff's order
-        // (last going up, first going down), and reads the bulletins of each
-        // staff row, or those without one for that empty row.
-        return lista(db) + QStringLiteral(" FROM (SELECT nmauxsan, nridedis, cdauxsan FROM qe701006"
-                                          " UNION ALL SELECT NULL, NULL, NULL) ")
-            + pessoa
-            + QStringLiteral(" CROSS JOIN LATERAL (SELECT * FROM qe701051 b WHERE %1 = %2.cdauxsan"
-                             " AND b.nridedis = %2.nridedis UNION ALL SELECT * FROM qe701051 b WHERE"
-                             " %2.cdauxsan IS NULL AND %3) b JOIN ")
-                  .arg(codigo, pessoa, semEquipe)
-            + casas + juncoes(pessoa) + wherePagina;
+                                             " AND sem.cdauxsan = %1)")
+                                  .arg(codigo);
+    const QString distritoDaEquipe = distrito({QStringLiteral("p"), QStringLiteral("p")}, nullptr);
+    const QString distritoDoBoletim = distrito({QStringLiteral("b"), QStringLiteral("b")}, &d);
+    if (!d.mergesUnionInOrder()) {
+        // One staff row more, of no one, after the others (an empty name
+        // comes last going up): its bulletins are those of no staff row.
+        return QStringLiteral("SELECT ") + nome + chaves
+            + QStringLiteral(" FROM (SELECT nmauxsan, nridedis, cdauxsan FROM qe701006 p WHERE 1 = 1") + distritoDaEquipe
+            + QStringLiteral(" UNION ALL SELECT NULL, NULL, NULL) p CROSS JOIN LATERAL (SELECT * FROM qe701051 b WHERE ")
+            + doCodigo + QStringLiteral(" UNION ALL SELECT * FROM qe701051 b WHERE p.cdauxsan IS NULL AND ") + semEquipe
+            + distritoDoBoletim + QStringLiteral(") b") + casas + QStringLiteral(" WHERE 1 = 1") + where;
     }
-    // The embedded engine merges two parts, each read in the order: the
-    // named houses, and those without a staff row.
-    const QString comNome = lista(db) + QStringLiteral(" FROM qe701006 ") + pessoa + d.joinInOrder()
-        + QStringLiteral("qe701051 b ON %1 = %2.cdauxsan AND b.nridedis = %2.nridedis").arg(codigo, pessoa)
-        + d.joinInOrder() + casas + juncoes(pessoa) + wherePagina;
-    const QString semNome = lista(db) + fonte(&d).chopped(int(qstrlen(" WHERE 1 = 1"))) + juncoes(QString())
-        + QStringLiteral(" AND ") + semEquipe + where;
-    return QStringLiteral("SELECT * FROM (") + comNome + QStringLiteral(" UNION ALL ") + semNome
-        + QStringLiteral(") pela_equipe WHERE 1 = 1");
+    const QString comNome = QStringLiteral("SELECT ") + nome + chaves + QStringLiteral(" FROM qe701006 p")
+        + d.joinInOrder() + QStringLiteral("qe701051 b ON ") + doCodigo + casas + QStringLiteral(" WHERE 1 = 1")
+        + distritoDaEquipe + where;
+    const QString semNome = QStringLiteral("SELECT NULL AS ") + QString::fromLatin1(n->campo) + chaves
+        + QStringLiteral(" FROM qe701051 b") + casas + QStringLiteral(" WHERE ") + semEquipe + distritoDoBoletim + where;
+    return comNome + QStringLiteral(" UNION ALL ") + semNome;
 }
 
-QString ConsultaBorrifacao::lista(const QSqlDatabase &db)
+QString ConsultaBorrifacao::linhasDasChaves(const QSqlDatabase &db, const QString &pagina)
+{
+    const db::Dialect d = db::Dialect::of(db);
+    QStringList mesmas;
+    for (const QString &k : ConsultaBorrifacao::chaves())
+        mesmas << QStringLiteral("a.%1 = pagina.%1").arg(k);
+    return lista(db) + QStringLiteral(" FROM (") + pagina + QStringLiteral(") pagina") + d.joinInOrder()
+        + QStringLiteral("qe701052 a ON ") + mesmas.join(QStringLiteral(" AND "))
+        + QStringLiteral(" LEFT JOIN qe701051 b ON ") + casasDoBoletim() + juncoes();
+}
+
+QString ConsultaBorrifacao::lista(const QSqlDatabase &db, bool boletimPrimeiro)
 {
     const db::Dialect d = db::Dialect::of(db);
     // The operation's number is the item's num_idto_oper: one column of that
     // name keeps the result's names apart on both engines.
     return QStringLiteral(
                "SELECT b.datborr AS dtBorri, %1 AS mesBorrifacao, c.DES_OPER AS DES_OPER,"
-               " e.coo_x AS coo_x_qd, e.coo_y AS coo_y_qd, a.seqbole AS seqbole, a.numbole AS numbole, a.num_idto_oper AS num_idto_oper, a.nridedis AS nridedis,"
+               " e.coo_x AS coo_x_qd, e.coo_y AS coo_y_qd, a.seqbole AS seqbole, %5 AS numbole, a.num_idto_oper AS num_idto_oper, a.nridedis AS nridedis,"
                " a.numquat AS numquat, a.nomprop AS nomprop, a.codlogr AS codlogr, a.seqlogr AS seqlogr, a.tiplogr AS tiplogr, a.deslogr AS deslogr, a.numende AS numende, a.numapto AS numapto, a.quacarg AS quacarg,"
                " a.proutil AS proutil, a.obsborr AS obsborr, a.nrsetctm AS nrsetctm, b.areabrg AS areabrg, b.datborr AS datborr, b.agesani AS agesani, upper(i.nmauxsan) AS nomeAgesani,"
                " b.semepid AS semepid, b.catbole AS catbole, b.numsupe AS numsupe, upper(f.nmauxsan) AS supervisor, b.numsitu AS numsitu, b.numdigi AS numdigi,"
@@ -207,10 +252,14 @@ QString ConsultaBorrifacao::lista(const QSqlDatabase &db)
                " d.nome AS Borrifacao_Categoria, a.coo_end_X AS coo_end_X, a.coo_end_Y AS coo_end_Y, a.coo_OBS AS coo_OBS,"
                " %2 AS motirec, %3 AS uniborr, %4 AS SitBol")
         .arg(d.month(QStringLiteral("b.datborr")), colunasDaFonte().value(QStringLiteral("motirec")),
-             colunasDaFonte().value(QStringLiteral("uniborr")), colunasDaFonte().value(QStringLiteral("sitbol")));
+             colunasDaFonte().value(QStringLiteral("uniborr")), colunasDaFonte().value(QStringLiteral("sitbol")),
+             // The same number either way; the bulletin's, when the
+             // bulletins are read first along their key, names the order
+             // the engine reads them in.
+             boletimPrimeiro ? QStringLiteral("b.numbole") : QStringLiteral("a.numbole"));
 }
 
-QString ConsultaBorrifacao::juncoes(const QString &sem)
+QString ConsultaBorrifacao::juncoes()
 {
     QString out = QStringLiteral(
         " LEFT JOIN qe701050 c ON c.NUM_IDTO_OPER = b.num_idto_oper"
@@ -218,9 +267,8 @@ QString ConsultaBorrifacao::juncoes(const QString &sem)
         " LEFT JOIN qe701008 e ON e.nridedis = a.nridedis AND e.nrideaab = b.areabrg AND e.cdquactm = a.numquat");
     for (const auto &[alias, codigo] : {std::pair{"f", "numsupe"}, {"g", "numdigi"}, {"i", "agesani"},
                                         {"j", "ModificadoPor"}})
-        if (sem != QLatin1String(alias))
-            out += QStringLiteral(" LEFT JOIN qe701006 %1 ON %1.nridedis = a.nridedis AND %1.cdauxsan = b.%2")
-                       .arg(QLatin1String(alias), QLatin1String(codigo));
+        out += QStringLiteral(" LEFT JOIN qe701006 %1 ON %1.nridedis = a.nridedis AND %1.cdauxsan = b.%2")
+                   .arg(QLatin1String(alias), QLatin1String(codigo));
     return out + QStringLiteral(" WHERE 1 = 1");
 }
 
@@ -704,7 +752,7 @@ void TfrmBirrifacaoPesquisa3::ordenarPor(int coluna)
     // conditions they check on the way, must not lead the engine to gather
     // a whole district's period and sort it for every page. The count keeps
     // their indexes.
-    // The agent's name reads the staff in its order, and so the same.
+    // A staff member's name reads the staff in its order, and so the same.
     // Another column without an index of its own (a name looked up) is
     // sorted: there the conditions keep their indexes.
     const QString nome = qryPrincipal->fieldOf(coluna);
@@ -718,10 +766,8 @@ void TfrmBirrifacaoPesquisa3::ordenarPor(int coluna)
     // A bulletin's column: the bulletins in its order, each with its houses.
     const bool doBoletim = clicada.startsWith(QLatin1String("b."));
     m_contagem->cancel();
-    qryPrincipal->setQuery(m_db,
-                           daEquipe ? ConsultaBorrifacao::selectPelaEquipe(m_db, nome, wherePagina, where)
-                                    : ConsultaBorrifacao::select(m_db, doBoletim) + wherePagina,
-                           valores, ConsultaBorrifacao::chaves());
+    qryPrincipal->setQuery(m_db, ConsultaBorrifacao::select(m_db, doBoletim) + (daEquipe ? where : wherePagina), valores,
+                           ConsultaBorrifacao::chaves());
     // The seek index reads every house of the search. Along a bulletin's
     // column it walks the bulletins in order, each with its houses in key
     // order; a house's column is read faster gathered by the period and
@@ -729,6 +775,13 @@ void TfrmBirrifacaoPesquisa3::ordenarPor(int coluna)
     qryPrincipal->setSeekQuery(doBoletim ? ConsultaBorrifacao::fonte(&dialeto) + wherePagina
                                          : ConsultaBorrifacao::fonte() + where,
                                ConsultaBorrifacao::colunasDaFonte());
+    // A name's order sorts the keys of a name's houses alone, the rest of
+    // each row of a page read once the page is found.
+    if (daEquipe)
+        qryPrincipal->setPageKeys(ConsultaBorrifacao::chavesPelaEquipe(m_db, nome, f),
+                                  [db = m_db](const QString &pagina) {
+                                      return ConsultaBorrifacao::linhasDasChaves(db, pagina);
+                                  });
     try {
         qryPrincipal->sort(coluna, Qt::AscendingOrder);
         qryPrincipal->refreshFirstPage();

@@ -39,14 +39,16 @@ struct ConsultaBorrifacao {
     // bulletin column's order). The period is always a condition on the
     // bulletin, so an inner join finds the same rows.
     static QString select(const QSqlDatabase &db, bool boletimPrimeiro = false);
-    // A staff member's name looked up for a bulletin (the agent's) that a
-    // title click orders by through the staff's index.
+    // A staff member's name looked up for a bulletin (the agent's, the
+    // supervisor's, the typist's) that a title click orders by through the
+    // staff's index.
     static bool ordenaPelaEquipe(const QString &campo);
-    // The select, its rows read in the order of that name: `wherePagina`
-    // the filter with conditions that keep no index of their own, `where`
-    // the same filter with them.
-    static QString selectPelaEquipe(const QSqlDatabase &db, const QString &campo, const QString &wherePagina,
-                                    const QString &where);
+    // The keys of the select's rows under the filter `f` (with the values
+    // of its where()), with that name, to be read in the order of the name
+    // (the keys end it). Empty for another column.
+    static QString chavesPelaEquipe(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f);
+    // The select's rows of a page of those keys (`pagina`, a statement).
+    static QString linhasDasChaves(const QSqlDatabase &db, const QString &pagina);
     // The house and its bulletin: FROM and the joins the filters need, up to
     // " WHERE 1 = 1"; the bulletins first when a dialect is given.
     static QString fonte(const db::Dialect *boletimPrimeiro = nullptr);
@@ -60,10 +62,13 @@ struct ConsultaBorrifacao {
     static const QHash<QString, QString> &colunasDaFonte();
 
 private:
-    // The select's columns, and the joins after the house and its bulletin
-    // (without the staff alias `sem`), up to " WHERE 1 = 1".
-    static QString lista(const QSqlDatabase &db);
-    static QString juncoes(const QString &sem);
+    // The select's columns; the house and its bulletin (fonte() without
+    // its WHERE) and the condition joining them; the joins after them, up to
+    // " WHERE 1 = 1".
+    static QString lista(const QSqlDatabase &db, bool boletimPrimeiro = false);
+    static QString casaEBoletim(const db::Dialect *boletimPrimeiro);
+    static QString casasDoBoletim();
+    static QString juncoes();
 };
 
 // The figures of the status bar.

@@ -86,18 +86,15 @@ CREATE TABLE IF NOT EXISTS qe701052 (
 );
 CREATE UNIQUE INDEX IF NOT EXISTS qe701052_chave ON qe701052 (seqbole, numbole, num_idto_oper, nridedis);
 CREATE UNIQUE INDEX IF NOT EXISTS qe701052_chave_primeira ON qe701052 (seqbole, numbole, num_idto_oper) WHERE nridedis IS NULL;
--- A bulletin's houses in key order.
-CREATE INDEX IF NOT EXISTS qe701052_boletim_casas ON qe701052 (num_idto_oper, nridedis, numbole, seqbole);
 DROP INDEX IF EXISTS qe701052_boletim;
 -- A title click of the spraying search orders the sprayed properties by one
 -- of their columns, then by their key: each such order is a range of one of
--- these, so any page after a click is reached by seeking.
+-- these, so any page after a click is reached by seeking. The district's
+-- also gives a bulletin's houses in key order. A click on the bulletin's
+-- number reads the bulletins along their key, each with its houses.
 CREATE INDEX IF NOT EXISTS qe701052_ordem_seqbole ON qe701052 (seqbole, num_idto_oper, numbole, nridedis);
-CREATE INDEX IF NOT EXISTS qe701052_ordem_numbole ON qe701052 (numbole, num_idto_oper, nridedis, seqbole);
 CREATE INDEX IF NOT EXISTS qe701052_ordem_nridedis ON qe701052 (nridedis, num_idto_oper, numbole, seqbole);
 CREATE INDEX IF NOT EXISTS qe701052_ordem_nrsetctm ON qe701052 (nrsetctm, num_idto_oper, numbole, nridedis, seqbole);
-CREATE INDEX IF NOT EXISTS qe701052_ordem_codamp ON qe701052 (codamp, num_idto_oper, numbole, nridedis, seqbole);
-CREATE INDEX IF NOT EXISTS qe701052_ordem_codampinq ON qe701052 (CodampInq, num_idto_oper, numbole, nridedis, seqbole);
 CREATE INDEX IF NOT EXISTS qe701052_ordem_numquat ON qe701052 (numquat, num_idto_oper, numbole, nridedis, seqbole);
 CREATE INDEX IF NOT EXISTS qe701052_ordem_nomprop ON qe701052 (nomprop, num_idto_oper, numbole, nridedis, seqbole);
 CREATE INDEX IF NOT EXISTS qe701052_ordem_codlogr ON qe701052 (codlogr, num_idto_oper, numbole, nridedis, seqbole);
@@ -107,16 +104,24 @@ CREATE INDEX IF NOT EXISTS qe701052_ordem_numende ON qe701052 (numende, num_idto
 CREATE INDEX IF NOT EXISTS qe701052_ordem_numapto ON qe701052 (numapto, num_idto_oper, numbole, nridedis, seqbole);
 CREATE INDEX IF NOT EXISTS qe701052_ordem_quacarg ON qe701052 (quacarg, num_idto_oper, numbole, nridedis, seqbole);
 CREATE INDEX IF NOT EXISTS qe701052_ordem_proutil ON qe701052 (proutil, num_idto_oper, numbole, nridedis, seqbole);
-CREATE INDEX IF NOT EXISTS qe701052_ordem_uniborr ON qe701052 (uniborr, num_idto_oper, numbole, nridedis, seqbole);
-CREATE INDEX IF NOT EXISTS qe701052_ordem_motirec ON qe701052 (motirec, num_idto_oper, numbole, nridedis, seqbole);
-CREATE INDEX IF NOT EXISTS qe701052_ordem_situacaoboletim ON qe701052 (SituacaoBoletim, num_idto_oper, numbole, nridedis, seqbole);
 CREATE INDEX IF NOT EXISTS qe701052_ordem_obsborr ON qe701052 (obsborr, num_idto_oper, numbole, nridedis, seqbole);
 -- The search shows the refusal, the sprayed unit and the situation as texts
 -- made of their codes, and a click orders by those texts: each is indexed as
 -- the very expression the search writes (an engine matches it as written).
+-- The search reads each text from here, so that it is written once.
 CREATE INDEX IF NOT EXISTS qe701052_ordem_texto_motirec ON qe701052 ((CASE motirec WHEN 0 THEN '0 - Casa Fechada' WHEN 1 THEN '1 - Casa Recusada' ELSE '' END), num_idto_oper, numbole, nridedis, seqbole);
 CREATE INDEX IF NOT EXISTS qe701052_ordem_texto_uniborr ON qe701052 ((CASE uniborr WHEN 0 THEN '0 - Intra' WHEN 1 THEN '1 - Peri' WHEN 2 THEN '2 - Intra e peri' ELSE '' END), num_idto_oper, numbole, nridedis, seqbole);
 CREATE INDEX IF NOT EXISTS qe701052_ordem_texto_sitbol ON qe701052 ((CASE SituacaoBoletim WHEN 0 THEN '0 - Casa trabalhada' WHEN 1 THEN '1 - Não trabalhada' ELSE '' END), num_idto_oper, numbole, nridedis, seqbole);
+-- Left by an earlier version: the district's index gives a bulletin's houses
+-- in key order, the bulletins' key the order of their number, and no click
+-- orders by the other columns (the grid shows the codes' texts).
+DROP INDEX IF EXISTS qe701052_boletim_casas;
+DROP INDEX IF EXISTS qe701052_ordem_numbole;
+DROP INDEX IF EXISTS qe701052_ordem_codamp;
+DROP INDEX IF EXISTS qe701052_ordem_codampinq;
+DROP INDEX IF EXISTS qe701052_ordem_uniborr;
+DROP INDEX IF EXISTS qe701052_ordem_motirec;
+DROP INDEX IF EXISTS qe701052_ordem_situacaoboletim;
 
 -- Spraying-bulletin categories
 CREATE TABLE IF NOT EXISTS Borrifacao_Categoria (

@@ -5,8 +5,6 @@
 -- A table never measured stays so: figures for these alone would make its
 -- other indexes look the more selective ones.
 ANALYZE qe701052_ordem_seqbole;
-ANALYZE qe701052_ordem_codamp;
-ANALYZE qe701052_ordem_codampinq;
 ANALYZE qe701052_ordem_numquat;
 ANALYZE qe701052_ordem_nomprop;
 ANALYZE qe701052_ordem_codlogr;
@@ -16,20 +14,15 @@ ANALYZE qe701052_ordem_numende;
 ANALYZE qe701052_ordem_numapto;
 ANALYZE qe701052_ordem_quacarg;
 ANALYZE qe701052_ordem_proutil;
-ANALYZE qe701052_ordem_uniborr;
-ANALYZE qe701052_ordem_motirec;
-ANALYZE qe701052_ordem_situacaoboletim;
 ANALYZE qe701052_ordem_obsborr;
 ANALYZE qe701052_ordem_texto_motirec;
 ANALYZE qe701052_ordem_texto_uniborr;
 ANALYZE qe701052_ordem_texto_sitbol;
-ANALYZE qe701052_ordem_numbole;
 ANALYZE qe701052_ordem_nridedis;
 ANALYZE qe701052_ordem_nrsetctm;
-ANALYZE qe701052_boletim_casas;
-DELETE FROM sqlite_stat1 WHERE idx IN ('qe701052_ordem_seqbole', 'qe701052_ordem_codamp', 'qe701052_ordem_codampinq', 'qe701052_ordem_numquat', 'qe701052_ordem_nomprop', 'qe701052_ordem_codlogr', 'qe701052_ordem_tiplogr', 'qe701052_ordem_deslogr', 'qe701052_ordem_numende', 'qe701052_ordem_numapto', 'qe701052_ordem_quacarg', 'qe701052_ordem_proutil', 'qe701052_ordem_uniborr', 'qe701052_ordem_motirec', 'qe701052_ordem_situacaoboletim', 'qe701052_ordem_obsborr',
+DELETE FROM sqlite_stat1 WHERE idx IN ('qe701052_ordem_seqbole', 'qe701052_ordem_numquat', 'qe701052_ordem_nomprop', 'qe701052_ordem_codlogr', 'qe701052_ordem_tiplogr', 'qe701052_ordem_deslogr', 'qe701052_ordem_numende', 'qe701052_ordem_numapto', 'qe701052_ordem_quacarg', 'qe701052_ordem_proutil', 'qe701052_ordem_obsborr',
   'qe701052_ordem_texto_motirec', 'qe701052_ordem_texto_uniborr', 'qe701052_ordem_texto_sitbol',
-  'qe701052_ordem_numbole', 'qe701052_ordem_nridedis', 'qe701052_ordem_nrsetctm', 'qe701052_boletim_casas')
+  'qe701052_ordem_nridedis', 'qe701052_ordem_nrsetctm')
   AND NOT EXISTS (SELECT 1 FROM sqlite_stat1 WHERE tbl = 'qe701052' AND idx = 'qe701052_chave');
 ANALYZE qe701051_ordem_areabrg;
 ANALYZE qe701051_ordem_datborr;

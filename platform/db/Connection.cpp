@@ -107,7 +107,11 @@ void Connection::setParams(const ConnectionParams &params)
             // search, its pages, an export's batches): each run is planned for
             // its own values, as a prefix of a name needs its index and a
             // common district does not.
-            QStringLiteral("-c plan_cache_mode=force_custom_plan")};
+            QStringLiteral("-c plan_cache_mode=force_custom_plan"),
+            // A page read along an index, stopping at its limit, is weighed
+            // by the whole walk it might make: compiling it would cost many
+            // times its run.
+            QStringLiteral("-c jit=off")};
         if (!params.schema.isEmpty() && isIdentifier(params.schema))
             settings << QStringLiteral("-c search_path=") + params.schema.toLower() + QStringLiteral(",public");
         if (!params.clientHost.isEmpty())

@@ -43,6 +43,13 @@ public:
     // alphabet (PostgreSQL): the range's rows are then gathered apart from
     // their order. The embedded engine takes the range's index of itself.
     bool walksOrderForRange() const { return isPostgres(); }
+    // Whether the parts of a UNION ALL, each read in the order of the
+    // ORDER BY over it, are merged in that order (SQLite merges a compound's
+    // parts). PostgreSQL plans such a union on its figures, and may sort
+    // every row of both parts; there the rows of a driving table, read along
+    // its index, are each joined with a LATERAL subquery of their own rows,
+    // which it cannot flatten into a join it would order itself.
+    bool mergesUnionInOrder() const { return isSqlite(); }
     // " JOIN " between two tables that the embedded engine reads in the
     // order written, the left one first (its plan is otherwise a guess
     // until its tables are measured): a statement read along an index of

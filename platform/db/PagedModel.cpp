@@ -32,6 +32,8 @@ void PagedModel::setQuery(const QSqlDatabase &db, const QString &select, const Q
     m_heldRows = -1;
     m_seekSource.clear();
     m_seekColumns.clear();
+    m_pageKeys.clear();
+    m_pageRows = {};
     // Known rows of another statement would misplace its pages.
     m_seekJob->cancel();
     m_seekPending = false;
@@ -436,8 +438,8 @@ QString PagedModel::orderClause(const QList<OrderColumn> &columns, bool reversed
     return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
 }
 
-QString PagedModel::rowsFrom(const QList<OrderColumn> &columns, const QVariantList &values, bool reversed, int reach,
-                             QVariantMap &binds) const
+QString PagedModel::rowsFrom(const QString &source, const QList<OrderColumn> &columns, const QVariantList &values,
+                             bool reversed, int reach, QVariantMap &binds) const
 {
     // The rows after `values` in the order (before them when reversed).
     // An order one way, whose only column that may hold nulls is its first
@@ -446,7 +448,7 @@ QString PagedModel::rowsFrom(const QList<OrderColumn> &columns, const QVariantLi
     // one row comparison, then the other group where the order puts it after
     // (nulls last on PostgreSQL, first on SQLite, in an ascending order), as
     // a second range merged after the first.
-    const QString rows = QStringLiteral("SELECT * FROM (") + m_select + QStringLiteral(") paged_rows WHERE ");
+    const QString rows = QStringLiteral("SELECT * FROM (") + source + QStringLiteral(") paged_rows WHERE ");
     bool sameWay = !columns.isEmpty(), restKeys = true;
     for (int i = 1; i < columns.size(); ++i) {
         sameWay = sameWay && columns.at(i).descending == columns.first().descending;
@@ -604,13 +606,17 @@ QList<Row> PagedModel::fetch(int index, int rows) const
             skip = before.key() - pageEnd;
         }
         const bool reversed = from == FromEnd || from == Before;
+        const QString &source = m_pageKeys.isEmpty() ? m_select : m_pageKeys;
         QString sql;
         if (from == FromStart || from == FromEnd)
-            sql = m_select;
+            sql = source;
         else
-            sql = rowsFrom(columns, mark.value(), reversed, rows + skip, binds);
+            sql = rowsFrom(source, columns, mark.value(), reversed, rows + skip, binds);
         sql += orderClause(columns, reversed) + limit;
         sql += skipping(skip);
+        if (!m_pageKeys.isEmpty() && m_pageRows)
+            sql = QStringLiteral("SELECT * FROM (") + m_pageRows(sql)
+                  + QStringLiteral(") paged_whole") + orderClause(columns, reversed);
         fetched = run(sql, binds, reversed);
     }
     if (!m_keys.isEmpty() && !fetched.isEmpty()) {
@@ -657,7 +663,8 @@ QString PagedModel::seekIndexStatement(bool &stepped) const
     const QString list = names.join(QStringLiteral(", "));
     const QString select = !m_seekSource.isEmpty() && lean.size() == columns.size()
                                ? QStringLiteral("SELECT ") + lean.join(QStringLiteral(", ")) + QLatin1Char(' ') + m_seekSource
-                               : m_select;
+                           : !m_pageKeys.isEmpty() ? m_pageKeys
+                                                   : m_select;
     const QString marks =
         Dialect::of(m_db).everyNthRow(list, select, orderClause(columns, false), QStringLiteral(":paged_step"));
     stepped = marks.isEmpty();

@@ -89,6 +89,19 @@ public:
         m_seekSource = from;
         m_seekColumns = columns;
     }
+    // A narrow statement that finds each page, for an order an engine must
+    // sort in part: `keys` gives the select's rows with only the order's
+    // columns and the keys (the same conditions, with the same values), so
+    // that the sort before a page carries those alone; `rows` writes the
+    // statement that reads a page's rows whole from that page of `keys` (a
+    // statement to put in parentheses), in any order: the page is sorted
+    // again. It serves the seek index too unless setSeekQuery() reaches the
+    // order's columns. setQuery() drops it.
+    void setPageKeys(const QString &keys, std::function<QString(const QString &page)> rows)
+    {
+        m_pageKeys = keys;
+        m_pageRows = std::move(rows);
+    }
     QVariantMap countRow() const { return m_countRow; }
     // Runs on every page as it is fetched, before any of its rows is shown:
     // looks up the values of the calculated columns for the page at once
@@ -222,8 +235,8 @@ private:
     QString orderClause(const QList<OrderColumn> &columns, bool reversed) const;
     QString seek(const QList<OrderColumn> &columns, const QVariantList &values, bool reversed,
                  QVariantMap &binds) const;
-    QString rowsFrom(const QList<OrderColumn> &columns, const QVariantList &values, bool reversed, int reach,
-                     QVariantMap &binds) const;
+    QString rowsFrom(const QString &source, const QList<OrderColumn> &columns, const QVariantList &values,
+                     bool reversed, int reach, QVariantMap &binds) const;
     int placeOf(const Row &row, int column) const;
     QList<Row> run(const QString &sql, const QVariantMap &binds, bool reversed) const;
     void forget();
@@ -256,6 +269,8 @@ private:
     int m_hookColumns = 0;
     QString m_countSql;
     QString m_seekSource;
+    QString m_pageKeys;
+    std::function<QString(const QString &page)> m_pageRows;
     QHash<QString, QString> m_seekColumns;
     QVariantMap m_countRow;
     int m_pageSize = 200;

@@ -1,5 +1,6 @@
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
+#include "platform/db/Schema.h"
 #include "shell/ShellWidgets.h"
 #include "spraying/BirrifacaoPesquisa3.h"
 #include "tests/spraying/SprayingData.h"
@@ -411,7 +412,9 @@ TEST_F(PesquisaOrdenada, APageAfterAClickSeeksAlongTheClickedColumnsIndex)
             const QString todos = planoDaLinha(r)
                                       .remove("SCAN paged_near | USE TEMP B-TREE FOR ORDER BY")
                                       .remove("SCAN paged_far | USE TEMP B-TREE FOR ORDER BY");
-            const QString indice = expressao.startsWith("CASE a.") ? "qe701052_ordem_texto_" + campo
+            // The bulletin's number is read along the bulletins' key.
+            const QString indice = campo == "numbole"              ? QString("qe701051_chave")
+                                   : expressao.startsWith("CASE ") ? "qe701052_ordem_texto_" + campo
                                    : expressao.startsWith("a.")    ? "qe701052_ordem_" + campo
                                                                    : "qe701051_ordem_" + campo;
             EXPECT_TRUE(todos.contains("USING INDEX " + indice) || todos.contains("USING COVERING INDEX " + indice))
@@ -419,23 +422,71 @@ TEST_F(PesquisaOrdenada, APageAfterAClickSeeksAlongTheClickedColumnsIndex)
             EXPECT_FALSE(todos.contains("TEMP B-TREE FOR ORDER BY")) << r << ": " << todos.toStdString();
         }
     }
-    // The agent's name: the staff along the index of that name, each one's
-    // bulletins along the index led by the code; only the houses of one name
-    // are sorted by their key, and those without a staff row apart.
-    for (int c = 0; c < f.qryPrincipal->columnCount(); ++c) {
-        if (f.qryPrincipal->fieldOf(c).toLower() != "nomeagesani")
-            continue;
+    // A staff member's name: the staff along the index of that name, each
+    // one's bulletins along the index led by the code; only the keys of the
+    // houses of one name are sorted, and those without a staff row apart;
+    // the rest of a page's rows (the block, the operation, the other names)
+    // is read once the page's keys are found.
+    for (const auto &[nome, codigo] : {std::pair{"nomeagesani", "agesani"}, {"supervisor", "numsupe"},
+                                       {"digitador", "numdigi"}}) {
+        SCOPED_TRACE(nome);
+        int c = 0;
+        while (c < f.qryPrincipal->columnCount() && f.qryPrincipal->fieldOf(c).toLower() != nome)
+            ++c;
+        ASSERT_LT(c, f.qryPrincipal->columnCount());
         f.ordenarPor(c);
         f.aguardaContagem();
         for (int r : {0, 45}) {
             const QString todos = planoDaLinha(r);
-            EXPECT_TRUE(todos.contains("SCAN i USING INDEX qe701006_ordem_nome")
-                        || todos.contains("SEARCH i USING INDEX qe701006_ordem_nome"))
+            EXPECT_TRUE(todos.contains("SCAN p USING INDEX qe701006_ordem_nome")
+                        || todos.contains("SEARCH p USING INDEX qe701006_ordem_nome"))
                 << r << ": " << todos.toStdString();
-            EXPECT_TRUE(todos.contains("SEARCH b USING INDEX qe701051_ordem_agesani (agesani=?"))
+            EXPECT_TRUE(todos.contains(QString("SEARCH b USING INDEX qe701051_ordem_%1 (%1=?").arg(codigo)))
                 << r << ": " << todos.toStdString();
-            if (r == 0)
-                EXPECT_TRUE(todos.contains("USE TEMP B-TREE FOR RIGHT PART OF ORDER BY")) << todos.toStdString();
+            const qsizetype pagina = todos.indexOf("SCAN pagina");
+            EXPECT_GT(pagina, todos.indexOf("USE TEMP B-TREE FOR RIGHT PART OF ORDER BY")) << r << ": " << todos.toStdString();
+            for (const char *depois : {"SEARCH e ", "SEARCH c ", "SEARCH f ", "SEARCH g ", "SEARCH i ", "SEARCH j "})
+                EXPECT_GT(todos.indexOf(depois), pagina) << depois << r << ": " << todos.toStdString();
         }
+    }
+}
+
+TEST_F(PesquisaOrdenada, AnEarlierInstallationLosesTheIndexesNoClickReadsAndStillPagesAlongTheKeys)
+{
+    // An installation whose houses carry the indexes an earlier version made
+    // (a bulletin's houses, the bulletin's number, codes no title shows):
+    // the schema's run drops them, and a click on the bulletin's number or
+    // the district still reads every page in its order.
+    const QStringList antigos = {"qe701052_boletim_casas", "qe701052_ordem_numbole", "qe701052_ordem_codamp",
+                                 "qe701052_ordem_codampinq", "qe701052_ordem_uniborr", "qe701052_ordem_motirec",
+                                 "qe701052_ordem_situacaoboletim"};
+    const QStringList colunas = {"num_idto_oper, nridedis, numbole, seqbole", "numbole, num_idto_oper, nridedis, seqbole",
+                                 "codamp", "CodampInq", "uniborr", "motirec", "SituacaoBoletim"};
+    for (int i = 0; i < antigos.size(); ++i)
+        db::executeDirect(db(), "CREATE INDEX " + antigos.at(i) + " ON qe701052 (" + colunas.at(i) + ")");
+    db::runAllSchemas(db(), db::SchemaTarget::Main);
+    const QString indices = test::onPostgres() ? "SELECT indexname FROM pg_indexes WHERE tablename = 'qe701052'"
+                                               : "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'qe701052'";
+    db::Query q(db(), indices);
+    q.exec();
+    QStringList restantes;
+    while (q.next())
+        restantes << q.value(0).toString().toLower();
+    for (const QString &antigo : antigos)
+        EXPECT_FALSE(restantes.contains(antigo)) << antigo.toStdString();
+    EXPECT_TRUE(restantes.contains("qe701052_ordem_nridedis"));
+
+    TfrmBirrifacaoPesquisa3 f;
+    abre(f);
+    for (int c = 0; c < f.qryPrincipal->columnCount(); ++c) {
+        const QString campo = f.qryPrincipal->fieldOf(c).toLower();
+        if (campo != "numbole" && campo != "nridedis")
+            continue;
+        SCOPED_TRACE(campo.toStdString());
+        f.ordenarPor(c);
+        f.aguardaContagem();
+        const QStringList esperadas = ordenadas(campo);
+        for (int r : {0, 77, 149, 20})
+            EXPECT_EQ(linha(f, r), esperadas.at(r)) << r;
     }
 }

@@ -195,10 +195,10 @@ void TfrmColeiraEquipe::mkeCodACEExit()
         mkeDescriaoACE->clear();
         limparResumo();
     };
-    if (codigo.isEmpty()) {
-        esquecerEquipe();
+    // An empty code names no other team: the release refuses it before its
+    // question, so the name and summary shown stay.
+    if (codigo.isEmpty())
         return;
-    }
     try {
         const std::optional<Usuario> u = usuarioDoDistrito(m_db, distritoLogado(), codigo.toInt());
         if (u && u->controle == QLatin1String("E")) {

@@ -294,7 +294,7 @@ bool CollarLedger::mover(bool equipe, int codigo, const Coleiras &delta,
         return false;
     for (int t = 0; t < 3; ++t) {
         const qint64 novo = qint64(s->q[t]) + delta[t];
-        if (delta[t] < 0 && novo < 0)
+        if (falta && delta[t] < 0 && novo < 0)
             throw Recusa(falta(t, s->q[t]), t);
         if (novo > std::numeric_limits<qint32>::max())
             throw Recusa(mensagem::AcimaDoLimite, t);
@@ -542,8 +542,8 @@ QPair<qint64, qint64> CollarLedger::perdaDevolucao(int equipe, const Coleiras &p
                                     "para proseguir.\rA operação não pode ser realizada."),
                      Pequena);
     return emMovimento([&] {
-        // A team of the district, named as such before any balance is read.
-        checarEquipe(m_db, m_nridedis, equipe);
+        // A code without a balance row holds 0, 0, 0: its loss or return is
+        // refused by the checks of the balance below.
         // The locks in the order of every movement: the district's stock
         // (which a return raises), then the team's row.
         const bool temEstoque = devolucao.zerado() || lerSaldo(m_db, m_nridedis, false, 0).has_value();
@@ -684,9 +684,11 @@ void CollarLedger::usoBoletim(int supervisor, int numboletim, const QString &num
     if (t < 0)
         return;
     emMovimento([&] {
-        // A team without a balance row has nothing to lower; the use is
-        // still recorded.
-        mover(true, supervisor, Coleiras::umaDe(tamanho).negado(), mensagem::semColeiras);
+        // The collar is on the dog: the use is booked whatever the team's
+        // balance says, which may then fall below zero until an adjustment
+        // sets it right. A team without a balance row has nothing to lower;
+        // the use is still recorded.
+        mover(true, supervisor, Coleiras::umaDe(tamanho).negado(), {});
         Lancamento l;
         l.operacao = operacao::UsoBoletim + QString::number(numboletim);
         l.cdauxsan = supervisor;
@@ -708,7 +710,8 @@ void CollarLedger::alteraBoletim(int supervisor, int numboletim, const QString &
             if (!saldoEquipe(supervisor))
                 throw Recusa(mensagem::EquipeSemSaldo);
         }
-        mover(true, supervisor, Coleiras::umaDe(antigo) - Coleiras::umaDe(novo), mensagem::semColeiras);
+        // As for a use: the collar changed on the dog is booked as it is.
+        mover(true, supervisor, Coleiras::umaDe(antigo) - Coleiras::umaDe(novo), {});
         Lancamento l;
         l.operacao = operacao::AlteraBoletim + QString::number(numboletim);
         l.cdauxsan = supervisor;

@@ -170,8 +170,8 @@ private:
     struct Lancamento;
     qint64 lancar(const Lancamento &l) const;
     // Adds `delta` in place to one balance row, refusing with the message
-    // `falta(size, holds)` when a size would go below zero. False when the
-    // row does not exist.
+    // `falta(size, holds)` when a size would go below zero; without `falta`
+    // a size may go below zero. False when the row does not exist.
     bool mover(bool equipe, int codigo, const Coleiras &delta,
                const std::function<QString(int tamanho, int disponivel)> &falta) const;
     void inativar(qint64 id, const QString &operacao, const QString &observacao) const;

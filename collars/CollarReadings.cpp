@@ -138,7 +138,7 @@ ResumoEquipe resumoEquipe(const QSqlDatabase &db, int nridedis, int equipe, cons
     r.entregue = noPeriodo.value(operacao::LiberaParaEquipe);
     r.perdida = noPeriodo.value(operacao::Perda).absoluto();
     r.devolvida = noPeriodo.value(operacao::Devolucao).absoluto();
-    r.ajuste = noPeriodo.value(operacao::Ajuste);
+    r.ajuste = noPeriodo.value(operacao::Ajuste).absoluto();
     r.utilizada = coleirasUsadas(db, nridedis, equipe, periodo.de(), periodo.ate()).value(equipe);
     // The position at the end of the period: everything since the first movement.
     const QHash<QString, Coleiras> ateOFim =

@@ -10,8 +10,9 @@ namespace murva::spraying {
 
 std::optional<Centesimos> centesimosDeTexto(const QString &texto)
 {
+    // A weight is written with a decimal point, as the database reads a
+    // number; a decimal comma makes it unreadable like any other text.
     QString t = texto.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool negativo = false;
     if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
         negativo = t.startsWith(QLatin1Char('-'));

@@ -166,6 +166,9 @@ TfrmBorrifaCabecalho::TfrmBorrifaCabecalho(QWidget *parent, QSqlDatabase db)
     acoes->fillToolBar(tlbPrincipal, {A::Novo, A::Alterar, A::Excluir, A::Atualizar, A::Gravar, A::Cancelar,
                                       A::Primeiro, A::Anterior, A::Proximo, A::Ultimo, A::Imprimir, A::Pesquisar,
                                       A::Informacoes, A::Ajuda, A::Sair});
+    // Their buttons are hidden; their keys stay.
+    acoes->setButtonVisible(A::Informacoes, false);
+    acoes->setButtonVisible(A::Ajuda, false);
     acoes->setStateSource([this] {
         ui::DataSetView v;
         v.state = m_estado == Inativo    ? ui::DataState::Inactive
@@ -352,11 +355,9 @@ void TfrmBorrifaCabecalho::dbeDataColetaExit()
     if (!editando())
         return;
     const QString texto = dbeDataColeta->text();
-    // The week was read from the refused date: it goes with it.
-    const auto esvazia = [this] {
-        dbeDataColeta->clear();
-        dbeSemEpi->clear();
-    };
+    // A refused date empties the date alone: the save then stops at the
+    // missing date, whatever week the field still shows.
+    const auto esvazia = [this] { dbeDataColeta->clear(); };
     if (!sys::readTypedDate(texto).isEmpty()) {
         const QDate dia = sys::parseDate(texto);
         try {
@@ -661,9 +662,6 @@ void TfrmBorrifaCabecalho::actItensboletimExecute()
 void TfrmBorrifaCabecalho::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    // The tool bar lays its buttons out when shown: hide these after that.
-    acoes->setButtonVisible(ui::DataActionList::Informacoes, false);
-    acoes->setButtonVisible(ui::DataActionList::Ajuda, false);
     // The bulletins are a district's: the central level has no areas or
     // agents here, and would find every list empty without a word.
     if (!m_avisado && shell::ctx::nridedis() == 0) {

@@ -322,6 +322,7 @@ void TfrmBorrifaItens::actAppendExecute()
         return;
     }
     m_ultimoCodigo.clear();
+    m_quadraConferida.clear();
     if (ds->recordCount() > 0) {
         ds->last();
         m_ultimoCodigo = ds->value(S("seqbole")).toString();
@@ -367,8 +368,13 @@ bool TfrmBorrifaItens::actPostExecute()
     shell::CachedDataset *ds = itens();
     if (!ds->isEditing())
         return false;
-    // A shortcut save from the block or the charge runs its exit check first.
-    if (focusWidget() == dbeQuarteirao)
+    // A shortcut save from the block or the charge runs its exit check first;
+    // so does a block never checked that has no sector yet (the next house of
+    // a run, whose block was carried): no house is saved without the sector
+    // its block has.
+    if (focusWidget() == dbeQuarteirao
+        || (dbeSetorCTM->text().trimmed().isEmpty()
+            && territory::FormataQuadra(dbeQuarteirao->text()) != m_quadraConferida))
         dbeQuarteiraoExit();
     if (focusWidget() == dbeCarga)
         dbeCargaExit();
@@ -439,10 +445,9 @@ bool TfrmBorrifaItens::actPostExecute()
     if (ui::dialogs().confirm(S("Operação realizada com sucesso! \rdeseja continuar a inserção?"), ui::Yes | ui::No, ui::Yes, {}, this)
         != ui::Yes)
         return true;
-    // The next property of the same street and situation starts from this one.
+    // The next property of the same street and situation starts from this
+    // one, on its block: leaving the block reads the block's sector again.
     actAppendExecute();
-    // The block goes on with its sector: the sector is read when the block is
-    // typed, and the block is not typed again.
     for (const QString &c : colunasDoProximoItemEditor())
         grava(c.toLatin1().constData(), item.value(c));
     mostraItem();
@@ -461,6 +466,7 @@ bool TfrmBorrifaItens::actPostExecute()
         grava("proutil", item.value(S("proutil")));
         grava("uniborr", item.value(S("uniborr")));
     }
+    dbeQuarteirao->setFocus();
     return true;
 }
 
@@ -526,6 +532,7 @@ void TfrmBorrifaItens::dbeQuarteiraoExit()
     if (dbeSetorCTM->text().trimmed().isEmpty() && dbeQuarteirao->text().trimmed().isEmpty())
         return;
     const QString quadra = territory::FormataQuadra(dbeQuarteirao->text());
+    m_quadraConferida = quadra;
     dbeQuarteirao->setText(quadra);
     grava("numquat", quadra.isEmpty() ? QVariant() : QVariant(quadra));
     const QVariant area = m_cabecalho->cabecalhoAtual().value(S("areabrg"));
@@ -679,7 +686,9 @@ bool TfrmBorrifaItens::eventFilter(QObject *watched, QEvent *event)
             }
             if (watched == dbeObs && itens()->isEditing()) {
                 actPostExecute();
-                focusNextChild();
+                // The next house of a run already has its field.
+                if (focusWidget() == dbeObs)
+                    focusNextChild();
                 return true;
             }
         }

@@ -88,6 +88,7 @@ private:
     TfrmBorrifaCabecalho *m_cabecalho;
     QSqlDatabase m_db;
     QString m_ultimoCodigo;
+    QString m_quadraConferida; // the block the last block check read, as normalised
     QList<QPair<QLineEdit *, QString>> m_campos;
     std::unique_ptr<territory::RegistroStreetTarget> m_destino;
     std::unique_ptr<territory::DestinoConectado> m_plugCabecalho;

@@ -192,9 +192,7 @@ void TfrmBorrifacao::ligarLookup(shell::TDBLookUpEdit *lookup, QLineEdit *codigo
     if (area) {
         lookup->setTableName(S("dbo.qe701030"));
         lookup->setLookUpField(S("dsideaab"));
-        // Every district's areas are listed: the district column tells apart
-        // two areas of one name.
-        lookup->setListFields({S("nrideaab"), S("dsideaab"), S("nridedis")});
+        lookup->setListFields({S("nrideaab"), S("dsideaab")});
         lookup->setReturnField(S("nrideaab"));
         lookup->setSortField(S("nrideaab"));
     } else {
@@ -379,7 +377,7 @@ bool TfrmBorrifacao::validar()
     if (txtAgente->text().trimmed().isEmpty())
         return recusa(S("Agente sanitário inválido"), txtAgente);
     if (txtSemEpi->text().trimmed().isEmpty())
-        return recusa(S("Semana epidemiológica inválida"), txtDtBorrifacao);
+        return recusa(S("Semana epidemiológica inválida"), txtSemEpi);
     if (txtcategoriac->currentText().isEmpty())
         return recusa(S("Categoria inválida"), txtcategoriac);
     if (txtSup->text().trimmed().isEmpty())

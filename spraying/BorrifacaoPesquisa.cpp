@@ -3,6 +3,7 @@
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
@@ -189,6 +190,8 @@ TfrmBorrifacaoPesquisa::TfrmBorrifacaoPesquisa(QWidget *parent, QSqlDatabase db)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(barra);
     layout->addWidget(grupo);
+    dbnNavegador = ui::gridNavigator(dbgGeral, this);
+    layout->addWidget(dbnNavegador);
     layout->addWidget(dbgGeral, 1);
     layout->addWidget(status);
     resize(1100, 700);

@@ -32,6 +32,7 @@ public:
     QPushButton *btnPesquisar;
     QAction *actPesquisar, *actExportar, *actFechar, *actTerraView, *actAtividadeEnd;
     QTableView *dbgGeral;
+    QWidget *dbnNavegador; // first, prior, next, last over the grid
     QLabel *stbPainel0, *stbPainel1, *stbPainel2;
     db::PagedModel *modelo;
 

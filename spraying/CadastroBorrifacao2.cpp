@@ -60,11 +60,31 @@ void poeLista(QComboBox *c, const QVariant &valor)
 
 bool ativo(const QWidget *w) { return w->property("ativo").toBool(); }
 
+// Greyed out or active. A greyed-out field is still reached by Tab; its exit
+// says that it needs nothing.
 void marca(QWidget *w, bool on)
 {
     w->setProperty("ativo", on);
-    w->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
     w->setBackgroundRole(on ? QPalette::Base : QPalette::Midlight);
+}
+
+// A greyed-out product or survey list is read only: it takes the focus but
+// no choice, by key or mouse.
+bool mudaEscolha(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        return true;
+    case QEvent::KeyPress: {
+        const int k = static_cast<const QKeyEvent *>(event)->key();
+        return k != Qt::Key_Tab && k != Qt::Key_Backtab && k != Qt::Key_Return && k != Qt::Key_Enter
+            && k != Qt::Key_Escape;
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -136,6 +156,8 @@ TfrmCadastroBorrifacao2::TfrmCadastroBorrifacao2(QWidget *parent, QSqlDatabase d
     for (QWidget *w : std::initializer_list<QWidget *>{dbeCodCategoria, dbeCodAmostra, dblInquerito, dbeCarga,
                                                        dbcProdUtil, cbbUnidadeBorrifada, cbbMotivo})
         marca(w, true);
+    for (QWidget *w : std::initializer_list<QWidget *>{cbbUnidadeBorrifada, cbbMotivo, dbcProdUtil, dblInquerito})
+        w->installEventFilter(this);
     try {
         carregaAreasEAgentes(m_db, dblDescArea, dblDescAgSanitario, dblDescSupervisor);
         preencheLista(dblInquerito, m_db, S("select numinca, descinca from qe701040 order by numinca"), {},
@@ -321,6 +343,8 @@ void TfrmCadastroBorrifacao2::regraCategoria(bool limpaAmostra)
     const QString s = sigla();
     const bool codigo = categoriaTemCodigo(s);
     marca(dbeCodCategoria, codigo);
+    // The category code alone is skipped when greyed out.
+    dbeCodCategoria->setFocusPolicy(codigo ? Qt::StrongFocus : Qt::NoFocus);
     dbeCodCategoria->setReadOnly(!codigo || !editando());
     if (!codigo && editando())
         dbeCodCategoria->clear();
@@ -329,7 +353,7 @@ void TfrmCadastroBorrifacao2::regraCategoria(bool limpaAmostra)
     marca(dblInquerito, amostra);
     const bool ed = editando() || itemEditando();
     dbeCodAmostra->setReadOnly(!amostra || !ed);
-    dblInquerito->setEnabled(amostra && ed);
+    dblInquerito->setEnabled(ed);
     // A category chosen anew starts its items' samples over; a bulletin only
     // shown keeps them.
     if (limpaAmostra && itemEditando()) {
@@ -368,7 +392,7 @@ void TfrmCadastroBorrifacao2::regraSituacao()
         }
     }
     for (QComboBox *c : {cbbUnidadeBorrifada, cbbMotivo, dbcProdUtil})
-        c->setEnabled(ed && ativo(c));
+        c->setEnabled(ed);
     dbeCarga->setReadOnly(!ed || !ativo(dbeCarga));
 }
 
@@ -506,6 +530,12 @@ void TfrmCadastroBorrifacao2::actNovoItemExecute()
 
 bool TfrmCadastroBorrifacao2::recusa(const QString &mensagem, QWidget *foco)
 {
+    // A refusal without words only takes the user to the field.
+    if (mensagem.isEmpty()) {
+        if (foco && foco->isEnabled())
+            foco->setFocus();
+        return false;
+    }
     return ui::refuse(this, mensagem, foco);
 }
 
@@ -861,6 +891,30 @@ void TfrmCadastroBorrifacao2::cbbMotivoExit()
         ui::dialogs().information(S("O preenchimento deste campo é obrigatório."), {}, this);
 }
 
+void TfrmCadastroBorrifacao2::listaExit(QComboBox *lista)
+{
+    if (!lista->isEnabled())
+        return;
+    if (ativo(lista)) {
+        if (lista == cbbMotivo)
+            cbbMotivoExit();
+        return;
+    }
+    if (lista->currentIndex() < 0 || lista->currentText().trimmed().isEmpty())
+        return;
+    if (lista == dbcProdUtil) {
+        if (!itemEditando())
+            return;
+        ui::dialogs().information(S("Este campo não precisa ser preenchido.\rA situação do imóvel é não trabalhada."),
+                                  {}, this);
+        grava(S("proutil"), {});
+    } else {
+        ui::dialogs().information(S("Este campo não precisa ser preenchido."), {}, this);
+        grava(lista == cbbMotivo ? S("motirec") : S("uniborr"), {});
+    }
+    lista->setCurrentIndex(-1);
+}
+
 void TfrmCadastroBorrifacao2::dbeQuarteiraoExit()
 {
     if (!itemEditando() || dbeQuarteirao->text().trimmed().isEmpty())
@@ -1009,12 +1063,15 @@ bool TfrmCadastroBorrifacao2::eventFilter(QObject *watched, QEvent *event)
             dbeCargaExit();
         else if (watched == dbeCodAmostra)
             amostraExit();
-        else if (watched == cbbMotivo) {
+        else if (watched == cbbMotivo || watched == cbbUnidadeBorrifada || watched == dbcProdUtil) {
             // Opening the list, or a message box taking the window, is not leaving it.
             const Qt::FocusReason r = static_cast<QFocusEvent *>(event)->reason();
             if (r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason && !QApplication::activePopupWidget())
-                cbbMotivoExit();
+                listaExit(static_cast<QComboBox *>(watched));
         }
+    } else if ((watched == dbcProdUtil || watched == dblInquerito) && !ativo(static_cast<QWidget *>(watched))
+               && mudaEscolha(event)) {
+        return true;
     } else if (event->type() == QEvent::FocusIn && watched == dbeDataBorrifacao) {
         ui::makeDateField(dbeDataBorrifacao, S("99/99/9999;_"));
     } else if (event->type() == QEvent::KeyPress) {

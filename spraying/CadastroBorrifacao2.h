@@ -147,6 +147,8 @@ public:
     void dbeCodCategoriaExit();
     void dbeQuarteiraoExit();
     void cbbMotivoExit();
+    // Leaving the sprayed-unit, motive or product list, which may be greyed out.
+    void listaExit(QComboBox *lista);
     void dbeCargaExit();
     void amostraExit();
     void dbeCodLogradEnter();

@@ -118,11 +118,9 @@ qint64 exportarPesquisaBorrifacao(const QSqlDatabase &db, const QString &select,
 
 QString mensagemExportacaoConcluida(const QString &pasta, const QString &nome)
 {
-    // The folder as chosen ends with its separator: the path reads with one.
-    QString p = pasta;
-    while (p.endsWith(QLatin1Char('/')) || p.endsWith(QLatin1Char('\\')))
-        p.chop(1);
-    return QStringLiteral("Operação realizada com sucesso!\rArquivo foi salvo em ") + p + QLatin1Char('/') + nome
+    // The folder is written as chosen, its own final separator included,
+    // and "/" joins the name to it all the same: users know the message so.
+    return QStringLiteral("Operação realizada com sucesso!\rArquivo foi salvo em ") + pasta + QLatin1Char('/') + nome
            + QLatin1Char('.');
 }
 

@@ -125,7 +125,7 @@ void TfrmIntercorrencia::Gravar()
                                      QStringLiteral("modificado_em"), QStringLiteral("modificado_por")};
     if (!gravarAuditado(*this, auditoria, QStringLiteral("Erro ao tentar gravar.")))
         return;
-    ui::dialogs().information(QStringLiteral("Operação realizada com sucesso."), {}, this);
+    ui::dialogs().confirm(QStringLiteral("Operação realizada com sucesso."), ui::Ok, ui::Ok, {}, this);
 }
 
 void TfrmIntercorrencia::Excluir()

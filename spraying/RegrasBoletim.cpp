@@ -211,8 +211,8 @@ const QStringList &colunasDoProximoItem()
 
 const QStringList &colunasDoProximoItemEditor()
 {
-    static const QStringList c{S("quacarg"), S("proutil"), S("uniborr"), S("motirec"), S("numquat"), S("nrsetctm"),
-                               S("codlogr"), S("seqlogr"), S("tiplogr"), S("deslogr"), S("situacaoboletim")};
+    static const QStringList c{S("quacarg"), S("proutil"), S("uniborr"), S("motirec"), S("numquat"), S("codlogr"),
+                               S("seqlogr"), S("tiplogr"), S("deslogr"), S("situacaoboletim")};
     return c;
 }
 

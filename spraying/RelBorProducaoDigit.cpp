@@ -53,7 +53,7 @@ report::Rows dadosROI02(const QSqlDatabase &db, const SelecaoROI02 &s)
         + where
         + QStringLiteral(" group by a.num_idto_oper, a.des_oper, b.numbole, b.nridedis, b.areabrg, b.datborr, b.numdigi,"
                          " b.datdigi, dg.nmauxsan, b.modificadoPor, b.modificadiEm, md.nmauxsan, ds.Descricao"
-                         " order by a.num_idto_oper, b.nridedis, b.numdigi, b.numbole");
+                         " order by a.num_idto_oper, b.nridedis, b.numbole, b.numdigi");
     db::Query q(db, sql);
     q.bind(v).exec();
     return Rows::fromQuery(q.raw());
@@ -83,7 +83,6 @@ void montaROI02(Report &rep, const QSqlDatabase &db, const SelecaoROI02 &s)
     oper.header.field({0, 1, 190, 5}, QStringLiteral("descricao_operacao")).bold();
     oper.footer.setHeight(7);
     oper.footer.label({0, 1, 80, 5}, QStringLiteral("Total da descrição da operação"));
-    oper.footer.aggregate({150, 1, 40, 5}, AggregateKind::Count).right();
 
     // Each district on a page of its own; the first of an operation stays
     // under the operation's heading.

@@ -242,9 +242,25 @@ void DataActionList::setButtonVisible(Id id, bool visible)
     QAction *a = action(id);
     if (!a)
         return;
-    for (QToolBar *bar : m_bars)
-        if (QWidget *button = bar->widgetForAction(a))
-            button->setVisible(visible);
+    // A tool bar shows again, at its next layout, a button hidden by hand:
+    // the action leaves the bar instead, and comes back before the first of
+    // the list's later actions that the bar holds.
+    for (QToolBar *bar : m_bars) {
+        const bool inBar = bar->actions().contains(a);
+        if (!visible && inBar) {
+            bar->removeAction(a);
+        } else if (visible && !inBar && m_hidden[bar].contains(id)) {
+            QAction *antes = nullptr;
+            for (int i = id + 1; i < IdCount && !antes; ++i)
+                if (m_actions[i] && bar->actions().contains(m_actions[i]))
+                    antes = m_actions[i];
+            bar->insertAction(antes, a);
+        }
+        if (visible)
+            m_hidden[bar].remove(id);
+        else if (inBar)
+            m_hidden[bar].insert(id);
+    }
 }
 
 bool DataActionList::trigger(Id id)

@@ -13,9 +13,11 @@
 // their keys the same way, in the order the lists were made: the key runs the
 // first list's action when that one is enabled, otherwise the next list's.
 // A hidden tool button does not stop its key.
+#include <QHash>
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -111,6 +113,7 @@ private:
     std::function<DataSetView()> m_source;
     std::function<bool()> m_leaveGuard;
     QList<QToolBar *> m_bars;
+    QHash<QToolBar *, QSet<Id>> m_hidden; // actions taken off a bar by setButtonVisible
 };
 
 } // namespace murva::ui

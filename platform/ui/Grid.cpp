@@ -6,8 +6,10 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHash>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStyledItemDelegate>
@@ -288,6 +290,46 @@ void setUpEveryGrid()
         return;
     watcher = new GridWatcher(qApp);
     qApp->installEventFilter(watcher);
+}
+
+QWidget *gridNavigator(QAbstractItemView *view, QWidget *parent)
+{
+    auto *bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("dbnNavegador"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    enum Step { First, Prior, Next, Last };
+    const struct {
+        const char *name;
+        const char *text;
+        Step step;
+    } buttons[] = {{"btnPrimeiro", "|<", First}, {"btnAnterior", "<", Prior}, {"btnProximo", ">", Next},
+                   {"btnUltimo", ">|", Last}};
+    for (const auto &b : buttons) {
+        auto *button = new QPushButton(QString::fromLatin1(b.text), bar);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setFocusPolicy(Qt::NoFocus);
+        const Step step = b.step;
+        QObject::connect(button, &QPushButton::clicked, view, [view, step] {
+            QAbstractItemModel *m = view->model();
+            if (!m)
+                return;
+            if (step == Last)
+                while (m->canFetchMore({}))
+                    m->fetchMore({});
+            const int rows = m->rowCount();
+            if (rows == 0)
+                return;
+            const int now = view->currentIndex().isValid() ? view->currentIndex().row() : -1;
+            const int to = step == First ? 0 : step == Last ? rows - 1 : qBound(0, now + (step == Next ? 1 : -1), rows - 1);
+            const QModelIndex target = m->index(to, qMax(0, view->currentIndex().column()));
+            view->setCurrentIndex(target);
+            view->scrollTo(target);
+        });
+        row->addWidget(button);
+    }
+    row->addStretch();
+    return bar;
 }
 
 } // namespace murva::ui

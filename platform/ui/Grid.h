@@ -15,6 +15,7 @@ class QAbstractItemView;
 class QModelIndex;
 class QTableView;
 class QTreeView;
+class QWidget;
 
 namespace murva::ui {
 
@@ -40,5 +41,10 @@ QString shownText(const QTableView *view, const QModelIndex &index);
 // Every table view of the application gets setUpGrid() as it is first shown,
 // and every list view of the program's screens setUpList().
 void setUpEveryGrid();
+
+// A grid's navigator: first, prior, next and last row of `view`, as buttons
+// in a bar (objectName "dbnNavegador") to place above or beside it. "Last"
+// reads the rest of a paged result first.
+QWidget *gridNavigator(QAbstractItemView *view, QWidget *parent);
 
 } // namespace murva::ui

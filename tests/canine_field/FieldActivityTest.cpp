@@ -179,6 +179,29 @@ TEST_F(FieldActivity, CollarBalanceFollowsBookChangeAndDelete)
     EXPECT_EQ(saldo(), "5,5,5");
 }
 
+// The collar is on the dog: a sample is saved whatever the team's balance
+// holds, which then falls below zero; a team without a balance row has
+// nothing to lower, and its use is recorded all the same.
+TEST_F(FieldActivity, ASampleWithACollarIsSavedWhateverTheTeamHolds)
+{
+    exec("UPDATE coleira_saldo SET qt_coleira_grande_pronta = 0");
+    QVariantMap b = boletim(15);
+    auto c = campo();
+    QVariantMap a1 = amostra("1A15", "G");
+    c.gravarAmostra(b, a1, true);
+    EXPECT_EQ(scalar("SELECT count(*) FROM qe701042").toInt(), 1);
+    EXPECT_EQ(saldo(), "5,5,-1");
+    EXPECT_EQ(movimentos(), 1);
+
+    exec("DELETE FROM coleira_saldo");
+    QVariantMap a2 = amostra("1B15", "P");
+    c.gravarAmostra(b, a2, true);
+    EXPECT_EQ(scalar("SELECT count(*) FROM qe701042").toInt(), 2);
+    EXPECT_EQ(scalar("SELECT count(*) FROM coleira_saldo").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT operacao FROM coleira_transacoes WHERE qt_coleira_pequena_pronta = 1").toString().trimmed(),
+              "UsoBoletim-15");
+}
+
 TEST_F(FieldActivity, AFailureInTheMiddleLeavesTheBalanceAndRowsUnchanged)
 {
     QVariantMap b = boletim(15);

@@ -1,8 +1,9 @@
 // Eight desktops at once on one database, at read committed and at
 // repeatable read (set as the configuration sets it): collar movements of
 // both districts and canine bulletins whose samples book collars. Every save
-// either goes through or is refused for a reason of the stock; no balance
-// goes below zero and every balance is what its ledger says.
+// either goes through or is refused for a reason of the stock; no district
+// stock goes below zero (a team's may, through the collars its field
+// bulletins put on dogs) and every balance is what its ledger says.
 #include "canine/AtividadeCampo.h"
 #include "canine/ColeiraUso.h"
 #include "collars/CanineCollarUse.h"
@@ -162,8 +163,8 @@ TEST_P(Concorrencia, EverySaveGoesThroughOrIsRefusedAndTheBalancesFollowTheLedge
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join(QStringLiteral("\n")).toStdString();
     EXPECT_EQ(feitas + recusadas + falhas.size(), 2 * kDesktops * kSaves);
     EXPECT_GT(feitas, kDesktops); // the stock lets a good part through
-    EXPECT_EQ(scalar("SELECT count(*) FROM coleira_saldo WHERE qt_coleira_pequena_pronta < 0 OR "
-                     "qt_coleira_media_pronta < 0 OR qt_coleira_grande_pronta < 0").toInt(),
+    EXPECT_EQ(scalar("SELECT count(*) FROM coleira_saldo WHERE cdauxsan IS NULL AND (qt_coleira_pequena_pronta < 0 "
+                     "OR qt_coleira_media_pronta < 0 OR qt_coleira_grande_pronta < 0)").toInt(),
               0);
     EXPECT_EQ(scalar("SELECT count(*) FROM coleira_saldo").toInt(), 7); // no team row twice
     for (int d : {1000, 2000})

@@ -198,7 +198,8 @@ TEST_F(Ledger, InsideTheCallersTransactionARefusalUndoesOnlyItsOwnMovement)
         db::Transaction t(db());
         exec("INSERT INTO qe701041 (numboletim, numdistrito, numinca, numsuperv) VALUES (7, 1000, 1, 11)");
         razao().usoBoletim(11, 7, "1", "G");
-        EXPECT_THROW(razao().usoBoletim(11, 7, "1", "G"), Recusa); // the team holds no second one
+        // A team without a balance row cannot take a collar off a dog.
+        EXPECT_THROW(razao().alteraBoletim(12, 7, "G", "NENHUM"), Recusa);
         t.commit();
     }
     EXPECT_EQ(scalar("SELECT count(*) FROM qe701041").toInt(), 1);
@@ -266,11 +267,16 @@ TEST_F(Ledger, CanineKindsBookTheTeamsCollars)
     EXPECT_EQ(linhas(), antes + 1);
     EXPECT_EQ(recusa([&] { razao().alteraBoletim(12, 8, "P", "NENHUM"); }),
               "É necessário cadastrar a equipe para continuar.\rA operação não pode ser concluída.");
-    // A team holding none of the size cannot put one on a dog.
+    // The collar is on the dog whatever the team's balance holds: a team
+    // holding none of the size books the use, and its balance goes below
+    // zero; a change to that size does the same.
     saldo(1000, 12, {0, 0, 0});
-    EXPECT_EQ(recusa([&] { razao().usoBoletim(12, 8, "3", "P"); }),
-              "Não tem coleiras pequenas suficiente para realizar esta operação. ");
-    EXPECT_EQ(saldoDe(1000, 12), (Coleiras{0, 0, 0}));
+    const int semSaldo = linhas();
+    razao().usoBoletim(12, 8, "3", "P");
+    EXPECT_EQ(saldoDe(1000, 12), (Coleiras{-1, 0, 0}));
+    razao().alteraBoletim(12, 8, "P", "M");
+    EXPECT_EQ(saldoDe(1000, 12), (Coleiras{0, -1, 0}));
+    EXPECT_EQ(linhas(), semSaldo + 2);
 }
 
 TEST_F(Ledger, ABatchIsReceivedOnceByItsOwnDistrict)
@@ -375,10 +381,13 @@ TEST_F(Ledger, BadQuantitiesAndUnknownTeamCodesAreRefusedAndWriteNothing)
          QStringLiteral("Código da equipe ou agente não encontrado.")},
         {"liberação a código que não existe", [&] { razao().liberar(99, {1, 0, 0}, dia); },
          QStringLiteral("Código da equipe ou agente não encontrado.")},
-        {"perda de código que não existe", [&] { razao().perdaDevolucao(99, {1, 0, 0}, dia, {}, dia); },
-         QStringLiteral("Código da equipe ou agente não encontrado.")},
+        // A code without a balance row holds 0, 0, 0.
+        {"perda de código sem saldo", [&] { razao().perdaDevolucao(99, {1, 0, 0}, dia, {}, dia); },
+         QStringLiteral("A quantidade de coleira pequena disponível é menor que a perda informada.\rOperação não pode "
+                        "ser concluída.")},
         {"devolução de equipe de outro distrito", [&] { razao().perdaDevolucao(21, {}, dia, {0, 1, 0}, dia); },
-         QStringLiteral("Código da equipe ou agente não encontrado.")},
+         QStringLiteral("A quantidade de coleira nédia disponível é maior que a devolução.\rVocê pode fazer a "
+                        "devolução de 0 coleiras e depois fazer um ajusta do restante.")},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);

@@ -74,7 +74,9 @@ TEST_F(TeamForms, ReleaseSummaryTakesTheWholeLastDay)
     EXPECT_EQ(linhaResumo(*f, 1), (Coleiras{10, 0, 0}));
     EXPECT_EQ(linhaResumo(*f, 2), (Coleiras{2, 0, 0}));
     EXPECT_EQ(linhaResumo(*f, 4), (Coleiras{3, 0, 0}));
-    EXPECT_EQ(linhaResumo(*f, 5), (Coleiras{-1, 0, 0}));
+    // Rows 2, 3 and 5 show what was lost, returned or adjusted without its
+    // sign; row 6 takes the adjustment with it.
+    EXPECT_EQ(linhaResumo(*f, 5), (Coleiras{1, 0, 0}));
     EXPECT_EQ(linhaResumo(*f, 6), (Coleiras{4, 0, 0}));
     // Row 6 has no lower bound: the team's position at the end.
     f->dtpInicial->setDate(QDate(2026, 3, 11));
@@ -215,14 +217,25 @@ TEST_F(TeamForms, TheCodeTypedDecidesTheTeamShown)
     ASSERT_TRUE(QTest::qWaitForWindowActive(rel.get()));
     ASSERT_EQ(rel->mkeDescriaoACE->text(), "EQUIPE ÁLVARO");
     ASSERT_EQ(linhaResumo(*rel, 1), (Coleiras{2, 0, 0}));
-    for (const QString &code : {QStringLiteral("99"), QStringLiteral("21"), QString()}) {
+    for (const QString &code : {QStringLiteral("99"), QStringLiteral("21")}) {
         SCOPED_TRACE(code.toStdString());
         retype(rel->mkeCodACE, "11");
         ASSERT_EQ(rel->mkeDescriaoACE->text(), "EQUIPE ÁLVARO");
-        retype(rel->mkeCodACE, code); // no team of the district, another district's user, nothing
+        retype(rel->mkeCodACE, code); // no team of the district, another district's user
         EXPECT_EQ(rel->mkeDescriaoACE->text(), "") << code.toStdString();
         EXPECT_EQ(linhaResumo(*rel, 1), (Coleiras{0, 0, 0})) << code.toStdString();
     }
+    // An empty code stops there: the team shown stays, and the release is
+    // refused before its question.
+    retype(rel->mkeCodACE, "11");
+    retype(rel->mkeCodACE, QString());
+    EXPECT_EQ(rel->mkeDescriaoACE->text(), "EQUIPE ÁLVARO");
+    EXPECT_EQ(linhaResumo(*rel, 1), (Coleiras{2, 0, 0}));
+    rel->spePequena->setValue(1);
+    rel->bmpGravar->click();
+    EXPECT_EQ(dialogs.last(), "Falta informar o número da equipe.");
+    EXPECT_EQ(saldoDe(1000, 11), (Coleiras{2, 0, 0}));
+    rel->spePequena->setValue(0);
     retype(rel->mkeCodACE, "99");
     rel->spePequena->setValue(1);
     dialogs.answer(ui::Yes);
@@ -460,7 +473,7 @@ TEST_F(TeamForms, AdjustmentFromTheLossForm)
     // The team's summary drops by the 4 adjusted away.
     const Periodo ano{QDate(2026, 1, 1), QDate::currentDate()};
     EXPECT_EQ(resumoEquipe(db(), 1000, 11, ano).remanescente, (Coleiras{0, 0, 0}));
-    EXPECT_EQ(resumoEquipe(db(), 1000, 11, ano).ajuste, (Coleiras{-4, 0, 0}));
+    EXPECT_EQ(resumoEquipe(db(), 1000, 11, ano).ajuste, (Coleiras{4, 0, 0})) << "shown without its sign";
     EXPECT_EQ(scalar("SELECT observacao FROM coleira_transacoes WHERE operacao = 'Ajuste'").toString().trimmed(), "*");
 }
 

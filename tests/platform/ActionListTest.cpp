@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QHash>
 #include <QLineEdit>
@@ -137,13 +138,23 @@ TEST(DataActionList, AKeyWorksWithItsButtonHiddenAndNotWhenDisabled)
     DataActionList list(&f.dialog);
     DataSetView view{DataState::Browse, 1, 0};
     list.setStateSource([&] { return view; });
-    list.fillToolBar(f.bar, {DataActionList::Novo});
+    list.fillToolBar(f.bar, {DataActionList::Novo, DataActionList::Alterar, DataActionList::Sair});
     list.setButtonVisible(DataActionList::Novo, false);
-    EXPECT_FALSE(f.bar->widgetForAction(list.action(DataActionList::Novo))->isVisible());
+    list.setButtonVisible(DataActionList::Alterar, false);
+    list.setButtonVisible(DataActionList::Alterar, true);
     int novo = 0;
     list.on(DataActionList::Novo, [&] { ++novo; });
     f.press(Qt::Key_Insert, Qt::ControlModifier);
     EXPECT_EQ(novo, 1);
+    // Shown and laid out, the bar keeps the hidden button out of sight and
+    // the one shown again in its place.
+    f.bar->adjustSize();
+    QCoreApplication::processEvents();
+    QStringList shown;
+    for (QAction *a : f.bar->actions())
+        if (QWidget *b = f.bar->widgetForAction(a); b && b->isVisible())
+            shown << a->text();
+    EXPECT_EQ(shown, (QStringList{"Alterar", "Sair"}));
     view.state = DataState::Insert;
     list.refresh();
     f.press(Qt::Key_Insert, Qt::ControlModifier);

@@ -45,7 +45,7 @@ TEST(BcmriDecimais, HundredthsRoundHalfAwayFromZeroAndPrintShortest)
 {
     EXPECT_EQ(centesimosDeTexto("0.25"), 25);
     EXPECT_EQ(centesimosDeTexto("1"), 100);
-    EXPECT_EQ(centesimosDeTexto("0,5"), 50);
+    EXPECT_EQ(centesimosDeTexto("0,5"), std::nullopt) << "a decimal comma is no number for the database";
     EXPECT_EQ(centesimosDeTexto("0.125"), 13);
     EXPECT_EQ(centesimosDeTexto("abc"), std::nullopt);
     EXPECT_EQ(centesimosDeTexto(""), std::nullopt);
@@ -141,8 +141,13 @@ TEST_F(Bonus, DaysAddUpOverOperationsAndAMissingWeightEmptiesTheFigures)
     p = calcula(VarianteBcmri::Pesquisa);
     EXPECT_FALSE(p.at(0).ponderado.has_value());
     EXPECT_FALSE(p.at(0).media.has_value());
-    exec("INSERT INTO parametro (nome_parametro, valor_parametro) VALUES ('peri', 'meio')");
-    EXPECT_THROW(calcula(VarianteBcmri::Pesquisa), std::runtime_error);
+    // A weight the database cannot read as a number stops the computation.
+    for (const char *peso : {"meio", "0,5"}) {
+        SCOPED_TRACE(peso);
+        exec("DELETE FROM parametro WHERE nome_parametro = 'peri'");
+        exec("INSERT INTO parametro (nome_parametro, valor_parametro) VALUES ('peri', :v)", {{"v", peso}});
+        EXPECT_THROW(calcula(VarianteBcmri::Pesquisa), std::runtime_error);
+    }
 }
 
 TEST_F(Bonus, TheReportCoversTheTickedAgentsAndClosesTheSearch)

@@ -2,14 +2,18 @@
 #include "spraying/BoletimAntigo.h"
 #include "spraying/BorrifSequencia.h"
 #include "spraying/Borrifacao.h"
+#include "shell/LookupEdit.h"
 #include "tests/spraying/Fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
 
 using namespace murva;
 using namespace murva::spraying;
@@ -417,4 +421,37 @@ TEST_F(Antigo, MenuLookupOpensOnlyOlderBulletins)
     EXPECT_TRUE(amostra);
     EXPECT_EQ(gNumsitu, "1");
     EXPECT_EQ(gCatbole, "MO");
+}
+
+// The area lookup lists the area's number and name; a date without a week
+// stops the save with the focus on the week.
+TEST_F(Antigo, HeaderAreaLookupAndTheWeekRefusal)
+{
+    TfrmBorrifacao f(db());
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.btnIncluir->click();
+    QStringList colunas;
+    onModal([&](QDialog &d) {
+        if (auto *w = dynamic_cast<shell::TfrmSearch *>(&d)) {
+            const QAbstractItemModel *m = w->dbgrList->model();
+            for (int c = 0; c < m->columnCount(); ++c)
+                colunas << m->headerData(c, Qt::Horizontal).toString().toLower();
+        }
+        return int(QDialog::Rejected);
+    });
+    f.txtdescarea->setText("AREA");
+    f.txtdescarea->ShowLookUpWindow();
+    EXPECT_EQ(colunas, (QStringList{"nrideaab", "dsideaab"}));
+
+    preencheCabecalho(f);
+    f.txtDtBorrifacao->setText("15/01/31");
+    f.txtSemEpi->clear();
+    f.DataSaida();
+    ASSERT_TRUE(f.txtSemEpi->text().isEmpty());
+    f.btnOk->click();
+    EXPECT_EQ(dialogs->last(), "Semana epidemiológica inválida");
+    EXPECT_EQ(QApplication::focusWidget(), f.txtSemEpi);
+    EXPECT_EQ(count("SELECT count(*) FROM qe701051"), 0);
 }

@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <functional>
 #include <QCloseEvent>
+#include <QAction>
 #include <QTableView>
+#include <QToolBar>
 #include <QTest>
 #include <QCoreApplication>
 
@@ -46,6 +48,12 @@ TEST_F(Cabecalho, TheSprayingDateMustLieInTheOperationAndHaveAWeek)
     f.dbeDataColeta->setText("09/05/2023");
     f.dbeDataColetaExit();
     EXPECT_EQ(dialogs->last(), "A data da borrifação deve ficar na faixa de 10/05/2023 a 20/05/2023.");
+    // A refused date empties the date alone; the save stops at it.
+    EXPECT_EQ(f.dbeSemEpi->text(), "20/2023");
+    preenche(f, "21/05/2023");
+    EXPECT_FALSE(f.actPostExecute());
+    EXPECT_EQ(dialogs->last(), "Digite a data da coleta!");
+    EXPECT_EQ(count("SELECT count(*) FROM qe701051"), 0);
 
     // An operation whose days have no epidemiological week.
     gNumOper = "3";
@@ -59,10 +67,10 @@ TEST_F(Cabecalho, TheSprayingDateMustLieInTheOperationAndHaveAWeek)
 }
 
 // Typed as a typist types it: six digits take the century by the one rule
-// of every date field, and a date refused takes its week with it, whether
+// of every date field, and a date refused empties the date alone, whether
 // the bulletin is one being changed (the first thing done on the screen)
 // or a new one.
-TEST_F(Cabecalho, ADateTypedShortIsTakenAndARefusedOneTakesItsWeekAlong)
+TEST_F(Cabecalho, ADateTypedShortIsTakenAndARefusedOneEmptiesTheDateAlone)
 {
     boletim(3);
     TfrmBorrifaCabecalho f(nullptr, db());
@@ -101,7 +109,7 @@ TEST_F(Cabecalho, ADateTypedShortIsTakenAndARefusedOneTakesItsWeekAlong)
         digita("210523");
         EXPECT_EQ(dialogs->last(), "A data da borrifação deve ficar na faixa de 10/05/2023 a 20/05/2023.");
         EXPECT_EQ(f.dbeDataColeta->text().remove('/').remove('_').trimmed(), "");
-        EXPECT_EQ(f.dbeSemEpi->text(), "") << "the week of the refused date";
+        EXPECT_EQ(f.dbeSemEpi->text(), "20/2023") << "the week stays";
         f.actCancelExecute();
     }
 }
@@ -372,4 +380,27 @@ TEST_F(Cabecalho, TheItemGridShowsTheChargeInItsDisplayFormat)
                 EXPECT_EQ(m->index(r, coluna).data().toString(), c.mostrado);
             }
     }
+}
+
+// "Informações..." and "Ajuda" have no button on the open screen; their keys
+// still answer.
+TEST_F(Cabecalho, InformationAndHelpAnswerTheirKeysWithoutButtons)
+{
+    TfrmBorrifaCabecalho f(nullptr, db());
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QCoreApplication::processEvents();
+    QStringList botoes;
+    for (QAction *a : f.tlbPrincipal->actions())
+        if (QWidget *b = f.tlbPrincipal->widgetForAction(a); b && b->isVisible())
+            botoes << a->text();
+    EXPECT_FALSE(botoes.contains("Informações...")) << botoes.join("|").toStdString();
+    EXPECT_FALSE(botoes.contains("Ajuda")) << botoes.join("|").toStdString();
+    EXPECT_TRUE(botoes.contains("Sair"));
+    dialogs->clear();
+    QTest::keyClick(&f, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(dialogs->last(), "Não há registro.");
+    QTest::keyClick(&f, Qt::Key_F1);
+    EXPECT_EQ(dialogs->last(), "Ajuda em construção!");
 }

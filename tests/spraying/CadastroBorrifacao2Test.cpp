@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QTest>
 #include <QToolButton>
 
 using namespace murva;
@@ -110,6 +111,17 @@ protected:
         digita(f.dbeCodSupervisor, "78");
         escolhe(f.dbcCategoria, categoria(sigla));
         f.dbcCategoriaChange();
+    }
+    // A new bulletin of the category on the screen shown, its header filled.
+    TfrmCadastroBorrifacao2 &novoNaTela(const char *sigla)
+    {
+        auto &f = abre();
+        f.show();
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.acoes->trigger(A::Novo);
+        preencheCabecalho(f, sigla);
+        return f;
     }
     // A closed house on block 1, street 10, number 5.
     static void preencheItem(TfrmCadastroBorrifacao2 &f, const QString &dono = "JOSE")
@@ -644,7 +656,7 @@ TEST_F(Cadastro2, MotiveOfAHouseNotWorkedCannotBeLeftEmpty)
 
     // A worked house greys the motive out and clears it: nothing to ask.
     escolhe(f.cbbSituacao, 0);
-    EXPECT_FALSE(f.cbbMotivo->isEnabled());
+    EXPECT_TRUE(f.cbbMotivo->isEnabled()) << "greyed out, still reached";
     EXPECT_EQ(f.cbbMotivo->currentIndex(), -1);
     f.cbbMotivo->setFocus();
     f.dbeQuarteirao->setFocus();
@@ -724,4 +736,56 @@ TEST_F(Cadastro2, NewBulletinNumberTakenByAnotherUserBeforeTheInsertGoesToTheNex
     EXPECT_EQ(scalar("select numbole from qe701052 where seqbole = '4A5'").toInt(), 5);
     EXPECT_EQ(f.dbeCodBoletim->text(), "5");
     outro.close();
+}
+
+// Greyed-out lists stay on the Tab road: a choice left in the sprayed unit or
+// the motive is refused on leaving and cleared; the greyed product and survey
+// lists take no choice; the category code alone is skipped.
+TEST_F(Cadastro2, GreyedOutListsAreReachedAndSayTheyNeedNothing)
+{
+    auto &f = novoNaTela("CA");
+    EXPECT_EQ(f.dbeCodCategoria->focusPolicy(), Qt::NoFocus);
+    digita(f.dbeProprietario, "JOSE");
+    const QString nada = "Este campo não precisa ser preenchido.";
+
+    // A worked house greys the motive out, a house not worked the unit.
+    const struct {
+        int situacao;
+        QComboBox *lista;
+        const char *coluna;
+    } cinzas[] = {{0, f.cbbMotivo, "motirec"}, {1, f.cbbUnidadeBorrifada, "uniborr"}};
+    for (const auto &c : cinzas) {
+        SCOPED_TRACE(c.coluna);
+        escolhe(f.cbbSituacao, c.situacao);
+        dialogs->clear();
+        c.lista->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), c.lista);
+        escolhe(c.lista, 1);
+        f.dbeQuarteirao->setFocus();
+        EXPECT_EQ(dialogs->texts(), QStringList{nada});
+        EXPECT_EQ(c.lista->currentIndex(), -1);
+        EXPECT_TRUE(f.qrySeguencia->value(c.coluna).isNull());
+    }
+
+    dialogs->clear();
+    f.dbcProdUtil->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), f.dbcProdUtil);
+    QTest::keyClick(f.dbcProdUtil, Qt::Key_Down);
+    EXPECT_EQ(f.dbcProdUtil->currentIndex(), -1) << "read only";
+    f.dbeQuarteirao->setFocus();
+    EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->texts().join("|").toStdString();
+}
+
+// The survey of a sample is refused without words: the focus goes to its
+// list, and no empty box shows.
+TEST_F(Cadastro2, ASurveyNotChosenTakesTheFocusToItsListWithoutABox)
+{
+    auto &f = novoNaTela("MO");
+    preencheItem(f);
+    digita(f.dbeCodAmostra, "B77");
+    dialogs->clear();
+    EXPECT_FALSE(f.actGravarExecute());
+    EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->texts().join("|").toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), f.dblInquerito);
+    EXPECT_EQ(count("select count(*) from qe701051"), 0);
 }

@@ -225,11 +225,16 @@ TEST_F(Itens, ContinuingCarriesTheStreetAndSituation)
     EXPECT_EQ(codigos(), (QStringList{"4A8", "4B8"}));
 }
 
-// After "Sim" the next house starts on the same block, which is not typed
-// again: the block's sector goes with it, as the block check found it for
-// the first house, and every house of the run is saved with it.
-TEST_F(Itens, ContinuingKeepsTheBlocksSector)
+// After "Sim" the next house starts on the same block with the focus in it
+// and no sector: leaving the block, by the keys or a shortcut save from it,
+// reads the block's sector again, and every house of the run is saved with
+// the sector its block has.
+TEST_F(Itens, ContinuingStartsOnTheBlockWhichFillsTheSectorAgain)
 {
+    cab->show();
+    ed->show();
+    ed->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ed.get()));
     const auto dono = [&](const QString &nome) {
         ed->dbeProprietario->setText(nome);
         emit ed->dbeProprietario->textEdited(nome);
@@ -238,18 +243,36 @@ TEST_F(Itens, ContinuingKeepsTheBlocksSector)
     ed->dbeQuarteiraoExit();
     ASSERT_EQ(ed->dbeSetorCTM->text(), "5");
     dono("ANA");
+    // Enter in the observation saves; "Sim" goes on to the next house.
     dialogs->answer(ui::Yes);
-    ASSERT_TRUE(ed->actPostExecute());
+    ed->dbeObs->setFocus();
+    QTest::keyClick(ed->dbeObs, Qt::Key_Return);
+    ASSERT_EQ(cab->qryItens->state(), shell::CachedDataset::Insert);
+    EXPECT_EQ(QApplication::focusWidget(), ed->dbeQuarteirao);
     EXPECT_EQ(ed->dbeQuarteirao->text(), "00001");
+    EXPECT_EQ(ed->dbeSetorCTM->text(), "") << "the sector is not carried";
+    QTest::keyClick(ed->dbeQuarteirao, Qt::Key_Tab);
     EXPECT_EQ(ed->dbeSetorCTM->text(), "5");
     dono("RUI");
     dialogs->answer(ui::Yes);
-    ASSERT_TRUE(ed->actPostExecute());
+    ed->dbeObs->setFocus();
+    QTest::keyClick(ed->dbeObs, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), ed->dbeQuarteirao);
+    EXPECT_EQ(ed->dbeSetorCTM->text(), "");
+    // Saved at once from the block, by its shortcut.
+    dialogs->answer(ui::Yes);
+    QTest::keyClick(ed->dbeQuarteirao, Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier);
+    // The focus leaves the block without its exit (a window given back its
+    // focus by another): the save reads the block's sector all the same.
+    ed->dbeQuarteirao->removeEventFilter(ed.get());
+    ed->dbeObs->setFocus();
+    ed->dbeQuarteirao->installEventFilter(ed.get());
     dono("EVA");
+    EXPECT_EQ(ed->dbeSetorCTM->text(), "");
     dialogs->answer(ui::No);
-    ASSERT_TRUE(ed->actPostExecute());
-    EXPECT_EQ(codigos(), (QStringList{"4A8", "4B8", "4C8"}));
-    EXPECT_EQ(count("SELECT count(*) FROM qe701052 WHERE numbole = 8 AND numquat = '00001' AND nrsetctm = 5"), 3);
+    QTest::keyClick(ed->dbeObs, Qt::Key_Return);
+    EXPECT_EQ(codigos(), (QStringList{"4A8", "4B8", "4C8", "4D8"}));
+    EXPECT_EQ(count("SELECT count(*) FROM qe701052 WHERE numbole = 8 AND numquat = '00001' AND nrsetctm = 5"), 4);
 }
 
 TEST_F(Itens, StreetsByNameAndCode)

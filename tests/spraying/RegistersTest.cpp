@@ -122,6 +122,8 @@ TEST_F(Registros, IncidentsCheckNameThenStatusAndAreNumberedFromOne)
     f.dbcStatus->setCurrentIndex(0);
     f.acoes->trigger(ui::DataActionList::Gravar);
     EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso.");
+    EXPECT_EQ(dialogs->shown().last().kind, ui::Kind::Confirmation);
+    EXPECT_EQ(dialogs->shown().last().buttons, ui::Buttons(ui::Ok));
     f.acoes->trigger(ui::DataActionList::Novo);
     f.dbeNome->setText("GREVE");
     f.dbcStatus->setCurrentIndex(1);

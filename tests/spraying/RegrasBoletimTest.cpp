@@ -233,7 +233,7 @@ TEST(RegrasBoletim, TheOperationsPeriodAndWhatTheNextItemTakes)
         SCOPED_TRACE(c.nome);
         EXPECT_EQ(dentroDaOperacao(c.dia, c.inicio, c.fim), c.dentro);
     }
-    EXPECT_TRUE(colunasDoProximoItemEditor().contains("nrsetctm")) << "the sector goes with its block";
+    EXPECT_FALSE(colunasDoProximoItemEditor().contains("nrsetctm")) << "leaving the block reads its sector";
     EXPECT_TRUE(colunasDoProximoItemEditor().contains("numquat"));
     EXPECT_FALSE(colunasDoProximoItemEditor().contains("nomprop"));
     EXPECT_FALSE(colunasDoProximoItem().contains("nomprop"));

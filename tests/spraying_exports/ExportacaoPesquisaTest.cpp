@@ -111,10 +111,15 @@ TEST(DicionarioBorrifacao, ShowsItsThirtyNineLinesReadOnly)
     EXPECT_EQ(linhas.first(), QString::fromUtf8("Dicionário de dados - Exportação borrifação."));
     EXPECT_EQ(linhas.last(), QString::fromUtf8("coo_OBS = Informação referente a precisão das coordenadas  do endereço."));
     EXPECT_TRUE(w.memPrincipal->isReadOnly());
-    // The path reads with one separator, whether or not the folder ends with one.
-    for (const char *pasta : {"/tmp/", "/tmp", "/tmp//"}) {
-        SCOPED_TRACE(pasta);
-        EXPECT_EQ(spraying::mensagemExportacaoConcluida(pasta, "saida"),
-                  QString::fromUtf8("Operação realizada com sucesso!\rArquivo foi salvo em /tmp/saida."));
+    // The folder as chosen keeps its final separator, and "/" follows it.
+    const struct {
+        const char *pasta;
+        const char *nome;
+        const char *caminho;
+    } casos[] = {{"/tmp/", "saida", "/tmp//saida."}, {"C:\\dados\\", "saida.dbf", "C:\\dados\\/saida.dbf."}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.pasta);
+        EXPECT_EQ(spraying::mensagemExportacaoConcluida(c.pasta, c.nome),
+                  QString::fromUtf8("Operação realizada com sucesso!\rArquivo foi salvo em ") + c.caminho);
     }
 }

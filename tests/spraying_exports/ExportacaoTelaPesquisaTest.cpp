@@ -107,7 +107,8 @@ TEST_F(ExportacaoTela, TheResultGoesToADbfFileInTheGridsOrderAndTheDictionaryOpe
     EXPECT_EQ(modais, QStringList{"sdgPrincipal"});
     ASSERT_EQ(dialogs->shown().size(), 1) << dialogs->texts().join("|").toStdString();
     EXPECT_EQ(dialogs->last(), QString::fromUtf8("Operação realizada com sucesso!\rArquivo foi salvo em ") + dir.path()
-                                   + "/borrifacao.");
+                                   + "//borrifacao.")
+        << "the folder as chosen, then \"/\"";
     EXPECT_EQ(dialogs->shown().last().kind, ui::Kind::Information);
     EXPECT_TRUE(barraDuranteACopia);
     EXPECT_FALSE(f.ProgressBar1->isVisible());

@@ -11,6 +11,7 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -140,6 +141,21 @@ TEST_F(PesquisaAntiga, TheScreenSearchesTotalsAndSortsByTitle)
         emit tela.dbgGeral->horizontalHeader()->sectionClicked(coluna);
         EXPECT_EQ(tela.modelo->value(0, "seqbole").toString(), "A3");
         EXPECT_EQ(tela.modelo->value(0, "numdigi").toInt(), 2);
+
+        // The navigator above the grid walks its rows.
+        EXPECT_LT(tela.layout()->indexOf(tela.dbnNavegador), tela.layout()->indexOf(tela.dbgGeral));
+        const int linhas = tela.modelo->rowCount();
+        ASSERT_GE(linhas, 3);
+        const auto passo = [&](const char *botao) {
+            tela.dbnNavegador->findChild<QPushButton *>(botao)->click();
+            return tela.dbgGeral->currentIndex().row();
+        };
+        EXPECT_EQ(passo("btnUltimo"), linhas - 1);
+        EXPECT_EQ(passo("btnProximo"), linhas - 1);
+        EXPECT_EQ(passo("btnAnterior"), linhas - 2);
+        EXPECT_EQ(passo("btnPrimeiro"), 0);
+        EXPECT_EQ(passo("btnAnterior"), 0);
+        EXPECT_EQ(passo("btnProximo"), 1);
 
         tela.edtBoletim->setText("x");
         tela.btnPesquisar->click();

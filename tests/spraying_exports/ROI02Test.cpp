@@ -86,10 +86,13 @@ TEST_F(ROI02, TheDialogPreviewsTheReport)
     EXPECT_EQ(p3.value(p3.indexOf("Total de boletim do distrito:") + 1), "1");
 }
 
-TEST_F(ROI02, EachTypistsBulletinsFormOneGroupWithItsTotals)
+// The bulletins come in number order before the typist: a typist's
+// bulletins form one group only where they follow one another, and each
+// group's footer totals its own lines.
+TEST_F(ROI02, ATypistsBulletinsFormAGroupWhereTheyFollowOneAnother)
 {
     // Bulletin 5 of district 1000 is typed by ANA (4) after BETO's
-    // bulletin 2: ANA's two bulletins still make one group.
+    // bulletin 2: ANA heads a second group.
     db::execute(dbs.main(), "INSERT INTO qe701051 (numbole, num_idto_oper, nridedis, numdigi, datdigi) VALUES "
                             "(5, 12, 1000, 4, '2026-03-10 08:00:00')");
     db::execute(dbs.main(), "INSERT INTO qe701052 (seqbole, numbole, num_idto_oper, nridedis) VALUES "
@@ -101,19 +104,37 @@ TEST_F(ROI02, EachTypistsBulletinsFormOneGroupWithItsTotals)
     QList<int> ordem;
     for (int i = 0; i < rows.size(); ++i)
         ordem << rows.value(i, "numdigi").toInt() * 100 + rows.value(i, "numbole").toInt();
-    EXPECT_EQ(ordem, (QList<int>{401, 405, 502})) << "typist, then bulletin";
+    EXPECT_EQ(ordem, (QList<int>{401, 502, 405})) << "bulletin, then typist";
 
     report::Report rep("ROI02");
     spraying::montaROI02(rep, dbs.main(), s);
     const report::Document doc = rep.run();
     ASSERT_EQ(doc.pageCount(), 1);
     const QStringList t = doc.pages.at(0).texts();
-    EXPECT_EQ(t.count("Resumo do digitador:"), 2);
-    const qsizetype ana = t.indexOf("Total de boletim do digitador:");
-    ASSERT_GE(ana, 0);
-    EXPECT_EQ(t.value(ana + 1), "2");
-    EXPECT_EQ(t.value(t.indexOf("Total de item do boletim:") + 1), "5");
-    const qsizetype beto = t.indexOf("Total de boletim do digitador:", ana + 1);
-    ASSERT_GT(beto, ana);
-    EXPECT_EQ(t.value(beto + 1), "1");
+    EXPECT_EQ(t.count("Resumo do digitador:"), 3);
+    QStringList boletins, itens;
+    for (const report::PlacedItem *it : doc.pages.at(0).inBand("grpDigitador.footer")) {
+        if (it->name == "qrlBoletinsDigitador")
+            boletins << it->text;
+        if (it->name == "qrlItensDigitador")
+            itens << it->text;
+    }
+    EXPECT_EQ(boletins, (QStringList{"1", "1", "1"}));
+    EXPECT_EQ(itens, (QStringList{"2", "0", "3"}));
+}
+
+// The operation's footer is its caption alone: an operation without
+// bulletins prints its heading, its one empty line and no count of it.
+TEST_F(ROI02, TheOperationFooterPrintsItsCaptionAlone)
+{
+    s.operacao = 3;
+    report::Report rep("ROI02");
+    spraying::montaROI02(rep, dbs.main(), s);
+    const report::Document doc = rep.run();
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_TRUE(doc.pages.at(0).hasText("3 - INVERNO"));
+    QStringList rodape;
+    for (const report::PlacedItem *it : doc.pages.at(0).inBand("grpOperacao.footer"))
+        rodape << it->text;
+    EXPECT_EQ(rodape, QStringList{"Total da descrição da operação"});
 }

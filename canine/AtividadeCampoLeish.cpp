@@ -24,6 +24,7 @@
 #include "platform/ui/ShowDbError.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
@@ -735,7 +736,12 @@ bool TfrmAtividadeCampoLeish::eventFilter(QObject *watched, QEvent *event)
 {
     if (filtroAmostra(watched, event))
         return true;
-    if (event->type() == QEvent::FocusOut) {
+    // A message box taking the window does not leave the field: the focus
+    // comes back to it, and its exit check runs when it is really left.
+    const bool outraJanela = event->type() == QEvent::FocusOut
+                             && (static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason
+                                 || static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason);
+    if (event->type() == QEvent::FocusOut && !outraJanela) {
         if (watched == dbeBoletim)
             saiBoletim();
         else if (watched == dbeDataColeta)

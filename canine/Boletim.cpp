@@ -155,6 +155,7 @@ TfrmBoletim::TfrmBoletim(const QSqlDatabase &db, QWidget *parent)
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->addPanel(400);
     StatusBar1->addPanel(0);
+    StatusBar1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // one line, whatever room is left
 
     auto *v = new QVBoxLayout(this);
     v->addWidget(GroupBox1);

@@ -10,6 +10,7 @@
 #include "tests/canine_field/Fixture.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -258,6 +259,13 @@ TEST_F(FieldScreen, ACollectionDateWithoutItsWeekSaysSoWhenLeft)
     EXPECT_TRUE(f.dbeSemanaEpidemiologica->text().isEmpty());
     EXPECT_EQ(dialogs->texts(),
               QStringList{QString::fromUtf8("Semana epidemiológica não cadastrado na base de dados do sistema MURva!")});
+    // That message box taking the window is no leaving of the field the
+    // focus went to: the delivery date is not checked, the dates stay.
+    dialogs->clear();
+    QFocusEvent paraACaixa(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(f.dbeDataEntrega, &paraACaixa);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(f.dbeDataColeta->text(), "02/05/2026");
 }
 
 // A central user's area list holds every district's areas; one of another

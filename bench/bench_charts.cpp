@@ -82,7 +82,7 @@ void BM_QualityBareSql(benchmark::State &state)
 BENCHMARK(BM_QualityBareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The district page's update: the month's quota row of the survey, the
-// samples typed in the month and those sent in it.
+// samples typed in the month and those sent under its quota.
 void BM_DistrictPerformanceUpdate(benchmark::State &state)
 {
     const QSqlDatabase db = filled();
@@ -94,10 +94,9 @@ void BM_DistrictPerformanceUpdate(benchmark::State &state)
             state.SkipWithError("no quota row: the volume lacks quotas");
             return;
         }
-        const QDateTime from = statistics::monthStart(quota->year, quota->month);
-        const QDateTime to = statistics::nextMonthStart(quota->year, quota->month);
-        const auto typed = statistics::typedBetween(db, 1, from, to);
-        const auto sent = statistics::sentBetween(db, 1, from, to);
+        const auto typed = statistics::typedBetween(db, 1, statistics::monthStart(quota->year, quota->month),
+                                                    statistics::nextMonthStart(quota->year, quota->month));
+        const auto sent = statistics::sentUnderQuota(db, 1, quota->codigoCota);
         benchmark::DoNotOptimize(typed.size() + sent.size());
     }
 }

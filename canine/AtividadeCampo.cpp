@@ -152,6 +152,14 @@ bool AtividadeCampo::boletimExiste(const QVariant &numboletim) const
     return boletim(n).has_value();
 }
 
+bool AtividadeCampo::areaDoDistrito(const QVariant &nrideaab) const
+{
+    return db::scalar(m_db, QStringLiteral("SELECT count(*) FROM qe701030 WHERE nrideaab = :a AND nridedis = :d"),
+                      {{QStringLiteral("a"), nrideaab}, {QStringLiteral("d"), m_distrito}})
+               .toInt()
+           > 0;
+}
+
 QString AtividadeCampo::semana(const QDate &dia) const
 {
     if (!dia.isValid())

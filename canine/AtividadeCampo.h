@@ -22,6 +22,10 @@ inline const QString GravarErro = QStringLiteral("Erro ao gravar!");
 inline const QString SemNumero = QStringLiteral("Falta preencher o número do boletim.");
 inline const QString JaCadastrado = QStringLiteral("Boletim já cadastrado!");
 inline const QString ForaDoCiclo = QStringLiteral("Data fora do ciclo do inquérito canino!");
+inline const QString AreaInvalida = QStringLiteral("Área de Abrangência Inválida");
+// No epidemiological week holds the collection date: the bulletin screens
+// say so in these words and leave the week empty.
+inline const QString SemSemana = QStringLiteral("Semana epidemiológica não cadastrado na base de dados do sistema MURva!");
 inline const QString ColetaMaior = QStringLiteral("Data da coleta não pode ser maior que a data da entrega.");
 inline const QString Prazo15 = QStringLiteral("O prazo de entrega está ultrapassando 15 dias.");
 inline const QString CodigoIncorreto = QStringLiteral("Código da categoria do boletim incorreto.");
@@ -68,6 +72,9 @@ public:
     static bool temCodigo(const QString &categoria); // CE, RH, AM, CC, TC
     bool codigoValido(const QString &categoria, const QVariant &codigo) const;
     bool boletimExiste(const QVariant &numboletim) const;
+    // Whether the coverage area lies in the bulletin's district (the central
+    // level lists every district's areas, yet its bulletins are district 0's).
+    bool areaDoDistrito(const QVariant &nrideaab) const;
     // The week's description of the day; empty when no week holds it.
     QString semana(const QDate &dia) const;
     bool dentroDoInquerito(const QDate &dia) const;

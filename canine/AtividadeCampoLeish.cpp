@@ -24,6 +24,7 @@
 #include "platform/ui/ShowDbError.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
@@ -241,8 +242,11 @@ void TfrmAtividadeCampoLeish::montarBoletim()
     connect(dbeCod_Encarregado, &QLineEdit::editingFinished, this,
             [this] { escolheCodigo(dbeCod_Encarregado, dblNome_encarregado, QStringLiteral("Encarreg./ACE II")); });
     shell::sincronizaCombo(dbeCodArea, dblDesc_area, true);
-    connect(dbeCodArea, &QLineEdit::editingFinished, this,
-            [this] { escolheCodigo(dbeCodArea, dblDesc_area, QStringLiteral("Área abrang.")); });
+    connect(dbeCodArea, &QLineEdit::editingFinished, this, [this] {
+        escolheCodigo(dbeCodArea, dblDesc_area, QStringLiteral("Área abrang."));
+        recusaAreaDeOutroDistrito();
+    });
+    connect(dblDesc_area, &QComboBox::activated, this, [this] { recusaAreaDeOutroDistrito(); });
     connect(cbbCategoria, &QComboBox::activated, this, [this] { categoriaMudou(); });
     ++r;
     btnGravarBoletim = nomeado(new QPushButton(QStringLiteral("Gravar")), "btnGravarBoletim");
@@ -357,6 +361,25 @@ void TfrmAtividadeCampoLeish::setEstado(ui::DataState s)
 
 // A typed code picks its row in the list beside it; one that names no row
 // says so in the status bar instead of leaving the list blank in silence.
+// The central level's list holds every district's areas; one of another
+// district is refused where it is chosen, the area emptied.
+void TfrmAtividadeCampoLeish::recusaAreaDeOutroDistrito()
+{
+    const QVariant area = dadoDe(dblDesc_area);
+    if (!emEdicao() || area.isNull())
+        return;
+    try {
+        if (m_campo->areaDoDistrito(area))
+            return;
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, this);
+        return;
+    }
+    dblDesc_area->setCurrentIndex(-1);
+    dbeCodArea->clear();
+    ui::refuse(this, campo::AreaInvalida, dbeCodArea);
+}
+
 void TfrmAtividadeCampoLeish::escolheCodigo(QLineEdit *codigo, QComboBox *lista, const QString &campo)
 {
     selecionaPorDado(lista, shell::inteiroOuNulo(codigo->text()));
@@ -619,6 +642,8 @@ bool TfrmAtividadeCampoLeish::saiDataColeta()
     dbeSemanaEpidemiologica->setText(c.semana);
     if (c.recusa)
         return ui::refuse(this, c.recusa->mensagem, dbeDataColeta);
+    if (c.semSemana)
+        ui::dialogs().information(campo::SemSemana, {}, this); // the week stays empty
     return true;
 }
 
@@ -711,7 +736,12 @@ bool TfrmAtividadeCampoLeish::eventFilter(QObject *watched, QEvent *event)
 {
     if (filtroAmostra(watched, event))
         return true;
-    if (event->type() == QEvent::FocusOut) {
+    // A message box taking the window does not leave the field: the focus
+    // comes back to it, and its exit check runs when it is really left.
+    const bool outraJanela = event->type() == QEvent::FocusOut
+                             && (static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason
+                                 || static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason);
+    if (event->type() == QEvent::FocusOut && !outraJanela) {
         if (watched == dbeBoletim)
             saiBoletim();
         else if (watched == dbeDataColeta)

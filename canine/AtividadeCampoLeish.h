@@ -133,6 +133,7 @@ public:
     // Field exits (run on leaving the field and before a save from a button).
     bool saiBoletim();
     bool saiDataColeta();
+    void recusaAreaDeOutroDistrito();
     bool saiDataEntrega();
     bool saiCodCategoria();
     void saiQuadra();

@@ -6,6 +6,9 @@
 #include "shell/ComboLists.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QString>
@@ -33,7 +36,27 @@ using shell::selecionaPorDado;
 
 inline void preenche(QComboBox *lista, const QSqlDatabase &db, const FonteLista &f, const shell::OpcoesLista &o = {})
 {
-    shell::preencheLista(lista, db, f.sql, f.binds, f.chave, f.texto, o);
+    if (f.segunda.isEmpty()) {
+        shell::preencheLista(lista, db, f.sql, f.binds, f.chave, f.texto, o);
+        return;
+    }
+    // The open list is a table of the text and the second column; the box
+    // keeps showing the text alone.
+    shell::preencheLista(lista, db, f.sql, f.binds, f.chave, f.texto, o.comDica(f.segunda));
+    auto *modelo = qobject_cast<QStandardItemModel *>(lista->model());
+    if (!modelo)
+        return;
+    for (int r = 0; r < modelo->rowCount(); ++r)
+        modelo->setItem(r, 1, new QStandardItem(modelo->item(r, 0)->data(Qt::ToolTipRole).toString()));
+    if (!qobject_cast<QTableView *>(lista->view())) {
+        auto *tabela = new QTableView;
+        tabela->horizontalHeader()->hide();
+        tabela->verticalHeader()->hide();
+        tabela->setSelectionBehavior(QAbstractItemView::SelectRows);
+        tabela->setShowGrid(false);
+        tabela->horizontalHeader()->setStretchLastSection(true);
+        lista->setView(tabela);
+    }
 }
 
 // A refill keeps its choice when the new items hold it.

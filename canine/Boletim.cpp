@@ -1,4 +1,5 @@
 #include "canine/Boletim.h"
+#include "canine/AtividadeCampo.h"
 
 #include "canine/Grade.h"
 #include "canine/ResumoBoletim.h"
@@ -14,6 +15,7 @@
 #include "shell/SemanaEpidemiologica.h"
 #include "shell/Screens.h"
 #include "shell/ShellHooks.h"
+#include "shell/ShellWidgets.h"
 #include "platform/ui/DateField.h"
 #include "platform/ui/ShowDbError.h"
 
@@ -148,9 +150,12 @@ TfrmBoletim::TfrmBoletim(const QSqlDatabase &db, QWidget *parent)
     for (QPushButton *b : {btnOk, btnCancelar, btnFinalizar, btnamostra})
         l4->addWidget(b);
 
-    StatusBar1 = new QStatusBar(this);
+    StatusBar1 = new shell::PanelStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->addPanel(400);
+    StatusBar1->addPanel(0);
+    StatusBar1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // one line, whatever room is left
 
     auto *v = new QVBoxLayout(this);
     v->addWidget(GroupBox1);
@@ -235,18 +240,22 @@ void TfrmBoletim::ligarLookup(shell::TDBLookUpEdit *lookup, QLineEdit *codigo, b
     }
     lookup->EditName = codigo->objectName();
     lookup->FilterOption = area ? shell::TDBLookUpEdit::foBetween : shell::TDBLookUpEdit::foBeginWith;
-    lookup->OnSendQuery = [area](shell::TDBLookUpEdit *, const QString &metodo, QStringList &linhas, QString &,
+    lookup->OnSendQuery = [area](shell::TDBLookUpEdit *, const QString &metodo, QStringList &linhas, QString &valor,
                                  QVariantMap &binds) {
         const bool central = gCodDistrito == QLatin1String("0000") || gCodDistrito.isEmpty();
         const bool porCodigo = metodo == QLatin1String("SearchByReturnField");
         if (area) {
             const QString base = QStringLiteral("select nrideaab, dsideaab from qe701030 ");
-            // The central level sees every district's areas: the district
-            // column tells apart two areas of one name.
+            // The central level sees every district's areas and finds them
+            // by the area number from its start; the district column tells
+            // apart two areas of one name.
+            if (central && !porCodigo && valor.size() > 1 && valor.startsWith(QLatin1Char('%')))
+                valor.remove(0, 1);
             if (central)
                 linhas = {porCodigo ? base + QStringLiteral("where nrideaab = :StrParam")
                                     : QStringLiteral("select nrideaab, dsideaab, nridedis from qe701030 "
-                                                     "where dsideaab like :StrParam order by nrideaab")};
+                                                     "where CAST(nrideaab AS VARCHAR(10)) like :StrParam "
+                                                     "order by nrideaab")};
             else
                 linhas = {base + (porCodigo ? QStringLiteral("where nrideaab = :StrParam and nridedis = :dist")
                                             : QStringLiteral("where nridedis = :dist and dsideaab like :StrParam "
@@ -279,8 +288,9 @@ void TfrmBoletim::preencherCategorias()
 void TfrmBoletim::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    StatusBar1->showMessage(QStringLiteral("Inquérito Canino Nº") + gNumIdtoInqrCani + QStringLiteral(":") + (gDesInqrCani.isEmpty() ? gDescinca : gDesInqrCani)
-                            + QStringLiteral("    ") + gDsidedis);
+    StatusBar1->setPanelText(0, QStringLiteral("Inquérito Canino Nº") + gNumIdtoInqrCani + QStringLiteral(":")
+                                    + (gDesInqrCani.isEmpty() ? gDescinca : gDesInqrCani));
+    StatusBar1->setPanelText(1, gDsidedis);
     preencherCategorias();
     try {
         // The position of an item is the stored material: the sample types
@@ -446,8 +456,7 @@ void TfrmBoletim::ColetaSaida()
         if (semana)
             txtSemEpi->setText(semana->descricao);
         else
-            ui::dialogs().information(
-                QStringLiteral("Semana epidemiológica não cadastrado na base de dados do sistema MURva!"), {}, this);
+            ui::dialogs().information(campo::SemSemana, {}, this);
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }

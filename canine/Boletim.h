@@ -14,6 +14,7 @@ class QPushButton;
 class QStatusBar;
 
 namespace murva::shell {
+class PanelStatusBar;
 class TDBLookUpEdit;
 }
 
@@ -41,7 +42,7 @@ public:
     QLineEdit *txtSup;
     shell::TDBLookUpEdit *txtsupdesc;
     QComboBox *txtmatcoletac;
-    QStatusBar *StatusBar1;
+    shell::PanelStatusBar *StatusBar1;
 
     // The mode character: 'i', 'a', 'c', 'e'; 0 when idle.
     QChar modo() const { return m_modo; }

@@ -58,7 +58,8 @@ TfrmCadastroInquerito::TfrmCadastroInquerito(Definicao definicao, QWidget *paren
     m_descricaoEdit->setMaxLength(40);
     m_descricaoEdit->setMinimumWidth(320);
     m_descricaoEdit->setEnabled(false);
-    ui::makeUpperCase(m_descricaoEdit);
+    if (m_def.descricaoMaiuscula)
+        ui::makeUpperCase(m_descricaoEdit);
     m_tipo = comboLivre(QStringLiteral("cbbTip_Endm"), tiposEndemia(), m_grupo);
     m_categoria = comboLivre(QStringLiteral("cbbTip_Catg"), m_def.categorias, m_grupo);
     auto *fi = new QFormLayout(m_grupo);
@@ -86,8 +87,7 @@ TfrmCadastroInquerito::TfrmCadastroInquerito(Definicao definicao, QWidget *paren
     m_descricaoEdit->setDataBaseName(this->db().connectionName());
     m_descricaoEdit->setTableName(QStringLiteral("dbo.") + m_def.tabela);
     m_descricaoEdit->setLookUpField(m_def.colDescricao);
-    m_descricaoEdit->setListFields({m_def.colDescricao, m_def.colNumero, m_def.colTipo, m_def.colCategoria,
-                                    m_def.colInicio, m_def.colFim});
+    m_descricaoEdit->setListFields(m_def.colunasLista);
     m_descricaoEdit->setReturnField(m_def.retornoLookup);
     if (m_def.retornoLookup == m_def.colNumero)
         m_descricaoEdit->EditName = m_numero->objectName();

@@ -32,6 +32,10 @@ public:
         // The lookup's column that a pick returns, and whether it goes into
         // the number field.
         QString retornoLookup;
+        // The columns the description's search window lists, in order.
+        QStringList colunasLista;
+        // Whether the description is typed, and so stored, in upper case.
+        bool descricaoMaiuscula = false;
     };
 
     bool ValidaCampos() override;

@@ -346,9 +346,8 @@ bool TfrmCotas::abrir(const QString &filtro, const QVariantMap &valores, const Q
         binds.insert(QStringLiteral("i"), shell::ctx::numinca());
     }
     try {
-        // Months in calendar order although the month is kept as text.
         dataset()->open(m_db,
-                        QStringLiteral("SELECT %1 FROM qe701047 WHERE %2 ORDER BY cotaAno, length(cotames), cotames")
+                        QStringLiteral("SELECT %1 FROM qe701047 WHERE %2 ORDER BY cotaAno, cotames")
                             .arg(colunasLidas(), onde),
                         binds);
     } catch (const db::DbError &e) {
@@ -565,7 +564,7 @@ void TfrmCotas::Remanejar()
 void TfrmCotas::Imprimir()
 {
     try {
-        auto rep = relatorioCotas(m_db, shell::ctx::numinca(), gDesInqrCani);
+        auto rep = relatorioCotas(m_db, shell::ctx::numinca(), gDescinca);
         visualizar(*rep, this);
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
@@ -608,6 +607,16 @@ void TfrmCotas::MesRemanejarMudou()
 {
     if (cbxMesRemanejar->currentIndex() < 0)
         return;
+    // As on the first tab: the rows become the month's row of the reference
+    // year, all of them again when it has none.
+    if (!dataset()->isEditing()) {
+        const QString mes = QString::number(cbxMesRemanejar->currentIndex() + 1);
+        const int ano = CotasColunas(m_db, shell::ctx::numinca()).anoReferencia();
+        if (abrir(QStringLiteral("numinca = :i AND cotames = :m AND cotaAno = :a"),
+                  {{"i", shell::ctx::numinca()}, {"m", mes}, {"a", ano}})
+            && dataset()->isEmpty())
+            abrir();
+    }
     try {
         const auto cotas = CotasColunas(m_db, shell::ctx::numinca()).cotasDoMes(cbxMesRemanejar->currentIndex() + 1);
         if (!cotas)
@@ -616,6 +625,38 @@ void TfrmCotas::MesRemanejarMudou()
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }
+}
+
+bool TfrmCotas::simularNaLinha(int quantidade)
+{
+    const auto cotas = simulacao(quantidade);
+    if (!cotas)
+        return false;
+    desenhar(*cotas);
+    // The month's row goes into edit with the quotas moved, unsaved.
+    const QString mes = QString::number(cbxMesRemanejar->currentIndex() + 1);
+    const QVariant ano = CotasColunas(m_db, shell::ctx::numinca()).anoReferencia();
+    const auto daLinha = [&] {
+        return db::trimmed(dataset()->value(QStringLiteral("cotames"))) == mes
+               && dataset()->value(QStringLiteral("cotaAno")).toInt() == ano.toInt();
+    };
+    if (!dataset()->isEditing()) {
+        bool achou = false;
+        for (int r = 0; r < dataset()->recordCount() && !achou; ++r) {
+            dataset()->setCurrentRow(r);
+            achou = daLinha();
+        }
+        if (!achou)
+            return true;
+        dataset()->edit();
+    } else if (!daLinha()) {
+        return true;
+    }
+    for (int c = 0; c < 10; ++c)
+        dataset()->setValue(QString::fromLatin1(kColunasCota[c]), (*cotas)[size_t(c)]);
+    loadFields();
+    Totalizar();
+    return true;
 }
 
 std::optional<std::array<int, 10>> TfrmCotas::simulacao(int quantidade)
@@ -639,9 +680,7 @@ void TfrmCotas::Simular()
     if (cbxMesRemanejar->currentIndex() < 0 || !inteiro(edtQuantidade->text(), &quantidade))
         return;
     try {
-        // Only shown: nothing is written.
-        if (const auto cotas = simulacao(quantidade))
-            desenhar(*cotas);
+        simularNaLinha(quantidade); // nothing is written
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }
@@ -665,11 +704,15 @@ void TfrmCotas::Transferir()
     }
     const CotasColunas regras(m_db, shell::ctx::numinca());
     try {
-        if (!simulacao(quantidade))
+        if (!simularNaLinha(quantidade))
             return;
         if (ui::dialogs().confirm(QStringLiteral("Você esta preste a remanejar as cotas do mês.\nDeseja continuar?"),
                                   ui::Yes | ui::No, ui::Yes, {}, this) != ui::Yes)
             return;
+        // The transfer writes the month's row itself, its balance checked
+        // again inside the write: the simulated row is dropped.
+        if (dataset()->isEditing())
+            dataset()->cancel();
         const QString m = regras.remanejar(cbxMesRemanejar->currentIndex() + 1, cbxOrigem->currentText(),
                                            cbxDestino->currentText(), edtQuantidade->text());
         if (!m.isEmpty())

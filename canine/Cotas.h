@@ -96,6 +96,9 @@ private:
     void desenhar(const std::array<int, 10> &cotas);
     // The month's quotas after the typed transfer; empty after a message.
     std::optional<std::array<int, 10>> simulacao(int quantidade);
+    // The simulation shown and put into the month's row, in edit; false
+    // when refused.
+    bool simularNaLinha(int quantidade);
     QSqlDatabase m_db;
     bool m_direito = false;
     bool m_perguntou = false;

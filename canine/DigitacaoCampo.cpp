@@ -45,6 +45,10 @@ DigitacaoCampo::ChecagemBoletim DigitacaoCampo::checar(const BoletimDigitado &d,
         return falha(recusa(campo::JaCadastrado, "dbeBoletim"));
     if (!central && nada(d.area))
         return falha(recusa(QStringLiteral("Falta preencher a área de abrangência."), "dbeCodArea"));
+    // Another district's area under this district's bulletin: none of its
+    // blocks would ever be found for the samples.
+    if (!nada(d.area) && !m_campo.areaDoDistrito(d.area))
+        return falha(recusa(campo::AreaInvalida, "dbeCodArea"));
     // A date that names no day is never saved as an empty one.
     if (sys::readTypedDate(d.dataColeta).isInvalid())
         return falha(recusa(sys::invalidDateMessage(), "dbeDataColeta"));
@@ -115,6 +119,7 @@ DigitacaoCampo::Coleta DigitacaoCampo::dataColeta(const QString &digitada) const
         return c;
     }
     c.semana = m_campo.semana(d.date);
+    c.semSemana = d.isValid() && c.semana.isEmpty();
     if (d.isValid() && !m_campo.dentroDoInquerito(d.date))
         c.recusa = recusa(campo::ForaDoCiclo, "dbeDataColeta");
     return c;

@@ -100,6 +100,7 @@ public:
     // refusal when it names no day or lies outside the survey. Throws DbError.
     struct Coleta {
         QString semana;
+        bool semSemana = false; // a day no stored week holds
         std::optional<Recusa> recusa;
     };
     Coleta dataColeta(const QString &digitada) const;

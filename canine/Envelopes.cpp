@@ -43,6 +43,7 @@ std::unique_ptr<Report> relatorioEnvelopes(const QSqlDatabase &db, int numinca, 
 {
     auto rep = std::make_unique<Report>(QStringLiteral("frmRelat0017"));
     rep->setTitle(QStringLiteral("Envelopes"));
+    rep->setPageSize(QPageSize::Letter);
     auto material = std::make_shared<QString>();
 
     Band &det = rep->band(BandKind::Detail, 42);

@@ -35,6 +35,8 @@ TfrmCadastroInquerito::Definicao definicaoINQCAN()
     d.msgNaoCadastrado = QStringLiteral("Número do Inquérito Canino não cadastrado.");
     d.parametroDescricao = QStringLiteral("pDesInqrCani");
     d.retornoLookup = QStringLiteral("descinca");
+    d.colunasLista = {d.colDescricao, d.colNumero, d.colTipo, d.colCategoria, d.colInicio, d.colFim};
+    d.descricaoMaiuscula = true;
     return d;
 }
 } // namespace

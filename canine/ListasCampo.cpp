@@ -75,16 +75,17 @@ FonteLista ListasCampo::lote(const QVariant &idLote)
 
 FonteLista ListasCampo::resultados()
 {
-    return {QStringLiteral("SELECT Id_Tipo_resultado, nome FROM Tipo_Resultado"), {}, QStringLiteral("Id_Tipo_resultado"),
-            QStringLiteral("nome")};
+    return {QStringLiteral("SELECT Id_Tipo_resultado, nome, descricao FROM Tipo_Resultado"), {},
+            QStringLiteral("Id_Tipo_resultado"), QStringLiteral("nome"), QStringLiteral("descricao")};
 }
 
 FonteLista ListasCampo::resultadosDoMetodo(const QVariant &metodo)
 {
-    return {QStringLiteral("SELECT a.id_Tipo_resultado, b.nome FROM Tipo_resultado_tipo_metodo_exame a "
+    return {QStringLiteral("SELECT a.id_Tipo_resultado, b.nome, b.descricao FROM Tipo_resultado_tipo_metodo_exame a "
                            "LEFT JOIN Tipo_Resultado b ON (a.id_Tipo_resultado = b.Id_Tipo_resultado) "
                            "WHERE a.id_tipo_metodo_exame = :m"),
-            {{QStringLiteral("m"), metodo}}, QStringLiteral("id_Tipo_resultado"), QStringLiteral("nome")};
+            {{QStringLiteral("m"), metodo}}, QStringLiteral("id_Tipo_resultado"), QStringLiteral("nome"),
+            QStringLiteral("descricao")};
 }
 
 FonteLista ListasCampo::posResultados()

@@ -16,6 +16,8 @@ struct FonteLista {
     QVariantMap binds;
     QString chave;
     QString texto;
+    // A column the open list shows beside the text (the box shows the text).
+    QString segunda;
 };
 
 class ListasCampo {

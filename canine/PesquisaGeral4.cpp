@@ -311,6 +311,11 @@ TfrmPesquisaGeral_4::TfrmPesquisaGeral_4(QWidget *parent, QSqlDatabase db)
         colunas->preenche(m_visao, rows);
     }, int(ColunasCalculadas::nomes().size()));
     m_model->setRoleProvider([this](const db::Row &row, int, int role) { return papelLinha(row, role, m_visao); });
+    // The titles show the order in use in blue: painted by the header, so
+    // the grid keeps its model and indexes.
+    titulos = new ui::TituloOrdenado(dbgGeral);
+    titulos->setObjectName(QStringLiteral("titulos"));
+    dbgGeral->setHorizontalHeader(titulos);
     dbgGeral->setModel(m_model);
     dbgGeral->setColumnHidden(27, true);  // the laboratory result; the grid shows the final one
     connect(dbgGeral->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -614,6 +619,7 @@ void TfrmPesquisaGeral_4::reject()
 void TfrmPesquisaGeral_4::bmpPesquisaClick()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    titulos->marcar(-1); // a search returns the titles to their colour; its order stays
     executa(true);
     QApplication::restoreOverrideCursor();
 }
@@ -633,9 +639,8 @@ void TfrmPesquisaGeral_4::dbgGeralTitleClick(int column)
         OrdemPesquisa = antes;
         return;
     }
-    // The clicked title marks the order in use.
-    dbgGeral->horizontalHeader()->setSortIndicatorShown(true);
-    dbgGeral->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
+    // Every title back to its colour, the clicked one blue.
+    titulos->marcar(column);
 }
 
 void TfrmPesquisaGeral_4::MontaFiltroCategorias()

@@ -3,6 +3,7 @@
 #include "canine/PesquisaGeral.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Reader.h"
+#include "platform/ui/TituloOrdenado.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
@@ -37,6 +38,7 @@ public:
     QTreeWidget *listaCensitario;
     // Results
     QTableView *dbgGeral;
+    ui::TituloOrdenado *titulos; // dbgGeral's titles
     QStatusBar *StatusBar1, *stbColeira;
     QToolButton *ToolButton1, *ToolButton2, *ToolButton4, *ToolButton5, *ToolButtonSair;
     QProgressBar *Gauge;

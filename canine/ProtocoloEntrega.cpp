@@ -261,6 +261,7 @@ Tfrmprotocolo::Tfrmprotocolo(const QSqlDatabase &db, QWidget *parent)
     txtdata = new QLineEdit(this);
     txtdata->setObjectName(QStringLiteral("txtdata"));
     ui::makeDateField(txtdata, QStringLiteral("99/99/99;_"));
+    txtdata->setToolTip(QStringLiteral("Digite a data de preivisão de entrega"));
     rbPapelFiltro = new QRadioButton(QStringLiteral("Papel Filtro"), this);
     rbPapelFiltro->setObjectName(QStringLiteral("rbPapelFiltro"));
     rbPapelFiltro->setChecked(true);

@@ -31,6 +31,7 @@ canine::TfrmCadastroInquerito::Definicao definicaoINQENTO()
     d.msgNaoCadastrado = QStringLiteral("Número do Inquérito Entomológico não cadastrado.");
     d.parametroDescricao = QStringLiteral("pDesInqrEnto");
     d.retornoLookup = QStringLiteral("NUM_IDTO_INQR_ENTL");
+    d.colunasLista = {d.colNumero, d.colTipo, d.colCategoria, d.colInicio, d.colFim, d.colDescricao};
     return d;
 }
 } // namespace

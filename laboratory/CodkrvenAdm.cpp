@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -205,25 +204,6 @@ void TfrmcodkrvenAdm::btnVerTodosClick()
 }
 
 // ------------------------------------------------------------ every code
-
-TituloOrdenado::TituloOrdenado(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
-{
-    setSectionsClickable(true);
-    setHighlightSections(false);
-}
-
-void TituloOrdenado::marcar(int section)
-{
-    m_marcada = section;
-    viewport()->update();
-}
-
-void TituloOrdenado::initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const
-{
-    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
-    if (logicalIndex == m_marcada)
-        option->palette.setColor(QPalette::ButtonText, Qt::blue);
-}
 
 TfrmExcluiCodLab::TfrmExcluiCodLab(QWidget *parent) : QDialog(parent)
 {

@@ -4,7 +4,7 @@
 // de código laboratório." lists every code of the survey. Both take a code
 // back.
 #include <QDialog>
-#include <QHeaderView>
+#include "platform/ui/TituloOrdenado.h"
 
 class QComboBox;
 class QLineEdit;
@@ -45,20 +45,7 @@ private:
     void boletimMudou();
 };
 
-// A grid's titles with the one its list is ordered by shown in blue; the
-// others keep their usual colour.
-class TituloOrdenado : public QHeaderView {
-public:
-    explicit TituloOrdenado(QWidget *parent = nullptr);
-    void marcar(int section);
-    int marcada() const { return m_marcada; }
-
-protected:
-    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override;
-
-private:
-    int m_marcada = -1;
-};
+using ui::TituloOrdenado;
 
 class TfrmExcluiCodLab : public QDialog {
     Q_OBJECT

@@ -259,6 +259,7 @@ std::unique_ptr<Report> relatorioAmostrasDevolvidas(const QSqlDatabase &db, cons
 {
     auto rep = std::make_unique<Report>(QStringLiteral("Rel:0100"));
     rep->setTitle(QStringLiteral("Amostras Devolvidas"));
+    rep->setPageSize(QPageSize::Letter);
     rep->setOrientation(QPageLayout::Landscape);
     const double largura = rep->contentWidth();
     Band &head = reportHeading(*rep, QSqlDatabase(), QStringLiteral("Rel:0100"), QStringLiteral("Amostras Devolvidas"), 26);

@@ -35,8 +35,8 @@ DistrictCounts counts(const QSqlDatabase &db, const QString &sql, const QVariant
     return out;
 }
 
-// A sample is sent when its bulletin went out in a protocol; it is counted
-// by the bulletin's delivery date.
+// The calendar screen's "sent": the bulletin went out in a protocol,
+// counted by its delivery date.
 const QString kSentDate = QStringLiteral("qe701041.dtentrega");
 const QString kSent = QStringLiteral(" AND qe701041.numproto IS NOT NULL");
 
@@ -93,18 +93,9 @@ DistrictCounts underQuota(const QSqlDatabase &db, int numinca, int codigoCota, c
 }
 } // namespace
 
-DistrictCounts sentBetween(const QSqlDatabase &db, int numinca, const QDateTime &from, const QDateTime &to)
+DistrictCounts sentUnderQuota(const QSqlDatabase &db, int numinca, int codigoCota)
 {
-    const db::Dialect d = db::Dialect::of(db);
-    return counts(db,
-                  QStringLiteral("SELECT qe701042.numdistrito, count(qe701042.codamostra) AS totalamostra"
-                                 " FROM qe701041, qe701042 WHERE ")
-                      + kSentDate + QStringLiteral(" >= :ini AND ") + kSentDate + QStringLiteral(" < :fim AND")
-                      + kJoin + kSent
-                      + QStringLiteral(" AND qe701041.numinca = :inca"
-                                       " GROUP BY qe701042.numdistrito ORDER BY qe701042.numdistrito"),
-                  {{QStringLiteral("ini"), d.bindable(from)}, {QStringLiteral("fim"), d.bindable(to)},
-                   {QStringLiteral("inca"), numinca}});
+    return underQuota(db, numinca, codigoCota, QStringLiteral(" AND qe701041.numinca = :inca"));
 }
 
 DistrictCounts receivedUnderQuota(const QSqlDatabase &db, int numinca, int codigoCota)

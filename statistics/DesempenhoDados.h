@@ -32,10 +32,9 @@ std::optional<QuotaRow> quotaOfMonth(const QSqlDatabase &db, int year, int month
 // Performance screen, by survey and quota:
 // samples of the survey typed in [from, to) per sample district;
 DistrictCounts typedBetween(const QSqlDatabase &db, int numinca, const QDateTime &from, const QDateTime &to);
-// samples of the survey sent: their bulletin went out in a protocol and was
-// delivered in [from, to) (the one meaning of "sent", that of the printed
-// tables too, whether or not the laboratory has coded the samples yet);
-DistrictCounts sentBetween(const QSqlDatabase &db, int numinca, const QDateTime &from, const QDateTime &to);
+// samples of the survey sent under the quota: their bulletin's laboratory
+// code is registered under the quota row;
+DistrictCounts sentUnderQuota(const QSqlDatabase &db, int numinca, int codigoCota);
 // the laboratory page: samples of the survey whose bulletin's laboratory
 // code was received under the quota, and those of them analysed (a
 // laboratory confirmation set).

@@ -64,9 +64,6 @@ TfrmGraficoDesempenho::TfrmGraficoDesempenho(QWidget *parent) : QDialog(parent)
                         {QStringLiteral("Series1"), QStringLiteral("Series2"), QStringLiteral("Series3")},
                         {QStringLiteral("Total de Amostra"), QStringLiteral("Amostra Digitada"), QStringLiteral("Amostra Enviada")},
                         {Qt::red, Qt::green, Qt::yellow}, this);
-    // Each bar carries its value: a district's few samples stay readable
-    // beside a quota of hundreds.
-    Chart1->data().marksVisible = true;
     CheckBox1 = chart3DBox(QStringLiteral("CheckBox1"), Chart1, this);
     cbbMes = monthCombo(QStringLiteral("cbbMes"), this);
     BitBtn3 = actionButton(QStringLiteral("BitBtn3"), actChameCargaG_1_2, this);
@@ -79,7 +76,6 @@ TfrmGraficoDesempenho::TfrmGraficoDesempenho(QWidget *parent) : QDialog(parent)
                         {QStringLiteral("Series4"), QStringLiteral("Series5"), QStringLiteral("Series6")},
                         {QStringLiteral("Total de Amostra"), QStringLiteral("Amostra Recebida"), QStringLiteral("Amostra Analisada")},
                         {Qt::red, Qt::green, Qt::blue}, this);
-    Chart2->data().marksVisible = true;
     CheckBox2 = chart3DBox(QStringLiteral("CheckBox2"), Chart2, this);
     cbbMesG2 = monthCombo(QStringLiteral("cbbMesG2"), this);
     BitBtn6 = actionButton(QStringLiteral("BitBtn6"), actChameCargaG_1_2, this);
@@ -110,21 +106,22 @@ void TfrmGraficoDesempenho::carregaG1()
     const int inca = shell::ctx::numinca();
     try {
         QuotaRow quota;
-        if (!quotaBars(cbbMes, *Chart1, QStringLiteral("Series1"), this, &quota))
+        if (!quotaBars(cbbMes, *Chart1, QStringLiteral("Series1"), this, &quota)) {
+            if (Chart1->data().at(QStringLiteral("Series1")).values().isEmpty())
+                m_tabela = {}; // the chart was emptied: so is its table
             return;
+        }
         if (quota.month < 1 || quota.month > 12 || quota.year < 1) {
             ui::dialogs().error(QStringLiteral("'%1' não é uma data válida.").arg(quota.month), {}, this);
             return;
         }
-        // The period holds the whole last day of the month. "Sent" is what
-        // the printed table calls sent: samples whose bulletin went out in a
-        // protocol, coded by the laboratory or not yet.
-        const QDateTime from = monthStart(quota.year, quota.month);
-        const QDateTime to = nextMonthStart(quota.year, quota.month);
-        const DistrictCounts typed = typedBetween(db, inca, from, to);
-        const DistrictCounts sent = sentBetween(db, inca, from, to);
+        // The typing period holds the whole last day of the month.
+        const DistrictCounts typed = typedBetween(db, inca, monthStart(quota.year, quota.month),
+                                                  nextMonthStart(quota.year, quota.month));
+        const DistrictCounts sent = sentUnderQuota(db, inca, quota.codigoCota);
         addUnitBars(*Chart1, QStringLiteral("Series2"), unitsCentralLast(), typed);
         addUnitBars(*Chart1, QStringLiteral("Series3"), unitsCentralLast(), sent);
+        m_tabela = {typed, sent, quota};
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }
@@ -147,8 +144,16 @@ void TfrmGraficoDesempenho::carregaG2()
 
 void TfrmGraficoDesempenho::imprimeG1()
 {
+    // The table under the chart tells the chart's month of the survey: the
+    // server's month of any year and survey would contradict the chart it
+    // carries.
+    const FigurasDistrito figuras = m_tabela;
     printChartWithReport(*Chart1, QStringLiteral("GRAFICO1.BMP"),
-                         [](const QImage &img) { return relGraficoInformacao2(shell::shellDb(), img); }, this);
+                         [figuras](const QImage &img) {
+                             const QSqlDatabase db = shell::shellDb();
+                             return relGraficoInformacao2(db, img, informacaoDistritoRows(db, figuras));
+                         },
+                         this);
 }
 
 void abrirGraficoDesempenho(QWidget *parent)

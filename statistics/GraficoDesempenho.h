@@ -4,6 +4,7 @@
 // analysed (page "Laboratório"); the district chart prints under the
 // district table (TfrmRelGraficoInformacao2).
 #include "platform/chart/Chart.h"
+#include "statistics/RelGraficos.h"
 
 #include <QDialog>
 
@@ -43,6 +44,9 @@ public:
     void carregaG1();
     void carregaG2();
     void imprimeG1();
+
+private:
+    FigurasDistrito m_tabela; // the district chart's figures, for its print
 };
 
 void abrirGraficoDesempenho(QWidget *parent);

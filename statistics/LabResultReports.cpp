@@ -151,12 +151,24 @@ Rows consultaLaboratorio(const QSqlDatabase &db, const SelecaoRIC &sel)
 Rows consultaPorRegional(const QSqlDatabase &db, const SelecaoRIC &sel)
 {
     const Rows grupos = contar(db, sel, QStringLiteral("b.numdistrito"));
-    const QMap<int, QString> nomes = descricoes(db);
+    // Each unit as the district table writes it: its code, " - " and its
+    // name, whether or not the stored description carries the code.
+    QMap<int, QString> nomes;
+    const Rows units = unitRows(db, {}, true);
+    for (int i = 0; i < units.size(); ++i) {
+        const QString codigo = units.value(i, QStringLiteral("codLMV")).toString().trimmed();
+        const QString descricao = units.value(i, QStringLiteral("Descricao")).toString().trimmed();
+        nomes.insert(codigo.toInt(), descricao.startsWith(codigo + QLatin1Char(' '))
+                                         ? descricao
+                                         : codigo + QStringLiteral(" - ") + descricao);
+    }
     QMap<QString, Row> porDescricao;
     for (int i = 0; i < grupos.size(); ++i) {
-        const QString descricao = nomes.value(toInt(grupos.value(i, QStringLiteral("grupo"))));
-        if (descricao == QLatin1String("0000 - DEDER"))
+        const int unidade = toInt(grupos.value(i, QStringLiteral("grupo")));
+        // The central row is left out by its code, whatever its name.
+        if (unidade == 0)
             continue;
+        const QString descricao = nomes.value(unidade);
         Row &r = porDescricao[descricao];
         r.insert(QStringLiteral("distrito"), descricao);
         for (const QString &c : colunas(true))

@@ -137,7 +137,8 @@ QString colunaRCI15(const Grupo &g)
         return QStringLiteral("SemResultado");
     if (g.resultado == QLatin1String("NR"))
         return QStringLiteral("NaoReagente");
-    if (shell::isPositiveLike(g.resultado))
+    // Only a positive is a reagent here; report 102 puts "RE" beside "PO".
+    if (g.resultado == QLatin1String("PO"))
         return QStringLiteral("Reagente");
     if (g.resultado == QLatin1String("IN"))
         return QStringLiteral("Indeterminado");
@@ -259,6 +260,7 @@ std::unique_ptr<Report> relatorioControleMensalAmostra(const QSqlDatabase &db, c
 {
     auto rep = std::make_unique<Report>(QStringLiteral("QE70102"));
     rep->setTitle(QStringLiteral("Controle Mensal de Amostra "));
+    rep->setPageSize(QPageSize::Letter);
     // The local clock, as this report always printed.
     reportHeading(*rep, QSqlDatabase(), QStringLiteral("QE70102"), QStringLiteral("Controle Mensal de Amostra "), 20);
 
@@ -504,7 +506,11 @@ void TfrmSelRelMensal::carregarMeses()
     const QSqlDatabase db = shell::shellDb();
     if (!db.isValid() || !db.isOpen())
         return;
-    for (const MesCota &m : mesesDoInquerito(db, inq.numero))
+    // The picker lists the quota months in the order of cotames as stored.
+    QList<MesCota> meses = mesesDoInquerito(db, inq.numero);
+    std::stable_sort(meses.begin(), meses.end(),
+                     [](const MesCota &a, const MesCota &b) { return a.cotames < b.cotames; });
+    for (const MesCota &m : std::as_const(meses))
         if (m.mes)
             cbbMes->addItem(QString::number(m.mes->number) + QStringLiteral(" - ") + m.mes->name);
     cbbMes->setCurrentIndex(-1);

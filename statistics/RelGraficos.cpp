@@ -27,6 +27,7 @@ std::unique_ptr<Report> relQualidadeAmostra2(const QSqlDatabase &db, int numinca
     auto rep = std::make_unique<Report>(QStringLiteral("TZB0001"));
     rep->setTitle(QStringLiteral("Qualidade das Amostras e Amostras Devolvidas"));
     rep->setOrientation(QPageLayout::Landscape);
+    rep->setPageSize(QPageSize::Letter);
 
     Band &head = rep->band(BandKind::PageHeader, 30);
     head.label({0, 0, 120, 6}, kSistema, QStringLiteral("qrlSistema")).bold().size(12);
@@ -66,11 +67,12 @@ std::unique_ptr<Report> relQualidadeAmostra2(const QSqlDatabase &db, int numinca
         det.label({x[c + 1], yTot, w[c + 1], 6}, {}, totals[c]).bold();
 
     Band &foot = rep->band(BandKind::PageFooter, 14);
+    const QColor silver(0xC0, 0xC0, 0xC0);
     foot.label({0, 1, 259, 5}, QStringLiteral("Distribuição de amostras e seu percentual em relação o total analisado. "),
-               QStringLiteral("qrlRodape1")).color = QColor(Qt::darkGray);
+               QStringLiteral("qrlRodape1")).color = silver;
     foot.label({0, 7, 259, 5},
                QStringLiteral("As amostras apresentadas aqui, já tiveram seu resultado confirmado pelo laboratório."),
-               QStringLiteral("qrlRodape2")).color = QColor(Qt::darkGray);
+               QStringLiteral("qrlRodape2")).color = silver;
 
     // Filled at each run: a print from the preview reads the figures again.
     rep->beforeRun = [db, numinca, tally, descinca](Report &r) {
@@ -273,6 +275,7 @@ std::unique_ptr<Report> informacao(const QSqlDatabase &db, const QString &name, 
 {
     auto rep = std::make_unique<Report>(name);
     rep->setTitle(title);
+    rep->setPageSize(QPageSize::Letter);
     Band &t = rep->band(BandKind::Title, 34);
     t.system(SystemKind::Date, {144, 0, 46, 5}).right();
     t.system(SystemKind::Time, {144, 6, 46, 5}).right();
@@ -303,9 +306,14 @@ Rows informacaoDistritoRows(const QSqlDatabase &db)
 {
     const QDateTime now = serverClock(db);
     const int month = now.date().month();
-    return tableRows(db, QStringLiteral("calamostradigitada"), typedInMonth(db, month),
-                     QStringLiteral("calamostraenviada"), sentInMonth(db, month),
-                     quotaOfMonth(db, now.date().year(), month));
+    return informacaoDistritoRows(db, {typedInMonth(db, month), sentInMonth(db, month),
+                                       quotaOfMonth(db, now.date().year(), month)});
+}
+
+Rows informacaoDistritoRows(const QSqlDatabase &db, const FigurasDistrito &figuras)
+{
+    return tableRows(db, QStringLiteral("calamostradigitada"), figuras.typed, QStringLiteral("calamostraenviada"),
+                     figuras.sent, figuras.quota);
 }
 
 Rows informacaoLaboratorioRows(const QSqlDatabase &db)
@@ -319,12 +327,16 @@ Rows informacaoLaboratorioRows(const QSqlDatabase &db)
 
 std::unique_ptr<Report> relGraficoInformacao2(const QSqlDatabase &db, const QImage &chart)
 {
-    // The table is computed as the report is made, as the original form did
-    // at its creation.
-    const Rows rows = informacaoDistritoRows(db);
+    // The table is computed as the report is made.
+    return relGraficoInformacao2(db, chart, informacaoDistritoRows(db));
+}
+
+std::unique_ptr<Report> relGraficoInformacao2(const QSqlDatabase &db, const QImage &chart, Rows rows)
+{
     return informacao(db, QStringLiteral("TfrmRelGraficoInformacao2"), QStringLiteral("Desempenho do Distritos"),
                       QStringLiteral("CalAmostraDigitada"), QStringLiteral("Digitada"),
-                      QStringLiteral("CalAmostraEnviada"), QStringLiteral("Enviada"), [rows] { return rows; }, chart);
+                      QStringLiteral("CalAmostraEnviada"), QStringLiteral("Enviada"),
+                      [rows = std::move(rows)] { return rows; }, chart);
 }
 
 std::unique_ptr<Report> relGraficoInformacao3(const QSqlDatabase &db, const QImage &chart)

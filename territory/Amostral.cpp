@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -53,6 +54,22 @@ QWidget *navegador(QWidget *parent, shell::CachedDataset *ds)
 }
 
 const QString kConfirmaExclusao = QStringLiteral("O registro será excluído definitivamente. Confirma a exclusão?");
+// Gives a field marked by a refused save its colour back when the focus
+// leaves it.
+class RestauraAoSair : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            if (auto *w = qobject_cast<QWidget *>(watched))
+                w->setStyleSheet({});
+        return false;
+    }
+};
+
 } // namespace
 
 // --------------------------------------------------------- TfrmAmostral
@@ -213,6 +230,9 @@ TfrmCensitario::TfrmCensitario(QWidget *parent)
     connect(dbeNome, &QLineEdit::textEdited, this, [this, restore] { restore(dbeNome); });
     connect(dbeRg, &QLineEdit::textEdited, this, [this, restore] { restore(dbeRg); });
     connect(dblDistrito, &QComboBox::activated, this, [this, restore] { restore(dblDistrito); });
+    auto *aoSair = new RestauraAoSair(this);
+    for (QWidget *w : {static_cast<QWidget *>(dbeNome), static_cast<QWidget *>(dbeRg), static_cast<QWidget *>(dblDistrito)})
+        w->installEventFilter(aoSair);
     resize(640, 440);
 }
 

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -58,6 +59,19 @@ bool todos(const QString &item)
     return item.trimmed().isEmpty() || item == QLatin1String("Todos");
 }
 
+// The cells of the column the list is ordered by, on the tooltip's
+// ("info") background.
+class ColunaInfo : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->backgroundBrush = option->palette.brush(QPalette::ToolTipBase);
+    }
+};
 } // namespace
 
 // ------------------------------------------------------------- the work
@@ -463,6 +477,12 @@ void TfrmCadastroQuadra::ordenarPor(int section)
     const QString column = dataset()->gridColumn(section);
     if (dataset()->isEditing() || !dataset()->isOpen())
         return;
+    // Every column back on the window's colour, the clicked one on info.
+    for (int c = 0; c < dbgQuadra->model()->columnCount(); ++c)
+        dbgQuadra->setItemDelegateForColumn(c, nullptr);
+    if (!m_colunaInfo)
+        m_colunaInfo = new ColunaInfo(dbgQuadra);
+    dbgQuadra->setItemDelegateForColumn(section, m_colunaInfo);
     try {
         dataset()->reopenOrderedBy(byKey.value(column, column));
     } catch (const db::DbError &e) {

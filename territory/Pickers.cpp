@@ -24,6 +24,39 @@ namespace murva::territory {
 
 namespace {
 
+// The Windows key code of a pressed key, by the key and not the character it
+// types: letters and digits by their upper-case sign, the numeric pad from
+// 96 to 111, F1 from 112, Delete 46, Backspace 8; -1 for the keys of
+// punctuation and the others no rule reads.
+int codigoDaTecla(const QKeyEvent *e)
+{
+    const int k = e->key();
+    if (e->modifiers() & Qt::KeypadModifier) {
+        if (k >= Qt::Key_0 && k <= Qt::Key_9)
+            return 96 + (k - Qt::Key_0);
+        switch (k) {
+        case Qt::Key_Asterisk: return 106;
+        case Qt::Key_Plus: return 107;
+        case Qt::Key_Minus: return 109;
+        case Qt::Key_Period:
+        case Qt::Key_Comma: return 110;
+        case Qt::Key_Slash: return 111;
+        default: break;
+        }
+    }
+    if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        return '0' + (k - Qt::Key_0);
+    if (k >= Qt::Key_A && k <= Qt::Key_Z)
+        return 'A' + (k - Qt::Key_A);
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
+        return 112 + (k - Qt::Key_F1);
+    if (k == Qt::Key_Delete)
+        return 46;
+    if (k == Qt::Key_Backspace)
+        return 8;
+    return -1;
+}
+
 
 QLineEdit *campo(QWidget *parent, const char *name)
 {
@@ -361,11 +394,8 @@ bool TfrmPesquisaLograd2::eventFilter(QObject *watched, QEvent *event)
     }
     if ((watched == mkeLograd || watched == mkeCodLograd) && event->type() == QEvent::KeyPress) {
         // Typing in the name drops the code, and the reverse.
-        const int k = static_cast<QKeyEvent *>(event)->key();
-        const int vk = k >= Qt::Key_Space && k <= Qt::Key_AsciiTilde ? QChar(k).toUpper().unicode() : -1;
-        const bool typed = k == Qt::Key_Backspace || k == Qt::Key_Delete || (vk >= 46 && vk <= 122)
-                           || (k >= Qt::Key_F1 && k <= Qt::Key_F11);
-        if (typed)
+        const int vk = codigoDaTecla(static_cast<QKeyEvent *>(event));
+        if (vk == 8 || vk == 127 || (vk >= 46 && vk <= 122))
             (watched == mkeLograd ? mkeCodLograd : mkeLograd)->clear();
     }
     if (teclaEnter(event) && qobject_cast<QLineEdit *>(watched)) {

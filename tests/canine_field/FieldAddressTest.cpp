@@ -268,7 +268,7 @@ TEST_F(FieldAddress, ExamListsAreRefilledAsTheyAreEntered)
     exec("INSERT INTO digita_result_distrito (id_digita_result_distrito, numdistrito) VALUES (1, 1000)");
     exec("INSERT INTO tipo_metodo_exame (id_tipo_metodo_exame, nome) VALUES (1, 'TR DPP')");
     exec("INSERT INTO tipo_metodo_exame (id_tipo_metodo_exame, nome) VALUES (2, 'ELISA')");
-    exec("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome) VALUES (1, 'NR')");
+    exec("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome, descricao) VALUES (1, 'NR', 'NAO REAGENTE')");
     exec("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome) VALUES (2, 'RE')");
     exec("INSERT INTO Tipo_resultado_tipo_metodo_exame (Id_Tipo_resultado, id_tipo_metodo_exame) VALUES (1, 1)");
     exec("INSERT INTO Tipo_resultado_tipo_metodo_exame (Id_Tipo_resultado, id_tipo_metodo_exame) VALUES (2, 2)");
@@ -304,6 +304,10 @@ TEST_F(FieldAddress, ExamListsAreRefilledAsTheyAreEntered)
     f.entrarResultado();
     ASSERT_EQ(f.dblResultado->count(), 1);
     EXPECT_EQ(f.dblResultado->itemText(0), "NR");
+    // The open list shows each result's name and description; the box the name.
+    EXPECT_EQ(f.dblResultado->model()->columnCount(), 2);
+    EXPECT_EQ(f.dblResultado->model()->index(0, 1).data().toString(), "NAO REAGENTE");
+    EXPECT_NE(qobject_cast<QTableView *>(f.dblResultado->view()), nullptr);
     f.dblInformacaoPosResultado->setCurrentIndex(0);
     f.entrarPosResultado();
     EXPECT_EQ(f.dblInformacaoPosResultado->toolTip(), "Animal morreu");

@@ -175,6 +175,18 @@ TEST_F(FieldRules, TheCentralLevelSavesWithoutAreaAndAgents)
     const auto r = DigitacaoCampo(central).checar(d, true);
     EXPECT_FALSE(r.recusa) << r.recusa->mensagem.toStdString();
     EXPECT_TRUE(r.perguntarSemEncarregado);
+
+    // An area of another district would file the bulletin under district 0
+    // with blocks never found there: refused on the area; the central
+    // level's own area passes.
+    exec("INSERT INTO qe701030 (nridedis, nrideaab, dsideaab) VALUES (0, 9, 'AREA CENTRAL')");
+    d.area = 1;
+    const auto outra = DigitacaoCampo(central).checar(d, true);
+    ASSERT_TRUE(outra.recusa);
+    EXPECT_EQ(outra.recusa->mensagem, QString::fromUtf8("Área de Abrangência Inválida"));
+    EXPECT_EQ(outra.recusa->campo, "dbeCodArea");
+    d.area = 9;
+    EXPECT_FALSE(DigitacaoCampo(central).checar(d, true).recusa);
 }
 
 TEST_F(FieldRules, TheBulletinRowTakesTheTypedValues)

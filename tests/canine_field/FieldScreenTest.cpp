@@ -10,6 +10,7 @@
 #include "tests/canine_field/Fixture.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -236,6 +237,63 @@ TEST_F(FieldScreen, SavingFromTheToolBarRunsTheDateFieldsExitCheck)
     f.acoes->trigger(ui::DataActionList::Gravar);
     EXPECT_EQ(dialogs->last(), texto::ForaDoCiclo);
     EXPECT_EQ(scalar("SELECT count(*) FROM qe701041").toInt(), 0);
+}
+
+// A collection date that no epidemiological week holds leaves the week
+// empty, and the screen says so as the date is left; a date inside a week
+// fills it without a word.
+TEST_F(FieldScreen, ACollectionDateWithoutItsWeekSaysSoWhenLeft)
+{
+    exec("INSERT INTO qe701007 (nrideano, nridesep, dsidesep, dtinisep, dtfimsep) VALUES (2026, 10, '2026/10', :a, :b)",
+         {{"a", QDateTime(QDate(2026, 3, 1), QTime(0, 0))}, {"b", QDateTime(QDate(2026, 3, 7), QTime(0, 0))}});
+    TfrmAtividadeCampoLeish f;
+    f.show();
+    preencher(f, "16", "AM", "20");
+    dialogs->clear();
+    f.dbeDataColeta->setText("02/03/2026");
+    EXPECT_TRUE(f.saiDataColeta());
+    EXPECT_EQ(f.dbeSemanaEpidemiologica->text(), "2026/10");
+    EXPECT_TRUE(dialogs->texts().isEmpty());
+    f.dbeDataColeta->setText("02/05/2026");
+    EXPECT_TRUE(f.saiDataColeta());
+    EXPECT_TRUE(f.dbeSemanaEpidemiologica->text().isEmpty());
+    EXPECT_EQ(dialogs->texts(),
+              QStringList{QString::fromUtf8("Semana epidemiológica não cadastrado na base de dados do sistema MURva!")});
+    // That message box taking the window is no leaving of the field the
+    // focus went to: the delivery date is not checked, the dates stay.
+    dialogs->clear();
+    QFocusEvent paraACaixa(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(f.dbeDataEntrega, &paraACaixa);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(f.dbeDataColeta->text(), "02/05/2026");
+}
+
+// A central user's area list holds every district's areas; one of another
+// district is refused where it is chosen, typed or picked, and emptied.
+TEST_F(FieldScreen, ACentralUserIsRefusedAnotherDistrictsAreaWhereItIsChosen)
+{
+    gNridedis = QStringLiteral("0");
+    exec("INSERT INTO qe701030 (nridedis, nrideaab, dsideaab) VALUES (0, 9, 'AREA CENTRAL')");
+    TfrmAtividadeCampoLeish f;
+    f.show();
+    f.acoes->trigger(ui::DataActionList::Novo);
+    ASSERT_EQ(f.dblDesc_area->count(), 2);
+    dialogs->clear();
+    f.dbeCodArea->setText("1");
+    emit f.dbeCodArea->editingFinished();
+    EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8("Área de Abrangência Inválida")});
+    EXPECT_EQ(f.dblDesc_area->currentIndex(), -1);
+    EXPECT_TRUE(f.dbeCodArea->text().isEmpty());
+    dialogs->clear();
+    f.dblDesc_area->setCurrentIndex(f.dblDesc_area->findText("AREA UM"));
+    emit f.dblDesc_area->activated(f.dblDesc_area->currentIndex());
+    EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8("Área de Abrangência Inválida")});
+    EXPECT_EQ(f.dblDesc_area->currentIndex(), -1);
+    dialogs->clear();
+    f.dbeCodArea->setText("9");
+    emit f.dbeCodArea->editingFinished();
+    EXPECT_TRUE(dialogs->texts().isEmpty());
+    EXPECT_EQ(f.dblDesc_area->currentText(), "AREA CENTRAL");
 }
 
 TEST_F(FieldScreen, AnImpossibleDateIsRefusedOnItsFieldNeverSavedEmpty)

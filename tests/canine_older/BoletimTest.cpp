@@ -6,6 +6,7 @@
 #include "canine/Boletim.h"
 #include "canine/BoletimDiario.h"
 #include "shell/LookupEdit.h"
+#include "shell/ShellWidgets.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -227,6 +228,27 @@ TEST_F(BoletimTest, DeliveryDateRulesAndTheWeekOfTheCollection)
     f->EntregaSaida();
     EXPECT_EQ(dialogs->last(), "O Prazo de Entrega está Ultrapassando 15 Dias");
     EXPECT_EQ(f->txtDtColeta->text(), "//");
+}
+
+// A central user's area search matches the typed text against the area
+// number from its start, in every district; the status bar holds the survey
+// in its first panel and the district in its second.
+TEST_F(BoletimTest, ACentralUserFindsAreasByTheirNumberFromItsStart)
+{
+    exec("INSERT INTO qe701030 (nridedis, nrideaab, dsideaab) VALUES (1000, 12, 'DOZE'), (2000, 123, 'CENTO'),"
+         " (3000, 312, 'AREA 12')");
+    gCodDistrito = QStringLiteral("0000");
+    gDsidedis = kDistritoCentral;
+    auto f = abrir();
+    EXPECT_EQ(f->StatusBar1->panelCount(), 2);
+    EXPECT_EQ(f->StatusBar1->panelText(0), QString::fromUtf8("Inquérito Canino Nº5:INQUERITO 2025"));
+    EXPECT_EQ(f->StatusBar1->panelText(1), kDistritoCentral);
+    f->txtdescarea->DoLookUp("12");
+    shell::LookupQuery &q = f->txtdescarea->lookUpQuery();
+    QStringList areas;
+    for (q.first(); !q.eof(); q.setRow(q.row() + 1))
+        areas << q.value("nrideaab").toString();
+    EXPECT_EQ(areas, (QStringList{"12", "123"}));
 }
 
 TEST_F(BoletimTest, LeavingListsBulletinsWithoutSamplesOfEverySurvey)

@@ -39,6 +39,15 @@ protected:
             f.edtCota[coluna]->setText(texto);
         f.actGravar->trigger();
     }
+    // The texts of the print's first page.
+    static QStringList impresso(TfrmCotas &f)
+    {
+        QList<report::Document> docs;
+        gVisualizarRelatorio = [&](report::Report &r) { docs << r.run(); };
+        f.actImprimir->trigger();
+        gVisualizarRelatorio = {};
+        return docs.size() == 1 ? docs.first().pages.first().texts() : QStringList{"<not one print>"};
+    }
 };
 
 TEST_F(CotasTest, AMonthIsSavedOnceAndTheReallocationKeepsColumnsAtZeroOrAbove)
@@ -91,10 +100,13 @@ TEST_F(CotasTest, RowsAreBrowsedChangedAndDeletedInTheirOwnSurvey)
     TfrmCotas f(db());
     f.show();
     EXPECT_FALSE(f.actConsultar->isVisible());
-    // Months in calendar order: February before November.
-    EXPECT_EQ(f.cbxMes->currentText(), "2 - Fevereiro");
+    // The rows in the order of cotaAno and cotames, the month's text:
+    // "11" before "2".
+    EXPECT_EQ(f.cbxMes->currentText(), "11 - Novembro");
     EXPECT_EQ(f.dbgGeral->model()->rowCount(), 2);
     f.findChild<QPushButton *>("btnProximo")->click();
+    EXPECT_EQ(f.cbxMes->currentText(), "2 - Fevereiro");
+    f.findChild<QPushButton *>("btnAnterior")->click();
     EXPECT_EQ(f.cbxMes->currentText(), "11 - Novembro");
     EXPECT_EQ(f.edtCota[0]->text(), "1");
     EXPECT_TRUE(f.edtCota[0]->isReadOnly());
@@ -218,14 +230,21 @@ TEST_F(CotasTest, TheTransferAsksItsFieldsSimulatesAndSavesOnlyWhenConfirmed)
     f.cbxDestino->setCurrentIndex(0);
     EXPECT_EQ(transferir(), "O Distrito7000 - D. S. OESTE, não tem cotas suficiente para a transferência.");
 
-    // The simulation shows the moved quotas and writes nothing.
+    // The simulation puts the month's row in edit with the moved quotas and
+    // writes nothing.
     f.edtQuantidade->setText("3");
     f.btnSimular->click();
     EXPECT_EQ(f.edtTotalRemanejamento->text(), "15");
     EXPECT_EQ(count("SELECT cota7000 FROM qe701047"), 4);
+    EXPECT_TRUE(f.dataset()->isEditing());
+    EXPECT_EQ(f.cbxMes->currentText(), "3 - Março");
+    EXPECT_EQ(f.edtCota[6]->text(), "1");
+    EXPECT_EQ(f.edtCota[0]->text(), "13");
+    EXPECT_EQ(f.edtTotal->text(), "15");
     dialogs->answer(ui::No);
     EXPECT_EQ(transferir(), "Você esta preste a remanejar as cotas do mês.\nDeseja continuar?");
     EXPECT_EQ(count("SELECT cota7000 FROM qe701047"), 4);
+    EXPECT_TRUE(f.dataset()->isEditing()) << "the simulated row waits, unsaved";
     dialogs->answer(ui::Yes);
     transferir();
     EXPECT_EQ(count("SELECT cota7000 FROM qe701047"), 1);
@@ -233,12 +252,7 @@ TEST_F(CotasTest, TheTransferAsksItsFieldsSimulatesAndSavesOnlyWhenConfirmed)
     EXPECT_EQ(f.edtCota[0]->text(), "13");
 
     // The print lists the months by name with their quotas.
-    QList<report::Document> docs;
-    gVisualizarRelatorio = [&](report::Report &r) { docs << r.run(); };
-    f.actImprimir->trigger();
-    gVisualizarRelatorio = {};
-    ASSERT_EQ(docs.size(), 1);
-    const QStringList textos = docs.first().pages.first().texts();
+    const QStringList textos = impresso(f);
     for (const char *t : {"Distribuição de Cotas", "Relatório Nº 038", "INQUERITO 2025", "Março", "13", "1",
                           "Total Informado:", "15"})
         EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
@@ -247,6 +261,32 @@ TEST_F(CotasTest, TheTransferAsksItsFieldsSimulatesAndSavesOnlyWhenConfirmed)
     EXPECT_TRUE(CotasColunas::simular(cotas, "9000 - D. S. CAMPO DURIEL", "0000 - NAVU CENTRAL / CCZ", 9).isEmpty());
     EXPECT_EQ(cotas[8], 0);
     EXPECT_EQ(cotas[9], 19);
+}
+
+// Choosing the reallocation's month reads that month's row, as the first
+// tab's month does; the print names the survey by its description.
+TEST_F(CotasTest, TheReallocationMonthReadsItsRowAndThePrintNamesTheSurvey)
+{
+    ASSERT_TRUE(CotasColunas(db(), 5).incluir(3, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "11").isEmpty());
+    ASSERT_TRUE(CotasColunas(db(), 5).incluir(5, {7, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "11").isEmpty());
+    TfrmCotas f(db());
+    f.show();
+    EXPECT_EQ(f.dbgGeral->model()->rowCount(), 2);
+    f.cbxMesRemanejar->setCurrentIndex(4);
+    f.MesRemanejarMudou();
+    EXPECT_EQ(f.dbgGeral->model()->rowCount(), 1);
+    EXPECT_EQ(f.cbxMes->currentText(), "5 - Maio");
+    EXPECT_EQ(f.edtCota[0]->text(), "7");
+    dialogs->clear();
+    f.cbxMesRemanejar->setCurrentIndex(5);
+    f.MesRemanejarMudou();
+    EXPECT_EQ(dialogs->texts(), QStringList{"Não existe cotas cadastradas para este mês!"});
+    EXPECT_EQ(f.dbgGeral->model()->rowCount(), 2);
+
+    gDesInqrCani = QStringLiteral("OUTRA DESCRICAO");
+    const QStringList textos = impresso(f);
+    EXPECT_TRUE(textos.contains("INQUERITO 2025"));
+    EXPECT_FALSE(textos.contains("OUTRA DESCRICAO"));
 }
 
 TEST_F(CotasTest, ADistrictUserNeitherSavesNorTransfers)

@@ -57,6 +57,7 @@ TEST_F(ProtocoloEntregaTest, PacksUpTo308SamplesAndNumbersOverEveryProtocol)
 
     Tfrmprotocolo f(db());
     f.show();
+    EXPECT_EQ(f.txtdata->toolTip(), QString::fromUtf8("Digite a data de preivisão de entrega"));
     EXPECT_EQ(f.modelo()->rowCount(), 4); // situation 0, no protocol, this survey and district
     f.Verificar();
     EXPECT_EQ(dialogs->last(), "Digite a data de preivisão de entrega!");

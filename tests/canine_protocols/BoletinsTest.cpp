@@ -210,7 +210,8 @@ TEST_F(EnvelopesTest, ASheetPerBulletinOfTheProtocol)
     f.btnok->click();
     ASSERT_EQ(previews.size(), 1);
     const report::Document &doc = previews.last();
-    EXPECT_EQ(doc.pageId, QPageSize::A4);
+    EXPECT_EQ(doc.pageId, QPageSize::Letter);
+    EXPECT_EQ(doc.orientation, QPageLayout::Portrait);
     ASSERT_EQ(doc.pageCount(), 3);
     EXPECT_EQ(campo(doc, "qrdnumboletim"), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(campo(doc, "qrxQTE"), (QStringList{"2", "3", "0"}));

@@ -58,8 +58,20 @@ TEST_F(Results, ALargeResultIsReadAPageAtATimeAndSortsOnTheServer)
     EXPECT_EQ(m->value(99, "nomecao").toString(), "CAO0");
     EXPECT_EQ(m->value(100, "nomecao").toString(), "CAO1");
     EXPECT_EQ(m->pageQueries(), 5);  // pages 0 and 1 of the new order, once each
+    // The clicked title turns blue, every other keeps its colour; no sort
+    // arrow stands in for it.
+    EXPECT_EQ(f.titulos->marcada(), column("Nome cão"));
+    EXPECT_EQ(f.dbgGeral->horizontalHeader(), f.titulos);
+    EXPECT_FALSE(f.titulos->isSortIndicatorShown());
+    f.dbgGeralTitleClick(column("Amostra"));
+    f.esperaPaineis();
+    EXPECT_EQ(f.titulos->marcada(), column("Amostra"));
+    f.dbgGeralTitleClick(column("Nome cão"));
+    f.esperaPaineis();
+    // A new search keeps the order and returns the titles to their colour.
     f.bmpPesquisa->click();
     EXPECT_EQ(m->value(0, "nomecao").toString(), "CAO0");
+    EXPECT_EQ(f.titulos->marcada(), -1);
 
     // Stopping the figures leaves the page and the grid as they are.
     f.btnPararPesquisa->click();

@@ -1,5 +1,6 @@
 // The larval module's registers on the record-maintenance template.
 #include "entomology/CadastroCodigo.h"
+#include "canine/INQCAN.h"
 #include "entomology/INQENTO.h"
 #include "entomology/PESQ.h"
 #include "entomology/Tratamento.h"
@@ -160,6 +161,41 @@ TEST_F(Larval, InquiryNumberTakenByAnotherUserIsRetried)
     EXPECT_EQ(gDatInicInqr, "01/05/2024") << "the period pair shared with the canine survey";
     EXPECT_TRUE(f.edtNum_Idto_Inqr_Ento->text().isEmpty());
     other.close();
+}
+
+// The two inquiry registers share one shape, each with its own search
+// columns and case rule: the canine survey lists its description first and
+// types it in upper case; the entomological inquiry lists it last and keeps
+// it as typed.
+TEST_F(Larval, EachInquiryRegisterListsAndCasesItsDescriptionByItsOwnRule)
+{
+    {
+        SCOPED_TRACE("entomological inquiry");
+        TfrmINQENTO f(nullptr, db());
+        EXPECT_EQ(f.dleDes_Inqr_Ento->listFields(),
+                  (QStringList{"NUM_IDTO_INQR_ENTL", "TIP_ENDM", "TIP_CATE", "DAT_INIC_INQR", "DAT_FIM_INQR",
+                               "DES_INQR_ENTL"}));
+        f.bitIncluir->click();
+        f.dleDes_Inqr_Ento->setFocus();
+        QTest::keyClicks(f.dleDes_Inqr_Ento, "Inq verao");
+        EXPECT_EQ(f.dleDes_Inqr_Ento->text(), "Inq verao");
+        f.cbbTip_Endm->setEditText("LV");
+        f.cbbTip_Catg->setEditText("Amostral");
+        f.bitAtualizar->click();
+        EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->last().toStdString();
+        EXPECT_EQ(scalar("SELECT DES_INQR_ENTL FROM InqueritoEntomologico").toString(), "Inq verao");
+    }
+    {
+        SCOPED_TRACE("canine survey");
+        canine::TfrmINQCAN f(nullptr, db());
+        auto *descricao = f.findChild<shell::TDBLookUpEdit *>("dleDes_Inqr_Cani");
+        ASSERT_NE(descricao, nullptr);
+        EXPECT_EQ(descricao->listFields(),
+                  (QStringList{"descinca", "numinca", "tipoinca", "catinca", "dtinicioinca", "dtfiminca"}));
+        descricao->setEnabled(true);
+        QTest::keyClicks(descricao, "Inq");
+        EXPECT_EQ(descricao->text(), "INQ");
+    }
 }
 
 TEST_F(Larval, InquiryPeriodEndingBeforeItStartsIsRefused)

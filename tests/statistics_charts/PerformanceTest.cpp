@@ -53,6 +53,15 @@ protected:
         sample("1A2", 2, 1000, {{"dtdigsequencia", test::at(2024, 4, 12)}}, 2); // another survey
     }
     QList<double> values(const chart::Chart *c, const QString &series) { return c->data().at(series).values(); }
+    // A column of a printed table, row by row.
+    QStringList printed(const report::Document &doc, const QString &item)
+    {
+        QStringList out;
+        for (const report::PlacedItem *i : doc.pages.value(0).inBand("Detail"))
+            if (i->name == item)
+                out << i->text;
+        return out;
+    }
 };
 
 TEST_F(Performance, DistrictPageSetsQuotasBesideTypedAndSentInBarOrder)
@@ -73,9 +82,17 @@ TEST_F(Performance, DistrictPageSetsQuotasBesideTypedAndSentInBarOrder)
     // 30/04 23:59:30 counts, 01/05 00:00 not; 2000 keeps its place with 0;
     // the central level is the tenth bar.
     EXPECT_EQ(values(form.Chart1, "Series2"), QList<double>({1, 0, 1, 0, 0, 0, 0, 0, 0, 2}));
-    // Sent: in a protocol delivered in April, coded by the laboratory or not.
-    EXPECT_EQ(values(form.Chart1, "Series3"), QList<double>({2, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
+    // Sent: the samples whose laboratory code is registered under April's
+    // quota row; 3000's bulletin went out in a protocol but holds no code.
+    EXPECT_EQ(values(form.Chart1, "Series3"), QList<double>({2, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(form.Chart1->data().at("Series2").labels().join("").isEmpty());
+    EXPECT_TRUE(form.Chart1->data().at("Series3").labels().join("").isEmpty());
+    // No value marks over the bars, on either page.
+    form.Chart1->sync();
+    for (QAbstractSeries *series : form.Chart1->chart()->series())
+        if (auto *b = qobject_cast<QAbstractBarSeries *>(series))
+            EXPECT_FALSE(b->isLabelsVisible());
+    EXPECT_FALSE(form.Chart2->data().marksVisible);
     // Shown at the window's size, every unit's name reads whole.
     form.show();
     QCoreApplication::processEvents();
@@ -125,12 +142,12 @@ TEST_F(Performance, LeapYearFebruaryHoldsItsTwentyNinthDay)
     EXPECT_EQ(values(form.Chart1, "Series2").value(4), 1.0);
 }
 
-// The printed table and the chart above it say the same of a month: a
-// district that sent samples has its "sent" bar, coded by the laboratory or
-// not, and each bar carries its value, so that 1 beside a quota of 90 reads.
-TEST_F(Performance, TheChartAndItsPrintedTableCountTheSameSentSamples)
+// The printed table under the chart tells the chart's month of the survey,
+// whatever month the server's clock is in: its typed, sent and quota figures
+// are the bars above it.
+TEST_F(Performance, ThePrintedTableTellsTheChartsMonthAndFigures)
 {
-    clockAt(test::at(2024, 4, 25, 10));
+    clockAt(test::at(2025, 4, 25, 10)); // April of another year
     fillApril();
     TfrmGraficoDesempenho form;
     form.resize(900, 600);
@@ -139,36 +156,37 @@ TEST_F(Performance, TheChartAndItsPrintedTableCountTheSameSentSamples)
     form.BitBtn2->click();
     ASSERT_TRUE(dialogs->shown().isEmpty()) << dialogs->last().toStdString();
     ASSERT_EQ(documents.size(), 1);
-    QHash<QString, QString> printed;
-    QString row;
-    for (const report::PlacedItem *i : documents.last().pages.value(0).inBand("Detail")) {
-        if (i->name == "qrdDescricao")
-            row = i->text;
-        else if (i->name == "CalAmostraEnviada")
-            printed.insert(row, i->text);
-    }
-    const QStringList units{"D. S. QUINELO", "D. S. VALDOREL", "D. S. LESTE", "D. S. NORDESTE", "D. S. NOROESTE",
-                            "D. S. NORTE", "D. S. OESTE", "D. S. LIRANDEL", "D. S. CAMPO DURIEL", "NAVU CENTRAL / CCZ"};
-    const QList<double> bars = values(form.Chart1, "Series3");
-    ASSERT_EQ(bars.size(), units.size());
-    for (int i = 0; i < units.size(); ++i) {
-        SCOPED_TRACE(units.at(i).toStdString());
-        EXPECT_EQ(printed.value(units.at(i)), QString::number(bars.at(i)));
-    }
-    EXPECT_EQ(printed.value("D. S. LESTE"), "1");
-    // The values are printed on the bars, on the screen and in the bitmap.
-    form.Chart1->sync();
-    EXPECT_TRUE(form.Chart1->data().marksVisible);
-    bool labelled = false;
-    for (QAbstractSeries *series : form.Chart1->chart()->series())
-        if (auto *b = qobject_cast<QAbstractBarSeries *>(series))
-            labelled = b->isLabelsVisible();
-    EXPECT_TRUE(labelled);
+    const report::Document &doc = documents.last();
+    EXPECT_EQ(doc.pageId, QPageSize::Letter);
+    EXPECT_EQ(doc.orientation, QPageLayout::Portrait);
+    // Rows by codLMV as text: 0000, 10 (the laboratory, empty), 1000 .. 9000.
+    const auto asTable = [this, &form](const QString &series) {
+        QStringList out;
+        const QList<double> bars = values(form.Chart1, series);
+        out << QString::number(bars.value(9)) << QString();
+        for (int i = 0; i < 9; ++i)
+            out << QString::number(bars.value(i));
+        return out;
+    };
+    EXPECT_EQ(printed(doc, "CalAmostraDigitada"), asTable("Series2"));
+    EXPECT_EQ(printed(doc, "CalAmostraEnviada"), asTable("Series3"));
+    EXPECT_EQ(printed(doc, "CalCota"), asTable("Series1"));
+    EXPECT_EQ(printed(doc, "CalAmostraEnviada"), QStringList({"0", "", "2", "0", "0", "0", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(printed(doc, "CalAmostraDigitada"), QStringList({"2", "", "1", "0", "1", "0", "0", "0", "0", "0", "0"}));
+
+    // A month without a quota empties the chart, and its table prints 0.
+    form.cbbMes->setEditText("07 - Julho");
+    form.BitBtn3->click();
+    form.BitBtn2->click();
+    ASSERT_EQ(documents.size(), 2);
+    EXPECT_EQ(printed(documents.last(), "CalAmostraDigitada"),
+              QStringList({"0", "", "0", "0", "0", "0", "0", "0", "0", "0", "0"}));
 }
 
 // "&Imprimir": the chart as GRAFICO1.BMP in the data folder's Bin (created
-// when missing), under the district table of the clock's month.
-TEST_F(Performance, PrintSavesTheBitmapAndPutsItUnderTheTableOfTheClocksMonth)
+// when missing), under the district table; before any update the table, like
+// the chart, holds no figure but 0, whatever the clock's month holds.
+TEST_F(Performance, PrintSavesTheBitmapAndPutsItUnderTheDistrictTable)
 {
     clockAt(test::at(2024, 6, 10, 15));
     quota(6, 2, "6", 2024, kQuotas); // the month's quota, of whatever survey
@@ -211,9 +229,10 @@ TEST_F(Performance, PrintSavesTheBitmapAndPutsItUnderTheTableOfTheClocksMonth)
     EXPECT_EQ(order.value(0), "NAVU CENTRAL / CCZ");
     EXPECT_EQ(order.value(1), "KRVE(Laboratório)");
     EXPECT_EQ(order.value(2), "D. S. QUINELO");
-    EXPECT_EQ(typed, QStringList({"0", "", "0", "0", "0", "1", "0", "0", "0", "0", "0"}));
-    EXPECT_EQ(sent, QStringList({"0", "", "0", "0", "0", "2", "0", "0", "0", "0", "0"}));
-    EXPECT_EQ(quotas, QStringList({"5", "", "10", "20", "30", "40", "50", "60", "70", "80", "90"}));
+    const QStringList zeros{"0", "", "0", "0", "0", "0", "0", "0", "0", "0", "0"};
+    EXPECT_EQ(typed, zeros);
+    EXPECT_EQ(sent, zeros);
+    EXPECT_EQ(quotas, zeros);
 }
 
 TEST_F(Performance, PrintShowsTheErrorAndNoReportWhenTheBitmapCannotBeWritten)
@@ -281,8 +300,15 @@ TEST_F(Performance, CalendarChartsCountByMonthOfAnyYear)
         else if (i->name == "CalAmostraAnalisada")
             analysed << i->text;
     }
+    EXPECT_EQ(documents.first().pageId, QPageSize::Letter);
+    EXPECT_EQ(documents.first().orientation, QPageLayout::Portrait);
     EXPECT_EQ(received.value(2), "2");
     EXPECT_EQ(analysed.value(2), "1");
+    // The calendar screen's district table: the clock's month of any year
+    // and survey, the quota row of the clock's year.
+    EXPECT_EQ(printed(documents.last(), "CalAmostraDigitada").value(2), "2");
+    EXPECT_EQ(printed(documents.last(), "CalAmostraEnviada").value(2), "2");
+    EXPECT_EQ(printed(documents.last(), "CalCota").value(2), "0");
 
     // The tool bar's preview of the active page's chart.
     QString preview;

@@ -108,6 +108,13 @@ TEST_F(Quality, TallyCountsLettersReturnsAndTypedWithoutSampleAndChartsTheShares
     EXPECT_EQ(text("qrlTotalD"), "1 (7,69%)");
     EXPECT_TRUE(documents.last().pages.value(0).hasText("Totais:"));
     EXPECT_EQ(documents.last().orientation, QPageLayout::Landscape);
+    EXPECT_EQ(documents.last().pageId, QPageSize::Letter);
+    // The footer's notes print in silver.
+    for (const char *note : {"qrlRodape1", "qrlRodape2"}) {
+        const report::PlacedItem *i = documents.last().pages.value(0).find(note);
+        ASSERT_NE(i, nullptr) << note;
+        EXPECT_EQ(i->color, QColor(0xC0, 0xC0, 0xC0)) << note;
+    }
 }
 
 TEST_F(Quality, EmptyUnparsableAndOutOfRangeMonths)
@@ -274,6 +281,7 @@ TEST_F(Quality, MonthlyReportLabelsTheQuotaMonths)
     quota(2, 1, "9", 2024, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
     quota(3, 1, "12", 2024, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
     const report::Document doc = relQualidadeAmostra(db(), 1, 2007)->run();
+    EXPECT_EQ(doc.pageId, QPageSize::A4); // its page names no paper
     QStringList labels;
     for (const report::PlacedItem &i : test::page(doc).items)
         if (i.name == QLatin1String("qrlMesAno"))

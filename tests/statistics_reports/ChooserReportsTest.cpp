@@ -138,6 +138,8 @@ TEST_F(ChooserReports, ReturnedSamplesListTheChosenUnitAndCountEveryUnit)
     const report::Document doc =
         statistics::relatorioAmostrasDevolvidas(db(), statistics::inqueritoAtual(), sel("1000 - D.S.Quinelo"))->run();
     ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(doc.pageId, QPageSize::Letter);
+    EXPECT_EQ(doc.orientation, QPageLayout::Landscape);
     const report::Page &p = doc.pages[0];
     EXPECT_EQ(texts(p, "qrdcodamostra"), (QStringList{"1A1", "1B1"}));
     EXPECT_EQ(texts(p, "qrlEndereco").value(0), QString::fromUtf8("RUA: RUA A, 10."));
@@ -222,6 +224,8 @@ TEST_F(ChooserReports, EuthanisedAnimalsPrintTheirOwnDatesPerUnit)
 
     const report::Document doc =
         statistics::relatorioAnimalEutanasiado(db(), statistics::inqueritoAtual(), sel("Todos"))->run();
+    EXPECT_EQ(doc.pageId, QPageSize::A4);
+    EXPECT_EQ(doc.orientation, QPageLayout::Landscape);
     const report::Page *quinelo = pageWith(doc, "D. S. QUINELO");
     ASSERT_NE(quinelo, nullptr);
     EXPECT_EQ(texts(*quinelo, "qrdcodamostra"), (QStringList{"1A7", "1A8"}));

@@ -116,9 +116,12 @@ TEST_F(LabResults, AllMonthsListEveryMonthInOrderAndSkipCodesWithoutAMonth)
     EXPECT_EQ(texts(fev, "qrlTotRecebidas"), QStringList{"1"});
 }
 
-TEST_F(LabResults, DistrictReportLeavesTheDederRowOutAndPrintsZeroPositivity)
+TEST_F(LabResults, DistrictReportLeavesTheCentralRowOutAndPrintsZeroPositivity)
 {
-    exec("UPDATE distrito SET Descricao = '0000 - DEDER' WHERE CodDistrito = 0");
+    // The central row is left out by its code, whatever name it holds.
+    exec("UPDATE distrito SET Descricao = 'NAVU CENTRAL / CCZ' WHERE CodDistrito = 0");
+    // A description stored with its code prints once with it.
+    exec("UPDATE distrito SET Descricao = '2000 - D. S. VALDOREL' WHERE CodDistrito = 2");
     bulletin(1, 0, 1, "0MR0001");
     sample(0, 1, "0A1", "PO");
     bulletin(1, 2000, 1, "2MR0001");
@@ -130,9 +133,10 @@ TEST_F(LabResults, DistrictReportLeavesTheDederRowOutAndPrintsZeroPositivity)
     form.cbbAno->setCurrentText("2012");
     form.cbbMes->setCurrentIndex(0);
     const report::Document doc = print(form);
-    EXPECT_EQ(texts(doc, "qrdDistrito"), (QStringList{"D. S. LESTE", "D. S. QUINELO", "D. S. VALDOREL"}));
-    EXPECT_EQ(texts(doc, "qrdAnalisadas"), (QStringList{"5", "1", "0"}));
-    EXPECT_EQ(texts(doc, "qrlPositividade"), (QStringList{"40,00", "0,00", "0,00"}));
+    EXPECT_EQ(texts(doc, "qrdDistrito"),
+              (QStringList{"1000 - D. S. QUINELO", "2000 - D. S. VALDOREL", "3000 - D. S. LESTE"}));
+    EXPECT_EQ(texts(doc, "qrdAnalisadas"), (QStringList{"1", "0", "5"}));
+    EXPECT_EQ(texts(doc, "qrlPositividade"), (QStringList{"0,00", "0,00", "40,00"}));
     EXPECT_EQ(texts(doc, "qrlTotRecebidas"), QStringList{"8"});
     EXPECT_TRUE(texts(doc, "qrdMonitorado").isEmpty());
     for (const char *t : {"RELIC004", "Relatório de Resultados por Regional", "Amostras DEDER", "Indeterm.", "Positividade"})

@@ -55,6 +55,8 @@ TEST_F(MonthlyControl, Report102PagesAMonthWithItsLabelAndClassifiesConfirmedRes
 
     const report::Document doc = statistics::relatorioControleMensalAmostra(db(), statistics::inqueritoAtual())->run();
     ASSERT_EQ(doc.pageCount(), 3);
+    EXPECT_EQ(doc.pageId, QPageSize::Letter);
+    EXPECT_EQ(doc.orientation, QPageLayout::Portrait);
     EXPECT_EQ(texts(doc, "qrdMesReferencia"), (QStringList{"Abrio / 2012", "Maio / 2012", "Mes"}));
     for (const char *t : {"MURva - Sistema Murvino", "QE70102", "CALDRINA", "Controle Mensal de Amostra ", "Mês de referência:",
                           "Distrito Sanitário:", "Qt. Pacotes:", "Pendente", "Analisada", "Devolvidas", "Totais: "})
@@ -84,8 +86,9 @@ TEST_F(MonthlyControl, Rci15ForOneMonthThroughItsPicker)
 {
     quota(1, "9", 2012, 30, 5);
     quota(2, "10", 2012, 40, 7);
+    quota(3, "2", 2013, 1, 1);
     bulletin(1, 3000, 1, "3OT0001");
-    sample(3000, 1, "3A1", "RE");       // a confirmed RE is a reagent sample
+    sample(3000, 1, "3A1", "RE");       // a confirmed RE is no reagent sample: no column
     sample(3000, 1, "3B1", "PO");
     sample(3000, 1, "3C1", "NR");
     sample(3000, 1, "3D1", "NR", QVariant()); // without result
@@ -111,13 +114,16 @@ TEST_F(MonthlyControl, Rci15ForOneMonthThroughItsPicker)
     QStringList items;
     for (int i = 0; i < picker.cbbMes->count(); ++i)
         items << picker.cbbMes->itemText(i);
-    EXPECT_EQ(items, (QStringList{"Todos", "9 - Setembro", "10 - Outubro"}));
+    // In the order of cotames, the text the quota row stores.
+    EXPECT_EQ(items, (QStringList{"Todos", "10 - Outubro", "2 - Fevereiro", "9 - Setembro"}));
     picker.cbbMes->setCurrentText("10 - Outubro");
     picker.bmpVisualizar->click();
     EXPECT_EQ(picker.result(), QDialog::Accepted);
     ASSERT_NE(picker.relatorio(), nullptr);
     const report::Document doc = picker.relatorio()->run();
     ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(doc.pageId, QPageSize::A4);
+    EXPECT_EQ(doc.orientation, QPageLayout::Landscape);
     const report::Page &p = doc.pages[0];
     EXPECT_EQ(texts(p, "qrdMes"), QStringList{"Outubro"});
     EXPECT_EQ(texts(p, "qrlPeriodo"), QStringList{"Período de 01/01/2012 a 31/12/2012"});
@@ -127,13 +133,13 @@ TEST_F(MonthlyControl, Rci15ForOneMonthThroughItsPicker)
         EXPECT_TRUE(p.hasText(QString::fromUtf8(t))) << t;
     const QStringList cols = {"Cota", "Recebida", "Analisada", "NaoReagente", "Reagente", "Indeterminado", "Monitorar",
                               "AI", "DigitSemAmostra", "Devolucao", "SemResultado"};
-    const QStringList expected = {"40", "4", "3", "1", "2", "0", "0", "0", "1", "1", "1"};
+    const QStringList expected = {"40", "3", "2", "1", "1", "0", "0", "0", "1", "1", "1"};
     for (int i = 0; i < cols.size(); ++i)
         EXPECT_EQ(figure(p, "qrdDistrito", "LESTE", cols[i]), expected[i]) << cols[i].toStdString();
     EXPECT_EQ(test::nth(texts(p, "qrdDistrito"), 0), "CCZ");
     EXPECT_EQ(figure(p, "qrdDistrito", "CCZ", "Cota"), "7");
     EXPECT_EQ(texts(p, "qrlTotCota"), QStringList{"57"});
-    EXPECT_EQ(texts(p, "qrlTotRecebida"), QStringList{"4"});
+    EXPECT_EQ(texts(p, "qrlTotRecebida"), QStringList{"3"});
     EXPECT_EQ(texts(p, "qrlSemEntrada"), QStringList{" Leste(2)"});
     EXPECT_EQ(texts(p, "qrlObs"),
               QStringList{QString::fromUtf8("OBS: Todas as amostras eluíram durante o exame, ou seja não ouve amostra imprópria.")});

@@ -3,6 +3,9 @@
 #include "tests/territory/Fixture.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTest>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -68,6 +71,28 @@ TEST_F(Blocks, ChecksInOrderAndSavesTheBlockCodeOfTheRegister)
                         {{"q", c.stored}, {"z", QStringLiteral("Campo não usado.")}}),
                   1);
     }
+
+    // A title click orders the list by its column and puts that column's
+    // cells on the info colour, every other column back on the window's.
+    form.Atualizar();
+    QHeaderView *titles = form.dbgQuadra->horizontalHeader();
+    const auto click = [&](int section) {
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                          QPoint(titles->sectionViewportPosition(section) + 4, titles->height() / 2));
+    };
+    const auto infoColumns = [&] {
+        QList<int> out;
+        for (int c = 0; c < form.dbgQuadra->model()->columnCount(); ++c)
+            if (form.dbgQuadra->itemDelegateForColumn(c))
+                out << c;
+        return out;
+    };
+    ASSERT_GT(form.dbgQuadra->model()->columnCount(), 2);
+    EXPECT_TRUE(infoColumns().isEmpty());
+    click(1);
+    EXPECT_EQ(infoColumns(), QList<int>{1});
+    click(2);
+    EXPECT_EQ(infoColumns(), QList<int>{2});
 }
 
 TEST_F(Blocks, ADuplicateFailsAtTheDatabaseAndAChangeKeepsTheKey)

@@ -5,6 +5,8 @@
 #include "tests/territory/Fixture.h"
 
 #include <QComboBox>
+#include <QKeySequence>
+#include <QTest>
 #include <QLineEdit>
 #include <QStatusBar>
 
@@ -119,6 +121,33 @@ TEST_F(Pickers, TheStreetSearchNeedsAParameterAndFailsSilently)
     picker.Localizar();
     EXPECT_TRUE(dialogs->texts().isEmpty());
     EXPECT_EQ(picker.qryLogradouro->rowCount(), 0);
+}
+
+// Typing in the name empties the code, and the reverse, by the key pressed:
+// letters, digits, the numeric pad, Delete, Backspace and F1 to F11 do; the
+// keys of punctuation and F12 leave the other field as it is.
+TEST_F(Pickers, TheKeyPressedInOneStreetFieldEmptiesTheOther)
+{
+    TfrmPesquisaLograd2 picker;
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool empties;
+    } cases[] = {{Qt::Key_A, {}, true},          {Qt::Key_5, {}, true},       {Qt::Key_5, Qt::KeypadModifier, true},
+                 {Qt::Key_Period, Qt::KeypadModifier, true}, {Qt::Key_Delete, {}, true}, {Qt::Key_Backspace, {}, true},
+                 {Qt::Key_F11, {}, true},        {Qt::Key_Period, {}, false}, {Qt::Key_Slash, {}, false},
+                 {Qt::Key_BracketLeft, {}, false}, {Qt::Key_F12, {}, false},  {Qt::Key_Space, {}, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.mods).toString().toStdString());
+        picker.mkeCodLograd->setText("20");
+        picker.mkeLograd->setText("RUA");
+        QTest::keyClick(picker.mkeLograd, c.key, c.mods);
+        EXPECT_EQ(picker.mkeCodLograd->text().isEmpty(), c.empties);
+        picker.mkeCodLograd->setText("20");
+        picker.mkeLograd->setText("RUA");
+        QTest::keyClick(picker.mkeCodLograd, c.key, c.mods);
+        EXPECT_EQ(picker.mkeLograd->text().isEmpty(), c.empties);
+    }
 }
 
 // Only a code that is no number goes silent: a search the database could not

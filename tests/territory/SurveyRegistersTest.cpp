@@ -2,6 +2,7 @@
 #include "territory/Raio.h"
 #include "tests/territory/Fixture.h"
 
+#include <QTest>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,6 +122,14 @@ TEST_F(SurveyRegisters, ACentralUsersTractTakesTheNextNumberOfItsDistrictAndACit
     form.Novo();
     form.Gravar();
     EXPECT_EQ(dialogs->last(), "Falta digitar o nome!");
+    // The refused field turns yellow and takes the focus; leaving it,
+    // untouched, gives it its colour back.
+    EXPECT_TRUE(form.dbeNome->styleSheet().contains("yellow"));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.dbeNome->setFocus();
+    form.dbeRg->setFocus();
+    EXPECT_TRUE(form.dbeNome->styleSheet().isEmpty()) << form.dbeNome->styleSheet().toStdString();
     form.dbeNome->setText("NOVO");
     form.Gravar();
     EXPECT_EQ(dialogs->last(), "Selecione o distrito!");

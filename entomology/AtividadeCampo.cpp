@@ -135,8 +135,9 @@ void TfrmAtividadeCampo::quadraExit()
 
 void TfrmAtividadeCampo::cbbConcluiuExit()
 {
-    // Cancelar and Finalizar always leave the mode.
-    if (saidaIsenta())
+    // Cancelar and Finalizar leave the mode, unless the screen asks whatever
+    // the focus goes to.
+    if (!m_mensagens.concluiuSempre && saidaIsenta())
         return;
     if (m_concluiu->currentIndex() < 0) {
         ui::dialogs().information(QStringLiteral("Selecione uma opção para o campo \"Concluiu Quarteirão\"."), {},

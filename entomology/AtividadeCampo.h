@@ -15,6 +15,9 @@ public:
     struct Mensagens {
         QString quadraVazia;        // the block left empty
         QString perguntaConcluido;  // the block typed is completed: reopen it?
+        // The "Concluiu Quateirão" list is asked for whatever control takes
+        // the focus, Cancelar and Finalizar included (the survey's screen).
+        bool concluiuSempre = false;
     };
 
     void cbbConcluiuExit();

@@ -121,7 +121,7 @@ shell::TfrmCadastroPadrao::Configuracao configuracaoAtvcmppsc()
 TfrmAtvcmppsc::TfrmAtvcmppsc(QWidget *parent, QSqlDatabase db)
     : TfrmAtividadeCampo(configuracaoAtvcmppsc(),
                          {QStringLiteral("Número de Quarteirão Inválido"),
-                          QStringLiteral("Quarteirão Concluído. Excluir do arquivo de Concluído?")},
+                          QStringLiteral("Quarteirão Concluído. Excluir do arquivo de Concluído?"), true},
                          parent, db)
 {
     setObjectName(QStringLiteral("frmAtvcmppsc"));

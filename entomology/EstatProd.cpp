@@ -271,6 +271,8 @@ TFrmRela411::TFrmRela411(const QString &folder, const QString &distrito, const Q
 {
     using namespace report;
     m_report.setTitle(QStringLiteral("Estatística de Produção"));
+    m_report.setPageSize(QPageSize::Letter);
+    m_report.setPreviewSystemMenuOnly(true);
     const files::DbfTable table = files::readDbf(estatistPath(folder));
     Rows rows;
     for (int r = 0; r < table.rows.size(); ++r)

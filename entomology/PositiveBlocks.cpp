@@ -343,7 +343,12 @@ private:
     {
         for (int d : m_districts) {
             int district = 0;
-            for (const auto &[area, description] : m_areas.value(d)) {
+            const auto areas = m_areas.value(d);
+            if (areas.isEmpty()) { // a district of unregistered areas: its heading and footer alone
+                feed.newPage();
+                printDistrict(feed, d);
+            }
+            for (const auto &[area, description] : areas) {
                 // each area on a page of its own, under its district
                 feed.newPage();
                 printDistrict(feed, d);

@@ -90,10 +90,7 @@ protected:
     void load() override
     {
         readWork();
-        readDistricts();
-        const QList<int> districts = m_districts;
         readAreas();
-        m_districts = districts;
         m_agents.clear();
         // properties per agent with a staff row in the bulletin's district;
         // the treatment counts those without pendency (the test leaves out a

@@ -32,7 +32,7 @@ const QList<ReportInfo> &numberedReports()
          "c:\\MURva\\Arquivo_exportado\\arquivo_301.txt", f("nridedis;nrideaab;dsideaab;nrantaab")},
         {302, "TFrmRela302", "302 - Quarteirão por Área de Abrangência", O::Param391, P::None, false, false, false,
          "\\MURva\\Arquivo_exportado\\arquivo_302.txt", f("nridedis;nrideaab;cdquactm;cdzonctm;nrsetcen;nrsetctm")},
-        {303, "TFrmRela303_2", "303 - Logradouros", O::Param342, P::None, true, false, true, {}, {}},
+        {303, "TFrmRela303_2", "303 - Logradouros", O::Param342, P::None, true, false, true, {}, {}, QPageSize::A4, true},
         {304, "TFrmRela304", "304 - Tipo de Depósito (Criadouro)", O::Menu, P::None, false, false, false,
          "c:\\MURva\\Arquivo_exportado\\arquivo_304.txt", f("nridedep;dsidedep")},
         {320, "TfrmRela320", "320 - Agente Sanitário por Distrito Sanitário", O::Menu, P::None, false, false, false,
@@ -61,7 +61,7 @@ const QList<ReportInfo> &numberedReports()
         {354, "TfrmRela354", "354 - Quarteirões não Tratados ou não \"Digitados\"", O::Param342, P::None, true, false, false,
          "\\MURVA\\Arquivo_Exportado\\Arquivo_354.txt", f("nridedis;nrideaab;cdquactm")},
         {360, "TfrmRela360", "360 - Quarteirões Positivos", O::Param342, P::None, true, false, false,
-         "\\MURva\\Arquivo_exportado\\arquivo_360.txt", f("nridedis;nrideaab;cdquactm")},
+         "\\MURva\\Arquivo_exportado\\arquivo_360.txt", f("nridedis;nrideaab;cdquactm"), QPageSize::A4, true},
         {361, "TfrmRela361", "361 - Total de Imóveis Pesquisados / Positivos, Completo", O::Param342, P::Survey, true, false,
          false, "\\MURva\\Arquivo_exportado\\arquivo_361.txt",
          f("nridedis;nrideaab;pesquisados;pesquisadosPE;positivos;positivosPE;qrlIPB;qrlIPS;qrlIPC")},
@@ -83,17 +83,20 @@ const QList<ReportInfo> &numberedReports()
         {367, "TfrmRela367", "367 - Produção por Digitador", O::Param342, P::Treatment, false, false, false,
          "\\MURva\\Arquivo_exportado\\arquivo_367.txt", f("nridetra;nridedis;cddigatt;nmauxsan;COLUMN5;COLUMN1")},
         {373, "TfrmRela373", "373 - Imóveis Tratados por Tipo de Unidade, Completo", O::Param342, P::Treatment, false, false,
-         false, "\\MURva\\Arquivo_exportado\\arquivo_373.txt", f("nridedis;nrideaab;qrlRes;qrlCom;qrlTB;qrlPE;qrlOut;qrlP")},
+         false, "\\MURva\\Arquivo_exportado\\arquivo_373.txt", f("nridedis;nrideaab;qrlRes;qrlCom;qrlTB;qrlPE;qrlOut;qrlP"),
+         QPageSize::Letter},
         {3732, "TfrmRela373_2", "373 - Imóveis Tratados por Tipo de Unidade, Consolidado", O::Param342, P::Treatment, false,
-         true, false, {}, {}},
+         true, false, {}, {}, QPageSize::Letter},
         {374, "TfrmRela374", "374 - Pendências por Tipo de Unidade Inspecionada", O::Param342, P::Treatment, true, false,
          false, "\\MURVA\\Arquivo_Exportado\\Arquivo_374.txt",
-         f("nridetra;nridedis;nrideaab;FecR;FecC;FecTB;FecPE;FecOut;FecSub;RecR;RecC;RecTB;RecPE;RecOut;RecSub")},
+         f("nridetra;nridedis;nrideaab;FecR;FecC;FecTB;FecPE;FecOut;FecSub;RecR;RecC;RecTB;RecPE;RecOut;RecSub"),
+         QPageSize::Letter},
         {375, "TfrmRela375", "375 - Larvicidas e Adulticidas por Tipo de Tratamento", O::Param342, P::Treatment, false,
          false, false, "\\MURVA\\Arquivo_Exportado\\Arquivo_375.txt",
          f("nridetra;nridedis;nrideaab;tpidetra;cdauxsan;nmauxsan;tpuniloc;Column2;Column3;Column4")},
         {376, "TfrmRela376", "376 - Resgate de Pendências por Tipo de Unidade", O::Param342, P::Treatment, true, false,
-         false, "\\MURVA\\Arquivo_Exportado\\Arquivo_376.txt", f("nridetra;nridedis;nrideaab;unidade;pendentes;resgatados")},
+         false, "\\MURVA\\Arquivo_Exportado\\Arquivo_376.txt", f("nridetra;nridedis;nrideaab;unidade;pendentes;resgatados"),
+         QPageSize::Letter},
         {392, "TfrmRela392", "392 - Boletim Tratamento Resgate", O::Param391, P::None, false, false, false, {}, {}},
         {393, "TfrmRela393", "393 - Boletim Tratamento Resgate (Novo)", O::Param391, P::None, false, false, false, {}, {}},
         {395, "TfrmRela395", "395 - Boletins digitados por Distrito Sanitário", O::Param342, P::None, true, false, false,
@@ -246,6 +249,8 @@ NumberedReport::NumberedReport(const ReportInfo &info, const ReportParams &param
 {
     m_params.number = info.number;
     m_report.setTitle(reportCode(info.number));
+    m_report.setPageSize(info.paper);
+    m_report.setPreviewSystemMenuOnly(!info.previewKeepsIcons);
     m_report.setFont(report::pageFont(8));
     m_report.beforeRun = [this](Report &) { startRun(); };
     m_report.afterRun = [this](Report &, const Document &) { endRun(); };

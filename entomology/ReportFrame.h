@@ -14,6 +14,7 @@
 #include "shell/Screens.h"
 
 #include <QDateTime>
+#include <QPageSize>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <functional>
@@ -38,6 +39,10 @@ struct ReportInfo {
     bool nineDistricts = false;    // 303: the list without "0000 - Todos Distritos"
     QString exportPath;            // as the old program wrote it; empty: no export
     QStringList fields;            // the export line's fields, in order
+    QPageSize::PageSizeId paper = QPageSize::A4;
+    // The preview keeps its minimise and maximise buttons (303 and 360);
+    // every other report's keeps only its system menu.
+    bool previewKeepsIcons = false;
 };
 
 // The 36 numbered reports, in menu order.

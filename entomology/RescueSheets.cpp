@@ -5,6 +5,8 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ShowDbError.h"
 
+#include <QHash>
+
 namespace murva::entomology {
 
 using namespace murva::report;
@@ -20,6 +22,25 @@ const QString kPendentes = QStringLiteral(
     " from qe701011 b join qe701012 p on p.nridetra = b.nridetra and p.nrideatt = b.nrideatt"
     " join qe701013 e on e.nridetra = p.nridetra and e.nrideatt = p.nrideatt and e.nrideloc = p.nrideloc"
     " where b.nridetra = :trat and b.nridedis = :dis and b.nrideaab = :area and e.tpsitent <> 'S'");
+
+// The agents of an area's pending addresses, by name (the master of both
+// sheets): bulletins of the treatment, district and area with an address not
+// rescued, the agent read in the staff of the bulletin's district.
+// `agentCondition` keeps the agents asked for.
+QList<QPair<int, QString>> pendingAgents(const QSqlDatabase &db, const QString &agentCondition, const QVariantMap &binds)
+{
+    db::Query a(db, QStringLiteral("select distinct b.cdauxsan, s.nmauxsan from qe701011 b"
+                                   " join qe701013 e on e.nridetra = b.nridetra and e.nrideatt = b.nrideatt"
+                                   " join qe701006 s on s.nridedis = b.nridedis and s.cdauxsan = b.cdauxsan"
+                                   " where b.nridetra = :trat and b.nridedis = :dis and b.nrideaab = :area"
+                                   " and e.tpsitent <> 'S' and ")
+                        + agentCondition + QStringLiteral(" order by s.nmauxsan, b.cdauxsan"));
+    a.bind(binds).exec();
+    QList<QPair<int, QString>> out;
+    while (a.next())
+        out.append({a.value(0).toInt(), db::trimmed(a.value(1))});
+    return out;
+}
 
 const QString kHeadLine = QStringLiteral("TIPO DE TRATAMENTO:  F - Focal     P - Perifocal     FR - Focal Resgate");
 
@@ -124,15 +145,9 @@ protected:
                           {QStringLiteral("area"), params().area},
                           {QStringLiteral("ini"), one ? params().agent : 0},
                           {QStringLiteral("fim"), one ? params().agent : 999999}};
-        db::Query a(m_db, QStringLiteral("select distinct b.cdauxsan, s.nmauxsan from qe701011 b"
-                                 " join qe701013 e on e.nridetra = b.nridetra and e.nrideatt = b.nrideatt"
-                                 " join qe701006 s on s.nridedis = b.nridedis and s.cdauxsan = b.cdauxsan"
-                                 " where b.nridetra = :trat and b.nridedis = :dis and b.nrideaab = :area"
-                                 " and e.tpsitent <> 'S' and b.cdauxsan between :ini and :fim order by s.nmauxsan"));
-        a.bind(binds).exec();
         m_agents.clear();
-        while (a.next())
-            m_agents.append({{QStringLiteral("cdauxsan"), a.value(0)}, {QStringLiteral("nmauxsan"), a.value(1)}});
+        for (const auto &[code, name] : pendingAgents(m_db, QStringLiteral("b.cdauxsan between :ini and :fim"), binds))
+            m_agents.append({{QStringLiteral("cdauxsan"), code}, {QStringLiteral("nmauxsan"), name}});
         db::Query q(m_db, QStringLiteral("select b.cdauxsan, b.nrideatt, p.nrideloc, p.cdquactm, e.nridelog, e.nrendent,"
                                          " e.dscoment, p.tpuniloc, l.ctidelgr, l.nmidelgr")
                               + kPendentes.section(QStringLiteral(" where "), 0, 0) + QStringLiteral(" left join ")
@@ -280,33 +295,38 @@ protected:
                                 {QStringLiteral("dis"), m_setup.district},
                                 {QStringLiteral("area"), m_setup.area},
                                 {QStringLiteral("agente"), m_setup.agent}};
-        // The streets are joined to the register: an address whose street is
-        // not there is left out.
-        db::Query q(m_db, QStringLiteral("select b.cdauxsan, s.nmauxsan, e.nridelog, l.ctidelgr, l.nmidelgr, b.nrideatt,"
+        // Every agent with pending addresses has its sheet; the streets are
+        // joined to the register, so an address whose street is not there is
+        // left out of it.
+        m_agents.clear();
+        QHash<int, qsizetype> at;
+        for (const auto &[code, name] :
+             pendingAgents(m_db, QStringLiteral("(b.cdauxsan = :agente or :agente = -1)"), binds)) {
+            at.insert(code, m_agents.size());
+            m_agents.append({code, QString::number(code) + QStringLiteral(" - ") + name, {}});
+        }
+        db::Query q(m_db, QStringLiteral("select b.cdauxsan, e.nridelog, l.ctidelgr, l.nmidelgr, b.nrideatt,"
                                          " p.nrideloc, p.cdquactm, p.tpuniloc, e.nrendent, e.dscoment")
-                              + kPendentes.section(QStringLiteral(" where "), 0, 0)
-                              + QStringLiteral(" join qe701006 s on s.nridedis = b.nridedis and s.cdauxsan = b.cdauxsan"
-                                               " join ")
-                              + street + QStringLiteral(" l on l.cdidelgr = e.nridelog where ")
+                              + kPendentes.section(QStringLiteral(" where "), 0, 0) + QStringLiteral(" join ") + street
+                              + QStringLiteral(" l on l.cdidelgr = e.nridelog where ")
                               + kPendentes.section(QStringLiteral(" where "), 1)
                               + QStringLiteral(" and (b.cdauxsan = :agente or :agente = -1)"
-                                               " order by s.nmauxsan, b.cdauxsan, e.nridelog, b.nrideatt, p.nrideloc"));
+                                               " order by b.cdauxsan, e.nridelog, b.nrideatt, p.nrideloc"));
         q.bind(binds).exec();
-        m_agents.clear();
         while (q.next()) {
-            const int agent = q.value(0).toInt();
-            if (m_agents.isEmpty() || m_agents.last().code != agent)
-                m_agents.append({agent, QString::number(agent) + QStringLiteral(" - ") + db::trimmed(q.value(1)), {}});
-            auto &streets = m_agents.last().streets;
-            const int log = q.value(2).toInt();
+            const auto agent = at.constFind(q.value(0).toInt());
+            if (agent == at.constEnd())
+                continue; // no staff row in the bulletin's district: no sheet
+            auto &streets = m_agents[*agent].streets;
+            const int log = q.value(1).toInt();
             if (streets.isEmpty() || streets.last().code != log)
-                streets.append({log, db::trimmed(q.value(3)) + QLatin1Char(' ') + db::trimmed(q.value(4)), {}});
-            streets.last().houses.append({{QStringLiteral("nrideatt"), q.value(5)},
-                                          {QStringLiteral("nrideloc"), q.value(6)},
-                                          {QStringLiteral("cdquactm"), db::trimmed(q.value(7))},
-                                          {QStringLiteral("tpuniloc"), db::trimmed(q.value(8))},
-                                          {QStringLiteral("nrendent"), q.value(9)},
-                                          {QStringLiteral("dscoment"), db::trimmed(q.value(10))}});
+                streets.append({log, db::trimmed(q.value(2)) + QLatin1Char(' ') + db::trimmed(q.value(3)), {}});
+            streets.last().houses.append({{QStringLiteral("nrideatt"), q.value(4)},
+                                          {QStringLiteral("nrideloc"), q.value(5)},
+                                          {QStringLiteral("cdquactm"), db::trimmed(q.value(6))},
+                                          {QStringLiteral("tpuniloc"), db::trimmed(q.value(7))},
+                                          {QStringLiteral("nrendent"), q.value(8)},
+                                          {QStringLiteral("dscoment"), db::trimmed(q.value(9))}});
         }
     }
 

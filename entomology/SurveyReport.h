@@ -140,24 +140,26 @@ protected:
         while (q.next())
             m_districts << q.value(0).toInt();
     }
-    // Areas (with their districts) of the bulletins that pass `exists`
-    // (empty: every bulletin).
+    // The districts of the bulletins that pass `exists` (empty: every
+    // bulletin), whether or not their areas are registered, and the areas of
+    // those bulletins joined to their descriptions. A district whose
+    // bulletins all lie in unregistered areas keeps its page and footer.
     void readAreas(const QString &exists = {})
     {
+        const QString passing = exists.isEmpty() ? QString() : QStringLiteral(" and exists (") + exists + QLatin1Char(')');
         m_districts.clear();
         m_areas.clear();
+        db::Query d(m_db, QStringLiteral("select distinct b.nridedis from ") + bulletins() + QStringLiteral(" b")
+                              + bulletinWhere() + passing + QStringLiteral(" order by 1"));
+        d.bind(m_binds).exec();
+        while (d.next())
+            m_districts << d.value(0).toInt();
         db::Query q(m_db, QStringLiteral("select distinct b.nridedis, b.nrideaab, a.dsideaab from ") + bulletins()
                               + QStringLiteral(" b join qe701030 a on a.nridedis = b.nridedis and a.nrideaab = b.nrideaab")
-                              + bulletinWhere()
-                              + (exists.isEmpty() ? QString() : QStringLiteral(" and exists (") + exists + QLatin1Char(')'))
-                              + QStringLiteral(" order by 1, 2"));
+                              + bulletinWhere() + passing + QStringLiteral(" order by 1, 2"));
         q.bind(m_binds).exec();
-        while (q.next()) {
-            const int d = q.value(0).toInt();
-            if (m_districts.isEmpty() || m_districts.last() != d)
-                m_districts << d;
-            m_areas[d].append({q.value(1).toInt(), db::trimmed(q.value(2))});
-        }
+        while (q.next())
+            m_areas[q.value(0).toInt()].append({q.value(1).toInt(), db::trimmed(q.value(2))});
     }
     QString positiveTubes(const QString &property) const
     {

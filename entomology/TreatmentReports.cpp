@@ -99,10 +99,7 @@ protected:
     void readPendencies()
     {
         readWork();
-        readDistricts();
-        QList<int> districts = m_districts;
         readAreas();
-        m_districts = districts;
         m_pendencies.clear();
         for (const TreatedCount &t : readTreatedCounts(m_db, bulletinWhere(), m_binds))
             m_pendencies[key(t.district, t.area)].add(t);

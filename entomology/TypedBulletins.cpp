@@ -132,10 +132,7 @@ protected:
     void load() override
     {
         readWork();
-        readDistricts();
-        const QList<int> districts = m_districts;
         readAreas();
-        m_districts = districts;
         m_bulletins.clear();
         m_figures.clear();
         const QString sup = treatment() ? QStringLiteral("b.cdsupatt") : QStringLiteral("b.cdsupati");

@@ -220,10 +220,8 @@ void TfrmcodDeder::btnokClick()
             return;
         }
         const QList<BoletimRecebido> coded = r.registrar(proto, code, shell::ctx::cdauxsan());
-        // Every bulletin of the protocol, late ones included, now has its
-        // code: none is left to register.
-        TreeView1->clear();
-        TreeView3->clear();
+        // The lists of the protocol stay as they were shown until "&Limpar",
+        // beside what the code took in.
         TreeView2->clear();
         auto *root = new QTreeWidgetItem(TreeView2);
         root->setText(0, code);

@@ -282,12 +282,11 @@ std::unique_ptr<Report> laudoSimples(const QString &nome, const QString &titulo,
     det.label({0, 23, 190, 5}, S("SECRETARIA MUNICIPAL DE SAÚDE")).bold().center();
     det.label({0, 28, 190, 5}, S("GERÊNCIA DE CONTROLE DE ZOONOSES - LABORATÓRIO DE ZOONOSES (DEDER)")).bold().center();
     det.line({0, 35, 190, 0.5});
-    // The health district under its caption, the coverage area under its own.
-    par(det, 0, 42, 35, 60, S("Distrito Sanitário:"), S("distritonome"));
+    // The health district's line names the sample's coverage area.
+    det.label({0, 42, 35, 5}, S("Distrito Sanitário:")).bold();
+    det.field({35, 42, 15, 5}, S("nrideaab"));
+    det.field({50, 42, 90, 5}, S("dsideaab"));
     par(det, 145, 42, 15, 30, S("Quadra:"), S("numquart"));
-    det.label({0, 47, 25, 5}, S("Área Abrang.:")).bold();
-    det.field({25, 47, 15, 5}, S("nrideaab"));
-    det.field({40, 47, 100, 5}, S("dsideaab"));
     par(det, 0, 53, 20, 40, S("Categoria:"), S("catboletim"));
     par(det, 100, 53, 30, 60, S("Data da Coleta:"), S("dtcoleta"));
     par(det, 0, 62, 25, 90, S("Proprietário:"), S("nompropri"));

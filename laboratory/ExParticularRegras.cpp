@@ -5,7 +5,6 @@
 #include "platform/db/Save.h"
 #include "shell/Register.h"
 #include "shell/TextHelpers.h"
-#include "territory/FormataQuadra.h"
 
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -154,13 +153,8 @@ const QStringList &ExParticularRegras::entidades()
 
 bool ExParticularRegras::quarteiraoNaArea(const QSqlDatabase &db, const QString &quarteirao, const QVariant &nrideaab)
 {
-    const QString q = quarteirao.trimmed();
-    return db::scalar(db,
-                      S("SELECT count(*) FROM qe701008 WHERE nrideaab = :area"
-                        " AND (cdquactm = :quadra OR cdquactm = :codigo)"),
-                      {{S("area"), nrideaab.isNull() ? QVariant(-1) : nrideaab},
-                       {S("quadra"), q},
-                       {S("codigo"), territory::FormataQuadra(q)}})
+    return db::scalar(db, S("SELECT count(*) FROM qe701008 WHERE nrideaab = :area AND cdquactm = :quadra"),
+                      {{S("area"), nrideaab.isNull() ? QVariant(-1) : nrideaab}, {S("quadra"), quarteirao.trimmed()}})
                .toLongLong()
            > 0;
 }

@@ -61,8 +61,8 @@ public:
     static const QStringList &tiposExame();
     static const QStringList &entidades();
 
-    // Whether the block table holds the typed block in the coverage area
-    // (the typed text, or its block code by the block rule).
+    // Whether the block table holds the block, as it will be stored, in the
+    // coverage area.
     static bool quarteiraoNaArea(const QSqlDatabase &db, const QString &quarteirao, const QVariant &nrideaab);
 
     // Writes the exam pending in the dataset in one transaction: the

@@ -8,6 +8,7 @@
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
+#include "shell/CadastroPadrao.h"
 #include "shell/ComboLists.h"
 #include "shell/Context.h"
 #include "shell/ExportProgress.h"
@@ -25,11 +26,11 @@
 
 namespace murva::laboratory {
 
-int ExportaDeder::mes(const QString &typed)
+std::optional<int> ExportaDeder::mes(const QString &typed)
 {
     bool ok = false;
     const int m = typed.trimmed().toInt(&ok);
-    return ok && m >= 1 && m <= 12 ? m : 0;
+    return ok ? std::optional<int>(m) : std::nullopt;
 }
 
 QString ExportaDeder::sql(const QSqlDatabase &db, bool confirmadas)
@@ -113,12 +114,6 @@ void TfrmExportaDadosDEDER::abreInqueritos()
 
 void TfrmExportaDadosDEDER::exportar(bool confirmadas)
 {
-    const int mes = ExportaDeder::mes(mkeMes->text());
-    if (mes == 0) {
-        ui::dialogs().error(QStringLiteral("Mês inválido."), {}, this);
-        mkeMes->setFocus();
-        return;
-    }
     if (dblInquerito->count() == 0)
         return;
     // With nothing chosen, the first survey listed.
@@ -134,9 +129,16 @@ void TfrmExportaDadosDEDER::exportar(bool confirmadas)
     const QString chosen = save.selectedFiles().constFirst();
     if (QFileInfo(chosen).fileName().isEmpty())
         return;
+    // The month is read where the statement takes it, after the file is
+    // named; an unreadable one stops with the conversion's own error.
+    const std::optional<int> mes = ExportaDeder::mes(mkeMes->text());
+    if (!mes) {
+        ui::dialogs().error(shell::mensagemInteiroInvalido(mkeMes->text().trimmed()), {}, this);
+        return;
+    }
     try {
         shell::ExportProgress andamento(this);
-        ExportaDeder::exportar(shell::shellDb(), numinca, mes, confirmadas, chosen, andamento.progress(),
+        ExportaDeder::exportar(shell::shellDb(), numinca, *mes, confirmadas, chosen, andamento.progress(),
                                andamento.cancelled());
     } catch (const files::ExportCancelled &) {
         return; // stopped by the user: no file, nothing to say
@@ -145,9 +147,7 @@ void TfrmExportaDadosDEDER::exportar(bool confirmadas)
         return;
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
-        return;
     }
-    ui::dialogs().information(QStringLiteral("Operação realizada com sucesso!"), {}, this);
 }
 
 } // namespace murva::laboratory

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QSqlDatabase>
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -14,9 +15,9 @@ class QPushButton;
 namespace murva::laboratory {
 
 struct ExportaDeder {
-    // The month as typed ("3", "03" ... "12"), or 0 when it is empty or not
-    // a month: the export refuses it before asking where to write.
-    static int mes(const QString &typed);
+    // The month as typed ("3", "03" ... "12"), or nothing when the text is
+    // not a whole number. A number that names no month selects no code.
+    static std::optional<int> mes(const QString &typed);
     // The statement of the export, in the file's column order; bound by
     // :inca and :mes.
     static QString sql(const QSqlDatabase &db, bool confirmadas);

@@ -238,8 +238,9 @@ Gravacao Resultados::gravar(AmostraTela &a, const QString &usuario) const
         aplicar.reset();
         // The sample as stored, read in the transaction that writes its exams:
         // a code that names no sample of the survey writes nothing, and the
-        // bulletin and district of the exams are the sample's own, whatever the
-        // search fields hold.
+        // bulletin of the exams is the sample's own, whatever the search
+        // fields hold. The exam's district is the code's: its digit and
+        // "000", whatever district the rows name.
         db::Query amostra(m_db, QStringLiteral("SELECT numboletim, numdistrito FROM qe701042"
                                                " WHERE numinca = :inca AND codamostra = :cod"));
         amostra.bind(QStringLiteral("inca"), m_numinca).bind(QStringLiteral("cod"), codigo).exec();
@@ -248,7 +249,8 @@ Gravacao Resultados::gravar(AmostraTela &a, const QString &usuario) const
             return;
         }
         const int boletim = amostra.value(0).toInt();
-        const int distrito = amostra.value(1).toInt();
+        const int doCodigo = LabRules::sampleDistrict(codigo);
+        const int distrito = doCodigo >= 0 ? doCodigo : amostra.value(1).toInt();
         g.mensagem = codigoInvalido(a);
         if (!g.mensagem.isEmpty())
             return;

@@ -239,10 +239,6 @@ void TfrmLaudo::ok()
             } restore;
             EmissaoLaudo(db).carimbar(s, QDate::currentDate());
         }
-        // The preview still opens (with its one empty page); the typist is
-        // told first that nothing matched.
-        if (EmissaoLaudo(db).linhas(s).isEmpty())
-            ui::dialogs().information(kNadaAImprimir, {}, this);
         switch (s.resultado) {
         case ResultadoLaudo::Positivo:
             previsualizar<Tfrmrelat0009>(db, s, this);

@@ -17,9 +17,6 @@ class QTableWidget;
 
 namespace murva::laboratory {
 
-// Said before the preview of a selection that matches no certificate.
-inline const QString kNadaAImprimir = QStringLiteral("Nenhum laudo a imprimir para o critério selecionado.");
-
 class TfrmLaudo : public QDialog {
     Q_OBJECT
 public:

@@ -520,11 +520,11 @@ bool TfrmResultado::carregar(const QString &codigo)
     txtvoren->setVisible(cp);
 
     if (m_atualizar && campo("dtresultamostra").isNull()) {
-        txtdtresultado->setText(
-            m_ultimaData.isEmpty() ? agoraServidor().date().toString(QStringLiteral("dd/MM/yy")) : m_ultimaData);
-        if (!m_ultimaData.isEmpty()) {
+        txtdtresultado->setText(agoraServidor().date().toString(QStringLiteral("dd/MM/yy")));
+        if (m_salvou) {
             txtloteelisa->setText(m_ultimoLoteElisa);
             txtloterifi->setText(m_ultimoLoteRifi);
+            txtdtconf->setText(m_ultimaDtConf);
         }
     }
     if (txtcodlab->text().isEmpty()) {
@@ -702,7 +702,8 @@ bool TfrmResultado::salvar()
         return false;
     }
     ui::dialogs().information(QStringLiteral("Resultado da amostra atualizado."), {}, this);
-    m_ultimaData = txtdtresultado->text();
+    m_salvou = true;
+    m_ultimaDtConf = txtdtconf->text();
     m_ultimoLoteElisa = txtloteelisa->text().trimmed();
     m_ultimoLoteRifi = txtloterifi->text().trimmed();
     const QString proxima = ResultadoAntigo::proximaAmostra(codigo);

@@ -120,7 +120,9 @@ private:
 
     bool m_atualizar = false;
     bool m_admin = false;
-    QString m_ultimoLoteElisa, m_ultimoLoteRifi, m_ultimaData;
+    // What the last save leaves for the next sample without a result date.
+    bool m_salvou = false;
+    QString m_ultimoLoteElisa, m_ultimoLoteRifi, m_ultimaDtConf;
     QDateTime m_ultimaConf;
 };
 

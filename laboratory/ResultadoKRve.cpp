@@ -200,6 +200,7 @@ TfrmResultadoKRve::TfrmResultadoKRve(QWidget *parent) : QDialog(parent)
             resetar(); // a code node loads no sample
     });
     connect(ltvQualidadeAmostra, &QListWidget::itemChanged, this, &TfrmResultadoKRve::qualidadeMudou);
+    ltvQualidadeAmostra->installEventFilter(this);
     connect(dblResultado_VOREN, &QComboBox::activated, this, [this] { m_amostra.voren = dblResultado_VOREN->currentData(); });
     QList<QLineEdit *> busca{mkeCodLab, mkeProtocolo, mkeBoletim, mkeCodAmostra};
     for (QLineEdit *f : busca) {
@@ -719,6 +720,12 @@ void TfrmResultadoKRve::gravar()
 
 bool TfrmResultadoKRve::eventFilter(QObject *watched, QEvent *event)
 {
+    // Entering the quality list puts the focus on its first item ("NDN").
+    if (watched == ltvQualidadeAmostra && event->type() == QEvent::FocusIn) {
+        if (ltvQualidadeAmostra->count() > 0)
+            ltvQualidadeAmostra->setCurrentRow(0);
+        return QDialog::eventFilter(watched, event);
+    }
     // Entering a batch control offers the released batches again, after a
     // search had offered every batch of the method.
     if (event->type() == QEvent::FocusIn && (watched == dblLote_1 || watched == dblLote_2)) {

@@ -63,6 +63,14 @@ void laboratory(const QSqlDatabase &db)
                           {QStringLiteral("m2"), f.m2 ? QVariant(f.m2) : QVariant()},
                           {QStringLiteral("r2"), *f.r2 ? QVariant(QString::fromLatin1(f.r2)) : QVariant()},
                           {QStringLiteral("f"), QString::fromLatin1(f.final)}});
+    // The sample-quality marks the result screen offers, "NDN" first.
+    const char *qualities[] = {"NDN", "HETEROGÊNEA", "MOFADA", "CORRIGIDA", "HEMOLISADA", "LIPÊMICA", "ICTÉRICA",
+                               "VOLUME INSUFICIENTE"};
+    int quality = 0;
+    for (const char *q : qualities)
+        db::execute(db, QStringLiteral("INSERT INTO Tipo_qualidade_amostra (Id_tipo_qualidade_amostra, Nome, ind_ativacao) "
+                                       "VALUES (:k, :n, 'NAO')"),
+                    Binds{{QStringLiteral("k"), ++quality}, {QStringLiteral("n"), QString::fromUtf8(q)}});
 }
 
 // The year's quotas: each month's samples credited to the laboratory, then

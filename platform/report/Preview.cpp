@@ -131,6 +131,13 @@ int Report::preview(QWidget *parent)
     dlg.setWindowTitle(doc.title.isEmpty() ? QStringLiteral("Visualização de impressão") : doc.title);
     if (QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         dlg.resize(screen->availableGeometry().size() * 0.9);
+    // A preview is a window the user may minimise and maximise, unless the
+    // report keeps it to its system menu.
+    if (m_previewSystemMenuOnly)
+        dlg.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint);
+    else
+        dlg.setWindowFlags(dlg.windowFlags() | Qt::WindowMinMaxButtonsHint);
     dlg.setWindowState(dlg.windowState() | Qt::WindowMaximized);
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&doc](QPrinter *p) { doc.paint(*p); });
 
@@ -145,6 +152,9 @@ int Report::preview(QWidget *parent)
                 a->setVisible(false);
             } else if (t == tr("Print")) {
                 a->setObjectName(QStringLiteral("actImprimir"));
+                a->setShortcut(QKeySequence::Print);
+                a->setToolTip(a->text() + QStringLiteral(" (") + a->shortcut().toString(QKeySequence::NativeText)
+                              + QLatin1Char(')'));
                 QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
                 QObject::connect(a, &QAction::triggered, &dlg, [this, &dlg, &doc, &printer] {
                     QPrintDialog pd(&printer, &dlg);
@@ -167,7 +177,9 @@ int Report::preview(QWidget *parent)
         auto *pdf = new QAction(dlg.style()->standardIcon(QStyle::SP_DialogSaveButton),
                                 QStringLiteral("Exportar para PDF"), &dlg);
         pdf->setObjectName(QStringLiteral("actExportarPdf"));
-        pdf->setToolTip(QStringLiteral("Exportar para PDF"));
+        pdf->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+        pdf->setToolTip(QStringLiteral("Exportar para PDF (")
+                        + pdf->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
         QObject::connect(pdf, &QAction::triggered, &dlg,
                          [&doc, &dlg, this] { exportFromPreview(doc, pdfFileName(), &dlg); });
         bar->addSeparator();

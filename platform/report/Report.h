@@ -308,7 +308,9 @@ public:
 
     void setOrientation(QPageLayout::Orientation o) { m_orientation = o; }
     QPageLayout::Orientation orientation() const { return m_orientation; }
-    // A4 unless set; every report of the system prints on A4.
+    // A4 unless set: a report prints on the paper its screen names (letter
+    // where it says letter). Set it before laying out the bands, whose
+    // widths follow the paper.
     void setPageSize(QPageSize::PageSizeId id) { m_pageId = id; }
     QPageSize::PageSizeId pageSizeId() const { return m_pageId; }
     void setMargins(const QMarginsF &mm) { m_margins = mm; }
@@ -370,6 +372,11 @@ public:
     void setRerunOnPrint(bool on) { m_rerunOnPrint = on; }
     bool rerunOnPrint() const { return m_rerunOnPrint; }
 
+    // The preview window keeps only its system menu and close box, with no
+    // minimise or maximise button.
+    void setPreviewSystemMenuOnly(bool on) { m_previewSystemMenuOnly = on; }
+    bool previewSystemMenuOnly() const { return m_previewSystemMenuOnly; }
+
     // Lays the report out. Every call is a new run.
     Document run();
     int runCount() const { return m_runs; }
@@ -377,7 +384,8 @@ public:
     const Rows &rows() const { return m_rows; }
 
     // Modal print preview (Portuguese, with "Exportar para PDF"); returns the
-    // dialog's result. The preview prints through the print dialog.
+    // dialog's result. The preview prints through the print dialog; Ctrl+P
+    // prints and Ctrl+E exports.
     int preview(QWidget *parent = nullptr);
     // Shows the print dialog and prints; false when cancelled or failed.
     bool print(QWidget *parent = nullptr);
@@ -410,6 +418,7 @@ private:
     double m_columnSpacing = 0;
     bool m_printIfEmpty = false;
     bool m_rerunOnPrint = false;
+    bool m_previewSystemMenuOnly = false;
     QFont m_font;
     QDateTime m_now;
     std::deque<Band> m_bands;

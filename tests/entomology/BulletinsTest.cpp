@@ -420,7 +420,7 @@ TEST_F(Bulletins, DeletingABlocksLastPropertyInItsAreaReopensItWhateverOtherArea
     EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->last().toStdString();
 }
 
-TEST_F(Bulletins, CompletedBlockListIsRequiredUnlessTheModeIsLeft)
+TEST_F(Bulletins, CompletedBlockListIsAskedForWhateverControlTakesTheFocus)
 {
     bulletin(1, 3000, 3001, 11);
     TfrmAtvcmppsc f(nullptr, db());
@@ -435,16 +435,21 @@ TEST_F(Bulletins, CompletedBlockListIsRequiredUnlessTheModeIsLeft)
     f.cbbTpuniamo->setFocus();
     EXPECT_EQ(dialogs->texts(), QStringList{"Selecione uma opção para o campo \"Concluiu Quarteirão\"."});
     EXPECT_EQ(QApplication::focusWidget(), f.cbbConcluiu);
-    // Cancelar and Finalizar leave the mode without a word.
+    // Cancelar and Finalizar too.
     for (QPushButton *b : {f.bitCancelar, f.bitFinalizar}) {
         SCOPED_TRACE(b->objectName().toStdString());
         dialogs->clear();
         f.cbbConcluiu->setFocus();
         b->setFocus();
-        EXPECT_TRUE(dialogs->shown().isEmpty()) << b->objectName().toStdString();
-        EXPECT_EQ(QApplication::focusWidget(), b);
+        EXPECT_EQ(dialogs->texts(), QStringList{"Selecione uma opção para o campo \"Concluiu Quarteirão\"."});
+        EXPECT_EQ(QApplication::focusWidget(), f.cbbConcluiu);
     }
+    // With an answer chosen the mode is left.
+    f.cbbConcluiu->setCurrentIndex(1);
+    dialogs->clear();
+    f.bitFinalizar->setFocus();
     f.bitFinalizar->click();
+    EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->last().toStdString();
     EXPECT_TRUE(f.bitIncluir->isEnabled());
 }
 

@@ -108,9 +108,11 @@ TEST_F(Statistics, ScreenRequiresADistrictThenWritesSevenRowsThatTheReportPrints
     EXPECT_EQ(texts(doc, "qrdDtInicio"), QStringList({"10/01/2011"}));
     EXPECT_EQ(texts(doc, "qrdProcesso").size(), 7);
     EXPECT_EQ(test::nth(texts(doc, "qrdQuantidade"), 0), "2");
-    // Every print of the system is on A4.
-    EXPECT_EQ(doc.pageId, QPageSize::A4);
-    EXPECT_EQ(doc.pageSize, QSizeF(210, 297));
+    // On letter paper, its preview with the system menu alone.
+    EXPECT_EQ(doc.pageId, QPageSize::Letter);
+    EXPECT_NEAR(doc.pageSize.width(), 215.9, 0.1);
+    EXPECT_NEAR(doc.pageSize.height(), 279.4, 0.1);
+    EXPECT_TRUE(rel.report().previewSystemMenuOnly());
 
     // Any change of the criteria: the calculation shown no longer matches.
     form.rbTodos->setChecked(true);

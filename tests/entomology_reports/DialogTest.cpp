@@ -4,6 +4,9 @@
 #include "shell/MainForm.h"
 
 #include <QComboBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <optional>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -181,6 +184,44 @@ TEST_F(Dialogs, EveryReportOfTheTableHasItsRequest)
     EXPECT_EQ(p.periodTo().date(), QDate(2011, 1, 20));
     EXPECT_EQ(p.periodTo().time().hour(), 23);
     EXPECT_EQ(p.periodTo().time().minute(), 59);
+}
+
+// The treatment reports by unit type print on letter; every report's
+// preview keeps only its system menu, but 360's (and 303's).
+TEST_F(Dialogs, EachReportPrintsOnItsPaperAndItsPreviewHasItsButtons)
+{
+    const struct {
+        int number;
+        QPageSize::PageSizeId paper;
+        bool minMax;
+    } cases[] = {{373, QPageSize::Letter, false}, {3732, QPageSize::Letter, false}, {374, QPageSize::Letter, false},
+                 {376, QPageSize::Letter, false}, {375, QPageSize::A4, false},     {340, QPageSize::A4, false},
+                 {360, QPageSize::A4, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.number);
+        ReportParams p = params(c.number);
+        if (reportInfo(c.number)->period != PeriodOption::None) {
+            p.periodStart = "01/02/2011";
+            p.periodEnd = "28/02/2011";
+        }
+        std::optional<QPageSize::PageSizeId> paper;
+        Qt::WindowFlags flags;
+        onModal = [&](QDialog &d) -> int {
+            if (auto *pv = qobject_cast<QPrintPreviewDialog *>(&d)) {
+                paper = pv->printer()->pageLayout().pageSize().id();
+                flags = pv->windowFlags();
+            }
+            return int(QDialog::Rejected);
+        };
+        produceReport(p, nullptr);
+        EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.last().toStdString();
+        ASSERT_TRUE(paper.has_value());
+        EXPECT_EQ(*paper, c.paper);
+        EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), c.minMax);
+        EXPECT_EQ(flags.testFlag(Qt::WindowMaximizeButtonHint), c.minMax);
+        EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+    }
+    EXPECT_TRUE(reportInfo(303)->previewKeepsIcons);
 }
 
 // ------------------------------------------------------------ export

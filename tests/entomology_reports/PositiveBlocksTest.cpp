@@ -198,4 +198,40 @@ TEST_F(Positivity, AddressesPrintAPropertyOnceWithEachContainerType)
                                              "1000;1001;;;;;VASO"}));
 }
 
+// The districts are those of the bulletins with a positive tube; only the
+// areas are joined to their register. A district whose bulletins all lie in
+// unregistered areas still gets its heading and its footer, with nothing
+// counted.
+TEST_F(Positivity, ADistrictOfUnregisteredAreasKeepsItsPageAndFooter)
+{
+    bulletin(1, 1000, 1001);
+    property(1, 1, "00001", "PE");
+    tube(1, 1, 1, 1, 2);
+    bulletin(2, 5000, 5009); // area 5009 is not registered
+    property(2, 1, "00007", "PE");
+    tube(2, 1, 1, 1, 3);
+    exec("INSERT INTO qe701005 (nridepes, nrideati, nrideamo, nridelog, nrendenp) VALUES (7, 2, 1, 1, 10)");
+    const struct {
+        int number;
+        const char *footer;
+        const char *districtTotal;
+    } cases[] = {{360, "qrlTotDS", "Nº de Quarteirões Positivos do Distrito Sanitário: 0"},
+                 {361, "pesquisadosDS", "0"},
+                 {362, "qrlTotDS", "Total de Endereços Positivos do Distrito Sanitário : 0"},
+                 {365, "qrlTotDS", "Total de Quarteirões Positivos no Distrito Sanitário - PE:  0"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.number);
+        auto p = surveyParams(c.number);
+        if (c.number == 360)
+            p.periodStart = p.periodEnd = {};
+        const report::Document doc = make(p)->run();
+        EXPECT_EQ(texts(doc, "qrlDistrito"),
+                  (QStringList{"Distrito Sanitário: 1000 - D. S. QUINELO", "Distrito Sanitário: 5000 - D. S. NOROESTE"}));
+        const QStringList footers = texts(doc, QString::fromLatin1(c.footer));
+        ASSERT_EQ(footers.size(), 2);
+        EXPECT_EQ(footers.last(), QString::fromUtf8(c.districtTotal));
+        EXPECT_FALSE(texts(doc, "qrlArea").join("|").contains("5009"));
+    }
+}
+
 } // namespace

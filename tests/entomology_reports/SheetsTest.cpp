@@ -111,5 +111,24 @@ TEST_F(Sheets, Sheet393RepeatsTheHeadsOnAnAgentsLaterPages)
     EXPECT_EQ(test::nth(texts(doc.pages[1], "qrlSeq1"), 0).toInt() % 4, 1);
 }
 
+// Both sheets list the same agents: one whose pending addresses all lie on
+// streets missing from the register has the sheet of 393 with no street on
+// it, as it has its page on 392 with the addresses' street names empty.
+TEST_F(Sheets, AnAgentWhoseStreetsAreAllUnregisteredStillHasASheet)
+{
+    pending(1, 21, 100, 1);
+    pending(2, 22, 999, 2);
+    const report::Document sheet393 = make(sheet(393))->run();
+    ASSERT_EQ(sheet393.pageCount(), 2);
+    EXPECT_TRUE(sheet393.pages[1].hasText("Agente sanitário: 22 - BRAGA"));
+    EXPECT_TRUE(texts(sheet393.pages[1], "qrlEndereco").isEmpty());
+    EXPECT_EQ(texts(sheet393.pages[0], "qrlEndereco"), QStringList{"RUA A"});
+
+    const report::Document sheet392 = make(sheet(392))->run();
+    ASSERT_EQ(sheet392.pageCount(), 2);
+    EXPECT_TRUE(test::nth(texts(sheet392.pages[1], "qrlAuxSan"), 0).endsWith("22 - BRAGA"));
+    EXPECT_EQ(texts(sheet392.pages[1], "qrlSeq"), (QStringList{"1", "2"}));
+}
+
 } // namespace
 

@@ -108,8 +108,9 @@ TEST_F(CertificateIssueTest, NoDistrictStampsNothingAndPreviewsOneEmptyPage)
 }
 
 // Typing a protocol number chooses the protocol criterion; a selection that
-// matches no certificate is named before its empty preview; Enter moves on.
-TEST_F(CertificateIssueTest, TypingChoosesTheCriterionAndNothingToPrintIsSaid)
+// matches no certificate opens its preview with one empty page, without a
+// word; Enter moves on.
+TEST_F(CertificateIssueTest, TypingChoosesTheCriterionAndAnEmptySelectionOpensAnEmptyPage)
 {
     boletimCodificado(40, 5000, 6, 9, "5JA1", QDate(2026, 3, 1), QDate(2026, 3, 5));
     resultado("5A40", 40, 5000, 6, "PO", true);
@@ -135,8 +136,10 @@ TEST_F(CertificateIssueTest, TypingChoosesTheCriterionAndNothingToPrintIsSaid)
 
     form.radionegativo->setChecked(true);
     form.BitBtn1->click();
-    EXPECT_EQ(dialogs->texts(), QStringList{"Nenhum laudo a imprimir para o critério selecionado."});
-    EXPECT_EQ(printed.reports.size(), 2);
+    EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->last().toStdString();
+    ASSERT_EQ(printed.reports.size(), 2);
+    ASSERT_EQ(printed.reports[1].size(), 1);
+    EXPECT_TRUE(printed.reports[1][0].join("").trimmed().isEmpty()) << printed.reports[1][0].join("|").toStdString();
 }
 
 TEST_F(CertificateIssueTest, NegativeByProtocolStampsOnlyItsConfirmedNegativeSamples)
@@ -262,12 +265,12 @@ TEST_F(CertificateIssueTest, EachCertificatePrintsTheExamsAsTyped)
           "Noroeste"},
          {"- RIFI (REAÇÃO DE IMUNOFLUORESCÊNCIA INDIRETA )", "REAGENTE"}},
         {form.radionegativo, "5B40",
-         {"Distrito Sanitário:", "Noroeste", "Área Abrang.:", "AREA CINCO", "TR DPP", "ELISA", "NR - NAO REAGENTE",
-          "L1/2026", "30/06/2027", "L2/2026", "31/05/2027"},
-         {"RIFI - Reação de Imunofluorescência Indireta para", "RE - REAGENTE"}},
+         {"Distrito Sanitário:", "5001", "AREA CINCO", "TR DPP", "ELISA", "NR - NAO REAGENTE", "L1/2026", "30/06/2027",
+          "L2/2026", "31/05/2027"},
+         {"RIFI - Reação de Imunofluorescência Indireta para", "RE - REAGENTE", "Noroeste", "Área Abrang.:"}},
         {form.radiomonduv, "5C40",
-         {"Distrito Sanitário:", "Noroeste", "RIFI", "RE - REAGENTE", "R-9", "ELISA", "NR - NAO REAGENTE", "E-3"},
-         {}},
+         {"Distrito Sanitário:", "AREA CINCO", "RIFI", "RE - REAGENTE", "R-9", "ELISA", "NR - NAO REAGENTE", "E-3"},
+         {"Noroeste", "Área Abrang.:"}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.amostra.toStdString());

@@ -106,9 +106,9 @@ TEST_F(ReceptionTest, OkRegistersTheCodeOverTheWholeProtocol)
     form.hoje = kHoje;
     receber(form, "5", "1MR3");
     EXPECT_EQ(dialogs->last(), "Amostras incorporadas ao código do laboratório com sucesso");
-    // Received, late ones included: none is left to register.
-    EXPECT_EQ(form.TreeView1->topLevelItemCount(), 0);
-    EXPECT_EQ(form.TreeView3->topLevelItemCount(), 0);
+    // Both lists keep what the protocol showed until "&Limpar".
+    EXPECT_EQ(topLevel(form.TreeView1), QStringList({"11"}));
+    EXPECT_EQ(topLevel(form.TreeView3), QStringList({"10"}));
     EXPECT_EQ(count("SELECT count(*) FROM qe701045 WHERE codlab = '1MR3' AND numinca = 1 AND cdauxsan = 77"
                     " AND dtcodlab IS NOT NULL"),
               1);
@@ -120,12 +120,19 @@ TEST_F(ReceptionTest, OkRegistersTheCodeOverTheWholeProtocol)
     EXPECT_EQ(form.TreeView2->topLevelItem(0)->text(0), "1MR3");
     EXPECT_EQ(form.TreeView2->topLevelItem(0)->childCount(), 2);
 
-    // The protocol is now refused on both ways in.
+    // The protocol is now refused on both ways in; the lists stay.
     dialogs->clear();
     form.txtproto->setText("5");
     form.txtprotoExit();
     EXPECT_EQ(dialogs->last(), "O protocolo 5 já esta registrado com o código do laboratório número \r1MR3.");
     EXPECT_TRUE(form.txtproto->text().isEmpty());
+    EXPECT_EQ(topLevel(form.TreeView1), QStringList({"11"}));
+
+    form.btnlimpar->click();
+    EXPECT_EQ(form.TreeView1->topLevelItemCount() + form.TreeView2->topLevelItemCount()
+                  + form.TreeView3->topLevelItemCount(),
+              0);
+    EXPECT_TRUE(form.txtcodlab->text().isEmpty());
 }
 
 TEST_F(ReceptionTest, AFailureOnTheSamplesWritesNothing)

@@ -146,6 +146,22 @@ TEST_F(ResultsTest, PendingTreeListsCodedUnconfirmedSamples)
     EXPECT_EQ(dialogs->last(), "Amostra 9Z99 não localizada!");
 }
 
+// Tabbing into the quality list puts the focus on its first item, wherever
+// the list was left.
+TEST_F(ResultsTest, EnteringTheQualityListFocusesItsFirstItem)
+{
+    TfrmResultadoKRve form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_EQ(form.ltvQualidadeAmostra->count(), 3);
+    form.ltvQualidadeAmostra->setCurrentRow(2);
+    form.btnGravar->setFocus();
+    QTest::keyClick(&form, Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), form.ltvQualidadeAmostra);
+    EXPECT_EQ(form.ltvQualidadeAmostra->currentRow(), 0);
+}
+
 // "&Pesquisar" offers every batch of the method; entering the batch control
 // offers the released ones again, and a batch no longer offered is not kept.
 TEST_F(ResultsTest, EnteringTheBatchControlOffersOnlyReleasedBatchesAgain)
@@ -283,6 +299,18 @@ TEST_F(ResultsTest, ChecksAndExamDistrict)
     tipar(c.exame1, 1, 1);
     gravar(c);
     EXPECT_EQ(scalar("SELECT Numdistrito FROM exame WHERE Codamostra = '0C9'").toInt(), 0);
+
+    // The code's digit names the district, whatever the rows say: sample 3B7
+    // of a bulletin of district 2000 has its exams and marks under 3000.
+    codificado(7, 2000, 8, "3JA1", {"3B7"});
+    AmostraTela d = tela("3B7");
+    tipar(d.exame1, 1, 1);
+    tipar(d.exame2, 1, 1);
+    d.qualidade = {1};
+    gravar(d);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM exame WHERE Codamostra = '3B7' AND Numdistrito = 3000"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Exame_Tipo_qualidade_amostra WHERE Codamostra = '3B7' AND Numdistrito = 3000"),
+              1);
 }
 
 TEST_F(ResultsTest, BadInputIsRefusedAndWritesNothing)

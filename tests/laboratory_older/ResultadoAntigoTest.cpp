@@ -127,6 +127,7 @@ TEST_F(ResultadoAntigoTest, SaveStoresQualityAndLoadsTheNextLetter)
     EXPECT_TRUE(form->windowTitle().startsWith("Lote ELISA / Data de Validade: 01/01/2027  /   Fabricante: FAB"));
     form->chkHeterogenea->setChecked(true);
     form->chkCorrigida->setChecked(true);
+    agora = agora.addDays(1); // the next sample is loaded on the server's next day
     form->btnOk->click();
     EXPECT_EQ(dialogs->last(), "Resultado da amostra atualizado.");
     const QVariantMap r = linha("1A12");
@@ -135,9 +136,10 @@ TEST_F(ResultadoAntigoTest, SaveStoresQualityAndLoadsTheNextLetter)
     EXPECT_EQ(r.value("s").toString(), "1");
     EXPECT_EQ(r.value("t").toString(), "D");
     EXPECT_EQ(r.value("u").toInt(), 77);
-    // the next letter of the bulletin is loaded, carrying date and batches
+    // the next letter of the bulletin is loaded with the server's date and
+    // the batches of the save
     EXPECT_EQ(form->txtcodamostra->text(), "1B12");
-    EXPECT_EQ(form->txtdtresultado->text(), "10/03/26");
+    EXPECT_EQ(form->txtdtresultado->text(), "11/03/26");
     EXPECT_EQ(form->txtloteelisa->text(), "L1");
 
     // a stored "N" ticks NDN alone; ticking another box unticks it
@@ -227,6 +229,10 @@ TEST_F(ResultadoAntigoTest, LaboratoryAdministratorConfirms)
     form->btnOk->click();
     EXPECT_EQ(scalar("SELECT confamostra FROM qe701042 WHERE codamostra = '1A12'").toString(), "OK");
     EXPECT_EQ(scalar("SELECT respconfamostra FROM qe701042 WHERE codamostra = '1A12'").toInt(), 77);
+    // the next sample, without a result date, shows the confirmation date of the save
+    EXPECT_EQ(form->txtcodamostra->text(), "1B12");
+    EXPECT_EQ(form->txtdtconf->text(), "10/03/2026");
+    EXPECT_TRUE(form->txtconfresult->text().isEmpty());
 
     // bulletin-wide: refused once a sample of the bulletin is confirmed
     form->txtBoletimConf->setText("12");

@@ -233,7 +233,12 @@ TEST_F(PrivateExamTest, BlockIsPaddedAndCheckedAgainstTheTypedArea)
     form->trigger("&Gravar");
     EXPECT_EQ(linha("FORA").value("cdquactm").toString(), "00987");
 
+    // A block of two characters is checked and stored as typed: "45" is not
+    // the registered "00045".
     novo("CURTO", "01", "45");
+    form->trigger("&Gravar");
+    EXPECT_EQ(dialogs->last(), "O quarteirão não pertence a área de abrangências!");
+    exec("INSERT INTO qe701008 (nridedis, nrideaab, cdquactm) VALUES (1000, 10, '45')");
     form->trigger("&Gravar");
     EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso!");
     EXPECT_EQ(linha("CURTO").value("cdquactm").toString(), "45");

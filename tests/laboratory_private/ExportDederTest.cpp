@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,30 +54,40 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(ExportDeder, MonthIsCheckedBeforeAnythingIsAsked)
+// The month is read as the statement takes it, once the file is named: an
+// unreadable one stops with the conversion's error and writes nothing; a
+// number that names no month exports an empty table, with no word.
+TEST_F(ExportDeder, TheMonthIsReadAfterTheFileIsNamed)
 {
     const struct {
         const char *typed;
-        int month;
-    } cases[] = {{"", 0}, {"13", 0}, {"00", 0}, {"ab", 0}, {"3", 3}, {"03", 3}, {"12", 12}};
+        std::optional<int> month;
+    } cases[] = {{"", std::nullopt}, {"ab", std::nullopt}, {"13", 13}, {"00", 0}, {"3", 3}, {"03", 3}, {"12", 12}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(ExportaDeder::mes(QString::fromLatin1(c.typed)), c.month) << c.typed;
     }
 
     TfrmExportaDadosDEDER form;
-    bool asked = false;
-    onModal([&](QDialog &) {
-        asked = true;
-        return int(QDialog::Rejected);
+    int asked = 0;
+    onModal([&](QDialog &d) {
+        ++asked;
+        dynamic_cast<QFileDialog &>(d).selectFile(dir.filePath("mes"));
+        return int(QDialog::Accepted);
     });
-    for (const char *typed : {"13", ""}) {
-        SCOPED_TRACE(typed);
-        form.mkeMes->setText(QString::fromLatin1(typed));
-        form.btnComConfirmacao->click();
-        EXPECT_EQ(dialogs->last(), "Mês inválido.");
-    }
-    EXPECT_FALSE(asked);
+    form.mkeMes->setText("");
+    form.btnComConfirmacao->click();
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(dialogs->shown().size(), 1);
+    EXPECT_EQ(dialogs->shown().last().kind, ui::Kind::Error);
+    EXPECT_EQ(dialogs->last(), "'' não é um valor inteiro válido.");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("mes.dbf")));
+
+    dialogs->clear();
+    form.mkeMes->setText("13");
+    form.btnComConfirmacao->click();
+    EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->last().toStdString();
+    EXPECT_TRUE(files::readDbf(dir.filePath("mes.dbf")).rows.isEmpty());
 }
 
 TEST_F(ExportDeder, ConfirmedAndUnconfirmedSamplesOfTheMonthInTheirColumnOrder)
@@ -91,7 +102,7 @@ TEST_F(ExportDeder, ConfirmedAndUnconfirmedSamplesOfTheMonthInTheirColumnOrder)
         return int(QDialog::Accepted);
     });
     form.btnComConfirmacao->click();
-    EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso!");
+    EXPECT_TRUE(dialogs->shown().isEmpty()) << "the export has no message of its own";
     const files::DbfTable com = files::readDbf(semExtensao + ".dbf");
     QStringList nomes;
     for (const files::DbfField &f : com.fields)
@@ -159,7 +170,7 @@ TEST_F(ExportDeder, ACancelledExportLeavesTheEarlierFileAndSaysNothing)
 
     // The next export runs to its end.
     form.btnComConfirmacao->click();
-    EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso!");
+    EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->last().toStdString();
     EXPECT_EQ(amostras(files::readDbf(alvo)), QStringList{"1A10"});
 }
 

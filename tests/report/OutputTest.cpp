@@ -107,6 +107,37 @@ TEST(ReportOutput, PreviewShowsThePagesAndExportsThemToPdf)
     EXPECT_EQ(rep->runCount(), 1);
 }
 
+// The preview's "Imprimir" and "Exportar para PDF" answer their keys; its
+// window has minimise and maximise unless the report keeps it to its system
+// menu.
+TEST(ReportOutput, ThePreviewsKeysAndWindowButtons)
+{
+    for (bool systemMenuOnly : {false, true}) {
+        SCOPED_TRACE(systemMenuOnly);
+        auto rep = test::userListReport();
+        rep->setPreviewSystemMenuOnly(systemMenuOnly);
+        Qt::WindowFlags flags;
+        QKeySequence print, pdf;
+        ModalScope scope([&](QDialog &d) -> int {
+            if (auto *pv = qobject_cast<QPrintPreviewDialog *>(&d)) {
+                flags = pv->windowFlags();
+                if (auto *a = pv->findChild<QAction *>("actImprimir"))
+                    print = a->shortcut();
+                if (auto *a = pv->findChild<QAction *>("actExportarPdf"))
+                    pdf = a->shortcut();
+            }
+            return int(QDialog::Rejected);
+        });
+        rep->preview();
+        EXPECT_EQ(print, QKeySequence(Qt::CTRL | Qt::Key_P));
+        EXPECT_EQ(pdf, QKeySequence(Qt::CTRL | Qt::Key_E));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+        EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), !systemMenuOnly);
+        EXPECT_EQ(flags.testFlag(Qt::WindowMaximizeButtonHint), !systemMenuOnly);
+    }
+}
+
 TEST(ReportOutput, PrintingFromThePreviewRunsTheReportAgainWhenAsked)
 {
     for (bool rerun : {false, true}) {

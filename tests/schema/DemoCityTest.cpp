@@ -178,6 +178,15 @@ TEST_F(DemoCity, EveryCertificateShowsTheReadingsOfItsSamplesExams)
         << "a negative confirmed on ELISA";
 }
 
+// The result screen's quality list has the city's marks, "NDN" first.
+TEST_F(DemoCity, TheQualityListOffersTheCitysMarksNdnFirst)
+{
+    EXPECT_EQ(db::trimmed(db::scalar(main(), "SELECT Nome FROM Tipo_qualidade_amostra WHERE ind_ativacao = 'NAO' "
+                                             "ORDER BY Id_tipo_qualidade_amostra LIMIT 1")),
+              "NDN");
+    EXPECT_GT(count(main(), "SELECT count(*) FROM Tipo_qualidade_amostra WHERE ind_ativacao = 'NAO'"), 1);
+}
+
 // A block code names one block of the city: the district-wide block searches
 // find one area, and the street pickers' sector and block find the streets of
 // that block's area only.

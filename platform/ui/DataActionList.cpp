@@ -250,11 +250,11 @@ void DataActionList::setButtonVisible(Id id, bool visible)
         if (!visible && inBar) {
             bar->removeAction(a);
         } else if (visible && !inBar && m_hidden[bar].contains(id)) {
-            QAction *antes = nullptr;
-            for (int i = id + 1; i < IdCount && !antes; ++i)
+            QAction *before = nullptr;
+            for (int i = id + 1; i < IdCount && !before; ++i)
                 if (m_actions[i] && bar->actions().contains(m_actions[i]))
-                    antes = m_actions[i];
-            bar->insertAction(antes, a);
+                    before = m_actions[i];
+            bar->insertAction(before, a);
         }
         if (visible)
             m_hidden[bar].remove(id);

@@ -13,7 +13,9 @@ using namespace murva::report;
 namespace {
 
 // The report is not one of the numbered menu's; its pages carry this code.
-const ReportInfo kInfo{321, QStringLiteral("TfrmRelAtividadeEnd"), QStringLiteral("Atividade do Endereço"), Opener::Menu};
+// Its preview keeps its window buttons, as the numbered reports' do not.
+const ReportInfo kInfo{321,   QStringLiteral("TfrmRelAtividadeEnd"), QStringLiteral("Atividade do Endereço"),
+                       Opener::Menu, PeriodOption::None, false, false, false, {}, {}, QPageSize::A4, true};
 
 const QString kData = QStringLiteral("dd/MM/yyyy");
 

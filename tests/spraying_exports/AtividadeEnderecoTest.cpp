@@ -157,14 +157,18 @@ TEST_F(AtividadeEndereco, TheOlderSearchAsksForTheReportOfTheSelectedRow)
     // The real opener previews the report in the numbered-report frame.
     entomology::registerRelAtividadeEnd();
     QStringList previas;
+    Qt::WindowFlags janela;
     onModal([&](QDialog &d) {
-        if (auto *pv = qobject_cast<QPrintPreviewDialog *>(&d))
+        if (auto *pv = qobject_cast<QPrintPreviewDialog *>(&d)) {
             previas << pv->windowTitle();
+            janela = pv->windowFlags();
+        }
         return int(QDialog::Rejected);
     });
     dialogs->clear();
     tela.actAtividadeEnd->trigger();
     EXPECT_EQ(previas, QStringList{"QE701321"});
+    EXPECT_TRUE(janela.testFlag(Qt::WindowMaximizeButtonHint)) << "its preview keeps its window buttons";
     EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->texts().join("|").toStdString();
 }
 

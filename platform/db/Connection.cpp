@@ -47,6 +47,12 @@ bool isIdentifier(const QString &name)
 // Connections live on several threads (one per writer).
 QMutex registryLock;
 
+QHash<QString, Connection *> &registry()
+{
+    static QHash<QString, Connection *> connections;
+    return connections;
+}
+
 // The session number lives on the driver, which every copy of a handle shares
 // and which outlives its sessions.
 const char kSessionProperty[] = "murvaSessao";
@@ -55,11 +61,6 @@ void newSession(const QSqlDatabase &db)
 {
     if (QSqlDriver *driver = db.driver())
         driver->setProperty(kSessionProperty, sessionOf(db) + 1);
-}
-QHash<QString, Connection *> &registry()
-{
-    static QHash<QString, Connection *> connections;
-    return connections;
 }
 } // namespace
 

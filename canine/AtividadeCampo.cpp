@@ -355,16 +355,16 @@ namespace {
 // A save that books collars: one transaction whose balances are read under
 // their row locks (db::Reads::LockedCommitted), run again whole when it met
 // another desktop.
-template <typename F> auto comColeiras(const QSqlDatabase &db, F &&f)
+template <typename F> auto comColeiras(const QSqlDatabase &db, const char *nome, F &&f)
 {
-    return db::save(db, "AtividadeCampo::proximoCodigo", std::forward<F>(f), db::Reads::LockedCommitted);
+    return db::save(db, nome, std::forward<F>(f), db::Reads::LockedCommitted);
 }
 } // namespace
 
 void AtividadeCampo::gravarBoletim(QVariantMap &b, bool novo)
 {
     const QStringList cols = kBoletimColunas.split(QLatin1Char(','));
-    db::refuseImpossibleDates(QStringLiteral("qe701041"), b);
+    db::refuseImpossibleDates(m_db, QStringLiteral("qe701041"), b);
     b.insert(QStringLiteral("sitboletim"), 0);
     b.insert(QStringLiteral("catboletim"), b.value(QStringLiteral("catboletim")).toString().trimmed().left(2));
     // Runs again whole when it met another desktop; what the save adds
@@ -421,7 +421,7 @@ void AtividadeCampo::excluirBoletim(const QVariantMap &b)
     const int i = b.value(QStringLiteral("numinca")).toInt();
     const QVariantMap chave{{QStringLiteral("i"), i}, {QStringLiteral("d"), d}, {QStringLiteral("b"), n}};
     try {
-        comColeiras(m_db, [&] {
+        comColeiras(m_db, "AtividadeCampo::excluirBoletim", [&] {
             // The collars of the samples go back to the team of the stored bulletin.
             db::Query q(m_db, amostrasComColeira());
             q.bind(chave).exec();
@@ -456,9 +456,9 @@ void AtividadeCampo::gravarAmostra(const QVariantMap &b, QVariantMap &a, bool no
     const QVariant supervisor = b.value(QStringLiteral("numsuperv"));
     const QString tamanho = a.value(QStringLiteral("tamanhocoleira")).toString().trimmed();
     const QString codigo = a.value(QStringLiteral("codamostra")).toString().trimmed();
-    db::refuseImpossibleDates(QStringLiteral("qe701042"), a);
+    db::refuseImpossibleDates(m_db, QStringLiteral("qe701042"), a);
     if (exame)
-        db::refuseImpossibleDates(QStringLiteral("exame"), *exame);
+        db::refuseImpossibleDates(m_db, QStringLiteral("exame"), *exame);
     // The sample and its exam reach the caller once committed.
     QVariantMap exameSalvo;
     auto comColeira = [](const QString &t) {
@@ -471,7 +471,7 @@ void AtividadeCampo::gravarAmostra(const QVariantMap &b, QVariantMap &a, bool no
             throw ColeiraRecusada(campo::GravarErro);
         return supervisor.toInt();
     };
-    a = comColeiras(m_db, [&] {
+    a = comColeiras(m_db, "AtividadeCampo::gravarAmostra", [&] {
         QVariantMap salvo = a;
         const QDateTime agora = db::serverNow(m_db);
         auto coleiras = usoColeiras(m_db, m_distrito, m_usuario);
@@ -563,7 +563,7 @@ void AtividadeCampo::excluirAmostra(const QVariantMap &b, const QString &codamos
     const QVariantMap chave{{QStringLiteral("i"), m_numinca}, {QStringLiteral("d"), m_distrito}, {QStringLiteral("b"), n},
                             {QStringLiteral("c"), codamostra}};
     try {
-        comColeiras(m_db, [&] {
+        comColeiras(m_db, "AtividadeCampo::excluirAmostra", [&] {
             db::Query q(m_db, amostrasComColeira() + QStringLiteral(" AND amo.codamostra = :c"));
             q.bind(chave).exec();
             if (q.next() && !q.value(1).isNull())

@@ -190,8 +190,11 @@ QString ServicoExpurgoBanco::BaixaRegistrosZooPesq(int n, int passo)
             || db::scalar(m_proc, QStringLiteral("select count(*) from qe701002 where nridepes = :n"), {{QStringLiteral("n"), n}})
                        .toInt()
                    > 0)
-            throw db::DbError(QSqlError(QStringLiteral("Registro referenciado em QE701010 ou QE701002"), {},
-                                        QSqlError::StatementError, QStringLiteral("23503")));
+            throw db::DbError(db::Dialect::of(m_proc).engine(),
+                              QSqlError(QStringLiteral("Registro referenciado em QE701010 ou QE701002"), {},
+                                        QSqlError::StatementError,
+                                        // the engine's own code of a row another refers to
+                                        QLatin1String(db::Dialect::of(m_proc).isPostgres() ? "23503" : "787")));
         db::save(m_proc, "ServicoExpurgoBanco::BaixaRegistrosZooPesq", [&] {
             db::execute(m_proc, QStringLiteral("delete from qe701001 where nridepes = :n"), {{QStringLiteral("n"), n}});
         });
@@ -273,7 +276,7 @@ bool configured(db::Connection &c, const QString &alias)
     QString message;
     const quint8 r = config.ConfigurarBanco(c, message, alias);
     if (r != 0)
-        throw db::DbError(QSqlError(message, {}, QSqlError::ConnectionError));
+        throw db::DbError(c.params().engine, QSqlError(message, {}, QSqlError::ConnectionError));
     return true;
 }
 
@@ -289,7 +292,7 @@ QSqlDatabase processamento()
         b.sec = std::move(c);
     }
     if (!b.sec->open())
-        throw db::DbError(b.sec->lastError());
+        throw db::DbError(b.sec->params().engine, b.sec->lastError());
     return b.sec->database();
 }
 
@@ -314,17 +317,17 @@ QSqlDatabase pesquisa()
                 p.clientHost = shell::TNAVUConfigBDE::NomeComputador();
                 c->setParams(p);
             } else if (r != 0) {
-                throw db::DbError(QSqlError(message, {}, QSqlError::ConnectionError));
+                throw db::DbError(c->params().engine, QSqlError(message, {}, QSqlError::ConnectionError));
             }
         }
         if (!c->open())
-            throw db::DbError(c->lastError());
+            throw db::DbError(c->params().engine, c->lastError());
         // A new research database gets the program's tables.
         db::ensureSchema(c->database(), db::SchemaTarget::Main);
         b.pri = std::move(c);
     }
     if (!b.pri->open())
-        throw db::DbError(b.pri->lastError());
+        throw db::DbError(b.pri->params().engine, b.pri->lastError());
     return b.pri->database();
 }
 

@@ -227,8 +227,8 @@ Gravacao Resultados::gravar(AmostraTela &a, const QString &usuario) const
 
     const QString codigo = a.codamostra.trimmed();
     const QVariant user = usuario.toInt();
-    db::refuseImpossibleDates(QStringLiteral("exame"), {{QStringLiteral("Dtresultamostra"), a.exame1.dataDigitacao}});
-    db::refuseImpossibleDates(QStringLiteral("exame"), {{QStringLiteral("Dtresultamostra"), a.exame2.dataDigitacao}});
+    db::refuseImpossibleDates(m_db, QStringLiteral("exame"), {{QStringLiteral("Dtresultamostra"), a.exame1.dataDigitacao}});
+    db::refuseImpossibleDates(m_db, QStringLiteral("exame"), {{QStringLiteral("Dtresultamostra"), a.exame2.dataDigitacao}});
 
     std::optional<AmostraTela> aplicar; // applied to the screen only once committed
     db::save(m_db, "Resultados::gravar", [&] {

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev
-  libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev sqlite3
+  libqt6sql6-sqlite libqt6sql6-psql libpq-dev libsqlite3-dev sqlite3
   qt6-translations-l10n qt6-l10n-tools
   libshp-dev libxlsxwriter-dev libfreexl-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev

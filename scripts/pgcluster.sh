@@ -3,7 +3,8 @@
 # its own folder. "start DIR" prints the environment the tests read;
 # "stop DIR" ends it and removes the folder. As root it runs as "postgres".
 # A test of a server going away uses the rest on a cluster of its own:
-# "restart DIR" (a fast shutdown, then up again), "down DIR" (a fast
+# "restart DIR [fast|immediate]" (a shutdown of that mode, fast by default,
+# then up again), "down DIR" (a fast
 # shutdown, the folder kept) and "up DIR" (started again as it was).
 set -euo pipefail
 cmd=${1:?start|stop}
@@ -32,7 +33,8 @@ start)
   echo "MURVA_TEST_ENGINE=postgres MURVA_TEST_PGHOST=$dir MURVA_TEST_PGPORT=$port MURVA_TEST_PGUSER=postgres"
   ;;
 restart)
-  as_owner "$PGBIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -m fast -w -t 60 restart >/dev/null
+  # "restart DIR immediate": the server killed at once, as a crash would.
+  as_owner "$PGBIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -m "${3:-fast}" -w -t 60 restart >/dev/null
   ;;
 down)
   as_owner "$PGBIN/pg_ctl" -D "$dir/data" -m fast -w -t 60 stop >/dev/null

@@ -163,7 +163,7 @@ quint8 TNAVUConfigBDE::ConfigurarBanco(db::Connection &connection, QString &mess
 
         if (!connection.open()) {
             message = databaseName + QStringLiteral(" - Erro ao testar conexão.")
-                      + ui::dbErrorText(db::DbError(connection.lastError()));
+                      + ui::dbErrorText(db::DbError(connection.params().engine, connection.lastError()));
             result = 3;
         }
     } catch (const files::FileError &e) {

@@ -140,7 +140,7 @@ bool TfrmPelmorin::openDatabase()
     if (problem.isEmpty()) {
         m_dadosMurva.setParams(settings.params);
         if (!m_dadosMurva.open()) {
-            problem = ui::dbErrorText(db::DbError(m_dadosMurva.lastError()));
+            problem = ui::dbErrorText(db::DbError(m_dadosMurva.params().engine, m_dadosMurva.lastError()));
         } else {
             try {
                 db::Query(m_dadosMurva.database(), kSelect).exec();

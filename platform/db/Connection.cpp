@@ -10,8 +10,12 @@
 #include <QMutex>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlQuery>
+#include <cerrno>
+#include <libpq-fe.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
 
 namespace murva::db {
 
@@ -42,10 +46,21 @@ bool isIdentifier(const QString &name)
 // handle can have its connection reopened with its own session settings.
 // Connections live on several threads (one per writer).
 QMutex registryLock;
+
 QHash<QString, Connection *> &registry()
 {
     static QHash<QString, Connection *> connections;
     return connections;
+}
+
+// The session number lives on the driver, which every copy of a handle shares
+// and which outlives its sessions.
+const char kSessionProperty[] = "murvaSessao";
+
+void newSession(const QSqlDatabase &db)
+{
+    if (QSqlDriver *driver = db.driver())
+        driver->setProperty(kSessionProperty, sessionOf(db) + 1);
 }
 } // namespace
 
@@ -140,6 +155,7 @@ bool Connection::open()
         m_lastError = db.lastError();
         return false;
     }
+    newSession(db);
     m_lastError = QSqlError();
     const QString schema = prepareSession(db);
     if (m_params.engine == Engine::Postgres && !m_params.schema.isEmpty()
@@ -267,7 +283,8 @@ bool Connection::attach(const QString &schema, const QString &file)
 
 bool lostOutsideTransaction(const QSqlDatabase &db, const QSqlError &error)
 {
-    return errorKind(error) == ErrorKind::Unavailable && !Transaction::isOpenOn(db.connectionName());
+    return errorKind(error, Dialect::of(db).engine()) == ErrorKind::Unavailable
+           && !Transaction::isOpenOn(db.connectionName());
 }
 
 bool reopenLost(const QSqlDatabase &db)
@@ -287,7 +304,45 @@ bool reopenLost(const QSqlDatabase &db)
         return connection->reopen();
     QSqlDatabase handle = db;
     handle.close();
-    return handle.open();
+    if (!handle.open())
+        return false;
+    newSession(handle);
+    return true;
+}
+
+quint64 sessionOf(const QSqlDatabase &db)
+{
+    const QSqlDriver *driver = db.driver();
+    return driver ? driver->property(kSessionProperty).toULongLong() : 0;
+}
+
+bool sessionEnded(const QSqlDatabase &db)
+{
+    const QSqlDriver *driver = db.driver();
+    if (!driver || !db.isOpen())
+        return false;
+    const QVariant h = driver->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
+        return false;
+    PGconn *conn = *static_cast<PGconn *const *>(h.data());
+    if (!conn || PQstatus(conn) != CONNECTION_OK)
+        return true;
+    // An idle session hears from the server only when it ends (its farewell,
+    // then the socket closed): a peek tells, without waiting.
+    const int fd = PQsocket(conn);
+    for (int i = 0; i < 4 && fd >= 0; ++i) {
+        char byte;
+        const ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n == 0)
+            return true;
+        if (n < 0)
+            return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
+        // Something came unasked: libpq takes it in (to be read as a notice),
+        // and the next peek finds whether the socket closed behind it.
+        if (!PQconsumeInput(conn) || PQstatus(conn) != CONNECTION_OK)
+            return true;
+    }
+    return false;
 }
 
 QSqlDatabase openDatabase(const QString &name)

@@ -128,6 +128,19 @@ bool reopenLost(const QSqlDatabase &db);
 // which Qt's own opening of a name would skip.
 QSqlDatabase openDatabase(const QString &name);
 
+// Which session of its connection the handle `db` is on: a number that
+// grows each time the connection opens (Connection::open, reopenLost), shared
+// by every copy of the handle. A statement prepared under another number
+// belongs to a session that is gone, and is prepared again before it runs
+// (Query).
+quint64 sessionOf(const QSqlDatabase &db);
+
+// Whether the server ended the session of `db` since its last statement (a
+// restart, an administrator's shutdown): read from what the server sent, with
+// no round trip. A statement sent on it would never reach the server. False
+// on SQLite, and where it cannot tell (a network gone without a word).
+bool sessionEnded(const QSqlDatabase &db);
+
 // Whether a statement that failed with `error` on `db`, outside any
 // transaction of it, met a connection the server lost: worth reopening the
 // connection and running the statement once more.

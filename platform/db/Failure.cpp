@@ -130,16 +130,14 @@ ErrorKind errorKind(const QSqlError &error, Engine engine)
     return kindOfText(error.databaseText() + QLatin1Char('\n') + error.driverText());
 }
 
-ErrorKind errorKind(const QSqlError &error)
-{
-    // A SQLSTATE has five characters, SQLite's codes fewer digits.
-    const QString code = error.nativeErrorCode().trimmed();
-    return errorKind(error, code.size() == 5 ? Engine::Postgres : Engine::Sqlite);
-}
-
 ErrorKind errorKind(const DbError &error)
 {
-    return error.engineKnown() ? errorKind(error.error(), error.engine()) : errorKind(error.error());
+    switch (error.refusal()) {
+    case DbError::Refusal::None: break;
+    case DbError::Refusal::TooLong: return ErrorKind::TooLong;
+    default: return ErrorKind::InvalidValue;
+    }
+    return errorKind(error.error(), error.engine());
 }
 
 QString databaseMessage(const DbError &error)

@@ -43,12 +43,9 @@ inline bool isContention(ErrorKind k) { return isRetryable(k) || k == ErrorKind:
 // PostgreSQL SQLSTATE, and the engine's words where there is no code. The
 // one place that tells a key violation, a missing table and the rest.
 ErrorKind errorKind(const QSqlError &error, Engine engine);
-// A DbError's kind, of the engine that raised it; one raised where no
-// connection was at hand is read by the form of its code.
+// A DbError's kind, of the engine that raised it; a refused value's is its
+// refusal's (TooLong, else InvalidValue).
 ErrorKind errorKind(const DbError &error);
-// An error whose engine its caller does not say: read by the form of its
-// code, as above.
-ErrorKind errorKind(const QSqlError &error);
 
 // A short name of the kind, for the log.
 const char *kindName(ErrorKind kind);

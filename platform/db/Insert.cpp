@@ -16,7 +16,12 @@ QString insertStatement(const QString &table, const QStringList &columns)
 
 void insertRow(const QSqlDatabase &db, const QString &table, const QVariantMap &values)
 {
-    execute(db, insertStatement(table, values.keys()), values);
+    // Each value goes to the column it is named after.
+    QHash<QString, QString> columns;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        columns.insert(it.key(), it.key());
+    Query q(db, insertStatement(table, values.keys()));
+    q.writes(table, columns).bind(values).exec();
 }
 
 qint64 insertRowUnderNextKey(const QSqlDatabase &db, const QString &table, const QString &keyColumn,

@@ -2,8 +2,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Refusals.h"
 #include "platform/db/Failure.h"
+#include "platform/db/Transaction.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace murva::db {
 
@@ -31,6 +33,69 @@ QSqlQuery freshQuery(const QSqlDatabase &db, const QSqlQuery &old)
     return q;
 }
 
+// Statements of ended sessions, kept until no transaction is open on their
+// connection: the PostgreSQL driver drops a prepared statement by name when it
+// lets it go, and on the new session, which knows no such name, the refusal
+// would spoil a transaction open there.
+thread_local std::vector<std::pair<QString, QSqlQuery>> t_retired;
+
+void retire(const QSqlDatabase &db, QSqlQuery &&old)
+{
+    for (auto it = t_retired.begin(); it != t_retired.end();) {
+        if (!Transaction::isOpenOn(it->first))
+            it = t_retired.erase(it);
+        else
+            ++it;
+    }
+    if (Transaction::isOpenOn(db.connectionName()))
+        t_retired.emplace_back(db.connectionName(), std::move(old));
+}
+
+// The first word of a statement, past blanks, comments and parentheses.
+QStringView firstWord(QStringView sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        const QChar c = sql.at(i);
+        if (c.isSpace() || c == QLatin1Char('(')) {
+            ++i;
+        } else if (sql.mid(i, 2) == QLatin1String("--")) {
+            while (i < sql.size() && sql.at(i) != QLatin1Char('\n'))
+                ++i;
+        } else if (sql.mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? sql.size() : end + 2;
+        } else {
+            break;
+        }
+    }
+    qsizetype j = i;
+    while (j < sql.size() && (sql.at(j).isLetter() || sql.at(j) == QLatin1Char('_')))
+        ++j;
+    return sql.mid(i, j - i);
+}
+
+bool containsWord(QStringView sql, QLatin1StringView word)
+{
+    for (qsizetype at = sql.indexOf(word, 0, Qt::CaseInsensitive); at >= 0;
+         at = sql.indexOf(word, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + word.size();
+        const bool startsWord = at == 0 || !(sql.at(at - 1).isLetterOrNumber() || sql.at(at - 1) == QLatin1Char('_'));
+        const bool endsWord = end >= sql.size() || !(sql.at(end).isLetterOrNumber() || sql.at(end) == QLatin1Char('_'));
+        if (startsWord && endsWord)
+            return true;
+    }
+    return false;
+}
+
+[[noreturn]] void throwOutcome(Engine engine, const QSqlError &error, const QString &sql, bool unknown)
+{
+    DbError e(engine, error, sql);
+    if (unknown)
+        e.setOutcomeUnknown();
+    throw e;
+}
+
 std::string technical(const QSqlError &error)
 {
     const QString code = error.nativeErrorCode().trimmed();
@@ -39,18 +104,20 @@ std::string technical(const QSqlError &error)
 } // namespace
 
 DbError::DbError(Engine engine, const QSqlError &error, const QString &sql)
-    : std::runtime_error(technical(error)), m_error(error), m_sql(sql), m_engine(engine), m_engineKnown(true)
+    : std::runtime_error(technical(error)), m_error(error), m_sql(sql), m_engine(engine)
 {
 }
 
-DbError::DbError(const QSqlError &error, const QString &sql)
-    : std::runtime_error(technical(error)), m_error(error), m_sql(sql)
+DbError::DbError(Engine engine, const QSqlError &error, const Words &words, const QString &sql)
+    : std::runtime_error(words.text.toStdString()), m_error(error), m_sql(sql), m_words(words.text), m_engine(engine)
 {
 }
 
-DbError::DbError(const QSqlError &error, const Words &words, const QString &sql)
-    : std::runtime_error(words.text.toStdString()), m_error(error), m_sql(sql), m_words(words.text)
+void DbError::setRefusal(Refusal refusal, const QString &column, const QStringList &figures)
 {
+    m_refusal = refusal;
+    m_refusedColumn = column;
+    m_figures = figures;
 }
 
 void DbError::setWordsSource(WordsSource source)
@@ -101,9 +168,30 @@ QSqlError closedConnectionError(const QSqlDatabase &db)
                      QSqlError::ConnectionError, QString::fromLatin1(kClosedConnectionCode));
 }
 
+bool isRead(const QString &sql)
+{
+    const QStringView word = firstWord(sql);
+    for (const char *read : {"select", "values", "show", "explain", "pragma", "table"})
+        if (word.compare(QLatin1StringView(read), Qt::CaseInsensitive) == 0)
+            return true;
+    if (word.compare(QLatin1StringView("with"), Qt::CaseInsensitive) != 0)
+        return false;
+    for (const char *write : {"insert", "update", "delete", "merge"})
+        if (containsWord(sql, QLatin1StringView(write)))
+            return false;
+    return true;
+}
+
 void Query::prepare(const QString &sql)
 {
+    if (!m_sql.isEmpty() && m_session != sessionOf(m_db)) {
+        // Prepared again on another session: the old statement goes apart.
+        QSqlQuery fresh = freshQuery(m_db, m_query);
+        std::swap(fresh, m_query);
+        retire(m_db, std::move(fresh));
+    }
     m_sql = sql;
+    m_read = isRead(sql);
     if (!m_db.isOpen()) {
         // Closed since (or lost and closed by the driver): it opens again
         // here, as the old database layer connected on demand.
@@ -112,29 +200,78 @@ void Query::prepare(const QString &sql)
         if (!m_db.isOpen())
             throw DbError(m_dialect.engine(), closedConnectionError(m_db), sql);
     }
-    if (m_query.prepare(sql))
+    if (m_query.prepare(sql)) {
+        m_session = sessionOf(m_db);
         return;
+    }
     // A server prepares the statement: the first to find the session lost.
     if (lostOutsideTransaction(m_db, m_query.lastError()) && reopenLost(m_db)) {
         m_query = freshQuery(m_db, m_query);
-        if (m_query.prepare(sql))
+        if (m_query.prepare(sql)) {
+            m_session = sessionOf(m_db);
             return;
+        }
     }
     throw DbError(m_dialect.engine(), m_query.lastError(), sql);
 }
 
-bool Query::runOnReopened()
+void Query::renew()
 {
-    if (m_sql.isEmpty() || !lostOutsideTransaction(m_db, m_query.lastError()) || !reopenLost(m_db))
-        return false;
     const QVariantList values = m_query.boundValues();
-    m_query = freshQuery(m_db, m_query);
-    if (!m_query.prepare(m_sql))
-        return false;
+    QSqlQuery fresh = freshQuery(m_db, m_query);
+    std::swap(fresh, m_query);
+    retire(m_db, std::move(fresh));
+    prepare(m_sql);
     for (int i = 0; i < values.size(); ++i)
         m_query.bindValue(i, values.at(i));
+}
+
+void Query::readyToRun()
+{
+    m_outcomeUnknown = false;
+    if (m_sql.isEmpty())
+        return;
+    // A write finds out now, before it is sent, whether the server ended its
+    // session: once sent, a failure could no longer tell whether it was done.
+    if (!m_read && m_db.isOpen() && sessionEnded(m_db))
+        reopenLost(m_db);
+    if (!m_db.isOpen() || sessionOf(m_db) != m_session)
+        renew();
+}
+
+bool Query::runOnReopened()
+{
+    if (m_sql.isEmpty() || !lostOutsideTransaction(m_db, m_query.lastError()))
+        return false;
+    if (!m_read) {
+        // The server may have done it before the session ended.
+        m_outcomeUnknown = true;
+        reopenLost(m_db);
+        return false;
+    }
+    if (!reopenLost(m_db))
+        return false;
+    try {
+        renew();
+    } catch (const DbError &) {
+        return false;
+    }
     countStatement();
     return m_query.exec();
+}
+
+void Query::fail()
+{
+    throwOutcome(m_dialect.engine(), m_query.lastError(), m_sql, m_outcomeUnknown);
+}
+
+Query &Query::writes(const QString &table, const QHash<QString, QString> &columnOfValue)
+{
+    m_table = table;
+    m_columnOf.clear();
+    for (auto it = columnOfValue.cbegin(); it != columnOfValue.cend(); ++it)
+        m_columnOf.insert(it.key().toLower(), it.value());
+    return *this;
 }
 
 Query &Query::bind(const QString &name, const QVariant &value)
@@ -157,11 +294,12 @@ Query &Query::exec()
 {
     // A text too long for its column, or holding a NUL, is refused here, the
     // same on both engines, before the statement runs.
-    checkBoundValues(m_query, m_sql);
+    checkBoundValues(m_query, m_sql, m_dialect.engine(), m_table, m_columnOf);
     checkJobStop();
+    readyToRun();
     countStatement();
     if (!m_query.exec() && !runOnReopened())
-        throw DbError(m_dialect.engine(), m_query.lastError(), m_sql);
+        fail();
     return *this;
 }
 
@@ -195,8 +333,9 @@ QList<QVariantMap> Query::rows(qsizetype max)
 bool Query::tryExec()
 {
     try {
-        checkBoundValues(m_query, m_sql);
-    } catch (const ValueRefused &) {
+        checkBoundValues(m_query, m_sql, m_dialect.engine(), m_table, m_columnOf);
+        readyToRun();
+    } catch (const DbError &) {
         return false;
     }
     countStatement();
@@ -227,17 +366,9 @@ void RepeatedQuery::prepare(const QString &sql)
 
 Query &RepeatedQuery::run(const QString &sql, const QVariantMap &values)
 {
-    const bool reused = m_query && m_query->sql() == sql;
-    if (!reused)
+    if (!m_query || m_query->sql() != sql)
         prepare(sql);
-    try {
-        m_query->bind(values).exec();
-    } catch (const DbError &) {
-        if (!reused)
-            throw;
-        prepare(sql);
-        m_query->bind(values).exec();
-    }
+    m_query->bind(values).exec();
     return *m_query;
 }
 
@@ -249,21 +380,33 @@ void RepeatedQuery::finish()
 
 void executeDirect(const QSqlDatabase &db, const QString &sql)
 {
+    const Engine engine = Dialect::of(db).engine();
     if (!db.isOpen() && !reopenLost(db))
-        throw DbError(Dialect::of(db).engine(), closedConnectionError(db), sql);
+        throw DbError(engine, closedConnectionError(db), sql);
     checkJobStop();
+    const bool read = isRead(sql);
+    // As Query: a write learns before it is sent whether its session ended.
+    if (!read && sessionEnded(db))
+        reopenLost(db);
     QSqlQuery q(db);
     countStatement();
     if (q.exec(sql))
         return;
-    if (lostOutsideTransaction(db, q.lastError()) && reopenLost(db)) {
-        QSqlQuery again(db);
-        countStatement();
-        if (again.exec(sql))
-            return;
-        throw DbError(Dialect::of(db).engine(), again.lastError(), sql);
+    if (!lostOutsideTransaction(db, q.lastError()))
+        throw DbError(engine, q.lastError(), sql);
+    if (!read) {
+        // Never again by itself: the server may have done it.
+        const QSqlError lost = q.lastError();
+        reopenLost(db);
+        throwOutcome(engine, lost, sql, true);
     }
-    throw DbError(Dialect::of(db).engine(), q.lastError(), sql);
+    if (!reopenLost(db))
+        throw DbError(engine, q.lastError(), sql);
+    QSqlQuery again(db);
+    countStatement();
+    if (again.exec(sql))
+        return;
+    throw DbError(engine, again.lastError(), sql);
 }
 
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)

@@ -1,10 +1,13 @@
 #pragma once
 #include "platform/db/Dialect.h"
+#include "platform/system/ErrorLog.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringList>
 #include <QVariantMap>
 #include <atomic>
 #include <memory>
@@ -22,19 +25,20 @@ class DbError : public std::runtime_error {
 public:
     // An error of the engine in use on `engine`'s connection.
     DbError(Engine engine, const QSqlError &error, const QString &sql = {});
-    // An error met where no connection is at hand: its kind is read from the
-    // form of its code.
-    explicit DbError(const QSqlError &error, const QString &sql = {});
     // An error the program raises itself, with the words the user reads.
     struct Words {
         QString text;
     };
-    DbError(const QSqlError &error, const Words &words, const QString &sql = {});
+    DbError(Engine engine, const QSqlError &error, const Words &words, const QString &sql = {});
+
+    // A value refused before any statement ran (ValueRefused, Refusals.h):
+    // what it broke. Its words are the user interface's (ui::plainWords),
+    // naming the column and the figures the refusal gives.
+    enum class Refusal { None, TooLong, Nul, NotANumber, NotAWholeNumber, OutOfRange, InvalidDate };
 
     const QSqlError &error() const { return m_error; }
     bool isKeyViolation() const;
-    // The engine whose error it is, when known.
-    bool engineKnown() const { return m_engineKnown; }
+    // The engine whose error it is.
     Engine engine() const { return m_engine; }
     // The words the user reads: the program's own, else those the user
     // interface gives for the error's kind (ui::dbErrorText; it logs too).
@@ -46,11 +50,24 @@ public:
     // The save that met the error (db::save names each), for its log line.
     const QString &saveName() const { return m_save; }
     void setSaveName(const QString &name) { m_save = name; }
+    // A write (or a commit) whose session was lost while it ran: the server
+    // may have done it. Its words say so, so that the user checks before
+    // trying again.
+    bool outcomeUnknown() const { return m_outcomeUnknown; }
+    void setOutcomeUnknown() { m_outcomeUnknown = true; }
+    // What a refused value broke (None for any other error), the column the
+    // words name, and their figures: a size; the lowest and highest values.
+    Refusal refusal() const { return m_refusal; }
+    const QString &refusedColumn() const { return m_refusedColumn; }
+    const QStringList &refusalFigures() const { return m_figures; }
 
     // Where the user's words come from: set once by the user interface, so
     // that the database layer holds none of them.
     using WordsSource = QString (*)(const DbError &error);
     static void setWordsSource(WordsSource source);
+
+protected:
+    void setRefusal(Refusal refusal, const QString &column, const QStringList &figures);
 
 private:
     QSqlError m_error;
@@ -58,19 +75,49 @@ private:
     QString m_words;
     QString m_save;
     Engine m_engine = Engine::Sqlite;
-    bool m_engineKnown = false;
+    bool m_outcomeUnknown = false;
+    Refusal m_refusal = Refusal::None;
+    QString m_refusedColumn;
+    QStringList m_figures;
 };
 
 // A statement with named values (":name"), bound in the engine's form. Typed
-// text only ever reaches the database through bind(). Outside a transaction
-// a statement that finds its connection lost (or closed) opens it again and
-// runs once more (reopenLost).
+// text only ever reaches the database through bind().
+//
+// A connection the server lost, or that was closed, opens again at its next
+// statement (reopenLost). What runs again by itself is only what cannot have
+// taken effect:
+// - a statement prepared on a session since ended is prepared again on the
+//   current one before it runs, with the values bound to it;
+// - a statement sent on a connection found closed, or ended by the server
+//   since its last statement, goes on the reopened connection: it never
+//   reached the server;
+// - a read (SELECT, VALUES, SHOW, EXPLAIN, PRAGMA, a WITH that changes no
+//   table) whose session is lost while it runs, outside a transaction, runs
+//   once more on the reopened connection.
+// A write run outside a transaction whose session is lost while it runs is
+// never run again: the server may have done it before the session ended.
+// It fails, the connection reopened for what comes next, with
+// DbError::outcomeUnknown() set: the user reads that the write may have been
+// done and is to be checked before it is tried again. A write that must
+// either be done whole or not at all goes through db::save (Save.h), as every
+// save of the program does: inside its transaction nothing runs again on its
+// own, a session lost before the commit undoes it all (the user is told it
+// was not done) and the save's own retry rules apply; only a commit whose
+// answer was lost fails with outcomeUnknown().
+// Inside a transaction nothing runs again and no connection reopens: the rest
+// of the save fails.
 class Query {
 public:
     explicit Query(const QSqlDatabase &db);
     Query(const QSqlDatabase &db, const QString &sql);
 
     void prepare(const QString &sql);
+    // What the statement writes each named value to, for a save that knows
+    // it (the statement built from its table and columns): the values are
+    // checked against those columns' declarations (Columns.h) before it
+    // runs, and the statement's text is not read for them.
+    Query &writes(const QString &table, const QHash<QString, QString> &columnOfValue);
     Query &bind(const QString &name, const QVariant &value);
     Query &bind(const QVariantMap &values);
     // Runs the statement; throws DbError on failure.
@@ -93,20 +140,39 @@ public:
     Dialect dialect() const { return m_dialect; }
 
 private:
+    // Before the statement is sent: a connection closed or ended by the
+    // server opens again, and a statement prepared on an older session is
+    // prepared again on the current one. Throws DbError.
+    void readyToRun();
+    // Prepares m_sql on a new statement of the current session, with the
+    // values bound to the old one. Throws DbError.
+    void renew();
     // After a run that met a connection the server lost, outside any
-    // transaction: the connection opens again and the statement runs once
-    // more with the same values. False when it could not.
+    // transaction: a read runs once more on the reopened connection. False
+    // when it did not run again (a write: m_outcomeUnknown set) or failed
+    // again.
     bool runOnReopened();
+    [[noreturn]] void fail();
 
     QSqlDatabase m_db;
     QSqlQuery m_query;
     Dialect m_dialect;
     QString m_sql;
+    QString m_table;                     // writes(): the table written
+    QHash<QString, QString> m_columnOf;  // writes(): value (lower case) -> column
+    quint64 m_session = 0; // sessionOf(m_db) when m_sql was prepared
+    bool m_read = false;
+    bool m_outcomeUnknown = false;
 };
+
+// Whether a statement only reads (SELECT, VALUES, SHOW, EXPLAIN, PRAGMA, or a
+// WITH whose parts change no table): running it again changes nothing.
+bool isRead(const QString &sql);
 
 // A statement run again and again with new values (a grid's pages, an
 // export's batches): prepared only when its text changes, read forward-only.
-// A statement prepared on a session since lost is prepared anew, once.
+// A statement prepared on a session since ended is prepared anew before it
+// runs (Query); a statement that fails is not run again here.
 class RepeatedQuery {
 public:
     explicit RepeatedQuery(const QSqlDatabase &db = {}) : m_db(db) {}
@@ -126,9 +192,9 @@ private:
 
 // A background job (BackgroundQuery) stopped by its owner: thrown by the
 // job's next statement, so that the job ends without running the rest.
-class JobStopped : public std::runtime_error {
+class JobStopped : public sys::FixedTextError {
 public:
-    JobStopped() : std::runtime_error("background job stopped") {}
+    JobStopped() : sys::FixedTextError("background job stopped") {}
 };
 // The stop flag of the background job running on this thread (null when
 // none): each statement checks it before it runs.

@@ -233,7 +233,8 @@ void BackgroundQuery::start(const QSqlDatabase &db, Job job)
             // stopped job's error is dropped.
             error = e;
         } catch (const std::exception &e) {
-            error = DbError(QSqlError(QString::fromUtf8(e.what()), {}, QSqlError::UnknownError));
+            error = DbError(params.driver == QLatin1String("QPSQL") ? Engine::Postgres : Engine::Sqlite,
+                            QSqlError(QString::fromUtf8(e.what()), {}, QSqlError::UnknownError));
         }
         run->done = true;
         QMetaObject::invokeMethod(

@@ -1,5 +1,6 @@
 #include "platform/db/Refusals.h"
 #include "platform/db/Columns.h"
+#include "platform/system/ErrorLog.h"
 #include "platform/system/TypedDate.h"
 
 #include <QDateTime>
@@ -7,6 +8,7 @@
 #include <QLocale>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 #include <cmath>
 #include <optional>
 
@@ -14,110 +16,244 @@ namespace murva::db {
 
 namespace {
 
-// What a write statement does with its named values: the table, and the
-// column each value bound alone (or under a function that keeps its length)
-// is written to.
+// The statement's words, as a reader of SQL sees them.
+struct Token {
+    enum Kind { Word, Value, Text, Other } kind;
+    QString text; // a word as written; a value's name in lower case; one character else
+};
+
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+
+QList<Token> tokens(const QString &sql)
+{
+    QList<Token> out;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql.at(i);
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            while (i < n && sql.at(i) != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // A literal (quotes doubled inside), or a quoted name.
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql.at(j) == c) {
+                    if (j + 1 < n && sql.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            if (c == QLatin1Char('"'))
+                out.append({Token::Word, sql.mid(i + 1, j - i - 1)});
+            else
+                out.append(Token{Token::Text, QString()});
+            i = j + 1;
+        } else if (c == QLatin1Char(':') && i + 1 < n && sql.at(i + 1) == QLatin1Char(':')) {
+            out.append({Token::Other, QStringLiteral("::")}); // a cast, not a value
+            i += 2;
+        } else if (c == QLatin1Char(':') && i + 1 < n && isWordChar(sql.at(i + 1))) {
+            qsizetype j = i + 1;
+            while (j < n && isWordChar(sql.at(j)))
+                ++j;
+            out.append({Token::Value, sql.mid(i + 1, j - i - 1)});
+            i = j;
+        } else if (isWordChar(c)) {
+            qsizetype j = i;
+            while (j < n && (isWordChar(sql.at(j)) || sql.at(j) == QLatin1Char('.')))
+                ++j;
+            out.append({Token::Word, sql.mid(i, j - i)});
+            i = j;
+        } else {
+            out.append({Token::Other, QString(c)});
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool isWord(const Token &t, const char *word)
+{
+    return t.kind == Token::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+bool isMark(const Token &t, char mark) { return t.kind == Token::Other && t.text == QLatin1Char(mark); }
+
+// What a write does with its named values: the table, the column each value
+// bound alone (or under a function that keeps its length) is written to,
+// and the values written that could not be placed so.
 struct Plan {
     bool write = false;
     QString table;
-    QHash<QString, QString> columnOf; // placeholder (lower case) -> column
-    QStringList placeholders;         // every named value, as written
+    QHash<QString, QString> columnOf; // value (lower case) -> column
+    QStringList values;               // every named value, as written
+    QStringList unplaced;             // written, but to no column read
 };
 
-QString placeholderOf(const QString &expression)
+// The value an expression of tokens [from, to) is when it is one named value,
+// alone or under a function that keeps its length; empty otherwise.
+QString valueOf(const QList<Token> &t, qsizetype from, qsizetype to)
 {
-    static const QRegularExpression bare(QStringLiteral("^:(\\w+)$"));
-    static const QRegularExpression wrapped(QStringLiteral("^(?:upper|lower|trim|ltrim|rtrim)\\s*\\(\\s*:(\\w+)\\s*\\)$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const QString e = expression.trimmed();
-    QRegularExpressionMatch m = bare.match(e);
-    if (!m.hasMatch())
-        m = wrapped.match(e);
-    return m.hasMatch() ? m.captured(1).toLower() : QString();
+    if (to - from == 1 && t.at(from).kind == Token::Value)
+        return t.at(from).text;
+    if (to - from == 4 && isMark(t.at(from + 1), '(') && t.at(from + 2).kind == Token::Value && isMark(t.at(to - 1), ')'))
+        for (const char *f : {"upper", "lower", "trim", "ltrim", "rtrim"})
+            if (isWord(t.at(from), f))
+                return t.at(from + 2).text;
+    return {};
+}
+
+// The index of the token that closes the parenthesis opened at `open`; -1
+// when none does.
+qsizetype closing(const QList<Token> &t, qsizetype open)
+{
+    int depth = 0;
+    for (qsizetype i = open; i < t.size(); ++i) {
+        if (isMark(t.at(i), '('))
+            ++depth;
+        else if (isMark(t.at(i), ')') && --depth == 0)
+            return i;
+    }
+    return -1;
+}
+
+// The pieces [from, to) of a list separated by commas outside parentheses.
+QList<QPair<qsizetype, qsizetype>> pieces(const QList<Token> &t, qsizetype from, qsizetype to)
+{
+    QList<QPair<qsizetype, qsizetype>> out;
+    int depth = 0;
+    qsizetype start = from;
+    for (qsizetype i = from; i < to; ++i) {
+        if (isMark(t.at(i), '('))
+            ++depth;
+        else if (isMark(t.at(i), ')'))
+            --depth;
+        else if (depth == 0 && isMark(t.at(i), ',')) {
+            out.append({start, i});
+            start = i + 1;
+        }
+    }
+    out.append({start, to});
+    return out;
+}
+
+QString bareColumn(const QString &name) { return name.mid(name.lastIndexOf(QLatin1Char('.')) + 1); }
+
+// Places the values of "INSERT INTO t (c, ...) VALUES (...), (...)"; false
+// when the statement has another shape.
+bool readInsert(const QList<Token> &t, Plan &p)
+{
+    if (t.size() < 4 || !isWord(t.at(1), "into") || t.at(2).kind != Token::Word || !isMark(t.at(3), '('))
+        return false;
+    p.table = t.at(2).text;
+    const qsizetype end = closing(t, 3);
+    if (end < 0 || end + 1 >= t.size() || !isWord(t.at(end + 1), "values"))
+        return false;
+    QStringList columns;
+    for (const auto &c : pieces(t, 4, end)) {
+        if (c.second - c.first != 1 || t.at(c.first).kind != Token::Word)
+            return false;
+        columns << t.at(c.first).text;
+    }
+    qsizetype at = end + 2;
+    bool rows = false;
+    while (at < t.size() && isMark(t.at(at), '(')) {
+        const qsizetype rowEnd = closing(t, at);
+        if (rowEnd < 0)
+            return false;
+        const auto exprs = pieces(t, at + 1, rowEnd);
+        if (exprs.size() != columns.size())
+            return false;
+        for (qsizetype i = 0; i < exprs.size(); ++i) {
+            const QString name = valueOf(t, exprs.at(i).first, exprs.at(i).second);
+            if (!name.isEmpty())
+                p.columnOf.insert(name.toLower(), columns.at(i));
+            else
+                for (qsizetype k = exprs.at(i).first; k < exprs.at(i).second; ++k)
+                    if (t.at(k).kind == Token::Value)
+                        p.unplaced << t.at(k).text;
+        }
+        rows = true;
+        at = rowEnd + 1;
+        if (at < t.size() && isMark(t.at(at), ','))
+            ++at;
+    }
+    // What follows the rows (RETURNING, a conflict's own SET) writes no
+    // value that was read.
+    for (qsizetype k = at; k < t.size(); ++k)
+        if (t.at(k).kind == Token::Value)
+            p.unplaced << t.at(k).text;
+    return rows;
+}
+
+// Places the values of "UPDATE t [alias] SET c = ..., ... [WHERE ...]"; false
+// when the statement has another shape.
+bool readUpdate(const QList<Token> &t, Plan &p)
+{
+    if (t.size() < 3 || t.at(1).kind != Token::Word)
+        return false;
+    p.table = t.at(1).text;
+    qsizetype set = 2;
+    if (isWord(t.at(set), "as"))
+        ++set;
+    if (set < t.size() && !isWord(t.at(set), "set") && t.at(set).kind == Token::Word)
+        ++set; // an alias
+    if (set >= t.size() || !isWord(t.at(set), "set"))
+        return false;
+    // The assignments end at the WHERE outside parentheses.
+    qsizetype end = t.size();
+    int depth = 0;
+    for (qsizetype i = set + 1; i < t.size(); ++i) {
+        if (isMark(t.at(i), '('))
+            ++depth;
+        else if (isMark(t.at(i), ')'))
+            --depth;
+        else if (depth == 0 && (isWord(t.at(i), "where") || isWord(t.at(i), "from") || isWord(t.at(i), "returning"))) {
+            if (!isWord(t.at(i), "where"))
+                return false;
+            end = i;
+            break;
+        }
+    }
+    for (const auto &a : pieces(t, set + 1, end)) {
+        if (a.second - a.first < 3 || t.at(a.first).kind != Token::Word || !isMark(t.at(a.first + 1), '='))
+            return false;
+        const QString name = valueOf(t, a.first + 2, a.second);
+        if (!name.isEmpty())
+            p.columnOf.insert(name.toLower(), bareColumn(t.at(a.first).text));
+        else
+            for (qsizetype k = a.first + 2; k < a.second; ++k)
+                if (t.at(k).kind == Token::Value)
+                    p.unplaced << t.at(k).text;
+    }
+    return true;
 }
 
 Plan planOf(const QString &sql)
 {
-    static const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\s+INTO\\s+([\\w.]+)\\s*\\("),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression values(QStringLiteral("\\s*VALUES\\s*"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression update(QStringLiteral("^\\s*UPDATE\\s+([\\w.]+)(?:\\s+(?!SET\\b)\\w+)?\\s+SET\\s+"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression writes(QStringLiteral("^\\s*(?:INSERT|UPDATE)\\b"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression named(QStringLiteral("(?<![:\\w]):(\\w+)"));
     Plan p;
-    for (auto it = named.globalMatch(sql); it.hasNext();) {
-        const QString name = it.next().captured(1);
-        if (!p.placeholders.contains(name))
-            p.placeholders << name;
-    }
-    p.write = writes.match(sql).hasMatch();
-    if (!p.write)
+    const QList<Token> t = tokens(sql);
+    for (const Token &k : t)
+        if (k.kind == Token::Value && !p.values.contains(k.text))
+            p.values << k.text;
+    if (t.isEmpty())
         return p;
-    const QStringView s(sql);
-    if (const QRegularExpressionMatch m = insert.match(sql); m.hasMatch()) {
-        p.table = m.captured(1);
-        const qsizetype open = m.capturedEnd(0) - 1;
-        const qsizetype end = closingParen(s, open);
-        if (end < 0)
-            return p;
-        const QStringList columns = splitOutsideParens(s.mid(open + 1, end - open - 2), QLatin1Char(','));
-        qsizetype at = end;
-        const QRegularExpressionMatch v =
-            values.match(sql, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-        if (!v.hasMatch())
-            return p;
-        at = v.capturedEnd(0);
-        // One or more rows of values, each by position.
-        while (at < s.size() && s.at(at) == QLatin1Char('(')) {
-            const qsizetype rowEnd = closingParen(s, at);
-            if (rowEnd < 0)
-                break;
-            const QStringList exprs = splitOutsideParens(s.mid(at + 1, rowEnd - at - 2), QLatin1Char(','));
-            for (qsizetype i = 0; i < exprs.size() && i < columns.size(); ++i) {
-                const QString name = placeholderOf(exprs.at(i));
-                if (!name.isEmpty())
-                    p.columnOf.insert(name, columns.at(i).trimmed());
-            }
-            at = rowEnd;
-            while (at < s.size() && (s.at(at).isSpace() || s.at(at) == QLatin1Char(',')))
-                ++at;
-        }
+    const bool insert = isWord(t.first(), "insert");
+    p.write = insert || isWord(t.first(), "update");
+    if (!p.write || p.values.isEmpty())
         return p;
+    if (!(insert ? readInsert(t, p) : readUpdate(t, p))) {
+        // A shape not read: no value of it is placed.
+        p.columnOf.clear();
+        p.unplaced = p.values;
     }
-    if (const QRegularExpressionMatch m = update.match(sql); m.hasMatch()) {
-        p.table = m.captured(1);
-        QStringView rest = s.mid(m.capturedEnd(0));
-        // The assignments end at the WHERE that stands outside parentheses.
-        int depth = 0;
-        bool quoted = false;
-        for (qsizetype i = 0; i < rest.size(); ++i) {
-            const QChar c = rest.at(i);
-            if (c == QLatin1Char('\''))
-                quoted = !quoted;
-            else if (!quoted && c == QLatin1Char('('))
-                ++depth;
-            else if (!quoted && c == QLatin1Char(')'))
-                --depth;
-            else if (!quoted && depth == 0 && (i == 0 || !rest.at(i - 1).isLetterOrNumber())
-                     && rest.mid(i, 5).compare(QLatin1String("where"), Qt::CaseInsensitive) == 0
-                     && (i + 5 >= rest.size() || !rest.at(i + 5).isLetterOrNumber())) {
-                rest = rest.left(i);
-                break;
-            }
-        }
-        for (const QString &assignment : splitOutsideParens(rest, QLatin1Char(','))) {
-            const qsizetype eq = assignment.indexOf(QLatin1Char('='));
-            if (eq < 0)
-                continue;
-            QString column = assignment.left(eq).trimmed();
-            column = column.mid(column.lastIndexOf(QLatin1Char('.')) + 1);
-            const QString name = placeholderOf(assignment.mid(eq + 1));
-            if (!name.isEmpty())
-                p.columnOf.insert(name, column);
-        }
-    }
+    p.unplaced.removeDuplicates();
     return p;
 }
 
@@ -141,47 +277,53 @@ Plan cachedPlan(const QString &sql)
     return *cache.insert(sql, planOf(sql));
 }
 
+// A write whose values could not all be placed on a column: told once to the
+// log, so that its save is given what it writes (Query::writes).
+void logUnread(const QString &sql, const QStringList &unplaced)
+{
+    static QSet<QString> told;
+    static QMutex mutex;
+    {
+        QMutexLocker lock(&mutex);
+        if (told.size() > 1000 || told.contains(sql))
+            return;
+        told.insert(sql);
+    }
+    sys::appendErrorLog(QStringLiteral("[recusas] valores sem coluna conhecida (:%1), conferidos apenas quanto a NUL | %2")
+                            .arg(unplaced.join(QStringLiteral(", :")), sql.simplified().left(2000)));
+}
+
 } // namespace
 
-ValueRefused::ValueRefused(const QString &table, const QString &column, const QString &message, const QString &code,
-                           const QString &sql)
-    : DbError(QSqlError(message, message, QSqlError::StatementError, code), Words{message}, sql), m_table(table),
-      m_column(column)
+ValueRefused::ValueRefused(Engine engine, Refusal refusal, const QString &table, const QString &column,
+                           const QStringList &figures, const QString &sql)
+    : DbError(engine,
+              // What the log keeps of it: where, never the value.
+              QSqlError(QStringLiteral("valor recusado antes do comando: %1.%2").arg(table, column), {},
+                        QSqlError::StatementError,
+                        QString::fromLatin1([refusal] {
+                            switch (refusal) {
+                            case Refusal::TooLong: return "22001";
+                            case Refusal::Nul: return "22021";
+                            case Refusal::NotANumber:
+                            case Refusal::NotAWholeNumber: return "22P02";
+                            case Refusal::OutOfRange: return "22003";
+                            case Refusal::InvalidDate: return "22007";
+                            case Refusal::None: break;
+                            }
+                            return "22000";
+                        }())),
+              sql),
+      m_table(table), m_column(column)
 {
+    setRefusal(refusal, column, figures);
 }
 
-QString tooLongMessage(const QString &column, int size)
-{
-    return QStringLiteral("O campo \"%1\" aceita no máximo %2 caracteres.").arg(column).arg(size);
-}
-
-void refuseImpossibleDates(const QString &table, const QVariantMap &values)
+void refuseImpossibleDates(const QSqlDatabase &db, const QString &table, const QVariantMap &values)
 {
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         if (sys::isImpossibleDate(it.value()))
-            throw ValueRefused(table, it.key(), sys::invalidDateMessage(), QStringLiteral("22008"));
-}
-
-QString notANumberMessage(const QString &column)
-{
-    return QStringLiteral("O campo \"%1\" aceita somente números.").arg(column);
-}
-
-QString notAWholeNumberMessage(const QString &column)
-{
-    return QStringLiteral("O campo \"%1\" aceita somente números inteiros.").arg(column);
-}
-
-QString outOfRangeMessage(const QString &column, const QString &lowest, const QString &highest)
-{
-    return QStringLiteral("O campo \"%1\" aceita valores de %2 a %3.").arg(column, lowest, highest);
-}
-
-QString nulMessage(const QString &column)
-{
-    if (column.isEmpty())
-        return QStringLiteral("O texto informado contém um caractere inválido (NUL).");
-    return QStringLiteral("O campo \"%1\" contém um caractere inválido (NUL).").arg(column);
+            throw ValueRefused(Dialect::of(db).engine(), DbError::Refusal::InvalidDate, table, it.key());
 }
 
 namespace {
@@ -237,15 +379,14 @@ bool isStoredDateText(const QString &text)
 QString shownNumber(qint64 n) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(n); }
 
 // What a number column refuses of a value already read as a number.
-void checkNumber(const ColumnDecl &d, double value, bool integral, const QString &table, const QString &sql)
+void checkNumber(Engine e, const ColumnDecl &d, double value, bool integral, const QString &table, const QString &sql)
 {
     if (d.kind == ColumnDecl::Integer) {
         if (!integral)
-            throw ValueRefused(table, d.name, notAWholeNumberMessage(d.name), QStringLiteral("22P02"), sql);
+            throw ValueRefused(e, DbError::Refusal::NotAWholeNumber, table, d.name, {}, sql);
         if (value < double(d.minimum) || value > double(d.maximum))
-            throw ValueRefused(table, d.name,
-                               outOfRangeMessage(d.name, shownNumber(d.minimum), shownNumber(d.maximum)),
-                               QStringLiteral("22003"), sql);
+            throw ValueRefused(e, DbError::Refusal::OutOfRange, table, d.name,
+                               {shownNumber(d.minimum), shownNumber(d.maximum)}, sql);
     } else if (d.kind == ColumnDecl::Decimal && d.precision > 0) {
         // NUMERIC(p, s) holds fewer than 10^(p - s) once rounded to s places.
         const double limit = std::pow(10.0, d.precision - d.scale);
@@ -253,19 +394,19 @@ void checkNumber(const ColumnDecl &d, double value, bool integral, const QString
         if (std::abs(std::round(value * scaled) / scaled) >= limit) {
             const QString highest = QLocale(QLocale::Portuguese, QLocale::Brazil)
                                         .toString(limit - 1.0 / scaled, 'f', d.scale);
-            throw ValueRefused(table, d.name, outOfRangeMessage(d.name, QLatin1Char('-') + highest, highest),
-                               QStringLiteral("22003"), sql);
+            throw ValueRefused(e, DbError::Refusal::OutOfRange, table, d.name, {QLatin1Char('-') + highest, highest},
+                               sql);
         }
     } else if (d.kind == ColumnDecl::Real && !std::isfinite(value)) {
-        throw ValueRefused(table, d.name, notANumberMessage(d.name), QStringLiteral("22P02"), sql);
+        throw ValueRefused(e, DbError::Refusal::NotANumber, table, d.name, {}, sql);
     }
 }
 
-void checkText(const ColumnDecl *d, const QString &shown, const QString &text, const QString &table,
+void checkText(Engine e, const ColumnDecl *d, const QString &shown, const QString &text, const QString &table,
                const QString &sql)
 {
     if (text.contains(QChar(0)))
-        throw ValueRefused(table, shown, nulMessage(shown), QStringLiteral("22021"), sql);
+        throw ValueRefused(e, DbError::Refusal::Nul, table, shown, {}, sql);
     if (!d)
         return;
     const QString trimmed = text.trimmed();
@@ -275,15 +416,15 @@ void checkText(const ColumnDecl *d, const QString &shown, const QString &text, c
             return;
         bool overflow = false;
         if (const auto n = wholeNumberOf(text, &overflow)) {
-            checkNumber(*d, double(*n), true, table, sql);
+            checkNumber(e, *d, double(*n), true, table, sql);
             return;
         }
         if (overflow) // more digits than any integer column holds
-            checkNumber(*d, trimmed.toDouble(), true, table, sql);
+            checkNumber(e, *d, trimmed.toDouble(), true, table, sql);
         bool ok = false;
         trimmed.toDouble(&ok);
-        throw ValueRefused(table, shown, ok ? notAWholeNumberMessage(shown) : notANumberMessage(shown),
-                           QStringLiteral("22P02"), sql);
+        throw ValueRefused(e, ok ? DbError::Refusal::NotAWholeNumber : DbError::Refusal::NotANumber, table, shown, {},
+                           sql);
     }
     case ColumnDecl::Decimal:
     case ColumnDecl::Real: {
@@ -294,8 +435,8 @@ void checkText(const ColumnDecl *d, const QString &shown, const QString &text, c
         bool ok = false;
         const double value = trimmed.toDouble(&ok);
         if (!ok)
-            throw ValueRefused(table, shown, notANumberMessage(shown), QStringLiteral("22P02"), sql);
-        checkNumber(*d, value, true, table, sql);
+            throw ValueRefused(e, DbError::Refusal::NotANumber, table, shown, {}, sql);
+        checkNumber(e, *d, value, true, table, sql);
         return;
     }
     case ColumnDecl::Date:
@@ -303,7 +444,7 @@ void checkText(const ColumnDecl *d, const QString &shown, const QString &text, c
         // other text ("amanhã", "31/12/2026") PostgreSQL refuses or reads in
         // its own order.
         if (!trimmed.isEmpty() && !isStoredDateText(text))
-            throw ValueRefused(table, shown, sys::invalidDateMessage(), QStringLiteral("22007"), sql);
+            throw ValueRefused(e, DbError::Refusal::InvalidDate, table, shown, {}, sql);
         return;
     case ColumnDecl::Text:
         // Fixed-width texts are stored trimmed: trailing blanks do not count
@@ -313,7 +454,7 @@ void checkText(const ColumnDecl *d, const QString &shown, const QString &text, c
             while (n > 0 && text.at(n - 1).isSpace())
                 --n;
             if (n > d->size)
-                throw ValueRefused(table, shown, tooLongMessage(shown, d->size), QStringLiteral("22001"), sql);
+                throw ValueRefused(e, DbError::Refusal::TooLong, table, shown, {QString::number(d->size)}, sql);
         }
         return;
     }
@@ -321,10 +462,20 @@ void checkText(const ColumnDecl *d, const QString &shown, const QString &text, c
 
 } // namespace
 
-void checkBoundValues(QSqlQuery &query, const QString &sql)
+void checkBoundValues(QSqlQuery &query, const QString &sql, Engine engine, const QString &table,
+                      const QHash<QString, QString> &columnOf)
 {
-    const Plan p = cachedPlan(sql);
-    for (const QString &name : p.placeholders) {
+    Plan p = cachedPlan(sql);
+    if (!table.isEmpty()) {
+        // The save says what it writes: its word holds over any reading.
+        p.write = true;
+        p.table = table;
+        p.columnOf = columnOf;
+        p.unplaced.clear();
+    } else if (!p.unplaced.isEmpty()) {
+        logUnread(sql, p.unplaced);
+    }
+    for (const QString &name : p.values) {
         const QString placeholder = QLatin1Char(':') + name;
         const QVariant value = query.boundValue(placeholder);
         const bool text = value.typeId() == QMetaType::QString;
@@ -340,12 +491,12 @@ void checkBoundValues(QSqlQuery &query, const QString &sql)
         const auto d = column.isEmpty() ? std::nullopt : columnDeclaration(p.table, column);
         const QString shown = d ? d->name : column;
         if (text) {
-            checkText(d ? &*d : nullptr, shown, value.toString(), p.table, sql);
+            checkText(engine, d ? &*d : nullptr, shown, value.toString(), p.table, sql);
         } else if (d && d->kind != ColumnDecl::Text && d->kind != ColumnDecl::Date) {
             const double n = value.toDouble();
             const bool integral = value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float
                                   || std::trunc(n) == n;
-            checkNumber(*d, n, integral, p.table, sql);
+            checkNumber(engine, *d, n, integral, p.table, sql);
         }
     }
 }

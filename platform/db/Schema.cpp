@@ -131,8 +131,8 @@ void runSchemaFile(const QSqlDatabase &db, const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw DbError(QSqlError(QStringLiteral("Arquivo de esquema não encontrado: ") + path, {},
-                                QSqlError::UnknownError));
+        throw DbError(Dialect::of(db).engine(),
+                      QSqlError(QStringLiteral("Arquivo de esquema não encontrado: ") + path, {}, QSqlError::UnknownError));
     runSchema(db, QString::fromUtf8(f.readAll()));
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
+#include "platform/system/ErrorLog.h"
 
 #include <QHash>
 #include <QMutex>
@@ -57,18 +58,23 @@ std::atomic<bool> g_openStatementsThrow{false};
 
 // A statement of the connection stepped but neither read to its end nor
 // reset: it holds a read of the database under the transaction about to
-// begin.
+// begin, and SQLite would then refuse to wait for another writer. The tests
+// fail on it, so that every caller that does it is found; the program
+// finishes the statement, says so in the log, and the transaction waits the
+// lock wait as any other.
 void checkNoOpenStatement(sqlite3 *h, const QString &connection)
 {
     for (sqlite3_stmt *s = sqlite3_next_stmt(h, nullptr); s; s = sqlite3_next_stmt(h, s)) {
         if (!sqlite3_stmt_busy(s))
             continue;
+        // The statement's text holds its placeholders, never its values.
         const QString text = QStringLiteral("Transação iniciada com um comando ainda aberto na conexão %1: %2")
                                  .arg(connection, QString::fromUtf8(sqlite3_sql(s)).simplified());
         if (g_openStatementsThrow)
             throw std::logic_error(text.toStdString());
-        qWarning("%s", qPrintable(text));
-        return;
+        sqlite3_reset(s);
+        sys::appendErrorLog(QStringLiteral("[comando aberto] ") + text + QStringLiteral(" (encerrado)"));
+        qWarning("%s (encerrado)", qPrintable(text));
     }
 }
 
@@ -125,7 +131,7 @@ Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
         bool ok = beginImmediate(m_db, e);
         if (h) {
             sqlite3_busy_timeout(h, sqliteLockWait(m_db));
-            if (!ok && errorKind(e) == ErrorKind::Busy) {
+            if (!ok && errorKind(e, Engine::Sqlite) == ErrorKind::Busy) {
                 const WaitNotice told = notice();
                 if (told)
                     told(true);
@@ -169,7 +175,12 @@ void Transaction::commit()
     if (!m_db.commit()) {
         const QSqlError e = m_db.lastError();
         rollback();
-        throw DbError(Dialect::of(m_db).engine(), e, QStringLiteral("COMMIT"));
+        DbError error(Dialect::of(m_db).engine(), e, QStringLiteral("COMMIT"));
+        // The answer to a commit lost with its session: the server may have
+        // committed.
+        if (errorKind(error) == ErrorKind::Unavailable)
+            error.setOutcomeUnknown();
+        throw error;
     }
     m_active = false;
     count(m_db.connectionName(), -1);

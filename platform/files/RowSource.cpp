@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -122,7 +123,7 @@ TableFields tableFields(const QSqlDatabase &db, const QString &table)
         QSqlQuery info(db);
         db::countStatement();
         if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
-            throw db::DbError(info.lastError(), info.lastQuery());
+            throw db::DbError(db::Engine::Sqlite, info.lastError(), info.lastQuery());
         while (info.next()) {
             const QString name = info.value(1).toString().toLower();
             bool dateTime = false;
@@ -256,7 +257,10 @@ bool QueryRowSource::next()
         return true;
     // A fetch that fails half-way must not pass for the end of the rows.
     if (m_query.lastError().isValid())
-        throw db::DbError(m_query.lastError(), m_query.lastQuery());
+        throw db::DbError(m_query.driver() && m_query.driver()->dbmsType() == QSqlDriver::PostgreSQL
+                              ? db::Engine::Postgres
+                              : db::Engine::Sqlite,
+                          m_query.lastError(), m_query.lastQuery());
     return false;
 }
 

@@ -4,6 +4,7 @@
 // log, so none of them is ever readable by another user of the machine.
 #include <QString>
 #include <QtGlobal>
+#include <stdexcept>
 
 namespace murva::sys {
 
@@ -26,5 +27,14 @@ void appendErrorLog(const QString &line);
 // lose every right, an owner's program keeps its execute bit. Called first
 // thing at the program's start.
 void keepDataFolderPrivate();
+
+// An exception whose text is the program's own, fixed in its code and never
+// built from typed text or a row's values: the last guard of the event loop
+// may write its text to the log. Of any other exception the log keeps only
+// its type.
+class FixedTextError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 } // namespace murva::sys

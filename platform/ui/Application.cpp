@@ -4,6 +4,9 @@
 #include "platform/ui/ShowDbError.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
 #include <exception>
 #include <functional>
 #include <QProxyStyle>
@@ -73,20 +76,54 @@ void dropWaitingBoxes()
     g_boxPending = false;
 }
 
-void tellEscaped(const std::exception_ptr &error)
+namespace {
+EscapeWitness g_witness = nullptr;
+
+QString typeName(const char *mangled)
 {
+    int status = 0;
+    char *name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    const QString out = QString::fromLatin1(status == 0 && name ? name : mangled);
+    std::free(name);
+    return out;
+}
+
+// The escaped exception as the log keeps it: its type and where it escaped.
+QString escapedLine(const QString &type, const QObject *receiver)
+{
+    return QStringLiteral("[excecao] tipo=%1 receptor=%2")
+        .arg(type, receiver ? QString::fromLatin1(receiver->metaObject()->className()) : QStringLiteral("?"));
+}
+
+void tellUnexpected(const QString &line)
+{
+    sys::appendErrorLog(line);
+    showOnceBack([line] { dialogs().showDetailed(Kind::Error, kErroInesperado, line, nullptr); });
+}
+} // namespace
+
+void setEscapeWitness(EscapeWitness witness)
+{
+    g_witness = witness;
+}
+
+void tellEscaped(const std::exception_ptr &error, const QObject *receiver)
+{
+    if (g_witness)
+        g_witness(error, receiver);
     try {
         std::rethrow_exception(error);
     } catch (const db::DbError &e) {
+        sys::appendErrorLog(escapedLine(typeName(typeid(e).name()), receiver));
         showDbErrorLater(e);
+    } catch (const sys::FixedTextError &e) {
+        tellUnexpected(escapedLine(typeName(typeid(e).name()), receiver) + QStringLiteral(": ")
+                       + QString::fromUtf8(e.what()).left(300));
     } catch (const std::exception &e) {
-        const QString line = QStringLiteral("[excecao] ") + QString::fromLocal8Bit(e.what()).left(300);
-        sys::appendErrorLog(line);
-        showOnceBack([line] { dialogs().showDetailed(Kind::Error, kErroInesperado, line, nullptr); });
+        tellUnexpected(escapedLine(typeName(typeid(e).name()), receiver));
     } catch (...) {
-        const QString line = QStringLiteral("[excecao] desconhecida");
-        sys::appendErrorLog(line);
-        showOnceBack([line] { dialogs().showDetailed(Kind::Error, kErroInesperado, line, nullptr); });
+        const std::type_info *type = abi::__cxa_current_exception_type();
+        tellUnexpected(escapedLine(type ? typeName(type->name()) : QStringLiteral("desconhecido"), receiver));
     }
 }
 
@@ -95,7 +132,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        tellEscaped(std::current_exception());
+        tellEscaped(std::current_exception(), receiver);
     }
     return false;
 }

@@ -25,8 +25,17 @@ public:
 
 // What the guard does with what it caught, for a program whose event loop
 // runs on another object: logs it and tells the user once it is back to its
-// events.
-void tellEscaped(const std::exception_ptr &error);
+// events. The log keeps the exception's type and the class of the object
+// whose event it escaped; its text only when it is the program's own fixed
+// text (a DbError's line, sys::FixedTextError), since any other text may
+// have been built from typed values.
+void tellEscaped(const std::exception_ptr &error, const QObject *receiver = nullptr);
+
+// Told of each exception the guard caught, with the object whose event it
+// escaped, before the guard goes on as above: a test program fails the test
+// that met it (tests/support). None in the program.
+using EscapeWitness = void (*)(const std::exception_ptr &error, const QObject *receiver);
+void setEscapeWitness(EscapeWitness witness);
 
 // An error met where no box may come up at once: while a view paints, a
 // report lays out its pages, a list fills itself, or off the window's

@@ -1,5 +1,6 @@
 #include "platform/ui/ShowDbError.h"
 #include "platform/db/Failure.h"
+#include "platform/system/TypedDate.h"
 #include "platform/ui/UserAction.h"
 
 namespace murva::ui {
@@ -24,10 +25,34 @@ QString plainMessage(db::ErrorKind kind)
     return kMensagemErro;
 }
 
+QString refusalWords(db::DbError::Refusal refusal, const QString &column, const QStringList &figures)
+{
+    using R = db::DbError::Refusal;
+    switch (refusal) {
+    case R::None: break;
+    case R::TooLong:
+        return QStringLiteral("O campo \"%1\" aceita no máximo %2 caracteres.").arg(column, figures.value(0));
+    case R::Nul:
+        if (column.isEmpty())
+            return QStringLiteral("O texto informado contém um caractere inválido (NUL).");
+        return QStringLiteral("O campo \"%1\" contém um caractere inválido (NUL).").arg(column);
+    case R::NotANumber: return QStringLiteral("O campo \"%1\" aceita somente números.").arg(column);
+    case R::NotAWholeNumber: return QStringLiteral("O campo \"%1\" aceita somente números inteiros.").arg(column);
+    case R::OutOfRange:
+        return QStringLiteral("O campo \"%1\" aceita valores de %2 a %3.").arg(column, figures.value(0), figures.value(1));
+    case R::InvalidDate: return sys::invalidDateMessage();
+    }
+    return {};
+}
+
 QString plainWords(const db::DbError &e)
 {
     if (!e.ownWords().isEmpty())
         return e.ownWords();
+    if (e.refusal() != db::DbError::Refusal::None)
+        return refusalWords(e.refusal(), e.refusedColumn(), e.refusalFigures());
+    if (e.outcomeUnknown())
+        return kMensagemGravacaoIncerta;
     // An error raised without a type still failed: it reads as one.
     const QString words = plainMessage(db::errorKind(e));
     return words.isEmpty() ? kMensagemErro : words;

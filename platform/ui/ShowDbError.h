@@ -23,11 +23,20 @@ inline const QString kMensagemEmUso = QStringLiteral("Registro em uso por outro 
 inline const QString kMensagemIndisponivel = QStringLiteral("Servidor de banco de dados indisponível; tente novamente.");
 inline const QString kMensagemErro =
     QStringLiteral("Erro no banco de dados; a operação não foi feita. Os detalhes estão em murva-erros.log.");
+// A write whose connection was lost while it ran: the server may have done it.
+inline const QString kMensagemGravacaoIncerta =
+    QStringLiteral("A conexão com o banco de dados caiu durante a gravação; confira se os dados foram gravados "
+                   "antes de tentar novamente.");
 // A grid whose rows could not be read, leading the kind's words.
 inline const QString kLinhasNaoLidas = QStringLiteral("Não foi possível ler as linhas da lista.");
 // Anything else that went wrong in an event handler and reached no screen.
 inline const QString kErroInesperado =
     QStringLiteral("Erro inesperado; a operação não foi feita. Os detalhes estão em murva-erros.log.");
+
+// The words of a value refused before it was written (db::ValueRefused),
+// the same on both engines: the column's name and the figures the refusal
+// gives (a size; the lowest and highest values).
+QString refusalWords(db::DbError::Refusal refusal, const QString &column, const QStringList &figures = {});
 
 // The plain words for the error's kind (empty for None only).
 QString plainMessage(db::ErrorKind kind);

@@ -4,6 +4,8 @@
 #include "tests/support/ValueRefusal.h"
 #include "tests/canine_field/Fixture.h"
 
+#include <functional>
+
 using namespace murva;
 using namespace murva::test;
 using canine::AtividadeCampo;
@@ -214,13 +216,22 @@ TEST_F(FieldActivity, AFailureInTheMiddleLeavesTheBalanceAndRowsUnchanged)
     db::executeDirect(db(), "ALTER TABLE exame RENAME TO exame_fora");
     QVariantMap nova = amostra("1B15", "G");
     QVariantMap ex{{"id_tipo_metodo_exame", 1}, {"id_lote_exame", 1}, {"id_tipo_resultado", 1}};
-    EXPECT_THROW(c.gravarAmostra(b, nova, true, &ex), db::DbError);
+    // Each failure reaches the log under the save that met it.
+    const auto gravacao = [](const std::function<void()> &f) {
+        try {
+            f();
+        } catch (const db::DbError &e) {
+            return e.saveName();
+        }
+        return QStringLiteral("(gravado)");
+    };
+    EXPECT_EQ(gravacao([&] { c.gravarAmostra(b, nova, true, &ex); }), "AtividadeCampo::gravarAmostra");
     QVariantMap muda = ok;
     muda.insert("tamanhocoleira", "P");
     QVariantMap ex2 = ex;
-    EXPECT_THROW(c.gravarAmostra(b, muda, false, &ex2), db::DbError);
-    EXPECT_THROW(c.excluirAmostra(b, "1A15"), db::DbError);
-    EXPECT_THROW(c.excluirBoletim(b), db::DbError);
+    EXPECT_EQ(gravacao([&] { c.gravarAmostra(b, muda, false, &ex2); }), "AtividadeCampo::gravarAmostra");
+    EXPECT_EQ(gravacao([&] { c.excluirAmostra(b, "1A15"); }), "AtividadeCampo::excluirAmostra");
+    EXPECT_EQ(gravacao([&] { c.excluirBoletim(b); }), "AtividadeCampo::excluirBoletim");
     EXPECT_EQ(saldo(), "5,4,5");
     EXPECT_EQ(movimentos(), antes);
     EXPECT_EQ(scalar("SELECT count(*) FROM qe701042").toInt(), 1);

@@ -296,7 +296,7 @@ TEST_F(ProtocoloTest, AFailureAfterTheProtocolRowChangesNothing)
     f->btnPesquisar->click();
     f->rdgUsoCota->click(1);
     mover(*f, 1);
-    gDepoisDoProtocolo = [] { throw db::DbError(QSqlError("falha simulada", "falha simulada")); };
+    gDepoisDoProtocolo = [] { throw db::DbError(db::Engine::Sqlite, QSqlError("falha simulada", "falha simulada")); };
     f->btnGerar->click();
     gDepoisDoProtocolo = nullptr;
     EXPECT_TRUE(dialogs->last().contains("Erro no banco de dados; a operação não foi feita.")) << dialogs->last().toStdString();

@@ -30,7 +30,7 @@ public:
         calls << passo;
         numbers << n;
         if (passo == raiseAt)
-            throw db::DbError(QSqlError("conexão perdida", {}, QSqlError::ConnectionError));
+            throw db::DbError(db::Engine::Sqlite, QSqlError("conexão perdida", {}, QSqlError::ConnectionError));
         return passo == failAt ? QStringLiteral("N") : QString();
     }
     QList<int> calls, numbers;

@@ -13,6 +13,13 @@ struct CodeCase {
     LabRules::CodeCheck expected;
 };
 
+// Each case is named by the code typed and what it should be.
+void PrintTo(const CodeCase &c, std::ostream *os)
+{
+    static const char *const names[] = {"valido", "invalido", "mes invalido"};
+    *os << '"' << c.typed << "\" " << names[int(c.expected)];
+}
+
 class CodeCheckTest : public ::testing::TestWithParam<CodeCase> {};
 
 TEST_P(CodeCheckTest, FormatOfTheLaboratoryCode)

@@ -1,16 +1,23 @@
 #include "platform/db/Columns.h"
 #include "platform/db/Refusals.h"
 #include "platform/db/Failure.h"
+#include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/Fold.h"
 #include "platform/db/Save.h"
+#include "platform/db/PagedModel.h"
+#include "platform/db/Reader.h"
+#include "platform/system/ErrorLog.h"
+#include "tests/support/TempHome.h"
 #include "tests/support/ValueRefusal.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace murva;
 
@@ -453,4 +460,85 @@ TEST_F(Db, BothEnginesRefuseTheSameValuesInTheSameWords)
                   db::execute(db(), "UPDATE exame SET Dtresultamostra = :d WHERE 1 = 0", {{"d", QString("amanhã")}});
               }),
               "Data invalida!");
+}
+
+// What a screen prepared before its connection closed (a statement it keeps,
+// a grid's page statement, a background job's statement on its reader) runs
+// once another statement has opened the connection again: each is prepared
+// anew on the new session before it runs.
+TEST_F(Db, StatementsPreparedBeforeTheConnectionClosedRunAfterAnotherStatementReopenedIt)
+{
+    for (int k = 1; k <= 8; ++k)
+        db::execute(db(), "INSERT INTO t (k, s, v) VALUES (:k, 1, 'N')", {{"k", k}});
+    db::Query kept(db(), "SELECT v FROM t WHERE k = :k");
+    db::PagedModel grid;
+    grid.setPageSize(1);
+    grid.setPageCache(1);
+    grid.setQuery(db(), "SELECT k, s, v FROM t", {}, {"k", "s"});
+    grid.refresh();
+    ASSERT_EQ(grid.value(1, "k").toInt(), 2);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        tdb->connection().close();
+        EXPECT_EQ(db::scalar(db(), "SELECT 42").toInt(), 42);
+        kept.bind("k", 2).exec();
+        ASSERT_TRUE(kept.next());
+        EXPECT_EQ(kept.value(0).toString(), "N");
+        EXPECT_EQ(grid.value(2 + i, "k").toInt(), 3 + i);
+        EXPECT_FALSE(grid.readHasFailed());
+    }
+
+    db::BackgroundQuery job;
+    QVariant result;
+    std::optional<db::DbError> error;
+    QObject::connect(&job, &db::BackgroundQuery::finished, [&](const QVariant &v) { result = v; });
+    QObject::connect(&job, &db::BackgroundQuery::failed, [&](const db::DbError &e) { error = e; });
+    job.start(db(), [](const QSqlDatabase &reader) {
+        db::Query q(reader, "SELECT 40 + count(*) FROM t WHERE k <= :k");
+        q.bind("k", 1).exec();
+        q.raw().finish();
+        QSqlDatabase same = reader;
+        same.close();
+        db::scalar(reader, "SELECT 1");
+        q.bind("k", 2).exec();
+        return q.next() ? q.value(0) : QVariant();
+    });
+    job.wait();
+    EXPECT_FALSE(error) << (error ? db::databaseMessage(*error).toStdString() : std::string());
+    EXPECT_EQ(result.toInt(), 42);
+}
+
+// A save that says what it writes is held to those columns whatever the
+// shape of its statement; a write whose values its statement does not place
+// on a column is told to the log once, and its texts are still refused a NUL.
+TEST_F(Db, AWriteIsHeldToTheColumnsItSaysItWritesAndOneNotReadIsLoggedOnce)
+{
+    test::TempHome home;
+    const auto logged = [&] {
+        QFile f(home.path() + QLatin1Char('/') + sys::kArquivoErros);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    db::runSchema(db(), "CREATE TABLE IF NOT EXISTS copia (k INTEGER NOT NULL PRIMARY KEY, c VARCHAR(6));");
+    const QString sql = "INSERT INTO copia (k, c) SELECT CAST(:k AS INTEGER), CAST(:c AS VARCHAR(20))";
+    const auto escreve = [&](int k, const QString &c, bool says) {
+        return test::valueRefusal([&] {
+            db::Query q(db(), sql);
+            if (says)
+                q.writes("copia", {{"k", "k"}, {"c", "c"}});
+            q.bind("k", k).bind("c", c).exec();
+        });
+    };
+    EXPECT_EQ(escreve(1, "1234567", true), "O campo \"c\" aceita no máximo 6 caracteres.");
+    EXPECT_EQ(escreve(2, "123456", true), "(gravado)");
+    EXPECT_FALSE(logged().contains("[recusas]")) << logged().toStdString();
+    // Unread: what fits goes, told once however often it runs.
+    EXPECT_EQ(escreve(3, "abc", false), "(gravado)");
+    EXPECT_EQ(escreve(4, "abc", false), "(gravado)");
+    EXPECT_EQ(logged().count("[recusas]"), 1) << logged().toStdString();
+    EXPECT_TRUE(logged().contains(sql)) << logged().toStdString();
+    EXPECT_EQ(escreve(5, QString("a") + QChar(0) + "b", false), "O texto informado contém um caractere inválido (NUL).");
+    EXPECT_EQ(db::scalar(db(), "SELECT count(*) FROM copia").toInt(), 3);
+    // A row given as columns and values says what it writes.
+    EXPECT_EQ(test::valueRefusal([&] { db::insertRow(db(), "copia", {{"k", 6}, {"c", "1234567"}}); }),
+              "O campo \"c\" aceita no máximo 6 caracteres.");
 }

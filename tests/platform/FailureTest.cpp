@@ -19,6 +19,8 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -27,6 +29,7 @@
 #include <QThread>
 #include <atomic>
 #include <cstdlib>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <gtest/gtest.h>
@@ -265,9 +268,9 @@ TEST(FailureKinds, CodesAndTextsOfBothEngines)
                             db::Engine::Postgres),
               db::ErrorKind::Unavailable);
     // Anything else reads as an error of the database, never in its own words.
-    const db::DbError outro(QSqlError(QStringLiteral("x"), QStringLiteral("near \"x\": syntax error"),
+    const db::DbError outro(db::Engine::Sqlite, QSqlError(QStringLiteral("x"), QStringLiteral("near \"x\": syntax error"),
                                       QSqlError::StatementError, QStringLiteral("1")));
-    EXPECT_EQ(outro.message(), ui::kMensagemErro);
+    EXPECT_EQ(outro.message(), "Erro no banco de dados; a operação não foi feita. Os detalhes estão em murva-erros.log.");
 }
 
 // A transaction's, a reader's and a background job's errors come with the
@@ -295,6 +298,8 @@ TEST_F(Failure, ErrorsOfTransactionsAndReadersCarryTheirEngine)
         {"a row stream's statement",
          [&] { db::RowStream s(tdb->db(), "SELECT nada FROM lugar_nenhum", {}); },
          "Tabela não encontrada no banco de dados; reinstale ou contate o administrador."},
+        {"a schema file that is not there", [&] { db::runSchemaFile(tdb->db(), "/nao/existe/esquema.sql"); },
+         "Erro no banco de dados; a operação não foi feita. Os detalhes estão em murva-erros.log."},
         {"a background job",
          [&] {
              db::BackgroundQuery job;
@@ -311,7 +316,6 @@ TEST_F(Failure, ErrorsOfTransactionsAndReadersCarryTheirEngine)
         SCOPED_TRACE(c.nome);
         const auto e = falha(c.passo);
         ASSERT_TRUE(e.has_value());
-        EXPECT_TRUE(e->engineKnown());
         EXPECT_EQ(e->engine(), db::Dialect::of(tdb->db()).engine());
         EXPECT_EQ(ui::plainWords(*e), QString::fromUtf8(c.palavras));
     }
@@ -320,8 +324,10 @@ TEST_F(Failure, ErrorsOfTransactionsAndReadersCarryTheirEngine)
 TEST_F(Failure, ASaveRunsAgainWholeOnlyForWhatARetryCanMend)
 {
     const auto erro = [](const char *codigo) {
-        return db::DbError(QSqlError(QStringLiteral("x"), QStringLiteral("x"), QSqlError::StatementError,
-                                     QString::fromLatin1(codigo)));
+        // SQLite's codes are numbers; PostgreSQL's SQLSTATEs five characters.
+        const QString code = QString::fromLatin1(codigo);
+        return db::DbError(code.size() == 5 ? db::Engine::Postgres : db::Engine::Sqlite,
+                           QSqlError(QStringLiteral("x"), QStringLiteral("x"), QSqlError::StatementError, code));
     };
     int vezes = 0;
     // A serialization failure, a deadlock: run again.
@@ -433,13 +439,59 @@ TEST_F(Failure, ASaveBegunUnderAStatementOfItsConnectionStillOpenFailsLoudly)
     EXPECT_EQ(db::scalar(tdb->db(), "SELECT v FROM f WHERE k = 1").toInt(), 5);
 }
 
+// In the program a read left open under a save is finished and logged, and
+// the save waits the lock wait for another desktop as any save does: a
+// screen that reads, then saves while another desktop holds the database,
+// waits and saves.
+TEST_F(Failure, AScreenThatReadsThenSavesOnAHeldDatabaseWaitsAndSaves)
+{
+    if (test::onPostgres())
+        GTEST_SKIP() << "the server's driver reads a result whole: only SQLite keeps a statement open";
+    // As the program runs: no test's loud failure.
+    db::Transaction::setOpenStatementsThrow(false);
+    struct Loud {
+        ~Loud() { db::Transaction::setOpenStatementsThrow(true); }
+    } loud;
+    std::atomic<bool> held{false};
+    const db::ConnectionParams params = tdb->params();
+    const QString name = QStringLiteral("dono_") + tdb->connectionName();
+    // Another desktop holds the database for a while, then lets go.
+    std::thread dono([&] {
+        db::Connection c(name);
+        c.setParams(params);
+        ASSERT_TRUE(c.open());
+        db::Transaction segura(c.database());
+        db::execute(c.database(), "UPDATE f SET v = 1 WHERE k = 2");
+        held = true;
+        QThread::msleep(400);
+        segura.commit();
+    });
+    while (!held)
+        QThread::msleep(5);
+    QElapsedTimer waited;
+    waited.start();
+    const auto e = falha([&] {
+        db::Query aberta(tdb->db(), "SELECT k FROM f ORDER BY k");
+        aberta.exec();
+        ASSERT_TRUE(aberta.next());
+        db::save(tdb->db(), "Failure.readsThenSaves", [&] { db::execute(tdb->db(), "UPDATE f SET v = 7 WHERE k = 1"); });
+    });
+    dono.join();
+    EXPECT_FALSE(e) << (e ? db::databaseMessage(*e).toStdString() : std::string());
+    EXPECT_GE(waited.elapsed(), 300);
+    EXPECT_EQ(db::scalar(tdb->db(), "SELECT v FROM f WHERE k = 1").toInt(), 7);
+    EXPECT_EQ(db::scalar(tdb->db(), "SELECT v FROM f WHERE k = 2").toInt(), 1);
+    EXPECT_EQ(log().count("[comando aberto]"), 1) << log().toStdString();
+    EXPECT_TRUE(log().contains("SELECT k FROM f ORDER BY k")) << log().toStdString();
+}
+
 TEST_F(Failure, ANestedSaveJoinsItsCallerAndTheOutermostRunsAgainWhole)
 {
     int fora = 0, dentro = 0, commits = 0;
     db::beforeSaveCommit = [&](const QSqlDatabase &) {
         // The first commit meets another user.
         if (++commits == 1)
-            throw db::DbError(QSqlError(QStringLiteral("x"), QStringLiteral("could not serialize access"),
+            throw db::DbError(db::Engine::Postgres, QSqlError(QStringLiteral("x"), QStringLiteral("could not serialize access"),
                                         QSqlError::StatementError, QStringLiteral("40001")));
     };
     db::save(tdb->db(), "Failure.ANestedSaveJoinsItsCallerAndTheOutermostRunsAgainWhole", [&] {

@@ -8,6 +8,7 @@
 #include "platform/db/Schema.h"
 #include "platform/system/ErrorLog.h"
 #include "platform/ui/ShowDbError.h"
+#include "tests/support/Escapes.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestDatabase.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -171,9 +173,14 @@ TEST_F(GridReadFailure, WhatEscapesAnEventHandlerIsToldOnceLoggedAndTheOtherForm
     const Caso casos[] = {
         {"a database error", [&] { db::execute(tdb.db(), "SELECT k FROM tabela_que_nao_existe"); },
          QStringLiteral("Tabela não encontrada no banco de dados; reinstale ou contate o administrador."), "[tabela inexistente]"},
-        {"any other exception", [] { throw std::runtime_error("estado impossivel"); }, QStringLiteral("Erro inesperado; a operação não foi feita. Os detalhes estão em murva-erros.log."),
-         "[excecao] estado impossivel"},
-        {"something that is no exception", [] { throw 42; }, QStringLiteral("Erro inesperado; a operação não foi feita. Os detalhes estão em murva-erros.log."), "[excecao] desconhecida"},
+        // Its text may carry typed values: the log keeps its type and where
+        // it escaped.
+        {"any other exception", [] { throw std::runtime_error("JOAO DA SILVA"); }, QStringLiteral("Erro inesperado; a operação não foi feita. Os detalhes estão em murva-erros.log."),
+         "[excecao] tipo=std::runtime_error receptor=QPushButton\n"},
+        // The program's own fixed words are kept whole.
+        {"the program's own fixed text", [] { throw sys::FixedTextError("estado impossivel"); }, QStringLiteral("Erro inesperado; a operação não foi feita. Os detalhes estão em murva-erros.log."),
+         "[excecao] tipo=murva::sys::FixedTextError receptor=QPushButton: estado impossivel"},
+        {"something that is no exception", [] { throw 42; }, QStringLiteral("Erro inesperado; a operação não foi feita. Os detalhes estão em murva-erros.log."), "[excecao] tipo=int receptor=QPushButton"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -190,15 +197,18 @@ TEST_F(GridReadFailure, WhatEscapesAnEventHandlerIsToldOnceLoggedAndTheOtherForm
         other.show();
 
         // Two clicks before the program is back to its events: one box.
+        test::ExpectEscapes escapes;
         QTest::mouseClick(quebra, Qt::LeftButton);
         QTest::mouseClick(quebra, Qt::LeftButton);
         QCoreApplication::processEvents();
+        EXPECT_EQ(escapes.count(), 2);
         ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.texts().join(" / ").toStdString();
         EXPECT_EQ(dialogs.last(), c.words);
         EXPECT_EQ(dialogs.shown().last().kind, ui::Kind::Error);
         const QString log = logOf(home);
         EXPECT_EQ(log.count(c.logged), 2) << log.toStdString();
-        EXPECT_TRUE(dialogs.shown().last().details.contains(c.logged));
+        EXPECT_FALSE(log.contains("JOAO")) << log.toStdString();
+        EXPECT_TRUE((dialogs.shown().last().details + QLatin1Char('\n')).contains(c.logged));
 
         // Both forms live on.
         QTest::mouseClick(segue, Qt::LeftButton);
@@ -209,4 +219,22 @@ TEST_F(GridReadFailure, WhatEscapesAnEventHandlerIsToldOnceLoggedAndTheOtherForm
         QCoreApplication::processEvents();
         EXPECT_EQ(dialogs.shown().size(), 2);
     }
+}
+
+// In the tests an exception that escapes an event handler is a fault that
+// fails the test that met it, unless the test says it expects one.
+TEST(EscapedException, FailsTheTestThatMetIt)
+{
+    test::TempHome home;
+    test::FakeDialogs dialogs;
+    QPushButton gravar(QStringLiteral("Gravar"));
+    QObject::connect(&gravar, &QPushButton::clicked, [] { throw std::out_of_range("linha 12"); });
+    gravar.show();
+    EXPECT_NONFATAL_FAILURE(QTest::mouseClick(&gravar, Qt::LeftButton),
+                            "an exception escaped an event handler: std::out_of_range");
+    QCoreApplication::processEvents();
+    test::ExpectEscapes expected;
+    QTest::mouseClick(&gravar, Qt::LeftButton);
+    EXPECT_EQ(expected.count(), 1);
+    QCoreApplication::processEvents();
 }

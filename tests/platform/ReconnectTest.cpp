@@ -5,6 +5,7 @@
 // the shared test server serves other tests at the same time.
 #include "platform/db/Connection.h"
 #include "platform/db/Failure.h"
+#include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
 #include "platform/db/Reader.h"
 #include "platform/db/Save.h"
@@ -25,12 +26,21 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 using namespace murva;
 
 namespace {
+
+const QString kIndisponivel = QStringLiteral("Servidor de banco de dados indisponível; tente novamente.");
 
 bool serverProgramsInstalled()
 {
@@ -40,6 +50,122 @@ bool serverProgramsInstalled()
             return true;
     return false;
 }
+
+// A hop between the program and the server that can lose the server's next
+// answer, and the session with it: a network gone at the worst moment, after
+// the server did what it was asked and before the program heard it.
+class CuttingProxy {
+public:
+    CuttingProxy(const QString &serverDir, int port)
+        : m_dir(QDir::tempPath() + QStringLiteral("/murva-proxy-%1").arg(QCoreApplication::applicationPid())),
+          m_server(QStringLiteral("%1/.s.PGSQL.%2").arg(serverDir).arg(port))
+    {
+        QDir().mkpath(m_dir);
+        const QByteArray path = QStringLiteral("%1/.s.PGSQL.%2").arg(m_dir).arg(port).toLocal8Bit();
+        ::unlink(path.constData());
+        m_listen = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const sockaddr_un a = address(path);
+        if (::bind(m_listen, reinterpret_cast<const sockaddr *>(&a), sizeof a) != 0 || ::listen(m_listen, 8) != 0) {
+            ::close(m_listen);
+            m_listen = -1;
+            return;
+        }
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~CuttingProxy()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_listen >= 0)
+            ::close(m_listen);
+        QDir(m_dir).removeRecursively();
+    }
+    bool listening() const { return m_listen >= 0; }
+    // The socket folder the program connects to in place of the server's.
+    const QString &dir() const { return m_dir; }
+    // The server's next answer is dropped, and its session cut.
+    void cutNextAnswer() { m_cut = true; }
+
+private:
+    static sockaddr_un address(const QByteArray &path)
+    {
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        qstrncpy(a.sun_path, path.constData(), sizeof a.sun_path);
+        return a;
+    }
+    static bool pass(int from, int to)
+    {
+        char buf[65536];
+        const ssize_t n = ::read(from, buf, sizeof buf);
+        if (n <= 0)
+            return false;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(to, buf + done, size_t(n - done));
+            if (w <= 0)
+                return false;
+            done += w;
+        }
+        return true;
+    }
+    void serve()
+    {
+        struct Pair {
+            int client, server;
+        };
+        std::vector<Pair> pairs;
+        const auto drop = [](const Pair &p) {
+            ::close(p.client);
+            ::close(p.server);
+        };
+        while (!m_stop) {
+            std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
+            for (const Pair &p : pairs) {
+                fds.push_back({p.client, POLLIN, 0});
+                fds.push_back({p.server, POLLIN, 0});
+            }
+            if (::poll(fds.data(), fds.size(), 50) <= 0)
+                continue;
+            std::vector<Pair> kept;
+            for (size_t i = 0; i < pairs.size(); ++i) {
+                const Pair p = pairs[i];
+                bool alive = true;
+                if (fds[1 + 2 * i].revents)
+                    alive = pass(p.client, p.server);
+                if (alive && fds[2 + 2 * i].revents) {
+                    if (m_cut.exchange(false))
+                        alive = false; // the answer goes nowhere
+                    else
+                        alive = pass(p.server, p.client);
+                }
+                if (alive)
+                    kept.push_back(p);
+                else
+                    drop(p);
+            }
+            pairs = std::move(kept);
+            if (fds[0].revents & POLLIN) {
+                const int client = ::accept(m_listen, nullptr, nullptr);
+                const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                const sockaddr_un a = address(m_server.toLocal8Bit());
+                if (client >= 0 && ::connect(server, reinterpret_cast<const sockaddr *>(&a), sizeof a) == 0)
+                    pairs.push_back({client, server});
+                else
+                    drop({client, server});
+            }
+        }
+        for (const Pair &p : pairs)
+            drop(p);
+    }
+
+    QString m_dir;
+    QString m_server;
+    int m_listen = -1;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_cut{false};
+    std::thread m_thread;
+};
 
 class OwnServer : public ::testing::Test {
 protected:
@@ -62,11 +188,15 @@ protected:
             cluster("stop");
         s_port = 0;
     }
-    // pgcluster.sh's command on the suite's own cluster.
-    static bool cluster(const char *command, QString *out = nullptr)
+    // pgcluster.sh's command on the suite's own cluster (a restart's mode
+    // after it).
+    static bool cluster(const char *command, QString *out = nullptr, const char *mode = nullptr)
     {
         QProcess p;
-        p.start(QStringLiteral("bash"), {QStringLiteral(MURVA_PGCLUSTER), QString::fromLatin1(command), s_dir});
+        QStringList args{QStringLiteral(MURVA_PGCLUSTER), QString::fromLatin1(command), s_dir};
+        if (mode)
+            args << QString::fromLatin1(mode);
+        p.start(QStringLiteral("bash"), args);
         const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
         if (out)
             *out = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
@@ -193,7 +323,7 @@ TEST_F(OwnServer, WhileTheServerIsDownOneActionTellsOnceAndAFormOpenThroughItSav
     ASSERT_TRUE(cluster("down"));
     ui::endUserAction(); // a new action, whatever ran before in this program
     form->btnOK->click();
-    EXPECT_EQ(dialogs.texts(), QStringList{ui::kMensagemIndisponivel});
+    EXPECT_EQ(dialogs.texts(), QStringList{kIndisponivel});
     EXPECT_NE(form->result(), QDialog::Accepted);
 
     // A screen that fills its lists one after another as it opens.
@@ -207,12 +337,12 @@ TEST_F(OwnServer, WhileTheServerIsDownOneActionTellsOnceAndAFormOpenThroughItSav
             ui::showDbError(e);
         }
     }
-    EXPECT_EQ(dialogs.texts(), QStringList{ui::kMensagemIndisponivel});
+    EXPECT_EQ(dialogs.texts(), QStringList{kIndisponivel});
     // The next action is told again.
     ui::endUserAction();
     dialogs.clear();
     form->btnOK->click();
-    EXPECT_EQ(dialogs.texts(), QStringList{ui::kMensagemIndisponivel});
+    EXPECT_EQ(dialogs.texts(), QStringList{kIndisponivel});
 
     ASSERT_TRUE(cluster("up"));
     ui::endUserAction();
@@ -245,10 +375,107 @@ TEST_F(OwnServer, AServerStoppedMidSaveWritesNothingAndTheFirstSaveAfterItComesB
         }
         return {};
     };
-    EXPECT_EQ(falha([&] { salvar("B", [&] { ASSERT_TRUE(cluster("down")); }); }), ui::kMensagemIndisponivel);
+    EXPECT_EQ(falha([&] { salvar("B", [&] { ASSERT_TRUE(cluster("down")); }); }), kIndisponivel);
     // While it is down.
-    EXPECT_EQ(falha([&] { salvar("C"); }), ui::kMensagemIndisponivel);
+    EXPECT_EQ(falha([&] { salvar("C"); }), kIndisponivel);
     ASSERT_TRUE(cluster("up"));
     salvar("D");
     EXPECT_EQ(db::scalar(h, "SELECT min(nome) || max(nome) FROM t").toString(), "DD");
+}
+
+// Whatever a screen prepared before a night's restart (a statement it keeps, a
+// grid's page statement) runs after it, even when another statement met the
+// lost session first and opened the connection again; the first of them, a
+// write outside a transaction, finds the session ended before it is sent,
+// and goes on the reopened one.
+TEST_F(OwnServer, StatementsPreparedBeforeARestartRunAfterAnotherStatementReopenedTheConnection)
+{
+    for (int k = 1; k <= 12; ++k)
+        db::execute(h, "INSERT INTO t (k, nome) VALUES (:k, 'N')", {{"k", k}});
+    for (const char *mode : {"fast", "immediate"}) {
+        SCOPED_TRACE(mode);
+        db::Query kept(h, "SELECT nome FROM t WHERE k = :k");
+        db::PagedModel grid;
+        grid.setPageSize(1);
+        grid.setPageCache(1);
+        grid.setQuery(h, "SELECT k, nome FROM t", {}, {"k"});
+        grid.refresh();
+        ASSERT_EQ(grid.value(1, "k").toInt(), 2); // the next page's statement is prepared
+        int written = 0, read = 0, paged = 0;
+        QString last;
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_TRUE(cluster("restart", nullptr, mode));
+            try {
+                db::execute(h, "UPDATE t SET nome = :n WHERE k = 1", {{"n", QStringLiteral("N%1").arg(i)}});
+                if (db::scalar(h, "SELECT nome FROM t WHERE k = 1").toString() == QStringLiteral("N%1").arg(i))
+                    ++written;
+                kept.bind("k", 2).exec();
+                if (kept.next() && kept.value(0).toString() == "N")
+                    ++read;
+            } catch (const db::DbError &e) {
+                last = db::databaseMessage(e);
+            }
+            if (grid.value(2 + i, "k").toInt() == 3 + i && !grid.readHasFailed())
+                ++paged;
+        }
+        EXPECT_EQ(written, 5) << last.toStdString();
+        EXPECT_EQ(read, 5) << last.toStdString();
+        EXPECT_EQ(paged, 5);
+    }
+}
+
+// A write outside a transaction whose answer is lost with its session, after
+// the server did it: it is not sent again (that would write it twice); the
+// user reads that it may have been done; the next statement works. A read
+// lost so is simply read again.
+TEST_F(OwnServer, AWriteOutsideATransactionWhoseSessionDiesAfterTheCommitIsNotWrittenTwice)
+{
+    CuttingProxy proxy(s_dir, s_port);
+    ASSERT_TRUE(proxy.listening());
+    db::Connection far(QStringLiteral("MURva_ZPDR_far"));
+    db::ConnectionParams p = c.params();
+    p.host = proxy.dir();
+    far.setParams(p);
+    ASSERT_TRUE(far.open()) << far.lastError().text().toStdString();
+    QSqlDatabase f = far.database();
+    // No key: a second run would add a second row.
+    db::executeDirect(h, "CREATE TABLE w (nome VARCHAR(20))");
+    struct Case {
+        const char *name;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"a prepared statement",
+         [&] {
+             db::Query q(f, "INSERT INTO w (nome) VALUES (:n)");
+             q.bind("n", "PREPARADO");
+             proxy.cutNextAnswer();
+             q.exec();
+         }},
+        {"a statement run directly",
+         [&] {
+             proxy.cutNextAnswer();
+             db::executeDirect(f, "INSERT INTO w (nome) VALUES ('DIRETO')");
+         }},
+    };
+    int rows = 0;
+    for (const Case &cs : cases) {
+        SCOPED_TRACE(cs.name);
+        QString words = "(sem erro)";
+        bool unknown = false;
+        try {
+            cs.write();
+        } catch (const db::DbError &e) {
+            words = e.message();
+            unknown = e.outcomeUnknown();
+        }
+        ++rows;
+        EXPECT_EQ(db::scalar(h, "SELECT count(*) FROM w").toInt(), rows);
+        EXPECT_TRUE(unknown);
+        EXPECT_EQ(words, "A conexão com o banco de dados caiu durante a gravação; confira se os dados foram gravados "
+                         "antes de tentar novamente.");
+        EXPECT_EQ(db::scalar(f, "SELECT count(*) FROM w").toInt(), rows);
+    }
+    proxy.cutNextAnswer();
+    EXPECT_EQ(db::scalar(f, "SELECT 40 + count(*) FROM w").toInt(), 42);
 }

@@ -233,6 +233,14 @@ struct SearchCase {
     QStringList expected;
 };
 
+// Each case is named by the field, the kind of match and the text typed.
+void PrintTo(const SearchCase &c, std::ostream *os)
+{
+    static const char *const fields[] = {"por codigo", "por descricao"};
+    static const char *const kinds[] = {"qualquer parte", "campo inteiro", "inicio"};
+    *os << fields[c.field] << ", " << kinds[c.kind] << ", \"" << c.text << '"';
+}
+
 class RegisterSearchTest : public RegisterTest, public ::testing::WithParamInterface<SearchCase> {};
 
 TEST_P(RegisterSearchTest, NarrowsTheRegister)

@@ -304,7 +304,7 @@ TEST_F(Cabecalho, DeletingABulletinAndItsItemsIsOneTransaction)
     ASSERT_TRUE(f.localiza("6"));
     Boletins::etapa = [](const QString &etapa) {
         if (etapa == "itens excluídos")
-            throw db::DbError(QSqlError("falha", "falha injetada", QSqlError::StatementError));
+            throw db::DbError(db::Engine::Sqlite, QSqlError("falha", "falha injetada", QSqlError::StatementError));
     };
     dialogs->answer(ui::Yes);
     f.actDeleteExecute();

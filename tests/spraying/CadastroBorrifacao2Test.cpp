@@ -404,7 +404,7 @@ TEST_F(Cadastro2, DeletesMatchTheDistrictAndSpareOlderRows)
     // A failure between the items and the bulletin keeps both.
     Boletins::etapa = [](const QString &e) {
         if (e == "itens excluídos")
-            throw db::DbError(QSqlError("falha simulada", "falha simulada"), "delete");
+            throw db::DbError(db::Engine::Sqlite, QSqlError("falha simulada", "falha simulada"), "delete");
     };
     dialogs->answer(ui::Yes);
     f.acoes->trigger(A::Excluir);
@@ -436,7 +436,7 @@ TEST_F(Cadastro2, ChangeOfABulletinAndItsItemInOneSaveThatAFailureUndoes)
     digita(f.dbeCodArea, "2");
     Boletins::etapa = [](const QString &e) {
         if (e == "boletim gravado")
-            throw db::DbError(QSqlError("falha simulada", "falha simulada"), "update");
+            throw db::DbError(db::Engine::Sqlite, QSqlError("falha simulada", "falha simulada"), "update");
     };
     EXPECT_FALSE(f.actGravarExecute());
     EXPECT_TRUE(dialogs->texts().contains("Erro ao gravar.\rOperação cancelada!\n" + test::failureText()));

@@ -189,7 +189,7 @@ TEST_F(Itens, ChangingAnItemStampsTheBulletinInTheSameTransaction)
     emit ed->dbeProprietario->textEdited("JOSE");
     Boletins::etapa = [](const QString &etapa) {
         if (etapa == "item gravado")
-            throw db::DbError(QSqlError("falha", "falha injetada", QSqlError::StatementError));
+            throw db::DbError(db::Engine::Sqlite, QSqlError("falha", "falha injetada", QSqlError::StatementError));
     };
     EXPECT_FALSE(ed->actPostExecute());
     EXPECT_TRUE(dialogs->texts().contains("Erro ao gravar!\rOperação cancelada!\n" + test::failureText()));

@@ -47,7 +47,8 @@ MeetAnotherUserOnce::MeetAnotherUserOnce()
 {
     db::beforeSaveCommit = [this](const QSqlDatabase &) {
         if (++m_runs == 1)
-            throw db::DbError(QSqlError(QStringLiteral("x"), QStringLiteral("could not serialize access due to concurrent update"),
+            throw db::DbError(db::Engine::Postgres,
+                              QSqlError(QStringLiteral("x"), QStringLiteral("could not serialize access due to concurrent update"),
                                         QSqlError::StatementError, QStringLiteral("40001")));
     };
 }

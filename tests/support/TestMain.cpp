@@ -6,6 +6,7 @@
 #include "platform/ui/DateField.h"
 #include "platform/ui/EnterAsTab.h"
 #include "shell/Screens.h"
+#include "tests/support/Escapes.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -47,6 +48,8 @@ int main(int argc, char **argv)
     murva::ui::installDatePickerTyping();
     // A save begun under a statement still open is a fault the tests find.
     murva::db::Transaction::setOpenStatementsThrow(true);
+    // So is an exception that escapes an event handler.
+    murva::test::failTestsOnEscapes();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new EachTestKeepsItsScreens);
     return RUN_ALL_TESTS();

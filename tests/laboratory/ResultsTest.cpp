@@ -520,11 +520,14 @@ TEST_F(ResultsTest, ResultAndReleaseScreensGoOnWithEnter)
     rel.show();
     rel.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&rel));
+    // Enter moves on from "Opções:" and "Número:" only.
+    enter(rel.cbxOpcoes);
+    EXPECT_NE(rel.focusWidget(), rel.cbxOpcoes);
     enter(rel.edtNumero);
     EXPECT_EQ(rel.focusWidget(), rel.cbxDistrito);
     rel.cbxDistrito->setCurrentIndex(1);
     enter(rel.cbxDistrito);
-    EXPECT_EQ(rel.focusWidget(), rel.btnLocalizar);
+    EXPECT_EQ(rel.focusWidget(), rel.cbxDistrito);
     rel.btnLocalizar->click();
     ASSERT_EQ(rel.trvProtocolo->topLevelItemCount(), 1);
     EXPECT_EQ(rel.focusWidget(), rel.trvProtocolo);

@@ -536,6 +536,23 @@ TEST_F(ResultsTest, ResultAndReleaseScreensGoOnWithEnter)
     EXPECT_EQ(rel.lvwAmostra->topLevelItemCount(), 2);
 }
 
+// Esc closes the result screen, as the close box does.
+TEST_F(ResultsTest, EscClosesTheResultScreen)
+{
+    codificado(10, 1000, 5, "1JA1", {"1A10"});
+    TfrmResultadoKRve res;
+    for (QWidget *w : std::initializer_list<QWidget *>{res.mkeCodLab, res.trvAmostraDisponivel, res.ltvQualidadeAmostra}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        res.show();
+        res.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&res));
+        w->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(res.isVisible());
+    }
+}
+
 // Enter from the last dilution reaches "&Gravar" before "&Limpar lotes", so
 // one press too many saves rather than clears the batches just typed.
 TEST_F(ResultsTest, EnterFromTheDilutionReachesGravarFirst)

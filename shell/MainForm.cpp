@@ -451,10 +451,13 @@ QAction *TfrmMENU::addButton(QToolBar *bar, const QString &caption, int tag, con
     // The number above the name: the whole bar then fits a 1280-pixel screen
     // without an overflow arrow.
     static const QRegularExpression numbered(QStringLiteral("^(\\d+) - (.+)$"));
-    // Its letter is the caption's, even where a menu of the bar has it too:
-    // Qt then moves between the two at each press.
+    // Its letter and its "..." are the caption's, even where a menu of the
+    // bar has that letter too: Qt then moves between the two at each press.
+    // (A tool button left to itself would show the caption without both.)
     if (const auto m = numbered.match(caption); m.hasMatch())
         a->setIconText(m.captured(1) + QLatin1Char('\n') + m.captured(2));
+    else
+        a->setIconText(caption);
     setTag(a, tag);
     a->setStatusTip(plainCaption(caption));
     m_toolButtons << a;

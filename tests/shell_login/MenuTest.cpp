@@ -128,6 +128,11 @@ TEST_F(Menu, CaptionsAndLettersAreTheirOwn)
     ASSERT_EQ(laudo.size(), 1);
     EXPECT_EQ(laudo.first()->text(), "43 - &Emissão de Laudos");
     EXPECT_EQ(laudo.first()->iconText(), "43\n&Emissão de Laudos");
+    // The insecticide bar's buttons say their captions whole.
+    const QList<QAction *> boletim = menu->buttons(menu->tlbOperacaoInseticida, 506);
+    ASSERT_EQ(boletim.size(), 1);
+    EXPECT_EQ(boletim.first()->iconText(), "&Boletim de Campo...");
+    EXPECT_EQ(menu->buttons(menu->tlbOperacaoInseticida, 507).value(0)->iconText(), "&Pesquisa");
     for (const int tag : {30, 31, 32, 34, 35, 36, 37, 39}) {
         const QList<QAction *> b = menu->buttons(menu->tlbCCZ, tag);
         ASSERT_EQ(b.size(), 1) << tag;

@@ -587,6 +587,9 @@ void TfrmAtividadeCampoLeish::alterar()
     m_dataEntregaGuardada = dbeDataEntrega->text();
     setEstado(ui::DataState::Edit);
     categoriaMudou();
+    // Its key works from the samples page too: the bulletin is edited where
+    // it is seen.
+    pgcPrincipal->setCurrentWidget(tabBoletim);
 }
 
 void TfrmAtividadeCampoLeish::cancelar()

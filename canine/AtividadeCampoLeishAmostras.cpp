@@ -109,9 +109,9 @@ bool TfrmAtividadeCampoLeish::filtroAmostra(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::KeyPress && watched == dbeDescLograd) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (territory::teclaEnter(event)) {
-            // A street already found (by its code or the picker) is not
-            // looked up again: Enter goes on to the house number.
-            if (!dbeCodLograd->text().trimmed().isEmpty())
+            // A name is counted again even when its code is known: the
+            // picker or the not-found question follows every such Enter.
+            if (dbeDescLograd->text().trimmed().isEmpty())
                 focaDepoisDe(dbeDescLograd);
             else
                 procurarLogradouroPorNome();

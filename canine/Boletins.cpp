@@ -340,7 +340,7 @@ TfrmBoletins::TfrmBoletins(const QSqlDatabase &db, QWidget *parent)
     layout->addLayout(botoes);
     layout->addWidget(boxPend, 1);
     resize(620, 640);
-    ui::EnterAsTab::install(this);
+    ui::EnterAsTab::install(this, {txtboletim, txtprotocolo});
 
     connect(btnok, &QPushButton::clicked, this, &TfrmBoletins::Ok);
     connect(btnsair, &QPushButton::clicked, this, &QDialog::close);

@@ -133,24 +133,8 @@ TfrmPesq_AtividadeCampoLeish::TfrmPesq_AtividadeCampoLeish(const QSqlDatabase &d
             ok();
     });
     ui::EnterAsTab::install(this);
-    // Enter on the typed text searches at once, as "&Pesquisar" beside it
-    // would: the typist's next Enter takes the bulletin found.
-    edtTexto->setProperty(ui::kKeepsEnter, true);
-    edtTexto->installEventFilter(this);
     // "Nº Boletim" is chosen already: the window opens where the number is typed.
     edtTexto->setFocus();
-}
-
-bool TfrmPesq_AtividadeCampoLeish::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == edtTexto && event->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent *>(event)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            btnPesquisar->click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmPesq_AtividadeCampoLeish::pesquisar()

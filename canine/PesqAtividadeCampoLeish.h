@@ -44,7 +44,6 @@ public:
     const std::optional<QPair<int, int>> &escolhido() const { return m_escolhido; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QSqlDatabase m_db;

@@ -789,7 +789,7 @@ void TfrmPesquisaGeral_4::ToolButton1Click()
     save.setFileMode(QFileDialog::AnyFile);
     save.setOption(QFileDialog::DontUseNativeDialog, true);
     save.setOption(QFileDialog::DontConfirmOverwrite, true);
-    ui::proposeExportName(save, QStringLiteral("pesquisa.dbf"), QStringLiteral("Exportar pesquisa - arquivo dBase (.dbf)"));
+    ui::openInExportFolder(save);
     if (ui::execModal(save) != QDialog::Accepted || save.selectedFiles().isEmpty())
         return;
     const QString path = files::withDbfExtension(save.selectedFiles().constFirst());

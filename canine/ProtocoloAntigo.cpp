@@ -12,6 +12,7 @@
 #include "platform/db/Save.h"
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
@@ -262,6 +263,7 @@ TfrmDistritoProtocolo::TfrmDistritoProtocolo(const QSqlDatabase &db, QWidget *pa
         ui::execModal(adm);
     });
     connect(cbxCota, &QComboBox::currentIndexChanged, this, [this] { CotaMudou(); });
+    ui::EnterAsTab::install(this, {mskPrevEntrega, cbxCota, cbxCategoria, edtCodigo, edtTotalBoletim, edtTotalAmostra});
     Limpar();
 }
 

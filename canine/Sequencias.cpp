@@ -232,9 +232,10 @@ TfrmSequencias::TfrmSequencias(const QSqlDatabase &db, QWidget *parent)
     for (QPushButton *b : {btnOk, btnCancelar, btnFinalizar})
         l6->addWidget(b);
 
-    StatusBar1 = new QStatusBar(this);
+    StatusBar1 = new shell::PanelStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->addPanel(0, Qt::AlignLeft);
+    StatusBar1->addPanel(260, Qt::AlignLeft);
 
     auto *v = new QVBoxLayout(this);
     v->addWidget(GroupBox1);
@@ -302,8 +303,9 @@ void TfrmSequencias::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (areaBoletim.isEmpty() && frmBoletim)
         areaBoletim = frmBoletim->txtArea->text().trimmed();
-    StatusBar1->showMessage(QStringLiteral("Inquérito Canino Nº") + gNumIdtoInqrCani + QStringLiteral(":") + (gDesInqrCani.isEmpty() ? gDescinca : gDesInqrCani)
-                            + QStringLiteral("    ") + gDsidedis);
+    StatusBar1->setPanelText(0, QStringLiteral("Inquérito Canino Nº") + gNumIdtoInqrCani + QStringLiteral(":")
+                                    + (gDesInqrCani.isEmpty() ? gDescinca : gDesInqrCani));
+    StatusBar1->setPanelText(1, gDsidedis);
     txtBoletim->setText(gNumbole);
     txtCodAmostra->setMaxLength(gNumbole.size() + 2);
     const bool naoTrabalhado = gNumsitu == QLatin1String("1");
@@ -890,12 +892,16 @@ bool TfrmSequencias::eventFilter(QObject *watched, QEvent *event)
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         if (watched == txtsetor && !k->text().isEmpty() && k->text().at(0) > QLatin1Char('9'))
             return true;
-        if (watched == txtCodLograd && enter) {
-            LogradouroPorCodigo();
-            return true;
-        }
-        if (watched == txtdesclograd && enter) {
-            LogradouroPorNome();
+        // The street's Enter looks it up and then moves on as any Enter
+        // does, unless the lookup sent the focus somewhere of its own (the
+        // name emptied for a new try).
+        if ((watched == txtCodLograd || watched == txtdesclograd) && enter) {
+            if (watched == txtCodLograd)
+                LogradouroPorCodigo();
+            else
+                LogradouroPorNome();
+            if (focusWidget() == watched)
+                focusNextChild();
             return true;
         }
         if (watched == txtdesclograd && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up)) {

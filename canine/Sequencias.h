@@ -2,6 +2,7 @@
 // "030 - Inquérito Canino - Sequências de Coleta": the dogs of one daily
 // bulletin of the older entry, and the batch picker of its result group.
 #include "canine/SequenciaColeta.h"
+#include "shell/ShellWidgets.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
@@ -56,7 +57,7 @@ public:
     QLabel *lblCategoria;
     QComboBox *cbbMetodo, *cbbResultado, *cbbSegundaColeta;
     QLineEdit *mkeLote;
-    QStatusBar *StatusBar1;
+    shell::PanelStatusBar *StatusBar1; // the survey, then gDsidedis
 
     // The coverage area of the bulletin (the daily bulletin screen's area).
     QString areaBoletim;

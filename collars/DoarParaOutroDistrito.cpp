@@ -2,14 +2,15 @@
 
 #include "collars/CollarForms.h"
 #include "collars/RegistroLotes.h"
+#include "shell/CadastroPadrao.h"
 #include "platform/db/Query.h"
+#include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,8 +34,14 @@ TfrmDoarParaOutroDistrito::TfrmDoarParaOutroDistrito(QWidget *parent, QSqlDataba
     auto quantidade = [this](const QString &nome) {
         auto *e = new QLineEdit(QStringLiteral("0"), this);
         e->setObjectName(nome);
-        e->setValidator(new QIntValidator(0, 999999, e));
-        connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+        // What is typed stays, unless it stops being a whole number of zero
+        // or more: then it is "0" at once. An emptied quantity stays empty.
+        connect(e, &QLineEdit::textChanged, e, [e](const QString &t) {
+            bool ok = false;
+            const int n = t.trimmed().toInt(&ok);
+            if (!t.isEmpty() && (!ok || n < 0))
+                e->setText(QStringLiteral("0"));
+        });
         return e;
     };
     mkePequena = quantidade(QStringLiteral("mkePequena"));
@@ -60,6 +67,7 @@ TfrmDoarParaOutroDistrito::TfrmDoarParaOutroDistrito(QWidget *parent, QSqlDataba
     resize(420, 300);
     connect(bmpEnviar, &QPushButton::clicked, this, &TfrmDoarParaOutroDistrito::EnviarClick);
     connect(bmpFechar, &QPushButton::clicked, this, &QDialog::close);
+    ui::EnterAsTab::install(this);
 }
 
 void TfrmDoarParaOutroDistrito::FormShow()
@@ -96,7 +104,7 @@ void TfrmDoarParaOutroDistrito::EnviarClick()
         bool ok = false;
         q[t] = campos[t]->text().trimmed().toInt(&ok);
         if (!ok || q[t] < 0) {
-            ui::dialogs().warning(QStringLiteral("Informe a quantidade de coleiras com um número inteiro."), {}, this);
+            ui::dialogs().error(shell::mensagemInteiroInvalido(campos[t]->text().trimmed()), {}, this);
             campos[t]->setFocus();
             return;
         }

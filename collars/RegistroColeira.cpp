@@ -100,6 +100,9 @@ TfrmRegistroColeira::TfrmRegistroColeira(QWidget *parent, QSqlDatabase db)
     tbsDistribuicao->setObjectName(QStringLiteral("tbsDistribuicao"));
     pgcPrincipal->addTab(tbsSES, QStringLiteral("Registro de coleiras (SES)"));
     pgcPrincipal->addTab(tbsDistribuicao, QStringLiteral("Distribuição para as regionais"));
+    // The tool bar's record actions are the batch tab's: on the distribution
+    // tab Ctrl+A put the hidden batch in edit and the keys typed next into it.
+    acoes->setPage(tbsSES);
 
     // Batch tab
     dbeCodigo = edit(tbsSES, QStringLiteral("dbeCodigo"));

@@ -57,7 +57,7 @@ bool TfrmAtividadeCampo::boletimAceito()
     const QString texto = m_boletim->text().trimmed();
     if (texto.isEmpty()) {
         m_boletim->setFocus();
-        ui::dialogs().information(QStringLiteral("Número do Boletim Inválido"), {}, this);
+        ui::dialogs().plain(QStringLiteral("Número do Boletim Inválido"), {}, this);
         return false;
     }
     if (texto == m_ultimoBoletim.trimmed())
@@ -75,13 +75,13 @@ bool TfrmAtividadeCampo::boletimAceito()
     }
     if (boletim.isEmpty()) {
         m_boletim->setFocus();
-        ui::dialogs().information(QStringLiteral("Número do Boletim não Cadastrado"), {}, this);
+        ui::dialogs().plain(QStringLiteral("Número do Boletim não Cadastrado"), {}, this);
         return false;
     }
     // District numbers compared: "0" of a central bulletin is "0000" of the login.
     if (!boletimDoUsuario(boletim.value(QStringLiteral("nridedis")).toInt())) {
         bitAtualizar->setEnabled(false);
-        ui::dialogs().information(QStringLiteral("Boletim não Pertence ao Distrito Sanitário"), {}, this);
+        ui::dialogs().plain(QStringLiteral("Boletim não Pertence ao Distrito Sanitário"), {}, this);
         m_boletim->setFocus();
         m_boletim->clear();
         return false;
@@ -99,7 +99,7 @@ void TfrmAtividadeCampo::quadraExit()
     if (saidaIsenta())
         return;
     if (m_quadra->text().trimmed().isEmpty()) {
-        ui::dialogs().information(m_mensagens.quadraVazia, {}, this);
+        ui::dialogs().plain(m_mensagens.quadraVazia, {}, this);
         m_quadra->setFocus();
         return;
     }
@@ -120,7 +120,7 @@ void TfrmAtividadeCampo::quadraExit()
     if (!concluido) {
         m_quarteiraoInvalido = !cadastrado;
         if (!cadastrado) {
-            ui::dialogs().information(QStringLiteral("Nº do Quarteirão não Cadastrado nesta Área de Abrangência"), {},
+            ui::dialogs().plain(QStringLiteral("Nº do Quarteirão não Cadastrado nesta Área de Abrangência"), {},
                                       this);
             m_quadra->setFocus();
             m_ultimoQuarteirao.clear();

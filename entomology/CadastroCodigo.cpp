@@ -71,7 +71,7 @@ bool TfrmCadastroCodigo::ValidaCampos()
 {
     const bool semNumero = m_def.numeroDigitado && m_numero->text().trimmed().isEmpty();
     if (semNumero || m_descricaoEdit->text().trimmed().isEmpty()) {
-        ui::dialogs().information(m_def.msgDescricaoInvalida, {}, this);
+        ui::dialogs().plain(m_def.msgDescricaoInvalida, {}, this);
         (m_def.numeroDigitado ? static_cast<QWidget *>(m_numero) : m_descricaoEdit)->setFocus();
         return false;
     }
@@ -197,7 +197,7 @@ TfrmDeposito::~TfrmDeposito()
 bool TfrmDeposito::ValidaCampos()
 {
     if (ModoCadastro() == QLatin1Char('a') && edtNridedep->text().trimmed().isEmpty()) {
-        ui::dialogs().information(QStringLiteral("Número do Depósito Inválido"), {}, this);
+        ui::dialogs().plain(QStringLiteral("Número do Depósito Inválido"), {}, this);
         edtNridedep->setFocus();
         return false;
     }

@@ -112,7 +112,7 @@ void TfrmDadospesq::campoChaveExit()
     const QString texto = edtNrideati->text().trimmed();
     if (texto.isEmpty()) {
         edtNrideati->setFocus();
-        ui::dialogs().information(QStringLiteral("Número do Boletim Inválido"), {}, this);
+        ui::dialogs().plain(QStringLiteral("Número do Boletim Inválido"), {}, this);
         return;
     }
     qint64 numero = 0;
@@ -125,12 +125,12 @@ void TfrmDadospesq::campoChaveExit()
         return;
     if (boletim.isEmpty()) {
         edtNrideati->setFocus();
-        ui::dialogs().information(QStringLiteral("Número do Boletim não Cadastrado"), {}, this);
+        ui::dialogs().plain(QStringLiteral("Número do Boletim não Cadastrado"), {}, this);
         return;
     }
     if (!boletimDoUsuario(boletim.value(QStringLiteral("nridedis")).toInt())) {
         bitAtualizar->setEnabled(false);
-        ui::dialogs().information(QStringLiteral("Boletim não Pertence ao Distrito Sanitário"), {}, this);
+        ui::dialogs().plain(QStringLiteral("Boletim não Pertence ao Distrito Sanitário"), {}, this);
         edtNrideati->setFocus();
         return;
     }

@@ -6,7 +6,6 @@
 #include "platform/files/DbfWriter.h"
 #include "platform/system/DataFolder.h"
 #include "platform/ui/DialogService.h"
-#include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/ShellHooks.h"
@@ -187,9 +186,6 @@ TfrmESTAT_PROD::TfrmESTAT_PROD(QWidget *parent, QSqlDatabase db)
     connect(dttmpikDtfin, &QDateEdit::dateChanged, this, &TfrmESTAT_PROD::criteriaChanged);
     connect(cbxDsidedis, &QComboBox::currentIndexChanged, this, &TfrmESTAT_PROD::criteriaChanged);
     connect(rbTodos, &QRadioButton::toggled, this, &TfrmESTAT_PROD::criteriaChanged);
-    // OK stays the form's default, but Enter in a date goes on to the next
-    // field: the period is typed first, then the district is chosen.
-    ui::EnterAsTab::install(this, {dttmpikDtini, dttmpikDtfin});
     frmESTAT_PROD = this;
 }
 

@@ -146,7 +146,7 @@ void TfrmIdentTrat::campoChaveExit()
     const QString texto = edtNrideatt->text().trimmed();
     if (texto.isEmpty()) {
         edtNrideatt->setFocus();
-        ui::dialogs().information(QStringLiteral("Número do Boletim inválido."), {}, this);
+        ui::dialogs().plain(QStringLiteral("Número do Boletim inválido."), {}, this);
         return;
     }
     qint64 numero = 0;
@@ -158,7 +158,7 @@ void TfrmIdentTrat::campoChaveExit()
     if (!executa([&] { boletim = leBoletim(db(), numero); }))
         return;
     if (boletim.isEmpty()) {
-        ui::dialogs().information(configuracao().msgNaoCadastrado, {}, this);
+        ui::dialogs().plain(configuracao().msgNaoCadastrado, {}, this);
         edtNrideatt->setFocus();
         return;
     }
@@ -175,7 +175,7 @@ void TfrmIdentTrat::campoChaveExit()
         // The bulletin stays visible; only Cancelar or Finalizar lead on.
         for (QWidget *w : camposDesabilitados())
             w->setEnabled(false);
-        ui::dialogs().information(QStringLiteral("Operação não Permitida para este Perfil de Usuário. Distrito "
+        ui::dialogs().plain(QStringLiteral("Operação não Permitida para este Perfil de Usuário. Distrito "
                                                  "Sanitário não é o de entrada no Sistema."),
                                   {}, this);
         bitAtualizar->setEnabled(false);

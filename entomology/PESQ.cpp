@@ -99,7 +99,6 @@ TfrmPESQ::TfrmPESQ(QWidget *parent, QSqlDatabase db) : TfrmCadastroPadrao(config
         mostraRegistro(r);
         marcaExibido();
     };
-    dledsidepes->installEventFilter(this);
 }
 
 TfrmPESQ::~TfrmPESQ()
@@ -116,26 +115,6 @@ void TfrmPESQ::showEvent(QShowEvent *event)
         mseDtinipes->setText(sys::formatDate(QDate::currentDate()));
         mseDtfimpes->setText(sys::formatDate(QDate::currentDate()));
     }
-}
-
-bool TfrmPESQ::eventFilter(QObject *watched, QEvent *event)
-{
-    // Enter in the description runs its search, and then goes on to the next
-    // field, as Enter does in the other fields: a new description typed in
-    // Incluir finds nothing and must not keep the typist there.
-    if (watched == dledsidepes && event->type() == QEvent::KeyPress && !m_buscaDescricao) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            m_buscaDescricao = true;
-            QCoreApplication::sendEvent(dledsidepes, event);
-            m_buscaDescricao = false;
-            const bool janelaAberta = dledsidepes->searchWindow() && dledsidepes->searchWindow()->isVisible();
-            if (!janelaAberta && focusWidget() == dledsidepes)
-                focusNextPrevChild(true);
-            return true;
-        }
-    }
-    return TfrmCadastroPadrao::eventFilter(watched, event);
 }
 
 QList<QWidget *> TfrmPESQ::camposDoModo(QChar modo) const

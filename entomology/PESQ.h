@@ -40,12 +40,10 @@ protected:
     void excluiRegistro(qint64 chave) override;
     void tornaCorrente(const QString &chave) override;
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QVariantMap valores() const;
     bool m_mostrado = false;
-    bool m_buscaDescricao = false;
 };
 
 void abrirPESQ(QWidget *parent = nullptr);

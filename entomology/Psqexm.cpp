@@ -356,7 +356,7 @@ void TfrmPsqexm::edtNrideatiExit()
     const QString texto = edtNrideati->text().trimmed();
     if (texto.isEmpty()) {
         edtNrideati->setFocus();
-        ui::dialogs().information(QStringLiteral("Número da Atividade Inválida"), {}, this);
+        ui::dialogs().plain(QStringLiteral("Número da Atividade Inválida"), {}, this);
         return;
     }
     qint64 numero = 0;
@@ -369,7 +369,7 @@ void TfrmPsqexm::edtNrideatiExit()
         return;
     if (boletim.isEmpty()) {
         edtNrideati->setFocus();
-        ui::dialogs().information(QStringLiteral("Número da Atividade não Cadastrada"), {}, this);
+        ui::dialogs().plain(QStringLiteral("Número da Atividade não Cadastrada"), {}, this);
         return;
     }
     if (executa([&] { mostraBoletim(db(), boletim); }))
@@ -383,7 +383,7 @@ void TfrmPsqexm::edtNrideamoExit()
     const QString texto = edtNrideamo->text().trimmed();
     const auto recusaImovel = [this](const QString &m) {
         edtNrideamo->setFocus();
-        ui::dialogs().information(m, {}, this);
+        ui::dialogs().plain(m, {}, this);
     };
     if (texto.isEmpty())
         return recusaImovel(QStringLiteral("Número da Amostra Inválida"));
@@ -426,7 +426,7 @@ void TfrmPsqexm::edtNrideexaExit()
     const QString texto = edtNrideexa->text().trimmed();
     const auto recusaTubo = [this](const QString &m) {
         edtNrideexa->setFocus();
-        ui::dialogs().information(m, {}, this);
+        ui::dialogs().plain(m, {}, this);
     };
     if (texto.isEmpty())
         return recusaTubo(QStringLiteral("Número da Etiqueta Inválido"));
@@ -461,7 +461,7 @@ void TfrmPsqexm::contagemExit(QLineEdit *campo)
     if (saidaIsenta())
         return;
     if (!inteiro(campo->text())) {
-        ui::dialogs().information(QStringLiteral("Valor Inválido"), {}, this);
+        ui::dialogs().plain(QStringLiteral("Valor Inválido"), {}, this);
         campo->setFocus();
     }
 }
@@ -471,7 +471,7 @@ void TfrmPsqexm::edtNraegexaExit()
     if (saidaIsenta())
         return;
     if (!inteiro(edtNraegexa->text())) {
-        ui::dialogs().information(QStringLiteral("Valor Inválido"), {}, this);
+        ui::dialogs().plain(QStringLiteral("Valor Inválido"), {}, this);
         edtNraegexa->setFocus();
         return;
     }

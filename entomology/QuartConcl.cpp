@@ -88,7 +88,7 @@ TfrmQuartConcl::TfrmQuartConcl(QWidget *parent, QSqlDatabase db) : TfrmCadastroP
     dleDsideaab->OnStart = [this](TDBLookUpEdit *, const QString &, bool &executa) {
         if (cbxDsidedis->currentText().isEmpty()) {
             executa = false;
-            ui::dialogs().information(QStringLiteral("Distrito Sanitário Inválido"), {}, this);
+            ui::dialogs().plain(QStringLiteral("Distrito Sanitário Inválido"), {}, this);
             dleDsideaab->setFocus();
         }
     };
@@ -161,7 +161,7 @@ void TfrmQuartConcl::campoChaveExit()
     if (saidaIsenta() || destino == cbxDsidedis || destino == edtNrideaab || destino == dleDsideaab)
         return;
     if (edtCdquactm->text().trimmed().isEmpty()) {
-        ui::dialogs().information(QStringLiteral("Número de Quarteirão Inválido."), {}, this);
+        ui::dialogs().plain(QStringLiteral("Número de Quarteirão Inválido."), {}, this);
         edtCdquactm->setFocus();
         return;
     }
@@ -179,17 +179,17 @@ void TfrmQuartConcl::campoChaveExit()
     const QChar modo = ModoCadastro();
     if (!conclusao) {
         if (!cadastrado) {
-            ui::dialogs().information(QStringLiteral("Nº do Quarteirão não Cadastrado nesta Área de Abrangência"), {},
+            ui::dialogs().plain(QStringLiteral("Nº do Quarteirão não Cadastrado nesta Área de Abrangência"), {},
                                       this);
             edtCdquactm->setFocus();
         } else if (modo == QLatin1Char('e') || modo == QLatin1Char('c')) {
-            ui::dialogs().information(QStringLiteral("Quarteirão não Concluido"), {}, this);
+            ui::dialogs().plain(QStringLiteral("Quarteirão não Concluido"), {}, this);
             edtCdquactm->setFocus();
         }
         return;
     }
     if (modo == QLatin1Char('i')) {
-        ui::dialogs().information(QStringLiteral("Quarteirão Concluido"), {}, this);
+        ui::dialogs().plain(QStringLiteral("Quarteirão Concluido"), {}, this);
         edtCdquactm->setFocus();
         return;
     }
@@ -211,7 +211,7 @@ void TfrmQuartConcl::mseDtfimquaExit()
     if (saidaIsenta() || (modo != QLatin1Char('i') && modo != QLatin1Char('a')))
         return;
     if (!sys::parseDate(mseDtfimqua->text().trimmed()).isValid()) {
-        ui::dialogs().information(QStringLiteral("Data Inválida"), {}, this);
+        ui::dialogs().plain(QStringLiteral("Data Inválida"), {}, this);
         mseDtfimqua->setFocus();
     }
 }

@@ -148,14 +148,14 @@ void TfrmSemEpid::edtnrideanoExit()
         return;
     if (edtnrideano->text().trimmed().isEmpty()) {
         edtnrideano->setFocus();
-        ui::dialogs().information(QStringLiteral("Preenchimento Obrigatório"), {}, this);
+        ui::dialogs().plain(QStringLiteral("Preenchimento Obrigatório"), {}, this);
         return;
     }
     if (!listaAno(edtnrideano->text()))
         return;
     if (ModoCadastro() == QLatin1Char('c') && semanasListadas() == 0) {
         edtnrideano->setFocus();
-        ui::dialogs().information(QStringLiteral("Semana Epidemiológica não Cadastrada para o Ano Informado"), {},
+        ui::dialogs().plain(QStringLiteral("Semana Epidemiológica não Cadastrada para o Ano Informado"), {},
                                   this);
     }
 }

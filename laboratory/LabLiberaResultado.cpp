@@ -129,7 +129,7 @@ TfrmLabLiberaResultado::TfrmLabLiberaResultado(QWidget *parent) : QDialog(parent
             lvwAmostra->topLevelItem(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
     });
     pastaTemporaria = QDir::tempPath();
-    ui::EnterAsTab::install(this);
+    ui::EnterAsTab::install(this, {cbxOpcoes, edtNumero});
     resize(1260, 720);
 }
 

@@ -319,7 +319,9 @@ QComboBox *TfrmCadastroPadrao::comboLivre(const QString &nome, const QStringList
 
 bool TfrmCadastroPadrao::recusa(const QString &mensagem, QWidget *foco)
 {
-    return ui::refuse(this, mensagem, foco);
+    // The template's checks and lookups speak in plain boxes, without icon
+    // and title.
+    return ui::refuse(this, mensagem, foco, ui::Kind::Plain);
 }
 
 QVariantMap TfrmCadastroPadrao::registroUnico(const QString &sql, const QVariantMap &valores)
@@ -397,7 +399,7 @@ void TfrmCadastroPadrao::campoChaveExit()
     const QString texto = m_chave->text().trimmed();
     if (texto.isEmpty()) {
         if (incluindo && !m_config.msgChaveInvalida.isEmpty()) {
-            ui::dialogs().information(m_config.msgChaveInvalida, {}, this);
+            ui::dialogs().plain(m_config.msgChaveInvalida, {}, this);
             m_chave->setFocus();
         }
         return;
@@ -412,7 +414,7 @@ void TfrmCadastroPadrao::campoChaveExit()
         return;
     if (incluindo) {
         if (!registro.isEmpty()) {
-            ui::dialogs().information(m_config.msgJaCadastrado, {}, this);
+            ui::dialogs().plain(m_config.msgJaCadastrado, {}, this);
             m_chave->setFocus();
         }
         return;
@@ -420,7 +422,7 @@ void TfrmCadastroPadrao::campoChaveExit()
     if (registro.isEmpty()) {
         registroAusente();
         m_chave->setFocus();
-        ui::dialogs().information(m_config.msgNaoCadastrado, {}, this);
+        ui::dialogs().plain(m_config.msgNaoCadastrado, {}, this);
         return;
     }
     mostraRegistro(registro);

@@ -1,7 +1,6 @@
 #include "shell/ComboLists.h"
 
 #include "platform/db/Query.h"
-#include "platform/ui/EnterAsTab.h"
 #include "shell/TextHelpers.h"
 
 #include <QComboBox>
@@ -67,7 +66,6 @@ void selecionaPorDado(QComboBox *c, const QVariant &v) { c->setCurrentIndex(indi
 
 void sincronizaCombo(QLineEdit *codigo, QComboBox *lista, bool numerico)
 {
-    codigo->setProperty(ui::kEnterPassesList, QVariant::fromValue<QObject *>(lista));
     QObject::connect(codigo, &QLineEdit::textChanged, lista, [codigo, lista, numerico] {
         QSignalBlocker b(lista);
         const QString texto = codigo->text();

@@ -67,10 +67,8 @@ int indiceDoDado(const QComboBox *lista, const QVariant &valor);
 void selecionaPorDado(QComboBox *lista, const QVariant &valor);
 
 // Keeps a code box and the list that names its rows together both ways: the
-// list shows the code's row as the code is typed, a row chosen in the list
-// writes its key into the box, and Enter in the box passes over the list
-// when the list shows the code's row (the next value typed belongs to the
-// field after it); a code the list lacks stops on the list, to choose there.
+// list shows the code's row as the code is typed, and a row chosen in the
+// list writes its key into the box.
 // `numerico`: the key is a number, so "011" names row 11.
 void sincronizaCombo(QLineEdit *codigo, QComboBox *lista, bool numerico = false);
 

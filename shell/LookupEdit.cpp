@@ -696,62 +696,7 @@ void TDBLookUpEdit::createWindow()
     connect(m_window->edLookUp, &QLineEdit::returnPressed, this, [this] { DoLookUp(m_window->edLookUp->text()); });
 }
 
-namespace {
-
-// The caption a form shows for a field: the label that names it (its buddy,
-// its form row, the label before it in its grid row or box), else the title
-// of a group box that holds it alone among the fields. Without "&" and ":".
-QString fieldCaption(const QWidget *field)
-{
-    auto clean = [](QString t) {
-        t.remove(QLatin1Char('&'));
-        t = t.trimmed();
-        while (t.endsWith(QLatin1Char(':')))
-            t.chop(1);
-        return t.trimmed();
-    };
-    const QWidget *parent = field->parentWidget();
-    if (!parent)
-        return {};
-    for (const QLabel *l : parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
-        if (l->buddy() == field && !l->text().trimmed().isEmpty())
-            return clean(l->text());
-    QLayout *layout = parent->layout();
-    if (auto *form = qobject_cast<QFormLayout *>(layout))
-        if (auto *l = qobject_cast<QLabel *>(form->labelForField(const_cast<QWidget *>(field))))
-            return clean(l->text());
-    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
-        const int at = grid->indexOf(field);
-        if (at >= 0) {
-            int row = 0, col = 0, rs = 0, cs = 0;
-            grid->getItemPosition(at, &row, &col, &rs, &cs);
-            for (int c = col - 1; c >= 0; --c)
-                if (QLayoutItem *item = grid->itemAtPosition(row, c))
-                    if (auto *l = qobject_cast<QLabel *>(item->widget()); l && !l->text().trimmed().isEmpty())
-                        return clean(l->text());
-        }
-    }
-    if (auto *box = qobject_cast<QBoxLayout *>(layout)) {
-        for (int i = box->indexOf(field) - 1; i >= 0; --i)
-            if (auto *l = qobject_cast<QLabel *>(box->itemAt(i)->widget()); l && !l->text().trimmed().isEmpty())
-                return clean(l->text());
-    }
-    if (auto *group = qobject_cast<const QGroupBox *>(parent); group && !group->title().trimmed().isEmpty())
-        return clean(group->title());
-    return {};
-}
-
-} // namespace
-
-QString TDBLookUpEdit::windowCaption() const
-{
-    // A caption that is only the column's name (what setting the column
-    // gives) says nothing to the user: the field's own caption does.
-    if (!LookUpWindowCaption.isEmpty() && LookUpWindowCaption.compare(m_lookUpField, Qt::CaseInsensitive) != 0)
-        return LookUpWindowCaption;
-    const QString caption = fieldCaption(this);
-    return caption.isEmpty() ? LookUpWindowCaption : caption;
-}
+QString TDBLookUpEdit::windowCaption() const { return LookUpWindowCaption; }
 
 void TDBLookUpEdit::ShowLookUpWindow()
 {

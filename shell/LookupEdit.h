@@ -170,8 +170,7 @@ public:
     int LookUpWindowHeight = 105;
     int LookUpWindowWidth = 400;
     QString LookUpWindowCaption;
-    // The search window's title: LookUpWindowCaption, or, while that is only
-    // the column's name, the caption of the field on its form.
+    // The search window's title: LookUpWindowCaption.
     QString windowCaption() const;
     // 1 when the return column holds text or dates, 2 otherwise.
     int tag() const { return m_tag; }

@@ -50,63 +50,6 @@ QString plainCaption(QString caption)
     return caption.remove(QLatin1Char('&')).trimmed();
 }
 
-// The letter a caption underlines (upper case), or a null character.
-QChar mnemonicOf(const QString &caption)
-{
-    for (int i = caption.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < caption.size();
-         i = caption.indexOf(QLatin1Char('&'), i + 2)) {
-        if (caption.at(i + 1) != QLatin1Char('&'))
-            return caption.at(i + 1).toUpper();
-    }
-    return {};
-}
-
-// The name of a numbered caption, after "021 - "; the whole caption else.
-qsizetype nameStart(const QString &caption)
-{
-    static const QRegularExpression numbered(QStringLiteral("^\\d+ -\\s+"));
-    const auto m = numbered.match(caption);
-    return m.hasMatch() ? m.capturedLength() : 0;
-}
-
-// A caption without an underlined letter gets one, so that the item is
-// reached from the keyboard like its neighbours: the first letter of a word
-// of its name that no other item of the menu underlines, else the first
-// letter of a word, else the first letter of its name.
-QString withMnemonic(const QString &caption, const QSet<QChar> &used)
-{
-    const qsizetype start = nameStart(caption);
-    qsizetype wordLetter = -1;
-    qsizetype anyLetter = -1;
-    for (qsizetype i = start; i < caption.size(); ++i) {
-        if (!caption.at(i).isLetter())
-            continue;
-        const bool wordStart = i == start || !caption.at(i - 1).isLetterOrNumber();
-        if (wordStart && !used.contains(caption.at(i).toUpper())) {
-            wordLetter = i;
-            break;
-        }
-        if (anyLetter < 0 && !used.contains(caption.at(i).toUpper()))
-            anyLetter = i;
-    }
-    qsizetype at = wordLetter >= 0 ? wordLetter : anyLetter;
-    if (at < 0)
-        at = start;
-    QString out = caption;
-    out.insert(at, QLatin1Char('&'));
-    return out;
-}
-
-// Tool buttons carry the command's number and the first words of its name,
-// so that a tool bar fits the screen; the hint gives the whole caption.
-QString buttonCaption(const QString &caption)
-{
-    QString c = caption;
-    for (const char *tail : {" do Boletim Diário", " - Histórico", " Oriundo do CCZ"})
-        c.remove(QString::fromUtf8(tail));
-    return c;
-}
-
 // The logos: a drawn emblem with the programme's name.
 QPixmap logo(const QString &title, const QColor &colour)
 {
@@ -242,7 +185,6 @@ TfrmMENU::TfrmMENU(QWidget *parent) : QMainWindow(parent)
 
     buildMenus();
     buildToolBars();
-    underlineEveryItem();
     showLogo(false);
 
     // Creation: a new main form starts without an operation and with the
@@ -503,48 +445,19 @@ void TfrmMENU::buildMenus()
     setMenuBar(MainMenu1);
 }
 
-QSet<QChar> TfrmMENU::topMenuLetters() const
-{
-    QSet<QChar> letters;
-    for (QMenuBar *bar : {MainMenu1, memOperacaoInseticida})
-        for (QAction *a : bar->actions())
-            letters.insert(mnemonicOf(a->text()));
-    letters.remove(QChar());
-    return letters;
-}
-
-void TfrmMENU::underlineEveryItem()
-{
-    QList<QMenu *> menus;
-    for (QMenuBar *bar : {MainMenu1, memOperacaoInseticida})
-        menus += bar->findChildren<QMenu *>();
-    for (QMenu *menu : std::as_const(menus)) {
-        QSet<QChar> used;
-        for (QAction *a : menu->actions())
-            used.insert(mnemonicOf(a->text()));
-        for (QAction *a : menu->actions()) {
-            if (a->isSeparator() || !mnemonicOf(a->text()).isNull())
-                continue;
-            a->setText(withMnemonic(a->text(), used));
-            used.insert(mnemonicOf(a->text()));
-        }
-    }
-}
-
 QAction *TfrmMENU::addButton(QToolBar *bar, const QString &caption, int tag, const QString &linkedKey)
 {
     QAction *a = bar->addAction(caption);
     // The number above the name: the whole bar then fits a 1280-pixel screen
     // without an overflow arrow.
     static const QRegularExpression numbered(QStringLiteral("^(\\d+) - (.+)$"));
-    if (const auto m = numbered.match(caption); m.hasMatch()) {
-        // A button's underlined letter is a key of the whole form: one that a
-        // menu of the menu bar underlines would make both keys do nothing.
-        QString name = m.captured(2);
-        if (topMenuLetters().contains(mnemonicOf(name)))
-            name.remove(QLatin1Char('&'));
-        a->setIconText(m.captured(1) + QLatin1Char('\n') + name);
-    }
+    // Its letter and its "..." are the caption's, even where a menu of the
+    // bar has that letter too: Qt then moves between the two at each press.
+    // (A tool button left to itself would show the caption without both.)
+    if (const auto m = numbered.match(caption); m.hasMatch())
+        a->setIconText(m.captured(1) + QLatin1Char('\n') + m.captured(2));
+    else
+        a->setIconText(caption);
     setTag(a, tag);
     a->setStatusTip(plainCaption(caption));
     m_toolButtons << a;
@@ -576,9 +489,6 @@ void TfrmMENU::buildToolBars()
 
     const auto laudo = [this](QToolBar *bar) {
         QAction *a = addButton(bar, QStringLiteral("43 - &Emissão de Laudos"), 43, {});
-        // The certificate screen is on no menu: its button is its only way
-        // in, and the letter E belongs to "&Exporta".
-        a->setIconText(QStringLiteral("43\nEmissão de &Laudos"));
         Command c;
         c.key = QStringLiteral("TfrmLaudo");
         c.freed = true;
@@ -593,7 +503,7 @@ void TfrmMENU::buildToolBars()
                 continue;
             }
             QAction *item = m1(QString::fromLatin1(n));
-            addButton(bar, buttonCaption(item->text()), tagOf(item), QString::fromLatin1(n));
+            addButton(bar, item->text(), tagOf(item), QString::fromLatin1(n));
         }
     }
     for (const char *n : {"040", "041", "042", "043", "034", "044", "037", "039"}) {
@@ -602,7 +512,7 @@ void TfrmMENU::buildToolBars()
             continue;
         }
         QAction *item = m1(QString::fromLatin1(n));
-        addButton(tlbDEDER, buttonCaption(item->text()), tagOf(item), QString::fromLatin1(n));
+        addButton(tlbDEDER, item->text(), tagOf(item), QString::fromLatin1(n));
     }
 
     QAction *a = addButton(tlbOperacaoInseticida, QStringLiteral("&Boletim de Campo..."), 506, {});

@@ -107,10 +107,6 @@ private:
     static Command commandFor(const QString &key);
     void buildMenus();
     void buildToolBars();
-    // Every menu command is reached by an underlined letter.
-    void underlineEveryItem();
-    // The letters the top menus of both menu bars underline.
-    QSet<QChar> topMenuLetters() const;
     QMenu *topMenu(QMenuBar *bar, const QString &caption, int tag = 1000);
     QAction *addItem(QMenuBar *bar, QMenu *menu, const QString &caption, int tag, const Command &command,
                      const QString &key = {});

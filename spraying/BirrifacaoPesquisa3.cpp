@@ -347,7 +347,7 @@ TfrmBirrifacaoPesquisa3::TfrmBirrifacaoPesquisa3(QWidget *parent, QSqlDatabase d
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     actExportar = ToolBar1->addAction(QStringLiteral("&Exportar..."));
     actExportar->setObjectName(QStringLiteral("actExportar"));
-    actExportar->setIconText(QStringLiteral("Exportar..."));
+    actExportar->setIconText(QStringLiteral("&Exportar..."));
     actExportar->setToolTip(QStringLiteral("Exportação de dados."));
     ToolBar1->addSeparator();
     QAction *primeiro = ToolBar1->addAction(QStringLiteral("Primeiro"));
@@ -674,8 +674,7 @@ void TfrmBirrifacaoPesquisa3::actExportarExecute()
     sdgPrincipal.setOption(QFileDialog::DontUseNativeDialog, true);
     // The table of that name is replaced without asking, as the export always did.
     sdgPrincipal.setOption(QFileDialog::DontConfirmOverwrite, true);
-    ui::proposeExportName(sdgPrincipal, QStringLiteral("borrifacao.dbf"),
-                          QStringLiteral("Exportar pesquisa de borrifação - arquivo dBase (.dbf)"));
+    ui::openInExportFolder(sdgPrincipal);
     if (ui::execModal(sdgPrincipal) != QDialog::Accepted || sdgPrincipal.selectedFiles().isEmpty())
         return;
     const QString escolhido = QDir::toNativeSeparators(sdgPrincipal.selectedFiles().constFirst());

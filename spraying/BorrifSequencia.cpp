@@ -795,11 +795,11 @@ void sequenciaDoBoletim(QWidget *parent, const QSqlDatabase &banco)
 {
     const QSqlDatabase db = banco.isValid() ? banco : shell::shellDb();
     gNumbole.clear();
-    const QString t = ui::inputBox(S("Boletim de Borrifação"), S("Nº do boletim"), QString(), parent).trimmed();
-    if (t.isEmpty())
+    const std::optional<QString> t = ui::inputQuery(S("Boletim de Borrifação"), S("Nº do boletim"), QString(), parent);
+    if (!t)
         return;
     bool ok = false;
-    const qint64 n = t.toLongLong(&ok);
+    const qint64 n = t->trimmed().toLongLong(&ok);
     if (!ok) {
         ui::dialogs().information(S("Número de boletim inválido."), {}, parent);
         return;

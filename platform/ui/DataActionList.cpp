@@ -206,15 +206,35 @@ void DataActionList::setStateSource(std::function<DataSetView()> source)
     refresh();
 }
 
+void DataActionList::setPage(QWidget *page)
+{
+    if (m_page)
+        m_page->removeEventFilter(this);
+    m_page = page;
+    if (page)
+        page->installEventFilter(this);
+    refresh();
+}
+
+bool DataActionList::eventFilter(QObject *watched, QEvent *event)
+{
+    // A page control shows and hides its pages as the tab changes, whether
+    // or not the form is on the screen yet.
+    if (watched == m_page && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        refresh();
+    return QObject::eventFilter(watched, event);
+}
+
 void DataActionList::refresh()
 {
     const DataSetView v = m_source ? m_source() : DataSetView{};
+    const bool onPage = !m_page || m_page->isVisibleTo(m_form);
     const bool browse = v.state == DataState::Browse;
     const bool editing = v.state == DataState::Edit || v.state == DataState::Insert;
     const bool rows = browse && v.recordCount > 0;
-    const auto set = [this](Id id, bool on) {
+    const auto set = [this, onPage](Id id, bool on) {
         if (m_actions[id])
-            m_actions[id]->setEnabled(on);
+            m_actions[id]->setEnabled(onPage && on);
     };
     set(Novo, !editing);
     set(Alterar, rows);

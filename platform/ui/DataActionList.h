@@ -18,6 +18,7 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -81,6 +82,12 @@ public:
     void setStateSource(std::function<DataSetView()> source);
     void refresh();
 
+    // The page of the form's tabs that holds the list's record. While another
+    // page is shown the data-set actions (Novo to Último) are disabled, keys
+    // included: a key typed on one page never edits, saves or deletes the
+    // record of a page the user does not see.
+    void setPage(QWidget *page);
+
     // Puts the actions on the tool bar as buttons, in the order given.
     void fillToolBar(QToolBar *bar, const QList<Id> &ids);
 
@@ -114,6 +121,8 @@ private:
     std::function<bool()> m_leaveGuard;
     QList<QToolBar *> m_bars;
     QHash<QToolBar *, QSet<Id>> m_hidden; // actions taken off a bar by setButtonVisible
+    QPointer<QWidget> m_page;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 } // namespace murva::ui

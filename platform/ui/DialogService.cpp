@@ -139,9 +139,9 @@ void setDialogService(DialogService *service)
     g_service = service;
 }
 
-bool refuse(QWidget *parent, const QString &text, QWidget *focus)
+bool refuse(QWidget *parent, const QString &text, QWidget *focus, Kind kind)
 {
-    dialogs().information(text, {}, parent);
+    dialogs().show(kind, text, {}, Ok, Ok, parent);
     if (focus && focus->isEnabled())
         focus->setFocus();
     return false;

@@ -68,9 +68,10 @@ void setProgramTitle(const QString &title);
 DialogService &dialogs();
 void setDialogService(DialogService *service); // nullptr restores the real one
 
-// A form's check that fails: the information box, the focus on the field at
-// fault (when it can take it), and false for the caller to return.
-bool refuse(QWidget *parent, const QString &text, QWidget *focus);
+// A form's check that fails: the box (information unless the form's boxes
+// are of another kind), the focus on the field at fault (when it can take
+// it), and false for the caller to return.
+bool refuse(QWidget *parent, const QString &text, QWidget *focus, Kind kind = Kind::Information);
 
 // Texts of the old programs write "\r" for a line break inside a message.
 QString messageText(const QString &text);

@@ -45,37 +45,20 @@ void postTab(QWidget *w, bool back)
                                              back ? Qt::ShiftModifier : Qt::NoModifier));
 }
 
-// A button that opens a picker or another window: its caption ends in "..."
-// ("...", "&Localizar...", "Itens do boletim..."), or it is a tool button.
-bool opensAPicker(const QWidget *w)
-{
-    if (qobject_cast<const QToolButton *>(w))
-        return true;
-    const auto *b = qobject_cast<const QPushButton *>(w);
-    if (!b)
-        return false;
-    const QString t = b->text().trimmed();
-    return t.endsWith(QLatin1String("...")) || t.endsWith(QChar(0x2026));
-}
-
-// Where Enter may land: not a picker's button, not an option of a radio
-// group, not a page's tab bar, not a read-only text. A form's own button
-// ("&Ok", "Pesquisar") is where Tab goes too, and its own Enter presses it.
-bool fillable(QWidget *w)
+// A tool button never takes the focus by Tab on the screens this program
+// follows (a tool bar's button, a speed button): Qt's would, so Enter passes
+// over it as the posted Tab did there.
+bool takesTab(QWidget *w)
 {
     QWidget *target = w;
     while (target->focusProxy())
         target = target->focusProxy();
-    if (opensAPicker(target) || qobject_cast<QRadioButton *>(target) || qobject_cast<QTabBar *>(target))
-        return false;
-    if (auto *e = qobject_cast<QLineEdit *>(target); e && e->isReadOnly())
-        return false;
-    return true;
+    return !qobject_cast<QToolButton *>(target);
 }
 
 // The next place (or the one before) of `w` in the tab order of its window,
-// passing over picker buttons and options: Enter lands where the next thing
-// is typed, and a second Enter never opens a picker. Null when there is none.
+// where a posted Tab lands: a field, a button ("...", "&Ok"), an option, a
+// page's tabs. Null when there is none.
 QWidget *nextField(QWidget *w, bool back)
 {
     QWidget *window = w->window();
@@ -90,7 +73,7 @@ QWidget *nextField(QWidget *w, bool back)
         // A date box's inner edit is reached through the box.
         if (next->parentWidget() && qobject_cast<QAbstractSpinBox *>(next->parentWidget()))
             continue;
-        if (fillable(next))
+        if (takesTab(next))
             return next;
     }
 }
@@ -245,11 +228,7 @@ bool EnterAsTab::eventFilter(QObject *watched, QEvent *event)
         return false;
     const int k = key->key();
     if (isEnter(key)) {
-        QWidget *from = w;
-        if (auto *lista = qobject_cast<QComboBox *>(w->property(kEnterPassesList).value<QObject *>());
-            lista && lista->currentIndex() >= 0)
-            from = lista;
-        moveToField(from, false);
+        moveToField(w, false);
         return true;
     }
     if (m_option == UpDownToo && !qobject_cast<QComboBox *>(w)) {

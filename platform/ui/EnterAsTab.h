@@ -11,21 +11,14 @@ namespace murva::ui {
 // runs a lookup of its own).
 inline constexpr char kKeepsEnter[] = "murvaKeepsEnter";
 
-// A code field with this property (the list that shows the code's row, as a
-// QObject*) passes over that list on Enter while the list shows a row: the
-// list is there to choose a row when the code is not known, and a value
-// typed next belongs to the field after it.
-inline constexpr char kEnterPassesList[] = "murvaEnterPassesList";
-
 // A program dialog with this property true handles Esc itself (a form that
 // Esc never closes, a login whose Esc ends the program).
 inline constexpr char kKeepsEscape[] = "murvaKeepsEscape";
 
-// Data-entry forms swallow Enter and move on as Tab would.
-// - It passes over the buttons that open a picker (a caption ending in
-//   "...", a tool button), radio options, tab bars and read-only texts:
-//   Enter lands where the next thing is typed, and a second Enter never
-//   opens a picker.
+// Data-entry forms swallow Enter and move on as Tab would: to the next
+// control in tab order, a button ("...", "&Ok") or an option included; only
+// tool buttons are passed over, as Tab never reached them on the screens
+// this program follows.
 // - The older screens also move forward with Down and back with Up.
 // - A push button keeps its own Enter: it presses the button it is on
 //   (installEnterPressesButtons).

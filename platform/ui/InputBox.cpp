@@ -34,10 +34,17 @@ TInputBox::TInputBox(const QString &caption, const QString &prompt, const QStrin
     resize(360, sizeHint().height());
 }
 
-QString inputBox(const QString &caption, const QString &prompt, const QString &valor, QWidget *parent)
+std::optional<QString> inputQuery(const QString &caption, const QString &prompt, const QString &valor, QWidget *parent)
 {
     TInputBox box(caption, prompt, valor, parent);
-    return execModal(box) == QDialog::Accepted ? box.edtValor->text() : valor;
+    if (execModal(box) != QDialog::Accepted)
+        return std::nullopt;
+    return box.edtValor->text();
+}
+
+QString inputBox(const QString &caption, const QString &prompt, const QString &valor, QWidget *parent)
+{
+    return inputQuery(caption, prompt, valor, parent).value_or(valor);
 }
 
 } // namespace murva::ui

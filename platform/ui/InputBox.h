@@ -3,6 +3,7 @@
 // default text; OK hands back the text, Cancel the default.
 #include <QDialog>
 #include <QString>
+#include <optional>
 
 class QLineEdit;
 
@@ -17,5 +18,9 @@ public:
 
 // Shown through the modal runner; Cancel gives back `valor` unchanged.
 QString inputBox(const QString &caption, const QString &prompt, const QString &valor, QWidget *parent = nullptr);
+// The same box for a question whose Cancel differs from an empty answer: the
+// text accepted with OK, whatever it is, or nothing on Cancel.
+std::optional<QString> inputQuery(const QString &caption, const QString &prompt, const QString &valor,
+                                  QWidget *parent = nullptr);
 
 } // namespace murva::ui

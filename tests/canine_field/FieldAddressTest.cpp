@@ -108,7 +108,8 @@ TEST_F(FieldAddress, EnterOnTheStreetNameCountsTheMatchesThenPicksOrAsks)
     EXPECT_TRUE(abertos.isEmpty());
 }
 
-TEST_F(FieldAddress, AStreetFoundByItsCodeIsNotLookedUpAgainByTheEntersThatFollow)
+// Enter on a name is counted and picked again even when its code found it.
+TEST_F(FieldAddress, EnterOnTheNameOfAStreetFoundByItsCodeOpensThePicker)
 {
     ruaOficial();
     auto f = novaAmostra();
@@ -120,23 +121,13 @@ TEST_F(FieldAddress, AStreetFoundByItsCodeIsNotLookedUpAgainByTheEntersThatFollo
     EXPECT_EQ(f->dbeSeqLograd->text(), "1");
     EXPECT_EQ(f->dblTipoLograd->currentText(), "RUA");
     EXPECT_EQ(f->focusWidget(), f->dblTipoLograd) << foco(*f);
-    // The type, the name: then the house number, with no picker on the way.
-    for (int i = 0; i < 2; ++i) {
-        QTest::keyClick(f->focusWidget(), Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
+    QTest::keyClick(f->focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f->focusWidget(), f->dbeDescLograd) << foco(*f);
     EXPECT_TRUE(abertos.isEmpty()) << abertos.join(',').toStdString();
-    EXPECT_EQ(f->focusWidget(), f->dbeNumImovel) << foco(*f);
-
-    // A street the picker filled in: Enter on its name goes on as well.
-    f->dbeDescLograd->setFocus();
     QTest::keyClick(f->dbeDescLograd, Qt::Key_Return);
-    EXPECT_TRUE(abertos.isEmpty()) << abertos.join(',').toStdString();
-    EXPECT_EQ(f->focusWidget(), f->dbeNumImovel) << foco(*f);
-    // A name typed anew forgets the code, and Enter looks it up.
-    QTest::keyClick(f->dbeDescLograd, Qt::Key_S);
-    QTest::keyClick(f->dbeDescLograd, Qt::Key_Return);
-    EXPECT_EQ(abertos, QStringList{"TfrmMenssagem"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(abertos, QStringList{"TfrmPesquisaLograd2"});
 }
 
 TEST_F(FieldAddress, TheStreetCodeLookupTellsWhenTheAddressDatabaseFails)
@@ -157,7 +148,9 @@ TEST_F(FieldAddress, TheStreetCodeLookupTellsWhenTheAddressDatabaseFails)
 
 // The same pairing as the spraying headers: the list shows the code's row
 // as it is typed, and Enter after a code that named its row goes past it.
-TEST_F(FieldAddress, EnterAfterACodeThatNamedItsRowGoesPastTheListBesideIt)
+// Enter after a code goes on in tab order, to the name list beside it,
+// whether or not the code named a row.
+TEST_F(FieldAddress, EnterAfterACodeGoesToTheListBesideIt)
 {
     TfrmAtividadeCampoLeish f;
     mostrar(f);
@@ -167,24 +160,24 @@ TEST_F(FieldAddress, EnterAfterACodeThatNamedItsRowGoesPastTheListBesideIt)
         QLineEdit *codigo;
         QComboBox *lista;
         const char *digitado;
-        QWidget *destino;
+        bool conhecido;
     };
     const QList<Caso> casos = {
-        {"area", f.dbeCodArea, f.dblDesc_area, "1", f.cbbCategoria},
-        {"an unknown area: its list, to pick by name", f.dbeCodArea, f.dblDesc_area, "99", f.dblDesc_area},
-        {"agent 1", f.dbeCodAgente[0], f.dblAgente[0], "11", f.dbeCodAgente[1]},
-        {"agent 2, typed with a leading zero", f.dbeCodAgente[1], f.dblAgente[1], "012", f.dbeCodAgente[2]},
-        {"supervisor", f.dbeCod_Encarregado, f.dblNome_encarregado, "20", f.btnGravarBoletim},
+        {"area", f.dbeCodArea, f.dblDesc_area, "1", true},
+        {"an unknown area", f.dbeCodArea, f.dblDesc_area, "99", false},
+        {"agent 1", f.dbeCodAgente[0], f.dblAgente[0], "11", true},
+        {"agent 2, typed with a leading zero", f.dbeCodAgente[1], f.dblAgente[1], "012", true},
+        {"supervisor", f.dbeCod_Encarregado, f.dblNome_encarregado, "20", true},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         c.codigo->setFocus();
         c.codigo->clear();
         QTest::keyClicks(c.codigo, c.digitado);
-        EXPECT_EQ(c.lista->currentIndex() >= 0, c.destino != c.lista) << "the list follows the code as it is typed";
+        EXPECT_EQ(c.lista->currentIndex() >= 0, c.conhecido) << "the list follows the code as it is typed";
         QTest::keyClick(c.codigo, Qt::Key_Return);
         QCoreApplication::processEvents();
-        EXPECT_EQ(f.focusWidget(), c.destino) << foco(f);
+        EXPECT_EQ(f.focusWidget(), c.lista) << foco(f);
     }
     EXPECT_EQ(f.dblDesc_area->currentIndex(), -1);
     EXPECT_EQ(f.stbPrincipal->currentMessage(), QString::fromUtf8("Área abrang.: código 99 não encontrado."));
@@ -197,7 +190,9 @@ TEST_F(FieldAddress, EnterAfterACodeThatNamedItsRowGoesPastTheListBesideIt)
     EXPECT_EQ(f.dbeCodAgente[2]->text(), f.dblAgente[2]->itemData(0).toString());
 }
 
-TEST_F(FieldAddress, TheSearchWindowSearchesOnTheFirstEnterAndTakesOnTheSecond)
+// Enter in the text moves on as Tab does, to "&Pesquisar"; Enter there
+// searches, and Enter on the bulletin found takes it.
+TEST_F(FieldAddress, TheSearchWindowsEnterMovesOnThenSearchesThenTakes)
 {
     boletim(16);
     canine::TfrmPesq_AtividadeCampoLeish p(db(), 1000, 7);
@@ -205,6 +200,16 @@ TEST_F(FieldAddress, TheSearchWindowSearchesOnTheFirstEnterAndTakesOnTheSecond)
     ASSERT_EQ(p.focusWidget(), p.edtTexto);
     QTest::keyClicks(p.edtTexto, "16");
     QTest::keyClick(p.edtTexto, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.windowTitle(), "Pesquisa");
+    EXPECT_EQ(p.focusWidget(), p.btnPesquisar) << foco(p);
+    p.cbbSelecao->setFocus();
+    QTest::keyClick(p.cbbSelecao, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.focusWidget(), p.edtTexto) << foco(p);
+    EXPECT_EQ(p.windowTitle(), "Pesquisa");
+    p.btnPesquisar->setFocus();
+    QTest::keyClick(p.btnPesquisar, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(p.windowTitle(), "1 Registros encontrados.");
     EXPECT_EQ(p.focusWidget(), p.grdBoletins) << foco(p);

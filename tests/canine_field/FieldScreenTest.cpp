@@ -827,5 +827,7 @@ TEST_F(FieldScreen, CtrlAAsksBeforeDroppingASampleBeingTyped)
     EXPECT_EQ(f.estadoBoletim(), ui::DataState::Edit);
     EXPECT_NE(f.estadoAmostra(), ui::DataState::Insert);
     EXPECT_TRUE(f.btnGravarBoletim->isEnabled());
+    // The bulletin is edited on its own page, never hidden behind the samples.
+    EXPECT_EQ(f.pgcPrincipal->currentWidget(), f.tabBoletim);
     EXPECT_EQ(scalar("SELECT count(*) FROM qe701042").toInt(), 0);
 }

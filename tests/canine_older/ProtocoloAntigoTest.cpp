@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <atomic>
 #include <thread>
 
@@ -55,6 +56,24 @@ protected:
             f.grdBoletins->selectRow(l);
     }
 };
+
+// Enter in a filter field or a total moves on as Tab does.
+TEST_F(ProtocoloAntigoTest, EnterInTheFiltersAndTotalsMovesOn)
+{
+    auto f = abrir();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    for (QWidget *w : std::initializer_list<QWidget *>{f->mskPrevEntrega, f->cbxCota, f->cbxCategoria, f->edtCodigo,
+                                                       f->edtTotalBoletim, f->edtTotalAmostra}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->setFocus();
+        QCoreApplication::processEvents();
+        QTest::keyClick(f->focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_NE(f->focusWidget(), w);
+        EXPECT_FALSE(w->isAncestorOf(f->focusWidget()));
+    }
+}
 
 TEST_F(ProtocoloAntigoTest, SearchListsDueBulletinsAndIncludeReplacesThePackage)
 {

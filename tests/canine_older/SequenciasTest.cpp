@@ -295,6 +295,39 @@ TEST_F(SequenciasTest, EditingTheStreetCodeOrNameEmptiesTheOtherHalf)
     EXPECT_EQ(f->txtdesclograd->text(), "DAS FLORES");
 }
 
+// The street's Enter looks it up and then moves on; with nothing to look up
+// it moves on at once. The status bar: the survey, then the district.
+TEST_F(SequenciasTest, StreetEnterLooksUpThenMovesOnAndTheStatusBarHasTwoPanels)
+{
+    execPadrao("INSERT INTO pesquisalograd (NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR, NUM_BAIR, NOM_BAIR) VALUES "
+               "(10, 1, 'R', 'DAS FLORES', 1, 'CENTRAL')");
+    boletim(15);
+    auto f = abrir();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    ASSERT_EQ(f->StatusBar1->panelCount(), 2);
+    EXPECT_EQ(f->StatusBar1->panelText(0), "Inquérito Canino Nº5:INQUERITO 2025");
+    EXPECT_EQ(f->StatusBar1->panelText(1), "7000 - D. S. OESTE");
+    f->Modo('i');
+    QStringList abertos;
+    onModal([&](QDialog &d) {
+        abertos << QString::fromLatin1(d.metaObject()->className());
+        return int(QDialog::Rejected);
+    });
+    for (QLineEdit *campo : {f->txtCodLograd, f->txtdesclograd}) {
+        SCOPED_TRACE(campo->objectName().toStdString());
+        for (const char *texto : {"", campo == f->txtCodLograd ? "10" : "DAS F"}) {
+            abertos.clear();
+            campo->setText(QString::fromLatin1(texto));
+            campo->setFocus();
+            QTest::keyClick(campo, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(abertos.size(), *texto ? 1 : 0) << abertos.join(',').toStdString();
+            EXPECT_NE(f->focusWidget(), campo) << texto;
+        }
+    }
+}
+
 class GrupoResultadoTest : public SequenciasTest {
 protected:
     void SetUp() override

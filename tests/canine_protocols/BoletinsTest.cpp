@@ -127,7 +127,7 @@ TEST_F(BoletinsTest, CentralUserChoosesTheDistrict)
 // The number is typed first: a district user's screen opens on the
 // bulletin's field, and the central user's Enter from the district lands
 // there too, never on the option beside it.
-TEST_F(BoletinsTest, TheBulletinNumberIsTypedFirstWhateverTheLevel)
+TEST_F(BoletinsTest, TheNumberOrTheCentralDistrictFirstAndEnterMovesOnlyFromTheNumbers)
 {
     addBulletin({.numboletim = 1, .amostras = 2});
     for (const bool central : {false, true}) {
@@ -138,14 +138,20 @@ TEST_F(BoletinsTest, TheBulletinNumberIsTypedFirstWhateverTheLevel)
         f.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
         if (central) {
+            // Enter moves on only from the bulletin and protocol numbers.
             ASSERT_EQ(QApplication::focusWidget(), f.cbxdistrito);
             QTest::keyClick(f.cbxdistrito, Qt::Key_Return);
             QCoreApplication::processEvents();
+            EXPECT_EQ(QApplication::focusWidget(), f.cbxdistrito);
+            continue;
         }
         ASSERT_EQ(QApplication::focusWidget(), f.txtboletim);
         QTest::keyClicks(QApplication::focusWidget(), "1");
         EXPECT_EQ(f.txtboletim->text(), "1");
         EXPECT_TRUE(f.radioboletim->isChecked());
+        QTest::keyClick(f.txtboletim, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_NE(QApplication::focusWidget(), f.txtboletim);
     }
 }
 

@@ -199,27 +199,30 @@ TEST_F(Export, AnExportStoppedAfterTwoRowsLeavesNoFile)
     EXPECT_TRUE(files().isEmpty());
 }
 
-// The save dialog proposes a name with its extension in the export folder
-// and says the file is a dBase table; one Enter keeps the name.
-TEST_F(Export, TheSaveDialogProposesADbaseFileInTheExportFolder)
+// The save dialog is the system's "Salvar como", in the export folder, with
+// no file-type filter and no default extension. A name typed with ".dbf"
+// gets no second one.
+TEST_F(Export, TheSaveDialogHasNoFilterNorDefaultExtension)
 {
     test::TempHome home;
     auto &f = open();
     search();
-    QString title, proposed, filter;
+    QStringList filters;
+    QString suffix = QStringLiteral("unread"), folder;
     onModal = [&](QDialog &d) {
         auto &save = dynamic_cast<QFileDialog &>(d);
-        title = save.windowTitle();
-        proposed = save.selectedFiles().value(0);
-        filter = save.selectedNameFilter();
+        filters = save.nameFilters();
+        suffix = save.defaultSuffix();
+        folder = save.directory().absolutePath();
+        save.selectFile(save.directory().filePath(QStringLiteral("saida.dbf")));
         return int(QDialog::Accepted);
     };
     f.ToolButton1->click();
-    EXPECT_TRUE(title.contains("dBase")) << title.toStdString();
-    EXPECT_EQ(filter, "Arquivo dBase (*.dbf)");
-    EXPECT_EQ(QFileInfo(proposed).fileName(), "pesquisa.dbf");
-    EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(sys::exportFolder()).absoluteFilePath());
-    EXPECT_EQ(files::readDbf(proposed).rows.size(), 5);
+    EXPECT_FALSE(filters.join(';').contains("dbf")) << filters.join(';').toStdString();
+    EXPECT_TRUE(suffix.isEmpty());
+    EXPECT_EQ(folder, QFileInfo(sys::exportFolder()).absoluteFilePath());
+    EXPECT_EQ(files::readDbf(QDir(folder).filePath("saida.dbf")).rows.size(), 5);
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("saida.dbf.dbf")));
 }
 
 TEST_F(Export, EveryFieldOfEveryRowIsWhatTheGridShowsInItsOrderAcrossBatchesOfThousands)

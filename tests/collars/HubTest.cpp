@@ -9,6 +9,8 @@
 #include "tests/support/Today.h"
 #include "tests/collars/Fixture.h"
 
+#include <QApplication>
+#include <QTest>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -129,6 +131,25 @@ TEST_F(Hub, ShowingRefusalsAndTheOtherForms)
     EXPECT_EQ(dialogs.last(), "Tela ainda não disponível nesta versão do sistema:\rFracionar coleiras...");
     hub->bmpDoarColeirasDistrito->click();
     EXPECT_EQ(dialogs.last(), "Tela ainda não disponível nesta versão do sistema:\rDoar para distrito");
+}
+
+// Esc closes the hub, from whatever control has the focus.
+TEST_F(Hub, EscClosesTheHub)
+{
+    hub->FormShow();
+    hub->show();
+    hub->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(hub.get()));
+    for (QWidget *w : std::initializer_list<QWidget *>{hub->dtpInicial, hub->dbgColeiraSaldo, hub->BitBtn9}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        hub->show();
+        hub->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(hub.get()));
+        w->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(hub->isVisible());
+    }
 }
 
 TEST_F(Hub, ReleaseFromTheHubWithItsPeriodAndTeamAndTheHubFollows)

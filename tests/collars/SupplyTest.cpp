@@ -208,6 +208,37 @@ TEST_F(Supply, DistributionByTheKeyboardAlone)
     EXPECT_EQ(dispencada(l), 100);
 }
 
+// The tool bar's keys act on the batch tab alone: on the distribution tab
+// Ctrl+A is the quantity's own (select all) and no batch goes into edit, so
+// what is typed next never reaches the hidden batch.
+TEST_F(Supply, BatchKeysDoNothingOnTheDistributionTab)
+{
+    const qint64 l = lote(100);
+    auto f = registro();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    f->pgcPrincipal->setCurrentWidget(f->tbsDistribuicao);
+    QCoreApplication::processEvents();
+    f->edtQuantidade->setFocus();
+    QTest::keyClicks(f->edtQuantidade, "40");
+    QTest::keyClick(f->edtQuantidade, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f->edtQuantidade, "7741");
+    QTest::keyClick(f->edtQuantidade, Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(f->edtQuantidade, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(f->estado(), TfrmRegistroColeira::Estado::Consulta);
+    EXPECT_EQ(f->edtQuantidade->text(), "7741");
+    EXPECT_FALSE(f->acoes->action(ui::DataActionList::Alterar)->isEnabled());
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_EQ(scalar("SELECT Numero_Lote FROM coleira_lote WHERE Id_Coleira_Lote = :id", {{"id", l}}).toString(),
+              QStringLiteral("L%1").arg(l));
+    // Back on the batch tab the same key edits the batch.
+    f->pgcPrincipal->setCurrentWidget(f->tbsSES);
+    QCoreApplication::processEvents();
+    QTest::keyClick(f->dbgGeral, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(f->estado(), TfrmRegistroColeira::Estado::Alteracao);
+}
+
 TEST_F(Supply, DistributionFailingAfterTheBatchUpdateChangesNothing)
 {
     const qint64 l = lote(100);
@@ -322,9 +353,11 @@ TEST_F(Supply, DonationSentAndConfirmedByADistrictWithoutStock)
     f.mkeMedia->setText("11");
     f.bmpEnviar->click();
     EXPECT_EQ(dialogs.last(), "A quantidade de coleiras média não pode ultrapassar a quantidade disponível.");
+    // An emptied quantity is not a number: the conversion's own words.
     f.mkeMedia->clear();
     f.bmpEnviar->click();
-    EXPECT_EQ(dialogs.last(), "Informe a quantidade de coleiras com um número inteiro.");
+    EXPECT_EQ(dialogs.last(), "'' não é um valor inteiro válido.");
+    EXPECT_EQ(dialogs.shown().last().kind, ui::Kind::Error);
     f.mkeMedia->setText("6");
     dialogs.answer(ui::Yes);
     f.bmpEnviar->click();
@@ -345,6 +378,37 @@ TEST_F(Supply, DonationSentAndConfirmedByADistrictWithoutStock)
     r.bmpConfirmar->click();
     EXPECT_EQ(dialogs.last(), "Registro não encontrado.");
     EXPECT_EQ(saldoDe(5000, 0), (Coleiras{0, 6, 0}));
+}
+
+// Enter in any control of the donation moves on; a quantity that stops
+// being a whole number of zero or more is "0" at once.
+TEST_F(Supply, DonationMovesOnWithEnterAndKeepsWholeQuantities)
+{
+    saldo(3000, 0, {5, 5, 5});
+    logar(3000);
+    TfrmDoarParaOutroDistrito f(nullptr, db());
+    f.FormShow();
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.cbbDistrito->setFocus();
+    for (QWidget *next : std::initializer_list<QWidget *>{f.mkePequena, f.mkeMedia, f.mkeGrande}) {
+        QTest::keyClick(f.focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.focusWidget(), next) << next->objectName().toStdString();
+    }
+    f.mkeGrande->end(false);
+    QTest::keyClicks(f.mkeGrande, "3");
+    EXPECT_EQ(f.mkeGrande->text(), "03");
+    QTest::keyClicks(f.mkeGrande, "x");
+    EXPECT_EQ(f.mkeGrande->text(), "0");
+    f.mkeGrande->setText("-2");
+    EXPECT_EQ(f.mkeGrande->text(), "0");
+    f.mkeGrande->setText("2,5");
+    EXPECT_EQ(f.mkeGrande->text(), "0");
+    f.mkeGrande->clear();
+    EXPECT_EQ(f.mkeGrande->text(), "");
+    EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
 TEST(Fractioning, SplitByIndicesAndByHand)

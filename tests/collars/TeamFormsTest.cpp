@@ -268,7 +268,8 @@ TEST_F(TeamForms, TheCodeTypedDecidesTheTeamShown)
 // A typist's Enters from the team code pass the picker's button: the team
 // picker never opens by Enter, in the release form or in the loss and
 // return form, and the code typed stays.
-TEST_F(TeamForms, EntersFromTheTeamCodeNeverOpenThePicker)
+// Enter in the team code goes where Tab goes, and opens no picker by itself.
+TEST_F(TeamForms, EnterFromTheTeamCodeGoesWhereTabGoes)
 {
     int pickers = 0;
     test::aoAbrir<TfrmDistColeiraEquipePesq>([&](TfrmDistColeiraEquipePesq &) { ++pickers; });
@@ -279,11 +280,9 @@ TEST_F(TeamForms, EntersFromTheTeamCodeNeverOpenThePicker)
         const char *form;
         QDialog *window;
         QLineEdit *code;
-        QPushButton *picker;
-        QDateEdit *fim;
     } forms[] = {
-        {"release", rel.get(), rel->mkeCodACE, rel->bmpLocalizar, rel->dtpFinal},
-        {"loss and return", &perda, perda.mkeCodACE, perda.bmpLocalizarEquipe, perda.dtpFinal},
+        {"release", rel.get(), rel->mkeCodACE},
+        {"loss and return", &perda, perda.mkeCodACE},
     };
     for (const auto &f : forms) {
         SCOPED_TRACE(f.form);
@@ -291,16 +290,17 @@ TEST_F(TeamForms, EntersFromTheTeamCodeNeverOpenThePicker)
         f.window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(f.window));
         f.code->setFocus();
+        QTest::keyClick(f.code, Qt::Key_Tab);
+        QWidget *byTab = QApplication::focusWidget();
+        f.code->setFocus();
         f.code->selectAll();
         QTest::keyClicks(f.code, "12");
-        for (int i = 0; i < 2; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            QCoreApplication::processEvents();
-            EXPECT_NE(QApplication::focusWidget(), f.picker) << "Enter " << i + 1;
-        }
+        QTest::keyClick(f.code, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_NE(QApplication::focusWidget(), f.code);
+        EXPECT_EQ(QApplication::focusWidget(), byTab);
         EXPECT_EQ(pickers, 0);
         EXPECT_EQ(f.code->text(), "12");
-        EXPECT_TRUE(f.fim->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == f.fim);
         f.window->hide();
     }
 }

@@ -83,7 +83,7 @@ TEST_F(Larval, SurveyNumberFollowsTheLastRowUnshownAndUnannounced)
     EXPECT_EQ(f.mseDtinipes->text(), "01/02/2024");
 }
 
-TEST_F(Larval, EnterInTheSurveyDescriptionSearchesThenGoesOn)
+TEST_F(Larval, EnterInTheSurveyDescriptionSearchesAndStays)
 {
     addSurvey(2, "LIRAA FEVEREIRO");
     addSurvey(3, "LIRAA MARCO");
@@ -116,11 +116,16 @@ TEST_F(Larval, EnterInTheSurveyDescriptionSearchesThenGoesOn)
         QTest::keyClick(f.dledsidepes, Qt::Key_Return);
         EXPECT_EQ(windows, c.number == "3" ? 1 : 0);
         EXPECT_EQ(f.edtNridepes->text(), c.number);
-        EXPECT_NE(f.focusWidget(), f.dledsidepes);
-        // The road goes on to the next field open in this mode.
-        QWidget *next = f.ModoCadastro() == 'i' ? static_cast<QWidget *>(f.cbbTpidepes) : f.mseDtinipes;
-        EXPECT_TRUE(f.focusWidget() == next || next->isAncestorOf(f.focusWidget()))
-            << (f.focusWidget() ? f.focusWidget()->objectName().toStdString() : "none");
+        // The description and the dates have no key navigation: Enter
+        // searches and the focus stays.
+        EXPECT_EQ(f.focusWidget(), f.dledsidepes);
+        if (f.mseDtinipes->isEnabled()) {
+            f.mseDtinipes->setFocus();
+            QTest::keyClick(f.focusWidget(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(f.focusWidget() == f.mseDtinipes || f.mseDtinipes->isAncestorOf(f.focusWidget()))
+                << (f.focusWidget() ? f.focusWidget()->objectName().toStdString() : "none");
+        }
         EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->texts().join("|").toStdString();
         onModal({});
     }
@@ -351,6 +356,8 @@ TEST_F(Larval, RefusedSurveyInsertLeavesTheCurrentSurveyWhole)
     typeSurvey(f, "NOVA", "", "10", "01/06/2024", "30/06/2024");
     f.bitAtualizar->click();
     EXPECT_EQ(dialogs->texts(), QStringList{"Tipo de Pesquisa Inválida"});
+    // The template's checks speak in plain boxes, without icon and title.
+    EXPECT_EQ(dialogs->shown().value(0).kind, ui::Kind::Plain);
     EXPECT_EQ(gNridepes, "4");
     EXPECT_EQ(gDsidepes, "ATUAL");
     EXPECT_EQ(gDtinipes, "01/01/2024");
@@ -387,6 +394,7 @@ TEST_F(Larval, QueryAndOkMakeASurveyCurrentWithoutWriting)
     f.edtNridepes->setText("6");
     f.campoChaveExit();
     EXPECT_EQ(dialogs->texts(), QStringList{"Número da Pesquisa Larvária não Cadastrado"});
+    EXPECT_EQ(dialogs->shown().value(0).kind, ui::Kind::Plain);
 }
 
 TEST_F(Larval, ChangeAndDeleteStayInTheirModes)

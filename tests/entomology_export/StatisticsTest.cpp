@@ -123,33 +123,24 @@ TEST_F(Statistics, ScreenRequiresADistrictThenWritesSevenRowsThatTheReportPrints
     EXPECT_FALSE(form.bitImprime->isEnabled());
 }
 
-TEST_F(Statistics, EnterInADateGoesOnAndOkStaysTheDefault)
+// "&OK" is the form's default: Enter in either date calculates.
+TEST_F(Statistics, EnterInADateRunsTheDefaultOk)
 {
-    TfrmESTAT_PROD form;
-    form.show();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    EXPECT_TRUE(form.BitOk->isDefault());
-    form.dttmpikDtini->setFocus();
-    struct Step {
-        const char *from;
-        QWidget *field;
-        QWidget *next;
-    };
-    for (const Step &s : {Step{"Data inicial", form.dttmpikDtini, form.dttmpikDtfin},
-                          Step{"Data final", form.dttmpikDtfin, form.cbxDsidedis}}) {
-        SCOPED_TRACE(s.from);
-        ASSERT_EQ(form.focusWidget(), s.field);
-        QTest::keyClick(s.field, Qt::Key_Return);
-        // No calculation ran: no message, no counts, nothing to print.
-        EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join("|").toStdString();
-        EXPECT_TRUE(form.edits.at(0)->text().isEmpty());
-        EXPECT_EQ(form.focusWidget(), s.next);
+    for (const char *campo : {"Data inicial", "Data final"}) {
+        SCOPED_TRACE(campo);
+        TfrmESTAT_PROD form;
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        EXPECT_TRUE(form.BitOk->isDefault());
+        form.cbxDsidedis->setCurrentIndex(0);
+        QWidget *data = QByteArray(campo) == "Data inicial" ? static_cast<QWidget *>(form.dttmpikDtini)
+                                                            : static_cast<QWidget *>(form.dttmpikDtfin);
+        data->setFocus();
+        QTest::keyClick(data, Qt::Key_Return);
+        EXPECT_TRUE(form.bitImprime->isEnabled());
+        EXPECT_FALSE(form.edits.at(0)->text().isEmpty());
     }
-    // The district chosen, Enter there runs the default OK.
-    form.cbxDsidedis->setCurrentIndex(0);
-    QTest::keyClick(form.cbxDsidedis, Qt::Key_Return);
-    EXPECT_TRUE(form.bitImprime->isEnabled());
 }
 
 TEST_F(Statistics, PrintingPreviewsTheReport)

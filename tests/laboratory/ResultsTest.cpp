@@ -548,17 +548,37 @@ TEST_F(ResultsTest, ResultAndReleaseScreensGoOnWithEnter)
     rel.show();
     rel.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&rel));
+    // Enter moves on from "Opções:" and "Número:" only.
+    enter(rel.cbxOpcoes);
+    EXPECT_NE(rel.focusWidget(), rel.cbxOpcoes);
     enter(rel.edtNumero);
     EXPECT_EQ(rel.focusWidget(), rel.cbxDistrito);
     rel.cbxDistrito->setCurrentIndex(1);
     enter(rel.cbxDistrito);
-    EXPECT_EQ(rel.focusWidget(), rel.btnLocalizar);
+    EXPECT_EQ(rel.focusWidget(), rel.cbxDistrito);
     rel.btnLocalizar->click();
     ASSERT_EQ(rel.trvProtocolo->topLevelItemCount(), 1);
     EXPECT_EQ(rel.focusWidget(), rel.trvProtocolo);
     EXPECT_EQ(rel.trvProtocolo->currentItem(), rel.trvProtocolo->topLevelItem(0));
     EXPECT_TRUE(rel.trvProtocolo->topLevelItem(0)->isExpanded());
     EXPECT_EQ(rel.lvwAmostra->topLevelItemCount(), 2);
+}
+
+// Esc closes the result screen, as the close box does.
+TEST_F(ResultsTest, EscClosesTheResultScreen)
+{
+    codificado(10, 1000, 5, "1JA1", {"1A10"});
+    TfrmResultadoKRve res;
+    for (QWidget *w : std::initializer_list<QWidget *>{res.mkeCodLab, res.trvAmostraDisponivel, res.ltvQualidadeAmostra}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        res.show();
+        res.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&res));
+        w->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(res.isVisible());
+    }
 }
 
 // Enter from the last dilution reaches "&Gravar" before "&Limpar lotes", so

@@ -152,12 +152,11 @@ TEST(EnterRule, EnterInADateBoxGoesToTheNextFieldNotTheNextSection)
     EXPECT_EQ(f.window.focusWidget(), f.second);
 }
 
-// Enter walks where a typist types: a picker's "..." and "&Localizar..."
-// buttons, a tool button, the options of a radio group and a read-only name
-// are passed over, so a second Enter never opens the picker and a typed
-// number never falls on an option. The form's own button is reached as by
-// Tab and runs only by its own Enter.
-TEST(EnterRule, EnterPassesOverPickerButtonsOptionsAndReadOnlyNames)
+// Enter goes where a posted Tab goes: a read-only name, a picker's "..."
+// button, an option of a radio group. Only a tool button, which Tab never
+// reached on the screens this program follows, is passed over. A button
+// runs by its own Enter only.
+TEST(EnterRule, EnterLandsWhereTabDoesPassingOnlyToolButtons)
 {
     QWidget window;
     auto *codigo = new QLineEdit(&window);
@@ -182,28 +181,26 @@ TEST(EnterRule, EnterPassesOverPickerButtonsOptionsAndReadOnlyNames)
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    codigo->setFocus();
     const auto enter = [] {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCoreApplication::processEvents();
     };
-    enter();
-    EXPECT_EQ(QApplication::focusWidget(), numero);
-    QTest::keyClicks(numero, QStringLiteral("42"));
-    EXPECT_EQ(numero->text(), QStringLiteral("42"));
-    EXPECT_FALSE(opcao->isChecked());
-    for (QWidget *expected : std::initializer_list<QWidget *>{data, ok}) {
-        SCOPED_TRACE(expected->metaObject()->className());
+    codigo->setFocus();
+    for (QWidget *expected : std::initializer_list<QWidget *>{nome, picker}) {
         enter();
         EXPECT_EQ(QApplication::focusWidget(), expected) << expected->metaObject()->className();
     }
-    EXPECT_EQ(pickers + oks, 0);
-    // A button runs by its own Enter.
+    EXPECT_EQ(pickers, 0);
+    // On the button, Enter presses it and the focus stays.
     enter();
-    EXPECT_EQ(oks, 1);
-    picker->setFocus();
-    QTest::keyClick(picker, Qt::Key_Return);
     EXPECT_EQ(pickers, 1);
+    EXPECT_EQ(QApplication::focusWidget(), picker);
+    opcao->setFocus();
+    for (QWidget *expected : std::initializer_list<QWidget *>{numero, data, ok}) {
+        enter();
+        EXPECT_EQ(QApplication::focusWidget(), expected) << expected->metaObject()->className();
+    }
+    EXPECT_EQ(oks, 0);
 }
 
 TEST(EnterRule, AFormOpensOnItsFirstField)

@@ -481,45 +481,17 @@ TEST_F(LookupEdit, TheListIsReadAPageAtATimeAsTheUserScrolls)
     EXPECT_TRUE(all.edit->lookUpQuery().model()->canFetchMore());
 }
 
-// The search window is titled by the caption of its field on the form, not
-// by the column's inner name; a caption the screen sets stays.
-TEST(LookupEditCaption, TheWindowIsTitledByTheFieldsCaption)
+// The search window is titled by LookUpWindowCaption, which setting the
+// search column makes that column's name, whatever the form's label says.
+TEST(LookupEditCaption, TheWindowIsTitledByItsCaptionProperty)
 {
-    auto lookup = [](QWidget *parent) {
-        auto *e = new TDBLookUpEdit(parent);
-        e->setLookUpField("dsideaab");
-        return e;
-    };
-    {
-        // A grid row: caption, code field, lookup (the bulletin screens).
-        QWidget form;
-        auto *g = new QGridLayout(&form);
-        g->addWidget(new QLabel("Boletim:"), 0, 0);
-        g->addWidget(new QLineEdit, 0, 1);
-        g->addWidget(new QLabel("Área de Abrangência:"), 1, 0);
-        g->addWidget(new QLineEdit, 1, 1);
-        TDBLookUpEdit *e = lookup(&form);
-        g->addWidget(e, 1, 2);
-        EXPECT_EQ(e->LookUpWindowCaption, "dsideaab");
-        EXPECT_EQ(e->windowCaption(), "Área de Abrangência");
-    }
-    {
-        QWidget form;
-        auto *f = new QFormLayout(&form);
-        TDBLookUpEdit *e = lookup(&form);
-        f->addRow("&Agente Sanitário :", e);
-        EXPECT_EQ(e->windowCaption(), "Agente Sanitário");
-        e->LookUpWindowCaption = "Pesquisa de agentes";
-        EXPECT_EQ(e->windowCaption(), "Pesquisa de agentes");
-    }
-    {
-        // A label that names its buddy; and a field without any caption.
-        QWidget form;
-        TDBLookUpEdit *e = lookup(&form);
-        TDBLookUpEdit *bare = lookup(&form);
-        auto *l = new QLabel("Operação", &form);
-        l->setBuddy(e);
-        EXPECT_EQ(e->windowCaption(), "Operação");
-        EXPECT_EQ(bare->windowCaption(), "dsideaab");
-    }
+    QWidget form;
+    auto *f = new QFormLayout(&form);
+    auto *e = new TDBLookUpEdit(&form);
+    f->addRow("&Agente Sanitário :", e);
+    e->setLookUpField("dsideaab");
+    EXPECT_EQ(e->LookUpWindowCaption, "dsideaab");
+    EXPECT_EQ(e->windowCaption(), "dsideaab");
+    e->LookUpWindowCaption = "Pesquisa de agentes";
+    EXPECT_EQ(e->windowCaption(), "Pesquisa de agentes");
 }

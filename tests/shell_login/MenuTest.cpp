@@ -112,133 +112,37 @@ TEST_F(Menu, ANewInstallationSeesEveryCommandOfItsSupervisorProfile)
     }
 }
 
-namespace {
 
-// The letter a caption underlines, upper case; null when it has none.
-QChar underlined(const QString &text)
-{
-    const QKeySequence k = QKeySequence::mnemonic(text);
-    return k.isEmpty() ? QChar() : QChar(char16_t(k[0].key() & 0xffff)).toUpper();
-}
-
-// A letter typed into an open menu, as the keyboard gives it.
-void typeLetter(QWidget *popup, QChar letter)
-{
-    const QString text(letter.toLower());
-    QKeyEvent press(QEvent::KeyPress, letter.toUpper().unicode(), Qt::NoModifier, text);
-    QApplication::sendEvent(popup, &press);
-    QKeyEvent release(QEvent::KeyRelease, letter.toUpper().unicode(), Qt::NoModifier, text);
-    if (QApplication::activePopupWidget() == popup)
-        QApplication::sendEvent(popup, &release);
-}
-
-void closeMenus()
-{
-    for (int i = 0; i < 5 && QApplication::activePopupWidget(); ++i)
-        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-}
-
-} // namespace
-
-// Every menu of the menu bar opens with Alt and its underlined letter, and
-// every command in it is chosen by its underlined letter (typed again while
-// another item of the menu underlines the same letter, then Enter), whatever
-// tool bar the module and the district show.
-TEST_F(Menu, EveryMenuAndCommandIsReachedByItsUnderlinedLetter)
+// Menu items and tool buttons carry their captions as written, letters
+// included: none is added to a caption that has none, none is taken from a
+// button whose letter a menu of the bar also underlines (Qt then moves
+// between the two at each press), and a button says what its menu item says.
+TEST_F(Menu, CaptionsAndLettersAreTheirOwn)
 {
     addUser(1, 0, "SUPERVISOR", "MURVA", "SUP", 1, "0", "A", 0, "NAVU");
-    for (const int modulo : {0, 1}) {
-        SCOPED_TRACE(modulo == 0 ? "canine survey menu" : "insecticide operation menu");
-        frmMENU = nullptr;
-        menu = std::make_unique<TfrmMENU>();
-        frmMENU = menu.get();
-        script({0, "SUPERVISOR", "murva", modulo});
-        menu->FormShow();
-        menu->show();
-        menu->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(menu.get()));
-        // The commands are only recorded, not run.
-        QList<QAction *> reached;
-        for (QAction *a : menu->menuItems() + menu->toolButtons()) {
-            QObject::disconnect(a, &QAction::triggered, menu.get(), nullptr);
-            QObject::connect(a, &QAction::triggered, menu.get(), [&reached, a] { reached << a; });
-        }
-        QMenuBar *bar = menu->formMenu();
-        QSet<QChar> tops;
-        int commands = 0;
-        for (QAction *top : bar->actions()) {
-            if (!top->isVisible())
-                continue;
-            const QChar key = underlined(top->text());
-            SCOPED_TRACE(top->text().toStdString());
-            ASSERT_FALSE(key.isNull()) << "no underlined letter";
-            EXPECT_FALSE(tops.contains(key)) << "letter shared with another menu";
-            tops.insert(key);
-            const auto openTop = [&] {
-                closeMenus();
-                QTest::keyClick(menu.get(), Qt::Key(key.unicode()), Qt::AltModifier);
-            };
-            if (!top->menu()) {
-                reached.clear();
-                openTop();
-                EXPECT_EQ(reached, QList<QAction *>{top});
-                continue;
-            }
-            openTop();
-            ASSERT_EQ(QApplication::activePopupWidget(), top->menu()) << "Alt+" << key.toLatin1() << " opens nothing";
-            // The items of a menu, each reached from the menu bar again.
-            std::function<void(QMenu *, const std::function<void()> &)> walk = [&](QMenu *m,
-                                                                                      const std::function<void()> &open) {
-                for (QAction *item : m->actions()) {
-                    if (item->isSeparator() || !item->isVisible())
-                        continue;
-                    SCOPED_TRACE(item->text().toStdString());
-                    const QChar letter = underlined(item->text());
-                    ASSERT_FALSE(letter.isNull()) << "no underlined letter";
-                    open();
-                    ASSERT_EQ(QApplication::activePopupWidget(), m);
-                    reached.clear();
-                    bool there = false;
-                    for (int press = 0; press < m->actions().size() && !there; ++press) {
-                        typeLetter(m, letter);
-                        if (item->menu())
-                            there = QApplication::activePopupWidget() == item->menu();
-                        else if (reached.contains(item))
-                            there = true;
-                        else if (m->activeAction() == item) {
-                            QTest::keyClick(m, Qt::Key_Return);
-                            there = reached.contains(item);
-                        }
-                    }
-                    EXPECT_TRUE(there) << "not reached by " << QString(letter).toStdString();
-                    if (item->menu() && there)
-                        walk(item->menu(), [&, m, letter] {
-                            open();
-                            for (int press = 0; press < m->actions().size()
-                                 && QApplication::activePopupWidget() == m; ++press)
-                                typeLetter(m, letter);
-                        });
-                    else
-                        ++commands;
-                }
-            };
-            walk(top->menu(), openTop);
-        }
-        closeMenus();
-        EXPECT_GT(commands, modulo == 0 ? 70 : 15);
-        // The certificate screen, on no menu, has its button's letter.
-        if (modulo == 0) {
-            const QList<QAction *> laudo = menu->buttons(menu->tlbCCZ, 43);
-            ASSERT_EQ(laudo.size(), 1);
-            ASSERT_TRUE(laudo.first()->isVisible());
-            reached.clear();
-            QTest::keyClick(menu.get(), Qt::Key_L, Qt::AltModifier);
-            // A button pressed by its letter shows the press first.
-            for (int i = 0; i < 50 && reached.isEmpty(); ++i)
-                QTest::qWait(20);
-            EXPECT_EQ(reached, QList<QAction *>{laudo.first()});
-        }
-        menu->hide();
+    script({0, "SUPERVISOR", "murva"});
+    menu->FormShow();
+    EXPECT_EQ(m1("640 - Registro de coleiras")->text(), "640 - Registro de coleiras");
+    EXPECT_EQ(m1("121 - Cadastro de perfil de usuário")->text(), "121 - Cadastro de perfil de usuário");
+    const QList<QAction *> laudo = menu->buttons(menu->tlbCCZ, 43);
+    ASSERT_EQ(laudo.size(), 1);
+    EXPECT_EQ(laudo.first()->text(), "43 - &Emissão de Laudos");
+    EXPECT_EQ(laudo.first()->iconText(), "43\n&Emissão de Laudos");
+    // The insecticide bar's buttons say their captions whole.
+    const QList<QAction *> boletim = menu->buttons(menu->tlbOperacaoInseticida, 506);
+    ASSERT_EQ(boletim.size(), 1);
+    EXPECT_EQ(boletim.first()->iconText(), "&Boletim de Campo...");
+    EXPECT_EQ(menu->buttons(menu->tlbOperacaoInseticida, 507).value(0)->iconText(), "&Pesquisa");
+    for (const int tag : {30, 31, 32, 34, 35, 36, 37, 39}) {
+        const QList<QAction *> b = menu->buttons(menu->tlbCCZ, tag);
+        ASSERT_EQ(b.size(), 1) << tag;
+        QAction *item = nullptr;
+        const QString number = QStringLiteral("%1").arg(tag, 3, 10, QLatin1Char('0'));
+        for (QAction *a : menu->menuItems())
+            if (a->text().startsWith(number + QStringLiteral(" - ")))
+                item = a;
+        ASSERT_TRUE(item) << tag;
+        EXPECT_EQ(b.first()->text(), item->text()) << tag;
     }
 }
 

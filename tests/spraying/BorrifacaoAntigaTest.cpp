@@ -396,9 +396,13 @@ TEST_F(Antigo, MenuLookupOpensOnlyOlderBulletins)
     EXPECT_EQ(caixas.value(0), "Boletim de Borrifação");
     EXPECT_TRUE(dialogs->texts().isEmpty());
 
-    respostas << "12a";
-    sequenciaDoBoletim(nullptr, db());
-    EXPECT_EQ(dialogs->last(), "Número de boletim inválido.");
+    // OK on an empty box is an answer, and not a number.
+    for (const char *resposta : {"12a", ""}) {
+        dialogs->clear();
+        respostas << resposta;
+        sequenciaDoBoletim(nullptr, db());
+        EXPECT_EQ(dialogs->last(), "Número de boletim inválido.") << resposta;
+    }
 
     boletim(12, 6000); // current only
     respostas << "12";

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QTableView>
 #include <QToolBar>
+#include <QPushButton>
 #include <QTest>
 #include <QCoreApplication>
 
@@ -117,7 +118,9 @@ TEST_F(Cabecalho, ADateTypedShortIsTakenAndARefusedOneEmptiesTheDateAlone)
 // Enter after a code the list knows goes on past its name list, so that the
 // next value typed lands in the next code; a code the list does not know
 // stops on the list, to choose the row there.
-TEST_F(Cabecalho, EnterAfterAKnownCodePassesOverItsNameList)
+// Enter after a code goes on in tab order, to the name list beside it,
+// known code or not; Enter on "Categoria:" lands on "Itens do boletim...".
+TEST_F(Cabecalho, EnterAfterACodeGoesToItsNameListAndCategoryToTheItems)
 {
     TfrmBorrifaCabecalho f(nullptr, db());
     f.show();
@@ -130,19 +133,19 @@ TEST_F(Cabecalho, EnterAfterAKnownCodePassesOverItsNameList)
         QCoreApplication::processEvents();
     };
     digita(f.dbeCodArea, "1");
-    EXPECT_EQ(QApplication::focusWidget(), f.dbeAgSanitario) << "area 1 is known";
-    digita(QApplication::focusWidget(), "77");
-    EXPECT_EQ(f.dbeAgSanitario->text(), "77");
+    EXPECT_EQ(QApplication::focusWidget(), f.dbeDescricaoArea) << "area 1 is known";
+    f.dbeAgSanitario->setFocus();
+    digita(f.dbeAgSanitario, "77");
     EXPECT_EQ(f.dblDescAgSanitario->currentText(), "MARIA");
-    EXPECT_EQ(QApplication::focusWidget(), f.dbeDataColeta) << "agent 77 is known";
-    f.dbeCodSupervisor->setFocus();
-    digita(f.dbeCodSupervisor, "78");
-    EXPECT_EQ(QApplication::focusWidget(), f.dblCategoria);
-
+    EXPECT_EQ(QApplication::focusWidget(), f.dblDescAgSanitario) << "agent 77 is known";
     f.dbeAgSanitario->setFocus();
     f.dbeAgSanitario->clear();
     digita(f.dbeAgSanitario, "99");
-    EXPECT_EQ(QApplication::focusWidget(), f.dblDescAgSanitario) << "an unknown agent is chosen in the list";
+    EXPECT_EQ(QApplication::focusWidget(), f.dblDescAgSanitario) << "an unknown agent";
+    f.dblCategoria->setFocus();
+    QTest::keyClick(f.dblCategoria, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f.BitBtn1);
     f.actCancelExecute();
 }
 

@@ -6,6 +6,7 @@
 #include "tests/spraying/Fixture.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 
 using namespace murva;
@@ -333,7 +334,9 @@ TEST_F(Itens, ItemTextTooLongForItsColumnIsRefusedAndWritesNothing)
 
 // Enter from the owner lands on the street code, past the street search's
 // button: the code typed next is kept and no search opens.
-TEST_F(Itens, EnterFromTheOwnerLandsOnTheStreetCodeNotItsSearchButton)
+// Enter from "Proprietário:" lands where Tab goes, on the street search
+// button, and opens nothing.
+TEST_F(Itens, EnterFromTheOwnerLandsOnTheStreetSearchButton)
 {
     ed->show();
     ed->activateWindow();
@@ -343,9 +346,7 @@ TEST_F(Itens, EnterFromTheOwnerLandsOnTheStreetCodeNotItsSearchButton)
     QTest::keyClicks(ed->dbeProprietario, "JOSE");
     QTest::keyClick(ed->dbeProprietario, Qt::Key_Return);
     QCoreApplication::processEvents();
-    ASSERT_EQ(QApplication::focusWidget(), ed->dbeCodLograd);
-    QTest::keyClicks(QApplication::focusWidget(), "82");
-    EXPECT_EQ(ed->dbeCodLograd->text(), "82");
+    EXPECT_EQ(QApplication::focusWidget(), ed->bmpLocalizaLograd);
     EXPECT_TRUE(modais.isEmpty()) << modais.join('|').toStdString();
     ed->actCancelExecute();
 }

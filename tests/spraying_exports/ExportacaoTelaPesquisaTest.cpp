@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -150,30 +151,37 @@ TEST_F(ExportacaoTela, TheResultGoesToADbfFileInTheGridsOrderAndTheDictionaryOpe
     EXPECT_TRUE(frmDicioarioBorrifacao.isNull()) << "closing the dictionary frees it";
 }
 
-// The save dialog proposes a dBase name in the export folder; kept with one
-// Enter, the message names the file with its extension.
-TEST_F(ExportacaoTela, TheSaveDialogProposesADbaseFileAndTheMessageNamesIt)
+// The save dialog is the system's "Salvar como", in the export folder, with
+// no file-type filter and no default extension; a name typed with ".dbf"
+// gets no second one.
+TEST_F(ExportacaoTela, TheSaveDialogHasNoFilterNorDefaultExtension)
 {
     test::TempHome home;
     TfrmBirrifacaoPesquisa3 f;
     f.show();
     f.BitBtn1Click();
     ASSERT_EQ(f.qryPrincipal->rowCount(), 5);
-    QString title, proposed, filter;
+    QStringList filters;
+    QString suffix = QStringLiteral("unread"), folder;
     onModal([&](QDialog &d) {
         auto &save = dynamic_cast<QFileDialog &>(d);
-        title = save.windowTitle();
-        proposed = save.selectedFiles().value(0);
-        filter = save.selectedNameFilter();
+        filters = save.nameFilters();
+        suffix = save.defaultSuffix();
+        folder = save.directory().absolutePath();
+        save.selectFile(save.directory().filePath(QStringLiteral("borrifacao.dbf")));
         return int(QDialog::Accepted);
     });
-    f.actExportar->trigger();
-    EXPECT_TRUE(title.contains("dBase")) << title.toStdString();
-    EXPECT_EQ(filter, "Arquivo dBase (*.dbf)");
-    EXPECT_EQ(QFileInfo(proposed).fileName(), "borrifacao.dbf");
-    EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(sys::exportFolder()).absoluteFilePath());
-    EXPECT_TRUE(dialogs->last().endsWith("/borrifacao.dbf.")) << dialogs->last().toStdString();
-    EXPECT_EQ(files::readDbf(proposed).rows.size(), 5);
+    // "&Exportar..." keeps its letter on the tool bar.
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QTest::keyClick(&f, Qt::Key_E, Qt::AltModifier);
+    for (int i = 0; i < 50 && folder.isEmpty(); ++i)
+        QTest::qWait(20);
+    EXPECT_FALSE(filters.join(';').contains("dbf")) << filters.join(';').toStdString();
+    EXPECT_TRUE(suffix.isEmpty());
+    EXPECT_EQ(folder, QFileInfo(sys::exportFolder()).absoluteFilePath());
+    EXPECT_EQ(files::readDbf(QDir(folder).filePath("borrifacao.dbf")).rows.size(), 5);
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("borrifacao.dbf.dbf")));
     if (frmDicioarioBorrifacao)
         frmDicioarioBorrifacao->close();
 }
@@ -239,19 +247,17 @@ TEST_F(ExportacaoTela, ACancelOrAFailureLeavesTheSearchAsItWas)
 
 // Enters from the user's name pass the users' picker button: the central
 // users' picker never opens by Enter.
-TEST_F(ExportacaoTela, EntersFromTheUserNameNeverOpenTheUsersPicker)
+// Enter from "Nome:" lands where Tab goes, on the users' "..." button, and
+// opens nothing until Enter is pressed on it.
+TEST_F(ExportacaoTela, EnterFromTheUserNameLandsOnTheUsersButton)
 {
     TfrmBirrifacaoPesquisa3 f;
     f.show();
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     f.edtNomeUsuario->setFocus();
-    for (int i = 0; i < 2; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCoreApplication::processEvents();
-        EXPECT_NE(QApplication::focusWidget(), f.BitBtn3) << "Enter " << i + 1;
-    }
-    QWidget *w = QApplication::focusWidget();
-    EXPECT_TRUE(w == f.dttDataFim || f.dttDataFim->isAncestorOf(w)) << "the second date of the period";
+    QTest::keyClick(f.edtNomeUsuario, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f.BitBtn3);
     EXPECT_TRUE(modais.isEmpty()) << modais.join('|').toStdString();
 }

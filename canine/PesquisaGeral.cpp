@@ -61,18 +61,16 @@ QString fromContagem(const db::Dialect &d, bool resultado)
 // that column's index alone, where a join would look every row's bulletin
 // up in the bulletins' file in an order unrelated to it, a page read from
 // disk for most rows of a year. Within the survey a bulletin is its district
-// and number, held in one number (the district times 2^32 plus the bulletin,
-// one to one for any 32-bit bulletin number): each sample is then one
-// integer looked up, and, being an expression, never where the engine starts.
+// and number; the sample's are compared where no index serves them, so that
+// the engine never starts from the bulletins instead.
 QString fonteDasAmostras(const db::Dialect &d, bool resultado, const QString &condicoesAmostra,
                          const QString &condicoesBoletim)
 {
-    const auto chave = [](const char *t) {
-        return QStringLiteral("%1.numdistrito * 4294967296 + %1.numboletim").arg(QLatin1String(t));
-    };
     return comResultado(d, QStringLiteral(" from qe701042 a"), resultado) + QStringLiteral(" where 1=1 ")
-           + condicoesAmostra + QStringLiteral(" and ") + chave("a") + QStringLiteral(" in (select ") + chave("b")
-           + QStringLiteral(" from qe701041 b where 1=1 ") + condicoesBoletim + QLatin1Char(')');
+           + condicoesAmostra + QStringLiteral(" and (") + d.unindexed(QStringLiteral("a.numdistrito"))
+           + QStringLiteral(", ") + d.unindexed(QStringLiteral("a.numboletim"))
+           + QStringLiteral(") in (select b.numdistrito, b.numboletim from qe701041 b where 1=1 ") + condicoesBoletim
+           + QLatin1Char(')');
 }
 
 const char *const kSelect =

@@ -63,7 +63,7 @@ struct PesquisaMontada {
     // other join), by name. ordenada() takes, for an order by a sample's
     // column other than its keys, the same rows from the samples alone,
     // their bulletins' conditions met apart (fonteChavesAmostras; empty
-    // where one condition reads both tables).
+    // over several surveys, or where one condition reads both tables).
     QString fonteChaves;
     QString fonteChavesAmostras;
     QHash<QString, QString> colunasChaves;

@@ -151,14 +151,22 @@ bool RowStream::fetch()
 
 QList<QVariantList> RowStream::nextValues(int rows)
 {
-    QList<QVariantList> out;
-    while (out.size() < rows && fetch()) {
-        QVariantList row;
-        row.reserve(m_names.size());
+    return nextValues(rows, {});
+}
+
+QList<QVariantList> RowStream::nextValues(int rows, QList<QVariantList> &&recycled)
+{
+    QList<QVariantList> out = std::move(recycled);
+    qsizetype n = 0;
+    while (n < rows && fetch()) {
+        if (n == out.size())
+            out.append(QVariantList());
+        QVariantList &row = out[n++];
+        row.resize(m_names.size());
         for (int i = 0; i < m_names.size(); ++i)
-            row.append(m_query->value(i));
-        out.append(std::move(row));
+            row[i] = m_query->value(i);
     }
+    out.resize(n);
     return out;
 }
 

@@ -66,6 +66,11 @@ public:
     // (columns()); empty at the end. Throws DbError when a fetch fails
     // half-way.
     QList<QVariantList> nextValues(int rows);
+    // The same into the rows of a batch already used, whose lists are
+    // filled again in place: a reader of millions of rows then makes no
+    // list a row (each a large allocation, which makes the allocator gather
+    // every small block freed since).
+    QList<QVariantList> nextValues(int rows, QList<QVariantList> &&recycled);
     // The columns' lower-case names; known once a row was read.
     const QStringList &columns() const { return m_names; }
     // The columns as the driver describes them (types, declared lengths),

@@ -227,10 +227,19 @@ struct StreamedRows::Shared {
                 // goes back to this thread's part of the allocator under its
                 // lock: measured on the month's laboratory export (83,000
                 // rows, SQLite), 520-534 ms freed there, 299-326 ms freed
-                // here, 278 ms read and written on one thread.
+                // here, 278 ms read and written on one thread. One batch's
+                // rows are filled again with the next rows: on the canine
+                // export (1,000,000 rows of 45 columns) a new list a row made
+                // the allocator gather every small block freed since at each
+                // row, a third of this thread's time.
+                QList<QVariantList> recycled;
+                for (ExportBatch &b : used)
+                    if (recycled.isEmpty())
+                        recycled = std::move(b.rows.isEmpty() ? b.values : b.rows);
                 used.clear();
                 Item item;
-                item.batch.rows = stream->nextValues(how.batchRows);  // a failed fetch throws db::DbError
+                // A failed fetch throws db::DbError.
+                item.batch.rows = stream->nextValues(how.batchRows, std::move(recycled));
                 // A short batch is the last: the stream gives fewer rows only
                 // at the end.
                 const bool end = item.batch.rows.size() < how.batchRows;

@@ -263,14 +263,14 @@ void BM_BulkInsertHouses(benchmark::State &state)
     bulkInsert(state, QStringLiteral("qe701052"), kCasas);
     state.SetLabel("20,000 sprayed houses");
 }
-BENCHMARK(BM_BulkInsertHouses)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_BulkInsertHouses)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_BulkInsertBulletins(benchmark::State &state)
 {
     bulkInsert(state, QStringLiteral("qe701051"), kBoletins);
     state.SetLabel("4,000 spraying bulletins");
 }
-BENCHMARK(BM_BulkInsertBulletins)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_BulkInsertBulletins)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void indexCost(benchmark::State &state, const Indice &indice, int linhas)
 {
@@ -324,6 +324,6 @@ BENCHMARK(BM_IndexCost)
     ->ArgsProduct({{1}, benchmark::CreateDenseRange(0, 9, 1)})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(3);
+    ->Iterations(5);
 
 } // namespace

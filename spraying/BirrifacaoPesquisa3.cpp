@@ -165,6 +165,28 @@ const NomeDaEquipe *nomeDaEquipe(const QString &campo)
 
 } // namespace
 
+namespace {
+
+// The filter's district as a condition on the table of `al` (its item's
+// alias), compared as `amplas` says; empty without a district.
+QString distritoDe(const FiltroBorrifacao &f, const AliasesBorrifacao &al, const db::Dialect *amplas)
+{
+    for (const CondicaoBorrifacao &c : f.condicoes(al, nullptr, amplas))
+        if (c.chave == QLatin1String("distrito"))
+            return QStringLiteral(" AND ") + c.sql;
+    return {};
+}
+
+// The filter's other conditions, those that keep a large share of the rows
+// compared unindexed; their values are the filter's own.
+QString semDistrito(const FiltroBorrifacao &f, const db::Dialect &d)
+{
+    QVariantMap valores;
+    return f.where(ConsultaBorrifacao::aliases(), &valores, {QStringLiteral("distrito")}, nullptr, &d);
+}
+
+} // namespace
+
 bool ConsultaBorrifacao::ordenaPelaEquipe(const QString &campo)
 {
     return nomeDaEquipe(campo) != nullptr;
@@ -184,15 +206,8 @@ QString ConsultaBorrifacao::chavesPelaEquipe(const QSqlDatabase &db, const QStri
     // The filter without the district, which each part asks of the table it
     // reads first (a house is of its bulletin's district, and a staff row
     // of its bulletins'), so that no other district's houses are read only
-    // to be left out. The values are the filter's own.
-    QVariantMap valores;
-    const QString where = f.where(aliases(), &valores, {QStringLiteral("distrito")}, nullptr, &d);
-    const auto distrito = [&f](const AliasesBorrifacao &al, const db::Dialect *amplas) {
-        for (const CondicaoBorrifacao &c : f.condicoes(al, nullptr, amplas))
-            if (c.chave == QLatin1String("distrito"))
-                return QStringLiteral(" AND ") + c.sql;
-        return QString();
-    };
+    // to be left out.
+    const QString where = semDistrito(f, d);
     // The staff in the order of the name (an index of that very expression,
     // then the district and the code), each one's bulletins along the index
     // led by its code, then the key, each with its houses: the rows come in
@@ -206,8 +221,8 @@ QString ConsultaBorrifacao::chavesPelaEquipe(const QSqlDatabase &db, const QStri
     const QString semEquipe = QStringLiteral("NOT EXISTS (SELECT 1 FROM qe701006 sem WHERE sem.nridedis = b.nridedis"
                                              " AND sem.cdauxsan = %1)")
                                   .arg(codigo);
-    const QString distritoDaEquipe = distrito({QStringLiteral("p"), QStringLiteral("p")}, nullptr);
-    const QString distritoDoBoletim = distrito({QStringLiteral("b"), QStringLiteral("b")}, &d);
+    const QString distritoDaEquipe = distritoDe(f, {QStringLiteral("p"), QStringLiteral("p")}, nullptr);
+    const QString distritoDoBoletim = distritoDe(f, {QStringLiteral("b"), QStringLiteral("b")}, &d);
     if (!d.mergesUnionInOrder()) {
         // One staff row more, of no one, after the others (an empty name
         // comes last going up): its bulletins are those of no staff row.
@@ -223,6 +238,24 @@ QString ConsultaBorrifacao::chavesPelaEquipe(const QSqlDatabase &db, const QStri
     const QString semNome = QStringLiteral("SELECT NULL AS ") + QString::fromLatin1(n->campo) + chaves
         + QStringLiteral(" FROM qe701051 b") + casas + QStringLiteral(" WHERE ") + semEquipe + distritoDoBoletim + where;
     return comNome + QStringLiteral(" UNION ALL ") + semNome;
+}
+
+QString ConsultaBorrifacao::chavesDoBoletim(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f)
+{
+    const QString expressao = colunasDaFonte().value(campo.toLower());
+    if (!expressao.startsWith(QLatin1String("b.")))
+        return {};
+    const db::Dialect d = db::Dialect::of(db);
+    // The bulletins along the index led by the column, then the key, each
+    // with its houses: a value many bulletins share (a supervisor's code, a
+    // category) has its houses' keys sorted, and those alone. The district
+    // is asked of the bulletin, whose index holds it: another district's
+    // bulletins are passed over without reading their houses.
+    QString sql = QStringLiteral("SELECT ") + expressao + QStringLiteral(" AS ") + campo;
+    for (const QString &k : ConsultaBorrifacao::chaves())
+        if (k.compare(campo, Qt::CaseInsensitive) != 0)
+            sql += QStringLiteral(", a.") + k + QStringLiteral(" AS ") + k;
+    return sql + fonte(&d) + distritoDe(f, {QStringLiteral("b"), QStringLiteral("b")}, &d) + semDistrito(f, d);
 }
 
 QString ConsultaBorrifacao::linhasDasChaves(const QSqlDatabase &db, const QString &pagina)
@@ -774,13 +807,15 @@ void TfrmBirrifacaoPesquisa3::ordenarPor(int coluna)
     qryPrincipal->setSeekQuery(doBoletim ? ConsultaBorrifacao::fonte(&dialeto) + wherePagina
                                          : ConsultaBorrifacao::fonte() + where,
                                ConsultaBorrifacao::colunasDaFonte());
-    // A name's order sorts the keys of a name's houses alone, the rest of
-    // each row of a page read once the page is found.
-    if (daEquipe)
-        qryPrincipal->setPageKeys(ConsultaBorrifacao::chavesPelaEquipe(m_db, nome, f),
-                                  [db = m_db](const QString &pagina) {
-                                      return ConsultaBorrifacao::linhasDasChaves(db, pagina);
-                                  });
+    // A name's order, or a bulletin's column, sorts the keys of the houses of
+    // one value alone, the rest of each row of a page read once the page is
+    // found.
+    const QString chaves = daEquipe ? ConsultaBorrifacao::chavesPelaEquipe(m_db, nome, f)
+                                    : ConsultaBorrifacao::chavesDoBoletim(m_db, nome, f);
+    if (!chaves.isEmpty())
+        qryPrincipal->setPageKeys(chaves, [db = m_db](const QString &pagina) {
+            return ConsultaBorrifacao::linhasDasChaves(db, pagina);
+        });
     try {
         qryPrincipal->sort(coluna, Qt::AscendingOrder);
         qryPrincipal->refreshFirstPage();

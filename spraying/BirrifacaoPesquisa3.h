@@ -47,6 +47,9 @@ struct ConsultaBorrifacao {
     // of its where()), with that name, to be read in the order of the name
     // (the keys end it). Empty for another column.
     static QString chavesPelaEquipe(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f);
+    // The same for a bulletin's column, its bulletins read first. Empty for
+    // a column of the house.
+    static QString chavesDoBoletim(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f);
     // The select's rows of a page of those keys (`pagina`, a statement).
     static QString linhasDasChaves(const QSqlDatabase &db, const QString &pagina);
     // The house and its bulletin: FROM and the joins the filters need, up to

@@ -409,9 +409,12 @@ TEST_F(PesquisaOrdenada, APageAfterAClickSeeksAlongTheClickedColumnsIndex)
         for (int r : {0, 45}) {
             // (The few rows of a null group's two ranges, merged, may be
             // sorted again.)
-            const QString todos = planoDaLinha(r)
-                                      .remove("SCAN paged_near | USE TEMP B-TREE FOR ORDER BY")
-                                      .remove("SCAN paged_far | USE TEMP B-TREE FOR ORDER BY");
+            // A page found by its keys alone is sorted again once read whole.
+            QString todos = planoDaLinha(r)
+                                .remove("SCAN paged_near | USE TEMP B-TREE FOR ORDER BY")
+                                .remove("SCAN paged_far | USE TEMP B-TREE FOR ORDER BY");
+            if (todos.contains("SCAN pagina"))
+                todos.truncate(todos.indexOf("SCAN pagina"));
             // The bulletin's number is read along the bulletins' key.
             const QString indice = campo == "numbole"              ? QString("qe701051_chave")
                                    : expressao.startsWith("CASE ") ? "qe701052_ordem_texto_" + campo

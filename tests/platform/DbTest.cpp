@@ -16,6 +16,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -508,6 +509,45 @@ TEST_F(Db, StatementsPreparedBeforeTheConnectionClosedRunAfterAnotherStatementRe
     job.wait();
     EXPECT_FALSE(error) << (error ? db::databaseMessage(*error).toStdString() : std::string());
     EXPECT_EQ(result.toInt(), 42);
+}
+
+// A background job's reader whose connection closed opens again with the
+// session its screen's connection has: the fold function and the files
+// attached to it (SQLite), its own schema first on the search path
+// (PostgreSQL). The table is reached by its bare name on both: SQLite looks
+// for it in the attached files too.
+TEST_F(Db, AReaderOpenedAgainAfterItsConnectionClosedKeepsItsSessionSetUp)
+{
+    QTemporaryDir dir;
+    const db::ConnectionParams p = db::otherDatabaseParams(tdb->params(), "outra", dir.filePath("outra.sqlite"));
+    db::Connection other(tdb->connectionName() + "_outra");
+    other.setParams(p);
+    ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+    db::executeDirect(other.database(), "CREATE TABLE nomes (nome VARCHAR(40))");
+    db::execute(other.database(), "INSERT INTO nomes (nome) VALUES ('Atribuição')");
+    QSqlDatabase handle = other.database();
+    if (!test::onPostgres()) {
+        other.close();
+        ASSERT_TRUE(tdb->connection().attach("outra", p.database));
+        handle = db();
+    }
+    const QString sql = "SELECT 41 + count(*) FROM nomes WHERE " + db::Dialect::of(handle).fold("nome") + " = "
+                        + db::Dialect::of(handle).fold(":n");
+    db::BackgroundQuery job;
+    QVariant result;
+    std::optional<db::DbError> error;
+    QObject::connect(&job, &db::BackgroundQuery::finished, [&](const QVariant &v) { result = v; });
+    QObject::connect(&job, &db::BackgroundQuery::failed, [&](const db::DbError &e) { error = e; });
+    job.start(handle, [sql](const QSqlDatabase &reader) {
+        const QVariant before = db::scalar(reader, sql, {{"n", "ATRIBUICAO"}});
+        QSqlDatabase same = reader;
+        same.close();
+        const QVariant after = db::scalar(reader, sql, {{"n", "ATRIBUICAO"}});
+        return QVariant(QVariantList{before, after});
+    });
+    job.wait();
+    ASSERT_FALSE(error) << db::databaseMessage(*error).toStdString();
+    EXPECT_EQ(result.toList(), (QVariantList{42, 42}));
 }
 
 // A statement prepared on a session since ended, let go by its owner inside

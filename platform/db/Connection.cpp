@@ -36,6 +36,14 @@ QString optionValue(QString v)
     return v;
 }
 
+bool attachFile(const QSqlDatabase &db, const QString &schema, const QString &file)
+{
+    QSqlQuery att(db);
+    att.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + schema);
+    att.addBindValue(file);
+    return att.exec();
+}
+
 bool isIdentifier(const QString &name)
 {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -179,12 +187,8 @@ QString Connection::prepareSession(QSqlDatabase &db)
         if (m_params.isolation == 0)
             q.exec(QStringLiteral("PRAGMA read_uncommitted=1"));
         registerSqliteFold(db);
-        for (const auto &a : std::as_const(m_attached)) {
-            QSqlQuery att(db);
-            att.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + a.first);
-            att.addBindValue(a.second);
-            att.exec();
-        }
+        for (const auto &a : std::as_const(m_attached))
+            attachFile(db, a.first, a.second);
         return {};
     }
     // The settings came with the connection (setParams); one statement tells
@@ -275,10 +279,7 @@ bool Connection::attach(const QString &schema, const QString &file)
     m_attached.append({schema, file});
     if (m_params.engine == Engine::Postgres || !isOpen())
         return true;
-    QSqlQuery att(QSqlDatabase::database(m_name, false));
-    att.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + schema);
-    att.addBindValue(file);
-    return att.exec();
+    return attachFile(QSqlDatabase::database(m_name, false), schema, file);
 }
 
 bool lostOutsideTransaction(const QSqlDatabase &db, const QSqlError &error)
@@ -287,11 +288,11 @@ bool lostOutsideTransaction(const QSqlDatabase &db, const QSqlError &error)
            && !Transaction::isOpenOn(db.connectionName());
 }
 
-bool reopenLost(const QSqlDatabase &db)
+Connection *connectionOf(const QSqlDatabase &db)
 {
     const QString name = db.connectionName();
-    if (name.isEmpty() || Transaction::isOpenOn(name))
-        return false;
+    if (name.isEmpty())
+        return nullptr;
     Connection *connection = nullptr;
     {
         const QMutexLocker lock(&registryLock);
@@ -299,8 +300,17 @@ bool reopenLost(const QSqlDatabase &db)
     }
     // The handle must be the connection's own session still (a handle kept
     // across a change of parameters is not).
-    if (connection && QSqlDatabase::contains(name)
-        && QSqlDatabase::database(name, false).driver() == db.driver())
+    if (connection && QSqlDatabase::contains(name) && QSqlDatabase::database(name, false).driver() == db.driver())
+        return connection;
+    return nullptr;
+}
+
+bool reopenLost(const QSqlDatabase &db)
+{
+    const QString name = db.connectionName();
+    if (name.isEmpty() || Transaction::isOpenOn(name))
+        return false;
+    if (Connection *connection = connectionOf(db))
         return connection->reopen();
     QSqlDatabase handle = db;
     handle.close();

@@ -89,6 +89,8 @@ public:
     // database is a schema of the same database, reachable already: nothing
     // to do, and true.
     bool attach(const QString &schema, const QString &file);
+    // The files attached (SQLite): schema name and file, in their order.
+    const QList<QPair<QString, QString>> &attached() const { return m_attached; }
 
 private:
     // Readies a new session; on PostgreSQL returns the schema it works in.
@@ -115,10 +117,15 @@ private:
 // PostgreSQL. False when an attach fails.
 bool linkOtherDatabases(Connection &central, Connection &zsci, Connection &padrao);
 
+// The Connection whose session the handle `db` is (every reader's too), on
+// the handle's thread; null for a handle of none, or one kept across a
+// change of its Connection's parameters.
+Connection *connectionOf(const QSqlDatabase &db);
+
 // Opens again the connection behind `db` after the server lost it or it was
 // closed, so that the handle (and every copy of it: they share one session)
 // runs statements again. Its Connection reopens it with its own session
-// settings; a connection of no Connection (a reader's) opens again as it was.
+// set-up; a connection of no Connection opens again as it was.
 // Never inside a transaction open on it: the rest of that save must fail,
 // not run outside the transaction. True when the connection is open again.
 bool reopenLost(const QSqlDatabase &db);

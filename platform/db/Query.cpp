@@ -36,17 +36,12 @@ QSqlQuery freshQuery(const QSqlDatabase &db, const QSqlQuery &old)
 // Statements of ended sessions, kept until no transaction is open on their
 // connection: the PostgreSQL driver drops a prepared statement by name when it
 // lets it go, and on the new session, which knows no such name, the refusal
-// would spoil a transaction open there.
+// would spoil a transaction open there. Whoever lets one go (a new prepare,
+// its owner destroyed) sets it aside here.
 thread_local std::vector<std::pair<QString, QSqlQuery>> t_retired;
 
 void retire(const QSqlDatabase &db, QSqlQuery &&old)
 {
-    for (auto it = t_retired.begin(); it != t_retired.end();) {
-        if (!Transaction::isOpenOn(it->first))
-            it = t_retired.erase(it);
-        else
-            ++it;
-    }
     if (Transaction::isOpenOn(db.connectionName()))
         t_retired.emplace_back(db.connectionName(), std::move(old));
 }
@@ -157,6 +152,17 @@ Query::Query(const QSqlDatabase &db) : m_db(db), m_query(db), m_dialect(Dialect:
 Query::Query(const QSqlDatabase &db, const QString &sql) : Query(db)
 {
     prepare(sql);
+}
+
+Query::~Query()
+{
+    if (!m_sql.isEmpty() && m_session != sessionOf(m_db))
+        retire(m_db, std::move(m_query));
+}
+
+void releaseSetAside(const QString &connectionName)
+{
+    std::erase_if(t_retired, [&](const auto &r) { return r.first == connectionName; });
 }
 
 QSqlError closedConnectionError(const QSqlDatabase &db)

@@ -111,6 +111,7 @@ class Query {
 public:
     explicit Query(const QSqlDatabase &db);
     Query(const QSqlDatabase &db, const QString &sql);
+    ~Query();
 
     void prepare(const QString &sql);
     // What the statement writes each named value to, for a save that knows
@@ -199,6 +200,12 @@ public:
 // The stop flag of the background job running on this thread (null when
 // none): each statement checks it before it runs.
 void setJobStopFlag(const std::atomic<bool> *stop);
+
+// Lets go the statements of ended sessions that were set aside while a
+// transaction was open on the named connection (the driver drops each by
+// name on the current session, where that name is unknown): called on the
+// connection's thread once no transaction is open on it.
+void releaseSetAside(const QString &connectionName);
 
 // Qt refuses a statement on a closed connection without an error of its own:
 // the connection's last error (why it could not connect) stands for it, or a

@@ -1,6 +1,5 @@
 #include "platform/db/Reader.h"
 #include "platform/db/Failure.h"
-#include "platform/db/Fold.h"
 #include "platform/db/Query.h"
 
 #include <QCoreApplication>
@@ -16,17 +15,20 @@ namespace murva::db {
 ReaderParams readerParams(const QSqlDatabase &db)
 {
     ReaderParams p;
-    p.driver = db.driverName();
-    p.database = db.databaseName();
-    p.host = db.hostName();
-    p.user = db.userName();
-    p.password = db.password();
-    p.options = db.connectOptions();
-    p.port = db.port();
-    // Asked of the caller's session, which opens again first when the
-    // server lost it (a job started after a restart).
-    try {
-        if (Dialect::of(db).isSqlite()) {
+    if (const Connection *c = connectionOf(db)) {
+        p.connection = c->params();
+        p.attached = c->attached();
+        return p;
+    }
+    // A handle of no Connection: what it tells of itself.
+    p.connection.engine = Dialect::of(db).engine();
+    p.connection.database = db.databaseName();
+    p.connection.host = db.hostName();
+    p.connection.port = db.port();
+    p.connection.user = db.userName();
+    p.connection.password = db.password();
+    if (p.connection.engine == Engine::Sqlite) {
+        try {
             Query q(db, QStringLiteral("PRAGMA database_list"));
             q.exec();
             while (q.next()) {
@@ -35,15 +37,10 @@ ReaderParams readerParams(const QSqlDatabase &db)
                 if (name != QLatin1String("main") && name != QLatin1String("temp") && !file.isEmpty())
                     p.attached.append({name, file});
             }
-        } else if (!p.options.contains(QLatin1String("search_path="))) {
-            // A path given with the connection request travels with the
-            // options (nothing sets another later); otherwise the session is
-            // asked.
-            p.searchPath = scalar(db, QStringLiteral("SELECT current_setting('search_path')")).toString();
+        } catch (const DbError &e) {
+            // The reader then meets the same fault and reports it.
+            logDbError(e);
         }
-    } catch (const DbError &e) {
-        // The reader then meets the same fault and reports it.
-        logDbError(e);
     }
     return p;
 }
@@ -53,49 +50,20 @@ std::atomic<int> g_readers{0};
 } // namespace
 
 ReaderConnection::ReaderConnection(const ReaderParams &p)
-    : m_name(QStringLiteral("murva_reader_%1").arg(++g_readers))
+    : m_connection(QStringLiteral("murva_reader_%1").arg(++g_readers))
 {
-    m_db = QSqlDatabase::addDatabase(p.driver, m_name);
-    m_db.setDatabaseName(p.database);
-    m_db.setHostName(p.host);
-    m_db.setUserName(p.user);
-    m_db.setPassword(p.password);
-    m_db.setConnectOptions(p.options);
-    m_db.setPort(p.port);
-    if (!m_db.open()) {
-        const QSqlError e = m_db.lastError();
-        const Engine engine = Dialect::of(m_db).engine();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
-        throw DbError(engine, e);
-    }
-    QSqlQuery q(m_db);
-    if (Dialect::of(m_db).isSqlite()) {
-        q.exec(QStringLiteral("PRAGMA busy_timeout=10000"));
-        registerSqliteFold(m_db);
-        for (const auto &a : p.attached) {
-            QSqlQuery att(m_db);
-            att.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + a.first);
-            att.addBindValue(a.second);
-            att.exec();
-        }
-    } else {
-        countStatement();
-        q.exec(QStringLiteral("SET datestyle TO ISO, DMY"));
-        // The path as the server reported it for the caller's connection.
-        if (!p.searchPath.isEmpty()) {
-            countStatement();
-            q.exec(QStringLiteral("SET search_path TO ") + p.searchPath);
-        }
-    }
+    m_connection.setParams(p.connection);
+    for (const auto &a : p.attached)
+        m_connection.attach(a.first, a.second);
+    if (!m_connection.open())
+        throw DbError(p.connection.engine, m_connection.lastError());
+    m_db = m_connection.database();
 }
 
 ReaderConnection::~ReaderConnection()
 {
-    if (m_db.isValid())
-        m_db.close();
+    // The Connection removes its name: no handle of it may outlive that.
     m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_name);
 }
 
 RowStream::RowStream(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
@@ -241,8 +209,7 @@ void BackgroundQuery::start(const QSqlDatabase &db, Job job)
             // stopped job's error is dropped.
             error = e;
         } catch (const std::exception &e) {
-            error = DbError(params.driver == QLatin1String("QPSQL") ? Engine::Postgres : Engine::Sqlite,
-                            QSqlError(QString::fromUtf8(e.what()), {}, QSqlError::UnknownError));
+            error = DbError(params.connection.engine, QSqlError(QString::fromUtf8(e.what()), {}, QSqlError::UnknownError));
         }
         run->done = true;
         QMetaObject::invokeMethod(

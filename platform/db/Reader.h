@@ -4,6 +4,7 @@
 // read forward-only while the main connection runs other statements (on
 // PostgreSQL a second statement on one connection ends the first one's
 // stream), or so that work can run off the user-interface thread.
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
 #include <QMutex>
@@ -21,18 +22,18 @@
 namespace murva::db {
 
 // What a private connection needs to reach the same data as `db`: its
-// driver and parameters, the files attached to it (SQLite) and its search
-// path (PostgreSQL). Read on the thread that owns `db`.
+// Connection's parameters (with its schema on the search path, PostgreSQL)
+// and the files attached to it (SQLite). Read on the thread that owns `db`.
 struct ReaderParams {
-    QString driver, database, host, user, password, options;
-    int port = -1;
+    ConnectionParams connection;
     QList<QPair<QString, QString>> attached;
-    QString searchPath;
 };
 ReaderParams readerParams(const QSqlDatabase &db);
 
 // A private connection, opened on the calling thread and removed when the
-// object goes. Throws DbError when it cannot connect.
+// object goes. Throws DbError when it cannot connect. It is a Connection of
+// its own: opened, and opened again after it was closed or lost, with the
+// same session set-up as the connection it reads beside.
 class ReaderConnection {
 public:
     explicit ReaderConnection(const ReaderParams &params);
@@ -43,7 +44,7 @@ public:
     QSqlDatabase database() const { return m_db; }
 
 private:
-    QString m_name;
+    Connection m_connection;
     QSqlDatabase m_db;
 };
 

@@ -29,6 +29,12 @@ void count(const QString &connection, int delta)
     const QMutexLocker lock(&countsLock);
     openCounts()[connection] += delta;
 }
+void ended(const QString &connection)
+{
+    count(connection, -1);
+    if (!Transaction::isOpenOn(connection))
+        releaseSetAside(connection);
+}
 } // namespace
 
 namespace {
@@ -183,7 +189,7 @@ void Transaction::commit()
         throw error;
     }
     m_active = false;
-    count(m_db.connectionName(), -1);
+    ended(m_db.connectionName());
 }
 
 void Transaction::rollback()
@@ -194,7 +200,7 @@ void Transaction::rollback()
         countStatement();
     m_db.rollback();
     m_active = false;
-    count(m_db.connectionName(), -1);
+    ended(m_db.connectionName());
 }
 
 namespace {

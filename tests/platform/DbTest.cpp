@@ -16,7 +16,10 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
+#include <memory>
 #include <optional>
 
 using namespace murva;
@@ -506,6 +509,93 @@ TEST_F(Db, StatementsPreparedBeforeTheConnectionClosedRunAfterAnotherStatementRe
     job.wait();
     EXPECT_FALSE(error) << (error ? db::databaseMessage(*error).toStdString() : std::string());
     EXPECT_EQ(result.toInt(), 42);
+}
+
+// A background job's reader whose connection closed opens again with the
+// session its screen's connection has: the fold function and the files
+// attached to it (SQLite), its own schema first on the search path
+// (PostgreSQL). The table is reached by its bare name on both: SQLite looks
+// for it in the attached files too.
+TEST_F(Db, AReaderOpenedAgainAfterItsConnectionClosedKeepsItsSessionSetUp)
+{
+    QTemporaryDir dir;
+    const db::ConnectionParams p = db::otherDatabaseParams(tdb->params(), "outra", dir.filePath("outra.sqlite"));
+    db::Connection other(tdb->connectionName() + "_outra");
+    other.setParams(p);
+    ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+    db::executeDirect(other.database(), "CREATE TABLE nomes (nome VARCHAR(40))");
+    db::execute(other.database(), "INSERT INTO nomes (nome) VALUES ('Atribuição')");
+    QSqlDatabase handle = other.database();
+    if (!test::onPostgres()) {
+        other.close();
+        ASSERT_TRUE(tdb->connection().attach("outra", p.database));
+        handle = db();
+    }
+    const QString sql = "SELECT 41 + count(*) FROM nomes WHERE " + db::Dialect::of(handle).fold("nome") + " = "
+                        + db::Dialect::of(handle).fold(":n");
+    db::BackgroundQuery job;
+    QVariant result;
+    std::optional<db::DbError> error;
+    QObject::connect(&job, &db::BackgroundQuery::finished, [&](const QVariant &v) { result = v; });
+    QObject::connect(&job, &db::BackgroundQuery::failed, [&](const db::DbError &e) { error = e; });
+    job.start(handle, [sql](const QSqlDatabase &reader) {
+        const QVariant before = db::scalar(reader, sql, {{"n", "ATRIBUICAO"}});
+        QSqlDatabase same = reader;
+        same.close();
+        const QVariant after = db::scalar(reader, sql, {{"n", "ATRIBUICAO"}});
+        return QVariant(QVariantList{before, after});
+    });
+    job.wait();
+    ASSERT_FALSE(error) << db::databaseMessage(*error).toStdString();
+    EXPECT_EQ(result.toList(), (QVariantList{42, 42}));
+}
+
+// A statement prepared on a session since ended, let go by its owner inside
+// a save on the new session (a form, a grid closed while a save runs), sends
+// nothing into that save's transaction: the save stays whole.
+TEST_F(Db, AStatementOfAnEndedSessionLetGoInsideASaveLeavesTheSaveWhole)
+{
+    for (int k = 1; k <= 3; ++k)
+        db::execute(db(), "INSERT INTO t (k, s, v) VALUES (:k, 1, 'N')", {{"k", k}});
+    struct Case {
+        const char *name;
+        std::function<std::shared_ptr<void>()> keep;
+    };
+    const Case cases[] = {
+        {"a statement a screen keeps",
+         [&] {
+             auto q = std::make_shared<db::Query>(db(), "SELECT v FROM t WHERE k = :k");
+             q->bind("k", 1).exec();
+             return std::shared_ptr<void>(q);
+         }},
+        {"a grid's page statement",
+         [&] {
+             auto grid = std::make_shared<db::PagedModel>();
+             grid->setPageSize(1);
+             grid->setPageCache(1);
+             grid->setQuery(db(), "SELECT k, s, v FROM t", {}, {"k", "s"});
+             grid->refresh();
+             EXPECT_EQ(grid->value(1, "k").toInt(), 2); // its next page's statement is prepared
+             return std::shared_ptr<void>(grid);
+         }},
+    };
+    int s = 1;
+    for (const Case &cs : cases) {
+        SCOPED_TRACE(cs.name);
+        std::shared_ptr<void> kept = cs.keep();
+        tdb->connection().close();
+        ++s;
+        try {
+            db::save(db(), "Db.letGoInsideASave", [&] {
+                db::execute(db(), "INSERT INTO t (k, s) VALUES (2, :s)", {{"s", s}});
+                kept.reset();
+                db::execute(db(), "INSERT INTO t (k, s) VALUES (3, :s)", {{"s", s}});
+            });
+        } catch (const db::DbError &e) {
+            ADD_FAILURE() << db::databaseMessage(e).toStdString();
+        }
+        EXPECT_EQ(db::scalar(db(), "SELECT count(*) FROM t WHERE s = :s", {{"s", s}}).toInt(), 2);
+    }
 }
 
 // A save that says what it writes is held to those columns whatever the

@@ -479,3 +479,35 @@ TEST_F(OwnServer, AWriteOutsideATransactionWhoseSessionDiesAfterTheCommitIsNotWr
     proxy.cutNextAnswer();
     EXPECT_EQ(db::scalar(f, "SELECT 40 + count(*) FROM w").toInt(), 42);
 }
+
+// A background job whose server restarts between two of its statements reads
+// on with its session's set-up: its connection's schema first on the search
+// path, where the table is found by its bare name, and the fold function.
+TEST_F(OwnServer, AReaderWhoseServerRestartsMidJobReadsOnInItsConnectionsSchema)
+{
+    db::Connection other(QStringLiteral("MURva_ZPDR_own_outra"));
+    db::ConnectionParams p = c.params();
+    p.schema = QStringLiteral("outra");
+    other.setParams(p);
+    ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+    db::executeDirect(other.database(), "DROP TABLE IF EXISTS nomes");
+    db::executeDirect(other.database(), "CREATE TABLE nomes (nome VARCHAR(40))");
+    db::execute(other.database(), "INSERT INTO nomes (nome) VALUES ('Atribuição')");
+    for (const char *mode : {"fast", "immediate"}) {
+        SCOPED_TRACE(mode);
+        db::BackgroundQuery job;
+        QVariant result;
+        QObject::connect(&job, &db::BackgroundQuery::finished, [&](const QVariant &v) { result = v; });
+        QObject::connect(&job, &db::BackgroundQuery::failed,
+                         [&](const db::DbError &e) { result = db::databaseMessage(e); });
+        job.start(other.database(), [mode](const QSqlDatabase &reader) {
+            const QString sql = QStringLiteral("SELECT 41 + count(*) FROM nomes WHERE murva_fold(nome) = murva_fold(:n)");
+            db::scalar(reader, sql, {{"n", "ATRIBUICAO"}});
+            if (!cluster("restart", nullptr, mode))
+                return QVariant(QStringLiteral("the server did not restart"));
+            return db::scalar(reader, sql, {{"n", "ATRIBUICAO"}});
+        });
+        job.wait();
+        EXPECT_EQ(result.toInt(), 42) << result.toString().toStdString();
+    }
+}

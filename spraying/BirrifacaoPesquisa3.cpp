@@ -147,17 +147,48 @@ QString ConsultaBorrifacao::select(const QSqlDatabase &db, bool boletimPrimeiro)
 
 namespace {
 
-// The staff row of each name a title click orders by: the select's column
-// and the bulletin's column holding the staff member's code.
-struct NomeDaEquipe {
+// A name looked up for a bulletin in a small table (a staff member's, the
+// operation's) that a title click orders by: the select's column, the table
+// (read as p), the name over it, the columns read of it, the one of them no
+// row leaves empty, the condition tying a bulletin (b) to its row, and the
+// same for a row of that table named sem (the bulletins of no row). `codigo`
+// takes the place of %1 in both: the bulletin's column holding the staff
+// member's code. `doDistrito`: the table's rows are a district's.
+// `ordemDaOperacao`: the row's column holding its operation's number, the
+// operation being the row itself; its bulletins are then read along the
+// bulletins' index led by that number, in the keys' order
+// (qe701051_ordem_oper), and the keys are read from where they come in order.
+struct NomeProcurado {
     const char *campo;
+    const char *tabela;
+    const char *nome;
+    const char *colunas;
+    const char *marca;
+    const char *junta;
+    const char *semLinha;
     const char *codigo;
+    bool doDistrito;
+    const char *ordemDaOperacao;
 };
-constexpr NomeDaEquipe kNomes[] = {{"nomeagesani", "agesani"}, {"supervisor", "numsupe"}, {"digitador", "numdigi"}};
+constexpr const char *kEquipe = "qe701006";
+constexpr const char *kNomeDaEquipe = "upper(p.nmauxsan)";
+constexpr const char *kColunasDaEquipe = "nmauxsan, nridedis, cdauxsan";
+constexpr const char *kJuntaEquipe = "%1 = p.cdauxsan AND b.nridedis = p.nridedis";
+constexpr const char *kSemEquipe = "sem.nridedis = b.nridedis AND sem.cdauxsan = %1";
+constexpr NomeProcurado kNomes[] = {
+    {"nomeagesani", kEquipe, kNomeDaEquipe, kColunasDaEquipe, "cdauxsan", kJuntaEquipe, kSemEquipe, "b.agesani", true,
+     nullptr},
+    {"supervisor", kEquipe, kNomeDaEquipe, kColunasDaEquipe, "cdauxsan", kJuntaEquipe, kSemEquipe, "b.numsupe", true,
+     nullptr},
+    {"digitador", kEquipe, kNomeDaEquipe, kColunasDaEquipe, "cdauxsan", kJuntaEquipe, kSemEquipe, "b.numdigi", true,
+     nullptr},
+    {"des_oper", "qe701050", "p.DES_OPER", "DES_OPER, NUM_IDTO_OPER", "NUM_IDTO_OPER",
+     "b.num_idto_oper = p.NUM_IDTO_OPER", "sem.NUM_IDTO_OPER = b.num_idto_oper", "", false, "p.NUM_IDTO_OPER"},
+};
 
-const NomeDaEquipe *nomeDaEquipe(const QString &campo)
+const NomeProcurado *nomeProcurado(const QString &campo)
 {
-    for (const NomeDaEquipe &n : kNomes)
+    for (const NomeProcurado &n : kNomes)
         if (campo.compare(QLatin1String(n.campo), Qt::CaseInsensitive) == 0)
             return &n;
     return nullptr;
@@ -187,56 +218,88 @@ QString semDistrito(const FiltroBorrifacao &f, const db::Dialect &d)
 
 } // namespace
 
-bool ConsultaBorrifacao::ordenaPelaEquipe(const QString &campo)
+bool ConsultaBorrifacao::ordenaPeloNome(const QString &campo)
 {
-    return nomeDaEquipe(campo) != nullptr;
+    return nomeProcurado(campo) != nullptr;
 }
 
-QString ConsultaBorrifacao::chavesPelaEquipe(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f)
+QString ConsultaBorrifacao::chavesPeloNome(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f)
 {
-    const NomeDaEquipe *n = nomeDaEquipe(campo);
+    const NomeProcurado *n = nomeProcurado(campo);
     if (!n)
         return {};
     const db::Dialect d = db::Dialect::of(db);
-    const QString codigo = QStringLiteral("b.") + QString::fromLatin1(n->codigo);
-    QString chaves;
-    for (const QString &k : ConsultaBorrifacao::chaves())
-        chaves += QStringLiteral(", a.") + k + QStringLiteral(" AS ") + k;
+    const QString codigo = QString::fromLatin1(n->codigo);
+    const QString tabela = QString::fromLatin1(n->tabela);
     const QString casas = d.joinInOrder() + QStringLiteral("qe701052 a ON ") + casasDoBoletim();
     // The filter without the district, which each part asks of the table it
     // reads first (a house is of its bulletin's district, and a staff row
     // of its bulletins'), so that no other district's houses are read only
     // to be left out.
     const QString where = semDistrito(f, d);
-    // The staff in the order of the name (an index of that very expression,
-    // then the district and the code), each one's bulletins along the index
-    // led by its code, then the key, each with its houses: the rows come in
-    // the order of the name, and only the keys of the houses of one name
-    // are sorted by the key (two staff rows may share a name). Beside them
-    // the houses whose code has no staff row, an empty name: there are
-    // usually none, and a look-up of a staff row per bulletin finds that
-    // without sorting the period.
-    const QString nome = QStringLiteral("upper(p.nmauxsan) AS ") + QString::fromLatin1(n->campo);
-    const QString doCodigo = QStringLiteral("%1 = p.cdauxsan AND b.nridedis = p.nridedis").arg(codigo);
-    const QString semEquipe = QStringLiteral("NOT EXISTS (SELECT 1 FROM qe701006 sem WHERE sem.nridedis = b.nridedis"
-                                             " AND sem.cdauxsan = %1)")
-                                  .arg(codigo);
-    const QString distritoDaEquipe = distritoDe(f, {QStringLiteral("p"), QStringLiteral("p")}, nullptr);
+    // The rows in the order of the name (an index of that very expression,
+    // then the district and the code, or the operation's number), each
+    // one's bulletins along the index led by its code, then the key, each
+    // with its houses: the rows come in the order of the name. Beside them
+    // the houses whose code has no row, an empty name: there are usually
+    // none, and a look-up of a row per bulletin finds that without sorting
+    // the period.
+    const QString nome = QString::fromLatin1(n->nome);
+    const QString junta = QString::fromLatin1(n->junta).replace(QStringLiteral("%1"), codigo);
+    const QString semLinha = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 sem WHERE %2)")
+                                 .arg(tabela, QString::fromLatin1(n->semLinha).replace(QStringLiteral("%1"), codigo));
     const QString distritoDoBoletim = distritoDe(f, {QStringLiteral("b"), QStringLiteral("b")}, &d);
+    const QString distritoDaLinha =
+        n->doDistrito ? distritoDe(f, {QStringLiteral("p"), QStringLiteral("p")}, nullptr) : QString();
+    // A table of no district (the operations) leaves it to the bulletin.
+    const QString distritoDosBoletins = n->doDistrito ? QString() : distritoDoBoletim;
+    const auto chavesDe = [](const QMap<QString, QString> &de) {
+        QString out;
+        for (const QString &k : ConsultaBorrifacao::chaves())
+            out += QStringLiteral(", ") + de.value(k, QStringLiteral("a.") + k) + QStringLiteral(" AS ") + k;
+        return out;
+    };
     if (!d.mergesUnionInOrder()) {
-        // One staff row more, of no one, after the others (an empty name
-        // comes last going up): its bulletins are those of no staff row.
-        return QStringLiteral("SELECT ") + nome + chaves
-            + QStringLiteral(" FROM (SELECT nmauxsan, nridedis, cdauxsan FROM qe701006 p WHERE 1 = 1") + distritoDaEquipe
-            + QStringLiteral(" UNION ALL SELECT NULL, NULL, NULL) p CROSS JOIN LATERAL (SELECT * FROM qe701051 b WHERE ")
-            + doCodigo + QStringLiteral(" UNION ALL SELECT * FROM qe701051 b WHERE p.cdauxsan IS NULL AND ") + semEquipe
-            + distritoDoBoletim + QStringLiteral(") b") + casas + QStringLiteral(" WHERE 1 = 1") + where;
+        // One row more, of no one, after the others (an empty name comes
+        // last going up): its bulletins are those of no row. The server
+        // joins the rows' bulletins to their houses in the order of no
+        // index it can follow past the name: the bulletins of one name are
+        // sorted by their key, few beside their houses, and each one's
+        // houses come along an index in the key's order.
+        QString nulos;
+        for (qsizetype i = QString::fromLatin1(n->colunas).count(QLatin1Char(',')); i >= 0; --i)
+            nulos += i ? QStringLiteral("NULL, ") : QStringLiteral("NULL");
+        const QString marca = QStringLiteral("p.") + QString::fromLatin1(n->marca);
+        QMap<QString, QString> doBoletim;
+        for (const char *k : {"num_idto_oper", "numbole", "nridedis"})
+            doBoletim.insert(QString::fromLatin1(k), QStringLiteral("b.") + QString::fromLatin1(k));
+        return QStringLiteral("SELECT b.ordem_nome AS ") + QString::fromLatin1(n->campo) + chavesDe(doBoletim)
+            + QStringLiteral(" FROM (SELECT ") + nome + QStringLiteral(" AS ordem_nome, b.* FROM (SELECT ")
+            + QString::fromLatin1(n->colunas) + QStringLiteral(" FROM ") + tabela + QStringLiteral(" p WHERE 1 = 1")
+            + distritoDaLinha + QStringLiteral(" UNION ALL SELECT ") + nulos
+            + QStringLiteral(") p CROSS JOIN LATERAL (SELECT * FROM qe701051 b WHERE ") + marca
+            + QStringLiteral(" IS NOT NULL AND ") + junta + distritoDosBoletins
+            + QStringLiteral(" UNION ALL SELECT * FROM qe701051 b WHERE ")
+            + marca + QStringLiteral(" IS NULL AND ") + semLinha + distritoDoBoletim
+            + QStringLiteral(") b ORDER BY ordem_nome, b.num_idto_oper, b.numbole, b.nridedis) b") + casas
+            + QStringLiteral(" WHERE 1 = 1") + where;
     }
-    const QString comNome = QStringLiteral("SELECT ") + nome + chaves + QStringLiteral(" FROM qe701006 p")
-        + d.joinInOrder() + QStringLiteral("qe701051 b ON ") + doCodigo + casas + QStringLiteral(" WHERE 1 = 1")
-        + distritoDaEquipe + where;
-    const QString semNome = QStringLiteral("SELECT NULL AS ") + QString::fromLatin1(n->campo) + chaves
-        + QStringLiteral(" FROM qe701051 b") + casas + QStringLiteral(" WHERE ") + semEquipe + distritoDoBoletim + where;
+    // The operation's rows: its bulletins come in the order of their
+    // number, then district, each one's houses in the order of their
+    // sequence, and the engine follows that order when it reads the
+    // operation's number from the operation and the others from the
+    // bulletin: only the houses of one bulletin are sorted.
+    QMap<QString, QString> emOrdem;
+    if (n->ordemDaOperacao) {
+        emOrdem.insert(QStringLiteral("num_idto_oper"), QString::fromLatin1(n->ordemDaOperacao));
+        emOrdem.insert(QStringLiteral("numbole"), QStringLiteral("b.numbole"));
+        emOrdem.insert(QStringLiteral("nridedis"), QStringLiteral("b.nridedis"));
+    }
+    const QString comNome = QStringLiteral("SELECT ") + nome + QStringLiteral(" AS ") + QString::fromLatin1(n->campo)
+        + chavesDe(emOrdem) + QStringLiteral(" FROM ") + tabela + QStringLiteral(" p") + d.joinInOrder()
+        + QStringLiteral("qe701051 b ON ") + junta + casas + QStringLiteral(" WHERE 1 = 1") + distritoDaLinha + distritoDosBoletins + where;
+    const QString semNome = QStringLiteral("SELECT NULL AS ") + QString::fromLatin1(n->campo) + chavesDe({})
+        + QStringLiteral(" FROM qe701051 b") + casas + QStringLiteral(" WHERE ") + semLinha + distritoDoBoletim + where;
     return comNome + QStringLiteral(" UNION ALL ") + semNome;
 }
 
@@ -784,21 +847,22 @@ void TfrmBirrifacaoPesquisa3::ordenarPor(int coluna)
     // conditions they check on the way, must not lead the engine to gather
     // a whole district's period and sort it for every page. The count keeps
     // their indexes.
-    // A staff member's name reads the staff in its order, and so the same.
+    // A name looked up in a small table (a staff member's, the operation's)
+    // reads that table in its order, and so the same.
     // Another column without an index of its own (a name looked up) is
     // sorted: there the conditions keep their indexes.
     const QString nome = qryPrincipal->fieldOf(coluna);
     const QString clicada = ConsultaBorrifacao::colunasDaFonte().value(nome.toLower());
     QVariantMap mesmos;
     const db::Dialect dialeto = db::Dialect::of(m_db);
-    const bool daEquipe = ConsultaBorrifacao::ordenaPelaEquipe(nome);
-    const QString wherePagina = clicada.isEmpty() && !daEquipe
+    const bool doNome = ConsultaBorrifacao::ordenaPeloNome(nome);
+    const QString wherePagina = clicada.isEmpty() && !doNome
         ? where
         : f.where(ConsultaBorrifacao::aliases(), &mesmos, {}, nullptr, &dialeto);
     // A bulletin's column: the bulletins in its order, each with its houses.
     const bool doBoletim = clicada.startsWith(QLatin1String("b."));
     m_contagem->cancel();
-    qryPrincipal->setQuery(m_db, ConsultaBorrifacao::select(m_db, doBoletim) + (daEquipe ? where : wherePagina), valores,
+    qryPrincipal->setQuery(m_db, ConsultaBorrifacao::select(m_db, doBoletim) + (doNome ? where : wherePagina), valores,
                            ConsultaBorrifacao::chaves());
     // The seek index reads every house of the search. Along a bulletin's
     // column it walks the bulletins in order, each with its houses in key
@@ -810,7 +874,7 @@ void TfrmBirrifacaoPesquisa3::ordenarPor(int coluna)
     // A name's order, or a bulletin's column, sorts the keys of the houses of
     // one value alone, the rest of each row of a page read once the page is
     // found.
-    const QString chaves = daEquipe ? ConsultaBorrifacao::chavesPelaEquipe(m_db, nome, f)
+    const QString chaves = doNome ? ConsultaBorrifacao::chavesPeloNome(m_db, nome, f)
                                     : ConsultaBorrifacao::chavesDoBoletim(m_db, nome, f);
     if (!chaves.isEmpty())
         qryPrincipal->setPageKeys(chaves, [db = m_db](const QString &pagina) {

@@ -39,14 +39,14 @@ struct ConsultaBorrifacao {
     // bulletin column's order). The period is always a condition on the
     // bulletin, so an inner join finds the same rows.
     static QString select(const QSqlDatabase &db, bool boletimPrimeiro = false);
-    // A staff member's name looked up for a bulletin (the agent's, the
-    // supervisor's, the typist's) that a title click orders by through the
-    // staff's index.
-    static bool ordenaPelaEquipe(const QString &campo);
+    // A name looked up for a bulletin in a small table (the agent's, the
+    // supervisor's, the typist's, the operation's) that a title click orders
+    // by through that table's index of the name.
+    static bool ordenaPeloNome(const QString &campo);
     // The keys of the select's rows under the filter `f` (with the values
     // of its where()), with that name, to be read in the order of the name
     // (the keys end it). Empty for another column.
-    static QString chavesPelaEquipe(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f);
+    static QString chavesPeloNome(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f);
     // The same for a bulletin's column, its bulletins read first. Empty for
     // a column of the house.
     static QString chavesDoBoletim(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f);

@@ -151,3 +151,10 @@ CREATE TABLE IF NOT EXISTS intercorrencia (
 -- in the order of that name, each one's bulletins along
 -- qe701051_ordem_agesani, each with its houses.
 CREATE INDEX IF NOT EXISTS qe701006_ordem_nome ON qe701006 (upper(nmauxsan), nridedis, cdauxsan);
+
+-- A title click of the spraying search on the operation's name reads the
+-- operations in the order of that name, each one's bulletins along
+-- qe701051_ordem_oper in the order of their number and district, each with
+-- its houses.
+CREATE INDEX IF NOT EXISTS qe701050_ordem_nome ON qe701050 (DES_OPER, NUM_IDTO_OPER);
+CREATE INDEX IF NOT EXISTS qe701051_ordem_oper ON qe701051 (num_idto_oper, numbole, nridedis);

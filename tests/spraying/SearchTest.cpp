@@ -10,6 +10,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTableView>
+#include <tuple>
 
 using namespace murva;
 using namespace murva::spraying;
@@ -325,6 +326,51 @@ protected:
         f.dttDataFim->setDate(QDate(2023, 5, 31));
         f.BitBtn1Click();
     }
+    // Column `c` clicked on three forms, then their rows read forwards,
+    // backwards from the last, and by jumps to `saltosLinhas` once the seek
+    // index is in: always `esperadas`, and no page reached by skipping rows.
+    void confereOrdem(TfrmBirrifacaoPesquisa3 &adiante, TfrmBirrifacaoPesquisa3 &atras, TfrmBirrifacaoPesquisa3 &saltos,
+                      int c, const QStringList &esperadas, std::initializer_list<int> saltosLinhas)
+    {
+        const int total = int(esperadas.size());
+        for (TfrmBirrifacaoPesquisa3 *f : {&adiante, &atras, &saltos}) {
+            f->ordenarPor(c);
+            f->aguardaContagem();
+            ASSERT_EQ(f->qryPrincipal->rowCount(), total);
+        }
+        QStringList lidas;
+        for (int r = 0; r < total; ++r)
+            lidas << linha(adiante, r);
+        EXPECT_EQ(lidas, esperadas);
+        lidas.clear();
+        for (int r = total - 1; r >= 0; --r)
+            lidas.prepend(linha(atras, r));
+        EXPECT_EQ(lidas, esperadas);
+        saltos.qryPrincipal->buildSeekIndex();
+        for (int r : saltosLinhas)
+            EXPECT_EQ(linha(saltos, r), esperadas.at(r)) << r;
+        for (TfrmBirrifacaoPesquisa3 *f : {&adiante, &atras, &saltos})
+            EXPECT_EQ(f->qryPrincipal->offsetReads(), 0);
+    }
+    // The grid's column of the statement's column `campo`, or -1.
+    static int coluna(const TfrmBirrifacaoPesquisa3 &f, const QString &campo)
+    {
+        for (int c = 0; c < f.qryPrincipal->columnCount(); ++c)
+            if (f.qryPrincipal->fieldOf(c).compare(campo, Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    }
+    // The plan of the statement that read row `r` of `f`, its steps joined.
+    QString planoDaLinha(TfrmBirrifacaoPesquisa3 &f, int r)
+    {
+        f.qryPrincipal->rowValues(r);
+        db::Query plano(db(), "EXPLAIN QUERY PLAN " + f.qryPrincipal->lastPageStatement());
+        plano.bind(f.qryPrincipal->lastPageValues()).exec();
+        QStringList passos;
+        while (plano.next())
+            passos << plano.value(3).toString();
+        return passos.join(" | ");
+    }
 };
 } // namespace
 
@@ -346,24 +392,9 @@ TEST_F(PesquisaOrdenada, AClickOnEachTitleReadsEveryPageInTheClickedOrderEmptyVa
         const QString campo = adiante.qryPrincipal->fieldOf(c);
         const QStringList esperadas = ordenadas(campo);
         ASSERT_EQ(esperadas.size(), 150);
-        for (TfrmBirrifacaoPesquisa3 *f : {&adiante, &atras, &saltos}) {
-            f->ordenarPor(c);
-            f->aguardaContagem();
-            ASSERT_EQ(f->qryPrincipal->rowCount(), 150);
-        }
-        QStringList lidas;
-        for (int r = 0; r < 150; ++r)
-            lidas << linha(adiante, r);
-        EXPECT_EQ(lidas, esperadas);
-        lidas.clear();
-        for (int r = 149; r >= 0; --r)
-            lidas.prepend(linha(atras, r));
-        EXPECT_EQ(lidas, esperadas);
-        saltos.qryPrincipal->buildSeekIndex();
-        for (int r : {77, 149, 0, 41, 20, 19, 120, 99})
-            EXPECT_EQ(linha(saltos, r), esperadas.at(r)) << r;
-        for (TfrmBirrifacaoPesquisa3 *f : {&adiante, &atras, &saltos})
-            EXPECT_EQ(f->qryPrincipal->offsetReads(), 0);
+        confereOrdem(adiante, atras, saltos, c, esperadas, {77, 149, 0, 41, 20, 19, 120, 99});
+        if (HasFatalFailure())
+            return;
 
         // The seek index of a column of the house or of its bulletin reads
         // the keys and that column from the two tables alone, not the whole
@@ -388,16 +419,6 @@ TEST_F(PesquisaOrdenada, APageAfterAClickSeeksAlongTheClickedColumnsIndex)
     // click is one range of it, never the whole period gathered and sorted.
     TfrmBirrifacaoPesquisa3 f;
     abre(f);
-    // The plan of the statement that read row `r`, its steps joined.
-    const auto planoDaLinha = [&](int r) {
-        f.qryPrincipal->rowValues(r);
-        db::Query plano(db(), "EXPLAIN QUERY PLAN " + f.qryPrincipal->lastPageStatement());
-        plano.bind(f.qryPrincipal->lastPageValues()).exec();
-        QStringList passos;
-        while (plano.next())
-            passos << plano.value(3).toString();
-        return passos.join(" | ");
-    };
     for (int c = 0; c < f.qryPrincipal->columnCount(); ++c) {
         const QString campo = f.qryPrincipal->fieldOf(c).toLower();
         const QString expressao = ConsultaBorrifacao::colunasDaFonte().value(campo);
@@ -410,7 +431,7 @@ TEST_F(PesquisaOrdenada, APageAfterAClickSeeksAlongTheClickedColumnsIndex)
             // (The few rows of a null group's two ranges, merged, may be
             // sorted again.)
             // A page found by its keys alone is sorted again once read whole.
-            QString todos = planoDaLinha(r)
+            QString todos = planoDaLinha(f, r)
                                 .remove("SCAN paged_near | USE TEMP B-TREE FOR ORDER BY")
                                 .remove("SCAN paged_far | USE TEMP B-TREE FOR ORDER BY");
             if (todos.contains("SCAN pagina"))
@@ -430,28 +451,63 @@ TEST_F(PesquisaOrdenada, APageAfterAClickSeeksAlongTheClickedColumnsIndex)
     // houses of one name are sorted, and those without a staff row apart;
     // the rest of a page's rows (the block, the operation, the other names)
     // is read once the page's keys are found.
-    for (const auto &[nome, codigo] : {std::pair{"nomeagesani", "agesani"}, {"supervisor", "numsupe"},
-                                       {"digitador", "numdigi"}}) {
+    // The operation's name the same way: the operations along the index of
+    // their name, each one's bulletins along the index led by its number,
+    // in the order of the bulletin's number and district, so that only the
+    // houses of one bulletin are sorted.
+    const std::tuple<const char *, const char *, const char *> nomes[] = {
+        {"nomeagesani", "p USING INDEX qe701006_ordem_nome", "b USING INDEX qe701051_ordem_agesani (agesani=?"},
+        {"supervisor", "p USING INDEX qe701006_ordem_nome", "b USING INDEX qe701051_ordem_numsupe (numsupe=?"},
+        {"digitador", "p USING INDEX qe701006_ordem_nome", "b USING INDEX qe701051_ordem_numdigi (numdigi=?"},
+        {"des_oper", "p USING COVERING INDEX qe701050_ordem_nome",
+         "b USING INDEX qe701051_ordem_oper (num_idto_oper=?)"}};
+    for (const auto &[nome, daTabela, doBoletim] : nomes) {
         SCOPED_TRACE(nome);
-        int c = 0;
-        while (c < f.qryPrincipal->columnCount() && f.qryPrincipal->fieldOf(c).toLower() != nome)
-            ++c;
-        ASSERT_LT(c, f.qryPrincipal->columnCount());
+        const int c = coluna(f, nome);
+        ASSERT_GE(c, 0);
         f.ordenarPor(c);
         f.aguardaContagem();
         for (int r : {0, 45}) {
-            const QString todos = planoDaLinha(r);
-            EXPECT_TRUE(todos.contains("SCAN p USING INDEX qe701006_ordem_nome")
-                        || todos.contains("SEARCH p USING INDEX qe701006_ordem_nome"))
+            const QString todos = planoDaLinha(f, r);
+            EXPECT_TRUE(todos.contains(QStringLiteral("SCAN ") + daTabela)
+                        || todos.contains(QStringLiteral("SEARCH ") + daTabela))
                 << r << ": " << todos.toStdString();
-            EXPECT_TRUE(todos.contains(QString("SEARCH b USING INDEX qe701051_ordem_%1 (%1=?").arg(codigo)))
-                << r << ": " << todos.toStdString();
+            EXPECT_TRUE(todos.contains(QStringLiteral("SEARCH ") + doBoletim)) << r << ": " << todos.toStdString();
             const qsizetype pagina = todos.indexOf("SCAN pagina");
             EXPECT_GT(pagina, todos.indexOf("USE TEMP B-TREE FOR RIGHT PART OF ORDER BY")) << r << ": " << todos.toStdString();
             for (const char *depois : {"SEARCH e ", "SEARCH c ", "SEARCH f ", "SEARCH g ", "SEARCH i ", "SEARCH j "})
                 EXPECT_GT(todos.indexOf(depois), pagina) << depois << r << ": " << todos.toStdString();
         }
     }
+}
+
+TEST_F(PesquisaOrdenada, AClickOnTheOperationsNameReadsEveryPageInItsOrderOperationsOfNoNameOrNoRowIncluded)
+{
+    // Beside the two operations: one without a name, and bulletins of an
+    // operation that has no row (both an empty name); the search is a
+    // district's.
+    exec("INSERT INTO qe701050 (NUM_IDTO_OPER, DES_OPER) VALUES (5, NULL)");
+    for (int k = 1; k <= 6; ++k) {
+        const int oper = k % 2 ? 5 : 7;
+        exec("INSERT INTO qe701051 (numbole, num_idto_oper, nridedis, datborr) VALUES (:n, :o, 4000, :dt)",
+             {{"n", 300 - k}, {"o", oper}, {"dt", QDateTime(QDate(2023, 5, 11 + k), QTime(8, 0))}});
+        for (int j = 0; j < 4; ++j)
+            exec("INSERT INTO qe701052 (seqbole, numbole, num_idto_oper, nridedis) VALUES (:s, :n, :o, 4000)",
+                 {{"s", QStringLiteral("%1%2").arg(QChar('D' - j)).arg(k)}, {"n", 300 - k}, {"o", oper}});
+    }
+    // And another district's bulletin of the first operation, which the
+    // district's search leaves out.
+    exec("INSERT INTO qe701051 (numbole, num_idto_oper, nridedis, datborr) VALUES (101, 1, 5000, :dt)",
+         {{"dt", QDateTime(QDate(2023, 5, 12), QTime(8, 0))}});
+    exec("INSERT INTO qe701052 (seqbole, numbole, num_idto_oper, nridedis) VALUES ('A1', 101, 1, 5000)");
+    TfrmBirrifacaoPesquisa3 adiante, atras, saltos;
+    for (TfrmBirrifacaoPesquisa3 *f : {&adiante, &atras, &saltos})
+        abre(*f);
+    const int c = coluna(adiante, "des_oper");
+    ASSERT_GE(c, 0);
+    const QStringList esperadas = ordenadas("DES_OPER");
+    ASSERT_EQ(esperadas.size(), 174);
+    confereOrdem(adiante, atras, saltos, c, esperadas, {77, 173, 0, 41, 20, 19, 150, 160, 99});
 }
 
 TEST_F(PesquisaOrdenada, AnEarlierInstallationLosesTheIndexesNoClickReadsAndStillPagesAlongTheKeys)

@@ -140,7 +140,7 @@ void TfrmAtividadeCampo::cbbConcluiuExit()
     if (!m_mensagens.concluiuSempre && saidaIsenta())
         return;
     if (m_concluiu->currentIndex() < 0) {
-        ui::dialogs().information(QStringLiteral("Selecione uma opção para o campo \"Concluiu Quarteirão\"."), {},
+        ui::dialogs().plain(QStringLiteral("Selecione uma opção para o campo \"Concluiu Quarteirão\"."), {},
                                   this);
         m_concluiu->setFocus();
     }

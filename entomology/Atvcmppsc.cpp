@@ -257,7 +257,7 @@ void TfrmAtvcmppsc::edtNrideamoExit()
     const QString texto = edtNrideamo->text().trimmed();
     if (texto.isEmpty()) {
         edtNrideamo->setFocus();
-        ui::dialogs().information(QStringLiteral("Número de Ordem Inválido"), {}, this);
+        ui::dialogs().plain(QStringLiteral("Número de Ordem Inválido"), {}, this);
         return;
     }
     qint64 numero = 0;
@@ -276,7 +276,7 @@ void TfrmAtvcmppsc::edtNrideamoExit()
         }))
         return;
     if (r.isEmpty()) {
-        ui::dialogs().information(QStringLiteral("Nº de Ordem não cadastrado"), {}, this);
+        ui::dialogs().plain(QStringLiteral("Nº de Ordem não cadastrado"), {}, this);
         edtNrideamo->setFocus();
         return;
     }

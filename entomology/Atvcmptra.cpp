@@ -253,7 +253,7 @@ TfrmAtvcmptra::TfrmAtvcmptra(QWidget *parent, QSqlDatabase db, const QString &zs
     dleDsIdelog->OnNotFound = [this](shell::TDBLookUpEdit *) {
         if (saidaIsenta())
             return;
-        ui::dialogs().information(QStringLiteral("Logradouro não cadastrado."), {}, this);
+        ui::dialogs().plain(QStringLiteral("Logradouro não cadastrado."), {}, this);
         dleDsIdelog->setFocus();
     };
 
@@ -403,7 +403,7 @@ void TfrmAtvcmptra::edtNridelocExit()
     const QString texto = edtNrideloc->text().trimmed();
     if (texto.isEmpty()) {
         edtNrideloc->setFocus();
-        ui::dialogs().information(QStringLiteral("Número de Ordem inválido."), {}, this);
+        ui::dialogs().plain(QStringLiteral("Número de Ordem inválido."), {}, this);
         return;
     }
     aplicaTipo();
@@ -427,7 +427,7 @@ void TfrmAtvcmptra::edtNridelocExit()
         }))
         return;
     if (r.isEmpty()) {
-        ui::dialogs().information(QStringLiteral("Nº de Ordem não cadastrado."), {}, this);
+        ui::dialogs().plain(QStringLiteral("Nº de Ordem não cadastrado."), {}, this);
         edtNrideloc->setFocus();
         return;
     }
@@ -456,7 +456,7 @@ void TfrmAtvcmptra::edtNridelocExit()
         for (QWidget *w : camposDesabilitados())
             w->setEnabled(false);
         bitAtualizar->setEnabled(false);
-        ui::dialogs().information(kMsgGuardaDistrito, {}, this);
+        ui::dialogs().plain(kMsgGuardaDistrito, {}, this);
     }
 }
 
@@ -470,7 +470,7 @@ void TfrmAtvcmptra::numeroExit(QLineEdit *campo)
             return;
     }
     if (!inteiro(campo->text())) {
-        ui::dialogs().information(QStringLiteral("Valor Inválido. Somente Número."), {}, this);
+        ui::dialogs().plain(QStringLiteral("Valor Inválido. Somente Número."), {}, this);
         campo->setFocus();
     }
 }
@@ -481,7 +481,7 @@ void TfrmAtvcmptra::cbxCdpenlocExit()
     if (saidaIsenta())
         return;
     if (cbxCdpenloc->currentIndex() < 0) {
-        ui::dialogs().information(QStringLiteral("Selecione uma opção para o campo \"Pendências\"."), {}, this);
+        ui::dialogs().plain(QStringLiteral("Selecione uma opção para o campo \"Pendências\"."), {}, this);
         cbxCdpenloc->setFocus();
         return;
     }
@@ -492,12 +492,12 @@ void TfrmAtvcmptra::cbxCdpenlocExit()
     }
     // A pending property had nothing applied.
     if (edtQtLarLoc->text().trimmed() != QLatin1String("0")) {
-        ui::dialogs().information(QStringLiteral("Qdt. de Lárvicida Inválido"), {}, this);
+        ui::dialogs().plain(QStringLiteral("Qdt. de Lárvicida Inválido"), {}, this);
         edtQtLarLoc->setFocus();
         return;
     }
     if (edtQtAduLoc->text().trimmed() != QLatin1String("0")) {
-        ui::dialogs().information(QStringLiteral("Qdt. de Adulticida Inválido"), {}, this);
+        ui::dialogs().plain(QStringLiteral("Qdt. de Adulticida Inválido"), {}, this);
         edtQtAduLoc->setFocus();
         return;
     }
@@ -509,7 +509,7 @@ void TfrmAtvcmptra::edtBolResgExit()
     if (saidaIsenta())
         return;
     if (edtBolResg->text().trimmed().isEmpty()) {
-        ui::dialogs().information(QStringLiteral("Número do Boletim de Origem Inválido"), {}, this);
+        ui::dialogs().plain(QStringLiteral("Número do Boletim de Origem Inválido"), {}, this);
         edtBolResg->setFocus();
     }
 }
@@ -517,7 +517,7 @@ void TfrmAtvcmptra::edtBolResgExit()
 std::optional<OrigemResgate> TfrmAtvcmptra::origemVerificada()
 {
     const auto recusaOrigem = [this](const QString &mensagem) -> std::optional<OrigemResgate> {
-        ui::dialogs().information(mensagem, {}, this);
+        ui::dialogs().plain(mensagem, {}, this);
         edtBolResg->setFocus();
         return std::nullopt;
     };

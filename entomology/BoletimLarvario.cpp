@@ -232,7 +232,7 @@ void LookupLogradouro::configura(TDBLookUpEdit *edit, const QString &conexao, co
     edit->LookUpWindowHeight = 200;
     edit->OnStart = [edit](TDBLookUpEdit *, const QString &metodo, bool &executa) {
         if (metodo == QLatin1String("DoLookUp") && edit->text().trimmed().isEmpty()) {
-            ui::dialogs().information(msgNomeVazio(), {}, edit->window());
+            ui::dialogs().plain(msgNomeVazio(), {}, edit->window());
             executa = false;
         }
     };
@@ -378,7 +378,7 @@ bool CabecalhoBoletim::verificaDia(const QSqlDatabase &db, const QString &inicio
     const QDate de = sys::parseDate(inicio.trimmed());
     const QDate ate = sys::parseDate(fim.trimmed());
     const auto recusa = [&](const QString &mensagem) {
-        ui::dialogs().information(mensagem, {}, parent);
+        ui::dialogs().plain(mensagem, {}, parent);
         dia->setFocus();
         return false;
     };

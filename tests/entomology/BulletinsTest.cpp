@@ -434,6 +434,7 @@ TEST_F(Bulletins, CompletedBlockListIsAskedForWhateverControlTakesTheFocus)
     f.cbbConcluiu->setFocus();
     f.cbbTpuniamo->setFocus();
     EXPECT_EQ(dialogs->texts(), QStringList{"Selecione uma opção para o campo \"Concluiu Quarteirão\"."});
+    EXPECT_EQ(dialogs->shown().value(0).kind, ui::Kind::Plain);
     EXPECT_EQ(QApplication::focusWidget(), f.cbbConcluiu);
     // Cancelar and Finalizar too.
     for (QPushButton *b : {f.bitCancelar, f.bitFinalizar}) {

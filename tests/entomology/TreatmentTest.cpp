@@ -602,6 +602,7 @@ TEST_F(Treatment, PendencyAndCompletedBlockListsAreRequiredUnlessTheModeIsLeft)
     f->cbxCdpenloc->setFocus();
     f->cbbTpuniloc->setFocus();
     EXPECT_EQ(dialogs->texts(), QStringList{"Selecione uma opção para o campo \"Pendências\"."});
+    EXPECT_EQ(dialogs->shown().value(0).kind, ui::Kind::Plain);
     EXPECT_EQ(QApplication::focusWidget(), f->cbxCdpenloc);
     // Cancelar and Finalizar leave the mode without a word.
     for (QComboBox *lista : {f->cbxCdpenloc, f->cbbConcluiu})

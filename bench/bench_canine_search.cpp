@@ -9,19 +9,30 @@
 // forward-only walk of the same rows and columns, its memory under 200 MB
 // whatever the size; the seek index after a title click within 1.3 times the
 // same rows read by hand, and after a click on a sample's column within
-// twice that column's index read alone on SQLite. MURVA_BENCH_REUSE keeps
-// the generated year between runs.
+// twice that column's index read alone on SQLite; the first page after a
+// click on any clickable title of the form's grid, by the central user
+// (every district) and by a district's user, under 50 ms on SQLite and 80 ms
+// on PostgreSQL (BM_ClickEveryTitle). MURVA_BENCH_REUSE keeps the generated
+// year between runs.
 #include "bench/BenchDatabase.h"
 #include "volume/VolumeGenerator.h"
 #include "canine/PesquisaGeral.h"
+#include "canine/PesquisaGeral4.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
 #include "platform/db/Reader.h"
+#include "platform/ui/ModalRunner.h"
+#include "shell/Context.h"
+#include "shell/ShellHooks.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDateEdit>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -628,6 +639,225 @@ void BM_SeekIndexAfterTitleClick(benchmark::State &state)
     state.SetLabel(std::string("title click: ") + kCliquesNomes[clique]);
 }
 BENCHMARK(BM_SeekIndexAfterTitleClick)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// How many titles of the form's grid a click orders by (a calculated
+// column's title refuses the order and reads nothing; the laboratory's
+// result is hidden): one case each.
+constexpr int kTitulosClicaveis = 29;
+
+// The form's clickable titles: shown, and ordering by a statement column.
+QList<int> colunasClicaveis(canine::TfrmPesquisaGeral_4 &f)
+{
+    QList<int> c;
+    for (int i = 0; i < f.qryPesquisa()->columnCount(); ++i)
+        if (!f.dbgGeral->isColumnHidden(i) && !f.qryPesquisa()->fieldOf(i).isEmpty())
+            c << i;
+    return c;
+}
+
+// The search form as its user opens it, searched once over the year (a
+// click sorts the last search): the central user clears the district and
+// searches every district; a district's user searches his own (the form
+// fixes it). The seek index a long result reads off the window's thread is
+// left out (measured apart, BM_SeekIndexAfterTitleClick).
+std::unique_ptr<canine::TfrmPesquisaGeral_4> formPesquisa(bool distrito)
+{
+    const QSqlDatabase db = database();
+    shell::setShellConnection(&g_dbs->mainConnection());
+    gNuminca = QStringLiteral("1");
+    gNridedis = distrito ? QStringLiteral("3000") : QStringLiteral("0");
+    gCdauxsan = QStringLiteral("1");
+    gNmauxsan = QStringLiteral("SUPERVISOR");
+    ui::setModalHandler([](QDialog &) { return int(QDialog::Rejected); });
+    auto f = std::make_unique<canine::TfrmPesquisaGeral_4>(nullptr, db);
+    f->show();
+    if (!distrito)
+        f->cbbDistrito->setEditText(QString());
+    f->dttDataInicio->setDate(g_periodo.inicio);
+    f->dttDataFim->setDate(g_periodo.fim);
+    f->qryPesquisa()->setSeekIndexFrom(0);
+    f->bmpPesquisaClick();
+    f->esperaPaineis();
+    return f;
+}
+
+// The bare side of a title click: the same first page read by a statement
+// written by hand, the samples joined to their bulletins (the period reads
+// the bulletin's day), their agents and result type, in the clicked
+// column's order then the keys, a hundred rows; and the page's calculated
+// columns by their one statement, prepared once as the grid's hook keeps
+// it. Each run prepares the page statement anew, as a click sets a new
+// order; every value of every row read forward-only.
+class TitleClickBare {
+public:
+    TitleClickBare(const QSqlDatabase &db, const QString &campo, bool distrito) : m_db(db)
+    {
+        const db::Dialect d = db::Dialect::of(db);
+        QStringList ordem{expressao(db, campo)};
+        for (const char *k : {"a.numdistrito", "a.numboletim", "a.codamostra", "a.numinca"})
+            if (QString::fromLatin1(k) != ordem.first())
+                ordem << QString::fromLatin1(k);
+        m_page = QStringLiteral(
+                     "SELECT t_result.nome || '-' || t_result.descricao AS R_voren, a.numinca, a.numdistrito,"
+                     " b.numproto, a.numboletim, a.codamostra, a.nomecao, b.nrideaab, a.numquart, a.nompropri,"
+                     " a.codlograd, a.descLograd, a.numendprop, a.aptocomprop, b.dtcoleta, b.dtentrega, b.codlab,"
+                     " b.catboletim, b.RaioCensitario, a.LabAmostraDevolvida, b.numsuperv, a.dtconfamostra,"
+                     " ace1.cdauxsan AS cdauxsan1, ace1.nmauxsan AS nmauxsan1, ace2.cdauxsan AS cdauxsan2,"
+                     " ace2.nmauxsan AS nmauxsan2, ace3.cdauxsan AS cdauxsan3, ace3.nmauxsan AS nmauxsan3,"
+                     " a.resultamostra, a.confamostra, a.VOREN_resultado_final, a.tamanhoColeira"
+                     " FROM qe701042 a"
+                     " JOIN qe701041 b ON (b.numinca = a.numinca AND b.numdistrito = a.numdistrito"
+                     " AND b.numboletim = a.numboletim)"
+                     " LEFT JOIN qe701006 ace1 ON (ace1.cdauxsan = b.cdauxsan1 AND ace1.nridedis = a.numdistrito)"
+                     " LEFT JOIN qe701006 ace2 ON (ace2.cdauxsan = b.cdauxsan2 AND ace2.nridedis = a.numdistrito)"
+                     " LEFT JOIN qe701006 ace3 ON (ace3.cdauxsan = b.cdauxsan3 AND ace3.nridedis = a.numdistrito)"
+                     " LEFT JOIN Tipo_Resultado t_result ON (a.VOREN_resultado_final = ")
+                 + d.toText(QStringLiteral("t_result.Id_Tipo_resultado"))
+                 + QStringLiteral(") WHERE a.numinca = :numinca")
+                 + (distrito ? QStringLiteral(" AND a.numdistrito = :distrito") : QString())
+                 + QStringLiteral(" AND b.dtcoleta >= :inicio AND b.dtcoleta < :fimMaisUm ORDER BY ")
+                 + ordem.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 100");
+        m_values = {{QStringLiteral("numinca"), 1},
+                    {QStringLiteral("inicio"), g_periodo.inicio.startOfDay()},
+                    {QStringLiteral("fimMaisUm"), g_periodo.fim.addDays(1).startOfDay()}};
+        if (distrito)
+            m_values.insert(QStringLiteral("distrito"), 3000);
+        db::Query q(db, m_page);
+        q.bind(m_values).exec();
+        m_rows = q.rows();
+        m_calc = canine::consultaColunasCalculadas(d, m_rows, m_calcValues);
+    }
+
+    // What the statement orders by for a click on the column `campo`: the
+    // sample's or bulletin's own column, an agent's code or name, or the
+    // result type's text.
+    static QString expressao(const QSqlDatabase &db, const QString &campo)
+    {
+        const QString c = campo.toLower();
+        if (c == QLatin1String("r_voren"))
+            return QStringLiteral("t_result.nome || '-' || t_result.descricao");
+        if (c.startsWith(QLatin1String("cdauxsan")) || c.startsWith(QLatin1String("nmauxsan")))
+            return QStringLiteral("ace") + c.right(1) + QLatin1Char('.') + c.chopped(1);
+        canine::FiltrosPesquisa f = g_periodo;
+        return canine::montaPesquisa(db, f, 1).colunasChaves.value(c);
+    }
+
+    // The page's keys, in its order.
+    QStringList keys() const
+    {
+        QStringList k;
+        for (const QVariantMap &r : m_rows)
+            k << keyOf(r.value(QStringLiteral("numdistrito")), r.value(QStringLiteral("numboletim")),
+                       r.value(QStringLiteral("codamostra")), r.value(QStringLiteral("numinca")));
+        return k;
+    }
+    static QString keyOf(const QVariant &d, const QVariant &b, const QVariant &c, const QVariant &i)
+    {
+        return d.toString() + QLatin1Char('/') + b.toString() + QLatin1Char('/') + c.toString().trimmed()
+               + QLatin1Char('/') + i.toString();
+    }
+
+    int run() const
+    {
+        db::Query page(m_db);
+        page.raw().setForwardOnly(true);
+        page.prepare(m_page);
+        page.bind(m_values).exec();
+        int n = bench::readEveryValue(page.raw());
+        if (!m_calcQuery) {
+            m_calcQuery = std::make_unique<db::Query>(m_db);
+            m_calcQuery->raw().setForwardOnly(true);
+            m_calcQuery->prepare(m_calc);
+        }
+        m_calcQuery->bind(m_calcValues).exec();
+        n += bench::readEveryValue(m_calcQuery->raw());
+        m_calcQuery->raw().finish();
+        return n;
+    }
+
+private:
+    QSqlDatabase m_db;
+    QString m_page, m_calc;
+    QVariantMap m_values, m_calcValues;
+    QList<QVariantMap> m_rows;
+    mutable std::unique_ptr<db::Query> m_calcQuery;
+};
+
+// The first page after a click on each clickable title of the form's grid
+// over the whole period (1M rows at scale 1 for the central user), as the
+// user makes it: the form's own click (the search built again in that
+// order, set on the grid, its first page read with its calculated columns),
+// up to the page's first row. The count and the status panels that follow
+// on their own connection are awaited out of the time; beside it, in the
+// same iteration, the same page read bare (TitleClickBare). First argument:
+// the clickable title, counted from the grid's left; second argument:
+// 0 the central user, every district; 1 a district's user. "click_ms",
+// "bare_ms": medians; "ratio" the click's over the bare's. Fails where the
+// bare page is not the grid's first page, or where the form's clickable
+// titles are more or fewer than the cases.
+void BM_ClickEveryTitle(benchmark::State &state)
+{
+    const QSqlDatabase db = database();
+    const bool distrito = state.range(1) == 1;
+    auto f = formPesquisa(distrito);
+    const QList<int> clicaveis = colunasClicaveis(*f);
+    if (clicaveis.size() != kTitulosClicaveis) {
+        state.SkipWithError("the form's clickable titles are not those measured");
+        return;
+    }
+    const int col = clicaveis.at(int(state.range(0)));
+    const QString campo = f->qryPesquisa()->fieldOf(col);
+    const std::string titulo = f->qryPesquisa()->headerData(col, Qt::Horizontal).toString().toStdString();
+    if (TitleClickBare::expressao(db, campo).isEmpty()) {
+        state.SkipWithError(("no bare statement orders by " + campo).toStdString().c_str());
+        return;
+    }
+    if (f->pesquisa()->values.contains(QStringLiteral("distrito")) != distrito) {
+        state.SkipWithError("the search is not the user's");
+        return;
+    }
+    const TitleClickBare bare(db, campo, distrito);
+    std::vector<double> clicks, bares;
+    for (auto _ : state) {
+        settle();
+        QElapsedTimer e;
+        e.start();
+        f->dbgGeralTitleClick(col);
+        benchmark::DoNotOptimize(f->qryPesquisa()->rowValues(0));
+        const double ms = double(e.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1e3);
+        clicks.push_back(ms);
+        f->esperaPaineis();
+        QCoreApplication::processEvents();
+        settle();
+        e.restart();
+        benchmark::DoNotOptimize(bare.run());
+        bares.push_back(double(e.nsecsElapsed()) / 1e6);
+    }
+    if (f->OrdemPesquisa.compare(campo, Qt::CaseInsensitive) != 0) {
+        state.SkipWithError("the click did not order the grid");
+        return;
+    }
+    QStringList grade;
+    const db::PagedModel &m = *f->qryPesquisa();
+    for (int r = 0; r < qMin(m.rowCount(), 100); ++r) {
+        grade << TitleClickBare::keyOf(m.value(r, QStringLiteral("numdistrito")), m.value(r, QStringLiteral("numboletim")),
+                                       m.value(r, QStringLiteral("codamostra")), m.value(r, QStringLiteral("numinca")));
+    }
+    if (grade != bare.keys()) {
+        state.SkipWithError("the bare page is not the grid's first page");
+        return;
+    }
+    state.counters["click_ms"] = median(clicks);
+    state.counters["bare_ms"] = median(bares);
+    state.counters["ratio"] = median(bares) > 0 ? median(clicks) / median(bares) : 0;
+    state.SetLabel("title click: " + titulo + (distrito ? ", a district's user" : ", central user"));
+}
+BENCHMARK(BM_ClickEveryTitle)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kTitulosClicaveis - 1, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 // The process's resident memory now, in MB.
 double residentMb()

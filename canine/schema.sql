@@ -40,20 +40,17 @@ CREATE INDEX IF NOT EXISTS qe701041_codlab ON qe701041 (numinca, codlab);
 -- The month code inside the laboratory code, as the monthly reports select it
 CREATE INDEX IF NOT EXISTS qe701041_mescodlab ON qe701041 (numinca, (substr(codlab, 2, 2)));
 CREATE INDEX IF NOT EXISTS qe701041_coleta ON qe701041 (numinca, numdistrito, dtcoleta);
--- A title click of the general search on the collection day orders a
--- survey's rows by it, then by the keys: a range of this index, so any page
--- after the click is reached by seeking. It also gives the keys of a
--- period's bulletins from the index alone, which the seek index of a click
--- on a sample's column reads apart. The bulletin's other columns sort when
--- clicked: an index for each costs every bulletin's save.
+-- A title click of the general search orders a survey's rows by one of the
+-- bulletin's columns, then by the keys: each such order is a range of one
+-- of these, so any page after a click is reached by seeking.
+CREATE INDEX IF NOT EXISTS qe701041_ordem_numproto ON qe701041 (numinca, numproto, numdistrito, numboletim);
+CREATE INDEX IF NOT EXISTS qe701041_ordem_nrideaab ON qe701041 (numinca, nrideaab, numdistrito, numboletim);
 CREATE INDEX IF NOT EXISTS qe701041_ordem_dtcoleta ON qe701041 (numinca, dtcoleta, numdistrito, numboletim);
-DROP INDEX IF EXISTS qe701041_ordem_numproto;
-DROP INDEX IF EXISTS qe701041_ordem_nrideaab;
-DROP INDEX IF EXISTS qe701041_ordem_dtentrega;
-DROP INDEX IF EXISTS qe701041_ordem_codlab;
-DROP INDEX IF EXISTS qe701041_ordem_catboletim;
-DROP INDEX IF EXISTS qe701041_ordem_raio;
-DROP INDEX IF EXISTS qe701041_ordem_numsuperv;
+CREATE INDEX IF NOT EXISTS qe701041_ordem_dtentrega ON qe701041 (numinca, dtentrega, numdistrito, numboletim);
+CREATE INDEX IF NOT EXISTS qe701041_ordem_codlab ON qe701041 (numinca, codlab, numdistrito, numboletim);
+CREATE INDEX IF NOT EXISTS qe701041_ordem_catboletim ON qe701041 (numinca, catboletim, numdistrito, numboletim);
+CREATE INDEX IF NOT EXISTS qe701041_ordem_raio ON qe701041 (numinca, RaioCensitario, numdistrito, numboletim);
+CREATE INDEX IF NOT EXISTS qe701041_ordem_numsuperv ON qe701041 (numinca, numsuperv, numdistrito, numboletim);
 
 -- Samples, one dog each
 CREATE TABLE IF NOT EXISTS qe701042 (
@@ -125,26 +122,26 @@ CREATE INDEX IF NOT EXISTS qe701042_amostra ON qe701042 (numinca, codamostra);
 -- The older bulletin screen asks, over every survey, whether a district's
 -- bulletin has any sample
 CREATE INDEX IF NOT EXISTS qe701042_distrito_boletim ON qe701042 (numdistrito, numboletim);
--- A title click of the general search on the owner or the dog orders a
--- survey's samples by that name, then by district, bulletin and sample: a
--- range of one of these, read from the index alone, so the first page, any
--- page after it and the scroll bar's index are reached by seeking. The
--- owner's also finds a survey's samples by their owner (the older sample
--- query). Each index here is written by every sample saved: the sample's
--- other columns sort when clicked.
+-- A title click of the general search orders a survey's samples by one
+-- column, then by district, bulletin and sample: each such order is a range
+-- of one of these, read from the index alone, so the first page, any page
+-- after it and the scroll bar's index are reached by seeking. The owner's
+-- also finds a survey's samples by their owner (the older sample query).
 CREATE INDEX IF NOT EXISTS qe701042_ordem_nompropri ON qe701042 (numinca, nompropri, numdistrito, numboletim, codamostra);
 DROP INDEX IF EXISTS qe701042_proprietario;
 CREATE INDEX IF NOT EXISTS qe701042_ordem_nomecao ON qe701042 (numinca, nomecao, numdistrito, numboletim, codamostra);
-DROP INDEX IF EXISTS qe701042_ordem_numboletim;
-DROP INDEX IF EXISTS qe701042_ordem_numquart;
-DROP INDEX IF EXISTS qe701042_ordem_codlograd;
-DROP INDEX IF EXISTS qe701042_ordem_desclograd;
-DROP INDEX IF EXISTS qe701042_ordem_numendprop;
-DROP INDEX IF EXISTS qe701042_ordem_aptocomprop;
-DROP INDEX IF EXISTS qe701042_ordem_devolvida;
-DROP INDEX IF EXISTS qe701042_ordem_dtconfamostra;
+CREATE INDEX IF NOT EXISTS qe701042_ordem_numboletim ON qe701042 (numinca, numboletim, numdistrito, codamostra);
+CREATE INDEX IF NOT EXISTS qe701042_ordem_numquart ON qe701042 (numinca, numquart, numdistrito, numboletim, codamostra);
+CREATE INDEX IF NOT EXISTS qe701042_ordem_codlograd ON qe701042 (numinca, codlograd, numdistrito, numboletim, codamostra);
+CREATE INDEX IF NOT EXISTS qe701042_ordem_desclograd ON qe701042 (numinca, desclograd, numdistrito, numboletim, codamostra);
+CREATE INDEX IF NOT EXISTS qe701042_ordem_numendprop ON qe701042 (numinca, numendprop, numdistrito, numboletim, codamostra);
+CREATE INDEX IF NOT EXISTS qe701042_ordem_aptocomprop ON qe701042 (numinca, aptocomprop, numdistrito, numboletim, codamostra);
+CREATE INDEX IF NOT EXISTS qe701042_ordem_devolvida ON qe701042 (numinca, LabAmostraDevolvida, numdistrito, numboletim, codamostra);
+CREATE INDEX IF NOT EXISTS qe701042_ordem_dtconfamostra ON qe701042 (numinca, dtconfamostra, numdistrito, numboletim, codamostra);
+CREATE INDEX IF NOT EXISTS qe701042_ordem_coleira ON qe701042 (numinca, tamanhoColeira, numdistrito, numboletim, codamostra);
+-- The laboratory's result is no clickable title of the search; ordered by
+-- it, the district's positives were gathered and sorted before the page.
 DROP INDEX IF EXISTS qe701042_ordem_resultamostra;
-DROP INDEX IF EXISTS qe701042_ordem_coleira;
 
 -- Deletion log of the field-activity screen
 CREATE TABLE IF NOT EXISTS tablog (

@@ -16,11 +16,27 @@ UPDATE qe701042 SET nompropri_busca = murva_fold(nompropri), nomecao_busca = mur
 -- alone, in full (a sample gives figures that disagree with the others').
 -- A table never measured stays so: figures for these alone would make its
 -- other indexes look the more selective ones.
+ANALYZE qe701041_ordem_numproto;
+ANALYZE qe701041_ordem_nrideaab;
 ANALYZE qe701041_ordem_dtcoleta;
+ANALYZE qe701041_ordem_dtentrega;
+ANALYZE qe701041_ordem_codlab;
+ANALYZE qe701041_ordem_catboletim;
+ANALYZE qe701041_ordem_raio;
+ANALYZE qe701041_ordem_numsuperv;
 ANALYZE qe701042_ordem_nompropri;
 ANALYZE qe701042_ordem_nomecao;
-DELETE FROM sqlite_stat1 WHERE idx = 'qe701041_ordem_dtcoleta'
+ANALYZE qe701042_ordem_numboletim;
+ANALYZE qe701042_ordem_numquart;
+ANALYZE qe701042_ordem_codlograd;
+ANALYZE qe701042_ordem_desclograd;
+ANALYZE qe701042_ordem_numendprop;
+ANALYZE qe701042_ordem_aptocomprop;
+ANALYZE qe701042_ordem_devolvida;
+ANALYZE qe701042_ordem_dtconfamostra;
+ANALYZE qe701042_ordem_coleira;
+DELETE FROM sqlite_stat1 WHERE idx IN ('qe701041_ordem_numproto', 'qe701041_ordem_nrideaab', 'qe701041_ordem_dtcoleta', 'qe701041_ordem_dtentrega', 'qe701041_ordem_codlab', 'qe701041_ordem_catboletim', 'qe701041_ordem_raio', 'qe701041_ordem_numsuperv')
   AND NOT EXISTS (SELECT 1 FROM sqlite_stat1 WHERE tbl = 'qe701041' AND idx = 'sqlite_autoindex_qe701041_1');
-DELETE FROM sqlite_stat1 WHERE idx IN ('qe701042_ordem_nompropri', 'qe701042_ordem_nomecao')
+DELETE FROM sqlite_stat1 WHERE idx IN ('qe701042_ordem_nompropri', 'qe701042_ordem_nomecao', 'qe701042_ordem_numboletim', 'qe701042_ordem_numquart', 'qe701042_ordem_codlograd', 'qe701042_ordem_desclograd', 'qe701042_ordem_numendprop', 'qe701042_ordem_aptocomprop', 'qe701042_ordem_devolvida', 'qe701042_ordem_dtconfamostra', 'qe701042_ordem_coleira')
   AND NOT EXISTS (SELECT 1 FROM sqlite_stat1 WHERE tbl = 'qe701042' AND idx = 'sqlite_autoindex_qe701042_1');
 ANALYZE sqlite_schema;

@@ -462,17 +462,13 @@ TEST_F(Results, TheSeekIndexOfASampleColumnReadsTheSamplesIndexAloneTheirBulleti
     }
 }
 
-TEST_F(Results, AnInstallationOfTheEarlierProgramLosesTheIndexesNoClickNeeds)
+TEST_F(Results, AnInstallationOfTheEarlierProgramLosesTheResultsIndexAndKeepsTheClicks)
 {
-    // The earlier program indexed every column a title click could sort by;
-    // its database, started by this one, keeps those of the clicks that
-    // seek (collection day, owner, dog) and loses the others.
-    const QList<QPair<QString, QString>> antigos = {
-        {"qe701041_ordem_numproto", "qe701041 (numinca, numproto, numdistrito, numboletim)"},
-        {"qe701042_ordem_resultamostra", "qe701042 (numinca, resultamostra, numdistrito, numboletim, codamostra)"},
-        {"qe701042_ordem_numquart", "qe701042 (numinca, numquart, numdistrito, numboletim, codamostra)"}};
-    for (const auto &[nome, colunas] : antigos)
-        db::executeDirect(db(), "CREATE INDEX IF NOT EXISTS " + nome + " ON " + colunas);
+    // The earlier program also indexed the laboratory's result, which no
+    // title click sorts by; its database, started by this one, loses that
+    // index and keeps those of the clicks.
+    db::executeDirect(db(), "CREATE INDEX IF NOT EXISTS qe701042_ordem_resultamostra ON qe701042 (numinca, "
+                            "resultamostra, numdistrito, numboletim, codamostra)");
     exec("UPDATE murva_schema SET hash = 'anterior'");
     ASSERT_TRUE(db::ensureSchema(db(), db::SchemaTarget::Main));
     const auto existe = [&](const QString &indice) {
@@ -483,8 +479,8 @@ TEST_F(Results, AnInstallationOfTheEarlierProgramLosesTheIndexesNoClickNeeds)
                    .toInt()
                == 1;
     };
-    for (const auto &antigo : antigos)
-        EXPECT_FALSE(existe(antigo.first)) << antigo.first.toStdString();
-    for (const char *i : {"qe701041_ordem_dtcoleta", "qe701042_ordem_nompropri", "qe701042_ordem_nomecao"})
+    EXPECT_FALSE(existe("qe701042_ordem_resultamostra"));
+    for (const char *i : {"qe701041_ordem_dtcoleta", "qe701041_ordem_numproto", "qe701042_ordem_nompropri",
+                          "qe701042_ordem_nomecao", "qe701042_ordem_numquart", "qe701042_ordem_numboletim"})
         EXPECT_TRUE(existe(i)) << i;
 }

@@ -182,8 +182,12 @@ void withoutTitleClickIndexes(const QSqlDatabase &db)
     for (const char *index : added)
         if (!q.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(index)))
             throw std::runtime_error(q.lastError().text().toStdString());
-    if (!q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS qe701042_proprietario ON qe701042 (numinca, nompropri)")))
-        throw std::runtime_error(q.lastError().text().toStdString());
+    for (const char *index : {"qe701042_proprietario ON qe701042 (numinca, nompropri)",
+                              "qe701041_protocolo ON qe701041 (numinca, numproto)",
+                              "qe701041_codlab ON qe701041 (numinca, codlab)",
+                              "qe701041_mescodlab ON qe701041 (numinca, (substr(codlab, 2, 2)))"})
+        if (!q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + QLatin1String(index)))
+            throw std::runtime_error(q.lastError().text().toStdString());
 }
 
 BenchDatabases::~BenchDatabases()

@@ -35,10 +35,16 @@ CREATE TABLE IF NOT EXISTS qe701041 (
   id_catboletim INTEGER,
   PRIMARY KEY (numboletim, numdistrito, numinca)
 );
-CREATE INDEX IF NOT EXISTS qe701041_protocolo ON qe701041 (numinca, numproto);
-CREATE INDEX IF NOT EXISTS qe701041_codlab ON qe701041 (numinca, codlab);
--- The month code inside the laboratory code, as the monthly reports select it
-CREATE INDEX IF NOT EXISTS qe701041_mescodlab ON qe701041 (numinca, (substr(codlab, 2, 2)));
+-- A protocol's and a laboratory code's bulletins are found by the first
+-- columns of their title-click indexes below; an index of those columns
+-- alone would cost every bulletin saved and serve nothing more.
+DROP INDEX IF EXISTS qe701041_protocolo;
+DROP INDEX IF EXISTS qe701041_codlab;
+-- The month code inside the laboratory code, as the monthly reports select
+-- it, is indexed with the management charts' reading paths
+-- (qe701041_mes_codlab); a second index of the same expression cost every
+-- bulletin saved.
+DROP INDEX IF EXISTS qe701041_mescodlab;
 CREATE INDEX IF NOT EXISTS qe701041_coleta ON qe701041 (numinca, numdistrito, dtcoleta);
 -- A title click of the general search orders a survey's rows by one of the
 -- bulletin's columns, then by the keys: each such order is a range of one

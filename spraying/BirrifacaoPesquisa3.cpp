@@ -267,6 +267,45 @@ PartesDoNome partesDoNome(const QSqlDatabase &db, const QString &campo, const Fi
     return p;
 }
 
+// The keys as the select names them, each read from `de` (by name) or else
+// from the house.
+QString chavesDe(const QMap<QString, QString> &de)
+{
+    QString out;
+    for (const QString &k : ConsultaBorrifacao::chaves())
+        out += QStringLiteral(", ") + de.value(k, QStringLiteral("a.") + k) + QStringLiteral(" AS ") + k;
+    return out;
+}
+
+// For an engine that follows a nested read's order: the rows in the order
+// of the name, each one's bulletins along the index led by its code, then
+// the key, each with its houses, those of the rows passing `maisComNome`;
+// and, `semNome`, beside them the houses whose code has no row.
+// The operation's rows: its bulletins come in the order of their number,
+// then district, each one's houses in the order of their sequence, and the
+// engine follows that order when it reads the operation's number from the
+// operation and the others from the bulletin: only the houses of one
+// bulletin are sorted.
+QString chavesNaOrdem(const PartesDoNome &p, const db::Dialect &d, const QString &maisComNome, bool semNome)
+{
+    const NomeProcurado *n = p.n;
+    QMap<QString, QString> emOrdem;
+    if (n->ordemDaOperacao) {
+        emOrdem.insert(QStringLiteral("num_idto_oper"), QString::fromLatin1(n->ordemDaOperacao));
+        emOrdem.insert(QStringLiteral("numbole"), QStringLiteral("b.numbole"));
+        emOrdem.insert(QStringLiteral("nridedis"), QStringLiteral("b.nridedis"));
+    }
+    const QString comNome = QStringLiteral("SELECT ") + p.nome + QStringLiteral(" AS ") + QString::fromLatin1(n->campo)
+        + chavesDe(emOrdem) + QStringLiteral(" FROM ") + p.tabela + QStringLiteral(" p") + d.joinInOrder()
+        + QStringLiteral("qe701051 b ON ") + p.junta + p.casas + QStringLiteral(" WHERE 1 = 1") + p.distritoDaLinha
+        + p.distritoDosBoletins + p.where + maisComNome;
+    if (!semNome)
+        return comNome;
+    return comNome + QStringLiteral(" UNION ALL SELECT NULL AS ") + QString::fromLatin1(n->campo) + chavesDe({})
+        + QStringLiteral(" FROM qe701051 b") + p.casas + QStringLiteral(" WHERE ") + p.semLinha + p.distritoDoBoletim
+        + p.where;
+}
+
 } // namespace
 
 QString ConsultaBorrifacao::chavesPeloNome(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f)
@@ -292,12 +331,6 @@ QString ConsultaBorrifacao::chavesPeloNome(const QSqlDatabase &db, const QString
     const QString &distritoDoBoletim = partes.distritoDoBoletim;
     const QString &distritoDaLinha = partes.distritoDaLinha;
     const QString &distritoDosBoletins = partes.distritoDosBoletins;
-    const auto chavesDe = [](const QMap<QString, QString> &de) {
-        QString out;
-        for (const QString &k : ConsultaBorrifacao::chaves())
-            out += QStringLiteral(", ") + de.value(k, QStringLiteral("a.") + k) + QStringLiteral(" AS ") + k;
-        return out;
-    };
     if (!d.followsNestedOrder()) {
         // One row more, of no one, after the others (an empty name comes
         // last going up): its bulletins are those of no row. The server
@@ -323,42 +356,48 @@ QString ConsultaBorrifacao::chavesPeloNome(const QSqlDatabase &db, const QString
             + QStringLiteral(") b ORDER BY ordem_nome, b.num_idto_oper, b.numbole, b.nridedis) b") + casas
             + QStringLiteral(" WHERE 1 = 1") + where;
     }
-    // The operation's rows: its bulletins come in the order of their
-    // number, then district, each one's houses in the order of their
-    // sequence, and the engine follows that order when it reads the
-    // operation's number from the operation and the others from the
-    // bulletin: only the houses of one bulletin are sorted.
-    QMap<QString, QString> emOrdem;
-    if (n->ordemDaOperacao) {
-        emOrdem.insert(QStringLiteral("num_idto_oper"), QString::fromLatin1(n->ordemDaOperacao));
-        emOrdem.insert(QStringLiteral("numbole"), QStringLiteral("b.numbole"));
-        emOrdem.insert(QStringLiteral("nridedis"), QStringLiteral("b.nridedis"));
-    }
-    const QString comNome = QStringLiteral("SELECT ") + nome + QStringLiteral(" AS ") + QString::fromLatin1(n->campo)
-        + chavesDe(emOrdem) + QStringLiteral(" FROM ") + tabela + QStringLiteral(" p") + d.joinInOrder()
-        + QStringLiteral("qe701051 b ON ") + junta + casas + QStringLiteral(" WHERE 1 = 1") + distritoDaLinha + distritoDosBoletins + where;
-    const QString semNome = QStringLiteral("SELECT NULL AS ") + QString::fromLatin1(n->campo) + chavesDe({})
-        + QStringLiteral(" FROM qe701051 b") + casas + QStringLiteral(" WHERE ") + semLinha + distritoDoBoletim + where;
-    return comNome + QStringLiteral(" UNION ALL ") + semNome;
+    return chavesNaOrdem(partes, d, {}, true);
 }
 
 QString ConsultaBorrifacao::chavesPeloNomeNaPagina(const QSqlDatabase &db, const QString &campo,
                                                   const FiltroBorrifacao &f, const db::PageReach &leitura)
 {
     const PartesDoNome p = partesDoNome(db, campo, f);
-    if (!p.n || db::Dialect::of(db).followsNestedOrder())
+    if (!p.n)
         return {};
+    const db::Dialect d = db::Dialect::of(db);
+    const bool atras = leitura.reversed;
+    const QString alem = atras ? QStringLiteral(" < ") : QStringLiteral(" > ");
+    const QString desde = atras ? QStringLiteral(" <= ") : QStringLiteral(" >= ");
+    if (d.followsNestedOrder()) {
+        // The engine reads the whole order along the indexes, but a known
+        // row's place, spread over the row, its bulletin and its house, it
+        // can only check on the way: a page deep inside one operation's
+        // houses would walk them from the first. The operation's number
+        // leads the bulletins' index, so the known row's own operation
+        // starts its bulletins there; the operations beyond it follow, and
+        // the houses of no name come first going up.
+        const char *numero = p.n->ordemDaOperacao;
+        if (!numero || leitura.mark.isEmpty() || leitura.mark.value(0).isNull())
+            return {};
+        const QString operacao = QString::fromLatin1(numero);
+        const QString desta = QStringLiteral(" AND ") + p.nome + QStringLiteral(" = :paged_m0 AND ") + operacao
+            + QStringLiteral(" = :paged_m1 AND (b.numbole, b.nridedis)") + desde
+            + QStringLiteral("(:paged_m2, :paged_m3) AND (b.numbole, b.nridedis, a.seqbole)") + alem
+            + QStringLiteral("(:paged_m2, :paged_m3, :paged_m4)");
+        const QString alemDesta = QStringLiteral(" AND ((") + p.nome + QStringLiteral(", ") + operacao
+            + QLatin1Char(')') + alem + QStringLiteral("(:paged_m0, :paged_m1)")
+            + (atras ? QStringLiteral(" OR ") + p.nome + QStringLiteral(" IS NULL)") : QStringLiteral(")"));
+        return chavesNaOrdem(p, d, desta, false) + QStringLiteral(" UNION ALL ") + chavesNaOrdem(p, d, alemDesta, atras);
+    }
     // The server keeps the order of the rows read along the name's index
     // but sorts what each one brings: one name's every house, the whole
     // search where one operation holds it. Each row's houses are therefore
     // read apart, in the keys' order, and cut at the page's reach, so that
     // the server sorts at most that many houses of a name; the known row's
     // own name starts its houses there, along the bulletins' index.
-    const bool atras = leitura.reversed;
     const QString sentido = atras ? QStringLiteral(" DESC") : QString();
     const QString ordemDasChaves = QStringLiteral("b.num_idto_oper%1, b.numbole%1, b.nridedis%1, a.seqbole%1").arg(sentido);
-    const QString alem = atras ? QStringLiteral(" < ") : QStringLiteral(" > ");
-    const QString desde = atras ? QStringLiteral(" <= ") : QStringLiteral(" >= ");
     const QString campoSql = QString::fromLatin1(p.n->campo);
     const QString colunas = QStringLiteral(" AS %1, b.num_idto_oper AS num_idto_oper, b.numbole AS numbole,"
                                            " b.nridedis AS nridedis, a.seqbole AS seqbole")

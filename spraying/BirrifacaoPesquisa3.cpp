@@ -223,20 +223,101 @@ bool ConsultaBorrifacao::ordenaPeloNome(const QString &campo)
     return nomeProcurado(campo) != nullptr;
 }
 
-QString ConsultaBorrifacao::chavesPeloNome(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f)
+namespace {
+
+// The parts of the statements that read the keys in the order of a name
+// looked up in a small table, under a filter.
+struct PartesDoNome {
+    const NomeProcurado *n = nullptr;
+    QString tabela;
+    QString nome;            // the name over the table's row (p)
+    QString junta;           // a bulletin (b) tied to its row (p)
+    QString semLinha;        // a bulletin (b) of no row
+    QString casas;           // the bulletin's houses joined after it
+    QString where;           // the filter without the district
+    QString distritoDoBoletim;
+    QString distritoDaLinha;
+    QString distritoDosBoletins;
+};
+
+PartesDoNome partesDoNome(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f)
 {
-    const NomeProcurado *n = nomeProcurado(campo);
-    if (!n)
-        return {};
+    PartesDoNome p;
+    p.n = nomeProcurado(campo);
+    if (!p.n)
+        return p;
+    const NomeProcurado *n = p.n;
     const db::Dialect d = db::Dialect::of(db);
     const QString codigo = QString::fromLatin1(n->codigo);
-    const QString tabela = QString::fromLatin1(n->tabela);
-    const QString casas = d.joinInOrder() + QStringLiteral("qe701052 a ON ") + casasDoBoletim();
+    p.tabela = QString::fromLatin1(n->tabela);
+    p.casas = d.joinInOrder() + QStringLiteral("qe701052 a ON ") + ConsultaBorrifacao::casasDoBoletim();
     // The filter without the district, which each part asks of the table it
     // reads first (a house is of its bulletin's district, and a staff row
     // of its bulletins'), so that no other district's houses are read only
     // to be left out.
-    const QString where = semDistrito(f, d);
+    p.where = semDistrito(f, d);
+    p.nome = QString::fromLatin1(n->nome);
+    p.junta = QString::fromLatin1(n->junta).replace(QStringLiteral("%1"), codigo);
+    p.semLinha = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 sem WHERE %2)")
+                     .arg(p.tabela, QString::fromLatin1(n->semLinha).replace(QStringLiteral("%1"), codigo));
+    p.distritoDoBoletim = distritoDe(f, {QStringLiteral("b"), QStringLiteral("b")}, &d);
+    p.distritoDaLinha = n->doDistrito ? distritoDe(f, {QStringLiteral("p"), QStringLiteral("p")}, nullptr) : QString();
+    // A table of no district (the operations) leaves it to the bulletin.
+    p.distritoDosBoletins = n->doDistrito ? QString() : p.distritoDoBoletim;
+    return p;
+}
+
+// The keys as the select names them, each read from `de` (by name) or else
+// from the house.
+QString chavesDe(const QMap<QString, QString> &de)
+{
+    QString out;
+    for (const QString &k : ConsultaBorrifacao::chaves())
+        out += QStringLiteral(", ") + de.value(k, QStringLiteral("a.") + k) + QStringLiteral(" AS ") + k;
+    return out;
+}
+
+// For an engine that follows a nested read's order: the rows in the order
+// of the name, each one's bulletins along the index led by its code, then
+// the key, each with its houses, those of the rows passing `maisComNome`;
+// and, `semNome`, beside them the houses whose code has no row.
+// The operation's rows: its bulletins come in the order of their number,
+// then district, each one's houses in the order of their sequence, and the
+// engine follows that order when it reads the operation's number from the
+// operation and the others from the bulletin: only the houses of one
+// bulletin are sorted.
+QString chavesNaOrdem(const PartesDoNome &p, const db::Dialect &d, const QString &maisComNome, bool semNome)
+{
+    const NomeProcurado *n = p.n;
+    QMap<QString, QString> emOrdem;
+    if (n->ordemDaOperacao) {
+        emOrdem.insert(QStringLiteral("num_idto_oper"), QString::fromLatin1(n->ordemDaOperacao));
+        emOrdem.insert(QStringLiteral("numbole"), QStringLiteral("b.numbole"));
+        emOrdem.insert(QStringLiteral("nridedis"), QStringLiteral("b.nridedis"));
+    }
+    const QString comNome = QStringLiteral("SELECT ") + p.nome + QStringLiteral(" AS ") + QString::fromLatin1(n->campo)
+        + chavesDe(emOrdem) + QStringLiteral(" FROM ") + p.tabela + QStringLiteral(" p") + d.joinInOrder()
+        + QStringLiteral("qe701051 b ON ") + p.junta + p.casas + QStringLiteral(" WHERE 1 = 1") + p.distritoDaLinha
+        + p.distritoDosBoletins + p.where + maisComNome;
+    if (!semNome)
+        return comNome;
+    return comNome + QStringLiteral(" UNION ALL SELECT NULL AS ") + QString::fromLatin1(n->campo) + chavesDe({})
+        + QStringLiteral(" FROM qe701051 b") + p.casas + QStringLiteral(" WHERE ") + p.semLinha + p.distritoDoBoletim
+        + p.where;
+}
+
+} // namespace
+
+QString ConsultaBorrifacao::chavesPeloNome(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f)
+{
+    const PartesDoNome partes = partesDoNome(db, campo, f);
+    const NomeProcurado *n = partes.n;
+    if (!n)
+        return {};
+    const db::Dialect d = db::Dialect::of(db);
+    const QString &tabela = partes.tabela;
+    const QString &casas = partes.casas;
+    const QString &where = partes.where;
     // The rows in the order of the name (an index of that very expression,
     // then the district and the code, or the operation's number), each
     // one's bulletins along the index led by its code, then the key, each
@@ -244,22 +325,13 @@ QString ConsultaBorrifacao::chavesPeloNome(const QSqlDatabase &db, const QString
     // the houses whose code has no row, an empty name: there are usually
     // none, and a look-up of a row per bulletin finds that without sorting
     // the period.
-    const QString nome = QString::fromLatin1(n->nome);
-    const QString junta = QString::fromLatin1(n->junta).replace(QStringLiteral("%1"), codigo);
-    const QString semLinha = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 sem WHERE %2)")
-                                 .arg(tabela, QString::fromLatin1(n->semLinha).replace(QStringLiteral("%1"), codigo));
-    const QString distritoDoBoletim = distritoDe(f, {QStringLiteral("b"), QStringLiteral("b")}, &d);
-    const QString distritoDaLinha =
-        n->doDistrito ? distritoDe(f, {QStringLiteral("p"), QStringLiteral("p")}, nullptr) : QString();
-    // A table of no district (the operations) leaves it to the bulletin.
-    const QString distritoDosBoletins = n->doDistrito ? QString() : distritoDoBoletim;
-    const auto chavesDe = [](const QMap<QString, QString> &de) {
-        QString out;
-        for (const QString &k : ConsultaBorrifacao::chaves())
-            out += QStringLiteral(", ") + de.value(k, QStringLiteral("a.") + k) + QStringLiteral(" AS ") + k;
-        return out;
-    };
-    if (!d.mergesUnionInOrder()) {
+    const QString &nome = partes.nome;
+    const QString &junta = partes.junta;
+    const QString &semLinha = partes.semLinha;
+    const QString &distritoDoBoletim = partes.distritoDoBoletim;
+    const QString &distritoDaLinha = partes.distritoDaLinha;
+    const QString &distritoDosBoletins = partes.distritoDosBoletins;
+    if (!d.followsNestedOrder()) {
         // One row more, of no one, after the others (an empty name comes
         // last going up): its bulletins are those of no row. The server
         // joins the rows' bulletins to their houses in the order of no
@@ -284,23 +356,104 @@ QString ConsultaBorrifacao::chavesPeloNome(const QSqlDatabase &db, const QString
             + QStringLiteral(") b ORDER BY ordem_nome, b.num_idto_oper, b.numbole, b.nridedis) b") + casas
             + QStringLiteral(" WHERE 1 = 1") + where;
     }
-    // The operation's rows: its bulletins come in the order of their
-    // number, then district, each one's houses in the order of their
-    // sequence, and the engine follows that order when it reads the
-    // operation's number from the operation and the others from the
-    // bulletin: only the houses of one bulletin are sorted.
-    QMap<QString, QString> emOrdem;
-    if (n->ordemDaOperacao) {
-        emOrdem.insert(QStringLiteral("num_idto_oper"), QString::fromLatin1(n->ordemDaOperacao));
-        emOrdem.insert(QStringLiteral("numbole"), QStringLiteral("b.numbole"));
-        emOrdem.insert(QStringLiteral("nridedis"), QStringLiteral("b.nridedis"));
+    return chavesNaOrdem(partes, d, {}, true);
+}
+
+QString ConsultaBorrifacao::chavesPeloNomeNaPagina(const QSqlDatabase &db, const QString &campo,
+                                                  const FiltroBorrifacao &f, const db::PageReach &leitura)
+{
+    const PartesDoNome p = partesDoNome(db, campo, f);
+    if (!p.n)
+        return {};
+    const db::Dialect d = db::Dialect::of(db);
+    const bool atras = leitura.reversed;
+    const QString alem = atras ? QStringLiteral(" < ") : QStringLiteral(" > ");
+    const QString desde = atras ? QStringLiteral(" <= ") : QStringLiteral(" >= ");
+    if (d.followsNestedOrder()) {
+        // The engine reads the whole order along the indexes, but a known
+        // row's place, spread over the row, its bulletin and its house, it
+        // can only check on the way: a page deep inside one operation's
+        // houses would walk them from the first. The operation's number
+        // leads the bulletins' index, so the known row's own operation
+        // starts its bulletins there; the operations beyond it follow, and
+        // the houses of no name come first going up.
+        const char *numero = p.n->ordemDaOperacao;
+        if (!numero || leitura.mark.isEmpty() || leitura.mark.value(0).isNull())
+            return {};
+        const QString operacao = QString::fromLatin1(numero);
+        const QString desta = QStringLiteral(" AND ") + p.nome + QStringLiteral(" = :paged_m0 AND ") + operacao
+            + QStringLiteral(" = :paged_m1 AND (b.numbole, b.nridedis)") + desde
+            + QStringLiteral("(:paged_m2, :paged_m3) AND (b.numbole, b.nridedis, a.seqbole)") + alem
+            + QStringLiteral("(:paged_m2, :paged_m3, :paged_m4)");
+        const QString alemDesta = QStringLiteral(" AND ((") + p.nome + QStringLiteral(", ") + operacao
+            + QLatin1Char(')') + alem + QStringLiteral("(:paged_m0, :paged_m1)")
+            + (atras ? QStringLiteral(" OR ") + p.nome + QStringLiteral(" IS NULL)") : QStringLiteral(")"));
+        return chavesNaOrdem(p, d, desta, false) + QStringLiteral(" UNION ALL ") + chavesNaOrdem(p, d, alemDesta, atras);
     }
-    const QString comNome = QStringLiteral("SELECT ") + nome + QStringLiteral(" AS ") + QString::fromLatin1(n->campo)
-        + chavesDe(emOrdem) + QStringLiteral(" FROM ") + tabela + QStringLiteral(" p") + d.joinInOrder()
-        + QStringLiteral("qe701051 b ON ") + junta + casas + QStringLiteral(" WHERE 1 = 1") + distritoDaLinha + distritoDosBoletins + where;
-    const QString semNome = QStringLiteral("SELECT NULL AS ") + QString::fromLatin1(n->campo) + chavesDe({})
-        + QStringLiteral(" FROM qe701051 b") + casas + QStringLiteral(" WHERE ") + semLinha + distritoDoBoletim + where;
-    return comNome + QStringLiteral(" UNION ALL ") + semNome;
+    // The server keeps the order of the rows read along the name's index
+    // but sorts what each one brings: one name's every house, the whole
+    // search where one operation holds it. Each row's houses are therefore
+    // read apart, in the keys' order, and cut at the page's reach, so that
+    // the server sorts at most that many houses of a name; the known row's
+    // own name starts its houses there, along the bulletins' index.
+    const QString sentido = atras ? QStringLiteral(" DESC") : QString();
+    const QString ordemDasChaves = QStringLiteral("b.num_idto_oper%1, b.numbole%1, b.nridedis%1, a.seqbole%1").arg(sentido);
+    const QString campoSql = QString::fromLatin1(p.n->campo);
+    const QString colunas = QStringLiteral(" AS %1, b.num_idto_oper AS num_idto_oper, b.numbole AS numbole,"
+                                           " b.nridedis AS nridedis, a.seqbole AS seqbole")
+                                .arg(campoSql);
+    // Each bulletin's houses apart, in their order: joined as a table, the
+    // houses would be gathered by a hash of every house of the operation
+    // or district wherever the server misjudges how few a page takes.
+    const QString casas = QStringLiteral(" CROSS JOIN LATERAL (SELECT a.* FROM qe701052 a WHERE ")
+        + ConsultaBorrifacao::casasDoBoletim() + QStringLiteral(" ORDER BY a.seqbole) a");
+    // After the known row within its own name: from its bulletin on along
+    // the index, past its house.
+    const QString depoisDaMarca =
+        QStringLiteral(" AND (b.num_idto_oper, b.numbole, b.nridedis)%1(:paged_m1, :paged_m2, :paged_m3)"
+                       " AND (b.num_idto_oper, b.numbole, b.nridedis, a.seqbole)%2(:paged_m1, :paged_m2, :paged_m3, :paged_m4)")
+            .arg(desde, alem);
+    // The houses of the rows whose name passes `daLinha`, each row's in the
+    // keys' order and cut at the reach.
+    const auto comNome = [&](const QString &daLinha, bool daMarca, const QString &apelido) {
+        return QStringLiteral("SELECT * FROM (SELECT p.ordem_nome AS ") + campoSql
+            + QStringLiteral(", k.num_idto_oper, k.numbole, k.nridedis, k.seqbole FROM (SELECT ") + p.nome
+            + QStringLiteral(" AS ordem_nome, ") + QString::fromLatin1(p.n->colunas) + QStringLiteral(" FROM ") + p.tabela
+            + QStringLiteral(" p WHERE ") + p.nome + QStringLiteral(" IS NOT NULL") + p.distritoDaLinha + daLinha
+            + QStringLiteral(") p CROSS JOIN LATERAL (SELECT b.num_idto_oper, b.numbole, b.nridedis, a.seqbole"
+                             " FROM qe701051 b")
+            + casas + QStringLiteral(" WHERE ") + p.junta + p.distritoDosBoletins + p.where
+            + (daMarca ? depoisDaMarca : QString()) + QStringLiteral(" ORDER BY ") + ordemDasChaves
+            + QStringLiteral(" LIMIT :paged_reach) k ORDER BY ordem_nome") + sentido
+            + QStringLiteral(", k.num_idto_oper%1, k.numbole%1, k.nridedis%1, k.seqbole%1 LIMIT :paged_reach) ").arg(sentido)
+            + apelido;
+    };
+    // The houses of no name: their bulletin has no row, or a row without a
+    // name; the nulls come last going up.
+    const auto semNome = [&](bool daMarca) {
+        return QStringLiteral("SELECT * FROM (SELECT NULL") + colunas + QStringLiteral(" FROM qe701051 b") + casas
+            + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ") + p.tabela + QStringLiteral(" p WHERE ") + p.junta
+            + QStringLiteral(" AND ") + p.nome + QStringLiteral(" IS NOT NULL)") + p.distritoDoBoletim + p.where
+            + (daMarca ? depoisDaMarca : QString()) + QStringLiteral(" ORDER BY ") + ordemDasChaves
+            + QStringLiteral(" LIMIT :paged_reach) sem_nome");
+    };
+    const QString estaLinha = QStringLiteral(" AND ") + p.nome + QStringLiteral(" = :paged_m0");
+    const QString linhasAlem = QStringLiteral(" AND ") + p.nome + alem + QStringLiteral(":paged_m0");
+    // Those of no name are read only when the names leave the page short:
+    // there are usually none, found only by reading every bulletin.
+    const auto eDepoisSemNome = [&](const QString &antes) {
+        return QStringLiteral("WITH antes AS (") + antes + QStringLiteral(") SELECT * FROM antes UNION ALL ")
+            + semNome(false) + QStringLiteral(" WHERE (SELECT count(*) FROM antes) < :paged_reach");
+    };
+    if (leitura.mark.isEmpty())
+        return atras ? semNome(false) + QStringLiteral(" UNION ALL ") + comNome({}, false, QStringLiteral("nomes"))
+                     : eDepoisSemNome(comNome({}, false, QStringLiteral("nomes")));
+    if (leitura.mark.value(0).isNull())
+        return atras ? semNome(true) + QStringLiteral(" UNION ALL ") + comNome({}, false, QStringLiteral("nomes"))
+                     : semNome(true);
+    const QString desteNome = comNome(estaLinha, true, QStringLiteral("deste_nome")) + QStringLiteral(" UNION ALL ")
+        + comNome(linhasAlem, false, QStringLiteral("nomes_alem"));
+    return atras ? desteNome : eDepoisSemNome(desteNome);
 }
 
 QString ConsultaBorrifacao::chavesDoBoletim(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f)
@@ -877,9 +1030,11 @@ void TfrmBirrifacaoPesquisa3::ordenarPor(int coluna)
     const QString chaves = doNome ? ConsultaBorrifacao::chavesPeloNome(m_db, nome, f)
                                     : ConsultaBorrifacao::chavesDoBoletim(m_db, nome, f);
     if (!chaves.isEmpty())
-        qryPrincipal->setPageKeys(chaves, [db = m_db](const QString &pagina) {
-            return ConsultaBorrifacao::linhasDasChaves(db, pagina);
-        });
+        qryPrincipal->setPageKeys(
+            chaves, [db = m_db](const QString &pagina) { return ConsultaBorrifacao::linhasDasChaves(db, pagina); },
+            [db = m_db, nome, f](const db::PageReach &leitura) {
+                return ConsultaBorrifacao::chavesPeloNomeNaPagina(db, nome, f, leitura);
+            });
     try {
         qryPrincipal->sort(coluna, Qt::AscendingOrder);
         qryPrincipal->refreshFirstPage();

@@ -25,6 +25,7 @@ namespace murva::db {
 class BackgroundQuery;
 class Dialect;
 class PagedModel;
+struct PageReach;
 }
 namespace murva::shell {
 class PanelStatusBar;
@@ -47,6 +48,11 @@ struct ConsultaBorrifacao {
     // of its where()), with that name, to be read in the order of the name
     // (the keys end it). Empty for another column.
     static QString chavesPeloNome(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f);
+    // The keys of one page read of that order (PagedModel::setPageKeys),
+    // for an engine that would sort every house of a name before the page;
+    // empty where the whole order's keys serve.
+    static QString chavesPeloNomeNaPagina(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f,
+                                          const db::PageReach &leitura);
     // The same for a bulletin's column, its bulletins read first. Empty for
     // a column of the house.
     static QString chavesDoBoletim(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f);
@@ -56,6 +62,8 @@ struct ConsultaBorrifacao {
     // " WHERE 1 = 1"; the bulletins first when a dialect is given.
     static QString fonte(const db::Dialect *boletimPrimeiro = nullptr);
     static const AliasesBorrifacao &aliases();
+    // The condition joining a house (a) to its bulletin (b).
+    static QString casasDoBoletim();
     // The key of a row (a house), in the order that ends every sorted order.
     static QStringList chaves();
     // The order before any click on a title.
@@ -70,7 +78,6 @@ private:
     // " WHERE 1 = 1".
     static QString lista(const QSqlDatabase &db, bool boletimPrimeiro = false);
     static QString casaEBoletim(const db::Dialect *boletimPrimeiro);
-    static QString casasDoBoletim();
     static QString juncoes();
 };
 

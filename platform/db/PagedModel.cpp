@@ -34,6 +34,7 @@ void PagedModel::setQuery(const QSqlDatabase &db, const QString &select, const Q
     m_seekColumns.clear();
     m_pageKeys.clear();
     m_pageRows = {};
+    m_pageKeysAt = {};
     // Known rows of another statement would misplace its pages.
     m_seekJob->cancel();
     m_seekPending = false;
@@ -607,11 +608,19 @@ QList<Row> PagedModel::fetch(int index, int rows) const
         }
         const bool reversed = from == FromEnd || from == Before;
         const QString &source = m_pageKeys.isEmpty() ? m_select : m_pageKeys;
-        QString sql;
-        if (from == FromStart || from == FromEnd)
+        PageReach reach{reversed, {}};
+        if (from == After || from == Before)
+            reach.mark = mark.value();
+        QString sql = m_pageKeysAt ? m_pageKeysAt(reach) : QString();
+        if (!sql.isEmpty()) {
+            for (int i = 0; i < reach.mark.size(); ++i)
+                binds.insert(QStringLiteral("paged_m%1").arg(i), reach.mark.at(i));
+            binds.insert(QStringLiteral("paged_reach"), rows + skip);
+        } else if (from == FromStart || from == FromEnd) {
             sql = source;
-        else
+        } else {
             sql = rowsFrom(source, columns, mark.value(), reversed, rows + skip, binds);
+        }
         sql += orderClause(columns, reversed) + limit;
         sql += skipping(skip);
         if (!m_pageKeys.isEmpty() && m_pageRows)

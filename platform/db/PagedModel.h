@@ -29,6 +29,16 @@ namespace murva::db {
 
 class BackgroundQuery;
 
+// Where a page read begins, for keys written for that read
+// (PagedModel::setPageKeys): along the order or against it (`reversed`),
+// and at an end of the result or beyond a known row, whose order values are
+// `mark`, in the order's columns (bound as :paged_m0, :paged_m1, ...; a
+// null one bound null).
+struct PageReach {
+    bool reversed = false;
+    QVariantList mark;  // empty: from an end
+};
+
 class PagedModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -97,10 +107,18 @@ public:
     // statement to put in parentheses), in any order: the page is sorted
     // again. It serves the seek index too unless setSeekQuery() reaches the
     // order's columns. setQuery() drops it.
-    void setPageKeys(const QString &keys, std::function<QString(const QString &page)> rows)
+    // `at`, where given, writes the keys of one page read, for an engine
+    // that would otherwise sort every row before the page (empty: `keys`
+    // serves it as above): the rows beyond the read's known row in its
+    // direction (PageReach), exactly, of which the model reads the first
+    // :paged_reach in that direction; it may leave out the rows of a part
+    // that come after that part's first :paged_reach in the order.
+    void setPageKeys(const QString &keys, std::function<QString(const QString &page)> rows,
+                     std::function<QString(const PageReach &read)> at = {})
     {
         m_pageKeys = keys;
         m_pageRows = std::move(rows);
+        m_pageKeysAt = std::move(at);
     }
     QVariantMap countRow() const { return m_countRow; }
     // Runs on every page as it is fetched, before any of its rows is shown:
@@ -271,6 +289,7 @@ private:
     QString m_seekSource;
     QString m_pageKeys;
     std::function<QString(const QString &page)> m_pageRows;
+    std::function<QString(const PageReach &read)> m_pageKeysAt;
     QHash<QString, QString> m_seekColumns;
     QVariantMap m_countRow;
     int m_pageSize = 200;

@@ -289,6 +289,21 @@ protected:
     {
         return m.value(r, "a").toString() + "/" + m.value(r, "b").toString();
     }
+    // Every row read front to back, and back to front from the last page.
+    static QStringList forwards(const db::PagedModel &m)
+    {
+        QStringList got;
+        for (int r = 0; r < m.rowCount(); ++r)
+            got << row(m, r);
+        return got;
+    }
+    static QStringList backwards(const db::PagedModel &m)
+    {
+        QStringList got;
+        for (int r = m.rowCount() - 1; r >= 0; --r)
+            got.prepend(row(m, r));
+        return got;
+    }
     static void open(db::PagedModel &m, const QStringList &order)
     {
         m.setQuery(tdb->db(), "SELECT a, b, grp FROM ks WHERE a <> :skip", {{"skip", 99}}, {"a", "b"});
@@ -316,14 +331,8 @@ TEST_F(Keyset, EveryWayThroughThePagesGivesTheRowsOfTheOrderedStatement)
         open(forwards, order);
         open(backwards, order);
         open(jumps, order);
-        QStringList got;
-        for (int r = 0; r < forwards.rowCount(); ++r)
-            got << row(forwards, r);
-        EXPECT_EQ(got, want);
-        got.clear();
-        for (int r = backwards.rowCount() - 1; r >= 0; --r)
-            got.prepend(row(backwards, r));
-        EXPECT_EQ(got, want);
+        EXPECT_EQ(Keyset::forwards(forwards), want);
+        EXPECT_EQ(Keyset::backwards(backwards), want);
         for (int r : {520, 1036, 0, 260, 900, 49, 50, 987})
             EXPECT_EQ(row(jumps, r), want.at(r)) << r;
         EXPECT_EQ(forwards.pageQueries(), 21);
@@ -680,6 +689,51 @@ TEST_F(Keyset, AfterATitleClickEveryPageIsReachedBySeekingAlongTheClickedColumns
         }
         EXPECT_EQ(jumps.offsetReads(), 0);
     }
+}
+
+TEST_F(Keyset, KeysWrittenForEachReadGetTheirKnownRowAndReachAndGiveTheRowsOfTheOrder)
+{
+    // Keys written for each page read: the rows beyond the read's known row
+    // in its direction, cut at its reach. Forwards, backwards from the last
+    // page and by jumps, with rows skipped to reach a page, every page holds
+    // the rows of the ordered statement, each read by those keys.
+    const QStringList want = reference("a, b");
+    ASSERT_EQ(want.size(), 1037);
+    QList<db::PageReach> reads;
+    const auto at = [&reads](const db::PageReach &read) {
+        reads << read;
+        const QString way = read.reversed ? " DESC" : "";
+        const QString beyond = read.mark.isEmpty() ? QString()
+                               : read.reversed    ? " AND (a, b) < (:paged_m0, :paged_m1)"
+                                                  : " AND (a, b) > (:paged_m0, :paged_m1)";
+        return "SELECT * FROM (SELECT a, b FROM ks WHERE a <> :skip" + beyond + " ORDER BY a" + way + ", b" + way
+               + " LIMIT :paged_reach) cut";
+    };
+    const auto whole = [](const QString &page) {
+        return "SELECT ks.a, ks.b, ks.grp FROM (" + page + ") p JOIN ks ON ks.a = p.a AND ks.b = p.b";
+    };
+    db::PagedModel ahead, back, jumps;
+    for (db::PagedModel *m : {&ahead, &back, &jumps}) {
+        open(*m, {"a"});
+        m->setPageKeys("SELECT a, b FROM ks WHERE a <> :skip", whole, at);
+    }
+    EXPECT_EQ(forwards(ahead), want);
+    EXPECT_EQ(backwards(back), want);
+    // Without its seek index, a jump skips rows from its nearest known row:
+    // the reach covers them.
+    for (int r : {520, 1036, 0, 260, 900, 49, 50, 987})
+        EXPECT_EQ(row(jumps, r), want.at(r)) << r;
+    EXPECT_GT(jumps.offsetReads(), 0);
+    EXPECT_TRUE(jumps.lastPageStatement().contains(" cut")) << jumps.lastPageStatement().toStdString();
+    int fromMark = 0, against = 0;
+    for (const db::PageReach &read : reads) {
+        fromMark += read.mark.isEmpty() ? 0 : 1;
+        against += read.reversed ? 1 : 0;
+        if (!read.mark.isEmpty())
+            EXPECT_EQ(read.mark.size(), 2);
+    }
+    EXPECT_GT(fromMark, 0);
+    EXPECT_GT(against, 0);
 }
 
 TEST(Rows, ANameAddedToOneRowLeavesTheNamesItsPageSharesAsTheyWere)

@@ -360,6 +360,28 @@ protected:
                 return c;
         return -1;
     }
+    // A bulletin of the district with four houses, of operation `oper`.
+    void boletimDeQuatroCasas(int numero, int oper, const QDate &dia)
+    {
+        exec("INSERT INTO qe701051 (numbole, num_idto_oper, nridedis, datborr) VALUES (:n, :o, 4000, :dt)",
+             {{"n", numero}, {"o", oper}, {"dt", QDateTime(dia, QTime(8, 0))}});
+        for (int j = 0; j < 4; ++j)
+            exec("INSERT INTO qe701052 (seqbole, numbole, num_idto_oper, nridedis) VALUES (:s, :n, :o, 4000)",
+                 {{"s", QStringLiteral("%1%2").arg(QChar('D' - j)).arg(300 - numero)}, {"n", numero}, {"o", oper}});
+    }
+    // The operation's name clicked on three forms (confereOrdem): `total`
+    // rows in the order of the search's statement.
+    void confereNomeDaOperacao(int total, std::initializer_list<int> saltosLinhas)
+    {
+        TfrmBirrifacaoPesquisa3 adiante, atras, saltos;
+        for (TfrmBirrifacaoPesquisa3 *f : {&adiante, &atras, &saltos})
+            abre(*f);
+        const int c = coluna(adiante, "des_oper");
+        ASSERT_GE(c, 0);
+        const QStringList esperadas = ordenadas("DES_OPER");
+        ASSERT_EQ(esperadas.size(), total);
+        confereOrdem(adiante, atras, saltos, c, esperadas, saltosLinhas);
+    }
     // The plan of the statement that read row `r` of `f`, its steps joined.
     QString planoDaLinha(TfrmBirrifacaoPesquisa3 &f, int r)
     {
@@ -487,27 +509,27 @@ TEST_F(PesquisaOrdenada, AClickOnTheOperationsNameReadsEveryPageInItsOrderOperat
     // operation that has no row (both an empty name); the search is a
     // district's.
     exec("INSERT INTO qe701050 (NUM_IDTO_OPER, DES_OPER) VALUES (5, NULL)");
-    for (int k = 1; k <= 6; ++k) {
-        const int oper = k % 2 ? 5 : 7;
-        exec("INSERT INTO qe701051 (numbole, num_idto_oper, nridedis, datborr) VALUES (:n, :o, 4000, :dt)",
-             {{"n", 300 - k}, {"o", oper}, {"dt", QDateTime(QDate(2023, 5, 11 + k), QTime(8, 0))}});
-        for (int j = 0; j < 4; ++j)
-            exec("INSERT INTO qe701052 (seqbole, numbole, num_idto_oper, nridedis) VALUES (:s, :n, :o, 4000)",
-                 {{"s", QStringLiteral("%1%2").arg(QChar('D' - j)).arg(k)}, {"n", 300 - k}, {"o", oper}});
-    }
+    for (int k = 1; k <= 6; ++k)
+        boletimDeQuatroCasas(300 - k, k % 2 ? 5 : 7, QDate(2023, 5, 11 + k));
     // And another district's bulletin of the first operation, which the
     // district's search leaves out.
     exec("INSERT INTO qe701051 (numbole, num_idto_oper, nridedis, datborr) VALUES (101, 1, 5000, :dt)",
          {{"dt", QDateTime(QDate(2023, 5, 12), QTime(8, 0))}});
     exec("INSERT INTO qe701052 (seqbole, numbole, num_idto_oper, nridedis) VALUES ('A1', 101, 1, 5000)");
-    TfrmBirrifacaoPesquisa3 adiante, atras, saltos;
-    for (TfrmBirrifacaoPesquisa3 *f : {&adiante, &atras, &saltos})
-        abre(*f);
-    const int c = coluna(adiante, "des_oper");
-    ASSERT_GE(c, 0);
-    const QStringList esperadas = ordenadas("DES_OPER");
-    ASSERT_EQ(esperadas.size(), 174);
-    confereOrdem(adiante, atras, saltos, c, esperadas, {77, 173, 0, 41, 20, 19, 150, 160, 99});
+    confereNomeDaOperacao(174, {77, 173, 0, 41, 20, 19, 150, 160, 99});
+}
+
+TEST_F(PesquisaOrdenada, AClickOnTheOperationsNameReadsAPageAcrossTheEdgeOfAnOperationOfNoName)
+{
+    // An operation without a name: its houses sort with the empty names,
+    // first going up on one engine, last on the other, more of them than
+    // the grid reads ahead, ending inside a page. A page read back towards
+    // them from a named operation's house, or on from them, holds them
+    // where they fall.
+    exec("INSERT INTO qe701050 (NUM_IDTO_OPER, DES_OPER) VALUES (9, NULL)");
+    for (int k = 1; k <= 19; ++k)
+        boletimDeQuatroCasas(300 - k, 9, QDate(2023, 5, 11 + k));
+    confereNomeDaOperacao(226, {61, 75, 76, 150, 225, 0});
 }
 
 TEST_F(PesquisaOrdenada, AnEarlierInstallationLosesTheIndexesNoClickReadsAndStillPagesAlongTheKeys)

@@ -61,16 +61,16 @@ QString fromContagem(const db::Dialect &d, bool resultado)
 // that column's index alone, where a join would look every row's bulletin
 // up in the bulletins' file in an order unrelated to it, a page read from
 // disk for most rows of a year. Within the survey a bulletin is its district
-// and number; the sample's are compared where no index serves them, so that
+// and number (Dialect::pairIn), compared where no index serves them, so that
 // the engine never starts from the bulletins instead.
 QString fonteDasAmostras(const db::Dialect &d, bool resultado, const QString &condicoesAmostra,
                          const QString &condicoesBoletim)
 {
     return comResultado(d, QStringLiteral(" from qe701042 a"), resultado) + QStringLiteral(" where 1=1 ")
-           + condicoesAmostra + QStringLiteral(" and (") + d.unindexed(QStringLiteral("a.numdistrito"))
-           + QStringLiteral(", ") + d.unindexed(QStringLiteral("a.numboletim"))
-           + QStringLiteral(") in (select b.numdistrito, b.numboletim from qe701041 b where 1=1 ") + condicoesBoletim
-           + QLatin1Char(')');
+           + condicoesAmostra + QStringLiteral(" and ")
+           + d.pairIn(QStringLiteral("a.numdistrito"), QStringLiteral("a.numboletim"),
+                      QStringLiteral("b.numdistrito"), QStringLiteral("b.numboletim"),
+                      QStringLiteral(" from qe701041 b where 1=1 ") + condicoesBoletim);
 }
 
 const char *const kSelect =

@@ -109,6 +109,24 @@ public:
     QString jsonRows(const QString &placeholder, const QStringList &columns) const;
     // The value for it: each row's numbers and texts in column order.
     static QString jsonRowsValue(const QList<QVariantList> &rows);
+    // Whether a row's pair of integer columns (a district and a number
+    // within it) is one of the pairs a subquery's rows give (`from` holds
+    // its FROM and WHERE). SQLite looks each row's pair up in a table of the
+    // pairs that it reads once; as one number (the first times 2^32 plus
+    // the second, one to one for 32-bit values) it is one integer looked up
+    // instead of a record of two compared field by field, and, being an
+    // expression, never where the engine starts. PostgreSQL hashes the
+    // pairs as they are and joins them.
+    QString pairIn(const QString &first, const QString &second, const QString &subFirst, const QString &subSecond,
+                   const QString &from) const
+    {
+        if (isPostgres())
+            return QStringLiteral("(%1, %2) IN (SELECT %3, %4").arg(first, second, subFirst, subSecond) + from
+                   + QLatin1Char(')');
+        return QStringLiteral("(%1 * 4294967296 + %2) IN (SELECT %3 * 4294967296 + %4")
+                   .arg(first, second, subFirst, subSecond)
+               + from + QLatin1Char(')');
+    }
     // "expr is one of the subquery's values", planned from the values found:
     // PostgreSQL reads the subquery first into an array and then looks each
     // value up by index (an IN would be planned on a guess of how many values

@@ -177,13 +177,16 @@ void withoutTitleClickIndexes(const QSqlDatabase &db)
         "qe701042_ordem_nomecao",    "qe701042_ordem_numboletim",    "qe701042_ordem_numquart",
         "qe701042_ordem_codlograd",  "qe701042_ordem_desclograd",    "qe701042_ordem_numendprop",
         "qe701042_ordem_aptocomprop", "qe701042_ordem_devolvida",    "qe701042_ordem_dtconfamostra",
-        "qe701042_ordem_resultamostra", "qe701042_ordem_coleira"};
+        "qe701042_ordem_resultamostra", "qe701042_ordem_coleira",  "qe701041_ordem_cdauxsan1",
+        "qe701041_ordem_cdauxsan2",  "qe701041_ordem_cdauxsan3",     "qe701042_ordem_codamostra"};
     QSqlQuery q(db);
     for (const char *index : added)
         if (!q.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(index)))
             throw std::runtime_error(q.lastError().text().toStdString());
-    if (!q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS qe701042_proprietario ON qe701042 (numinca, nompropri)")))
-        throw std::runtime_error(q.lastError().text().toStdString());
+    for (const char *older : {"CREATE INDEX IF NOT EXISTS qe701042_proprietario ON qe701042 (numinca, nompropri)",
+                              "CREATE INDEX IF NOT EXISTS qe701042_amostra ON qe701042 (numinca, codamostra)"})
+        if (!q.exec(QLatin1String(older)))
+            throw std::runtime_error(q.lastError().text().toStdString());
 }
 
 BenchDatabases::~BenchDatabases()

@@ -229,7 +229,13 @@ PesquisaMontada ordenada(PesquisaMontada p, const QString &coluna)
     // sample of the survey for a page.
     const QString lida = p.colunasChaves.value(coluna.toLower());
     const QString c = coluna.toLower();
-    if (!c.isEmpty() && c != QLatin1String("numinca") && c != QLatin1String("numdistrito") && !p.selectOutraOrdem.isEmpty())
+    // Only a column with an index of its own after the survey is walked:
+    // the laboratory's and VOREN results have none, and the district's
+    // samples are sorted sooner than the survey's.
+    static const QStringList semIndice = {QStringLiteral("numinca"), QStringLiteral("numdistrito"),
+                                          QStringLiteral("resultamostra"), QStringLiteral("confamostra"),
+                                          QStringLiteral("voren_resultado_final")};
+    if (!lida.isEmpty() && !semIndice.contains(c) && !p.selectOutraOrdem.isEmpty())
         p.select = p.selectOutraOrdem;
     p.chavesPagina = p.chavesPorNome.value(c);
     if (lida.startsWith(QLatin1String("a."))) {
@@ -485,8 +491,14 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
                                    chavesDoAgente(d, QString::fromLatin1(c), onde, juntas, v.contains(QStringLiteral("distrito"))));
         const QString doDistrito = QStringLiteral(" and a.numdistrito = :distrito");
         if (v.contains(QStringLiteral("distrito")) && !ambos && soAmostra == inquerito + doDistrito)
+            // The bulletin's district too: read from its index entry, a
+            // bulletin of another district is passed over before its row and
+            // its samples are read (the values of a coverage area or a
+            // supervisor are all of one district, so most of the year may
+            // come before the district's first).
             p.selectOutraOrdem = QString(p.select).replace(
-                doDistrito, QStringLiteral(" and ") + d.unindexed(QStringLiteral("a.numdistrito")) + QStringLiteral(" = :distrito"));
+                doDistrito, QStringLiteral(" and %1 = :distrito and %2 = :distrito")
+                                .arg(d.unindexed(QStringLiteral("a.numdistrito")), d.unindexed(QStringLiteral("b.numdistrito"))));
     }
     QString semInquerito = w;
     semInquerito.remove(inquerito);

@@ -485,6 +485,63 @@ TEST_F(Results, TheFirstPageOfADistrictsPositivesStopsAtThePagesEndAlongTheDistr
     EXPECT_FALSE(passos.contains("TEMP B-TREE")) << passos.toStdString();
 }
 
+TEST_F(Results, ATitleClickOnABulletinsColumnSortsOneBulletinsSamplesAtATime)
+{
+    // A bulletin's column of few values (the category), or whose values are
+    // each one district's (the coverage area): the page walks that column's
+    // bulletins index, each bulletin's samples after it, and for a
+    // district's user passes over other districts' bulletins in the index
+    // itself; only the samples of one bulletin are ever sorted together.
+    for (int d = 1; d <= 3; ++d)
+        for (int b = 1; b <= 40; ++b)
+            bulletin(1000 * d, b);
+    exec("UPDATE qe701041 SET catboletim = CASE numboletim % 2 WHEN 0 THEN 'AM' ELSE 'CE' END,"
+         " nrideaab = numdistrito + numboletim % 3");
+    exec("WITH RECURSIVE s(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM s WHERE k < 1200) "
+         "INSERT INTO qe701042 (numinca, numdistrito, numboletim, codamostra) "
+         "SELECT 1, 1000 * (k % 3 + 1), k / 3 % 40 + 1, 'S' || (10000 + k) FROM s");
+    db::executeDirect(db(), "ANALYZE");
+    struct Clique {
+        int distrito;
+        const char *titulo;
+        const char *coluna;
+        const char *indice;
+    };
+    const Clique cliques[] = {{0, "Categoria", "b.catboletim", "SEARCH b USING INDEX qe701041_ordem_catboletim (numinca=?)"},
+                              {3000, "Área abrag.", "b.nrideaab", "SEARCH b USING INDEX qe701041_ordem_nrideaab (numinca=?)"}};
+    for (const Clique &c : cliques) {
+        SCOPED_TRACE(c.titulo);
+        if (c.distrito)
+            distrito(c.distrito);
+        else
+            central();
+        auto &f = open();
+        if (!c.distrito)
+            f.cbbDistrito->setCurrentText("");
+        search();
+        f.dbgGeralTitleClick(column(QString::fromUtf8(c.titulo)));
+        const QString passos = test::onPostgres() ? QString()
+                                                  : plano(db(), f.qryPesquisa()->lastPageStatement(),
+                                                          f.qryPesquisa()->lastPageValues());
+        f.esperaPaineis();
+        db::Query q(db(), QString("SELECT a.codamostra FROM qe701042 a JOIN qe701041 b ON b.numinca = a.numinca"
+                                  " AND b.numdistrito = a.numdistrito AND b.numboletim = a.numboletim"
+                                  " WHERE (:d = 0 OR a.numdistrito = :d) ORDER BY %1, a.numdistrito, a.numboletim,"
+                                  " a.codamostra").arg(c.coluna));
+        q.bind({{"d", c.distrito}}).exec();
+        QStringList want;
+        while (q.next())
+            want << db::trimmed(q.value(0));
+        EXPECT_EQ(codes(), want);
+        if (test::onPostgres())
+            continue;  // the server plans by its own figures; the embedded database's plan is read here
+        EXPECT_TRUE(passos.startsWith(c.indice)) << passos.toStdString();
+        EXPECT_TRUE(passos.contains("SEARCH a USING INDEX qe701042_ordem (numinca=? AND numdistrito=? AND numboletim=?)"))
+            << passos.toStdString();
+        EXPECT_FALSE(passos.contains("USE TEMP B-TREE FOR ORDER BY")) << passos.toStdString();
+    }
+}
+
 TEST_F(Results, TheSeekIndexOfASampleColumnReadsTheSamplesIndexAloneTheirBulletinsApart)
 {
     // Ordered by the owner or the dog, the seek index walks that column's

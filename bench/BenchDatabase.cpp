@@ -177,12 +177,14 @@ void withoutTitleClickIndexes(const QSqlDatabase &db)
         "qe701042_ordem_nomecao",    "qe701042_ordem_numboletim",    "qe701042_ordem_numquart",
         "qe701042_ordem_codlograd",  "qe701042_ordem_desclograd",    "qe701042_ordem_numendprop",
         "qe701042_ordem_aptocomprop", "qe701042_ordem_devolvida",    "qe701042_ordem_dtconfamostra",
-        "qe701042_ordem_resultamostra", "qe701042_ordem_coleira"};
+        "qe701042_ordem_resultamostra", "qe701042_ordem_coleira",  "qe701041_ordem_cdauxsan1",
+        "qe701041_ordem_cdauxsan2",  "qe701041_ordem_cdauxsan3",     "qe701042_ordem_codamostra"};
     QSqlQuery q(db);
     for (const char *index : added)
         if (!q.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(index)))
             throw std::runtime_error(q.lastError().text().toStdString());
     for (const char *index : {"qe701042_proprietario ON qe701042 (numinca, nompropri)",
+                              "qe701042_amostra ON qe701042 (numinca, codamostra)",
                               "qe701041_protocolo ON qe701041 (numinca, numproto)",
                               "qe701041_codlab ON qe701041 (numinca, codlab)",
                               "qe701041_mescodlab ON qe701041 (numinca, (substr(codlab, 2, 2)))"})

@@ -73,6 +73,76 @@ QString fonteDasAmostras(const db::Dialect &d, bool resultado, const QString &co
                       QStringLiteral(" from qe701041 b where 1=1 ") + condicoesBoletim);
 }
 
+// The samples' keys in the order of an agent's code or name, for a title
+// click on it (`campo`, "cdauxsan1" to "nmauxsan3"): the staff rows in
+// that order (their name's index, or their key), each one's bulletins along
+// the bulletins' index led by that agent's code, then district and number,
+// each with its samples: only the rows of one name are sorted. The rows
+// with no agent (no code, or a code of nobody in the district) form the
+// group of an empty name: first on the embedded engine, found along the
+// same index (the codes without a staff row stepped through one by one, a
+// seek each); last on a server, which never reaches them for a first page.
+// `onde`: the search's conditions; `juntas`: the joins they need beyond
+// the sample and its bulletin; `distrito`: a district's search.
+QString chavesDoAgente(const db::Dialect &d, const QString &campo, const QString &onde, const QString &juntas,
+                       bool distrito)
+{
+    const QString codigo = QStringLiteral("cdauxsan") + campo.right(1);
+    const QString nome = campo.startsWith(QLatin1String("nm")) ? QStringLiteral("p.nmauxsan") : QStringLiteral("p.cdauxsan");
+    const QString amostras = d.joinInOrder() + QStringLiteral("qe701042 a on (a.numinca = b.numinca"
+                                                              " and a.numdistrito = b.numdistrito"
+                                                              " and a.numboletim = b.numboletim)")
+                             + juntas;
+    const QString chaves = QStringLiteral(" AS %1, b.numinca AS numinca, b.numdistrito AS numdistrito,"
+                                          " b.numboletim AS numboletim, a.codamostra AS codamostra")
+                               .arg(campo);
+    const QString doInquerito = QStringLiteral(" and b.numinca = :numinca")
+                                + (distrito ? QStringLiteral(" and b.numdistrito = :distrito") : QString());
+    const QString daEquipe = QStringLiteral("b.%1 = p.cdauxsan and b.numdistrito = p.nridedis").arg(codigo);
+    const QString equipe = distrito ? QStringLiteral(" and p.nridedis = :distrito") : QString();
+    const QString semNinguem =
+        QStringLiteral("not exists (select 1 from qe701006 sem where sem.cdauxsan = b.%1 and sem.nridedis = b.numdistrito)")
+            .arg(codigo);
+    if (!d.mergesUnionInOrder()) {
+        // One staff row more, of no one, after the others (an empty name
+        // comes last going up), whose bulletins are those of no agent; each
+        // row's bulletins sorted by their key, one name's at a time.
+        return QStringLiteral("select b.ordem_nome") + chaves + QStringLiteral(" from (select p.ordem_nome, b.* from (select ")
+               + nome + QStringLiteral(" AS ordem_nome, p.cdauxsan, p.nridedis from qe701006 p where 1=1") + equipe
+               + QStringLiteral(" union all select NULL, NULL, NULL) p cross join lateral (select * from qe701041 b"
+                                " where p.cdauxsan is not null and ")
+               + daEquipe + doInquerito + QStringLiteral(" union all select * from qe701041 b where p.cdauxsan is null and (b.")
+               + codigo + QStringLiteral(" is null or ") + semNinguem + QStringLiteral(")") + doInquerito
+               + QStringLiteral(") b order by p.ordem_nome, b.numdistrito, b.numboletim) b") + amostras
+               + QStringLiteral(" where 1=1 ") + onde;
+    }
+    // The bulletins without a code hold an empty name already, which lets
+    // the engine see their range of the index in the order of the keys.
+    // The codes of the survey's bulletins that have no staff row: each code
+    // and each of its districts reached by one seek of the index.
+    const QString codigos =
+        QStringLiteral("with recursive codigos (c, d) as (select min(%1), -1 from qe701041 where numinca = :numinca"
+                       " and %1 is not null"
+                       " union all select k.c, (select min(x.numdistrito) from qe701041 x where x.numinca = :numinca"
+                       " and x.%1 = k.c and x.numdistrito > k.d) from codigos k where k.c is not null and k.d is not null"
+                       " union all select (select min(x.%1) from qe701041 x where x.numinca = :numinca and x.%1 > k.c), -1"
+                       " from codigos k where k.c is not null and k.d is null) ")
+            .arg(codigo);
+    const QString indice = d.alongIndex(QStringLiteral("qe701041_ordem_") + codigo);
+    return codigos + QStringLiteral("select ") + nome + chaves + QStringLiteral(" from qe701006 p") + d.joinInOrder()
+           + QStringLiteral("qe701041 b") + indice + QStringLiteral(" on (") + daEquipe + QLatin1Char(')') + amostras + QStringLiteral(" where 1=1")
+           + equipe + doInquerito + onde + QStringLiteral(" union all select b.") + codigo + chaves
+           + QStringLiteral(" from qe701041 b") + amostras + QStringLiteral(" where b.") + codigo
+           + QStringLiteral(" is null") + doInquerito + onde + QStringLiteral(" union all select NULL") + chaves
+           + QStringLiteral(" from codigos k") + d.joinInOrder() + QStringLiteral("qe701041 b") + indice
+           + QStringLiteral(" on (b.") + codigo
+           + QStringLiteral(" = k.c and b.numdistrito = k.d)") + amostras
+           + QStringLiteral(" where k.c is not null and k.d is not null and k.d <> -1 and ")
+           + QString(semNinguem).replace(QStringLiteral("b.") + codigo, QStringLiteral("k.c"))
+                 .replace(QLatin1String("b.numdistrito"), QLatin1String("k.d"))
+           + doInquerito + onde;
+}
+
 const char *const kSelect =
     "SELECT t_result.nome || '-' || t_result.descricao AS R_voren, a.numinca AS numinca, a.numdistrito AS numdistrito,"
     " b.numproto AS numproto, a.numboletim AS numboletim, a.codamostra AS codamostra, a.nomecao AS nomecao,"
@@ -158,6 +228,16 @@ PesquisaMontada ordenada(PesquisaMontada p, const QString &coluna)
     // samples of a bulletin after it, by their key) instead of sorting every
     // sample of the survey for a page.
     const QString lida = p.colunasChaves.value(coluna.toLower());
+    const QString c = coluna.toLower();
+    // Only a column with an index of its own after the survey is walked:
+    // the laboratory's and VOREN results have none, and the district's
+    // samples are sorted sooner than the survey's.
+    static const QStringList semIndice = {QStringLiteral("numinca"), QStringLiteral("numdistrito"),
+                                          QStringLiteral("resultamostra"), QStringLiteral("confamostra"),
+                                          QStringLiteral("voren_resultado_final")};
+    if (!lida.isEmpty() && !semIndice.contains(c) && !p.selectOutraOrdem.isEmpty())
+        p.select = p.selectOutraOrdem;
+    p.chavesPagina = p.chavesPorNome.value(c);
     if (lida.startsWith(QLatin1String("a."))) {
         // In the keys' order the bulletins are met one after the other, each
         // once: joined, they cost nothing more.
@@ -168,7 +248,13 @@ PesquisaMontada ordenada(PesquisaMontada p, const QString &coluna)
     if (!lida.startsWith(QLatin1String("b.")))
         return p;
     const QString interno = QStringLiteral(" join qe701041 b on (");
-    p.select.replace(kBoletim, interno);
+    p.select.replace(kFrom.left(kFrom.indexOf(kBoletim) + kBoletim.size()), p.boletimPrimeiro);
+    // The district and number the bulletin's index holds after the column:
+    // read from the bulletin, the order is that index's to its end, each
+    // bulletin's samples after it by their own, where the sample's copies
+    // of them would have every value's samples sorted.
+    for (const char *k : {"numdistrito", "numboletim"})
+        p.select.replace(QStringLiteral("a.%1 AS %1").arg(QLatin1String(k)), QStringLiteral("b.%1 AS %1").arg(QLatin1String(k)));
     p.fonteChaves.replace(kBoletim, interno);
     return p;
 }
@@ -396,6 +482,24 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
         return c;
     }();
     p.colunasChaves = alcancadas;
+    p.boletimPrimeiro = QStringLiteral(" from qe701041 b") + d.joinInOrder() + QStringLiteral("qe701042 a on (");
+    if (!multiplas) {
+        const QString onde = wPagina.mid(int(QStringLiteral("where 1=1 ").size()));
+        const QString juntas = usaResultado ? comResultado(d, QString(), true) : QString();
+        for (const char *c : {"cdauxsan1", "nmauxsan1", "cdauxsan2", "nmauxsan2", "cdauxsan3", "nmauxsan3"})
+            p.chavesPorNome.insert(QString::fromLatin1(c),
+                                   chavesDoAgente(d, QString::fromLatin1(c), onde, juntas, v.contains(QStringLiteral("distrito"))));
+        const QString doDistrito = QStringLiteral(" and a.numdistrito = :distrito");
+        if (v.contains(QStringLiteral("distrito")) && !ambos && soAmostra == inquerito + doDistrito)
+            // The bulletin's district too: read from its index entry, a
+            // bulletin of another district is passed over before its row and
+            // its samples are read (the values of a coverage area or a
+            // supervisor are all of one district, so most of the year may
+            // come before the district's first).
+            p.selectOutraOrdem = QString(p.select).replace(
+                doDistrito, QStringLiteral(" and %1 = :distrito and %2 = :distrito")
+                                .arg(d.unindexed(QStringLiteral("a.numdistrito")), d.unindexed(QStringLiteral("b.numdistrito"))));
+    }
     QString semInquerito = w;
     semInquerito.remove(inquerito);
     p.coleirasUsadas = QStringLiteral("SELECT a.tamanhoColeira AS tamanho, count(*) AS valor") + fromConta
@@ -411,6 +515,15 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
     p.filtro.primeiroDia = f.inicio;
     p.filtro.ultimoDia = f.fim;
     return p;
+}
+
+QString linhasDasChaves(const QSqlDatabase &db, const QString &pagina)
+{
+    const db::Dialect d = db::Dialect::of(db);
+    return QString::fromLatin1(kSelect) + QStringLiteral(" from (") + pagina + QStringLiteral(") pagina") + d.joinInOrder()
+           + QStringLiteral("qe701042 a on (a.numinca = pagina.numinca and a.numdistrito = pagina.numdistrito"
+                            " and a.numboletim = pagina.numboletim and a.codamostra = pagina.codamostra)")
+           + fromCompleto(d).mid(int(QStringLiteral(" from qe701042 a").size()));
 }
 
 Visao visaoDoUsuario(const QSqlDatabase &db, const QString &nridedis, const QString &cdauxsan)

@@ -67,6 +67,22 @@ struct PesquisaMontada {
     QString fonteChaves;
     QString fonteChavesAmostras;
     QHash<QString, QString> colunasChaves;
+    // An order by a name looked up for each row (an agent's code or name, the
+    // VOREN result's text) finds each page on a narrow statement of the
+    // looked-up rows in that order, each one's samples along an index
+    // (chavesPorNome, by the lower-case column; empty where no such
+    // statement serves the search); ordenada() takes the clicked one
+    // (chavesPagina), whose page's rows linhasDasChaves() then reads whole.
+    QHash<QString, QString> chavesPorNome;
+    QString chavesPagina;
+    // The page with the district compared where no index serves it: an
+    // order by another column then walks that column's index, passing over
+    // other districts' rows, rather than sorting the whole district (empty
+    // where other conditions on the samples may leave few rows).
+    QString selectOutraOrdem;
+    // The samples after their bulletins, for an order by a bulletin's column:
+    // what the page's FROM begins with then.
+    QString boletimPrimeiro;
     QString coleirasUsadas;  // collar sizes used, every survey (no survey condition)
     QVariantMap values;
     QVariantMap valuesColeiras;
@@ -80,6 +96,8 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
 // lead the join, read along their index in that order; by a sample's column,
 // the seek index reads the samples alone.
 PesquisaMontada ordenada(PesquisaMontada p, const QString &coluna);
+// The whole rows of a page of keys read by PesquisaMontada::chavesPagina.
+QString linhasDasChaves(const QSqlDatabase &db, const QString &pagina);
 
 // The order before any title click.
 QStringList ordemPadrao();

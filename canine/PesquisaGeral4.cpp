@@ -523,6 +523,8 @@ bool TfrmPesquisaGeral_4::executa(bool mostraErro)
         m_model->setQuery(m_db, p.select, p.values, chavesGrade());
         m_model->setCountQuery(p.contagem);
         m_model->setSeekQuery(p.fonteChaves, p.colunasChaves);
+        if (!p.chavesPagina.isEmpty())
+            m_model->setPageKeys(p.chavesPagina, [db = m_db](const QString &pagina) { return linhasDasChaves(db, pagina); });
         m_model->setDefaultOrder(OrdemPesquisa.isEmpty() ? ordemPadrao() : QStringList{OrdemPesquisa});
         // The first page at once (a failing order shows here); the count
         // and the figures of the status bars follow.

@@ -57,6 +57,12 @@ CREATE INDEX IF NOT EXISTS qe701041_ordem_codlab ON qe701041 (numinca, codlab, n
 CREATE INDEX IF NOT EXISTS qe701041_ordem_catboletim ON qe701041 (numinca, catboletim, numdistrito, numboletim);
 CREATE INDEX IF NOT EXISTS qe701041_ordem_raio ON qe701041 (numinca, RaioCensitario, numdistrito, numboletim);
 CREATE INDEX IF NOT EXISTS qe701041_ordem_numsuperv ON qe701041 (numinca, numsuperv, numdistrito, numboletim);
+-- Ordered by an agent's code or name, the staff rows come in that order and
+-- each one's bulletins along these; the bulletins of no agent are a range
+-- of them too.
+CREATE INDEX IF NOT EXISTS qe701041_ordem_cdauxsan1 ON qe701041 (numinca, cdauxsan1, numdistrito, numboletim);
+CREATE INDEX IF NOT EXISTS qe701041_ordem_cdauxsan2 ON qe701041 (numinca, cdauxsan2, numdistrito, numboletim);
+CREATE INDEX IF NOT EXISTS qe701041_ordem_cdauxsan3 ON qe701041 (numinca, cdauxsan3, numdistrito, numboletim);
 
 -- Samples, one dog each
 CREATE TABLE IF NOT EXISTS qe701042 (
@@ -124,7 +130,10 @@ DROP INDEX IF EXISTS qe701042_boletim;
 -- The general search's collar count reads the sizes of a district's samples
 -- from the index alone.
 CREATE INDEX IF NOT EXISTS qe701042_coleira ON qe701042 (numinca, numdistrito, numboletim, tamanhoColeira);
-CREATE INDEX IF NOT EXISTS qe701042_amostra ON qe701042 (numinca, codamostra);
+-- A survey's sample by its code, and its samples in the order of their codes
+-- then district and bulletin (a title click), from one index.
+DROP INDEX IF EXISTS qe701042_amostra;
+CREATE INDEX IF NOT EXISTS qe701042_ordem_codamostra ON qe701042 (numinca, codamostra, numdistrito, numboletim);
 -- The older bulletin screen asks, over every survey, whether a district's
 -- bulletin has any sample
 CREATE INDEX IF NOT EXISTS qe701042_distrito_boletim ON qe701042 (numdistrito, numboletim);

@@ -63,6 +63,15 @@ public:
     // until its tables are measured): a statement read along an index of
     // the left table, in its order. The server weighs both ways itself.
     QString joinInOrder() const { return isPostgres() ? QStringLiteral(" JOIN ") : QStringLiteral(" CROSS JOIN "); }
+    // After a table's alias: the table read along the index `name`. The
+    // embedded engine weighs an index by its figures, which count a column's
+    // nulls as one value: a column most rows leave empty looks useless for
+    // its other values, and it builds an index of its own instead. The
+    // server weighs nulls apart.
+    QString alongIndex(const QString &name) const
+    {
+        return isPostgres() ? QString() : QStringLiteral(" INDEXED BY ") + name;
+    }
     // A statement's rows as a subquery named `alias` that the planner serves
     // by the statement's own conditions, never by walking an outer ORDER BY's
     // index: PostgreSQL keeps a subquery with OFFSET 0 apart, and reads it

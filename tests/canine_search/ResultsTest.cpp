@@ -368,6 +368,74 @@ TEST_F(Results, ATitleClickOnASampleOrABulletinColumnPagesThroughEveryRowInThatO
     }
 }
 
+TEST_F(Results, ATitleClickOnAnAgentPagesThroughEveryRowInTheOrderOfTheAgentsCodeOrName)
+{
+    // One code in two districts names two people, one name two codes; some
+    // bulletins have no agent, some a code of nobody in their district, and
+    // the third agent is mostly empty. For the central user over both
+    // districts and for a district's user, forwards, backwards and by the
+    // seek index's jumps, the grid holds the rows in the agent's order as
+    // the statement joining the staff orders them, empty names where the
+    // engine puts them.
+    exec("INSERT INTO qe701006 (cdauxsan, nridedis, nmauxsan) VALUES (7, 1000, 'ZECA'), (7, 2000, 'ANA'),"
+         " (8, 1000, 'ANA'), (8, 2000, 'BETO')");
+    for (int d : {1000, 2000})
+        for (int b = 1; b <= 30; ++b)
+            bulletin(d, b, QDateTime(QDate(2026, 3, 1 + b % 7), QTime()));
+    bulletin(1000, 31, QDateTime(QDate(2025, 3, 1), QTime()));
+    exec("UPDATE qe701041 SET cdauxsan1 = CASE numboletim % 4 WHEN 0 THEN 7 WHEN 1 THEN 8 WHEN 2 THEN NULL ELSE 9 END,"
+         " cdauxsan3 = CASE WHEN numboletim % 5 = 0 THEN 7 END");
+    exec("WITH RECURSIVE s(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM s WHERE k < 290) "
+         "INSERT INTO qe701042 (numinca, numdistrito, numboletim, codamostra) "
+         "SELECT 1, 1000 * (k % 2 + 1), CASE WHEN k > 270 THEN 31 ELSE k % 30 + 1 END, 'S' || (1000 + k) FROM s");
+    struct Click {
+        const char *title;
+        const char *column;
+    };
+    const Click clicks[] = {{"Cód. ACE- I", "ace1.cdauxsan"}, {"ACE- I", "ace1.nmauxsan"}, {"ACE- III", "ace3.nmauxsan"}};
+    for (int distrito : {0, 2000}) {
+        SCOPED_TRACE(distrito);
+        if (distrito)
+            this->distrito(distrito);
+        else
+            central();
+        auto &f = open();
+        if (!distrito)
+            f.cbbDistrito->setCurrentText("");
+        search();
+        for (const Click &c : clicks) {
+            SCOPED_TRACE(c.title);
+            db::Query q(db(), QString("SELECT a.codamostra FROM qe701042 a JOIN qe701041 b ON b.numinca = a.numinca"
+                                      " AND b.numdistrito = a.numdistrito AND b.numboletim = a.numboletim"
+                                      " LEFT JOIN qe701006 ace1 ON ace1.cdauxsan = b.cdauxsan1 AND ace1.nridedis = a.numdistrito"
+                                      " LEFT JOIN qe701006 ace3 ON ace3.cdauxsan = b.cdauxsan3 AND ace3.nridedis = a.numdistrito"
+                                      " WHERE b.dtcoleta >= '2026-01-01' AND (:d = 0 OR a.numdistrito = :d)"
+                                      " ORDER BY %1, a.numdistrito, a.numboletim, a.codamostra")
+                                  .arg(c.column));
+            q.bind({{"d", distrito}}).exec();
+            QStringList want;
+            while (q.next())
+                want << db::trimmed(q.value(0));
+            ASSERT_EQ(want.size(), distrito ? 135 : 270);
+            f.dbgGeralTitleClick(column(QString::fromUtf8(c.title)));
+            f.esperaPaineis();
+            EXPECT_EQ(codes(), want);
+            f.dbgGeralTitleClick(column(QString::fromUtf8(c.title)));
+            f.esperaPaineis();
+            auto *m = f.qryPesquisa();
+            ASSERT_EQ(m->rowCount(), want.size());
+            QStringList back;
+            for (int r = int(want.size()) - 1; r >= 0; --r)
+                back.prepend(db::trimmed(m->value(r, "codamostra")));
+            EXPECT_EQ(back, want);
+            m->buildSeekIndex();
+            for (int r : {120, 20, int(want.size()) - 1, 101, 0, 99})
+                EXPECT_EQ(db::trimmed(m->value(r, "codamostra")), want.at(r)) << r;
+            EXPECT_EQ(m->offsetReads(), 0);
+        }
+    }
+}
+
 namespace {
 
 // The plan of a statement with its values, its steps joined.
@@ -415,6 +483,63 @@ TEST_F(Results, TheFirstPageOfADistrictsPositivesStopsAtThePagesEndAlongTheDistr
         return;  // the server plans by its own figures; the embedded database's plan is read here
     EXPECT_TRUE(passos.contains("SEARCH a USING INDEX qe701042_ordem (numinca=? AND numdistrito=?)")) << passos.toStdString();
     EXPECT_FALSE(passos.contains("TEMP B-TREE")) << passos.toStdString();
+}
+
+TEST_F(Results, ATitleClickOnABulletinsColumnSortsOneBulletinsSamplesAtATime)
+{
+    // A bulletin's column of few values (the category), or whose values are
+    // each one district's (the coverage area): the page walks that column's
+    // bulletins index, each bulletin's samples after it, and for a
+    // district's user passes over other districts' bulletins in the index
+    // itself; only the samples of one bulletin are ever sorted together.
+    for (int d = 1; d <= 3; ++d)
+        for (int b = 1; b <= 40; ++b)
+            bulletin(1000 * d, b);
+    exec("UPDATE qe701041 SET catboletim = CASE numboletim % 2 WHEN 0 THEN 'AM' ELSE 'CE' END,"
+         " nrideaab = numdistrito + numboletim % 3");
+    exec("WITH RECURSIVE s(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM s WHERE k < 1200) "
+         "INSERT INTO qe701042 (numinca, numdistrito, numboletim, codamostra) "
+         "SELECT 1, 1000 * (k % 3 + 1), k / 3 % 40 + 1, 'S' || (10000 + k) FROM s");
+    db::executeDirect(db(), "ANALYZE");
+    struct Clique {
+        int distrito;
+        const char *titulo;
+        const char *coluna;
+        const char *indice;
+    };
+    const Clique cliques[] = {{0, "Categoria", "b.catboletim", "SEARCH b USING INDEX qe701041_ordem_catboletim (numinca=?)"},
+                              {3000, "Área abrag.", "b.nrideaab", "SEARCH b USING INDEX qe701041_ordem_nrideaab (numinca=?)"}};
+    for (const Clique &c : cliques) {
+        SCOPED_TRACE(c.titulo);
+        if (c.distrito)
+            distrito(c.distrito);
+        else
+            central();
+        auto &f = open();
+        if (!c.distrito)
+            f.cbbDistrito->setCurrentText("");
+        search();
+        f.dbgGeralTitleClick(column(QString::fromUtf8(c.titulo)));
+        const QString passos = test::onPostgres() ? QString()
+                                                  : plano(db(), f.qryPesquisa()->lastPageStatement(),
+                                                          f.qryPesquisa()->lastPageValues());
+        f.esperaPaineis();
+        db::Query q(db(), QString("SELECT a.codamostra FROM qe701042 a JOIN qe701041 b ON b.numinca = a.numinca"
+                                  " AND b.numdistrito = a.numdistrito AND b.numboletim = a.numboletim"
+                                  " WHERE (:d = 0 OR a.numdistrito = :d) ORDER BY %1, a.numdistrito, a.numboletim,"
+                                  " a.codamostra").arg(c.coluna));
+        q.bind({{"d", c.distrito}}).exec();
+        QStringList want;
+        while (q.next())
+            want << db::trimmed(q.value(0));
+        EXPECT_EQ(codes(), want);
+        if (test::onPostgres())
+            continue;  // the server plans by its own figures; the embedded database's plan is read here
+        EXPECT_TRUE(passos.startsWith(c.indice)) << passos.toStdString();
+        EXPECT_TRUE(passos.contains("SEARCH a USING INDEX qe701042_ordem (numinca=? AND numdistrito=? AND numboletim=?)"))
+            << passos.toStdString();
+        EXPECT_FALSE(passos.contains("USE TEMP B-TREE FOR ORDER BY")) << passos.toStdString();
+    }
 }
 
 TEST_F(Results, TheSeekIndexOfASampleColumnReadsTheSamplesIndexAloneTheirBulletinsApart)

@@ -427,7 +427,7 @@ TEST_F(Schema, WorkstationsUpgradingTogetherAllStartAndOneRunsTheSchema)
         // The older program's schema: another version, and without an index
         // the new one adds.
         db::execute(main, "UPDATE murva_schema SET hash = 'antigo'");
-        db::executeDirect(main, "DROP INDEX qe701042_amostra");
+        db::executeDirect(main, "DROP INDEX qe701042_ordem_codamostra");
         std::atomic<int> ran{0};
         const QStringList errors = test::runWritersAtOnce(
             dbs->mainConnection().params(), 4, dbs->mainConnection().name() + "_ws", [&ran](int, QSqlDatabase db) {

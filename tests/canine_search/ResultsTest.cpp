@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QTableView>
 
 using namespace murva;
@@ -536,8 +537,12 @@ TEST_F(Results, ATitleClickOnABulletinsColumnSortsOneBulletinsSamplesAtATime)
         if (test::onPostgres())
             continue;  // the server plans by its own figures; the embedded database's plan is read here
         EXPECT_TRUE(passos.startsWith(c.indice)) << passos.toStdString();
-        EXPECT_TRUE(passos.contains("SEARCH a USING INDEX qe701042_ordem (numinca=? AND numdistrito=? AND numboletim=?)"))
-            << passos.toStdString();
+        // Each bulletin's samples are sought on its whole key, along either
+        // index that begins with it.
+        static const QRegularExpression amostras(
+            R"(SEARCH a USING INDEX qe701042_ordem(_numboletim)? \(numinca=\? AND )"
+            R"((numdistrito=\? AND numboletim=\?|numboletim=\? AND numdistrito=\?)\))");
+        EXPECT_TRUE(passos.contains(amostras)) << passos.toStdString();
         EXPECT_FALSE(passos.contains("USE TEMP B-TREE FOR ORDER BY")) << passos.toStdString();
     }
 }

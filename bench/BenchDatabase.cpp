@@ -178,7 +178,8 @@ void withoutTitleClickIndexes(const QSqlDatabase &db)
         "qe701042_ordem_codlograd",  "qe701042_ordem_desclograd",    "qe701042_ordem_numendprop",
         "qe701042_ordem_aptocomprop", "qe701042_ordem_devolvida",    "qe701042_ordem_dtconfamostra",
         "qe701042_ordem_resultamostra", "qe701042_ordem_coleira",  "qe701041_ordem_cdauxsan1",
-        "qe701041_ordem_cdauxsan2",  "qe701041_ordem_cdauxsan3",     "qe701042_ordem_codamostra"};
+        "qe701041_ordem_cdauxsan2",  "qe701041_ordem_cdauxsan3",     "qe701042_ordem_codamostra",
+        "qe701042_ordem_voren"};
     QSqlQuery q(db);
     for (const char *index : added)
         if (!q.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(index)))

@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QLocale>
 #include <QSet>
+#include <QSqlQuery>
 #include <algorithm>
 
 namespace murva::canine {
@@ -73,74 +74,152 @@ QString fonteDasAmostras(const db::Dialect &d, bool resultado, const QString &co
                       QStringLiteral(" from qe701041 b where 1=1 ") + condicoesBoletim);
 }
 
-// The samples' keys in the order of an agent's code or name, for a title
-// click on it (`campo`, "cdauxsan1" to "nmauxsan3"): the staff rows in
-// that order (their name's index, or their key), each one's bulletins along
-// the bulletins' index led by that agent's code, then district and number,
-// each with its samples: only the rows of one name are sorted. The rows
-// with no agent (no code, or a code of nobody in the district) form the
-// group of an empty name: first on the embedded engine, found along the
-// same index (the codes without a staff row stepped through one by one, a
-// seek each); last on a server, which never reaches them for a first page.
-// `onde`: the search's conditions; `juntas`: the joins they need beyond
-// the sample and its bulletin; `distrito`: a district's search.
-QString chavesDoAgente(const db::Dialect &d, const QString &campo, const QString &onde, const QString &juntas,
-                       bool distrito)
+// A title click on a name looked up for each row (an agent's code or name,
+// the VOREN result's text): the looked-up rows in the name's order, each
+// one's rows along an index led by its code, then district and number:
+// only the rows of one name are sorted. The rows with no looked-up row (no
+// code, or a code nobody holds) form the group of an empty name: first on
+// the embedded engine, found along the same index (the codes without a
+// looked-up row stepped through one by one, a seek each); last on a server,
+// which never reaches them for a first page.
+struct PeloNome {
+    QString campo;           // the grid's column
+    QString nome;            // the name, of the looked-up row `p`
+    QString tabela;          // the looked-up table
+    QStringList colunas;     // its columns the walked rows meet (a server's statement)
+    QString deCada;          // conditions on the looked-up rows
+    // On the embedded engine, one part per condition on the looked-up rows
+    // (none: one part of all). A name computed from a row met by its key is
+    // one value for the engine, which then reads that part in the index's
+    // order and merges the parts; a computed name's order over many rows
+    // would have every row sorted.
+    QStringList partes;
+    QString lida;            // the walked table's alias, "a" or "b"
+    QString tabelaLida;      // its table
+    QString codigo;          // its column holding the looked-up row's code
+    QString indice;          // its index led by the survey and the code
+    QString casa;            // a walked row met with its looked-up row
+    QString semNinguem;      // no looked-up row holds the walked row's code
+    QString juntas;          // the joins of the keys and the search's conditions
+    QString doInquerito;     // the survey's (and district's) conditions on the walked rows
+    QString ordem;           // the walked rows' order within one name
+};
+
+// `onde`: the search's conditions.
+QString chavesPeloNome(const db::Dialect &d, const PeloNome &n, const QString &onde)
 {
-    const QString codigo = QStringLiteral("cdauxsan") + campo.right(1);
-    const QString nome = campo.startsWith(QLatin1String("nm")) ? QStringLiteral("p.nmauxsan") : QStringLiteral("p.cdauxsan");
-    const QString amostras = d.joinInOrder() + QStringLiteral("qe701042 a on (a.numinca = b.numinca"
-                                                              " and a.numdistrito = b.numdistrito"
-                                                              " and a.numboletim = b.numboletim)")
-                             + juntas;
-    const QString chaves = QStringLiteral(" AS %1, b.numinca AS numinca, b.numdistrito AS numdistrito,"
-                                          " b.numboletim AS numboletim, a.codamostra AS codamostra")
-                               .arg(campo);
-    const QString doInquerito = QStringLiteral(" and b.numinca = :numinca")
-                                + (distrito ? QStringLiteral(" and b.numdistrito = :distrito") : QString());
-    const QString daEquipe = QStringLiteral("b.%1 = p.cdauxsan and b.numdistrito = p.nridedis").arg(codigo);
-    const QString equipe = distrito ? QStringLiteral(" and p.nridedis = :distrito") : QString();
-    const QString semNinguem =
-        QStringLiteral("not exists (select 1 from qe701006 sem where sem.cdauxsan = b.%1 and sem.nridedis = b.numdistrito)")
-            .arg(codigo);
+    const QString x = n.lida + QLatin1Char('.');
+    const QString codigo = x + n.codigo;
+    const QString chaves = QStringLiteral(" AS %1, %2.numinca AS numinca, %2.numdistrito AS numdistrito,"
+                                          " %2.numboletim AS numboletim, a.codamostra AS codamostra")
+                               .arg(n.campo, n.lida);
     if (!d.mergesUnionInOrder()) {
-        // One staff row more, of no one, after the others (an empty name
-        // comes last going up), whose bulletins are those of no agent; each
-        // row's bulletins sorted by their key, one name's at a time.
-        return QStringLiteral("select b.ordem_nome") + chaves + QStringLiteral(" from (select p.ordem_nome, b.* from (select ")
-               + nome + QStringLiteral(" AS ordem_nome, p.cdauxsan, p.nridedis from qe701006 p where 1=1") + equipe
-               + QStringLiteral(" union all select NULL, NULL, NULL) p cross join lateral (select * from qe701041 b"
-                                " where p.cdauxsan is not null and ")
-               + daEquipe + doInquerito + QStringLiteral(" union all select * from qe701041 b where p.cdauxsan is null and (b.")
-               + codigo + QStringLiteral(" is null or ") + semNinguem + QStringLiteral(")") + doInquerito
-               + QStringLiteral(") b order by p.ordem_nome, b.numdistrito, b.numboletim) b") + amostras
+        // One looked-up row more, of no one, after the others (an empty name
+        // comes last going up), whose rows are those of no one; each looked-up
+        // row's rows sorted by their key, one name's at a time.
+        QStringList nulos;
+        for (int i = 0; i < n.colunas.size(); ++i)
+            nulos << QStringLiteral("NULL");
+        const QString tabelaLida = QStringLiteral("select * from ") + n.tabelaLida + QLatin1Char(' ') + n.lida;
+        return QStringLiteral("select ") + x + QStringLiteral("ordem_nome") + chaves + QStringLiteral(" from (select p.ordem_nome, ")
+               + x + QStringLiteral("* from (select ") + n.nome + QStringLiteral(" AS ordem_nome, ")
+               + n.colunas.join(QStringLiteral(", ")) + QStringLiteral(" from ") + n.tabela + QStringLiteral(" where 1=1")
+               + n.deCada + QStringLiteral(" union all select NULL, ") + nulos.join(QStringLiteral(", "))
+               + QStringLiteral(") p cross join lateral (") + tabelaLida + QStringLiteral(" where ") + n.colunas.first()
+               + QStringLiteral(" is not null and ") + n.casa + n.doInquerito + QStringLiteral(" union all ") + tabelaLida
+               + QStringLiteral(" where ") + n.colunas.first() + QStringLiteral(" is null and (") + codigo
+               + QStringLiteral(" is null or ") + n.semNinguem + QLatin1Char(')') + n.doInquerito + QStringLiteral(") ")
+               + n.lida + QStringLiteral(" order by p.ordem_nome, ") + n.ordem + QStringLiteral(") ") + n.lida + n.juntas
                + QStringLiteral(" where 1=1 ") + onde;
     }
-    // The bulletins without a code hold an empty name already, which lets
-    // the engine see their range of the index in the order of the keys.
-    // The codes of the survey's bulletins that have no staff row: each code
-    // and each of its districts reached by one seek of the index.
+    // The codes of the survey's walked rows that have no looked-up row: each
+    // code and each of its districts reached by one seek of the index.
     const QString codigos =
-        QStringLiteral("with recursive codigos (c, d) as (select min(%1), -1 from qe701041 where numinca = :numinca"
+        QStringLiteral("with recursive codigos (c, d) as (select min(%1), -1 from %2 where numinca = :numinca"
                        " and %1 is not null"
-                       " union all select k.c, (select min(x.numdistrito) from qe701041 x where x.numinca = :numinca"
+                       " union all select k.c, (select min(x.numdistrito) from %2 x where x.numinca = :numinca"
                        " and x.%1 = k.c and x.numdistrito > k.d) from codigos k where k.c is not null and k.d is not null"
-                       " union all select (select min(x.%1) from qe701041 x where x.numinca = :numinca and x.%1 > k.c), -1"
+                       " union all select (select min(x.%1) from %2 x where x.numinca = :numinca and x.%1 > k.c), -1"
                        " from codigos k where k.c is not null and k.d is null) ")
-            .arg(codigo);
-    const QString indice = d.alongIndex(QStringLiteral("qe701041_ordem_") + codigo);
-    return codigos + QStringLiteral("select ") + nome + chaves + QStringLiteral(" from qe701006 p") + d.joinInOrder()
-           + QStringLiteral("qe701041 b") + indice + QStringLiteral(" on (") + daEquipe + QLatin1Char(')') + amostras + QStringLiteral(" where 1=1")
-           + equipe + doInquerito + onde + QStringLiteral(" union all select b.") + codigo + chaves
-           + QStringLiteral(" from qe701041 b") + amostras + QStringLiteral(" where b.") + codigo
-           + QStringLiteral(" is null") + doInquerito + onde + QStringLiteral(" union all select NULL") + chaves
-           + QStringLiteral(" from codigos k") + d.joinInOrder() + QStringLiteral("qe701041 b") + indice
-           + QStringLiteral(" on (b.") + codigo
-           + QStringLiteral(" = k.c and b.numdistrito = k.d)") + amostras
-           + QStringLiteral(" where k.c is not null and k.d is not null and k.d <> -1 and ")
-           + QString(semNinguem).replace(QStringLiteral("b.") + codigo, QStringLiteral("k.c"))
-                 .replace(QLatin1String("b.numdistrito"), QLatin1String("k.d"))
-           + doInquerito + onde;
+            .arg(n.codigo, n.tabelaLida);
+    const QString lida = n.tabelaLida + QLatin1Char(' ') + n.lida + d.alongIndex(n.indice);
+    QStringList partes;
+    for (const QString &parte : n.partes.isEmpty() ? QStringList{QString()} : n.partes)
+        partes << QStringLiteral("select ") + n.nome + chaves + QStringLiteral(" from ") + n.tabela + d.joinInOrder() + lida
+                      + QStringLiteral(" on (") + n.casa + QLatin1Char(')') + n.juntas + QStringLiteral(" where 1=1") + n.deCada
+                      + parte + n.doInquerito + onde;
+    // The rows without a code hold an empty name already, which lets the
+    // engine see their range of the index in the order of the keys.
+    partes << QStringLiteral("select ") + codigo + chaves + QStringLiteral(" from ") + lida + n.juntas + QStringLiteral(" where ") + codigo + QStringLiteral(" is null") + n.doInquerito + onde;
+    partes << QStringLiteral("select NULL") + chaves + QStringLiteral(" from codigos k") + d.joinInOrder() + lida
+                  + QStringLiteral(" on (") + codigo + QStringLiteral(" = k.c and ") + x
+                  + QStringLiteral("numdistrito = k.d)") + n.juntas
+                  + QStringLiteral(" where k.c is not null and k.d is not null and k.d <> -1 and ")
+                  + QString(n.semNinguem).replace(codigo, QStringLiteral("k.c")).replace(x + QStringLiteral("numdistrito"), QStringLiteral("k.d"))
+                  + n.doInquerito + onde;
+    return codigos + partes.join(QStringLiteral(" union all "));
+}
+
+// Walking the samples (`lida` "a") or their bulletins ("b"), the other
+// joined by the bulletin's key, within the survey (and the district).
+PeloNome lendo(const db::Dialect &d, const QString &lida, const QString &juntas, bool distrito)
+{
+    const bool amostras = lida == QLatin1String("a");
+    const QString outra = amostras ? QStringLiteral("b") : QStringLiteral("a");
+    PeloNome n;
+    n.lida = lida;
+    n.tabelaLida = amostras ? QStringLiteral("qe701042") : QStringLiteral("qe701041");
+    QStringList chave;
+    for (const char *k : {"numinca", "numdistrito", "numboletim"})
+        chave << QStringLiteral("%1.%3 = %2.%3").arg(outra, lida, QLatin1String(k));
+    n.juntas = d.joinInOrder() + (amostras ? QStringLiteral("qe701041 b") : QStringLiteral("qe701042 a"))
+               + QStringLiteral(" on (") + chave.join(QStringLiteral(" and ")) + QLatin1Char(')') + juntas;
+    n.doInquerito = QStringLiteral(" and %1.numinca = :numinca").arg(lida)
+                    + (distrito ? QStringLiteral(" and %1.numdistrito = :distrito").arg(lida) : QString());
+    n.ordem = QStringLiteral("%1.numdistrito, %1.numboletim").arg(lida) + (amostras ? QStringLiteral(", a.codamostra") : QString());
+    return n;
+}
+
+// An agent's code or name (`campo`, "cdauxsan1" to "nmauxsan3"): the staff
+// rows in that order (their name's index, or their key), each one's
+// bulletins along the bulletins' index led by that agent's code, each with
+// its samples. `juntas`: the joins the conditions need beyond the sample and
+// its bulletin; `distrito`: a district's search.
+PeloNome doAgente(const db::Dialect &d, const QString &campo, const QString &juntas, bool distrito)
+{
+    PeloNome n = lendo(d, QStringLiteral("b"), juntas, distrito);
+    n.campo = campo;
+    n.codigo = QStringLiteral("cdauxsan") + campo.right(1);
+    n.nome = campo.startsWith(QLatin1String("nm")) ? QStringLiteral("p.nmauxsan") : QStringLiteral("p.cdauxsan");
+    n.tabela = QStringLiteral("qe701006 p");
+    n.colunas = QStringList{QStringLiteral("p.cdauxsan"), QStringLiteral("p.nridedis")};
+    n.deCada = distrito ? QStringLiteral(" and p.nridedis = :distrito") : QString();
+    n.indice = QStringLiteral("qe701041_ordem_") + n.codigo;
+    n.casa = QStringLiteral("b.%1 = p.cdauxsan and b.numdistrito = p.nridedis").arg(n.codigo);
+    n.semNinguem =
+        QStringLiteral("not exists (select 1 from qe701006 sem where sem.cdauxsan = b.%1 and sem.nridedis = b.numdistrito)")
+            .arg(n.codigo);
+    return n;
+}
+
+// The VOREN result's text: the result types in its order, each one's samples
+// along the samples' index led by the result, each with its bulletin.
+// `tipos`: the types' keys.
+PeloNome doVoren(const db::Dialect &d, const QList<qint64> &tipos, const QString &juntas, bool distrito)
+{
+    PeloNome n = lendo(d, QStringLiteral("a"), juntas, distrito);
+    n.campo = QStringLiteral("R_voren");
+    n.codigo = QStringLiteral("VOREN_resultado_final");
+    n.nome = QStringLiteral("p.nome || '-' || p.descricao");
+    n.tabela = QStringLiteral("Tipo_Resultado p");
+    n.colunas = QStringList{QStringLiteral("p.Id_Tipo_resultado")};
+    for (const qint64 t : tipos)
+        n.partes << QStringLiteral(" and p.Id_Tipo_resultado = ") + QString::number(t);
+    n.indice = QStringLiteral("qe701042_ordem_voren");
+    n.casa = QStringLiteral("a.VOREN_resultado_final = ") + d.toText(QStringLiteral("p.Id_Tipo_resultado"));
+    n.semNinguem = QStringLiteral("not exists (select 1 from Tipo_Resultado sem where a.VOREN_resultado_final = ")
+                   + d.toText(QStringLiteral("sem.Id_Tipo_resultado")) + QLatin1Char(')');
+    return n;
 }
 
 const char *const kSelect =
@@ -486,9 +565,25 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
     if (!multiplas) {
         const QString onde = wPagina.mid(int(QStringLiteral("where 1=1 ").size()));
         const QString juntas = usaResultado ? comResultado(d, QString(), true) : QString();
+        const bool distrito = v.contains(QStringLiteral("distrito"));
+        QList<PeloNome> nomes;
         for (const char *c : {"cdauxsan1", "nmauxsan1", "cdauxsan2", "nmauxsan2", "cdauxsan3", "nmauxsan3"})
-            p.chavesPorNome.insert(QString::fromLatin1(c),
-                                   chavesDoAgente(d, QString::fromLatin1(c), onde, juntas, v.contains(QStringLiteral("distrito"))));
+            nomes << doAgente(d, QString::fromLatin1(c), juntas, distrito);
+        // The result types' keys, for a part of each on the embedded engine
+        // (unread, the click sorts the samples as any other column). A
+        // server sorts a type's samples whole when one part holds all the
+        // types, and will not merge parts of one type each either (a type's
+        // text, though one for all its samples, is still a value it sorts
+        // on): there the click sorts the result as before.
+        QSqlQuery tipos(db);
+        if (d.mergesUnionInOrder() && tipos.exec(QStringLiteral("select Id_Tipo_resultado from Tipo_Resultado"))) {
+            QList<qint64> t;
+            while (tipos.next())
+                t << tipos.value(0).toLongLong();
+            nomes << doVoren(d, t, juntas, distrito);
+        }
+        for (const PeloNome &n : nomes)
+            p.chavesPorNome.insert(n.campo.toLower(), chavesPeloNome(d, n, onde));
         const QString doDistrito = QStringLiteral(" and a.numdistrito = :distrito");
         if (v.contains(QStringLiteral("distrito")) && !ambos && soAmostra == inquerito + doDistrito)
             // The bulletin's district too: read from its index entry, a

@@ -134,6 +134,10 @@ CREATE INDEX IF NOT EXISTS qe701042_coleira ON qe701042 (numinca, numdistrito, n
 -- then district and bulletin (a title click), from one index.
 DROP INDEX IF EXISTS qe701042_amostra;
 CREATE INDEX IF NOT EXISTS qe701042_ordem_codamostra ON qe701042 (numinca, codamostra, numdistrito, numboletim);
+-- Ordered by the VOREN result's text, the result types come in that order
+-- and each one's samples along this; the samples of no type are a range of
+-- it too.
+CREATE INDEX IF NOT EXISTS qe701042_ordem_voren ON qe701042 (numinca, VOREN_resultado_final, numdistrito, numboletim, codamostra);
 -- The older bulletin screen asks, over every survey, whether a district's
 -- bulletin has any sample
 CREATE INDEX IF NOT EXISTS qe701042_distrito_boletim ON qe701042 (numdistrito, numboletim);

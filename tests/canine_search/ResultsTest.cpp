@@ -1,4 +1,5 @@
 #include "tests/canine_search/Fixture.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Schema.h"
 
 #include <QColor>
@@ -369,7 +370,7 @@ TEST_F(Results, ATitleClickOnASampleOrABulletinColumnPagesThroughEveryRowInThatO
     }
 }
 
-TEST_F(Results, ATitleClickOnAnAgentPagesThroughEveryRowInTheOrderOfTheAgentsCodeOrName)
+TEST_F(Results, ATitleClickOnAnAgentOrTheVorenResultPagesThroughEveryRowInTheOrderOfItsCodeOrName)
 {
     // One code in two districts names two people, one name two codes; some
     // bulletins have no agent, some a code of nobody in their district, and
@@ -377,7 +378,9 @@ TEST_F(Results, ATitleClickOnAnAgentPagesThroughEveryRowInTheOrderOfTheAgentsCod
     // districts and for a district's user, forwards, backwards and by the
     // seek index's jumps, the grid holds the rows in the agent's order as
     // the statement joining the staff orders them, empty names where the
-    // engine puts them.
+    // engine puts them. The VOREN result likewise: four types (their keys
+    // in another order than their texts), samples without a result and
+    // samples of a code no type holds.
     exec("INSERT INTO qe701006 (cdauxsan, nridedis, nmauxsan) VALUES (7, 1000, 'ZECA'), (7, 2000, 'ANA'),"
          " (8, 1000, 'ANA'), (8, 2000, 'BETO')");
     for (int d : {1000, 2000})
@@ -389,11 +392,19 @@ TEST_F(Results, ATitleClickOnAnAgentPagesThroughEveryRowInTheOrderOfTheAgentsCod
     exec("WITH RECURSIVE s(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM s WHERE k < 290) "
          "INSERT INTO qe701042 (numinca, numdistrito, numboletim, codamostra) "
          "SELECT 1, 1000 * (k % 2 + 1), CASE WHEN k > 270 THEN 31 ELSE k % 30 + 1 END, 'S' || (1000 + k) FROM s");
+    exec("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome, descricao) VALUES (1, 'PO', 'POSITIVO'),"
+         " (2, 'NE', 'NEGATIVO'), (3, 'IN', 'INDETERMINADO'), (5, 'MO', 'MONITORAR')");
+    exec("UPDATE qe701042 SET VOREN_resultado_final = CASE CAST(substr(codamostra, 2) AS INTEGER) % 7"
+         " WHEN 0 THEN NULL WHEN 1 THEN '1' WHEN 2 THEN '2' WHEN 3 THEN '9' WHEN 4 THEN '5' WHEN 5 THEN '3' END");
     struct Click {
         const char *title;
         const char *column;
     };
-    const Click clicks[] = {{"Cód. ACE- I", "ace1.cdauxsan"}, {"ACE- I", "ace1.nmauxsan"}, {"ACE- III", "ace3.nmauxsan"}};
+    const Click clicks[] = {{"Cód. ACE- I", "ace1.cdauxsan"},
+                            {"ACE- I", "ace1.nmauxsan"},
+                            {"ACE- III", "ace3.nmauxsan"},
+                            {"Resultado VOREN", "t_result.nome || '-' || t_result.descricao"}};
+    const QString tipo = db::Dialect::of(db()).toText("t_result.Id_Tipo_resultado");
     for (int distrito : {0, 2000}) {
         SCOPED_TRACE(distrito);
         if (distrito)
@@ -410,9 +421,10 @@ TEST_F(Results, ATitleClickOnAnAgentPagesThroughEveryRowInTheOrderOfTheAgentsCod
                                       " AND b.numdistrito = a.numdistrito AND b.numboletim = a.numboletim"
                                       " LEFT JOIN qe701006 ace1 ON ace1.cdauxsan = b.cdauxsan1 AND ace1.nridedis = a.numdistrito"
                                       " LEFT JOIN qe701006 ace3 ON ace3.cdauxsan = b.cdauxsan3 AND ace3.nridedis = a.numdistrito"
+                                      " LEFT JOIN Tipo_Resultado t_result ON a.VOREN_resultado_final = %2"
                                       " WHERE b.dtcoleta >= '2026-01-01' AND (:d = 0 OR a.numdistrito = :d)"
                                       " ORDER BY %1, a.numdistrito, a.numboletim, a.codamostra")
-                                  .arg(c.column));
+                                  .arg(c.column, tipo));
             q.bind({{"d", distrito}}).exec();
             QStringList want;
             while (q.next())

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
+#include <optional>
 
 namespace murva::canine {
 
@@ -100,10 +101,52 @@ struct PeloNome {
     QString indice;          // its index led by the survey and the code
     QString casa;            // a walked row met with its looked-up row
     QString semNinguem;      // no looked-up row holds the walked row's code
+    // The same on a server: one hash of the looked-up rows, where a seek
+    // for each walked row, chosen on a misjudged count, costs a district's
+    // every bulletin.
+    QString semNinguemNoServidor;
     QString juntas;          // the joins of the keys and the search's conditions
     QString doInquerito;     // the survey's (and district's) conditions on the walked rows
-    QString ordem;           // the walked rows' order within one name
 };
+
+// An agent's code or name on a server: the empty group (nearly every
+// bulletin, for the third agent) sorted whole would cost a first page its
+// every sample. The named rows, the bulletins without a code (along the
+// code's index: a server keeps the next columns' order below IS NULL) and
+// those of a code nobody holds, each group sorted on its own; `reach` (a
+// read from an end, along the order or against it) cuts each at the read's
+// reach, so that the server sorts at most that many rows of a group.
+QString pelosNomes(const PeloNome &n, const QString &onde, const std::optional<bool> &reach)
+{
+    const QString x = n.lida + QLatin1Char('.');
+    const QString codigo = x + n.codigo;
+    const QString sentido = reach && *reach ? QStringLiteral(" desc") : QString();
+    const QString limite = reach ? QStringLiteral(" limit :paged_reach") : QString();
+    const QString chaves = QStringLiteral("%1.numinca AS numinca, %1.numdistrito AS numdistrito,"
+                                          " %1.numboletim AS numboletim, a.codamostra AS codamostra")
+                               .arg(n.lida);
+    const QString comNome = QStringLiteral("select * from (select ") + x + QStringLiteral("ordem_nome AS ") + n.campo
+        + QStringLiteral(", ") + chaves + QStringLiteral(" from (select p.ordem_nome, ") + x
+        + QStringLiteral("* from (select ") + n.nome + QStringLiteral(" AS ordem_nome, ")
+        + n.colunas.join(QStringLiteral(", ")) + QStringLiteral(" from ") + n.tabela + QStringLiteral(" where 1=1")
+        + n.deCada + QStringLiteral(") p cross join lateral (select * from ") + n.tabelaLida + QLatin1Char(' ')
+        + n.lida + QStringLiteral(" where ") + n.casa + n.doInquerito + QStringLiteral(") ") + n.lida
+        + QStringLiteral(") ") + n.lida + n.juntas + QStringLiteral(" where 1=1 ") + onde
+        + QStringLiteral(" order by 1%1, 3%1, 4%1, 5%1").arg(sentido) + limite + QStringLiteral(") com_nome");
+    // The empty name outside the sorted part, whose bare NULL would be
+    // taken for text there. The codes nobody holds are few and left to the
+    // page's sort: cut in the order, they would be sought along the whole
+    // district's bulletins.
+    const auto semNome = [&](const QString &condicao, const QString &corte) {
+        return QStringLiteral("select NULL, k.* from (select ") + chaves + QStringLiteral(" from ") + n.tabelaLida
+            + QLatin1Char(' ') + n.lida + n.juntas + QStringLiteral(" where ") + condicao + n.doInquerito + onde
+            + corte + QStringLiteral(") k");
+    };
+    return QStringLiteral("select * from (") + comNome + QStringLiteral(" union all ")
+        + semNome(codigo + QStringLiteral(" is null"), QStringLiteral(" order by 2%1, 3%1, 4%1").arg(sentido) + limite)
+        + QStringLiteral(" union all ")
+        + semNome(codigo + QStringLiteral(" is not null and ") + n.semNinguemNoServidor, QString()) + QStringLiteral(") pelo_nome");
+}
 
 // `onde`: the search's conditions.
 QString chavesPeloNome(const db::Dialect &d, const PeloNome &n, const QString &onde)
@@ -113,25 +156,8 @@ QString chavesPeloNome(const db::Dialect &d, const PeloNome &n, const QString &o
     const QString chaves = QStringLiteral(" AS %1, %2.numinca AS numinca, %2.numdistrito AS numdistrito,"
                                           " %2.numboletim AS numboletim, a.codamostra AS codamostra")
                                .arg(n.campo, n.lida);
-    if (!d.mergesUnionInOrder()) {
-        // One looked-up row more, of no one, after the others (an empty name
-        // comes last going up), whose rows are those of no one; each looked-up
-        // row's rows sorted by their key, one name's at a time.
-        QStringList nulos;
-        for (int i = 0; i < n.colunas.size(); ++i)
-            nulos << QStringLiteral("NULL");
-        const QString tabelaLida = QStringLiteral("select * from ") + n.tabelaLida + QLatin1Char(' ') + n.lida;
-        return QStringLiteral("select ") + x + QStringLiteral("ordem_nome") + chaves + QStringLiteral(" from (select p.ordem_nome, ")
-               + x + QStringLiteral("* from (select ") + n.nome + QStringLiteral(" AS ordem_nome, ")
-               + n.colunas.join(QStringLiteral(", ")) + QStringLiteral(" from ") + n.tabela + QStringLiteral(" where 1=1")
-               + n.deCada + QStringLiteral(" union all select NULL, ") + nulos.join(QStringLiteral(", "))
-               + QStringLiteral(") p cross join lateral (") + tabelaLida + QStringLiteral(" where ") + n.colunas.first()
-               + QStringLiteral(" is not null and ") + n.casa + n.doInquerito + QStringLiteral(" union all ") + tabelaLida
-               + QStringLiteral(" where ") + n.colunas.first() + QStringLiteral(" is null and (") + codigo
-               + QStringLiteral(" is null or ") + n.semNinguem + QLatin1Char(')') + n.doInquerito + QStringLiteral(") ")
-               + n.lida + QStringLiteral(" order by p.ordem_nome, ") + n.ordem + QStringLiteral(") ") + n.lida + n.juntas
-               + QStringLiteral(" where 1=1 ") + onde;
-    }
+    if (!d.mergesUnionInOrder())
+        return pelosNomes(n, onde, std::nullopt);
     // The codes of the survey's walked rows that have no looked-up row: each
     // code and each of its districts reached by one seek of the index.
     const QString codigos =
@@ -176,7 +202,6 @@ PeloNome lendo(const db::Dialect &d, const QString &lida, const QString &juntas,
                + QStringLiteral(" on (") + chave.join(QStringLiteral(" and ")) + QLatin1Char(')') + juntas;
     n.doInquerito = QStringLiteral(" and %1.numinca = :numinca").arg(lida)
                     + (distrito ? QStringLiteral(" and %1.numdistrito = :distrito").arg(lida) : QString());
-    n.ordem = QStringLiteral("%1.numdistrito, %1.numboletim").arg(lida) + (amostras ? QStringLiteral(", a.codamostra") : QString());
     return n;
 }
 
@@ -199,6 +224,8 @@ PeloNome doAgente(const db::Dialect &d, const QString &campo, const QString &jun
     n.semNinguem =
         QStringLiteral("not exists (select 1 from qe701006 sem where sem.cdauxsan = b.%1 and sem.nridedis = b.numdistrito)")
             .arg(n.codigo);
+    n.semNinguemNoServidor =
+        QStringLiteral("(b.%1, b.numdistrito) not in (select sem.cdauxsan, sem.nridedis from qe701006 sem)").arg(n.codigo);
     return n;
 }
 
@@ -317,6 +344,7 @@ PesquisaMontada ordenada(PesquisaMontada p, const QString &coluna)
     if (!lida.isEmpty() && !semIndice.contains(c) && !p.selectOutraOrdem.isEmpty())
         p.select = p.selectOutraOrdem;
     p.chavesPagina = p.chavesPorNome.value(c);
+    p.chavesDaPonta = p.chavesPorNomeDaPonta.value(c);
     if (lida.startsWith(QLatin1String("a."))) {
         // In the keys' order the bulletins are met one after the other, each
         // once: joined, they cost nothing more.
@@ -582,8 +610,11 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
                 t << tipos.value(0).toLongLong();
             nomes << doVoren(d, t, juntas, distrito);
         }
-        for (const PeloNome &n : nomes)
+        for (const PeloNome &n : nomes) {
             p.chavesPorNome.insert(n.campo.toLower(), chavesPeloNome(d, n, onde));
+            if (!d.mergesUnionInOrder())
+                p.chavesPorNomeDaPonta.insert(n.campo.toLower(), {pelosNomes(n, onde, false), pelosNomes(n, onde, true)});
+        }
         const QString doDistrito = QStringLiteral(" and a.numdistrito = :distrito");
         if (v.contains(QStringLiteral("distrito")) && !ambos && soAmostra == inquerito + doDistrito)
             // The bulletin's district too: read from its index entry, a

@@ -75,6 +75,12 @@ struct PesquisaMontada {
     // (chavesPagina), whose page's rows linhasDasChaves() then reads whole.
     QHash<QString, QString> chavesPorNome;
     QString chavesPagina;
+    // A read from an end of such an order, along it and against it, each
+    // part cut at the read's reach (:paged_reach), where the server would
+    // otherwise misjudge how much of a part a page takes and sort it whole
+    // (by the lower-case column; the clicked one in chavesDaPonta).
+    QHash<QString, QStringList> chavesPorNomeDaPonta;
+    QStringList chavesDaPonta;
     // The page with the district compared where no index serves it: an
     // order by another column then walks that column's index, passing over
     // other districts' rows, rather than sorting the whole district (empty

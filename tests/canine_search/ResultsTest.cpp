@@ -402,6 +402,7 @@ TEST_F(Results, ATitleClickOnAnAgentOrTheVorenResultPagesThroughEveryRowInTheOrd
     };
     const Click clicks[] = {{"Cód. ACE- I", "ace1.cdauxsan"},
                             {"ACE- I", "ace1.nmauxsan"},
+                            {"Cód. ACE- III", "ace3.cdauxsan"},
                             {"ACE- III", "ace3.nmauxsan"},
                             {"Resultado VOREN", "t_result.nome || '-' || t_result.descricao"}};
     const QString tipo = db::Dialect::of(db()).toText("t_result.Id_Tipo_resultado");

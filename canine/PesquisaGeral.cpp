@@ -133,19 +133,28 @@ QString pelosNomes(const PeloNome &n, const QString &onde, const std::optional<b
         + n.lida + QStringLiteral(" where ") + n.casa + n.doInquerito + QStringLiteral(") ") + n.lida
         + QStringLiteral(") ") + n.lida + n.juntas + QStringLiteral(" where 1=1 ") + onde
         + QStringLiteral(" order by 1%1, 3%1, 4%1, 5%1").arg(sentido) + limite + QStringLiteral(") com_nome");
-    // The empty name outside the sorted part, whose bare NULL would be
+    // The empty name outside the sorted parts, whose bare NULL would be
     // taken for text there. The codes nobody holds are few and left to the
     // page's sort: cut in the order, they would be sought along the whole
     // district's bulletins.
     const auto semNome = [&](const QString &condicao, const QString &corte) {
-        return QStringLiteral("select NULL, k.* from (select ") + chaves + QStringLiteral(" from ") + n.tabelaLida
+        return QStringLiteral("select k.* from (select ") + chaves + QStringLiteral(" from ") + n.tabelaLida
             + QLatin1Char(' ') + n.lida + n.juntas + QStringLiteral(" where ") + condicao + n.doInquerito + onde
             + corte + QStringLiteral(") k");
     };
-    return QStringLiteral("select * from (") + comNome + QStringLiteral(" union all ")
+    const QString vazio = QStringLiteral("select NULL, vazio.* from (")
         + semNome(codigo + QStringLiteral(" is null"), QStringLiteral(" order by 2%1, 3%1, 4%1").arg(sentido) + limite)
         + QStringLiteral(" union all ")
-        + semNome(codigo + QStringLiteral(" is not null and ") + n.semNinguemNoServidor, QString()) + QStringLiteral(") pelo_nome");
+        + semNome(codigo + QStringLiteral(" is not null and ") + n.semNinguemNoServidor, QString())
+        + QStringLiteral(") vazio");
+    if (reach && !*reach)
+        // Along the order the empty name comes last: a page the named rows
+        // fill never looks for it (the codes nobody holds would cost a
+        // search of every bulletin with a code).
+        return QStringLiteral("with com_nome as (") + comNome
+            + QStringLiteral(") select * from com_nome union all ") + vazio
+            + QStringLiteral(" where (select count(*) from com_nome) < :paged_reach");
+    return QStringLiteral("select * from (") + comNome + QStringLiteral(" union all ") + vazio + QStringLiteral(") pelo_nome");
 }
 
 // `onde`: the search's conditions.

@@ -98,6 +98,7 @@ struct PeloNome {
     QString lida;            // the walked table's alias, "a" or "b"
     QString tabelaLida;      // its table
     QString codigo;          // its column holding the looked-up row's code
+    QString codigoDoNome;    // that code as the looked-up row ("p") gives it, where each part is one such row
     QString indice;          // its index led by the survey and the code
     QString casa;            // a walked row met with its looked-up row
     QString semNinguem;      // no looked-up row holds the walked row's code
@@ -125,14 +126,36 @@ QString pelosNomes(const PeloNome &n, const QString &onde, const std::optional<b
     const QString chaves = QStringLiteral("%1.numinca AS numinca, %1.numdistrito AS numdistrito,"
                                           " %1.numboletim AS numboletim, a.codamostra AS codamostra")
                                .arg(n.lida);
-    const QString comNome = QStringLiteral("select * from (select ") + x + QStringLiteral("ordem_nome AS ") + n.campo
-        + QStringLiteral(", ") + chaves + QStringLiteral(" from (select p.ordem_nome, ") + x
-        + QStringLiteral("* from (select ") + n.nome + QStringLiteral(" AS ordem_nome, ")
-        + n.colunas.join(QStringLiteral(", ")) + QStringLiteral(" from ") + n.tabela + QStringLiteral(" where 1=1")
-        + n.deCada + QStringLiteral(") p cross join lateral (select * from ") + n.tabelaLida + QLatin1Char(' ')
-        + n.lida + QStringLiteral(" where ") + n.casa + n.doInquerito + QStringLiteral(") ") + n.lida
-        + QStringLiteral(") ") + n.lida + n.juntas + QStringLiteral(" where 1=1 ") + onde
-        + QStringLiteral(" order by 1%1, 3%1, 4%1, 5%1").arg(sentido) + limite + QStringLiteral(") com_nome");
+    QString comNome;
+    if (n.partes.isEmpty())
+        comNome = QStringLiteral("select * from (select ") + x + QStringLiteral("ordem_nome AS ") + n.campo
+            + QStringLiteral(", ") + chaves + QStringLiteral(" from (select p.ordem_nome, ") + x
+            + QStringLiteral("* from (select ") + n.nome + QStringLiteral(" AS ordem_nome, ")
+            + n.colunas.join(QStringLiteral(", ")) + QStringLiteral(" from ") + n.tabela + QStringLiteral(" where 1=1")
+            + n.deCada + QStringLiteral(") p cross join lateral (select * from ") + n.tabelaLida + QLatin1Char(' ')
+            + n.lida + QStringLiteral(" where ") + n.casa + n.doInquerito + QStringLiteral(") ") + n.lida
+            + QStringLiteral(") ") + n.lida + n.juntas + QStringLiteral(" where 1=1 ") + onde
+            + QStringLiteral(" order by 1%1, 3%1, 4%1, 5%1").arg(sentido) + limite + QStringLiteral(") com_nome");
+    else {
+        // One looked-up row per part (a result type): its name and code each
+        // read once, so that its walked rows come along the code's index in
+        // the order of the keys, cut there, rather than sorted on a name the
+        // server cannot tell is one for the whole part.
+        QStringList partes;
+        for (const QString &parte : n.partes) {
+            const auto doNome = [&](const QString &valor) {
+                return QStringLiteral("(select ") + valor + QStringLiteral(" from ") + n.tabela
+                    + QStringLiteral(" where 1=1") + n.deCada + parte + QLatin1Char(')');
+            };
+            partes << QStringLiteral("select * from (select ") + doNome(n.nome) + QStringLiteral(" AS ") + n.campo
+                    + QStringLiteral(", ") + chaves + QStringLiteral(" from ") + n.tabelaLida + QLatin1Char(' ') + n.lida
+                    + n.juntas + QStringLiteral(" where ") + codigo + QStringLiteral(" = ") + doNome(n.codigoDoNome)
+                    + n.doInquerito + onde + QStringLiteral(" order by 3%1, 4%1, 5%1").arg(sentido) + limite
+                    + QStringLiteral(") parte");
+        }
+        comNome = QStringLiteral("select * from (") + partes.join(QStringLiteral(" union all "))
+            + QStringLiteral(") com_nome");
+    }
     // The empty name outside the sorted parts, whose bare NULL would be
     // taken for text there. The codes nobody holds are few and left to the
     // page's sort: cut in the order, they would be sought along the whole
@@ -252,9 +275,12 @@ PeloNome doVoren(const db::Dialect &d, const QList<qint64> &tipos, const QString
     for (const qint64 t : tipos)
         n.partes << QStringLiteral(" and p.Id_Tipo_resultado = ") + QString::number(t);
     n.indice = QStringLiteral("qe701042_ordem_voren");
-    n.casa = QStringLiteral("a.VOREN_resultado_final = ") + d.toText(QStringLiteral("p.Id_Tipo_resultado"));
+    n.codigoDoNome = d.toText(QStringLiteral("p.Id_Tipo_resultado"));
+    n.casa = QStringLiteral("a.VOREN_resultado_final = ") + n.codigoDoNome;
     n.semNinguem = QStringLiteral("not exists (select 1 from Tipo_Resultado sem where a.VOREN_resultado_final = ")
                    + d.toText(QStringLiteral("sem.Id_Tipo_resultado")) + QLatin1Char(')');
+    n.semNinguemNoServidor = QStringLiteral("a.VOREN_resultado_final not in (select ")
+                             + d.toText(QStringLiteral("sem.Id_Tipo_resultado")) + QStringLiteral(" from Tipo_Resultado sem)");
     return n;
 }
 
@@ -606,14 +632,12 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
         QList<PeloNome> nomes;
         for (const char *c : {"cdauxsan1", "nmauxsan1", "cdauxsan2", "nmauxsan2", "cdauxsan3", "nmauxsan3"})
             nomes << doAgente(d, QString::fromLatin1(c), juntas, distrito);
-        // The result types' keys, for a part of each on the embedded engine
-        // (unread, the click sorts the samples as any other column). A
-        // server sorts a type's samples whole when one part holds all the
-        // types, and will not merge parts of one type each either (a type's
-        // text, though one for all its samples, is still a value it sorts
-        // on): there the click sorts the result as before.
+        // The result types' keys, a part of each (unread, the click sorts
+        // the samples as any other column). A server sorts a type's samples
+        // whole when one part holds all the types: there each type's part
+        // is cut at a read's reach (pelosNomes).
         QSqlQuery tipos(db);
-        if (d.mergesUnionInOrder() && tipos.exec(QStringLiteral("select Id_Tipo_resultado from Tipo_Resultado"))) {
+        if (tipos.exec(QStringLiteral("select Id_Tipo_resultado from Tipo_Resultado"))) {
             QList<qint64> t;
             while (tipos.next())
                 t << tipos.value(0).toLongLong();

@@ -413,6 +413,9 @@ TEST_F(Results, ATitleClickOnAnAgentOrTheVorenResultPagesThroughEveryRowInTheOrd
         else
             central();
         auto &f = open();
+        // Pages smaller than a type's or an agent's rows: a part cut at a
+        // read's reach shows there.
+        f.qryPesquisa()->setPageSize(20);
         if (!distrito)
             f.cbbDistrito->setCurrentText("");
         search();

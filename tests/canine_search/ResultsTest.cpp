@@ -12,7 +12,31 @@ using namespace murva;
 
 namespace {
 
-class Results : public test::SearchFixture {};
+class Results : public test::SearchFixture {
+protected:
+    // A title clicked: the grid holds `want` read forwards; clicked again,
+    // read backwards from its last row; then, the seek index in, at the
+    // rows `saltos` jumped to, none of them reached by an offset.
+    void clicaELeNosDoisSentidos(canine::TfrmPesquisaGeral_4 &f, const char *titulo, const QStringList &want,
+                                 std::initializer_list<int> saltos)
+    {
+        f.dbgGeralTitleClick(column(QString::fromUtf8(titulo)));
+        f.esperaPaineis();
+        EXPECT_EQ(codes(), want);
+        f.dbgGeralTitleClick(column(QString::fromUtf8(titulo)));
+        f.esperaPaineis();
+        auto *m = f.qryPesquisa();
+        ASSERT_EQ(m->rowCount(), want.size());
+        QStringList back;
+        for (int r = int(want.size()) - 1; r >= 0; --r)
+            back.prepend(db::trimmed(m->value(r, "codamostra")));
+        EXPECT_EQ(back, want);
+        m->buildSeekIndex();
+        for (int r : saltos)
+            EXPECT_EQ(db::trimmed(m->value(r, "codamostra")), want.at(r)) << r;
+        EXPECT_EQ(m->offsetReads(), 0);
+    }
+};
 
 QVariant role(canine::TfrmPesquisaGeral_4 &f, int row, int r)
 {
@@ -352,21 +376,7 @@ TEST_F(Results, ATitleClickOnASampleOrABulletinColumnPagesThroughEveryRowInThatO
         SCOPED_TRACE(c.title);
         const QStringList want = naOrdem(db(), c.column);
         ASSERT_EQ(want.size(), 250);
-        f.dbgGeralTitleClick(column(QString::fromUtf8(c.title)));
-        f.esperaPaineis();
-        EXPECT_EQ(codes(), want);
-        f.dbgGeralTitleClick(column(QString::fromUtf8(c.title)));
-        f.esperaPaineis();
-        auto *m = f.qryPesquisa();
-        ASSERT_EQ(m->rowCount(), 250);
-        QStringList back;
-        for (int r = 249; r >= 0; --r)
-            back.prepend(db::trimmed(m->value(r, "codamostra")));
-        EXPECT_EQ(back, want);
-        m->buildSeekIndex();
-        for (int r : {180, 20, 249, 120, 101, 0, 199})
-            EXPECT_EQ(db::trimmed(m->value(r, "codamostra")), want.at(r)) << r;
-        EXPECT_EQ(m->offsetReads(), 0);
+        clicaELeNosDoisSentidos(f, c.title, want, {180, 20, 249, 120, 101, 0, 199});
     }
 }
 
@@ -434,21 +444,7 @@ TEST_F(Results, ATitleClickOnAnAgentOrTheVorenResultPagesThroughEveryRowInTheOrd
             while (q.next())
                 want << db::trimmed(q.value(0));
             ASSERT_EQ(want.size(), distrito ? 135 : 270);
-            f.dbgGeralTitleClick(column(QString::fromUtf8(c.title)));
-            f.esperaPaineis();
-            EXPECT_EQ(codes(), want);
-            f.dbgGeralTitleClick(column(QString::fromUtf8(c.title)));
-            f.esperaPaineis();
-            auto *m = f.qryPesquisa();
-            ASSERT_EQ(m->rowCount(), want.size());
-            QStringList back;
-            for (int r = int(want.size()) - 1; r >= 0; --r)
-                back.prepend(db::trimmed(m->value(r, "codamostra")));
-            EXPECT_EQ(back, want);
-            m->buildSeekIndex();
-            for (int r : {120, 20, int(want.size()) - 1, 101, 0, 99})
-                EXPECT_EQ(db::trimmed(m->value(r, "codamostra")), want.at(r)) << r;
-            EXPECT_EQ(m->offsetReads(), 0);
+            clicaELeNosDoisSentidos(f, c.title, want, {120, 20, int(want.size()) - 1, 101, 0, 99});
         }
     }
 }

@@ -690,13 +690,17 @@ std::unique_ptr<canine::TfrmPesquisaGeral_4> formPesquisa(bool distrito)
 // order; every value of every row read forward-only.
 class TitleClickBare {
 public:
-    TitleClickBare(const QSqlDatabase &db, const QString &campo, bool distrito) : m_db(db)
+    // `reversed`: the last page, the order read against its way.
+    TitleClickBare(const QSqlDatabase &db, const QString &campo, bool distrito, bool reversed = false) : m_db(db)
     {
         const db::Dialect d = db::Dialect::of(db);
         QStringList ordem{expressao(db, campo)};
         for (const char *k : {"a.numdistrito", "a.numboletim", "a.codamostra", "a.numinca"})
             if (QString::fromLatin1(k) != ordem.first())
                 ordem << QString::fromLatin1(k);
+        if (reversed)
+            for (QString &o : ordem)
+                o += QStringLiteral(" DESC");
         m_page = QStringLiteral(
                      "SELECT t_result.nome || '-' || t_result.descricao AS R_voren, a.numinca, a.numdistrito,"
                      " b.numproto, a.numboletim, a.codamostra, a.nomecao, b.nrideaab, a.numquart, a.nompropri,"
@@ -792,9 +796,12 @@ private:
 // same iteration, the same page read bare (TitleClickBare). First argument:
 // the clickable title, counted from the grid's left; second argument:
 // 0 the central user, every district; 1 a district's user. "click_ms",
-// "bare_ms": medians; "ratio" the click's over the bare's. Fails where the
-// bare page is not the grid's first page, or where the form's clickable
-// titles are more or fewer than the cases.
+// "bare_ms": medians; "ratio" the click's over the bare's. Then the last
+// page, as the End key or the scroll bar dragged down reads it before the
+// seek index is in (from the result's end, its count known): "last_ms"
+// beside the same page bare, "last_bare_ms". Fails where a bare page is not
+// the grid's, or where the form's clickable titles are more or fewer than
+// the cases.
 void BM_ClickEveryTitle(benchmark::State &state)
 {
     const QSqlDatabase db = database();
@@ -817,7 +824,8 @@ void BM_ClickEveryTitle(benchmark::State &state)
         return;
     }
     const TitleClickBare bare(db, campo, distrito);
-    std::vector<double> clicks, bares;
+    const TitleClickBare bareLast(db, campo, distrito, true);
+    std::vector<double> clicks, bares, lasts, lastBares;
     for (auto _ : state) {
         settle();
         QElapsedTimer e;
@@ -833,6 +841,14 @@ void BM_ClickEveryTitle(benchmark::State &state)
         e.restart();
         benchmark::DoNotOptimize(bare.run());
         bares.push_back(double(e.nsecsElapsed()) / 1e6);
+        settle();
+        e.restart();
+        benchmark::DoNotOptimize(f->qryPesquisa()->rowValues(f->qryPesquisa()->rowCount() - 1));
+        lasts.push_back(double(e.nsecsElapsed()) / 1e6);
+        settle();
+        e.restart();
+        benchmark::DoNotOptimize(bareLast.run());
+        lastBares.push_back(double(e.nsecsElapsed()) / 1e6);
     }
     if (f->OrdemPesquisa.compare(campo, Qt::CaseInsensitive) != 0) {
         state.SkipWithError("the click did not order the grid");
@@ -848,9 +864,19 @@ void BM_ClickEveryTitle(benchmark::State &state)
         state.SkipWithError("the bare page is not the grid's first page");
         return;
     }
+    QStringList fim;
+    for (int r = m.rowCount() - 1; r >= qMax(0, m.rowCount() - 100); --r)
+        fim << TitleClickBare::keyOf(m.value(r, QStringLiteral("numdistrito")), m.value(r, QStringLiteral("numboletim")),
+                                     m.value(r, QStringLiteral("codamostra")), m.value(r, QStringLiteral("numinca")));
+    if (fim != bareLast.keys()) {
+        state.SkipWithError("the bare page is not the grid's last page");
+        return;
+    }
     state.counters["click_ms"] = median(clicks);
     state.counters["bare_ms"] = median(bares);
     state.counters["ratio"] = median(bares) > 0 ? median(clicks) / median(bares) : 0;
+    state.counters["last_ms"] = median(lasts);
+    state.counters["last_bare_ms"] = median(lastBares);
     state.SetLabel("title click: " + titulo + (distrito ? ", a district's user" : ", central user"));
 }
 BENCHMARK(BM_ClickEveryTitle)

@@ -157,18 +157,37 @@ QString pelosNomes(const PeloNome &n, const QString &onde, const std::optional<b
             + QStringLiteral(") com_nome");
     }
     // The empty name outside the sorted parts, whose bare NULL would be
-    // taken for text there. The codes nobody holds are few and left to the
-    // page's sort: cut in the order, they would be sought along the whole
-    // district's bulletins.
+    // taken for text there. Read whole, the rows of a code nobody holds are
+    // met by one hash of the looked-up rows and left to the sort.
     const auto semNome = [&](const QString &condicao, const QString &corte) {
         return QStringLiteral("select k.* from (select ") + chaves + QStringLiteral(" from ") + n.tabelaLida
             + QLatin1Char(' ') + n.lida + n.juntas + QStringLiteral(" where ") + condicao + n.doInquerito + onde
             + corte + QStringLiteral(") k");
     };
+    const QString porChave = QStringLiteral(" order by 2%1, 3%1, 4%1").arg(sentido) + limite;
+    QString semDono = semNome(codigo + QStringLiteral(" is not null and ") + n.semNinguemNoServidor, QString());
+    if (reach) {
+        // A read from an end cuts them too: the codes and districts of the
+        // walked rows, each pair reached by one seek of the code's index,
+        // those nobody holds each read along it up to the read's reach. The
+        // hash above would meet every walked row with a code, a whole
+        // survey's for a read from the end.
+        const QString par = QStringLiteral("select x.%1 AS c, x.numdistrito AS d from %2 x where x.numinca = :numinca"
+                                           " and x.%1 is not null")
+                                .arg(n.codigo, n.tabelaLida);
+        const QString primeiro = QStringLiteral(" order by x.%1, x.numdistrito limit 1").arg(n.codigo);
+        semDono = QStringLiteral("select dono.* from (with recursive codigos (c, d) as ((") + par + primeiro
+            + QStringLiteral(") union all select s.c, s.d from codigos k cross join lateral (") + par
+            + QStringLiteral(" and (x.%1, x.numdistrito) > (k.c, k.d)").arg(n.codigo) + primeiro
+            + QStringLiteral(") s) select r.* from codigos k cross join lateral (select ") + chaves
+            + QStringLiteral(" from ") + n.tabelaLida + QLatin1Char(' ') + n.lida + n.juntas + QStringLiteral(" where ")
+            + codigo + QStringLiteral(" = k.c and ") + x + QStringLiteral("numdistrito = k.d") + n.doInquerito + onde
+            + porChave + QStringLiteral(") r where ")
+            + QString(n.semNinguem).replace(codigo, QStringLiteral("k.c")).replace(x + QStringLiteral("numdistrito"), QStringLiteral("k.d"))
+            + QStringLiteral(") dono");
+    }
     const QString vazio = QStringLiteral("select NULL, vazio.* from (")
-        + semNome(codigo + QStringLiteral(" is null"), QStringLiteral(" order by 2%1, 3%1, 4%1").arg(sentido) + limite)
-        + QStringLiteral(" union all ")
-        + semNome(codigo + QStringLiteral(" is not null and ") + n.semNinguemNoServidor, QString())
+        + semNome(codigo + QStringLiteral(" is null"), porChave) + QStringLiteral(" union all ") + semDono
         + QStringLiteral(") vazio");
     if (reach && !*reach)
         // Along the order the empty name comes last: a page the named rows

@@ -424,6 +424,39 @@ TEST_F(OwnServer, StatementsPreparedBeforeARestartRunAfterAnotherStatementReopen
     }
 }
 
+// A grid whose page statement is written for each read (a title click read
+// from an end, cut at the read's reach) reads after a restart: each new text
+// is prepared on the session the restart ended, from the start and from the
+// end.
+TEST_F(OwnServer, AGridsStatementWrittenForEachReadRunsAfterARestart)
+{
+    for (int k = 1; k <= 12; ++k)
+        db::execute(h, "INSERT INTO t (k, nome) VALUES (:k, 'N')", {{"k", k}});
+    db::PagedModel grid;
+    grid.setPageSize(2);
+    grid.setQuery(h, "SELECT k, nome FROM t", {}, {"k"});
+    grid.setPageKeys(
+        "SELECT k FROM t", [](const QString &page) { return "SELECT t.k, t.nome FROM (" + page + ") p JOIN t ON t.k = p.k"; },
+        [](const db::PageReach &read) {
+            if (!read.mark.isEmpty())
+                return QString();
+            return QStringLiteral("SELECT k FROM (SELECT k FROM t ORDER BY k%1 LIMIT :paged_reach) ponta")
+                .arg(read.reversed ? " DESC" : "");
+        });
+    for (const char *mode : {"fast", "immediate"}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(cluster("restart", nullptr, mode));
+        grid.refresh();
+        grid.setCounted(12);
+        EXPECT_EQ(grid.value(0, "k").toInt(), 1);
+        ASSERT_TRUE(cluster("restart", nullptr, mode));
+        EXPECT_EQ(grid.value(11, "k").toInt(), 12);
+        EXPECT_EQ(grid.value(10, "nome").toString(), "N");
+        EXPECT_FALSE(grid.readHasFailed());
+        EXPECT_EQ(grid.offsetReads(), 0);
+    }
+}
+
 // A write outside a transaction whose answer is lost with its session, after
 // the server did it: it is not sent again (that would write it twice); the
 // user reads that it may have been done; the next statement works. A read

@@ -11,7 +11,6 @@
 #include <QFont>
 #include <QLocale>
 #include <QSet>
-#include <QSqlQuery>
 #include <algorithm>
 #include <optional>
 
@@ -651,16 +650,20 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
         QList<PeloNome> nomes;
         for (const char *c : {"cdauxsan1", "nmauxsan1", "cdauxsan2", "nmauxsan2", "cdauxsan3", "nmauxsan3"})
             nomes << doAgente(d, QString::fromLatin1(c), juntas, distrito);
-        // The result types' keys, a part of each (unread, the click sorts
-        // the samples as any other column). A server sorts a type's samples
-        // whole when one part holds all the types: there each type's part
-        // is cut at a read's reach (pelosNomes).
-        QSqlQuery tipos(db);
-        if (tipos.exec(QStringLiteral("select Id_Tipo_resultado from Tipo_Resultado"))) {
+        // The result types' keys, a part of each. A server sorts a type's
+        // samples whole when one part holds all the types: there each type's
+        // part is cut at a read's reach (pelosNomes). Read as any statement,
+        // on a session opened again after a server restart; unread (the
+        // server gone, which the page's own statement then tells), the click
+        // sorts the samples as on any other column.
+        try {
+            db::Query tipos(db, QStringLiteral("select Id_Tipo_resultado from Tipo_Resultado"));
+            tipos.exec();
             QList<qint64> t;
             while (tipos.next())
                 t << tipos.value(0).toLongLong();
             nomes << doVoren(d, t, juntas, distrito);
+        } catch (const db::DbError &) {
         }
         for (const PeloNome &n : nomes) {
             p.chavesPorNome.insert(n.campo.toLower(), chavesPeloNome(d, n, onde));

@@ -3,6 +3,7 @@
 // it is back; while it is down, one action tells the user once. The server is
 // a throwaway cluster of the test's own, really stopped and started, since
 // the shared test server serves other tests at the same time.
+#include "canine/PesquisaGeral.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Failure.h"
 #include "platform/db/PagedModel.h"
@@ -455,6 +456,24 @@ TEST_F(OwnServer, AGridsStatementWrittenForEachReadRunsAfterARestart)
         EXPECT_FALSE(grid.readHasFailed());
         EXPECT_EQ(grid.offsetReads(), 0);
     }
+}
+
+// The search a user runs first after a night's restart orders by the VOREN
+// result along each result type's part, as any other search: the types are
+// read on the reopened session, not taken for none.
+TEST_F(OwnServer, ASearchBuiltFirstAfterARestartReadsTheResultTypesItsVorenOrderWalks)
+{
+    db::executeDirect(h, "DROP TABLE IF EXISTS Tipo_Resultado");
+    db::executeDirect(h, "CREATE TABLE Tipo_Resultado (Id_Tipo_resultado INTEGER NOT NULL PRIMARY KEY, nome VARCHAR(2),"
+                         " descricao VARCHAR(30))");
+    db::execute(h, "INSERT INTO Tipo_Resultado VALUES (1, 'PO', 'POSITIVO'), (2, 'NE', 'NEGATIVO')");
+    canine::FiltrosPesquisa f;
+    f.inicio = QDate(2026, 1, 1);
+    f.fim = QDate(2026, 12, 31);
+    const QString antes = canine::montaPesquisa(h, f, 1).chavesPorNome.value("r_voren");
+    ASSERT_TRUE(antes.contains("Id_Tipo_resultado = 2")) << antes.toStdString();
+    restart();
+    EXPECT_EQ(canine::montaPesquisa(h, f, 1).chavesPorNome.value("r_voren"), antes);
 }
 
 // A write outside a transaction whose answer is lost with its session, after

@@ -109,6 +109,14 @@ struct PeloNome {
     QString doInquerito;     // the survey's (and district's) conditions on the walked rows
 };
 
+// No looked-up row holds the code `k.c` in the district `k.d` (a pair of the
+// walked rows' codes, stepped through one seek at a time).
+QString semNinguemDoPar(const PeloNome &n)
+{
+    const QString x = n.lida + QLatin1Char('.');
+    return QString(n.semNinguem).replace(x + n.codigo, QStringLiteral("k.c")).replace(x + QStringLiteral("numdistrito"), QStringLiteral("k.d"));
+}
+
 // An agent's code or name on a server: the empty group (nearly every
 // bulletin, for the third agent) sorted whole would cost a first page its
 // every sample. The named rows, the bulletins without a code (along the
@@ -182,7 +190,7 @@ QString pelosNomes(const PeloNome &n, const QString &onde, const std::optional<b
             + QStringLiteral(" from ") + n.tabelaLida + QLatin1Char(' ') + n.lida + n.juntas + QStringLiteral(" where ")
             + codigo + QStringLiteral(" = k.c and ") + x + QStringLiteral("numdistrito = k.d") + n.doInquerito + onde
             + porChave + QStringLiteral(") r where ")
-            + QString(n.semNinguem).replace(codigo, QStringLiteral("k.c")).replace(x + QStringLiteral("numdistrito"), QStringLiteral("k.d"))
+            + semNinguemDoPar(n)
             + QStringLiteral(") dono");
     }
     const QString vazio = QStringLiteral("select NULL, vazio.* from (")
@@ -231,7 +239,7 @@ QString chavesPeloNome(const db::Dialect &d, const PeloNome &n, const QString &o
                   + QStringLiteral(" on (") + codigo + QStringLiteral(" = k.c and ") + x
                   + QStringLiteral("numdistrito = k.d)") + n.juntas
                   + QStringLiteral(" where k.c is not null and k.d is not null and k.d <> -1 and ")
-                  + QString(n.semNinguem).replace(codigo, QStringLiteral("k.c")).replace(x + QStringLiteral("numdistrito"), QStringLiteral("k.d"))
+                  + semNinguemDoPar(n)
                   + n.doInquerito + onde;
     return codigos + partes.join(QStringLiteral(" union all "));
 }

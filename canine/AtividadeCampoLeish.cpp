@@ -21,6 +21,7 @@
 #include "shell/Context.h"
 #include "territory/StreetHandBack.h"
 #include "platform/ui/DateField.h"
+#include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
 
 #include <QCloseEvent>
@@ -817,6 +818,8 @@ void TfrmAtividadeCampoLeish::excluir()
         ui::dialogs().error(kErroExclusao, {}, this);
         return;
     }
+    // What is read again after the write may fail: then no success.
+    ui::FailureScope recarga;
     m_lista->refresh();
     m_boletim.reset();
     m_linha = -1;
@@ -824,7 +827,8 @@ void TfrmAtividadeCampoLeish::excluir()
     carregarAmostras();
     if (m_lista->rowCount() > 0)
         irParaLinha(0);
-    ui::dialogs().information(kSucesso, {}, this);
+    if (!recarga.failed())
+        ui::dialogs().information(kSucesso, {}, this);
     acoes->refresh();
 }
 

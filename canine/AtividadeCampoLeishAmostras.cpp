@@ -12,6 +12,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/FixedCodes.h"
 #include "shell/StreetNotFound.h"
@@ -619,10 +620,14 @@ bool TfrmAtividadeCampoLeish::gravarAmostra()
     stbPrincipal->clearMessage();
     dbcTamanhoColeira->setToolTip({});
     const QString codigo = a.value(QStringLiteral("codamostra")).toString();
+    // What is read again after the write may fail: then no success.
+    ui::FailureScope recarga;
     carregarAmostras();
     for (int i = 0; i < m_amostras.size(); ++i)
         if (txt(m_amostras.at(i).value(QStringLiteral("codamostra"))) == codigo)
             mostrarAmostra(i);
+    if (recarga.failed())
+        return true;
     if (!nova) {
         ui::dialogs().information(kSucesso, {}, this);
         return true;
@@ -762,8 +767,11 @@ void TfrmAtividadeCampoLeish::excluirAmostra()
         ui::dialogs().error(kErroExclusao, {}, this);
         return;
     }
+    // What is read again after the write may fail: then no success.
+    ui::FailureScope recarga;
     carregarAmostras();
-    ui::dialogs().information(kSucesso, {}, this);
+    if (!recarga.failed())
+        ui::dialogs().information(kSucesso, {}, this);
 }
 
 } // namespace murva::canine

@@ -10,6 +10,7 @@
 #include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 
@@ -521,12 +522,16 @@ void AbaPlanejamento::GravarClick()
     const DistribuicaoLivre *d = i >= 0 && i < m_livres.size() ? &m_livres.at(i) : nullptr;
     const DivisaoLote q{inteiro(edtQtColeiraGrande),       inteiro(edtQtColeiraMedia),       inteiro(edtQtColeiraPequena),
                         inteiro(edtQtColeiraGrandePronta), inteiro(edtQtColeiraMediaPronta), inteiro(edtQtColeiraPequenaPronta)};
+    // Any database error of the save, its checks and the reload after it
+    // reads "Erro ao tentar gravar.", and no success follows it.
+    const QString erroGravar = QStringLiteral("Erro ao tentar gravar.");
     PlanejamentoLote::Checagem c;
     try {
         c = m_plano.checar(d, edtQtColeira->text(), m_hub->mkeCodACE->text(), edtQtColeiraGrande->text().trimmed().isEmpty(),
                            edtQtColeiraMedia->text().trimmed().isEmpty(), edtQtColeiraPequena->text().trimmed().isEmpty());
     } catch (const db::DbError &e) {
-        c.mensagem = ui::dbErrorText(e);
+        ui::showDbError(e, m_hub, erroGravar);
+        return;
     }
     if (!c.mensagem.isEmpty()) {
         recusar(c);
@@ -535,14 +540,16 @@ void AbaPlanejamento::GravarClick()
     try {
         m_plano.gravar(*d, m_hub->mkeCodACE->text().trimmed().toInt(), inteiro(edtQtColeira), q, dtpDataLiberacao->date());
     } catch (const db::DbError &e) {
-        ui::showDbError(e, m_hub, QStringLiteral("Erro ao tentar gravar."));
+        ui::showDbError(e, m_hub, erroGravar);
         return;
     }
     for (QLineEdit *e : {edtQtColeira, edtQtColeiraGrande, edtQtColeiraMedia, edtQtColeiraPequena, edtQtColeiraGrandePronta,
                          edtQtColeiraMediaPronta, edtQtColeiraPequenaPronta})
         e->clear();
+    ui::FailureScope recarga(erroGravar);
     AtualizarClick();
-    ui::dialogs().information(QStringLiteral("Operação realizada com sucesso!"), {}, m_hub);
+    if (!recarga.failed())
+        ui::dialogs().information(QStringLiteral("Operação realizada com sucesso!"), {}, m_hub);
 }
 
 void AbaPlanejamento::ExcluirClick()
@@ -552,14 +559,18 @@ void AbaPlanejamento::ExcluirClick()
         return;
     if (ui::dialogs().confirm(QStringLiteral("O registro será excluído.\rConfirma a exclusão?")) != ui::Button::Yes)
         return;
+    // Any database error of the deletion and the reload after it.
+    const QString erroExcluir = QStringLiteral("Erro na tentativa de tentar excluir o registro.");
     try {
         m_plano.excluir(dbgPrincipal->item(row, 0)->text().toLongLong());
     } catch (const db::DbError &e) {
-        ui::showDbError(e, m_hub, QStringLiteral("Erro na tentativa de tentar excluir o registro."));
+        ui::showDbError(e, m_hub, erroExcluir);
         return;
     }
+    ui::FailureScope recarga(erroExcluir);
     AtualizarClick();
-    ui::dialogs().warning(QStringLiteral("Operação realizada com sucesso."), {}, m_hub);
+    if (!recarga.failed())
+        ui::dialogs().warning(QStringLiteral("Operação realizada com sucesso."), {}, m_hub);
 }
 
 void AbaPlanejamento::escolherEquipe()

@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
 
 #include <QDateEdit>
@@ -302,9 +303,11 @@ void TfrmColeiraEquipe::GravarClick()
         ui::showDbError(e, this);
         return;
     }
+    ui::FailureScope recarga;
     atualizarHub();
     carregaGrid();
-    ui::dialogs().confirm(mensagem::SucessoOperacao, ui::Yes, ui::Yes, {}, this);
+    if (!recarga.failed())
+        ui::dialogs().confirm(mensagem::SucessoOperacao, ui::Yes, ui::Yes, {}, this);
 }
 
 void TfrmColeiraEquipe::DesfazerLiberacaoClick()

@@ -4,6 +4,7 @@
 #include "collars/RegistroLotes.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
 
 #include <QComboBox>
@@ -160,13 +161,16 @@ void TfrmColeirasRecebeDistrito::ConfirmarClick()
         ui::showDbError(e, this);
         return;
     }
+    // What is read again after the write may fail: then no success.
+    ui::FailureScope recarga;
     if (central) {
         carregarCentral();
         atualizarHub();
     } else {
         carregarDoacoes();
     }
-    ui::dialogs().confirm(mensagem::SucessoOperacao, ui::Ok, ui::Ok, {}, this);
+    if (!recarga.failed())
+        ui::dialogs().confirm(mensagem::SucessoOperacao, ui::Ok, ui::Ok, {}, this);
 }
 
 void abrirColeirasRecebeDistrito(const shell::ScreenRequest &request)

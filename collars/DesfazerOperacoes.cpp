@@ -5,6 +5,7 @@
 #include "collars/DistColeiraEquipePesq.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
 
 #include <QComboBox>
@@ -174,9 +175,11 @@ void TfrmDesfazerOperacoes::ExcluirOperacaoClick()
         ui::showDbError(e, this);
         return;
     }
+    ui::FailureScope recarga;
     PesquisarOperacaoClick();
     atualizarHub();
-    ui::dialogs().confirm(mensagem::SucessoOperacao, ui::Ok, ui::Ok, {}, this);
+    if (!recarga.failed())
+        ui::dialogs().confirm(mensagem::SucessoOperacao, ui::Ok, ui::Ok, {}, this);
 }
 
 void TfrmDesfazerOperacoes::LocalizarClick()

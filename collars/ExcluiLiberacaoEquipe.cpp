@@ -6,6 +6,7 @@
 #include "collars/DistColeiraEquipePesq.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
 
 #include <QHBoxLayout>
@@ -151,11 +152,13 @@ void TfrmExcluiLiberacaoEquipe::DesfazerLiberacaoClick()
         ui::showDbError(e, this);
         return;
     }
+    ui::FailureScope recarga;
     listar();
     if (frmColeiraEquipe)
         frmColeiraEquipe->carregaGrid();
     atualizarHub();
-    ui::dialogs().confirm(mensagem::SucessoOperacao, ui::Ok, ui::Ok, {}, this);
+    if (!recarga.failed())
+        ui::dialogs().confirm(mensagem::SucessoOperacao, ui::Ok, ui::Ok, {}, this);
 }
 
 void TfrmExcluiLiberacaoEquipe::LocalizarClick()

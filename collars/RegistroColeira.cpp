@@ -5,6 +5,7 @@
 #include "platform/ui/DataActionList.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
 
 #include <QCloseEvent>
@@ -344,10 +345,16 @@ void TfrmRegistroColeira::Gravar()
     }
     const bool novo = m_estado == Estado::Inclusao;
     editar(false);
-    if (novo)
-        mostrarLotes(m_registro.lotes(id)); // the new batch alone until the next reload
-    else
-        mostrarLotes(m_registro.lotes());
+    try {
+        if (novo)
+            mostrarLotes(m_registro.lotes(id)); // the new batch alone until the next reload
+        else
+            mostrarLotes(m_registro.lotes());
+    } catch (const db::DbError &e) {
+        // Saved, but not read back: the user reads that, and no success.
+        ui::showDbError(e, this);
+        return;
+    }
     ui::dialogs().information(QStringLiteral("Operação realizada com sucesso!"), {}, this);
 }
 
@@ -374,8 +381,11 @@ void TfrmRegistroColeira::Excluir()
         ui::showDbError(e, this, QStringLiteral("Erro na tentativa de tentar excluir o registro."));
         return;
     }
+    // A reload that failed has told the user so: no success after it.
+    ui::FailureScope recarga;
     Atualizar();
-    ui::dialogs().warning(mensagem::SucessoOperacao, {}, this);
+    if (!recarga.failed())
+        ui::dialogs().warning(mensagem::SucessoOperacao, {}, this);
 }
 
 void TfrmRegistroColeira::Pesquisar()
@@ -479,11 +489,13 @@ void TfrmRegistroColeira::DistribuirClick()
         ui::showDbError(e, this);
         return;
     }
+    ui::FailureScope recarga;
     carregarDistribuicoes(0);
     cbbDistrito->setCurrentIndex(-1);
     edtQuantidade->clear();
     carregarLotesDisponiveis();
-    ui::dialogs().information(QStringLiteral("Operação realizada com sucesso!"), {}, this);
+    if (!recarga.failed())
+        ui::dialogs().information(QStringLiteral("Operação realizada com sucesso!"), {}, this);
 }
 
 void TfrmRegistroColeira::DesfazerClick()
@@ -514,9 +526,11 @@ void TfrmRegistroColeira::DesfazerClick()
         ui::showDbError(e, this);
         return;
     }
+    ui::FailureScope recarga;
     carregarDistribuicoes(cbbDistritoFiltro->currentText() == kTodos ? 0 : distrito);
     carregarLotesDisponiveis();
-    ui::dialogs().information(QStringLiteral("Operação realizada com sucesso!"), {}, this);
+    if (!recarga.failed())
+        ui::dialogs().information(QStringLiteral("Operação realizada com sucesso!"), {}, this);
 }
 
 void TfrmRegistroColeira::FiltrarClick()

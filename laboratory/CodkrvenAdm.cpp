@@ -8,6 +8,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UpperCaseEdit.h"
+#include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/Register.h"
@@ -193,8 +194,12 @@ void TfrmcodkrvenAdm::btnExcluirClick()
         ui::showDbError(e, this, kFalhou);
         return;
     }
+    // The lists read again are part of the deletion: a failure there says
+    // the operation failed, and no success follows it.
+    ui::FailureScope lista(kFalhou);
     btnOkClick();
-    ui::dialogs().information(kSucesso, {}, this);
+    if (!lista.failed())
+        ui::dialogs().information(kSucesso, {}, this);
 }
 
 void TfrmcodkrvenAdm::btnVerTodosClick()

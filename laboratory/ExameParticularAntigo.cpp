@@ -11,6 +11,7 @@
 #include "platform/ui/DateCheck.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/ComboLists.h"
@@ -496,9 +497,12 @@ bool TfrmExameParticular::gravar()
         return false;
     }
     m_estado = Estado::Consulta;
+    // What is read again after the write may fail: then no success.
+    ui::FailureScope recarga;
     abrirLista();
     irPara(linhaDoCodigo(codigo));
-    ui::dialogs().information(QStringLiteral("Operação realizada com sucesso!"), {}, this);
+    if (!recarga.failed())
+        ui::dialogs().information(QStringLiteral("Operação realizada com sucesso!"), {}, this);
     return true;
 }
 

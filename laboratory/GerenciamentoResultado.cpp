@@ -403,7 +403,9 @@ void TfrmGerenciamentoResultado::inserirResultado()
     if (erro([&] { c.inserirTipo(edtNomeResultado->text(), edtDescricaoResultado->text()); },
              QStringLiteral("Erro ao tentar gravar registro! Entre em contato com o administrador do sistema.")))
         return;
-    erro([this] { abrirResultados(); });
+    // A list read again that fails: no success after it.
+    if (erro([this] { abrirResultados(); }))
+        return;
     ui::dialogs().information(QStringLiteral("Operação realisada com sucesso!"), {}, this);
 }
 
@@ -542,7 +544,9 @@ void TfrmGerenciamentoResultado::excluirMetodo()
         return;
     if (erro([&] { c.excluirMetodo(key.toInt()); }, failed))
         return;
-    erro([this] { abrirMetodos(); });
+    // A list read again that fails: no success after it.
+    if (erro([this] { abrirMetodos(); }))
+        return;
     ui::dialogs().information(QStringLiteral("Registro excluído com sucesso!"), {}, this);
 }
 
@@ -804,7 +808,9 @@ void TfrmGerenciamentoResultado::salvarResponsavel()
         return;
     if (erro([&] { config().salvarResponsavel(cbxTecnico->itemData(index).toInt()); }))
         return;
-    erro([this] { mostrarResponsavel(); });
+    // A list read again that fails: no success after it.
+    if (erro([this] { mostrarResponsavel(); }))
+        return;
     ui::dialogs().information(QStringLiteral("Operação realizada com sucesso."), {}, this);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/UpperCaseEdit.h"
+#include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
@@ -217,8 +218,11 @@ void TfrmInformacaoPosResultado::Excluir()
         ui::showDbError(e, this);
         return;
     }
+    // What is read again after the write may fail: then no success.
+    ui::FailureScope recarga;
     openSql(kTodas);
-    ui::dialogs().information(QStringLiteral("Operação realizada com sucesso!"), {}, this);
+    if (!recarga.failed())
+        ui::dialogs().information(QStringLiteral("Operação realizada com sucesso!"), {}, this);
 }
 
 } // namespace murva::laboratory

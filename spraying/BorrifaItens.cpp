@@ -6,6 +6,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
@@ -432,9 +433,10 @@ bool TfrmBorrifaItens::actPostExecute()
     }
     // The change stamp of the bulletin is shown again with the items.
     ds->cancel();
+    ui::FailureScope recarga;
     actRefreshExecute();
     ds->locate(S("seqbole"), codigo);
-    if (!m_cabecalho->mensagemSucesso)
+    if (!m_cabecalho->mensagemSucesso || recarga.failed())
         return true;
     if (ds->recordCount() >= kMaxItensBoletim) {
         ui::dialogs().information(S("Fim da inserção da seqüência!"), {}, this);
@@ -493,8 +495,10 @@ void TfrmBorrifaItens::actDeleteExecute()
         ui::showDbError(e, this);
         return;
     }
+    ui::FailureScope recarga;
     actRefreshExecute();
-    ui::dialogs().information(S("Operação realizada com sucesso!"), {}, this);
+    if (!recarga.failed())
+        ui::dialogs().information(S("Operação realizada com sucesso!"), {}, this);
 }
 
 void TfrmBorrifaItens::actRefreshExecute()

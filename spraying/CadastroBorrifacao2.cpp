@@ -10,6 +10,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/RecordInfo.h"
@@ -758,10 +759,13 @@ void TfrmCadastroBorrifacao2::actExcluirExecute()
         try {
             // Items and bulletin go together, or neither does.
             Boletins(m_db).excluiBoletim(ChaveBoletim::de(c));
+            // The lists read again may fail: then no success.
+            ui::FailureScope recarga;
             abreLista(S("1=2"), {});
             actAtualizarExecute();
-            ui::dialogs().information(S("Boletim nº ") + db::trimmed(c.value(S("numbole"))) + S(" excluído com sucesso!"),
-                                      {}, this);
+            if (!recarga.failed())
+                ui::dialogs().information(
+                    S("Boletim nº ") + db::trimmed(c.value(S("numbole"))) + S(" excluído com sucesso!"), {}, this);
         } catch (const db::DbError &e) {
             ui::showDbError(e, this, S("Erro ao excluir.\rOperação cancelada!"));
         } catch (const std::exception &) {

@@ -7,6 +7,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
@@ -153,8 +154,10 @@ void TfrmIntercorrencia::Excluir()
         ui::showDbError(e, this);
         return;
     }
+    ui::FailureScope recarga;
     openSql(kTodas);
-    ui::dialogs().information(QStringLiteral("Registro excluído com sucesso."), {}, this);
+    if (!recarga.failed())
+        ui::dialogs().information(QStringLiteral("Registro excluído com sucesso."), {}, this);
 }
 
 void abrirIntercorrencia(QWidget *parent)

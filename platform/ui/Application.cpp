@@ -1,7 +1,9 @@
 #include "platform/ui/Application.h"
 #include "platform/db/PagedModel.h"
 #include "platform/system/ErrorLog.h"
+#include "platform/ui/ConversionError.h"
 #include "platform/ui/ShowDbError.h"
+#include "platform/ui/FailureScope.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -63,11 +65,10 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 
 void showDbErrorLater(const db::DbError &e, const QString &lead)
 {
-    db::logDbError(e);
-    showOnceBack([e, lead] {
-        dialogs().showDetailed(Kind::Error, lead.isEmpty() ? plainWords(e) : lead + QLatin1Char('\n') + plainWords(e),
-                               db::logLine(e), nullptr);
-    });
+    // Logged now, and its words taken now, while the action that met it runs.
+    const QString text = dbErrorText(e, lead);
+    const QString details = boxDetails(e, lead);
+    showOnceBack([text, details] { dialogs().showDetailed(Kind::Error, text, details, nullptr); });
 }
 
 void dropWaitingBoxes()
@@ -116,6 +117,11 @@ void tellEscaped(const std::exception_ptr &error, const QObject *receiver)
     } catch (const db::DbError &e) {
         sys::appendErrorLog(escapedLine(typeName(typeid(e).name()), receiver));
         showDbErrorLater(e);
+    } catch (const ConversionError &e) {
+        // Typed text that does not convert is no failure of the program: its
+        // message alone, in the default error box, as the users know it.
+        const QString message = e.message();
+        showOnceBack([message] { dialogs().error(message); });
     } catch (const sys::FixedTextError &e) {
         tellUnexpected(escapedLine(typeName(typeid(e).name()), receiver) + QStringLiteral(": ")
                        + QString::fromUtf8(e.what()).left(300));

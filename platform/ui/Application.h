@@ -39,8 +39,9 @@ void setEscapeWitness(EscapeWitness witness);
 
 // An error met where no box may come up at once: while a view paints, a
 // report lays out its pages, a list fills itself, or off the window's
-// thread. Logged now; shown (with `lead` first) once the program is back to
-// its events, one box however many errors came before it.
+// thread. Logged now; shown as showDbError shows it (`lead` alone where
+// given) once the program is back to its events, one box however many
+// errors came before it.
 void showDbErrorLater(const db::DbError &e, const QString &lead = {});
 
 // Forgets the boxes still waiting for the event loop (a test ends; the next

@@ -1,7 +1,12 @@
 #include "platform/ui/ShowDbError.h"
+#include "platform/ui/FailureScope.h"
 #include "platform/db/Failure.h"
 #include "platform/system/TypedDate.h"
 #include "platform/ui/UserAction.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <atomic>
 
 namespace murva::ui {
 
@@ -59,27 +64,65 @@ QString plainWords(const db::DbError &e)
 }
 
 namespace {
-QString withLead(const QString &lead, const QString &words)
+// Database errors told since the program started, and the innermost
+// action that gives its failure words.
+// Counted from any thread; the actions run on the window's thread only.
+std::atomic<int> g_told = 0;
+FailureScope *g_scope = nullptr;
+
+QString scopeWords()
 {
-    return lead.isEmpty() ? words : lead + QLatin1Char('\n') + words;
+    if (QCoreApplication::instance() && QThread::currentThread() != QCoreApplication::instance()->thread())
+        return {};
+    for (const FailureScope *s = g_scope; s; s = s->outer())
+        if (!s->words().isEmpty())
+            return s->words();
+    return {};
 }
 } // namespace
 
-QString dbErrorText(const db::DbError &e, const QString &lead)
+FailureScope::FailureScope(const QString &words) : m_start(g_told), m_words(words), m_outer(g_scope)
+{
+    g_scope = this;
+}
+
+FailureScope::~FailureScope() { g_scope = m_outer; }
+
+bool FailureScope::failed() const { return g_told != m_start; }
+
+QString boxWords(const db::DbError &e, const QString &words)
+{
+    if (!words.isEmpty())
+        return words;
+    const QString action = scopeWords();
+    return action.isEmpty() ? plainWords(e) : action;
+}
+
+QString boxDetails(const db::DbError &e, const QString &words)
+{
+    // Where the screen gives the box's words, the kind's words wait under
+    // the details button with the logged line, for a technician on the phone.
+    const QString line = db::logLine(e);
+    return boxWords(e, words) == plainWords(e) ? line : plainWords(e) + QLatin1Char('\n') + line;
+}
+
+QString dbErrorText(const db::DbError &e, const QString &words)
 {
     // The error's code, table and statement go to the log, once for each
     // error the user reads; the user reads the plain words.
     db::logDbError(e);
-    return withLead(lead, plainWords(e));
+    ++g_told;
+    return boxWords(e, words);
 }
 
-void showDbError(const db::DbError &e, QWidget *parent, const QString &lead, Kind kind)
+void showDbError(const db::DbError &e, QWidget *parent, const QString &words, Kind kind)
 {
     db::logDbError(e);
+    ++g_told;
     // While the server is down one user action tells it once.
     if (toldInThisAction(e))
         return;
-    dialogs().showDetailed(kind, withLead(lead, plainWords(e)), db::logLine(e), parent);
+    dialogs().showDetailed(kind, boxWords(e, words), boxDetails(e, words), parent);
 }
 
 } // namespace murva::ui

@@ -328,7 +328,9 @@ TEST_F(FieldScreen, SampleTextStopsAtItsColumnAndANulIsRefused)
     f.dbeNomeCao->setText(QString("TO") + QChar(0) + "TO");
     dialogs->clear();
     f.acoesAmostra->trigger(ui::DataActionList::Gravar);
-    EXPECT_EQ(dialogs->last(), "Erro ao gravar!\nO campo \"nomecao\" contém um caractere inválido (NUL).");
+    // The screen's words alone; the refusal's under the box's details.
+    EXPECT_EQ(dialogs->last(), "Erro ao gravar!");
+    EXPECT_TRUE(dialogs->shown().last().details.startsWith("O campo \"nomecao\" contém um caractere inválido (NUL)."));
     EXPECT_EQ(scalar("SELECT count(*) FROM qe701042").toInt(), 0);
     EXPECT_EQ(saldo(), "5,5,5");
     EXPECT_EQ(f.estadoAmostra(), ui::DataState::Insert);
@@ -439,8 +441,10 @@ TEST_F(FieldScreen, ANumberTypedWithLettersIsRefusedNotSavedAsEmpty)
         c.campo->setText(QString::fromLatin1(c.texto));
         dialogs->clear();
         f.acoesAmostra->trigger(ui::DataActionList::Gravar);
-        EXPECT_TRUE(dialogs->last().contains(QStringLiteral("O campo \"%1\" aceita somente números.").arg(c.coluna)))
-            << dialogs->last().toStdString();
+        EXPECT_EQ(dialogs->last(), "Erro ao gravar!");
+        EXPECT_TRUE(dialogs->shown().last().details.startsWith(
+            QStringLiteral("O campo \"%1\" aceita somente números.").arg(c.coluna)))
+            << dialogs->shown().last().details.toStdString();
         EXPECT_EQ(scalar("SELECT count(*) FROM qe701042").toInt(), 0);
         EXPECT_EQ(f.estadoAmostra(), ui::DataState::Insert);
     }
@@ -669,7 +673,7 @@ TEST_F(FieldScreen, AFailedReleaseIsToldAndLockingTheTickedOnesIsAllOrNone)
     f.btnLiberar->click();
     ASSERT_EQ(dialogs->shown().size(), 1);
     EXPECT_EQ(dialogs->shown().last().kind, ui::Kind::Error);
-    EXPECT_EQ(dialogs->last(), "Erro ao tentar gravar.\n" + test::failureText());
+    EXPECT_EQ(dialogs->last(), "Erro ao tentar gravar.");
     EXPECT_EQ(f.clbBoletins->count(), 2);
     test::stopFailing(db(), "LiberaAlteracaoBoletim", recusa);
 

@@ -231,7 +231,8 @@ TEST_F(CotaTest, AFailedSecondRowWritesNoHalfMovement)
     const test::ErrorLogWatch log;
     transferir(*f, 11, "7000 - D. S. OESTE", "1000 - D. S. QUINELO", "5");
     // The screen's words lead the plain ones; the database's go to the log.
-    EXPECT_EQ(dialogs->last(), "Erro na operação!\nRegistro já cadastrado (chave duplicada).");
+    EXPECT_EQ(dialogs->last(), "Erro na operação!");
+    EXPECT_TRUE(dialogs->shown().last().details.startsWith("Registro já cadastrado (chave duplicada)."));
     EXPECT_TRUE(log.added().contains("laboratorio_cota")) << log.added().toStdString();
     EXPECT_EQ(count("SELECT count(*) FROM laboratorio_cota"), 2);
     EXPECT_EQ(saldo(1000), 0);

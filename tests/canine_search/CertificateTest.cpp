@@ -117,7 +117,7 @@ TEST_F(Certificates, AFailingAuditRowWritesNoneAndShowsTheMessage)
     dialogs.answer(ui::Yes);
     const test::ErrorLogWatch log;
     f.ToolButton2->click();
-    EXPECT_EQ(dialogs.last(), "Erro ao gravar registro!\n" + test::failureText());
+    EXPECT_EQ(dialogs.last(), "Erro ao gravar registro!");
     EXPECT_TRUE(log.added().contains("falha injetada")) << log.added().toStdString();
     EXPECT_EQ(audits(), 0);
     EXPECT_TRUE(handed.isEmpty());

@@ -180,9 +180,7 @@ TEST_P(ExportInterrupted, LeavesTheEarlierFileAndNoPartOfTheNewOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Export, ExportInterrupted,
-                         ::testing::Values(Interrupcao{"DatabaseFailure", false,
-                                                       "Erro ao exportar dados.\rAmostra: E1\nTabela não encontrada no banco "
-                                                       "de dados; reinstale ou contate o administrador."},
+                         ::testing::Values(Interrupcao{"DatabaseFailure", false, "Erro ao exportar dados.\rAmostra: E1"},
                                            Interrupcao{"Cancelled", true, ""}),
                          [](const ::testing::TestParamInfo<Interrupcao> &i) { return std::string(i.param.caso); });
 

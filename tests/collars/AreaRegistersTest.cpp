@@ -133,7 +133,8 @@ TEST_F(AreaRegisters, AFailedSaveLeavesTheNewRecordAsTypedAndTheNextSaveNumbersI
     TfrmCensitarioColeira f(nullptr, db());
     const QString falha = test::failWrites(db(), "censitario_coleira", "INSERT");
     cadastrar(f, "AREA 1", "3000");
-    EXPECT_TRUE(dialogs.last().endsWith(test::failureText())) << dialogs.last().toStdString();
+    EXPECT_EQ(dialogs.last(), "Erro ao tentar gravar.");
+    EXPECT_TRUE(dialogs.shown().last().details.startsWith(test::failureText()));
     EXPECT_EQ(scalar("SELECT count(*) FROM censitario_coleira").toInt(), 0);
     ASSERT_TRUE(f.dataset()->isEditing());
     EXPECT_TRUE(f.dataset()->value("Id_censitario_coleira").isNull());

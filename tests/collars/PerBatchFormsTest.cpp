@@ -282,6 +282,26 @@ TEST_F(PerBatchForms, TheHiddenPlanTabHandsABatchToATeamAndUndoesItOnce)
     EXPECT_EQ(aba.dbgPrincipal->rowCount(), 0);
 }
 
+// A database error met by the save's checks is an error of the save.
+TEST_F(PerBatchForms, TheHiddenPlanTabTellsADatabaseErrorOfItsChecksAsAFailedSave)
+{
+    TfrmDistribuicaoColeiraEquipe hub(nullptr, db());
+    AbaPlanejamento &aba = *hub.planejamento;
+    aba.AtualizarClick();
+    ASSERT_EQ(aba.dblLote->count(), 1);
+    aba.dblLote->setCurrentIndex(0);
+    aba.edtQtColeira->setText("50");
+    aba.quantidadeMudou();
+    hub.mkeCodACE->setText("11");
+    dialogs.clear();
+    db::executeDirect(db(), "ALTER TABLE qe701006 RENAME TO qe701006_fora");
+    aba.GravarClick();
+    db::executeDirect(db(), "ALTER TABLE qe701006_fora RENAME TO qe701006");
+    EXPECT_EQ(dialogs.texts(), QStringList{"Erro ao tentar gravar."});
+    EXPECT_EQ(dialogs.shown().last().kind, ui::Kind::Error);
+    EXPECT_EQ(scalar("SELECT count(*) FROM coleira_planejamento_equipe").toInt(), 0);
+}
+
 TEST_F(PerBatchForms, TheHiddenReturnButtonHandsTheTeamsLatestDistribution)
 {
     TfrmDistribuicaoColeiraEquipe hub(nullptr, db());

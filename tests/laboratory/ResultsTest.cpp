@@ -460,7 +460,7 @@ TEST_F(ResultsTest, FailedFinalResultLeavesEverythingAsItWas)
     escolher(form.dblReslt_2, 1);
     const test::ErrorLogWatch log;
     form.btnGravar->click();
-    EXPECT_EQ(dialogs->texts(), QStringList({"Erro ao gravar!\n" + test::failureText()}));
+    EXPECT_EQ(dialogs->texts(), QStringList({"Erro ao gravar!"}));
     EXPECT_TRUE(log.added().contains("falha injetada")) << log.added().toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM exame"), 0);
 }
@@ -694,7 +694,7 @@ TEST_F(ResultsTest, ReleaseOptionsAndOneTransaction)
     const QString falha = test::failWrites(db(), "qe701042", "UPDATE", "OLD.codamostra = '1C10'");
     const test::ErrorLogWatch log;
     form.btnGravar->click();
-    EXPECT_EQ(dialogs->last(), "Falha ao gravar!\n" + test::failureText());
+    EXPECT_EQ(dialogs->last(), "Falha ao gravar!");
     EXPECT_TRUE(log.added().contains("falha injetada")) << log.added().toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM qe701042 WHERE confamostra = 'OK'"), 0);
     test::stopFailing(db(), "qe701042", falha);

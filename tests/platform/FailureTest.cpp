@@ -13,6 +13,7 @@
 #include "platform/db/Save.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/SaveWait.h"
+#include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/TempHome.h"
@@ -607,18 +608,52 @@ TEST_F(Failure, EachKindReadsInPlainWordsAndItsDatabaseTextGoesToTheLogOnce)
     }
 }
 
-TEST_F(Failure, AScreensOwnWordsLeadAndTheTextForAStatusBarIsLoggedAsWell)
+TEST_F(Failure, AScreensOwnWordsAloneAreTheBoxAndTheKindsWaitUnderItsDetails)
+{
+    tabelasDeErro();
+    const auto e = falha([&] { db::execute(tdb->db(), "INSERT INTO erro_pai (k) VALUES (1)"); });
+    ASSERT_TRUE(e);
+    const QString tipo = QStringLiteral("Registro já cadastrado (chave duplicada).");
+    test::FakeDialogs dialogs;
+    ui::showDbError(*e, nullptr, QStringLiteral("Erro ao gravar!"), ui::Kind::Warning);
+    EXPECT_EQ(dialogs.texts(), QStringList{"Erro ao gravar!"}) << "the screen's words alone, on one line";
+    EXPECT_EQ(dialogs.shown().last().kind, ui::Kind::Warning);
+    EXPECT_EQ(dialogs.shown().last().details, tipo + "\n" + db::logLine(*e));
+    // A text for a status bar: the screen's words where it gives some.
+    EXPECT_EQ(ui::dbErrorText(*e, QStringLiteral("Erro ao tentar gravar.")), "Erro ao tentar gravar.");
+    EXPECT_EQ(ui::dbErrorText(*e), tipo);
+    EXPECT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(log().count(QLatin1Char('\n')), 3) << "each error shown is logged";
+}
+
+// An action of several steps that each show their own box: it knows that one
+// failed, and its own words for its failure are what a step without words
+// shows.
+TEST_F(Failure, AnActionKnowsItsStepsFailedAndTheirBoxesSpeakItsWords)
 {
     tabelasDeErro();
     const auto e = falha([&] { db::execute(tdb->db(), "INSERT INTO erro_pai (k) VALUES (1)"); });
     ASSERT_TRUE(e);
     test::FakeDialogs dialogs;
-    ui::showDbError(*e, nullptr, QStringLiteral("Erro ao gravar!"), ui::Kind::Warning);
-    EXPECT_EQ(dialogs.last(), "Erro ao gravar!\nRegistro já cadastrado (chave duplicada).");
-    EXPECT_EQ(dialogs.shown().last().kind, ui::Kind::Warning);
-    EXPECT_EQ(ui::dbErrorText(*e), "Registro já cadastrado (chave duplicada).");
-    EXPECT_EQ(dialogs.shown().size(), 1);
-    EXPECT_EQ(log().count(QLatin1Char('\n')), 2);
+    {
+        ui::FailureScope acao(QStringLiteral("Operação FALHOU!"));
+        EXPECT_FALSE(acao.failed());
+        {
+            ui::FailureScope passo;
+            ui::showDbError(*e);
+            EXPECT_TRUE(passo.failed());
+        }
+        ui::showDbError(*e, nullptr, QStringLiteral("Erro ao ordenar."));
+        EXPECT_TRUE(acao.failed());
+    }
+    EXPECT_EQ(dialogs.texts(), QStringList({"Operação FALHOU!", "Erro ao ordenar."}));
+    EXPECT_TRUE(dialogs.shown().first().details.startsWith("Registro já cadastrado (chave duplicada).\n"));
+    // Outside the action a box reads the kind's words again.
+    ui::FailureScope depois;
+    ui::showDbError(*e);
+    EXPECT_EQ(dialogs.last(), "Registro já cadastrado (chave duplicada).");
+    EXPECT_EQ(dialogs.shown().last().details, db::logLine(*e));
+    EXPECT_TRUE(depois.failed());
 }
 
 TEST_F(Failure, AFullLogMovesAsideOverThePreviousOne)

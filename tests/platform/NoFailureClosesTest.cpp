@@ -130,7 +130,8 @@ TEST_F(GridReadFailure, AGridThatCannotReadItsPageKeepsItsRowsSaysOnceAndReadsAg
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.texts().join(" / ").toStdString();
-        EXPECT_EQ(dialogs.last(), "Não foi possível ler as linhas da lista.\n" + c.palavras);
+        EXPECT_EQ(dialogs.last(), "Não foi possível ler as linhas da lista.");
+        EXPECT_TRUE(dialogs.shown().last().details.startsWith(c.palavras + "\n")) << "the kind's words under the details";
         EXPECT_EQ(dialogs.shown().last().kind, ui::Kind::Error);
         const QString log = logOf(home);
         EXPECT_EQ(log.count(QLatin1Char('\n')), 1) << log.toStdString();

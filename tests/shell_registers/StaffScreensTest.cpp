@@ -483,7 +483,9 @@ TEST_F(StaffScreensTest, FailedControlSaveSaysErroAoGravar)
     form.chkSelecionarTodos->click();
     ddl("DROP TABLE UsuarioVacina");
     form.actGravar->trigger();
-    EXPECT_EQ(dialogs->texts(), QStringList{"Erro ao gravar!\nTabela não encontrada no banco de dados; reinstale ou contate o administrador."});
+    EXPECT_EQ(dialogs->texts(), QStringList{"Erro ao gravar!"});
+    EXPECT_TRUE(dialogs->shown().last().details.startsWith(
+        "Tabela não encontrada no banco de dados; reinstale ou contate o administrador."));
     EXPECT_FALSE(db::Transaction::isOpenOn(m_db->connectionName()));
 }
 

@@ -124,7 +124,7 @@ TEST_F(Perfil, AFailedSaveSaysSoAndKeepsTheChange)
     f.memDescricao->setPlainText("igual");
     f.actGravarExecute();
     EXPECT_EQ(dialogs.texts(),
-              QStringList{"Erro ao processar operação, tente novamente!\rOperação camcelada!\nRegistro já cadastrado (chave duplicada)."});
+              QStringList{"Erro ao processar operação, tente novamente!\rOperação camcelada!"});
     EXPECT_EQ(f.estado(), TfrmPerfil::Estado::Edicao);
     EXPECT_EQ(f.memDescricao->toPlainText(), "igual");
     EXPECT_EQ(scalar("select Descricao from UsuarioGrupo where CodUsuarioGrupo = 2").toString(), "outra");

@@ -410,7 +410,7 @@ TEST_F(Cadastro2, DeletesMatchTheDistrictAndSpareOlderRows)
     f.acoes->trigger(A::Excluir);
     EXPECT_EQ(codigos("numbole = 4 and nridedis = 6000"), (QStringList{"6A4", "6B4"}));
     EXPECT_EQ(count("select count(*) from qe701051 where numbole = 4 and nridedis = 6000"), 1);
-    EXPECT_EQ(dialogs->last(), "Erro ao excluir.\rOperação cancelada!\n" + test::failureText());
+    EXPECT_EQ(dialogs->last(), "Erro ao excluir.\rOperação cancelada!");
     Boletins::etapa = {};
 
     dialogs->answer(ui::Yes);
@@ -439,7 +439,7 @@ TEST_F(Cadastro2, ChangeOfABulletinAndItsItemInOneSaveThatAFailureUndoes)
             throw db::DbError(db::Engine::Sqlite, QSqlError("falha simulada", "falha simulada"), "update");
     };
     EXPECT_FALSE(f.actGravarExecute());
-    EXPECT_TRUE(dialogs->texts().contains("Erro ao gravar.\rOperação cancelada!\n" + test::failureText()));
+    EXPECT_TRUE(dialogs->texts().contains("Erro ao gravar.\rOperação cancelada!"));
     EXPECT_EQ(scalar("select areabrg from qe701051 where numbole = 5").toInt(), 1);
     EXPECT_EQ(scalar("select nomprop from qe701052 where seqbole = '4A5'").toString().trimmed(), "ANTES");
     EXPECT_TRUE(f.editando()) << "the changes stay pending";

@@ -193,7 +193,7 @@ TEST_F(Itens, ChangingAnItemStampsTheBulletinInTheSameTransaction)
             throw db::DbError(db::Engine::Sqlite, QSqlError("falha", "falha injetada", QSqlError::StatementError));
     };
     EXPECT_FALSE(ed->actPostExecute());
-    EXPECT_TRUE(dialogs->texts().contains("Erro ao gravar!\rOperação cancelada!\n" + test::failureText()));
+    EXPECT_TRUE(dialogs->texts().contains("Erro ao gravar!\rOperação cancelada!"));
     EXPECT_TRUE(scalar("SELECT nomprop FROM qe701052").isNull()) << "the item's change rolled back";
     EXPECT_TRUE(scalar("SELECT ModificadoPor FROM qe701051").isNull());
     EXPECT_TRUE(cab->qryItens->isEditing()) << "the change stays pending";

@@ -163,7 +163,9 @@ TEST_F(Registros, AFailedIncidentSaveRollsBackAndKeepsTheRow)
     // The table's key is taken from under the save: the insert fails.
     db::executeDirect(db(), "ALTER TABLE intercorrencia RENAME TO intercorrencia_fora");
     f.acoes->trigger(ui::DataActionList::Gravar);
-    EXPECT_EQ(dialogs->last(), "Erro ao tentar gravar.\nTabela não encontrada no banco de dados; reinstale ou contate o administrador.");
+    EXPECT_EQ(dialogs->last(), "Erro ao tentar gravar.");
+    EXPECT_TRUE(dialogs->shown().last().details.startsWith(
+        "Tabela não encontrada no banco de dados; reinstale ou contate o administrador."));
     EXPECT_EQ(dialogs->shown().last().kind, ui::Kind::Error);
     EXPECT_TRUE(f.dataset()->isEditing()) << "the pending row stays on the screen";
     EXPECT_EQ(f.dbeNome->text(), "NOVA");

@@ -1,0 +1,43 @@
+#include "platform/ui/ConversionError.h"
+#include "platform/ui/DialogService.h"
+
+#include <QLineEdit>
+
+namespace murva::ui {
+
+QString notAWholeNumber(const QString &text)
+{
+    return QStringLiteral("'") + text + QStringLiteral("' não é um valor inteiro válido.");
+}
+
+QString notANumber(const QString &text)
+{
+    return QStringLiteral("'") + text + QStringLiteral("' não é um valor numérico válido.");
+}
+
+void showConversionError(const ConversionError &e, QWidget *parent)
+{
+    dialogs().error(e.message(), {}, parent);
+}
+
+std::optional<int> wholeNumberOrTell(const QString &text, QWidget *parent)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (ok)
+        return n;
+    dialogs().error(notAWholeNumber(text), {}, parent);
+    return std::nullopt;
+}
+
+std::optional<int> typedWholeNumber(const QLineEdit *field, const QString &whenEmpty, QWidget *parent)
+{
+    if (!whenEmpty.isEmpty() && field->text().trimmed().isEmpty()) {
+        dialogs().information(whenEmpty, {}, parent);
+        const_cast<QLineEdit *>(field)->setFocus();
+        return std::nullopt;
+    }
+    return wholeNumberOrTell(field->text(), parent);
+}
+
+} // namespace murva::ui

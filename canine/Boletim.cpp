@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
 #include "platform/system/TypedDate.h"
+#include "platform/ui/ConversionError.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UpperCaseEdit.h"
@@ -423,10 +424,16 @@ void TfrmBoletim::CarregarBoletim()
     txtAgSanit2->setText(texto("cdauxsan2"));
     txtAgSanit3->setText(texto("cdauxsan3"));
     txtSup->setText(texto("numsuperv"));
-    for (shell::TDBLookUpEdit *l : {txtdescarea, txtdescagsanit1, txtdescagsanit2, txtdescagsanit3, txtsupdesc}) {
-        l->clear();
-        if (auto *c = findChild<QLineEdit *>(l->EditName); c && !c->text().isEmpty())
-            l->SearchByReturnField();
+    // A stored code that is no number stops the load at its lookup.
+    try {
+        for (shell::TDBLookUpEdit *l : {txtdescarea, txtdescagsanit1, txtdescagsanit2, txtdescagsanit3, txtsupdesc}) {
+            l->clear();
+            if (auto *c = findChild<QLineEdit *>(l->EditName); c && !c->text().isEmpty())
+                l->SearchByReturnField();
+        }
+    } catch (const ui::ConversionError &e) {
+        ui::showConversionError(e, this);
+        return;
     }
     txtSemEpi->setText(texto("nridesep"));
     preencherCategorias();
@@ -701,9 +708,13 @@ bool TfrmBoletim::eventFilter(QObject *watched, QEvent *event)
         else if (auto *lookup = qobject_cast<shell::TDBLookUpEdit *>(watched->property("lookup").value<QObject *>())) {
             auto *codigo = static_cast<QLineEdit *>(watched);
             lookup->clear();
+            // A code that is no number stops the exit with the conversion error.
             if (!codigo->text().trimmed().isEmpty()) {
-                if (inteiro(codigo->text()))
+                try {
                     lookup->SearchByReturnField();
+                } catch (const ui::ConversionError &e) {
+                    ui::showConversionError(e, this);
+                }
             }
         }
     } else if (event->type() == QEvent::KeyPress) {

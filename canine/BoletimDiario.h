@@ -30,6 +30,9 @@ struct DadosBoletimDiario {
 struct Falha {
     QString mensagem;
     QString controle;
+    // A typed text that is no number where one is used: the conversion
+    // error, in an error box that moves no focus.
+    bool conversao = false;
     explicit operator bool() const { return !mensagem.isEmpty(); }
 };
 

@@ -4,6 +4,7 @@
 #include "canine/Visualizar.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
+#include "platform/ui/ConversionError.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ShowDbError.h"
@@ -195,16 +196,12 @@ std::unique_ptr<Report> relatorioPendencias(const QSqlDatabase &db, int numinca,
     return rep;
 }
 
-bool numeroInteiro(QLineEdit *edit, const QString &mensagem, int *valor, QWidget *parent)
+bool numeroInteiro(QLineEdit *edit, const QString &vazio, int *valor, QWidget *parent)
 {
-    bool ok = false;
-    *valor = edit->text().trimmed().toInt(&ok);
-    if (!ok) {
-        ui::dialogs().information(mensagem, {}, parent);
-        edit->setFocus();
-        return false;
-    }
-    return true;
+    const std::optional<int> n = ui::typedWholeNumber(edit, vazio, parent);
+    if (n)
+        *valor = *n;
+    return n.has_value();
 }
 
 namespace {
@@ -392,13 +389,14 @@ void TfrmBoletins::Ok()
 
 void TfrmBoletins::Verificar()
 {
+    // An empty or unreadable area or motive stops the list with the
+    // conversion error, as any number typed where one is expected.
     int area = 0;
-    if (!numeroInteiro(txtareabra, QStringLiteral("Abrangência Inválida"), &area, this))
+    if (!numeroInteiro(txtareabra, {}, &area, this))
         return;
-    if (cbxmotrecu->currentIndex() < 0) {
-        ui::dialogs().information(QStringLiteral("Motivo pendência Inválido"), {}, this);
+    const std::optional<int> motivo = ui::wholeNumberOrTell(cbxmotrecu->currentText().left(1), this);
+    if (!motivo)
         return;
-    }
     db::Query q(m_db, QStringLiteral("select B.codamostra, A.numboletim, A.dtcoleta, A.catboletim "
                                      "from qe701041 A, qe701042 B where A.numboletim = B.numboletim and "
                                      "A.numdistrito = B.numdistrito and A.numinca = B.numinca and "
@@ -406,7 +404,7 @@ void TfrmBoletins::Verificar()
                                      "A.numdistrito = :pnumdistrito and A.nrideaab = :pnrideaab and "
                                      "A.catboletim = :pcatboletim and A.numinca = :pnuminca and A.sitboletim = 1 "
                                      "order by A.numboletim, B.codamostra"));
-    q.bind(QStringLiteral("pmotivorecusa"), cbxmotrecu->currentText().left(1).toInt())
+    q.bind(QStringLiteral("pmotivorecusa"), *motivo)
         .bind(QStringLiteral("pnumdistrito"), shell::ctx::codDistrito())
         .bind(QStringLiteral("pnrideaab"), area)
         .bind(QStringLiteral("pcatboletim"), cbxcatbole->currentText().left(2))

@@ -66,8 +66,10 @@ private:
 
 inline TfrmBoletins *frmBoletins = nullptr;
 
-// A typed number as a whole number; false after the field's message when it
-// is empty or not whole.
-bool numeroInteiro(QLineEdit *edit, const QString &mensagem, int *valor, QWidget *parent);
+// A typed number as a whole number. False after the message `vazio` (an
+// information box, the focus on the field) when the field is empty and the
+// screen has words for that; after the conversion error when it is not a
+// whole number.
+bool numeroInteiro(QLineEdit *edit, const QString &vazio, int *valor, QWidget *parent);
 
 } // namespace murva::canine

@@ -73,12 +73,12 @@ ConsultaMontada montarConsulta(const CriteriosConsulta &c, int numinca)
     }
     QDate inicio, fim;
     if (!semDataInicial && !(inicio = sys::parseDate(c.dataInicial)).isValid()) {
-        m.recusa = QStringLiteral("'%1' não é uma data válida.").arg(c.dataInicial.trimmed());
+        m.recusa = sys::notADateMessage(c.dataInicial.trimmed());
         m.controle = QStringLiteral("mkeDataInicial");
         return m;
     }
     if (!semDataFinal && !(fim = sys::parseDate(c.dataFinal)).isValid()) {
-        m.recusa = QStringLiteral("'%1' não é uma data válida.").arg(c.dataFinal.trimmed());
+        m.recusa = sys::notADateMessage(c.dataFinal.trimmed());
         m.controle = QStringLiteral("mkeDataFinal");
         return m;
     }

@@ -5,6 +5,7 @@
 #include "canine/ProtocoloAdm.h"
 #include "canine/RelProtocolo.h"
 #include "canine/Visualizar.h"
+#include "platform/system/TypedDate.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Keys.h"
 #include "platform/db/PagedModel.h"
@@ -417,7 +418,7 @@ void Tfrmprotocolo::Verificar()
     }
     const QDate entrega = sys::parseDate(txtdata->text());
     if (!entrega.isValid()) {
-        ui::dialogs().error(QStringLiteral("'%1' não é uma data válida.").arg(txtdata->text().trimmed()), {}, this);
+        ui::dialogs().error(sys::notADateMessage(txtdata->text().trimmed()), {}, this);
         txtdata->setFocus();
         return;
     }

@@ -4,6 +4,7 @@
 #include "platform/db/Insert.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
+#include "platform/ui/ConversionError.h"
 #include "shell/TextHelpers.h"
 #include "territory/FormataQuadra.h"
 #include "territory/Raio.h"
@@ -50,7 +51,7 @@ Falha validarAmostra(const DadosAmostra &d, bool central, const QString &situaca
         return {QStringLiteral("Falta informar o sexo do animal."), QStringLiteral("btnCancelar")};
     if (descricaoInquerito.trimmed().isEmpty())
         return {QStringLiteral("Seleção Obrigatório do Inquérito Canino"), QStringLiteral("btnCancelar")};
-    if (!inteiro(boletim))
+    if (boletim.isEmpty())
         return {QStringLiteral("Número do boletim inválido."), QStringLiteral("txtBoletim")};
     if (codigo == codDistrito.left(1) + QLatin1Char('O') + boletim)
         return {QStringLiteral("Limite para o Código da Amostra Ultrapassado"), QStringLiteral("txtCodAmostra")};
@@ -60,16 +61,14 @@ Falha validarAmostra(const DadosAmostra &d, bool central, const QString &situaca
     if (trabalhada && d.proprietario.trimmed().isEmpty())
         return {QStringLiteral("Proprietário Obrigatório - Casa Trabalhada"), QStringLiteral("txtProprietario")};
     if (!central) {
-        if (!inteiro(d.codlograd))
+        if (d.codlograd.trimmed().isEmpty())
             return {QStringLiteral("Código do Logradouro Obritatório"), QStringLiteral("txtdesclograd")};
         if (d.tipolograd.trimmed().isEmpty())
             return {QStringLiteral("Tipo do Logradouro Inválido"), QStringLiteral("txtdesclograd")};
         if (d.desclograd.trimmed().isEmpty())
             return {QStringLiteral("Logradouro Inválido"), QStringLiteral("txtdesclograd")};
-        if (!inteiro(d.numero))
+        if (d.numero.trimmed().isEmpty())
             return {QStringLiteral("Número da Residência Inválido"), QStringLiteral("txtNum")};
-    } else if (!d.numero.trimmed().isEmpty() && !inteiro(d.numero)) {
-        return {QStringLiteral("Número da Residência Inválido"), QStringLiteral("txtNum")};
     }
     if (trabalhada && d.nomecao.trimmed().isEmpty())
         return {QStringLiteral("Cão Obrigatório - Casa Trabalhada"), QStringLiteral("txtNomeCao")};
@@ -84,6 +83,11 @@ Falha validarAmostra(const DadosAmostra &d, bool central, const QString &situaca
     if (categoria == QLatin1String("IN") && d.codigoAnterior.trimmed().isEmpty())
         return {QStringLiteral("Histórico Inconclusivo, Código da Amostra Monitorar/Inconclusivo Obrigatório"),
                 QStringLiteral("txtCodAmostDuv")};
+    // The numbers the statement takes: one typed that is none stops it
+    // with the conversion error before anything is written.
+    for (const QString &numero : {boletim, d.setor.trimmed(), d.codlograd.trimmed(), d.numero.trimmed()})
+        if (!numero.isEmpty() && !inteiro(numero))
+            return {ui::notAWholeNumber(numero), {}, true};
     return {};
 }
 

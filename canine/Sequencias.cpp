@@ -728,6 +728,10 @@ void TfrmSequencias::Ok()
     const DadosAmostra d = dados();
     if (const Falha f = validarAmostra(d, central(), gNumsitu, gCatbole, gCodDistrito,
                                        gDescinca.isEmpty() ? gDesInqrCani : gDescinca)) {
+        if (f.conversao) {
+            ui::dialogs().error(f.mensagem, {}, this);
+            return;
+        }
         ui::dialogs().information(f.mensagem, {}, this);
         focar(f.controle);
         return;

@@ -2,6 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
+#include "platform/ui/ConversionError.h"
 
 #include <QRegularExpression>
 
@@ -119,7 +120,7 @@ Indices IndicesColeira::checar(const QString &pequena, const QString &media, con
     for (int t = 0; t < 3; ++t) {
         const auto m = milesimos(textos[t]);
         if (!m)
-            throw Recusa(QStringLiteral("O índice informado não é um número válido."), t);
+            throw IndiceNaoNumerico(ui::notANumber(textos[t].trimmed()));
         v[t] = *m;
     }
     for (int t = 0; t < 3; ++t)

@@ -41,6 +41,13 @@ struct Indices {
     bool existem = false;    // the three rows are there
 };
 
+// An index typed that is no number: the conversion error, shown in an error
+// box.
+class IndiceNaoNumerico : public Recusa {
+public:
+    using Recusa::Recusa;
+};
+
 class IndicesColeira {
 public:
     IndicesColeira(const QSqlDatabase &db, int nridedis);

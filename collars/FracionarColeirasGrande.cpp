@@ -4,7 +4,9 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
+#include "platform/ui/ConversionError.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
 
 #include <QEvent>
@@ -203,10 +205,14 @@ void TfrmFracionarColeirasGrande::FracionarClick()
         return;
     }
     const auto n = inteiro(edtQtColeira);
-    if (!n || !ps || !ms || !gk) {
-        ui::dialogs().warning(QStringLiteral("Informe as quantidades com números inteiros."), {}, this);
-        return;
-    }
+    // A total or produced quantity that is no number stops the fractioning
+    // with the conversion error of the first one.
+    for (const auto &[valor, campo] : {std::pair{n, edtQtColeira}, std::pair{ps, edtQtColeiraPequenaPronta},
+                                       std::pair{ms, edtQtColeiraMediaPronta}, std::pair{gk, edtQtColeiraGrandePronta}})
+        if (!valor) {
+            ui::dialogs().error(ui::notAWholeNumber(campo->text().trimmed()), {}, this);
+            return;
+        }
     if (*n <= 0 || (*ps <= 0 && *ms <= 0 && *gk <= 0) || *ps < 0 || *ms < 0 || *gk < 0) {
         ui::dialogs().warning(QStringLiteral("Os valores para o fracionamento estão zerados ou negativos.\rInforme algum "
                                              "valor válido para continuar."),
@@ -230,8 +236,10 @@ void TfrmFracionarColeirasGrande::FracionarClick()
         ui::showDbError(e, this);
         return;
     }
+    ui::FailureScope recarga;
     atualizarHub();
-    ui::dialogs().warning(mensagem::SucessoOperacao, {}, this);
+    if (!recarga.failed())
+        ui::dialogs().warning(mensagem::SucessoOperacao, {}, this);
 }
 
 void TfrmFracionarColeirasGrande::IndicesClick()
@@ -331,9 +339,11 @@ void TfrmExcluirFracionamento::ExcluirClick()
         ui::showDbError(e, this);
         return;
     }
+    ui::FailureScope recarga;
     listar();
     atualizarHub();
-    ui::dialogs().confirm(QStringLiteral("Registro excluído com sucesso."), ui::Ok, ui::Ok, {}, this);
+    if (!recarga.failed())
+        ui::dialogs().confirm(QStringLiteral("Registro excluído com sucesso."), ui::Ok, ui::Ok, {}, this);
 }
 
 // --- Indices ------------------------------------------------------------------------
@@ -401,6 +411,9 @@ void TfrmColeiraIndices::AlterarClick()
     // The checks first, then the question, then the save.
     try {
         IndicesColeira::checar(mkePequena->text(), mkeMedia->text(), mkeGrande->text());
+    } catch (const IndiceNaoNumerico &r) {
+        ui::dialogs().error(r.texto(), {}, this);
+        return;
     } catch (const Recusa &r) {
         mostrarRecusa(r, ui::Kind::Warning, this);
         return;

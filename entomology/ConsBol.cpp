@@ -1,5 +1,6 @@
 #include "entomology/ConsBol.h"
 
+#include "platform/ui/ConversionError.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
@@ -241,7 +242,7 @@ void TfrmConsBolBase::FormShow()
         edtDsidetra->setText(m_module == 1 ? gDsidepes : gDsidetra);
         m_number = number.trimmed().toInt(&m_numberOk);
         if (!m_numberOk)
-            showError(QStringLiteral("'%1' não é um valor inteiro válido.").arg(number));
+            showError(ui::notAWholeNumber(number));
     }
     // The user's own district is shown chosen; nothing is read until a
     // district is chosen.
@@ -326,7 +327,7 @@ void TfrmConsBolBase::openBulletins(const QString &block)
     if (!m_module)
         return;
     if (!m_numberOk) {
-        showError(QStringLiteral("'%1' não é um valor inteiro válido.").arg(edtNridetra->text()));
+        showError(ui::notAWholeNumber(edtNridetra->text()));
         return;
     }
     const QModelIndex cur = dbgAreAbr->selectionModel()->currentIndex();

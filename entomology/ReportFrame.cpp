@@ -1,5 +1,6 @@
 #include "entomology/ReportFrame.h"
 
+#include "platform/ui/ConversionError.h"
 #include "platform/db/Query.h"
 #include "platform/report/Font.h"
 #include "platform/system/DataFolder.h"
@@ -161,7 +162,7 @@ int toInteger(const QString &text)
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     if (!ok || text.trimmed() != text) // the plain conversion takes no blanks either
-        throw ReportError(QStringLiteral("'%1' não é um valor inteiro válido.").arg(text));
+        throw ReportError(ui::notAWholeNumber(text));
     return n;
 }
 

@@ -3,6 +3,7 @@
 #include "laboratory/CodkrvenAdm.h"
 #include "laboratory/LabRules.h"
 #include "platform/db/Query.h"
+#include "platform/ui/ConversionError.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
@@ -147,10 +148,11 @@ void TfrmcodDeder::txtprotoExit()
         }
         const ListagemProtocolo l = recepcao().listar(proto, hoje);
         if (!l.numero) {
+            // The lists are emptied before the number is read; a text that
+            // is none stops the listing with the conversion error.
             TreeView1->clear();
             TreeView3->clear();
-            StatusBar1->setPanelText(0, {});
-            ui::dialogs().information(QStringLiteral("Protocolo não encontrado!"), {}, this);
+            ui::dialogs().error(ui::notAWholeNumber(proto), {}, this);
             return;
         }
         if (!l.codigoExistente.isEmpty()) {

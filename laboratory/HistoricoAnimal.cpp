@@ -12,6 +12,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
 #include "platform/ui/DateField.h"
+#include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/TextHelpers.h"
 
@@ -363,7 +364,10 @@ void TfrmHistoricoAnimal::Gravar()
     bool dataOk = true;
     const QDate data = dataDigitada(&dataOk);
     if (!dataOk) {
+        // Told as on leaving the field; then the date, read for the save,
+        // stops it with the conversion error.
         mkeDataOcorrenciaExit();
+        ui::dialogs().error(sys::notADateMessage(mkeDataOcorrencia->text()), {}, this);
         return;
     }
     Historico::Gravacao g;
@@ -396,9 +400,12 @@ void TfrmHistoricoAnimal::Gravar()
         ui::showDbError(e, this, g.insercao ? QString() : S("ERRO ao gravar, entre em contato com a CALDRINA."));
         return;
     }
+    // What is read again after the write may fail: then no success.
+    ui::FailureScope recarga;
     localizarAmostra();
     edtAmostra->setFocus();
-    ui::dialogs().information(S("Operação realizada com sucesso."), {}, this);
+    if (!recarga.failed())
+        ui::dialogs().information(S("Operação realizada com sucesso."), {}, this);
 }
 
 void TfrmHistoricoAnimal::Deletar()

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
 #include "platform/system/TypedDate.h"
+#include "platform/ui/ConversionError.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ShowDbError.h"
@@ -46,13 +47,6 @@ QDateEdit *picker(QWidget *parent, const char *name)
     d->setDisplayFormat(S("dd/MM/yyyy"));
     d->setCalendarPopup(true);
     return d;
-}
-// A number typed in an edit; nothing when the text is not a whole number.
-std::optional<int> inteiro(const QLineEdit *e)
-{
-    bool ok = false;
-    const int n = e->text().trimmed().toInt(&ok);
-    return ok ? std::optional<int>(n) : std::nullopt;
 }
 // A fresh report for each issue, freed after its preview.
 template <typename Relatorio>
@@ -196,24 +190,19 @@ void TfrmLaudo::ok()
     s.numinca = shell::ctx::numIdtoInqrCani();
     s.inicio = txtdataini->date();
     s.fim = txtdatafim->date();
-    // A number that is not one stops the issue as an empty one does.
+    // An empty number has its words; one that is not a whole number stops
+    // the issue with the conversion error, before anything is stamped.
     if (radioboletim->isChecked()) {
         s.criterio = CriterioLaudo::Boletim;
-        const auto n = inteiro(txtboletim);
-        if (!n) {
-            ui::dialogs().information(S("Boletim Inválido"), {}, this);
-            txtboletim->setFocus();
+        const auto n = ui::typedWholeNumber(txtboletim, S("Boletim Inválido"), this);
+        if (!n)
             return;
-        }
         s.boletim = *n;
     } else if (radioprotocolo->isChecked()) {
         s.criterio = CriterioLaudo::Protocolo;
-        const auto n = inteiro(txtprotocolo);
-        if (!n) {
-            ui::dialogs().information(S("Protocolo Inválido"), {}, this);
-            txtprotocolo->setFocus();
+        const auto n = ui::typedWholeNumber(txtprotocolo, S("Protocolo Inválido"), this);
+        if (!n)
             return;
-        }
         s.protocolo = *n;
     } else if (radioperiodo->isChecked()) {
         s.criterio = CriterioLaudo::Periodo;

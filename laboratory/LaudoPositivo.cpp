@@ -354,9 +354,16 @@ void TfrmLaudoPositivo::inserir()
     const std::optional<int> tipo = Historico::tipoEscolhido(txttipoocorrencia);
     if (!tipo)
         return recusa("Tipo de Ocorrência Inválida", txttipoocorrencia);
-    const QDate data = sys::readTypedDate(txtdataocorrencia->text()).date;
-    if (!data.isValid())
+    const sys::TypedDate digitada = sys::readTypedDate(txtdataocorrencia->text());
+    if (digitada.isEmpty())
         return recusa("Data Inválida para a Ocorrência", txtdataocorrencia);
+    // A date typed that names no day stops the insert with the conversion
+    // error, before anything is written.
+    if (digitada.isInvalid()) {
+        ui::dialogs().error(sys::notADateMessage(txtdataocorrencia->text()), {}, this);
+        return;
+    }
+    const QDate data = digitada.date;
 
     Historico::Destino d;
     d.codamostra = codigo;

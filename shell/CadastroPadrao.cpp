@@ -1,4 +1,6 @@
 #include "shell/CadastroPadrao.h"
+#include "platform/system/TypedDate.h"
+#include "platform/ui/ConversionError.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
@@ -35,7 +37,7 @@ QPushButton *botao(const QString &nome, const QString &legenda, QWidget *parent)
 
 QString mensagemInteiroInvalido(const QString &texto)
 {
-    return QStringLiteral("'") + texto + QStringLiteral("' não é um valor inteiro válido.");
+    return ui::notAWholeNumber(texto);
 }
 
 TfrmCadastroPadrao::TfrmCadastroPadrao(Configuracao configuracao, QWidget *parent, QSqlDatabase db)
@@ -355,7 +357,7 @@ QDate TfrmCadastroPadrao::converteData(const QString &texto)
 {
     const QDate d = sys::parseDate(texto.trimmed());
     if (!d.isValid())
-        throw ErroConversao(QStringLiteral("'") + texto + QStringLiteral("' não é uma data válida."));
+        throw ErroConversao(sys::notADateMessage(texto));
     return d;
 }
 
@@ -364,7 +366,7 @@ double TfrmCadastroPadrao::converteDecimal(const QString &texto)
     bool ok = false;
     const double v = sys::parseDecimal(texto.trimmed(), &ok);
     if (!ok)
-        throw ErroConversao(QStringLiteral("'") + texto + QStringLiteral("' não é um valor numérico válido."));
+        throw ErroConversao(ui::notANumber(texto));
     return v;
 }
 
@@ -573,7 +575,12 @@ bool TfrmCadastroPadrao::eventFilter(QObject *watched, QEvent *event)
             if (it != m_saidas.cend() && !m_emSaida) {
                 const auto handler = *it;
                 m_emSaida = true;
-                handler();
+                // A code that does not convert stops the exit handler there.
+                try {
+                    handler();
+                } catch (const ui::ConversionError &e) {
+                    mostraErro(e.message());
+                }
                 m_emSaida = false;
             }
         }

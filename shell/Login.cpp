@@ -3,6 +3,7 @@
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
+#include "platform/ui/ConversionError.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
@@ -360,7 +361,11 @@ void TfrmIdentUsu::edtCdauxsanExit()
 {
     if (focusGoesTo(bitSair) || edtCdauxsan->text().isEmpty())
         return;
-    dleNmauxsan->SearchByReturnField();
+    try {
+        dleNmauxsan->SearchByReturnField();
+    } catch (const ui::ConversionError &e) {
+        ui::showConversionError(e, this);
+    }
 }
 
 void TfrmIdentUsu::dleNmauxsanSendQuery(const QString &method, QStringList &lines, QString &, QVariantMap &binds)

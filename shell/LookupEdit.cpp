@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
+#include "platform/ui/ConversionError.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
@@ -613,6 +614,8 @@ void TDBLookUpEdit::DoLookUp(const QString &value)
         OnNotFound(this);
 }
 
+// Throws ui::ConversionError, before any query, when the companion's code is
+// no number and the return column is numeric: the caller's handler stops there.
 bool TDBLookUpEdit::SearchByReturnField()
 {
     if (OnStart) {
@@ -638,22 +641,20 @@ bool TDBLookUpEdit::SearchByReturnField()
         }
         return d;
     };
+    // A code that is no number for a numeric return column fails before any
+    // query runs; the error goes to the caller, whose handler stops there.
     bool ok = false;
     QVariant param = typed(code, &ok);
-    if (!ok) {
-        ui::dialogs().error(QStringLiteral("'") + code + QStringLiteral("' não é um valor numérico válido."));
-        return false;
-    }
+    if (!ok)
+        throw ui::ConversionError(ui::notANumber(code));
     m_queryLines = returnFieldSql();
     QString strParam = code;
     QVariantMap binds;
     if (OnSendQuery) {
         OnSendQuery(this, QStringLiteral("SearchByReturnField"), m_queryLines, strParam, binds);
         param = typed(strParam, &ok);
-        if (!ok) {
-            ui::dialogs().error(QStringLiteral("'") + strParam + QStringLiteral("' não é um valor numérico válido."));
-            return false;
-        }
+        if (!ok)
+            throw ui::ConversionError(ui::notANumber(strParam));
     }
     binds.insert(QStringLiteral(":StrParam"), param);
     if (!openQuery(m_queryLines, binds))

@@ -3,6 +3,7 @@
 #include "platform/ui/InputBox.h"
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
+#include "platform/ui/ConversionError.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
@@ -287,17 +288,23 @@ void TfrmBorrifacao::carregar()
     m_numero = numero;
     const QVariantMap &r = *b;
     txtBoletim->setText(QString::number(numero));
-    txtArea->setText(db::trimmed(r.value(S("areabrg"))));
-    txtdescarea->SearchByReturnField();
-    txtDtBorrifacao->setText(r.value(S("datborr")).toDate().toString(S("dd/MM/yy")));
-    txtAgente->setText(db::trimmed(r.value(S("agesani"))));
-    txtdescagente->SearchByReturnField();
-    txtSemEpi->setText(db::trimmed(r.value(S("semepid"))));
-    const int cat = indiceCategoriaAntiga(db::trimmed(r.value(S("catbole"))));
-    if (cat >= 0)
-        txtcategoriac->setCurrentIndex(cat);
-    txtSup->setText(db::trimmed(r.value(S("numsupe"))));
-    txtsupdesc->SearchByReturnField();
+    // A stored code that is no number stops the load at its lookup.
+    try {
+        txtArea->setText(db::trimmed(r.value(S("areabrg"))));
+        txtdescarea->SearchByReturnField();
+        txtDtBorrifacao->setText(r.value(S("datborr")).toDate().toString(S("dd/MM/yy")));
+        txtAgente->setText(db::trimmed(r.value(S("agesani"))));
+        txtdescagente->SearchByReturnField();
+        txtSemEpi->setText(db::trimmed(r.value(S("semepid"))));
+        const int cat = indiceCategoriaAntiga(db::trimmed(r.value(S("catbole"))));
+        if (cat >= 0)
+            txtcategoriac->setCurrentIndex(cat);
+        txtSup->setText(db::trimmed(r.value(S("numsupe"))));
+        txtsupdesc->SearchByReturnField();
+    } catch (const ui::ConversionError &e) {
+        ui::showConversionError(e, this);
+        return;
+    }
     const QVariant situ = r.value(S("numsitu"));
     txtsituacaoc->setCurrentIndex(situ.isNull() ? -1 : situ.toInt());
     const QString cod = db::trimmed(r.value(S("codcadastravel")));
@@ -482,8 +489,12 @@ bool TfrmBorrifacao::eventFilter(QObject *watched, QEvent *event)
             CodigoCategoriaSaida();
         else if (auto *lookup = qobject_cast<shell::TDBLookUpEdit *>(watched->property("lookup").value<QObject *>())) {
             lookup->clear();
-            if (inteiro(static_cast<QLineEdit *>(watched)->text()))
+            // A code that is no number stops the exit with the conversion error.
+            try {
                 lookup->SearchByReturnField();
+            } catch (const ui::ConversionError &e) {
+                ui::showConversionError(e, this);
+            }
         }
     } else if (event->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent *>(event)->key();

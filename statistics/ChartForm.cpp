@@ -1,5 +1,6 @@
 #include "statistics/ChartForm.h"
 
+#include "platform/ui/ConversionError.h"
 #include "platform/db/Query.h"
 #include "platform/system/DataFolder.h"
 #include "platform/ui/DialogService.h"
@@ -42,7 +43,7 @@ bool wholeNumber(const QString &text, int *value, QWidget *parent)
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     if (!ok) {
-        ui::dialogs().error(QStringLiteral("'%1' não é um valor inteiro válido.").arg(text), {}, parent);
+        ui::dialogs().error(ui::notAWholeNumber(text), {}, parent);
         return false;
     }
     *value = n;

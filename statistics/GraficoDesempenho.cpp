@@ -1,5 +1,6 @@
 #include "statistics/GraficoDesempenho.h"
 
+#include "platform/system/TypedDate.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
@@ -112,7 +113,7 @@ void TfrmGraficoDesempenho::carregaG1()
             return;
         }
         if (quota.month < 1 || quota.month > 12 || quota.year < 1) {
-            ui::dialogs().error(QStringLiteral("'%1' não é uma data válida.").arg(quota.month), {}, this);
+            ui::dialogs().error(sys::notADateMessage(QString::number(quota.month)), {}, this);
             return;
         }
         // The typing period holds the whole last day of the month.

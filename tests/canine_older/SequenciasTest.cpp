@@ -258,6 +258,52 @@ TEST_F(SequenciasTest, ACodeOutOfConformityIsRefused)
     EXPECT_EQ(validarAmostra(DadosAmostra{"7A150", "15"}, false, "0", "AM", "7000", "X").mensagem, "Amostra inválida.");
 }
 
+// A number left empty has the screen's words; one typed that is no number
+// stops the save with the conversion error, which moves no focus.
+TEST(SequenciasRules, AnEmptyNumberHasItsWordsAndAnUnreadableOneTheConversionError)
+{
+    DadosAmostra base;
+    base.codamostra = "7A15";
+    base.numboletim = "15";
+    base.setor = "07";
+    base.quadra = "00012";
+    base.proprietario = "P";
+    base.codlograd = "10";
+    base.tipolograd = "RUA";
+    base.desclograd = "A";
+    base.numero = "1";
+    base.nomecao = "REX";
+    base.sexo = "M";
+    ASSERT_FALSE(validarAmostra(base, false, "0", "AM", "7000", "X"));
+    struct Caso {
+        QString DadosAmostra::*campo;
+        const char *texto;
+        const char *mensagem;
+        bool conversao;
+    };
+    const Caso casos[] = {
+        {&DadosAmostra::codlograd, "", "Código do Logradouro Obritatório", false},
+        {&DadosAmostra::codlograd, "1O", "'1O' não é um valor inteiro válido.", true},
+        {&DadosAmostra::numero, "", "Número da Residência Inválido", false},
+        {&DadosAmostra::numero, "12A", "'12A' não é um valor inteiro válido.", true},
+        {&DadosAmostra::setor, "O7", "'O7' não é um valor inteiro válido.", true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.texto);
+        DadosAmostra d = base;
+        d.*c.campo = QString::fromUtf8(c.texto);
+        const Falha f = validarAmostra(d, false, "0", "AM", "7000", "X");
+        EXPECT_EQ(f.mensagem, QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(f.conversao, c.conversao);
+    }
+    // A central user may leave the house number empty, never type a wrong one.
+    DadosAmostra central = base;
+    central.numero = "";
+    EXPECT_FALSE(validarAmostra(central, true, "0", "AM", "7000", "X"));
+    central.numero = "S/N";
+    EXPECT_EQ(validarAmostra(central, true, "0", "AM", "7000", "X").mensagem, "'S/N' não é um valor inteiro válido.");
+}
+
 // Editing one half of a street found before drops the other half; Up and
 // Down leave the street name.
 TEST_F(SequenciasTest, EditingTheStreetCodeOrNameEmptiesTheOtherHalf)

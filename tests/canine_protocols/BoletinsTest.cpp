@@ -75,35 +75,54 @@ TEST_F(BoletinsTest, TypedNumbersAndPeriodAreChecked)
 {
     TfrmBoletins f(db());
     f.show();
+    // An empty number has the screen's words; one that is not a whole
+    // number stops with the conversion error.
     struct Caso {
         std::function<void()> preparar;
         QString mensagem;
+        ui::Kind kind;
     };
     const QList<Caso> casos = {
-        {[&] { f.txtboletim->setText(""); }, "Boletim Inválido"},
-        {[&] { f.txtboletim->setText("12a"); }, "Boletim Inválido"},
-        {[&] { f.radioprotocolo->setChecked(true); f.txtprotocolo->setText("1.5"); }, "Protocolo Inválido"},
+        {[&] { f.txtboletim->setText(""); }, "Boletim Inválido", ui::Kind::Information},
+        {[&] { f.txtboletim->setText("12a"); }, "'12a' não é um valor inteiro válido.", ui::Kind::Error},
+        {[&] { f.radioprotocolo->setChecked(true); f.txtprotocolo->setText(""); }, "Protocolo Inválido",
+         ui::Kind::Information},
+        {[&] { f.txtprotocolo->setText("1.5"); }, "'1.5' não é um valor inteiro válido.", ui::Kind::Error},
         {[&] {
              f.radioperiodo->setChecked(true);
              f.txtdataini->setDate(QDate(2025, 11, 2));
              f.txtdatafim->setDate(QDate(2025, 11, 1));
          },
-         "Data Inicial não pode ser maior que a Data Final"},
+         "Data Inicial não pode ser maior que a Data Final", ui::Kind::Information},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.mensagem.toStdString());
         c.preparar();
         f.btnok->click();
         EXPECT_EQ(dialogs->last(), c.mensagem);
+        EXPECT_EQ(dialogs->shown().last().kind, c.kind);
     }
+    // The pending list: an empty or unreadable area, or no motive, is a
+    // conversion error too.
+    f.txtareabra->setText("");
+    f.btnverificarp->click();
+    EXPECT_EQ(dialogs->last(), "'' não é um valor inteiro válido.");
     f.txtareabra->setText("7x");
     f.btnverificarp->click();
-    EXPECT_EQ(dialogs->last(), "Abrangência Inválida");
-    f.txtboletimp->setText("abc");
+    EXPECT_EQ(dialogs->last(), "'7x' não é um valor inteiro válido.");
+    f.txtareabra->setText("7");
+    f.cbxmotrecu->setCurrentIndex(-1);
+    f.btnverificarp->click();
+    EXPECT_EQ(dialogs->last(), "'' não é um valor inteiro válido.");
+    f.txtboletimp->setText("");
     f.chkboletimp->setChecked(true);
     f.btnokp->click();
     EXPECT_EQ(dialogs->last(), "Boletim Inválido");
+    f.txtboletimp->setText("abc");
+    f.btnokp->click();
+    EXPECT_EQ(dialogs->last(), "'abc' não é um valor inteiro válido.");
     EXPECT_TRUE(previews.isEmpty());
+    EXPECT_EQ(count("SELECT count(*) FROM qe701041 WHERE emirelat IS NOT NULL"), 0) << "nothing registered";
 }
 
 TEST_F(BoletinsTest, CentralUserChoosesTheDistrict)
@@ -233,13 +252,20 @@ TEST_F(EnvelopesTest, ASheetPerBulletinOfTheProtocol)
     f.btnok->click();
     EXPECT_EQ(previews.last().pageCount(), 0);
     const int antes = int(previews.size());
-    f.txtboletim->setText("x");
+    f.txtboletim->setText("");
     f.btnok->click();
     EXPECT_EQ(dialogs->last(), "Boletim Inválido");
+    f.txtboletim->setText("x");
+    f.btnok->click();
+    EXPECT_EQ(dialogs->last(), "'x' não é um valor inteiro válido.");
+    EXPECT_EQ(dialogs->shown().last().kind, ui::Kind::Error);
     f.radioprotocolo->setChecked(true);
     f.txtprotocolo->setText("");
     f.btnok->click();
     EXPECT_EQ(dialogs->last(), "Protocolo Inválido");
+    f.txtprotocolo->setText("3a");
+    f.btnok->click();
+    EXPECT_EQ(dialogs->last(), "'3a' não é um valor inteiro válido.");
     EXPECT_EQ(previews.size(), antes);
 }
 

@@ -1,6 +1,7 @@
 // Collar supply: the central batches and their distribution, the district's
 // receipt and donation, fractioning and the size indices, driven as a user
 // would.
+#include "platform/db/Query.h"
 #include "collars/ColeirasRecebeDistrito.h"
 #include "collars/DoarParaOutroDistrito.h"
 #include "collars/FracionarColeirasGrande.h"
@@ -252,6 +253,28 @@ TEST_F(Supply, DistributionFailingAfterTheBatchUpdateChangesNothing)
 
 // The refusals name the district by the seventh to twenty-third characters of
 // its description: its name without the "D. S. " that every district carries.
+// The batch list read again after a deletion fails: the user reads that
+// failure, and no success after it.
+TEST_F(Supply, BatchDeletionWhoseReloadFailsShowsNoSuccess)
+{
+    lote(100);
+    auto f = registro();
+    ASSERT_EQ(f->listados().size(), 1);
+    // Once the deletion is confirmed the batches can no longer be read.
+    dialogs.onShow = [&](const test::FakeDialogs::Shown &box) {
+        if (box.kind == ui::Kind::Confirmation)
+            db::executeDirect(db(), "ALTER TABLE coleira_lote RENAME COLUMN Fabricante TO Fabricante_fora");
+    };
+    dialogs.answer(ui::Yes);
+    f->acoes->trigger(ui::DataActionList::Excluir);
+    dialogs.onShow = nullptr;
+    db::executeDirect(db(), "ALTER TABLE coleira_lote RENAME COLUMN Fabricante_fora TO Fabricante");
+    EXPECT_EQ(scalar("SELECT Status_Registro FROM coleira_lote").toString().trimmed(), "INATIVO");
+    ASSERT_EQ(dialogs.shown().size(), 2) << dialogs.texts().join(" / ").toStdString();
+    EXPECT_EQ(dialogs.shown().last().kind, ui::Kind::Error);
+    EXPECT_FALSE(dialogs.texts().contains("Operação realizada com sucesso.")) << dialogs.texts().join(" / ").toStdString();
+}
+
 TEST_F(Supply, RefusalsNameTheDistrictWithoutItsPrefix)
 {
     const struct {
@@ -503,6 +526,16 @@ TEST_F(Supply, FractioningRefusesMoreLargeThanTheStock)
     f.bmpFracionar->click();
     EXPECT_EQ(dialogs.last(), "Não tem coleiras grande suficiente.");
     EXPECT_EQ(linhas(), 0);
+    // A total or produced quantity that is no number: the conversion error,
+    // nothing written.
+    f.edtQtColeiraGrandePronta->setText("2O");
+    f.bmpFracionar->click();
+    EXPECT_EQ(dialogs.last(), "'2O' não é um valor inteiro válido.");
+    EXPECT_EQ(dialogs.shown().last().kind, ui::Kind::Error);
+    f.edtQtColeira->setText("9x");
+    f.bmpFracionar->click();
+    EXPECT_EQ(dialogs.last(), "'9x' não é um valor inteiro válido.");
+    EXPECT_EQ(linhas(), 0);
 }
 
 TEST_F(Supply, IndicesSumExactlyAndAreCreatedWhenMissing)
@@ -518,7 +551,8 @@ TEST_F(Supply, IndicesSumExactlyAndAreCreatedWhenMissing)
     EXPECT_EQ(dialogs.last(), "O índice da total deve ser igual a 1.");
     f.mkeMedia->setText("x");
     f.bmpAlterar->click();
-    EXPECT_EQ(dialogs.last(), "O índice informado não é um número válido.");
+    EXPECT_EQ(dialogs.last(), "'x' não é um valor numérico válido.");
+    EXPECT_EQ(dialogs.shown().last().kind, ui::Kind::Error);
     f.mkePequena->setText("0,2");
     f.mkeMedia->setText("0,7");
     f.mkeGrande->setText("0,1");

@@ -303,9 +303,9 @@ TEST_F(CertificateIssueTest, ValidationStopsBeforeAnyStampOrPrint)
     };
     const QList<Case> cases{
         {form.radioboletim, "", "", {}, {}, "Boletim Inválido"},
-        {form.radioboletim, "4O", "", {}, {}, "Boletim Inválido"},
+        {form.radioboletim, "4O", "", {}, {}, "'4O' não é um valor inteiro válido."},
         {form.radioprotocolo, "40", " ", {}, {}, "Protocolo Inválido"},
-        {form.radioprotocolo, "40", "9;1", {}, {}, "Protocolo Inválido"},
+        {form.radioprotocolo, "40", "9;1", {}, {}, "'9;1' não é um valor inteiro válido."},
         {form.radioperiodo, "", "", QDate(2026, 3, 2), QDate(2026, 3, 1), "Data Inicial não pode ser maior que a Data Final"},
     };
     for (const Case &c : cases) {

@@ -1,5 +1,6 @@
 // Reception of protocols ("040 - Recebimento DEDER") and the code
 // administration that takes a code back.
+#include "platform/db/Query.h"
 #include "laboratory/AdmCodigos.h"
 #include "laboratory/CodDeder.h"
 #include "laboratory/CodkrvenAdm.h"
@@ -191,10 +192,18 @@ TEST_F(ReceptionTest, OkRefusals)
     }
     EXPECT_EQ(count("SELECT count(*) FROM qe701045"), 0);
 
+    // Leaving the field: a protocol that is not a whole number stops the
+    // listing with the conversion error, the lists emptied.
+    form.txtproto->setText("5");
+    form.txtprotoExit();
+    ASSERT_EQ(form.TreeView1->topLevelItemCount() + form.TreeView3->topLevelItemCount(), 1);
     dialogs->clear();
     form.txtproto->setText("5A");
     form.txtprotoExit();
-    EXPECT_EQ(dialogs->last(), "Protocolo não encontrado!");
+    EXPECT_EQ(dialogs->texts(), QStringList{"'5A' não é um valor inteiro válido."});
+    EXPECT_EQ(dialogs->shown().last().kind, ui::Kind::Error);
+    EXPECT_EQ(form.TreeView1->topLevelItemCount(), 0);
+    EXPECT_EQ(form.TreeView3->topLevelItemCount(), 0);
 }
 
 TEST_F(ReceptionTest, VerifyAsksTheCatalogueForThePrintScreen)
@@ -301,15 +310,41 @@ TEST_F(CodeAdminTest, AFailedDeletionChangesNothing)
     listar(form, 3, 1);
     dialogs->answer(ui::Yes);
     form.btnExcluir->click();
-    EXPECT_EQ(dialogs->last(), "Operação FALHOU!\rEntre em contato com a CALDRINA.\n" + test::failureText());
+    EXPECT_EQ(dialogs->last(), "Operação FALHOU!\rEntre em contato com a CALDRINA.");
     EXPECT_EQ(count("SELECT count(*) FROM qe701041 WHERE codlab = '1MR3'"), 2);
 
     TfrmExcluiCodLab all;
     ASSERT_TRUE(all.qryPrincipal->locate("codlab", "1MR3"));
     dialogs->answer(ui::Yes);
     all.btnExcluir->click();
-    EXPECT_EQ(dialogs->last(), "Operação FALHOU!\rEntre em contato com a CALDRINA.\n" + test::failureText());
+    EXPECT_EQ(dialogs->last(), "Operação FALHOU!\rEntre em contato com a CALDRINA.");
     EXPECT_EQ(count("SELECT count(*) FROM qe701041 WHERE codlab = '1MR3'"), 2);
+}
+
+// The lists read again after "Excluir" belong to the deletion: when they
+// fail the user reads that the operation failed, and never a success.
+TEST_F(CodeAdminTest, AFailedRefreshAfterExcluirSaysTheOperationFailedAndNoSuccess)
+{
+    exec("UPDATE qe701042 SET confamostra = NULL");
+    exec("INSERT INTO qe701045 (numinca, codlab, dtcodlab, cdauxsan) VALUES (1, '1MR7', :d, 77)",
+         {{"d", QDateTime(QDate(2026, 3, 12), QTime(9, 0))}});
+    boletim(14, 1000, 6, QDateTime(QDate(2026, 3, 1), QTime()), "1MR7");
+    amostra("1A14", 14, 1000);
+    TfrmcodkrvenAdm form;
+    listar(form, 3, 1);
+    ASSERT_EQ(db::trimmed(form.qryCodigo->value("codlab")), "1MR3");
+    // Once the deletion is confirmed the samples can no longer be read.
+    dialogs->onShow = [&](const test::FakeDialogs::Shown &box) {
+        if (box.kind == ui::Kind::Confirmation)
+            db::executeDirect(db(), "ALTER TABLE qe701042 RENAME TO qe701042_fora");
+    };
+    dialogs->answer(ui::Yes);
+    form.btnExcluir->click();
+    dialogs->onShow = nullptr;
+    db::executeDirect(db(), "ALTER TABLE qe701042_fora RENAME TO qe701042");
+    EXPECT_EQ(count("SELECT count(*) FROM qe701045 WHERE codlab = '1MR3'"), 0) << "the deletion itself was done";
+    EXPECT_EQ(dialogs->last(), "Operação FALHOU!\rEntre em contato com a CALDRINA.");
+    EXPECT_FALSE(dialogs->texts().contains("Operação realizada com sucesso!"));
 }
 
 TEST_F(CodeAdminTest, EveryCodeWindowShowsTheBulletinsOfTheCode)

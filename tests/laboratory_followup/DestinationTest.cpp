@@ -143,7 +143,8 @@ TEST_F(DestinationTest, ValidationAndTheSurveyWritten)
     f->btnokClick();
     EXPECT_EQ(dialogs->last(), S("Tipo de Ocorrência Inválida"));
     inserir(*f, 3, "31/02/2024");
-    EXPECT_EQ(dialogs->last(), S("Data Inválida para a Ocorrência"));
+    EXPECT_EQ(dialogs->last(), S("'31/02/2024' não é uma data válida."));
+    EXPECT_EQ(dialogs->shown().last().kind, ui::Kind::Error);
     f->txtdataocorrencia->clear();
     f->btnokClick();
     EXPECT_EQ(dialogs->last(), S("Data Inválida para a Ocorrência"));

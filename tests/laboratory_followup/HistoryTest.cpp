@@ -178,7 +178,8 @@ TEST_F(HistoryTest, ValidationMessagesAndAnInvalidDate)
     f->mkeDataOcorrencia->setText("31/02/2024");
     dialogs->clear();
     f->Gravar();
-    EXPECT_EQ(dialogs->texts(), QStringList({S("Data invalida!")}));
+    EXPECT_EQ(dialogs->texts(), QStringList({S("Data invalida!"), S("'31/02/2024' não é uma data válida.")}));
+    EXPECT_EQ(dialogs->shown().first().kind, ui::Kind::Error);
     EXPECT_EQ(dialogs->shown().last().kind, ui::Kind::Error);
     EXPECT_EQ(f->estado(), TfrmHistoricoAnimal::Inserindo);
     EXPECT_EQ(linhas(), 0);
@@ -242,7 +243,7 @@ TEST_F(HistoryTest, AFailedChangeRollsBackAndSaysSo)
     f->Gravar();
     // The screen's own words lead; the error's follow them.
     ASSERT_EQ(dialogs->texts().size(), 1);
-    EXPECT_TRUE(dialogs->last().startsWith(S("ERRO ao gravar, entre em contato com a CALDRINA.\n"))) << dialogs->last().toStdString();
+    EXPECT_EQ(dialogs->last(), S("ERRO ao gravar, entre em contato com a CALDRINA."));
     EXPECT_EQ(f->estado(), TfrmHistoricoAnimal::Alterando);
     EXPECT_EQ(db::toDate(scalar("SELECT dtresultlaudo FROM qe701043")), QDate(2024, 2, 1));
 }

@@ -1,6 +1,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shell/LookupEdit.h"
+#include "platform/ui/ConversionError.h"
 #include "shell/ShellHooks.h"
 #include "tests/shell_login/Fixture.h"
 
@@ -248,11 +249,19 @@ TEST_F(LookupEdit, SearchByReturnFieldWithANumberKey)
     EXPECT_EQ(f.events, QStringList{"OnStart:SearchByReturnField"});
     EXPECT_EQ(f.edit->text(), "KEEP");
 
-    // A code that is no number is refused before any query.
+    // A code that is no number fails in its conversion before any query:
+    // the error goes to the caller, the edit left as it was.
+    f.events.clear();
     f.code->setText("1A");
-    EXPECT_FALSE(f.edit->SearchByReturnField());
-    ASSERT_EQ(dialogs->shown().size(), 1);
-    EXPECT_EQ(dialogs->shown().first().kind, ui::Kind::Error);
+    try {
+        f.edit->SearchByReturnField();
+        ADD_FAILURE() << "the conversion error reaches the caller";
+    } catch (const ui::ConversionError &e) {
+        EXPECT_EQ(e.message(), "'1A' não é um valor numérico válido.");
+    }
+    EXPECT_EQ(f.events, QStringList{"OnStart:SearchByReturnField"});
+    EXPECT_EQ(f.edit->text(), "KEEP");
+    EXPECT_TRUE(dialogs->shown().isEmpty()) << "the caller shows it";
 }
 
 TEST_F(LookupEdit, SearchByReturnFieldWithATextKey)

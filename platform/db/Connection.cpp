@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Failure.h"
 #include "platform/db/Fold.h"
+#include "platform/db/Handles.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -175,6 +176,8 @@ bool Connection::open()
         db.close();
         return false;
     }
+    if (m_interrupter)
+        m_interrupter->arm(db);
     return true;
 }
 
@@ -246,6 +249,8 @@ QString Connection::prepareSession(QSqlDatabase &db)
 void Connection::close()
 {
     closeKeyReader(m_name);
+    if (m_interrupter)
+        m_interrupter->disarm();
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen())
@@ -331,24 +336,28 @@ bool sessionEnded(const QSqlDatabase &db)
     const QSqlDriver *driver = db.driver();
     if (!driver || !db.isOpen())
         return false;
-    const QVariant h = driver->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
+    PGconn *conn = serverHandle(db);
+    if (!conn)
         return false;
-    PGconn *conn = *static_cast<PGconn *const *>(h.data());
-    if (!conn || PQstatus(conn) != CONNECTION_OK)
+    if (PQstatus(conn) != CONNECTION_OK)
         return true;
-    // An idle session hears from the server only when it ends (its farewell,
-    // then the socket closed): a peek tells, without waiting.
+    // An idle session hears from the server when it ends: its farewell, an
+    // error message, then the socket closed. A peek tells, without waiting.
     const int fd = PQsocket(conn);
     for (int i = 0; i < 4 && fd >= 0; ++i) {
-        char byte;
-        const ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        char type;
+        const ssize_t n = ::recv(fd, &type, 1, MSG_PEEK | MSG_DONTWAIT);
         if (n == 0)
             return true;
         if (n < 0)
             return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
-        // Something came unasked: libpq takes it in (to be read as a notice),
-        // and the next peek finds whether the socket closed behind it.
+        // An error sent to a session that runs no statement is the farewell
+        // (an administrator ended it, a shutdown, a restart): the process
+        // behind it is gone or going, whether or not the socket closed yet.
+        if (type == 'E')
+            return true;
+        // Anything else that came unasked (a notice, a setting's new value):
+        // libpq takes it in, and the next peek looks behind it.
         if (!PQconsumeInput(conn) || PQstatus(conn) != CONNECTION_OK)
             return true;
     }

@@ -8,6 +8,8 @@
 
 namespace murva::db {
 
+class Interrupter;
+
 // What a named connection opens: an embedded SQLite file, or a database on a
 // PostgreSQL server.
 struct ConnectionParams {
@@ -89,6 +91,11 @@ public:
     // database is a schema of the same database, reachable already: nothing
     // to do, and true.
     bool attach(const QString &schema, const QString &file);
+
+    // Armed with each session this connection opens and disarmed before it
+    // closes, so that another thread can stop the statement running on it
+    // whatever reopened it since (a reader's, Reader.h). Null for none.
+    void setInterrupter(Interrupter *interrupter) { m_interrupter = interrupter; }
     // The files attached (SQLite): schema name and file, in their order.
     const QList<QPair<QString, QString>> &attached() const { return m_attached; }
 
@@ -103,6 +110,7 @@ private:
     QList<QPair<QString, QString>> m_attached;
     QStringList m_ask;
     QVariantList m_answers;
+    Interrupter *m_interrupter = nullptr;
 };
 
 // Makes the older register database and the address reference database

@@ -1,4 +1,5 @@
 #include "platform/db/Fold.h"
+#include "platform/db/Handles.h"
 #include "platform/db/Query.h"
 
 #include <QSqlDriver>
@@ -51,11 +52,7 @@ void sqliteFold(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 void registerSqliteFold(QSqlDatabase &db)
 {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return;
-    auto *h = *static_cast<sqlite3 *const *>(handle.data());
-    if (h)
+    if (sqlite3 *h = sqliteHandle(db))
         sqlite3_create_function(h, "murva_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                 &sqliteFold, nullptr, nullptr);
 }

@@ -2,6 +2,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Refusals.h"
 #include "platform/db/Failure.h"
+#include "platform/db/Handles.h"
 #include "platform/db/Transaction.h"
 
 #include <algorithm>
@@ -235,6 +236,7 @@ void Query::renew()
 void Query::readyToRun()
 {
     m_outcomeUnknown = false;
+    m_ran = readResetMark();
     if (m_sql.isEmpty())
         return;
     // A write finds out now, before it is sent, whether the server ended its
@@ -309,13 +311,24 @@ Query &Query::exec()
     return *this;
 }
 
+bool Query::next()
+{
+    if (readResetSince(m_query, m_ran))
+        throw DbError(m_dialect.engine(),
+                      QSqlError(QStringLiteral("Leitura interrompida: uma transação começou na mesma conexão antes de "
+                                               "a leitura terminar"),
+                                {}, QSqlError::StatementError),
+                      m_sql);
+    return m_query.next();
+}
+
 QList<QVariantMap> Query::rows(qsizetype max)
 {
     QList<QVariantMap> out;
     // The column names once, in key order, so that each row's map is built
     // by appending (a record per row costs more than its values).
     QList<QPair<QString, int>> columns;
-    while ((max < 0 || out.size() < max) && m_query.next()) {
+    while ((max < 0 || out.size() < max) && next()) {
         if (columns.isEmpty()) {
             const QSqlRecord rec = m_query.record();
             for (int i = 0; i < rec.count(); ++i)

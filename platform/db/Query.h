@@ -126,7 +126,10 @@ public:
     // Runs a statement; returns false (error kept in lastError) instead of throwing.
     bool tryExec();
 
-    bool next() { return m_query.next(); }
+    // The next row. Throws DbError when the statement was reset under its
+    // reader since it ran (a transaction begun on its SQLite connection,
+    // Transaction): reading on would start again from its first row.
+    bool next();
     QVariant value(const QString &column) const { return m_query.value(column); }
     QVariant value(int index) const { return m_query.value(index); }
     QSqlRecord record() const { return m_query.record(); }
@@ -162,6 +165,7 @@ private:
     QString m_table;                     // writes(): the table written
     QHash<QString, QString> m_columnOf;  // writes(): value (lower case) -> column
     quint64 m_session = 0; // sessionOf(m_db) when m_sql was prepared
+    quint64 m_ran = 0;     // readResetMark() when the statement last ran
     bool m_read = false;
     bool m_outcomeUnknown = false;
 };

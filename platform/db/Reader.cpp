@@ -8,7 +8,6 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <atomic>
-#include <sqlite3.h>
 
 namespace murva::db {
 
@@ -49,9 +48,10 @@ namespace {
 std::atomic<int> g_readers{0};
 } // namespace
 
-ReaderConnection::ReaderConnection(const ReaderParams &p)
+ReaderConnection::ReaderConnection(const ReaderParams &p, Interrupter *interrupter)
     : m_connection(QStringLiteral("murva_reader_%1").arg(++g_readers))
 {
+    m_connection.setInterrupter(interrupter);
     m_connection.setParams(p.connection);
     for (const auto &a : p.attached)
         m_connection.attach(a.first, a.second);
@@ -140,9 +140,9 @@ QList<QVariantList> RowStream::nextValues(int rows, QList<QVariantList> &&recycl
 
 // One job's shared state between the two threads.
 struct BackgroundQuery::Run {
-    QMutex lock;
-    sqlite3 *sqlite = nullptr;  // the running SQLite connection, for interrupting it
-    qint64 backend = 0;         // the running server session, for cancelling its statement
+    // The job's connection, each session it opens: a stop reaches the
+    // statement running on it after any reopen.
+    Interrupter interrupter;
     std::atomic<bool> stopped{false}; // checked by the job before each statement
     std::atomic<bool> done{false};
 };
@@ -159,7 +159,6 @@ void BackgroundQuery::start(const QSqlDatabase &db, Job job)
 {
     cancel();
     reap(false);
-    m_db = db;
     const ReaderParams params = readerParams(db);
     auto run = std::make_shared<Run>();
     m_current = run;
@@ -170,33 +169,11 @@ void BackgroundQuery::start(const QSqlDatabase &db, Job job)
         QVariant result;
         std::optional<DbError> error;
         try {
-            ReaderConnection reader(params);
+            ReaderConnection reader(params, &run->interrupter);
             const QSqlDatabase rdb = reader.database();
-            // Goes before the connection does, whatever way the job ends: a
-            // stop that comes later finds nothing to interrupt.
             struct Forget {
-                Run &run;
-                ~Forget()
-                {
-                    setJobStopFlag(nullptr);
-                    QMutexLocker l(&run.lock);
-                    run.sqlite = nullptr;
-                    run.backend = 0;
-                }
-            } forget{*run};
-            {
-                QMutexLocker l(&run->lock);
-                if (Dialect::of(rdb).isSqlite()) {
-                    const QVariant h = rdb.driver()->handle();
-                    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-                        run->sqlite = *static_cast<sqlite3 *const *>(h.data());
-                } else {
-                    QSqlQuery pid(rdb);
-                    countStatement();
-                    if (pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next())
-                        run->backend = pid.value(0).toLongLong();
-                }
-            }
+                ~Forget() { setJobStopFlag(nullptr); }
+            } forget;
             setJobStopFlag(&run->stopped);
             if (!run->stopped) {
                 result = job(rdb);
@@ -223,19 +200,8 @@ void BackgroundQuery::cancel()
 {
     if (!m_current)
         return;
-    {
-        QMutexLocker l(&m_current->lock);
-        m_current->stopped = true;
-        if (m_current->sqlite)
-            sqlite3_interrupt(m_current->sqlite);
-        if (m_current->backend && m_db.isOpen()) {
-            QSqlQuery q(m_db);
-            q.prepare(QStringLiteral("SELECT pg_cancel_backend(?)"));
-            q.addBindValue(m_current->backend);
-            countStatement();
-            q.exec();
-        }
-    }
+    m_current->stopped = true;
+    m_current->interrupter.interrupt();
     m_current.reset();
     ++m_generation;  // whatever it still delivers is dropped
     if (m_running) {

@@ -5,6 +5,7 @@
 // PostgreSQL a second statement on one connection ends the first one's
 // stream), or so that work can run off the user-interface thread.
 #include "platform/db/Connection.h"
+#include "platform/db/Handles.h"
 #include "platform/db/Query.h"
 
 #include <QMutex>
@@ -34,9 +35,12 @@ ReaderParams readerParams(const QSqlDatabase &db);
 // object goes. Throws DbError when it cannot connect. It is a Connection of
 // its own: opened, and opened again after it was closed or lost, with the
 // same session set-up as the connection it reads beside.
+// `interrupter`, when given, is armed with each of its sessions (Handles.h):
+// it stops the statement running on the reader from another thread, after
+// whatever reopen.
 class ReaderConnection {
 public:
-    explicit ReaderConnection(const ReaderParams &params);
+    explicit ReaderConnection(const ReaderParams &params, Interrupter *interrupter = nullptr);
     explicit ReaderConnection(const QSqlDatabase &db) : ReaderConnection(readerParams(db)) {}
     ~ReaderConnection();
     ReaderConnection(const ReaderConnection &) = delete;
@@ -125,7 +129,6 @@ private:
     void deliver(quint64 generation, bool ok, const QVariant &result, const std::optional<DbError> &error);
     void reap(bool all);
 
-    QSqlDatabase m_db;  // the caller's connection, for stopping a server statement
     std::shared_ptr<Run> m_current;
     std::vector<std::pair<std::shared_ptr<Run>, std::thread>> m_threads;
     quint64 m_generation = 0;

@@ -2,6 +2,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Failure.h"
+#include "platform/db/Handles.h"
 #include "platform/db/Query.h"
 #include "platform/system/ErrorLog.h"
 
@@ -12,7 +13,6 @@
 #include <QRegularExpression>
 #include <atomic>
 #include <sqlite3.h>
-#include <stdexcept>
 
 namespace murva::db {
 
@@ -44,14 +44,6 @@ Transaction::WaitNotice &notice()
     return notice;
 }
 
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    const QVariant h = db.driver()->handle();
-    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3 *const *>(h.data());
-    return nullptr;
-}
-
 // The lock wait the connection was opened with (Qt's own default when none).
 int sqliteLockWait(const QSqlDatabase &db)
 {
@@ -60,25 +52,22 @@ int sqliteLockWait(const QSqlDatabase &db)
     return m.hasMatch() ? m.captured(1).toInt() : 5000;
 }
 
-std::atomic<bool> g_openStatementsThrow{false};
-
 // A statement of the connection stepped but neither read to its end nor
 // reset: it holds a read of the database under the transaction about to
-// begin, and SQLite would then refuse to wait for another writer. The tests
-// fail on it, so that every caller that does it is found; the program
-// finishes the statement, says so in the log, and the transaction waits the
-// lock wait as any other.
-void checkNoOpenStatement(sqlite3 *h, const QString &connection)
+// begin, and SQLite would then refuse to wait for another writer. It is
+// reset, so that the transaction waits the lock wait as any other; its owner
+// is not left to read it again from its first row unawares: its next read
+// through Query fails (noteReadReset), and the log names the statement.
+void resetOpenStatements(sqlite3 *h, const QString &connection)
 {
     for (sqlite3_stmt *s = sqlite3_next_stmt(h, nullptr); s; s = sqlite3_next_stmt(h, s)) {
         if (!sqlite3_stmt_busy(s))
             continue;
+        sqlite3_reset(s);
+        noteReadReset(s);
         // The statement's text holds its placeholders, never its values.
         const QString text = QStringLiteral("Transação iniciada com um comando ainda aberto na conexão %1: %2")
                                  .arg(connection, QString::fromUtf8(sqlite3_sql(s)).simplified());
-        if (g_openStatementsThrow)
-            throw std::logic_error(text.toStdString());
-        sqlite3_reset(s);
         sys::appendErrorLog(QStringLiteral("[comando aberto] ") + text + QStringLiteral(" (encerrado)"));
         qWarning("%s (encerrado)", qPrintable(text));
     }
@@ -100,11 +89,6 @@ bool beginOnServer(QSqlDatabase &db)
     return db.transaction();
 }
 } // namespace
-
-void Transaction::setOpenStatementsThrow(bool fail)
-{
-    g_openStatementsThrow = fail;
-}
 
 void Transaction::setWaitNotice(WaitNotice n)
 {
@@ -131,7 +115,7 @@ Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
         QSqlError e;
         sqlite3 *h = sqliteHandle(m_db);
         if (h) {
-            checkNoOpenStatement(h, m_db.connectionName());
+            resetOpenStatements(h, m_db.connectionName());
             sqlite3_busy_timeout(h, 0);
         }
         bool ok = beginImmediate(m_db, e);
@@ -167,13 +151,16 @@ void Transaction::commit()
 {
     if (!m_active)
         return;
-    if (!m_db.isOpen()) {
-        // Closing the connection ended the transaction on the server, and
-        // what it had written with it.
+    if (!m_db.isOpen() || sessionEnded(m_db)) {
+        // The connection was closed, or the server ended the session, before
+        // the COMMIT was sent: the transaction ended with it, and what it had
+        // written. Nothing was saved, for certain: the user may try again.
+        const bool closed = !m_db.isOpen();
         rollback();
         throw DbError(Dialect::of(m_db).engine(),
-                      QSqlError(QStringLiteral("A conexão %1 foi fechada durante a transação; nada foi gravado")
-                                    .arg(m_db.connectionName()),
+                      QSqlError(QStringLiteral("A conexão %1 %2 antes do COMMIT; nada foi gravado")
+                                    .arg(m_db.connectionName(),
+                                         closed ? QStringLiteral("foi fechada") : QStringLiteral("caiu")),
                                 {}, QSqlError::ConnectionError, QString::fromLatin1(kClosedConnectionCode)),
                       QStringLiteral("COMMIT"));
     }
@@ -182,8 +169,8 @@ void Transaction::commit()
         const QSqlError e = m_db.lastError();
         rollback();
         DbError error(Dialect::of(m_db).engine(), e, QStringLiteral("COMMIT"));
-        // The answer to a commit lost with its session: the server may have
-        // committed.
+        // The answer to a commit sent and lost with its session: the server
+        // may have committed.
         if (errorKind(error) == ErrorKind::Unavailable)
             error.setOutcomeUnknown();
         throw error;

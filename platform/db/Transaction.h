@@ -28,15 +28,6 @@ public:
     static void setWaitNotice(WaitNotice notice);
     static WaitNotice waitNotice();
 
-    // A transaction must not begin while a statement of its own connection
-    // is still open (a SELECT not read to its end): SQLite then refuses to
-    // wait for another writer and fails the save at once. The program
-    // finishes such a statement, logs it, and the transaction waits the lock
-    // wait as any other; the tests make it throw std::logic_error, so that
-    // every caller that does it is found. Checked on SQLite, where it
-    // matters.
-    static void setOpenStatementsThrow(bool fail);
-
     // Whether a Transaction is open on the named connection.
     static bool isOpenOn(const QString &connectionName);
 

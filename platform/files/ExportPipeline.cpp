@@ -3,10 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Reader.h"
 
-#include <QSqlDriver>
-#include <QSqlQuery>
 #include <chrono>
-#include <sqlite3.h>
 
 #include <condition_variable>
 #include <deque>
@@ -93,7 +90,6 @@ void setThreadStarter(ThreadStarter starter)
 struct StreamedRows::Shared {
     StreamedExport how;
     db::ReaderParams params;
-    QSqlDatabase caller;  // the caller's connection, for stopping a server statement
 
     std::mutex lock;
     std::condition_variable changed;
@@ -110,8 +106,10 @@ struct StreamedRows::Shared {
     bool started = false;  // the statement ran (or failed): `fields` or `error` tell
     bool stop = false;
     bool readerEnded = true;
-    sqlite3 *sqlite = nullptr;  // the reading connection, while it is open
-    qint64 backend = 0;         // the reading session on a server, while it is open
+    // The reading connection's session, whichever is open: the statement
+    // running there is stopped through it, never through the caller's
+    // connection, which may be down.
+    db::Interrupter interrupter;
     std::vector<std::thread> threads;
 
     void fail(const QString &label = {})
@@ -140,19 +138,9 @@ struct StreamedRows::Shared {
         changed.notify_all();
         std::unique_lock l(lock);
         while (!readerEnded) {
-            if (sqlite)
-                sqlite3_interrupt(sqlite);
-            if (const qint64 session = backend) {
-                l.unlock();
-                if (caller.isOpen()) {
-                    QSqlQuery q(caller);
-                    q.prepare(QStringLiteral("SELECT pg_cancel_backend(?)"));
-                    q.addBindValue(session);
-                    db::countStatement();
-                    q.exec();
-                }
-                l.lock();
-            }
+            l.unlock();
+            interrupter.interrupt();
+            l.lock();
             changed.wait_for(l, kTurn, [this] { return readerEnded; });
         }
         l.unlock();
@@ -161,50 +149,29 @@ struct StreamedRows::Shared {
                 t.join();
     }
 
-    // Notes how to interrupt the reading connection; false when the export
-    // was stopped already.
-    bool noteReader(const QSqlDatabase &reader)
-    {
-        sqlite3 *handle = nullptr;
-        qint64 session = 0;
-        if (db::Dialect::of(reader).isSqlite()) {
-            const QVariant h = reader.driver()->handle();
-            if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-                handle = *static_cast<sqlite3 *const *>(h.data());
-        } else {
-            QSqlQuery pid(reader);
-            db::countStatement();
-            if (pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next())
-                session = pid.value(0).toLongLong();
-        }
-        std::lock_guard l(lock);
-        sqlite = handle;
-        backend = session;
-        return !stop;
-    }
-
     void readRows(const QString &select, const QVariantMap &values)
     {
         try {
             std::unique_ptr<db::ReaderConnection> connection;
             std::unique_ptr<db::RowStream> stream;
-            // Goes before the connection does, whatever way the reading ends.
-            struct Forget {
+            // Whatever way the reading ends.
+            struct Ended {
                 Shared &s;
-                ~Forget()
+                ~Ended()
                 {
                     {
                         std::lock_guard l(s.lock);
-                        s.sqlite = nullptr;
-                        s.backend = 0;
                         s.readerEnded = true;
                     }
                     s.changed.notify_all();
                 }
-            } forget{*this};
-            connection = std::make_unique<db::ReaderConnection>(params);
-            if (!noteReader(connection->database()))
-                return;
+            } ended{*this};
+            connection = std::make_unique<db::ReaderConnection>(params, &interrupter);
+            {
+                std::lock_guard l(lock);
+                if (stop)
+                    return;
+            }
             stream = std::make_unique<db::RowStream>(std::move(connection), select, values);
             QList<DbfField> described = how.fields(stream->record());
             {
@@ -350,7 +317,6 @@ StreamedRows::StreamedRows(const QSqlDatabase &db, const QString &select, const 
     d->how.builderThreads = std::max(1, d->how.builderThreads);
     d->how.batchRows = std::max(1, d->how.batchRows);
     d->params = db::readerParams(db);
-    d->caller = db;
     // Whatever fails from here stops what was started.
     struct Started {
         Shared &d;

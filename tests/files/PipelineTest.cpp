@@ -1,5 +1,6 @@
 // The export pipeline on a database of either engine: rows in order across
 // batches and builders, and each way it can fail leaving no file behind.
+#include "platform/db/Connection.h"
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
@@ -9,16 +10,17 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <system_error>
 #include <thread>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
 
 using namespace murva;
 using files::DbfField;
@@ -179,33 +181,34 @@ private:
 };
 
 // Ends the test program when a test hangs: what a stop that never comes
-// looks like, reported rather than waited for.
+// looks like, reported rather than waited for. It counts real time in short
+// sleeps asked of the kernel itself: a clock faked for the program under test
+// (a library that replaces the C library's clock and sleep calls, which the
+// program's own waits use) must not stop the watchdog too.
 class Watchdog {
 public:
     explicit Watchdog(const char *what)
         : m_thread([this, what] {
-              std::unique_lock l(m_lock);
-              if (!m_done.wait_for(l, std::chrono::seconds(60), [this] { return m_released; })) {
-                  std::fprintf(stderr, "FAILED: %s\n", what);
-                  std::abort();
+              constexpr long kStepNs = 20'000'000;
+              for (long waited = 0; waited < 60'000'000'000L; waited += kStepNs) {
+                  if (m_released.load())
+                      return;
+                  const timespec step{0, kStepNs};
+                  ::syscall(SYS_nanosleep, &step, nullptr);
               }
+              std::fprintf(stderr, "FAILED: %s\n", what);
+              std::abort();
           })
     {
     }
     ~Watchdog()
     {
-        {
-            std::lock_guard l(m_lock);
-            m_released = true;
-        }
-        m_done.notify_all();
+        m_released = true;
         m_thread.join();
     }
 
 private:
-    std::mutex m_lock;
-    std::condition_variable m_done;
-    bool m_released = false;
+    std::atomic<bool> m_released{false};
     std::thread m_thread;
 };
 
@@ -276,4 +279,46 @@ TEST_F(Pipeline, ACancelStopsTheExportWhereverItWaits)
                       0);
         }
     }
+}
+
+// A cancel reaches the statement on the export's own reading session, even
+// when the session of the window that started it has ended (a server's
+// administrator ended it, a restart did): the statement stops there, and the
+// caller does not wait for it to run its course.
+TEST_F(Pipeline, ACancelStopsTheStatementOnTheReadersOwnSessionWhenTheWindowsSessionHasEnded)
+{
+    if (!test::onPostgres())
+        GTEST_SKIP() << "an embedded session never ends under its window; the reader's own handle is interrupted there";
+    // A statement that marks its end: stopped while it sleeps, it never marks.
+    db::executeDirect(t.db(), "CREATE SEQUENCE fim_da_leitura");
+    db::executeDirect(t.db(), "CREATE FUNCTION leitura_lenta() RETURNS integer LANGUAGE sql VOLATILE AS "
+                              "$$ SELECT pg_sleep(3); SELECT nextval('fim_da_leitura')::integer $$");
+    // Another desktop sees when the statement runs.
+    db::Connection watch(QStringLiteral("vigia_") + t.connectionName());
+    watch.setParams(t.params());
+    ASSERT_TRUE(watch.open());
+    const Watchdog watchdog("the cancelled export did not stop");
+    int turns = 0;
+    bool cancel = false;
+    {
+        files::StreamedRows rows(t.db(), "SELECT leitura_lenta() AS n, 'lenta' AS nome", {}, como(), 1);
+        rows.setCancel([&] { return cancel; });
+        const auto progress = [&](qint64, qint64) {
+            if (++turns == 1) {
+                // The window's session ends under it.
+                QSqlQuery end(t.db());
+                end.exec("SELECT pg_terminate_backend(pg_backend_pid())");
+            }
+            cancel = cancel
+                || db::scalar(watch.database(), "SELECT count(*) FROM pg_stat_activity WHERE state = 'active'"
+                                                " AND wait_event = 'PgSleep' AND datname = current_database()")
+                           .toInt()
+                       > 0;
+        };
+        EXPECT_THROW(files::writeDbf(dir.filePath("saida.dbf"), rows, progress), files::ExportCancelled);
+    }
+    EXPECT_TRUE(cancel);
+    EXPECT_FALSE(db::scalar(t.db(), "SELECT is_called FROM fim_da_leitura").toBool())
+        << "the reading statement ran its course";
+    EXPECT_TRUE(entries().isEmpty());
 }

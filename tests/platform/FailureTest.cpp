@@ -421,23 +421,56 @@ TEST_F(Failure, AHeldDatabaseIsAnsweredOnceTheLockWaitHasPassedAndTheWindowSaysI
     EXPECT_EQ(db::scalar(tdb->db(), "SELECT v FROM f WHERE k = 1").toInt(), 2);
 }
 
-TEST_F(Failure, ASaveBegunUnderAStatementOfItsConnectionStillOpenFailsLoudly)
+// A screen that saves inside its own read loop: the save goes through, and
+// the read, which the save had to end, never starts again from its first row
+// behind its owner's back; its next read fails, and the log names it. Run
+// again, it reads from the start.
+TEST_F(Failure, ASaveInsideAReadOfItsOwnConnectionEndsTheReadLoudlyNeverRestartsIt)
 {
     if (test::onPostgres())
         GTEST_SKIP() << "the server's driver reads a result whole: only SQLite keeps a statement open";
-    const auto salvar = [&] { db::save(tdb->db(), "Failure.underOpenStatement", [&] { db::execute(tdb->db(), "UPDATE f SET v = 5 WHERE k = 1"); }); };
-    {
-        db::Query aberta(tdb->db(), "SELECT k FROM f ORDER BY k");
-        aberta.exec();
-        ASSERT_TRUE(aberta.next());
-        EXPECT_THROW(salvar(), std::logic_error);
-        EXPECT_FALSE(db::Transaction::isOpenOn(tdb->connectionName()));
-        // Read to its end, the statement lets go of the database.
-        while (aberta.next()) {
-        }
-        salvar();
+    struct Case {
+        const char *name;
+        // Reads the rest of the statement into `read`.
+        std::function<void(db::Query &q, QList<int> &read)> readOn;
+    };
+    const Case cases[] = {
+        {"row by row",
+         [](db::Query &q, QList<int> &read) {
+             while (q.next())
+                 read << q.value(0).toInt();
+         }},
+        {"as rows",
+         [](db::Query &q, QList<int> &read) {
+             for (const QVariantMap &row : q.rows())
+                 read << row.value("k").toInt();
+         }},
+    };
+    int v = 10;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++v;
+        const qsizetype logged = log().count("[comando aberto]");
+        QList<int> read;
+        db::Query q(tdb->db(), "SELECT k FROM f ORDER BY k");
+        q.exec();
+        ASSERT_TRUE(q.next());
+        read << q.value(0).toInt();
+        db::save(tdb->db(), "Failure.insideARead", [&] { db::execute(tdb->db(), "UPDATE f SET v = :v WHERE k = 1", {{"v", v}}); });
+        const auto e = falha([&] { c.readOn(q, read); });
+        EXPECT_EQ(read, QList<int>{1});
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->sql(), "SELECT k FROM f ORDER BY k");
+        EXPECT_EQ(db::errorKind(*e), db::ErrorKind::Other);
+        EXPECT_EQ(e->message(), ui::kMensagemErro);
+        EXPECT_EQ(db::scalar(tdb->db(), "SELECT v FROM f WHERE k = 1").toInt(), v);
+        EXPECT_EQ(log().count("[comando aberto]"), logged + 1) << log().toStdString();
+        // Its owner runs it again: it reads from the start.
+        read.clear();
+        q.exec();
+        c.readOn(q, read);
+        EXPECT_EQ(read, QList<int>({1, 2}));
     }
-    EXPECT_EQ(db::scalar(tdb->db(), "SELECT v FROM f WHERE k = 1").toInt(), 5);
 }
 
 // In the program a read left open under a save is finished and logged, and
@@ -448,11 +481,6 @@ TEST_F(Failure, AScreenThatReadsThenSavesOnAHeldDatabaseWaitsAndSaves)
 {
     if (test::onPostgres())
         GTEST_SKIP() << "the server's driver reads a result whole: only SQLite keeps a statement open";
-    // As the program runs: no test's loud failure.
-    db::Transaction::setOpenStatementsThrow(false);
-    struct Loud {
-        ~Loud() { db::Transaction::setOpenStatementsThrow(true); }
-    } loud;
     std::atomic<bool> held{false};
     const db::ConnectionParams params = tdb->params();
     const QString name = QStringLiteral("dono_") + tdb->connectionName();

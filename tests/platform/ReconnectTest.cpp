@@ -27,6 +27,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QElapsedTimer>
+#include <QThread>
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
@@ -224,6 +226,30 @@ protected:
         db::executeDirect(h, "CREATE TABLE t (k INTEGER NOT NULL PRIMARY KEY, nome VARCHAR(20))");
     }
     void restart() { ASSERT_TRUE(cluster("restart")); }
+    // Ends the session of process `pid` as the server does: a restart in the
+    // given mode ("fast", "immediate"), or "terminate": an administrator's
+    // pg_terminate_backend from another session, waited for until the
+    // process is gone. True once it is.
+    bool endSession(qint64 pid, const char *how)
+    {
+        if (qstrcmp(how, "terminate") != 0)
+            return cluster("restart", nullptr, how);
+        db::Connection admin(QStringLiteral("MURva_ZPDR_own_admin"));
+        admin.setParams(c.params());
+        if (!admin.open() || !db::scalar(admin.database(), "SELECT pg_terminate_backend(:p)", {{"p", pid}}).toBool())
+            return false;
+        for (int i = 0; i < 500; ++i) {
+            if (db::scalar(admin.database(), "SELECT count(*) FROM pg_stat_activity WHERE pid = :p", {{"p", pid}}).toInt() == 0)
+                return true;
+            QThread::msleep(10);
+        }
+        return false;
+    }
+    bool endSession(const QSqlDatabase &of, const char *how)
+    {
+        return endSession(db::scalar(of, "SELECT pg_backend_pid()").toLongLong(), how);
+    }
+    static constexpr const char *kEndings[] = {"fast", "immediate", "terminate"};
 
     static QString s_dir;
     static int s_port;
@@ -561,5 +587,143 @@ TEST_F(OwnServer, AReaderWhoseServerRestartsMidJobReadsOnInItsConnectionsSchema)
         });
         job.wait();
         EXPECT_EQ(result.toInt(), 42) << result.toString().toStdString();
+    }
+}
+
+// Whether the server ended a session is read from what it sent, before any
+// statement goes: after a restart in either mode and after an administrator
+// ended it, and never on a session alive. So a write a screen prepared before
+// (one it keeps) is sent on the reopened session, since on the ended one it
+// never reached the server: it is written, once, with no word to the user.
+TEST_F(OwnServer, ASessionTheServerEndedIsSeenBeforeAKeptWriteIsSentAndTheWriteGoesThrough)
+{
+    db::execute(h, "INSERT INTO t (k, nome) VALUES (1, 'A')");
+    test::FakeDialogs dialogs;
+    for (const char *ending : kEndings) {
+        SCOPED_TRACE(ending);
+        db::Query kept(h, "UPDATE t SET nome = :n WHERE k = 1");
+        int seen = 0, aliveSeen = 0, written = 0;
+        QStringList told;
+        for (int i = 0; i < 5; ++i) {
+            const QString nome = QStringLiteral("%1%2").arg(QLatin1String(ending).left(4)).arg(i);
+            ASSERT_EQ(db::scalar(h, "SELECT 42").toInt(), 42);
+            if (db::sessionEnded(h))
+                ++aliveSeen;
+            ASSERT_TRUE(endSession(h, ending));
+            if (db::sessionEnded(h))
+                ++seen;
+            ui::endUserAction();
+            dialogs.clear();
+            try {
+                kept.bind("n", nome).exec();
+            } catch (const db::DbError &e) {
+                ui::showDbError(e);
+            }
+            told << dialogs.texts();
+            if (db::scalar(h, "SELECT nome FROM t WHERE k = 1").toString() == nome)
+                ++written;
+        }
+        EXPECT_EQ(aliveSeen, 0);
+        EXPECT_EQ(seen, 5);
+        EXPECT_EQ(written, 5);
+        EXPECT_EQ(told, QStringList());
+    }
+}
+
+// A save whose session the server ended after its last statement, before its
+// COMMIT was sent, wrote nothing, for certain: the user is told the server is
+// unavailable and to try again (never to check whether it was saved), and the
+// next save goes through.
+TEST_F(OwnServer, ASaveWhoseSessionEndedBeforeItsCommitWasSentSaysItWasNotSaved)
+{
+    db::execute(h, "INSERT INTO t (k, nome) VALUES (1, 'A')");
+    test::FakeDialogs dialogs;
+    for (const char *ending : kEndings) {
+        SCOPED_TRACE(ending);
+        const auto salvar = [&](const char *nome, bool endIt) {
+            db::save(h, "OwnServer.endedBeforeCommit", [&] {
+                db::execute(h, "UPDATE t SET nome = :n WHERE k = 1", {{"n", nome}});
+                if (endIt)
+                    ASSERT_TRUE(endSession(h, ending));
+            });
+        };
+        QStringList told;
+        int unknown = 0;
+        for (int i = 0; i < 3; ++i) {
+            ui::endUserAction();
+            dialogs.clear();
+            try {
+                salvar("PERDIDO", true);
+            } catch (const db::DbError &e) {
+                unknown += e.outcomeUnknown();
+                ui::showDbError(e);
+            }
+            told << dialogs.texts();
+            EXPECT_EQ(db::scalar(h, "SELECT nome FROM t WHERE k = 1").toString(), "A");
+        }
+        EXPECT_EQ(unknown, 0);
+        EXPECT_EQ(told, QStringList(3, kIndisponivel));
+        salvar("B", false);
+        EXPECT_EQ(db::scalar(h, "SELECT nome FROM t WHERE k = 1").toString(), "B");
+        db::execute(h, "UPDATE t SET nome = 'A' WHERE k = 1");
+    }
+}
+
+// Closing a screen stops its background job's statement at once, even when
+// the job's session was reopened (a restart, an administrator's end of it)
+// and the screen's own session is down: the stop goes through the job's own
+// session, the one it runs on now.
+TEST_F(OwnServer, ClosingAScreenStopsItsJobsStatementOnTheSessionTheJobReopened)
+{
+    for (const char *ending : kEndings) {
+        SCOPED_TRACE(ending);
+        std::atomic<int> stage{0};
+        std::atomic<int> outcome{-1}; // 0: the statement ran its course; 1: it was stopped; 2: it failed
+        auto job = std::make_unique<db::BackgroundQuery>();
+        job->start(h, [&](const QSqlDatabase &reader) {
+            db::scalar(reader, "SELECT 1");
+            stage = 1;
+            while (stage < 2)
+                QThread::msleep(5);
+            try {
+                db::scalar(reader, "SELECT pg_sleep(4)");
+                outcome = 0;
+            } catch (const db::DbError &e) {
+                outcome = e.error().nativeErrorCode() == QLatin1String("57014") ? 1 : 2;
+                throw;
+            }
+            return QVariant();
+        });
+        for (int i = 0; i < 1000 && stage < 1; ++i)
+            QThread::msleep(5);
+        ASSERT_EQ(stage.load(), 1);
+        // The job's session ends; after a restart the screen's is down too.
+        const qint64 reader = db::scalar(h, "SELECT pid FROM pg_stat_activity WHERE pid <> pg_backend_pid()"
+                                            " AND backend_type = 'client backend' ORDER BY backend_start DESC LIMIT 1")
+                                  .toLongLong();
+        ASSERT_GT(reader, 0);
+        ASSERT_TRUE(endSession(reader, ending));
+        stage = 2;
+        // The job runs its statement on its reopened session; the screen
+        // then closes. Watched from a session of its own.
+        {
+            db::Connection watch(QStringLiteral("MURva_ZPDR_own_watch"));
+            watch.setParams(c.params());
+            ASSERT_TRUE(watch.open());
+            int running = 0;
+            for (int i = 0; i < 1000 && running == 0; ++i) {
+                running = db::scalar(watch.database(), "SELECT count(*) FROM pg_stat_activity WHERE state = 'active'"
+                                                       " AND wait_event = 'PgSleep'")
+                              .toInt();
+                if (running == 0)
+                    QThread::msleep(5);
+            }
+            ASSERT_EQ(running, 1);
+        }
+        QElapsedTimer closing;
+        closing.start();
+        job.reset();
+        RecordProperty(std::string("closing_ms_") + ending, int(closing.elapsed()));
+        EXPECT_EQ(outcome.load(), 1) << "closed after " << closing.elapsed() << " ms";
     }
 }

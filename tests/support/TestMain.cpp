@@ -1,6 +1,5 @@
 // The tests' main: a QApplication exists before any test runs (and at
 // discovery), offscreen unless a display is set, with no user folder touched.
-#include "platform/db/Transaction.h"
 #include "platform/report/Font.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DateField.h"
@@ -46,8 +45,6 @@ int main(int argc, char **argv)
     murva::report::useOnScreens();
     murva::ui::installEnterPressesButtons();
     murva::ui::installDatePickerTyping();
-    // A save begun under a statement still open is a fault the tests find.
-    murva::db::Transaction::setOpenStatementsThrow(true);
     // So is an exception that escapes an event handler.
     murva::test::failTestsOnEscapes();
     ::testing::InitGoogleTest(&argc, argv);

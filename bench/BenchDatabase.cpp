@@ -230,6 +230,26 @@ void BenchDatabases::closeConnections()
     m_main.reset();
 }
 
+namespace {
+QList<void (*)()> &startRegistrations()
+{
+    static QList<void (*)()> all;
+    return all;
+}
+} // namespace
+
+int registerAtStart(void (*add)())
+{
+    startRegistrations().append(add);
+    return int(startRegistrations().size());
+}
+
+void runStartRegistrations()
+{
+    for (void (*add)() : std::as_const(startRegistrations()))
+        add();
+}
+
 bool BenchDatabases::hasYear()
 {
     QSqlQuery q(main());

@@ -76,6 +76,14 @@ private:
 // side of a save's and of the fill's cost).
 void withoutTitleClickIndexes(const QSqlDatabase &db);
 
+// Benchmarks whose cases are known only once the program runs (read from
+// a resource, a file named in the environment): `add` registers them in
+// main(), after the application is made and before any benchmark is listed.
+// Called from a namespace-scope initializer; returns what it keeps.
+int registerAtStart(void (*add)());
+// Runs every registration kept (BenchMain's main()).
+void runStartRegistrations();
+
 // What a bare side reads of a statement run: every value of every row.
 // Returns the rows.
 inline int readEveryValue(QSqlQuery &q)

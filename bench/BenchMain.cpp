@@ -3,6 +3,7 @@
 // benchmark program with a main of its own keeps it. The program's formats
 // and time zone are applied as its start applies them, so that dates read
 // from the database cost what they cost in the program.
+#include "bench/BenchDatabase.h"
 #include "platform/system/Formats.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     murva::sys::applyFormats();
+    murva::bench::runStartRegistrations();
     ::benchmark::Initialize(&argc, argv);
     if (::benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -15,6 +15,7 @@
 // on PostgreSQL (BM_ClickEveryTitle). MURVA_BENCH_REUSE keeps the generated
 // year between runs.
 #include "bench/BenchDatabase.h"
+#include "bench/PageKinds.h"
 #include "volume/VolumeGenerator.h"
 #include "canine/PesquisaGeral.h"
 #include "canine/PesquisaGeral4.h"
@@ -31,6 +32,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlError>
 #include <QThread>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -681,127 +683,115 @@ std::unique_ptr<canine::TfrmPesquisaGeral_4> formPesquisa(bool distrito)
     return f;
 }
 
-// The bare side of a title click: the same first page read by a statement
-// written by hand, the samples joined to their bulletins (the period reads
-// the bulletin's day), their agents and result type, in the clicked
-// column's order then the keys, a hundred rows; and the page's calculated
-// columns by their one statement, prepared once as the grid's hook keeps
-// it. Each run prepares the page statement anew, as a click sets a new
-// order; every value of every row read forward-only.
-class TitleClickBare {
-public:
-    // `reversed`: the last page, the order read against its way.
-    TitleClickBare(const QSqlDatabase &db, const QString &campo, bool distrito, bool reversed = false) : m_db(db)
-    {
-        const db::Dialect d = db::Dialect::of(db);
-        QStringList ordem{expressao(db, campo)};
-        for (const char *k : {"a.numdistrito", "a.numboletim", "a.codamostra", "a.numinca"})
-            if (QString::fromLatin1(k) != ordem.first())
-                ordem << QString::fromLatin1(k);
-        if (reversed)
-            for (QString &o : ordem)
-                o += QStringLiteral(" DESC");
-        m_page = QStringLiteral(
-                     "SELECT t_result.nome || '-' || t_result.descricao AS R_voren, a.numinca, a.numdistrito,"
-                     " b.numproto, a.numboletim, a.codamostra, a.nomecao, b.nrideaab, a.numquart, a.nompropri,"
-                     " a.codlograd, a.descLograd, a.numendprop, a.aptocomprop, b.dtcoleta, b.dtentrega, b.codlab,"
-                     " b.catboletim, b.RaioCensitario, a.LabAmostraDevolvida, b.numsuperv, a.dtconfamostra,"
-                     " ace1.cdauxsan AS cdauxsan1, ace1.nmauxsan AS nmauxsan1, ace2.cdauxsan AS cdauxsan2,"
-                     " ace2.nmauxsan AS nmauxsan2, ace3.cdauxsan AS cdauxsan3, ace3.nmauxsan AS nmauxsan3,"
-                     " a.resultamostra, a.confamostra, a.VOREN_resultado_final, a.tamanhoColeira"
-                     " FROM qe701042 a"
-                     " JOIN qe701041 b ON (b.numinca = a.numinca AND b.numdistrito = a.numdistrito"
-                     " AND b.numboletim = a.numboletim)"
-                     " LEFT JOIN qe701006 ace1 ON (ace1.cdauxsan = b.cdauxsan1 AND ace1.nridedis = a.numdistrito)"
-                     " LEFT JOIN qe701006 ace2 ON (ace2.cdauxsan = b.cdauxsan2 AND ace2.nridedis = a.numdistrito)"
-                     " LEFT JOIN qe701006 ace3 ON (ace3.cdauxsan = b.cdauxsan3 AND ace3.nridedis = a.numdistrito)"
-                     " LEFT JOIN Tipo_Resultado t_result ON (a.VOREN_resultado_final = ")
-                 + d.toText(QStringLiteral("t_result.Id_Tipo_resultado"))
-                 + QStringLiteral(") WHERE a.numinca = :numinca")
-                 + (distrito ? QStringLiteral(" AND a.numdistrito = :distrito") : QString())
-                 + QStringLiteral(" AND b.dtcoleta >= :inicio AND b.dtcoleta < :fimMaisUm ORDER BY ")
-                 + ordem.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 100");
-        m_values = {{QStringLiteral("numinca"), 1},
-                    {QStringLiteral("inicio"), g_periodo.inicio.startOfDay()},
-                    {QStringLiteral("fimMaisUm"), g_periodo.fim.addDays(1).startOfDay()}};
-        if (distrito)
-            m_values.insert(QStringLiteral("distrito"), 3000);
-        db::Query q(db, m_page);
-        q.bind(m_values).exec();
-        m_rows = q.rows();
-        m_calc = canine::consultaColunasCalculadas(d, m_rows, m_calcValues);
-    }
+// What a search's statement orders by for a click on the column `campo`:
+// the sample's or bulletin's own column, an agent's code or name, or the
+// result type's text.
+QString expressao(const QSqlDatabase &db, const QString &campo)
+{
+    const QString c = campo.toLower();
+    if (c == QLatin1String("r_voren"))
+        return QStringLiteral("t_result.nome || '-' || t_result.descricao");
+    if (c.startsWith(QLatin1String("cdauxsan")) || c.startsWith(QLatin1String("nmauxsan")))
+        return QStringLiteral("ace") + c.right(1) + QLatin1Char('.') + c.chopped(1);
+    canine::FiltrosPesquisa f = g_periodo;
+    return canine::montaPesquisa(db, f, 1).colunasChaves.value(c);
+}
 
-    // What the statement orders by for a click on the column `campo`: the
-    // sample's or bulletin's own column, an agent's code or name, or the
-    // result type's text.
-    static QString expressao(const QSqlDatabase &db, const QString &campo)
-    {
-        const QString c = campo.toLower();
-        if (c == QLatin1String("r_voren"))
-            return QStringLiteral("t_result.nome || '-' || t_result.descricao");
-        if (c.startsWith(QLatin1String("cdauxsan")) || c.startsWith(QLatin1String("nmauxsan")))
-            return QStringLiteral("ace") + c.right(1) + QLatin1Char('.') + c.chopped(1);
-        canine::FiltrosPesquisa f = g_periodo;
-        return canine::montaPesquisa(db, f, 1).colunasChaves.value(c);
-    }
-
-    // The page's keys, in its order.
-    QStringList keys() const
-    {
-        QStringList k;
-        for (const QVariantMap &r : m_rows)
-            k << keyOf(r.value(QStringLiteral("numdistrito")), r.value(QStringLiteral("numboletim")),
-                       r.value(QStringLiteral("codamostra")), r.value(QStringLiteral("numinca")));
-        return k;
-    }
-    static QString keyOf(const QVariant &d, const QVariant &b, const QVariant &c, const QVariant &i)
-    {
-        return d.toString() + QLatin1Char('/') + b.toString() + QLatin1Char('/') + c.toString().trimmed()
-               + QLatin1Char('/') + i.toString();
-    }
-
-    int run() const
-    {
-        db::Query page(m_db);
-        page.raw().setForwardOnly(true);
-        page.prepare(m_page);
-        page.bind(m_values).exec();
-        int n = bench::readEveryValue(page.raw());
-        if (!m_calcQuery) {
-            m_calcQuery = std::make_unique<db::Query>(m_db);
-            m_calcQuery->raw().setForwardOnly(true);
-            m_calcQuery->prepare(m_calc);
+// The search's statement written by hand in the order of a click on
+// `campo`: the samples joined to their bulletins (the period reads the
+// bulletin's day, a condition the engine checks on the way rather than one
+// it reads an index of and sorts: most of the year passes it), their agents
+// and result type, in the clicked column's order then the keys; the page's
+// calculated columns by their one statement.
+bench::HandStatement pesquisaAMao(const QSqlDatabase &db, const QString &campo, bool distrito)
+{
+    const db::Dialect d = db::Dialect::of(db);
+    bench::HandStatement s;
+    s.columns = QStringLiteral(
+        "t_result.nome || '-' || t_result.descricao AS R_voren, a.numinca, a.numdistrito,"
+        " b.numproto, a.numboletim, a.codamostra, a.nomecao, b.nrideaab, a.numquart, a.nompropri,"
+        " a.codlograd, a.descLograd, a.numendprop, a.aptocomprop, b.dtcoleta, b.dtentrega, b.codlab,"
+        " b.catboletim, b.RaioCensitario, a.LabAmostraDevolvida, b.numsuperv, a.dtconfamostra,"
+        " ace1.cdauxsan AS cdauxsan1, ace1.nmauxsan AS nmauxsan1, ace2.cdauxsan AS cdauxsan2,"
+        " ace2.nmauxsan AS nmauxsan2, ace3.cdauxsan AS cdauxsan3, ace3.nmauxsan AS nmauxsan3,"
+        " a.resultamostra, a.confamostra, a.VOREN_resultado_final, a.tamanhoColeira");
+    s.fromWhere = QStringLiteral(
+                      "FROM qe701042 a"
+                      " JOIN qe701041 b ON (b.numinca = a.numinca AND b.numdistrito = a.numdistrito"
+                      " AND b.numboletim = a.numboletim)"
+                      " LEFT JOIN qe701006 ace1 ON (ace1.cdauxsan = b.cdauxsan1 AND ace1.nridedis = a.numdistrito)"
+                      " LEFT JOIN qe701006 ace2 ON (ace2.cdauxsan = b.cdauxsan2 AND ace2.nridedis = a.numdistrito)"
+                      " LEFT JOIN qe701006 ace3 ON (ace3.cdauxsan = b.cdauxsan3 AND ace3.nridedis = a.numdistrito)"
+                      " LEFT JOIN Tipo_Resultado t_result ON (a.VOREN_resultado_final = ")
+        + d.toText(QStringLiteral("t_result.Id_Tipo_resultado")) + QStringLiteral(") WHERE a.numinca = :numinca")
+        + (distrito ? QStringLiteral(" AND a.numdistrito = :distrito") : QString())
+        + QStringLiteral(" AND %1 >= :inicio AND %1 < :fimMaisUm").arg(d.unindexed(QStringLiteral("b.dtcoleta")));
+    s.values = {{QStringLiteral("numinca"), 1},
+                {QStringLiteral("inicio"), g_periodo.inicio.startOfDay()},
+                {QStringLiteral("fimMaisUm"), g_periodo.fim.addDays(1).startOfDay()}};
+    if (distrito)
+        s.values.insert(QStringLiteral("distrito"), 3000);
+    const QString e = expressao(db, campo);
+    s.order << e;
+    s.names << campo;
+    for (const char *k : {"numdistrito", "numboletim", "codamostra", "numinca"}) {
+        const QString key = QStringLiteral("a.") + QLatin1String(k);
+        s.keys << key;
+        s.keyNames << QLatin1String(k);
+        if (key != e) {
+            s.order << key;
+            s.names << QLatin1String(k);
         }
-        m_calcQuery->bind(m_calcValues).exec();
-        n += bench::readEveryValue(m_calcQuery->raw());
-        m_calcQuery->raw().finish();
-        return n;
     }
+    s.calculated = [d](const QList<QVariantMap> &rows, QVariantMap &values) {
+        return canine::consultaColunasCalculadas(d, rows, values);
+    };
+    return s;
+}
 
-private:
-    QSqlDatabase m_db;
-    QString m_page, m_calc;
-    QVariantMap m_values, m_calcValues;
-    QList<QVariantMap> m_rows;
-    mutable std::unique_ptr<db::Query> m_calcQuery;
-};
+// The clicked column's index read alone, the floor of any read in its
+// order: the survey's samples (the district's) in the order of a sample's
+// column or of the result type's code, or its bulletins in the order of a
+// bulletin's column or of the agent's code an agent's name is looked up by;
+// no other table looked at.
+void indiceSo(bench::ClickedGrid &g, const QString &expr, bool distrito)
+{
+    QString e = expr;
+    if (e.startsWith(QLatin1String("ace")))
+        e = QStringLiteral("b.cdauxsan") + e.mid(3, 1);
+    else if (e.startsWith(QLatin1String("t_result")))
+        e = QStringLiteral("a.VOREN_resultado_final");
+    const bool amostra = e.startsWith(QLatin1String("a."));
+    const QString t = amostra ? QStringLiteral("a") : QStringLiteral("b");
+    QStringList ordem{e};
+    for (const char *k : {"numdistrito", "numboletim", "codamostra", "numinca"})
+        if ((amostra || qstrcmp(k, "codamostra") != 0) && t + QLatin1Char('.') + QLatin1String(k) != e)
+            ordem << t + QLatin1Char('.') + QLatin1String(k);
+    g.floorColumns = ordem.join(QStringLiteral(", "));
+    g.floorOrder = g.floorColumns;
+    g.floorFromWhere = (amostra ? QStringLiteral("FROM qe701042 a") : QStringLiteral("FROM qe701041 b"))
+        + QStringLiteral(" WHERE %1.numinca = :numinca").arg(t)
+        + (distrito ? QStringLiteral(" AND %1.numdistrito = :distrito").arg(t) : QString());
+    g.floorValues = {{QStringLiteral("numinca"), 1}};
+    if (distrito)
+        g.floorValues.insert(QStringLiteral("distrito"), 3000);
+}
 
-// The first page after a click on each clickable title of the form's grid
-// over the whole period (1M rows at scale 1 for the central user), as the
-// user makes it: the form's own click (the search built again in that
-// order, set on the grid, its first page read with its calculated columns),
-// up to the page's first row. The count and the status panels that follow
-// on their own connection are awaited out of the time; beside it, in the
-// same iteration, the same page read bare (TitleClickBare). First argument:
-// the clickable title, counted from the grid's left; second argument:
-// 0 the central user, every district; 1 a district's user. "click_ms",
-// "bare_ms": medians; "ratio" the click's over the bare's. Then the last
-// page, as the End key or the scroll bar dragged down reads it before the
-// seek index is in (from the result's end, its count known): "last_ms"
-// beside the same page bare, "last_bare_ms". Fails where a bare page is not
-// the grid's, or where the form's clickable titles are more or fewer than
-// the cases.
+// The pages a user reads after a click on each clickable title of the
+// form's grid over the whole period (1M rows at scale 1 for the central
+// user), as the user makes them: the form's own click (the search built
+// again in that order, set on the grid, its first page read with its
+// calculated columns, up to the page's first row: the iteration's time),
+// the next page scrolled to, the last page (the End key, once counted), the
+// one before it scrolled up to, the seek index (read here on the window's
+// thread) and a page in the middle (the scroll bar dragged there). Each page
+// beside the same page read by hand (pesquisaAMao) from the same row, the
+// seek index beside the same rows in the same order read by hand and the
+// clicked column's index read alone (bench::measurePageKinds). First
+// argument: the clickable title, counted from the grid's left; second
+// argument: 0 the central user, every district; 1 a district's user. Fails
+// where the form's clickable titles are more or fewer than the cases, or
+// where the click did not order the grid.
 void BM_ClickEveryTitle(benchmark::State &state)
 {
     const QSqlDatabase db = database();
@@ -815,7 +805,7 @@ void BM_ClickEveryTitle(benchmark::State &state)
     const int col = clicaveis.at(int(state.range(0)));
     const QString campo = f->qryPesquisa()->fieldOf(col);
     const std::string titulo = f->qryPesquisa()->headerData(col, Qt::Horizontal).toString().toStdString();
-    if (TitleClickBare::expressao(db, campo).isEmpty()) {
+    if (expressao(db, campo).isEmpty()) {
         state.SkipWithError(("no bare statement orders by " + campo).toStdString().c_str());
         return;
     }
@@ -823,60 +813,25 @@ void BM_ClickEveryTitle(benchmark::State &state)
         state.SkipWithError("the search is not the user's");
         return;
     }
-    const TitleClickBare bare(db, campo, distrito);
-    const TitleClickBare bareLast(db, campo, distrito, true);
-    std::vector<double> clicks, bares, lasts, lastBares;
-    for (auto _ : state) {
-        settle();
-        QElapsedTimer e;
-        e.start();
+    bench::ClickedGrid g;
+    g.db = db;
+    g.grid = f->qryPesquisa();
+    g.pageSize = 100;
+    g.click = [&] {
         f->dbgGeralTitleClick(col);
         benchmark::DoNotOptimize(f->qryPesquisa()->rowValues(0));
-        const double ms = double(e.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(ms / 1e3);
-        clicks.push_back(ms);
+    };
+    g.counted = [&] {
         f->esperaPaineis();
         QCoreApplication::processEvents();
-        settle();
-        e.restart();
-        benchmark::DoNotOptimize(bare.run());
-        bares.push_back(double(e.nsecsElapsed()) / 1e6);
-        settle();
-        e.restart();
-        benchmark::DoNotOptimize(f->qryPesquisa()->rowValues(f->qryPesquisa()->rowCount() - 1));
-        lasts.push_back(double(e.nsecsElapsed()) / 1e6);
-        settle();
-        e.restart();
-        benchmark::DoNotOptimize(bareLast.run());
-        lastBares.push_back(double(e.nsecsElapsed()) / 1e6);
-    }
+    };
+    g.hand = pesquisaAMao(db, campo, distrito);
+    indiceSo(g, expressao(db, campo), distrito);
+    bench::measurePageKinds(state, g);
     if (f->OrdemPesquisa.compare(campo, Qt::CaseInsensitive) != 0) {
         state.SkipWithError("the click did not order the grid");
         return;
     }
-    QStringList grade;
-    const db::PagedModel &m = *f->qryPesquisa();
-    for (int r = 0; r < qMin(m.rowCount(), 100); ++r) {
-        grade << TitleClickBare::keyOf(m.value(r, QStringLiteral("numdistrito")), m.value(r, QStringLiteral("numboletim")),
-                                       m.value(r, QStringLiteral("codamostra")), m.value(r, QStringLiteral("numinca")));
-    }
-    if (grade != bare.keys()) {
-        state.SkipWithError("the bare page is not the grid's first page");
-        return;
-    }
-    QStringList fim;
-    for (int r = m.rowCount() - 1; r >= qMax(0, m.rowCount() - 100); --r)
-        fim << TitleClickBare::keyOf(m.value(r, QStringLiteral("numdistrito")), m.value(r, QStringLiteral("numboletim")),
-                                     m.value(r, QStringLiteral("codamostra")), m.value(r, QStringLiteral("numinca")));
-    if (fim != bareLast.keys()) {
-        state.SkipWithError("the bare page is not the grid's last page");
-        return;
-    }
-    state.counters["click_ms"] = median(clicks);
-    state.counters["bare_ms"] = median(bares);
-    state.counters["ratio"] = median(bares) > 0 ? median(clicks) / median(bares) : 0;
-    state.counters["last_ms"] = median(lasts);
-    state.counters["last_bare_ms"] = median(lastBares);
     state.SetLabel("title click: " + titulo + (distrito ? ", a district's user" : ", central user"));
 }
 BENCHMARK(BM_ClickEveryTitle)
@@ -919,40 +874,54 @@ void BM_ExportWholeSurvey(benchmark::State &state)
 }
 BENCHMARK(BM_ExportWholeSurvey)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// The bare side of the export: the same rows and columns read bare, the
-// ordered statement walked forward-only on a connection of its own, every
-// value of every row read, and the calculated columns' statement run for
-// each batch of its rows as the export runs it.
+// The bare side of the export: the plain walk of the same rows and
+// columns, the search written by hand over the whole survey in the grid's
+// usual order, read forward-only on a connection of its own, every value of
+// every row read; and for each thousand rows read, the calculated columns'
+// statement run for their keys, as the export runs it.
 void BM_ExportWholeSurveyBareSql(benchmark::State &state)
 {
     const QSqlDatabase db = database();
-    const canine::PesquisaMontada p = canine::montaPesquisa(db, filtro(4), 1);
-    db::PagedModel m;
-    setUp(m, db, p, visao());
-    const QString chaves[] = {QStringLiteral("numinca"), QStringLiteral("numdistrito"), QStringLiteral("numboletim"),
-                              QStringLiteral("codamostra")};
+    bench::HandStatement s = pesquisaAMao(db, QStringLiteral("numdistrito"), false);
+    const QString sql = QStringLiteral("SELECT ") + s.columns + QLatin1Char(' ') + s.fromWhere
+        + QStringLiteral(" ORDER BY ") + s.order.join(QStringLiteral(", "));
     qint64 n = 0;
     for (auto _ : state) {
-        db::RowStream s(db, m.orderedStatement(), m.values());
-        db::ReaderConnection calculo(db);
-        for (QList<QVariantList> r = s.nextValues(1000); !r.isEmpty(); r = s.nextValues(1000)) {
-            n += r.size();
-            QList<QVariantMap> lote;
-            lote.reserve(r.size());
-            for (const QVariantList &linha : std::as_const(r)) {
-                QVariantMap k;
-                for (const QString &c : chaves)
-                    k.insert(c, linha.at(s.columns().indexOf(c)));
-                lote.append(k);
-            }
+        db::ReaderConnection leitor(db);
+        QSqlQuery q(leitor.database());
+        q.setForwardOnly(true);
+        q.prepare(sql);
+        for (auto it = s.values.constBegin(); it != s.values.constEnd(); ++it)
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        if (!q.exec())
+            throw std::runtime_error(q.lastError().text().toStdString());
+        const QSqlRecord r = q.record();
+        const int colunas = r.count();
+        QList<int> chaves;
+        for (const QString &k : std::as_const(s.keyNames))
+            chaves << r.indexOf(k);
+        QList<QVariantMap> lote;
+        const auto calcula = [&] {
             QVariantMap values;
-            const QString sql = canine::consultaColunasCalculadas(db::Dialect::of(db), lote, values);
-            db::Query q(calculo.database(), sql);
-            q.bind(values).exec();
-            while (q.next())
-                benchmark::DoNotOptimize(q.value(0));
-            benchmark::DoNotOptimize(r);
+            db::Query c(db, s.calculated(lote, values));
+            c.bind(values).exec();
+            while (c.next())
+                benchmark::DoNotOptimize(c.value(0));
+            lote.clear();
+        };
+        while (q.next()) {
+            QVariantMap k;
+            for (int c = 0; c < colunas; ++c)
+                benchmark::DoNotOptimize(q.value(c));
+            for (int i = 0; i < chaves.size(); ++i)
+                k.insert(s.keyNames.at(i), q.value(chaves.at(i)));
+            lote.append(k);
+            ++n;
+            if (lote.size() == 1000)
+                calcula();
         }
+        if (!lote.isEmpty())
+            calcula();
     }
     state.counters["rows"] = double(n);
 }

@@ -2,18 +2,17 @@
 // district, the whole year: MURVA_BENCH_SCALE=1 gives 50,000 bulletins of five
 // properties, 250,000 rows), each measure beside its bare work in the same
 // run. The clicks: every title a click orders by (the operation's number
-// refuses it), by the central user and by a district's user. Goals:
-// - the first page after a click (the screen's own sort: the statement set
-//   again, counted, its first page read) under 50 ms on SQLite and 80 ms on
-//   PostgreSQL (BM_ClickFirstPage; its bare side: the page statement in that
-//   order, prepared, run and read forward-only);
-// - a page in the middle after a click, the seek index in, under 200 ms and
-//   as fast at 0.1 as at 1 (BM_ClickMiddlePage);
-// - the seek index after a click within 1.3 times a bare sorted read of the
-//   same keys (BM_ClickSeekIndex, "ratio").
+// refuses it), by the central user and by a district's user. Goals: every
+// page a user reads after a click (the first, the next, a middle one, the
+// one before the last, the last) under 50 ms on SQLite and 80 ms on
+// PostgreSQL, as fast at 0.1 as at 1, each beside the same page read by a
+// statement written by hand; the seek index within twice the clicked
+// column's index read alone (BM_ClickPages).
 // MURVA_BENCH_REUSE keeps the generated year between runs.
 #include "bench/BenchDatabase.h"
+#include "bench/PageKinds.h"
 #include "volume/VolumeGenerator.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ModalRunner.h"
@@ -25,7 +24,6 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QThread>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <functional>
@@ -60,50 +58,48 @@ Year &year()
     return y;
 }
 
-// The clicked titles, their statement columns and the expression of each
-// over the property (a) and its bulletin (b), for the seek index's bare side
-// (none where only pages are measured). Every title a click orders by.
+// The clicked titles and their statement columns: every title a click
+// orders by.
 struct Clique {
     const char *titulo;
     const char *campo;
-    const char *expressao;
     const char *nome;
 };
 const Clique kCliques[] = {
-    {"Proprietário", "nomprop", "a.nomprop", "owner"},
-    {"Data borrifação", "datborr", "b.datborr", "spraying day"},
-    {"Qt. Carga ", "quacarg", "a.quacarg", "charge"},
+    {"Proprietário", "nomprop", "owner"},
+    {"Data borrifação", "datborr", "spraying day"},
+    {"Qt. Carga ", "quacarg", "charge"},
     // A name from the staff table: the staff read in its order, each one's
     // bulletins and houses, the keys of one name's houses sorted.
-    {"Agente", "nomeAgesani", "upper(i.nmauxsan)", "agent's name"},
+    {"Agente", "nomeAgesani", "agent's name"},
     // Texts made of a code of the property.
-    {"Unidade", "uniborr", nullptr, "sprayed unit's text"},
-    {"Motivo da recusa", "motirec", nullptr, "refusal's text"},
-    {"Sitiação boletim", "SitBol", nullptr, "bulletin situation's text"},
+    {"Unidade", "uniborr", "sprayed unit's text"},
+    {"Motivo da recusa", "motirec", "refusal's text"},
+    {"Sitiação boletim", "SitBol", "bulletin situation's text"},
     // The other staff names, each the agent's way.
-    {"Supervisor", "supervisor", nullptr, "supervisor's name"},
-    {"Digitador", "digitador", nullptr, "typist's name"},
+    {"Supervisor", "supervisor", "supervisor's name"},
+    {"Digitador", "digitador", "typist's name"},
     // Every other title.
-    {"Boletim", "numbole", nullptr, "bulletin"},
-    {"Sequência", "seqbole", nullptr, "sequence"},
-    {"Distrito", "nridedis", nullptr, "district"},
-    {"Quadra", "numquat", nullptr, "block"},
-    {"Cód. Logradouro", "codlogr", nullptr, "street code"},
-    {"Tipo lograd.", "tiplogr", nullptr, "street type"},
-    {"Logradouro", "deslogr", nullptr, "street"},
-    {"Nº imovél", "numende", nullptr, "house number"},
-    {"Complemento", "numapto", nullptr, "complement"},
-    {"Produto utilizado", "proutil", nullptr, "product"},
-    {"OBS", "obsborr", nullptr, "remark"},
-    {"Setor CTM", "nrsetctm", nullptr, "CTM sector"},
-    {"Área", "areabrg", nullptr, "area"},
-    {"Cód. ACE", "agesani", nullptr, "agent's code"},
-    {"Semana", "semepid", nullptr, "week"},
-    {"Categoria", "catbole", nullptr, "category"},
-    {"Cód. Supervisor", "numsupe", nullptr, "supervisor's code"},
-    {"numdigi", "numdigi", nullptr, "typist's code"},
-    {"Data digit.", "datdigi", nullptr, "typing day"},
-    {"Operação inseticida", "DES_OPER", nullptr, "operation's name"},
+    {"Boletim", "numbole", "bulletin"},
+    {"Sequência", "seqbole", "sequence"},
+    {"Distrito", "nridedis", "district"},
+    {"Quadra", "numquat", "block"},
+    {"Cód. Logradouro", "codlogr", "street code"},
+    {"Tipo lograd.", "tiplogr", "street type"},
+    {"Logradouro", "deslogr", "street"},
+    {"Nº imovél", "numende", "house number"},
+    {"Complemento", "numapto", "complement"},
+    {"Produto utilizado", "proutil", "product"},
+    {"OBS", "obsborr", "remark"},
+    {"Setor CTM", "nrsetctm", "CTM sector"},
+    {"Área", "areabrg", "area"},
+    {"Cód. ACE", "agesani", "agent's code"},
+    {"Semana", "semepid", "week"},
+    {"Categoria", "catbole", "category"},
+    {"Cód. Supervisor", "numsupe", "supervisor's code"},
+    {"numdigi", "numdigi", "typist's code"},
+    {"Data digit.", "datdigi", "typing day"},
+    {"Operação inseticida", "DES_OPER", "operation's name"},
 };
 constexpr int kTitulos = int(std::size(kCliques));
 
@@ -121,16 +117,6 @@ spraying::FiltroBorrifacao filtro()
     f.inicio = kInicio;
     f.fim = kFim;
     return f;
-}
-
-// The grid's whole order after a click on `campo`: the column, then the keys.
-QString ordem(const QString &campo)
-{
-    QStringList o{campo};
-    for (const QString &k : spraying::ConsultaBorrifacao::chaves())
-        if (k.compare(campo, Qt::CaseInsensitive) != 0)
-            o << k;
-    return o.join(QStringLiteral(", "));
 }
 
 int coluna(const spraying::TfrmBirrifacaoPesquisa3 &f, const QString &titulo)
@@ -185,23 +171,6 @@ int readBare(const QString &sql, const QVariantMap &values, int every = 1)
     return n;
 }
 
-// The bare side of a page: the statement the grid read it with, prepared,
-// run with its values and read forward-only.
-struct PageBare {
-    QString sql;
-    QVariantMap values;
-    explicit PageBare(const db::PagedModel &m) : sql(m.lastPageStatement()), values(m.lastPageValues()) {}
-    int run() const { return readBare(sql, values); }
-};
-
-// A typist's clicks are seconds apart: what one leaves running is over
-// before the next. Both sides wait alike.
-void settle()
-{
-    QCoreApplication::processEvents();
-    QThread::msleep(20);
-}
-
 // One measure and its bare side in each iteration: `antes` out of the time,
 // `medida` timed (the iteration's time), `entre` out of the time, then
 // `bare` timed apart. The medians go to the counters "<nome>_ms" and
@@ -230,38 +199,118 @@ void besideBare(benchmark::State &state, const std::string &nome, const std::fun
     state.counters["ratio"] = median(bares) > 0 ? median(medidas) / median(bares) : 0;
 }
 
-// The click on a title as the user makes it: the screen's own sort, up to
-// its first page read (the count follows off the window's thread, awaited
-// out of the time). Beside it, in the same iteration, the same page statement
-// run bare.
-void BM_ClickFirstPage(benchmark::State &state)
+// The search's statement written by hand in the order of a click on the
+// column `campo`: the grid's columns over the house joined to its bulletin,
+// its operation and the staff it names, under the form's filter (the
+// district and the period checked on the way, not read by their indexes
+// and sorted: they keep most houses), in the clicked column's order then
+// the keys.
+bench::HandStatement pesquisaAMao(const spraying::TfrmBirrifacaoPesquisa3 &f, const QString &campo)
+{
+    const QHash<QString, QString> &fonte = spraying::ConsultaBorrifacao::colunasDaFonte();
+    const db::Dialect d = db::Dialect::of(year().dbs.main());
+    static const QHash<QString, QString> nomes{{QStringLiteral("nomeagesani"), QStringLiteral("upper(i.nmauxsan)")},
+                                               {QStringLiteral("supervisor"), QStringLiteral("upper(f.nmauxsan)")},
+                                               {QStringLiteral("digitador"), QStringLiteral("upper(g.nmauxsan)")},
+                                               {QStringLiteral("des_oper"), QStringLiteral("c.DES_OPER")}};
+    bench::HandStatement s;
+    s.columns = QStringLiteral(
+                    "a.seqbole, a.numbole, a.num_idto_oper, a.nridedis, a.numquat, a.nomprop, a.codlogr, a.tiplogr,"
+                    " a.deslogr, a.numende, a.numapto, a.quacarg, a.proutil, %1 AS uniborr, %2 AS motirec, a.obsborr,"
+                    " %3 AS SitBol, a.nrsetctm, b.areabrg, b.datborr, b.agesani, upper(i.nmauxsan) AS nomeAgesani,"
+                    " b.semepid, b.catbole, b.numsupe, upper(f.nmauxsan) AS supervisor, b.numdigi,"
+                    " upper(g.nmauxsan) AS digitador, b.datdigi, c.DES_OPER AS DES_OPER")
+                    .arg(fonte.value(QStringLiteral("uniborr")), fonte.value(QStringLiteral("motirec")),
+                         fonte.value(QStringLiteral("sitbol")));
+    s.fromWhere = QStringLiteral("FROM qe701052 a JOIN qe701051 b ON ") + spraying::ConsultaBorrifacao::casasDoBoletim()
+        + QStringLiteral(" LEFT JOIN qe701050 c ON c.NUM_IDTO_OPER = b.num_idto_oper"
+                         " LEFT JOIN qe701006 f ON f.nridedis = a.nridedis AND f.cdauxsan = b.numsupe"
+                         " LEFT JOIN qe701006 g ON g.nridedis = a.nridedis AND g.cdauxsan = b.numdigi"
+                         " LEFT JOIN qe701006 i ON i.nridedis = a.nridedis AND i.cdauxsan = b.agesani WHERE 1 = 1")
+        + f.filtro().where(spraying::ConsultaBorrifacao::aliases(), &s.values, {}, nullptr, &d);
+    const QString c = campo.toLower();
+    s.order << nomes.value(c, fonte.value(c));
+    s.names << campo;
+    for (const QString &k : spraying::ConsultaBorrifacao::chaves()) {
+        s.keys << QStringLiteral("a.") + k;
+        s.keyNames << k;
+        if (k != c) {
+            s.order << QStringLiteral("a.") + k;
+            s.names << k;
+        }
+    }
+    return s;
+}
+
+// The clicked column's index read alone, the floor of any read in its
+// order: the houses (the district's) in the order of a house's column, or
+// the bulletins in the order of a bulletin's column or of the code a name
+// is looked up by; no other table looked at.
+void indiceSo(bench::ClickedGrid &g, const QString &campo, bool distrito)
+{
+    static const QHash<QString, QString> codigos{{QStringLiteral("nomeagesani"), QStringLiteral("b.agesani")},
+                                                 {QStringLiteral("supervisor"), QStringLiteral("b.numsupe")},
+                                                 {QStringLiteral("digitador"), QStringLiteral("b.numdigi")},
+                                                 {QStringLiteral("des_oper"), QStringLiteral("b.num_idto_oper")}};
+    const QString c = campo.toLower();
+    const QString e = codigos.value(c, spraying::ConsultaBorrifacao::colunasDaFonte().value(c));
+    const bool casa = !e.startsWith(QLatin1String("b."));
+    const QString t = casa ? QStringLiteral("a") : QStringLiteral("b");
+    QStringList ordem{e};
+    for (const QString &k : spraying::ConsultaBorrifacao::chaves())
+        if ((casa || k != QLatin1String("seqbole")) && t + QLatin1Char('.') + k != e)
+            ordem << t + QLatin1Char('.') + k;
+    g.floorColumns = ordem.join(QStringLiteral(", "));
+    g.floorOrder = g.floorColumns;
+    g.floorFromWhere = (casa ? QStringLiteral("FROM qe701052 a") : QStringLiteral("FROM qe701051 b"))
+        + QStringLiteral(" WHERE 1 = 1")
+        + (distrito ? QStringLiteral(" AND %1.nridedis = :distrito").arg(t) : QString());
+    g.floorValues.clear();
+    if (distrito)
+        g.floorValues.insert(QStringLiteral("distrito"), 3000);
+}
+
+// The pages a user reads after a click on a title, as the user makes them:
+// the screen's own sort up to its first page's first row (the iteration's
+// time), the next page scrolled to, the last page (the End key, once
+// counted: the count follows off the window's thread, awaited out of the
+// time), the one before it scrolled up to, the seek index (read here on the
+// window's thread) and a page in the middle (the scroll bar dragged there).
+// Each page beside the same page read by hand (pesquisaAMao) from the same
+// row, the seek index beside the same rows in the same order read by hand
+// and the clicked column's index read alone (bench::measurePageKinds).
+void BM_ClickPages(benchmark::State &state)
 {
     const Clique &c = kCliques[state.range(0)];
-    auto f = formulario(state.range(1) == 1);
+    const bool distrito = state.range(1) == 1;
+    auto f = formulario(distrito);
     const int col = coluna(*f, QString::fromUtf8(c.titulo));
     if (col < 0) {
         state.SkipWithError("no such title");
         return;
     }
-    f->qryPrincipal->setSeekIndexFrom(0); // its seek index runs off the window's thread, measured apart
-    f->ordenarPor(col);
-    f->aguardaContagem();
-    const PageBare bare(*f->qryPrincipal);
-    besideBare(
-        state, "click",
-        [&] {
-            f->ordenarPor(col);
-            benchmark::DoNotOptimize(f->qryPrincipal->rowValues(0));
-        },
-        [&] { benchmark::DoNotOptimize(bare.run()); }, settle,
-        [&] {
-            f->aguardaContagem();
-            settle();
-        });
-    state.counters["rows"] = f->qryPrincipal->totalRows();
-    state.SetLabel(rotulo(c, state.range(1) == 1));
+    f->qryPrincipal->setSeekIndexFrom(0); // read below, where it is measured
+    const QString campo = f->qryPrincipal->fieldOf(col);
+    bench::ClickedGrid g;
+    g.db = year().dbs.main();
+    g.grid = f->qryPrincipal;
+    g.pageSize = 200;
+    g.click = [&] {
+        f->ordenarPor(col);
+        benchmark::DoNotOptimize(f->qryPrincipal->rowValues(0));
+    };
+    g.counted = [&] {
+        f->aguardaContagem();
+        QCoreApplication::processEvents();
+    };
+    g.hand = pesquisaAMao(*f, campo);
+    indiceSo(g, campo, distrito);
+    bench::measurePageKinds(state, g);
+    if (f->qryPrincipal->offsetReads() != 0)
+        state.SkipWithError("a page skipped rows");
+    state.SetLabel(rotulo(c, distrito));
 }
-BENCHMARK(BM_ClickFirstPage)->ArgsProduct(kCentralEDistrito)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ClickPages)->ArgsProduct(kCentralEDistrito)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The count that follows a click off the window's thread, beside the same
 // statement run bare: until it is in, the grid grows a page at a time.
@@ -280,57 +329,5 @@ void BM_ClickCount(benchmark::State &state)
     state.counters["rows"] = f->qryPrincipal->totalRows();
 }
 BENCHMARK(BM_ClickCount)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-
-// A page in the middle after a click, the seek index in (a scroll bar
-// dragged there): a different page each run, never one already read.
-// Beside it, in the same iteration, the statement that read that very page
-// with its values, run bare.
-void BM_ClickMiddlePage(benchmark::State &state)
-{
-    const Clique &c = kCliques[state.range(0)];
-    auto f = formulario(state.range(1) == 1);
-    const int col = coluna(*f, QString::fromUtf8(c.titulo));
-    f->qryPrincipal->setSeekIndexFrom(0);
-    f->ordenarPor(col);
-    f->aguardaContagem();
-    f->qryPrincipal->buildSeekIndex();
-    const int rows = f->qryPrincipal->rowCount();
-    int page = 0;
-    besideBare(
-        state, "page",
-        [&] { benchmark::DoNotOptimize(f->qryPrincipal->rowValues(rows / 2 + 37 + qMax(rows / 40, 211) * page++)); },
-        [&] { benchmark::DoNotOptimize(PageBare(*f->qryPrincipal).run()); });
-    if (f->qryPrincipal->offsetReads() != 0)
-        state.SkipWithError("a page skipped rows");
-    state.counters["rows"] = rows;
-    state.SetLabel(rotulo(c, state.range(1) == 1));
-}
-BENCHMARK(BM_ClickMiddlePage)->ArgsProduct(kCentralEDistrito)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-
-// The seek index after a click, as the grid reads it off the window's thread;
-// beside it, in the same iteration, a bare sorted read of the same keys over
-// the property and its bulletin, a row in every page's worth kept.
-void BM_ClickSeekIndex(benchmark::State &state)
-{
-    const Clique &c = kCliques[state.range(0)];
-    auto f = formulario();
-    const int col = coluna(*f, QString::fromUtf8(c.titulo));
-    f->qryPrincipal->setSeekIndexFrom(0);
-    f->ordenarPor(col);
-    f->aguardaContagem();
-    QVariantMap values;
-    const QString where = filtro().where(spraying::ConsultaBorrifacao::aliases(), &values);
-    const QString campo = QString::fromLatin1(c.campo);
-    QString bare = QStringLiteral("SELECT ") + QString::fromLatin1(c.expressao) + QStringLiteral(" AS ") + campo;
-    for (const QString &k : spraying::ConsultaBorrifacao::chaves())
-        bare += QStringLiteral(", a.") + k + QStringLiteral(" AS ") + k;
-    bare += spraying::ConsultaBorrifacao::fonte() + where + QStringLiteral(" ORDER BY ") + ordem(campo);
-    besideBare(
-        state, "index", [&] { f->qryPrincipal->buildSeekIndex(); },
-        [&] { benchmark::DoNotOptimize(readBare(bare, values, 200)); });
-    state.counters["pages"] = f->qryPrincipal->seekIndexSize();
-    state.SetLabel(rotulo(c, false));
-}
-BENCHMARK(BM_ClickSeekIndex)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace

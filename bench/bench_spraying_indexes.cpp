@@ -302,28 +302,22 @@ void indexCost(benchmark::State &state, const Indice &indice, int linhas)
     state.SetLabel(indice.nome.toStdString());
 }
 
-// One measure per index of the schema beside its table's keys: the
-// argument is the table (0 the houses, 1 the bulletins) and the index's
-// place among them, as the schema lists them.
-void BM_IndexCost(benchmark::State &state)
+// One measure per index that the schema gives the houses and the
+// bulletins beside their keys, named after it: the cases follow the schema
+// as it is, whatever indexes it adds, renames or drops.
+void registraIndices()
 {
-    const bool casas = state.range(0) == 0;
-    const QString tabela = casas ? QStringLiteral("qe701052") : QStringLiteral("qe701051");
-    std::vector<Indice> indices;
-    for (const Indice &i : indicesDoEsquema(tabela))
-        if (!eChave(i))
-            indices.push_back(i);
-    if (state.range(1) >= qsizetype(indices.size())) {
-        state.SkipWithError("no such index");
-        return;
+    for (const char *tabela : {"qe701052", "qe701051"}) {
+        const int linhas = qstrcmp(tabela, "qe701052") == 0 ? kCasas : kBoletins;
+        for (const Indice &i : indicesDoEsquema(QString::fromLatin1(tabela)))
+            if (!eChave(i))
+                benchmark::RegisterBenchmark(("BM_IndexCost/" + i.nome).toStdString().c_str(),
+                                             [i, linhas](benchmark::State &state) { indexCost(state, i, linhas); })
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseManualTime()
+                    ->Iterations(5);
     }
-    indexCost(state, indices.at(state.range(1)), casas ? kCasas : kBoletins);
 }
-BENCHMARK(BM_IndexCost)
-    ->ArgsProduct({{0}, benchmark::CreateDenseRange(0, 24, 1)})
-    ->ArgsProduct({{1}, benchmark::CreateDenseRange(0, 9, 1)})
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(5);
+const int kIndices = bench::registerAtStart(registraIndices);
 
 } // namespace

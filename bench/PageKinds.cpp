@@ -1,0 +1,269 @@
+#include "bench/PageKinds.h"
+#include "bench/BenchDatabase.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace murva::bench {
+
+namespace {
+
+QString inOrder(const QStringList &columns, bool reversed)
+{
+    QStringList o = columns;
+    if (reversed)
+        for (QString &c : o)
+            c += QStringLiteral(" DESC");
+    return o.join(QStringLiteral(", "));
+}
+
+QString keyText(const QVariantList &values)
+{
+    QStringList parts;
+    for (const QVariant &v : values)
+        parts << v.toString().trimmed();
+    return parts.join(QLatin1Char('/'));
+}
+
+double msSince(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+HandPage::HandPage(const QSqlDatabase &db, const HandStatement &s, const QVariantList &mark, bool reversed, int rows)
+    : m_db(db), m_values(s.values)
+{
+    const QString limit = QStringLiteral(" LIMIT ") + QString::number(rows);
+    const QString select = QStringLiteral("SELECT ") + s.columns + QLatin1Char(' ') + s.fromWhere;
+    const QString order = QStringLiteral(" ORDER BY ") + inOrder(s.order, reversed);
+    if (mark.isEmpty()) {
+        m_sql = select + order + limit;
+    } else {
+        const QString c = s.order.first();
+        const QString past = reversed ? QStringLiteral(" < ") : QStringLiteral(" > ");
+        QStringList marks;
+        for (int i = 0; i < mark.size(); ++i) {
+            marks << QStringLiteral(":hm%1").arg(i);
+            m_values.insert(QStringLiteral("hm%1").arg(i), mark.at(i));
+        }
+        const QStringList keys = s.order.mid(1);
+        const QString pastKeys = keys.size() == 1
+            ? keys.first() + past + marks.at(1)
+            : QLatin1Char('(') + keys.join(QStringLiteral(", ")) + QLatin1Char(')') + past + QLatin1Char('(')
+                + marks.mid(1).join(QStringLiteral(", ")) + QLatin1Char(')');
+        // Where the rows of no value come in this read: SQLite puts them
+        // first going up, a server last.
+        const bool nullsFirst = db::Dialect::of(db).isPostgres() == reversed;
+        QStringList parts;
+        if (mark.first().isNull()) {
+            parts << c + QStringLiteral(" IS NULL AND ") + pastKeys;
+            if (nullsFirst)
+                parts << c + QStringLiteral(" IS NOT NULL");
+        } else {
+            parts << c + QStringLiteral(" = :hm0 AND ") + pastKeys << c + past + QStringLiteral(":hm0");
+            if (!nullsFirst)
+                parts << c + QStringLiteral(" IS NULL");
+        }
+        QStringList arms;
+        for (int i = 0; i < parts.size(); ++i)
+            arms << QStringLiteral("SELECT * FROM (") + select + QStringLiteral(" AND ") + parts.at(i) + order + limit
+                        + QStringLiteral(") hand_%1").arg(i);
+        m_sql = arms.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY ") + inOrder(s.names, reversed)
+            + limit;
+    }
+    db::Query q(db, m_sql);
+    q.bind(m_values).exec();
+    const QList<QVariantMap> read = q.rows();
+    for (const QVariantMap &r : read) {
+        QVariantList k;
+        for (const QString &n : s.keyNames)
+            k << r.value(n.toLower());
+        m_keys << keyText(k);
+    }
+    if (s.calculated && !read.isEmpty())
+        m_calc = s.calculated(read, m_calcValues);
+}
+
+int HandPage::run() const
+{
+    const auto read = [this](const QString &sql, const QVariantMap &values) {
+        db::Query q(m_db);
+        q.raw().setForwardOnly(true);
+        q.prepare(sql);
+        q.bind(values).exec();
+        const int n = readEveryValue(q.raw());
+        q.raw().finish();
+        return n;
+    };
+    return read(m_sql, m_values) + (m_calc.isEmpty() ? 0 : read(m_calc, m_calcValues));
+}
+
+QVariantList handMark(const QSqlDatabase &db, const HandStatement &s, const db::PagedModel &grid, int row)
+{
+    QStringList columns;
+    for (int i = 0; i < s.order.size(); ++i)
+        columns << s.order.at(i) + QStringLiteral(" AS m%1").arg(i);
+    QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QLatin1Char(' ') + s.fromWhere;
+    QVariantMap values = s.values;
+    for (int i = 0; i < s.keys.size(); ++i) {
+        sql += QStringLiteral(" AND ") + s.keys.at(i) + QStringLiteral(" = :hk%1").arg(i);
+        values.insert(QStringLiteral("hk%1").arg(i), grid.value(row, s.keyNames.at(i).toLower()));
+    }
+    db::Query q(db, sql);
+    q.bind(values).exec();
+    QVariantList mark;
+    if (q.next())
+        for (int i = 0; i < s.order.size(); ++i)
+            mark << q.value(i);
+    return mark;
+}
+
+QStringList gridKeys(const db::PagedModel &grid, const QStringList &keyNames, int first, int last)
+{
+    QStringList out;
+    const int step = first <= last ? 1 : -1;
+    for (int r = first; r != last + step; r += step) {
+        QVariantList k;
+        for (const QString &n : keyNames)
+            k << grid.value(r, n.toLower());
+        out << keyText(k);
+    }
+    return out;
+}
+
+double readEveryNth(const QSqlDatabase &db, const QString &columns, const QString &fromWhere, const QString &order,
+                    const QVariantMap &values, int step)
+{
+    const bool server = db::Dialect::of(db).isPostgres();
+    const QString sql = server
+        ? QStringLiteral("SELECT * FROM (SELECT ") + columns + QStringLiteral(", row_number() OVER (ORDER BY ") + order
+            + QStringLiteral(") AS hand_n ") + fromWhere + QStringLiteral(") t WHERE hand_n % ") + QString::number(step)
+            + QStringLiteral(" = 0 ORDER BY hand_n")
+        : QStringLiteral("SELECT ") + columns + QLatin1Char(' ') + fromWhere + QStringLiteral(" ORDER BY ") + order;
+    QElapsedTimer t;
+    t.start();
+    db::Query q(db);
+    q.raw().setForwardOnly(true);
+    q.prepare(sql);
+    q.bind(values).exec();
+    const int width = q.record().count();
+    int kept = 0;
+    for (int n = 1; q.next(); ++n)
+        if (server || n % step == 0) {
+            for (int c = 0; c < width; ++c)
+                benchmark::DoNotOptimize(q.value(c));
+            ++kept;
+        }
+    benchmark::DoNotOptimize(kept);
+    return msSince(t);
+}
+
+void measurePageKinds(benchmark::State &state, const ClickedGrid &g)
+{
+    static const char *const kinds[] = {"first", "next", "middle", "before_last", "last", "seek"};
+    enum { First, Next, Middle, BeforeLast, Last, Seek, Kinds };
+    std::map<int, std::vector<double>> grid, bare;
+    std::vector<double> floors;
+    db::PagedModel &m = *g.grid;
+    const int ps = g.pageSize;
+    const QSqlDatabase &hdb = g.db;
+    int rows = 0;
+    int differs = 0;
+    for (auto _ : state) {
+        // A typist's clicks are seconds apart: what the last one left
+        // running is over before the next.
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+        QElapsedTimer t;
+        t.start();
+        g.click();
+        grid[First].push_back(msSince(t));
+        state.SetIterationTime(grid[First].back() / 1e3);
+        t.restart();
+        if (m.canFetchMore())
+            m.fetchMore();
+        benchmark::DoNotOptimize(m.rowValues(ps));
+        grid[Next].push_back(msSince(t));
+        g.counted();
+        rows = m.rowCount();
+        const int lastPage = (rows - 1) / ps;
+        t.restart();
+        benchmark::DoNotOptimize(m.rowValues(rows - 1));
+        grid[Last].push_back(msSince(t));
+        t.restart();
+        benchmark::DoNotOptimize(m.rowValues(qMax(0, lastPage - 1) * ps));
+        grid[BeforeLast].push_back(msSince(t));
+        t.restart();
+        m.buildSeekIndex();  // on the window's thread, where it is timed
+        grid[Seek].push_back(msSince(t));
+        const int middle = (rows / 2 / ps) * ps;
+        t.restart();
+        benchmark::DoNotOptimize(m.rowValues(middle + 37 % ps));
+        grid[Middle].push_back(msSince(t));
+
+        // Each page by hand, from the mark the grid read it from.
+        QCoreApplication::processEvents();
+        const auto byHand = [&](int kind, const QVariantList &mark, bool reversed, int n, int from, int to) {
+            const HandPage page(hdb, g.hand, mark, reversed, n);
+            if (page.keys() != gridKeys(m, g.hand.keyNames, from, to))
+                ++differs;
+            QElapsedTimer h;
+            h.start();
+            benchmark::DoNotOptimize(page.run());
+            bare[kind].push_back(msSince(h));
+        };
+        byHand(First, {}, false, ps, 0, qMin(rows, ps) - 1);
+        if (rows > ps)
+            byHand(Next, handMark(hdb, g.hand, m, ps - 1), false, qMin(ps, rows - ps), ps, qMin(rows, 2 * ps) - 1);
+        if (middle > 0)
+            byHand(Middle, handMark(hdb, g.hand, m, middle - 1), false, qMin(ps, rows - middle), middle,
+                   qMin(rows, middle + ps) - 1);
+        byHand(Last, {}, true, rows - lastPage * ps, rows - 1, lastPage * ps);
+        if (lastPage > 0)
+            byHand(BeforeLast, handMark(hdb, g.hand, m, lastPage * ps), true, ps, lastPage * ps - 1,
+                   (lastPage - 1) * ps);
+        bare[Seek].push_back(readEveryNth(hdb, g.hand.order.join(QStringLiteral(", ")), g.hand.fromWhere,
+                                          inOrder(g.hand.order, false), g.hand.values, ps));
+        if (!g.floorFromWhere.isEmpty())
+            floors.push_back(readEveryNth(hdb, g.floorColumns, g.floorFromWhere, g.floorOrder, g.floorValues, ps));
+    }
+    double worst = 0;
+    double worstRatio = 0;
+    for (int k = 0; k < Kinds; ++k) {
+        const double ms = median(grid[k]);
+        const double b = median(bare[k]);
+        state.counters[std::string(kinds[k]) + "_ms"] = ms;
+        state.counters[std::string(kinds[k]) + "_bare_ms"] = b;
+        if (k != Seek) {
+            worst = std::max(worst, ms);
+            if (b > 0)
+                worstRatio = std::max(worstRatio, ms / b);
+        }
+    }
+    state.counters["worst_ms"] = worst;
+    state.counters["worst_ratio"] = worstRatio;
+    if (!floors.empty()) {
+        state.counters["floor_ms"] = median(floors);
+        state.counters["seek_over_floor"] = median(grid[Seek]) / median(floors);
+    }
+    state.counters["rows"] = rows;
+    state.counters["bare_differs"] = differs;
+}
+
+} // namespace murva::bench

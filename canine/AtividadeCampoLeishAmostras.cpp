@@ -11,6 +11,7 @@
 #include "platform/ui/DateField.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/FieldEvents.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
@@ -301,15 +302,25 @@ void TfrmAtividadeCampoLeish::montarAmostras()
         dblTipoLograd->setCurrentIndex(-1);
         dbcSexoCao->setCurrentIndex(-1);
     });
-    connect(dblResultado, &QComboBox::activated, this, [this] { resultadoMudou(); });
-    connect(dblSegundaColeta, &QComboBox::activated, this, [this] {
+    // The result's rule runs as its list is left. A second material given
+    // clears the post-result, and a post-result the second material, as
+    // either list is entered, left or typed in (the second material's key
+    // counts once taken, the post-result's before).
+    ui::onExit(dblResultado, [this] { resultadoMudou(); });
+    const auto segundaExclui = [this] {
         if (amostraEmEdicao() && dblSegundaColeta->currentIndex() >= 0)
             dblInformacaoPosResultado->setCurrentIndex(-1);
-    });
-    connect(dblInformacaoPosResultado, &QComboBox::activated, this, [this] {
+    };
+    const auto posExclui = [this] {
         if (amostraEmEdicao() && dblInformacaoPosResultado->currentIndex() >= 0)
             dblSegundaColeta->setCurrentIndex(-1);
-    });
+    };
+    ui::onEntry(dblSegundaColeta, segundaExclui);
+    ui::onExit(dblSegundaColeta, segundaExclui);
+    ui::onKeyRelease(dblSegundaColeta, segundaExclui);
+    ui::onEntry(dblInformacaoPosResultado, posExclui);
+    ui::onExit(dblInformacaoPosResultado, posExclui);
+    ui::onKeyPress(dblInformacaoPosResultado, posExclui);
     connect(btnPesqLograd, &QPushButton::clicked, this, [this] { abrirPesquisaLogradouro(); });
     for (QWidget *w : std::initializer_list<QWidget *>{dbeQuadra, dbeCodLograd, dbeDescLograd, dblMotodo, dblLote,
                                                        dblResultado, dblInformacaoPosResultado})

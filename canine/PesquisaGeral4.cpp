@@ -6,6 +6,7 @@
 #include "platform/ui/SaveDialog.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/FieldEvents.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/ComboLists.h"
@@ -394,11 +395,11 @@ TfrmPesquisaGeral_4::TfrmPesquisaGeral_4(QWidget *parent, QSqlDatabase db)
     connect(ToolButton4, &QToolButton::clicked, this, &TfrmPesquisaGeral_4::ToolButton4Click);
     connect(ToolButton5, &QToolButton::clicked, this, &TfrmPesquisaGeral_4::ToolButton5Click);
     connect(ToolButtonSair, &QToolButton::clicked, this, &QDialog::close);
-    connect(edtQuarteirao, &QLineEdit::editingFinished, this, [this] {
+    ui::onExit(edtQuarteirao, [this] {
         if (!edtQuarteirao->text().trimmed().isEmpty())
             edtQuarteirao->setText(formataQuadra(edtQuarteirao->text()));
     });
-    connect(mkeCodUsuario, &QLineEdit::editingFinished, this, &TfrmPesquisaGeral_4::mkeCodUsuarioExit);
+    ui::onExit(mkeCodUsuario, [this] { mkeCodUsuarioExit(); });
     connect(mkeCodUsuario, &QLineEdit::textEdited, edtNomeUsuario, &QLineEdit::clear);
     connect(edtNomeUsuario, &QLineEdit::textEdited, mkeCodUsuario, &QLineEdit::clear);
 }

@@ -5,6 +5,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/FieldEvents.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "platform/ui/ShowDbError.h"
@@ -271,7 +272,9 @@ TfrmSequencias::TfrmSequencias(const QSqlDatabase &db, QWidget *parent)
     });
     connect(BitBtn2, &QPushButton::clicked, this, &TfrmSequencias::PickerSetorQuadra);
     connect(BitBtn3, &QPushButton::clicked, this, &TfrmSequencias::PickerLote);
-    connect(dblInquerito, &QComboBox::activated, this, [this] { AnteriorSaida(); });
+    // The previous sample is read as the survey list is left, as when its
+    // code is left.
+    ui::onExit(dblInquerito, [this] { AnteriorSaida(); });
 
     for (QWidget *w : std::initializer_list<QWidget *>{txtCodAmostra, txtsetor, txtQuart, txtCodLograd, txtdesclograd,
                                                        txtCodAmostDuv, cbbMetodo, mkeLote, cbbResultado,

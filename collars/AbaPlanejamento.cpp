@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/FieldEvents.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
@@ -278,17 +279,16 @@ AbaPlanejamento::AbaPlanejamento(TfrmDistribuicaoColeiraEquipe *hub, QSqlDatabas
     v->addLayout(botoes);
     v->addWidget(resumo, 1);
 
-    connect(hub->mkeCodACE, &QLineEdit::editingFinished, this, &AbaPlanejamento::equipeAceita);
+    ui::onExit(hub->mkeCodACE, [this] { equipeAceita(); });
     // Typing in one of the two team fields voids the other.
     connect(hub->mkeCodACE, &QLineEdit::textEdited, this, [hub] { hub->mkeDescriaoACE->clear(); });
     connect(hub->mkeDescriaoACE, &QLineEdit::textEdited, this, [hub] { hub->mkeCodACE->clear(); });
-    connect(edtQtColeira, &QLineEdit::editingFinished, this, &AbaPlanejamento::quantidadeMudou);
+    // The split runs at Enter in the quantity and as it is left.
+    ui::onEnterKey(edtQtColeira, [this] { quantidadeMudou(); }, false);
+    ui::onExit(edtQtColeira, [this] { quantidadeMudou(); });
     for (QLineEdit *e : {edtQtColeiraGrandePronta, edtQtColeiraMediaPronta, edtQtColeiraPequenaPronta}) {
         connect(e, &QLineEdit::textEdited, this, [this, e] { prontaMudou(e); });
-        connect(e, &QLineEdit::editingFinished, this, [e] {
-            if (e->text().trimmed().isEmpty())
-                e->setText(QStringLiteral("0"));
-        });
+        ui::onExit(e, [e] { zeroSeVazio(e); });
     }
     // "Migrar para banco" needs a team, or a quantity without one.
     const auto migrar = [this] {

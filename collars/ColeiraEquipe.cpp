@@ -8,6 +8,7 @@
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/FieldEvents.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
@@ -126,7 +127,7 @@ TfrmColeiraEquipe::TfrmColeiraEquipe(QWidget *parent, QSqlDatabase db) : QDialog
     layout->addWidget(StatusBar1);
     resize(560, 420);
 
-    connect(mkeCodACE, &QLineEdit::editingFinished, this, &TfrmColeiraEquipe::mkeCodACEExit);
+    ui::onExit(mkeCodACE, [this] { mkeCodACEExit(); });
     connect(bmpGravar, &QPushButton::clicked, this, &TfrmColeiraEquipe::GravarClick);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmColeiraEquipe::DesfazerLiberacaoClick);
     connect(bmpLocalizar, &QPushButton::clicked, this, &TfrmColeiraEquipe::LocalizarClick);

@@ -7,6 +7,7 @@
 #include "platform/system/TypedDate.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/FieldEvents.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Context.h"
 #include "platform/ui/DateField.h"
@@ -440,7 +441,7 @@ TfrmFiltro::TfrmFiltro(QWidget *parent, QSqlDatabase db) : QDialog(parent), m_db
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(nome));
         ui::makeDateField(e, QStringLiteral("99/99/9999"));
-        connect(e, &QLineEdit::editingFinished, this, [this, e] { saiData(e); });
+        ui::onExit(e, [this, e] { saiData(e); });
         return e;
     };
     mkeDataInicial = data("mkeDataInicial");

@@ -117,6 +117,12 @@ void destacar(QWidget *controle, bool amarelo)
     controle->setStyleSheet(amarelo ? QStringLiteral("background-color: yellow;") : QString());
 }
 
+void zeroSeVazio(QLineEdit *campo)
+{
+    if (campo->text().trimmed().isEmpty())
+        campo->setText(QStringLiteral("0"));
+}
+
 void mostrarRecusa(const Recusa &r, ui::Kind kind, QWidget *parent)
 {
     ui::dialogs().show(kind, r.texto(), {}, ui::Ok, ui::Ok, parent);

@@ -65,6 +65,9 @@ struct EquipePeriodo {
 // Paints a control yellow (true) or back to normal.
 void destacar(QWidget *controle, bool amarelo);
 
+// A quantity field left empty holds "0" again.
+void zeroSeVazio(QLineEdit *campo);
+
 // A refused movement: its message in a box of `kind`.
 void mostrarRecusa(const Recusa &r, ui::Kind kind, QWidget *parent);
 

@@ -4,6 +4,7 @@
 #include "collars/CollarReadings.h"
 #include "collars/DistColeiraEquipePesq.h"
 #include "platform/db/Query.h"
+#include "platform/ui/FieldEvents.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
@@ -90,7 +91,7 @@ TfrmDesfazerOperacoes::TfrmDesfazerOperacoes(QWidget *parent, QSqlDatabase db) :
     layout->addLayout(botoes);
     resize(880, 420);
 
-    connect(mkeCodACE, &QLineEdit::editingFinished, this, &TfrmDesfazerOperacoes::mkeCodACEExit);
+    ui::onExit(mkeCodACE, [this] { mkeCodACEExit(); });
     connect(cbbOperacao, &QComboBox::currentIndexChanged, this, [this] { DBGrid1->setRowCount(0); });
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmDesfazerOperacoes::PesquisarOperacaoClick);
     connect(bmpExcluirOperacao, &QPushButton::clicked, this, &TfrmDesfazerOperacoes::ExcluirOperacaoClick);

@@ -5,6 +5,7 @@
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ConversionError.h"
+#include "platform/ui/FieldEvents.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
@@ -100,13 +101,10 @@ TfrmFracionarColeirasGrande::TfrmFracionarColeirasGrande(QWidget *parent, QSqlDa
         destacar(edtQtColeira, false);
         QtColeiraKeyUp();
     });
-    connect(edtQtColeira, &QLineEdit::editingFinished, this, &TfrmFracionarColeirasGrande::QtColeiraExit);
+    ui::onExit(edtQtColeira, [this] { QtColeiraExit(); });
     for (QLineEdit *e : {edtQtColeiraGrandePronta, edtQtColeiraMediaPronta, edtQtColeiraPequenaPronta}) {
         connect(e, &QLineEdit::textEdited, this, [this, e] { ProduzidaKeyUp(e); });
-        connect(e, &QLineEdit::editingFinished, this, [e] {
-            if (e->text().trimmed().isEmpty())
-                e->setText(QStringLiteral("0"));
-        });
+        ui::onExit(e, [e] { zeroSeVazio(e); });
     }
     for (QLineEdit *e : {edtQtColeira, edtQtColeiraGrandePronta, edtQtColeiraMediaPronta, edtQtColeiraPequenaPronta})
         connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });

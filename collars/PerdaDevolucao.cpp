@@ -8,6 +8,7 @@
 #include "collars/DistribuicaoColeiraEquipe.h"
 #include "platform/db/Query.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/FieldEvents.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
 
@@ -32,6 +33,11 @@ QSpinBox *quantidade(QWidget *parent, const QString &nome)
     s->setObjectName(nome);
     // No bounds of its own: the save refuses negative values with its message.
     s->setRange(-999999, 999999);
+    // Left empty, it holds 0 (the box alone would go back to its last value).
+    ui::onExit(s, [s] {
+        if (s->cleanText().trimmed().isEmpty())
+            s->setValue(0);
+    });
     return s;
 }
 } // namespace
@@ -109,7 +115,7 @@ TfrmPerdaDevolucao::TfrmPerdaDevolucao(QWidget *parent, QSqlDatabase db) : QDial
     layout->addLayout(botoes);
     resize(620, 330);
 
-    connect(mkeCodACE, &QLineEdit::editingFinished, this, &TfrmPerdaDevolucao::mkeCodACEExit);
+    ui::onExit(mkeCodACE, [this] { mkeCodACEExit(); });
     connect(bmpLocalizarEquipe, &QPushButton::clicked, this, &TfrmPerdaDevolucao::LocalizarEquipeClick);
     connect(bmpFiltraPorData, &QPushButton::clicked, this, &TfrmPerdaDevolucao::FiltraPorDataClick);
     connect(bmpGravar, &QPushButton::clicked, this, &TfrmPerdaDevolucao::GravarClick);

@@ -8,6 +8,7 @@
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/FieldEvents.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
@@ -145,7 +146,7 @@ TfrmHistoricoAnimal::TfrmHistoricoAnimal(QWidget *parent) : QDialog(parent)
     stbPrincipal->addPanel(0);
     layout->addWidget(stbPrincipal);
 
-    connect(edtAmostra, &QLineEdit::editingFinished, this, &TfrmHistoricoAnimal::edtAmostraExit);
+    ui::onExit(edtAmostra, [this] { edtAmostraExit(); });
     mkeDataOcorrencia->installEventFilter(this);
     ui::EnterAsTab::install(this);
     atualizarAcoes();
@@ -241,8 +242,9 @@ bool TfrmHistoricoAnimal::mkeDataOcorrenciaExit()
 
 void TfrmHistoricoAnimal::edtAmostraExit()
 {
-    // Passing through the field without changing the sample keeps what is pending.
-    if (m_estado != Fechado && edtAmostra->text().trimmed() == m_codigoLocalizado)
+    // The sample is looked up again at every leave; only an occurrence being
+    // typed for it is not thrown away by passing through the unchanged field.
+    if ((m_estado == Inserindo || m_estado == Alterando) && edtAmostra->text().trimmed() == m_codigoLocalizado)
         return;
     localizarAmostra();
 }

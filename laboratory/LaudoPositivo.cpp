@@ -6,6 +6,7 @@
 #include "platform/system/TypedDate.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/FieldEvents.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
@@ -148,7 +149,7 @@ TfrmLaudoPositivo::TfrmLaudoPositivo(QWidget *parent) : QDialog(parent)
     connect(btncancelar, &QPushButton::clicked, this, &TfrmLaudoPositivo::btncancelarClick);
     connect(btnfinalizar, &QPushButton::clicked, this, &TfrmLaudoPositivo::btnfinalizarClick);
     connect(btnok, &QPushButton::clicked, this, &TfrmLaudoPositivo::btnokClick);
-    connect(txtcodamostra, &QLineEdit::editingFinished, this, &TfrmLaudoPositivo::txtcodamostraExit);
+    ui::onExit(txtcodamostra, [this] { txtcodamostraExit(); });
 
     grbDados->setEnabled(false);
     grbConfirma->setEnabled(false);
@@ -256,7 +257,7 @@ void TfrmLaudoPositivo::btnfinalizarClick()
 void TfrmLaudoPositivo::txtcodamostraExit()
 {
     const QString codigo = txtcodamostra->text().trimmed();
-    if (codigo.isEmpty() || (m_listaAberta && codigo == m_codigoLocalizado))
+    if (codigo.isEmpty())
         return;
     localizar();
 }
@@ -297,7 +298,6 @@ void TfrmLaudoPositivo::localizar()
             presetData();
         m_linhas = h.ocorrencias(codigo);
         m_listaAberta = true;
-        m_codigoLocalizado = a->codamostra;
         preencherLista();
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);

@@ -82,7 +82,6 @@ private:
     QChar m_modo;
     QList<Ocorrencia> m_linhas;
     bool m_listaAberta = false;
-    QString m_codigoLocalizado;
     QDateTime m_dataServidor;
 };
 

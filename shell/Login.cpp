@@ -6,6 +6,7 @@
 #include "platform/ui/ConversionError.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/FieldEvents.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
@@ -170,25 +171,15 @@ TfrmIdentUsu::TfrmIdentUsu(QWidget *parent) : QDialog(parent)
         dleNmauxsanSelect(m, lv, rv);
     };
 
-    connect(cbxDsidedis, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_loading)
-            cbxDsidedisExit();
-    });
-    // A name taken from the list's drop-down counts at once; one reached
-    // with the arrow keys counts when the list is left, so that the keys
-    // can move over the names.
-    connect(dbcNomeUser, &QComboBox::activated, this, [this] {
-        if (m_keyScroll) {
-            m_keyScroll = false;
-            return;
-        }
-        dbcNomeUserExit();
-    });
+    // The names are read as the district list is left, and the chosen name
+    // taken as the name list is left: the arrow keys move over both lists
+    // freely.
+    ui::onExit(cbxDsidedis, [this] { cbxDsidedisExit(); });
+    ui::onExit(dbcNomeUser, [this] { dbcNomeUserExit(); });
+    ui::onExit(edtCdauxsan, [this] { edtCdauxsanExit(); });
+    ui::onExit(mkeCdsensan, [this] { mkeCdsensanExit(); });
     connect(bitOk, &QPushButton::clicked, this, &TfrmIdentUsu::bitOkClick);
     connect(bitSair, &QPushButton::clicked, this, &TfrmIdentUsu::bitSairClick);
-    dbcNomeUser->installEventFilter(this);
-    edtCdauxsan->installEventFilter(this);
-    mkeCdsensan->installEventFilter(this);
     // Enter moves on from the three fields only; on "Ok" it presses it.
     ui::EnterAsTab::install(this, {cbxDsidedis, dbcNomeUser, mkeCdsensan});
 
@@ -211,40 +202,6 @@ void TfrmIdentUsu::showEvent(QShowEvent *event)
         m_shown = true;
         FormShow();
     }
-}
-
-bool TfrmIdentUsu::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && watched == dbcNomeUser) {
-        switch (static_cast<QKeyEvent *>(event)->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-            m_keyScroll = true;
-            break;
-        default:
-            // A letter typed into the list finds a name as it is typed; the
-            // name counts when the list is left, not at its first letter.
-            if (const QString t = static_cast<QKeyEvent *>(event)->text(); t.size() == 1 && t.at(0).isPrint())
-                m_keyScroll = true;
-            break;
-        }
-    }
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == dbcNomeUser) {
-            // Leaving the list after a choice made from the keyboard.
-            if (dbcNomeUser->currentIndex() != m_lastUserRow)
-                dbcNomeUserExit();
-        } else if (watched == edtCdauxsan) {
-            edtCdauxsanExit();
-        } else if (watched == mkeCdsensan) {
-            mkeCdsensanExit();
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmIdentUsu::mkeCdsensanExit()
@@ -286,19 +243,16 @@ void TfrmIdentUsu::FormShow()
     dleNmauxsan->setDataBaseName(shellConnection() ? shellConnection()->name() : QString());
     // The column types decide how a code is bound.
     dleNmauxsan->setTableName(dleNmauxsan->tableName());
-    if (cbxDsidedis->currentIndex() == 1)
-        cbxDsidedisExit();
-    else
-        cbxDsidedis->setCurrentIndex(1);
+    // The list opens on the first district with its names read.
+    cbxDsidedis->setCurrentIndex(1);
+    cbxDsidedisExit();
     lblBanco->setText(QStringLiteral("Banco: ") + serverName().left(10).toUpper());
 }
 
 void TfrmIdentUsu::cbxDsidedisExit()
 {
     m_users.clear();
-    m_loading = true;
     dbcNomeUser->clear();
-    m_lastUserRow = -2;
     try {
         db::Query q(shellDb(),
                     QStringLiteral(" select cdauxsan,cdatisan, upper(nmauxsan)as nmauxsan, nridedis, cdsensan, "
@@ -317,13 +271,11 @@ void TfrmIdentUsu::cbxDsidedisExit()
         ui::showDbError(e);
     }
     dbcNomeUser->setCurrentIndex(-1);
-    m_loading = false;
 }
 
 void TfrmIdentUsu::dbcNomeUserExit()
 {
     const int row = dbcNomeUser->currentIndex();
-    m_lastUserRow = row;
     if (row < 0 || row >= m_users.size())
         return;
     const QSqlRecord &r = m_users.at(row);
@@ -342,11 +294,7 @@ void TfrmIdentUsu::dbcNomeUserExit()
     const int dis = r.value(QStringLiteral("nridedis")).toInt();
     if (dis == 0 || (dis >= 1000 && dis <= 9000 && dis % 1000 == 0)) {
         const int index = dis / 1000;
-        if (cbxDsidedis->currentIndex() != index) {
-            m_loading = true;
-            cbxDsidedis->setCurrentIndex(index);
-            m_loading = false;
-        }
+        cbxDsidedis->setCurrentIndex(index);
     }
     edtCdauxsanExit();
 

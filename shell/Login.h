@@ -59,7 +59,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -74,9 +73,6 @@ private:
     QString m_senha;
     bool m_red = false;
     bool m_shown = false;
-    bool m_loading = false;
-    bool m_keyScroll = false;
-    int m_lastUserRow = -2;
     QWidget *m_nextFocus = nullptr;
 };
 

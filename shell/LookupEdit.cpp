@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/ConversionError.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/FieldEvents.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
 
@@ -686,7 +687,8 @@ void TDBLookUpEdit::createWindow()
         return;
     m_window = new TfrmSearch(nullptr);
     m_window->edLookUp->setFont(font());
-    connect(m_window->edLookUp, &QLineEdit::editingFinished, this, [this] {
+    // Leaving the window's edit searches, typed or not; Enter searches below.
+    ui::onExit(m_window->edLookUp, [this] {
         if (Mode == mdSearchOnExit && m_window->isVisible())
             DoLookUp(m_window->edLookUp->text());
     });

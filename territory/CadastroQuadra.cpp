@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/files/DbfWriter.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/FieldEvents.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/ComboLists.h"
@@ -294,8 +295,10 @@ TfrmCadastroQuadra::TfrmCadastroQuadra(QWidget *parent)
     bindField(dblStatus, QStringLiteral("id_qe701008_Status"));
     bindField(dblCiclo, QStringLiteral("id_qe701008_ciclo_vida_quadra"));
 
-    connect(dblDistrito, &QComboBox::activated, this, &TfrmCadastroQuadra::distritoSaida);
-    connect(dbeQuadra, &QLineEdit::editingFinished, this, &TfrmCadastroQuadra::quadraSaida);
+    // The area list follows the district, and the block takes its code, as
+    // each field is left.
+    ui::onExit(dblDistrito, [this] { distritoSaida(); });
+    ui::onExit(dbeQuadra, [this] { quadraSaida(); });
     connect(dataset(), &shell::CachedDataset::currentChanged, this, [this] {
         dblArea->setCurrentIndex(dblArea->findData(dbeArea->text().trimmed()));
     });
@@ -655,7 +658,7 @@ Tfrmqe701008_Sel_Quadra::Tfrmqe701008_Sel_Quadra(QWidget *parent) : QDialog(pare
     buttons->addWidget(btnVisualizar);
     buttons->addWidget(btnFechar);
     form->addRow(buttons);
-    connect(cbxDistrito, &QComboBox::activated, this, &Tfrmqe701008_Sel_Quadra::distritoSaida);
+    ui::onExit(cbxDistrito, [this] { distritoSaida(); });
     connect(btnVisualizar, &QPushButton::clicked, this, &Tfrmqe701008_Sel_Quadra::Visualizar);
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
 }

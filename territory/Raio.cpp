@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/FieldEvents.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/ComboLists.h"
@@ -148,23 +149,17 @@ TfrmRaio::TfrmRaio(QWidget *parent)
     });
     connect(dblDescricaoArea, &QComboBox::activated, this,
             [this] { dbeAreaAbrangencia->setText(dblDescricaoArea->currentData().toString()); });
-    // Enter moves on; the street is searched as its field is left changed.
+    // The street is searched by Enter in its name or code field (Enter then
+    // moves on); Tab only moves on. The postal code and the block are
+    // checked each time their field is left.
     connect(dbeLogradouro, &QLineEdit::textEdited, this, [this](const QString &t) {
-        dbeLogradouro->setProperty("changed", true);
         if (t.isEmpty())
             logradouroApagado();
     });
-    connect(dbeLogradouro, &QLineEdit::editingFinished, this, [this] {
-        if (dbeLogradouro->property("changed").toBool())
-            logradouroEnter();
-    });
-    connect(dbeCodLograd, &QLineEdit::textEdited, this, [this] { dbeCodLograd->setProperty("changed", true); });
-    connect(dbeCodLograd, &QLineEdit::editingFinished, this, [this] {
-        if (dbeCodLograd->property("changed").toBool())
-            codLogradouroEnter();
-    });
-    connect(dbeCEP, &QLineEdit::editingFinished, this, &TfrmRaio::cepSaida);
-    connect(dbeQuadra, &QLineEdit::editingFinished, this, &TfrmRaio::quadraSaida);
+    ui::onEnterKey(dbeLogradouro, [this] { logradouroEnter(); });
+    ui::onEnterKey(dbeCodLograd, [this] { codLogradouroEnter(); });
+    ui::onExit(dbeCEP, [this] { cepSaida(); });
+    ui::onExit(dbeQuadra, [this] { quadraSaida(); });
     resize(760, 520);
 }
 
@@ -238,7 +233,6 @@ void TfrmRaio::preencherEndereco(GridQuery &rows, int row, bool comCep)
 
 void TfrmRaio::logradouroEnter()
 {
-    dbeLogradouro->setProperty("changed", false);
     shell::CachedDataset *ds = dataset();
     const QString nome = dbeLogradouro->text().trimmed();
     if (!ds->isEditing() || nome.isEmpty())
@@ -283,7 +277,6 @@ void TfrmRaio::logradouroEnter()
 
 void TfrmRaio::codLogradouroEnter()
 {
-    dbeCodLograd->setProperty("changed", false);
     shell::CachedDataset *ds = dataset();
     bool ok = false;
     const int codigo = dbeCodLograd->text().trimmed().toInt(&ok);

@@ -1,4 +1,5 @@
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/FieldEvents.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -278,6 +279,11 @@ void focusFirstField(QWidget *form)
         option->setFocus(Qt::TabFocusReason);
     else if (grid)
         grid->setFocus(Qt::TabFocusReason);
+}
+
+void moveToNextField(QWidget *field)
+{
+    moveToField(field, false);
 }
 
 void installEnterPressesButtons()

@@ -8,6 +8,7 @@
 #include "tests/support/FailWrites.h"
 #include "tests/support/Today.h"
 #include "tests/canine_field/Fixture.h"
+#include "tests/support/Leave.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -509,6 +510,61 @@ TEST_F(FieldScreen, ResultTypingNRClearsAndOtherResultsNeedAFollowUp)
         EXPECT_TRUE(f.dblInformacaoPosResultado->isEnabled());
         EXPECT_TRUE(f.mkeResultFinal->text().isEmpty());
         f.acoesAmostra->trigger(ui::DataActionList::Cancelar);
+    }
+}
+
+// The result's rule runs as its list is left, not as a result is picked;
+// a second material and a post-result clear each other as either list is
+// entered, left or typed in while the sample is typed.
+TEST_F(FieldScreen, TheResultListsActAsTheyAreEnteredLeftOrTypedIn)
+{
+    exec("INSERT INTO digita_result_distrito (id_digita_result_distrito, numdistrito) VALUES (1, 1000)");
+    exec("INSERT INTO tipo_metodo_exame (id_tipo_metodo_exame, nome) VALUES (1, 'TR DPP')");
+    exec("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome) VALUES (1, 'NR')");
+    exec("INSERT INTO Tipo_resultado_tipo_metodo_exame (Id_Tipo_resultado, id_tipo_metodo_exame) VALUES (1, 1)");
+    exec("INSERT INTO informacaoPosResultado (Id_informacaoPosResultado, Nome, Descricao) VALUES (1, 'OBITO', 'Morreu')");
+    TfrmAtividadeCampoLeish f;
+    preencher(f, "16", "AM", "20");
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    preencherAmostra(f, "NENHUM");
+    f.dblMotodo->setCurrentIndex(0);
+    emit f.dblMotodo->activated(0);
+    f.entrarResultado();
+    const int nr = f.dblResultado->findText("NR");
+    ASSERT_GE(nr, 0);
+    f.dblResultado->setCurrentIndex(nr);
+    emit f.dblResultado->activated(nr);
+    EXPECT_TRUE(f.dblSegundaColeta->isEnabled()) << "picked, not yet left";
+    test::leaveField(f.dblResultado);
+    EXPECT_FALSE(f.dblSegundaColeta->isEnabled());
+    EXPECT_EQ(f.mkeResultFinal->text(), "NR");
+    f.dblResultado->setCurrentIndex(-1);
+    test::leaveField(f.dblResultado);
+    ASSERT_TRUE(f.dblSegundaColeta->isEnabled());
+
+    const auto tecla = [](QWidget *w, QEvent::Type type) {
+        QKeyEvent k(type, Qt::Key_Shift, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &k);
+    };
+    struct Caso {
+        const char *momento;
+        bool segundaFica; // the second material stays, the post-result goes
+        std::function<void()> faz;
+    } casos[] = {
+        {"entra na segunda coleta", true, [&] { test::enterField(f.dblSegundaColeta); }},
+        {"sai da segunda coleta", true, [&] { test::leaveField(f.dblSegundaColeta); }},
+        {"solta tecla na segunda coleta", true, [&] { tecla(f.dblSegundaColeta, QEvent::KeyRelease); }},
+        {"entra no pós-resultado", false, [&] { test::enterField(f.dblInformacaoPosResultado); }},
+        {"sai do pós-resultado", false, [&] { test::leaveField(f.dblInformacaoPosResultado); }},
+        {"tecla no pós-resultado", false, [&] { tecla(f.dblInformacaoPosResultado, QEvent::KeyPress); }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.momento);
+        f.dblSegundaColeta->setCurrentIndex(0);
+        f.dblInformacaoPosResultado->setCurrentIndex(0);
+        c.faz();
+        EXPECT_EQ(f.dblSegundaColeta->currentIndex(), c.segundaFica ? 0 : -1);
+        EXPECT_EQ(f.dblInformacaoPosResultado->currentIndex(), c.segundaFica ? -1 : 0);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "canine/SequenciaColeta.h"
 #include "canine/Sequencias.h"
+#include "tests/support/Leave.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -456,4 +457,22 @@ TEST_F(GrupoResultadoTest, ADistrictThatTypesNoResultsNeverSeesTheGroup)
     EXPECT_FALSE(f->grbResultdo->isVisibleTo(f.get()));
 }
 
+
+// The previous sample is read as the survey list is left, not as a survey
+// is picked in it.
+TEST_F(SequenciasTest, ThePreviousSampleIsReadAsTheSurveyListIsLeft)
+{
+    boletim(15);
+    boletim(9, 0, {}, 6);
+    auto f = abrir();
+    f->txtCodAmostDuv->setText("7Z9");
+    const int inq = f->dblInquerito->findData(6);
+    ASSERT_GE(inq, 0);
+    f->dblInquerito->setCurrentIndex(inq);
+    emit f->dblInquerito->activated(inq);
+    EXPECT_TRUE(dialogs->texts().isEmpty());
+    test::leaveField(f->dblInquerito);
+    EXPECT_EQ(dialogs->last(), "Amostra não encontrado.");
+    EXPECT_TRUE(f->txtCodAmostDuv->text().isEmpty());
+}
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/db/Schema.h"
 #include "tests/canine_search/Fixture.h"
+#include "tests/support/Leave.h"
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTest>
@@ -149,9 +150,14 @@ TEST_F(Search, StaffCodeWithABlankRoleMatchesAnyOfTheSixColumns)
     exec("INSERT INTO qe701006 (cdauxsan, nridedis, nmauxsan) VALUES (57, 1000, 'ANA')");
     distrito(1000);
     auto &f = open();
+    // A code put in the field and left untouched names its user all the same.
     f.mkeCodUsuario->setText("57");
-    emit f.mkeCodUsuario->editingFinished();
+    test::leaveField(f.mkeCodUsuario);
     EXPECT_EQ(f.edtNomeUsuario->text(), "ANA");
+    f.edtQuarteirao->setText("306");
+    test::leaveField(f.edtQuarteirao);
+    EXPECT_EQ(f.edtQuarteirao->text(), "00306");
+    f.edtQuarteirao->clear();
     EXPECT_EQ(search(), QStringList{"Q3"});
     f.cbbColaborador->setCurrentText("1º ACE I");
     EXPECT_EQ(search(), QStringList{});

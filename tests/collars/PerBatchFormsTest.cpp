@@ -9,6 +9,7 @@
 #include "collars/CollarScreens.h"
 #include "tests/collars/Fixture.h"
 #include "tests/support/Guards.h"
+#include "tests/support/Leave.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -195,6 +196,13 @@ TEST_F(PerBatchForms, FilterByTeamAndPeriodTakesTheWholeLastDay)
     f.mkeDataInicial->setText("31/02/2026");
     EXPECT_FALSE(f.saiData(f.mkeDataInicial));
     EXPECT_EQ(dialogs.last(), "Data inicial invalida.");
+    // Left as it was, or half typed, a date is checked all the same.
+    for (const QString &data : {QStringLiteral("31/02/2026"), QStringLiteral("12/0")}) {
+        dialogs.clear();
+        f.mkeDataInicial->setText(data);
+        test::leaveField(f.mkeDataInicial);
+        EXPECT_EQ(dialogs.texts(), QStringList{"Data inicial invalida."}) << data.toStdString();
+    }
 }
 
 TEST_F(PerBatchForms, TheCatalogueOpensTheThreeForms)
@@ -450,7 +458,7 @@ TEST_F(PerBatchForms, ThePlanTabWorksBackFromTypedProducedCollarsAndRefusesOddMi
     // A produced field left empty becomes 0 and the rest follows.
     aba.edtQtColeiraMediaPronta->selectAll();
     QTest::keyClick(aba.edtQtColeiraMediaPronta, Qt::Key_Backspace);
-    emit aba.edtQtColeiraMediaPronta->editingFinished();
+    test::leaveField(aba.edtQtColeiraMediaPronta);
     EXPECT_EQ(aba.edtQtColeiraMediaPronta->text(), "0");
     EXPECT_EQ(fundo(aba.edtQtColeiraMediaPronta), kJanela);
     EXPECT_EQ(aba.edtQtColeira->text(), "14");

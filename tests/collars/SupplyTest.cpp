@@ -10,6 +10,7 @@
 #include "tests/support/FailWrites.h"
 #include "platform/ui/Grid.h"
 #include "tests/collars/Fixture.h"
+#include "tests/support/Leave.h"
 
 #include <QComboBox>
 #include <QRegularExpression>
@@ -512,6 +513,24 @@ TEST_F(Supply, FractioningFormBooksAndItsUndoRefusesReleasedCollars)
     EXPECT_EQ(dialogs.last(), "Quantidade de coleiras pequenas insuficiente para desfazer o fracionamento.");
     EXPECT_EQ(saldoDe(1000, 0), (Coleiras{15, 15, 80}));
     EXPECT_EQ(linhas("operacao = 'Fracionou' AND status_registro = 'ATIVO'"), 1);
+}
+
+// The total is checked each time it is left, typed or not; a produced field
+// left empty holds "0" again.
+TEST_F(Supply, FractioningChecksTheTotalAtEveryLeave)
+{
+    saldo(1000, 0, {0, 0, 100});
+    TfrmFracionarColeirasGrande f(nullptr, db());
+    f.edtQtColeira->setText("7");
+    for (int vez = 0; vez < 2; ++vez) {
+        dialogs.clear();
+        test::leaveField(f.edtQtColeira);
+        EXPECT_EQ(dialogs.texts(), QStringList{"O valor total não pôde ser calculado automaticamente ou houve uma "
+                                               "inconsistência nos valores."});
+    }
+    f.edtQtColeiraMediaPronta->clear();
+    test::leaveField(f.edtQtColeiraMediaPronta);
+    EXPECT_EQ(f.edtQtColeiraMediaPronta->text(), "0");
 }
 
 TEST_F(Supply, FractioningRefusesMoreLargeThanTheStock)

@@ -9,6 +9,7 @@
 #include "collars/ExcluiLiberacaoEquipe.h"
 #include "collars/PerdaDevolucao.h"
 #include "tests/collars/Fixture.h"
+#include "tests/support/Leave.h"
 #include "tests/support/Pages.h"
 
 #include <QApplication>
@@ -584,6 +585,46 @@ TEST_F(TeamForms, PickerOpenedByEachCallerWithItsId)
     rel.bmpLocalizar->click();
     EXPECT_EQ(hub->Tag, 4);
     EXPECT_TRUE(rel.mkeCodACE->text().isEmpty());
+}
+
+// A team code is taken each time its field is left, typed or not: a code
+// put there by another form, or left as it was, names its team all the same.
+TEST_F(TeamForms, LeavingATeamCodeNamesTheTeamWhetherTypedOrNot)
+{
+    TfrmPerdaDevolucao perda(nullptr, db());
+    TfrmColeiraEquipe liberacao(nullptr, db());
+    TfrmDesfazerOperacoes desfazer(nullptr, db());
+    struct Caso {
+        const char *tela;
+        QLineEdit *codigo;
+        QLineEdit *nome;
+    } casos[] = {
+        {"perda e devolução", perda.mkeCodACE, perda.mkeDescriaoACE},
+        {"liberação", liberacao.mkeCodACE, liberacao.mkeDescriaoACE},
+        {"desfazer operações", desfazer.mkeCodACE, desfazer.mkeDescriaoACE},
+        {"aba de planejamento", hub->mkeCodACE, hub->mkeDescriaoACE},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tela);
+        c.codigo->setText(QStringLiteral("11"));
+        c.nome->clear();
+        test::leaveField(c.codigo);
+        EXPECT_EQ(c.nome->text().toUpper(), QStringLiteral("EQUIPE ÁLVARO"));
+    }
+}
+
+// A quantity of the loss and return form left empty holds 0.
+TEST_F(TeamForms, AQuantityLeftEmptyHoldsZero)
+{
+    TfrmPerdaDevolucao perda(nullptr, db());
+    for (QSpinBox *s : {perda.edtColeiraPerdidaP, perda.edtQtColeiraDevolucaoG}) {
+        SCOPED_TRACE(s->objectName().toStdString());
+        s->setValue(5);
+        s->findChild<QLineEdit *>()->clear();
+        test::leaveField(s);
+        EXPECT_EQ(s->value(), 0);
+        EXPECT_EQ(s->text(), "0");
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "shell/Screens.h"
 #include "shell/TextHelpers.h"
 #include "tests/laboratory_followup/FollowUpFixture.h"
+#include "tests/support/Leave.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -194,3 +195,13 @@ TEST_F(DestinationTest, OpensThroughTheRegistryWithTheSampleHandedOver)
 }
 
 } // namespace
+
+// The sample is looked up at every leave of its code, typed or not.
+TEST_F(DestinationTest, LeavingTheCodeLooksTheSampleUpEveryTime)
+{
+    auto f = tela();
+    ASSERT_TRUE(f->linhas().isEmpty());
+    ocorrencia(4, "1A15", 15, 1000, 3, QDate(2024, 3, 1));
+    test::leaveField(f->txtcodamostra);
+    EXPECT_EQ(f->linhas().size(), 1);
+}

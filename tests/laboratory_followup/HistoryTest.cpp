@@ -5,6 +5,7 @@
 #include "laboratory/TipoHistorico.h"
 #include "shell/TextHelpers.h"
 #include "tests/laboratory_followup/FollowUpFixture.h"
+#include "tests/support/Leave.h"
 
 #include <QComboBox>
 #include <QTest>
@@ -339,3 +340,27 @@ TEST_F(HistoryTest, TypeRegisterValidatesNumbersAndRefusesAUsedType)
 }
 
 } // namespace
+
+// The sample is looked up at every leave of its field, typed or not: an
+// unknown code is refused again and a known one reads its occurrences anew;
+// an occurrence being typed is not thrown away by passing through.
+TEST_F(HistoryTest, LeavingTheSampleFieldLooksItUpEveryTime)
+{
+    tipos();
+    auto f = tela("1Z99");
+    ASSERT_EQ(dialogs->texts(), QStringList({S("Registro não encontrado.")}));
+    test::leaveField(f->edtAmostra);
+    EXPECT_EQ(dialogs->texts().size(), 2);
+
+    f->edtAmostra->setText("1A15");
+    f->edtAmostraExit();
+    EXPECT_TRUE(f->linhas().isEmpty());
+    ocorrencia(1, "1A15", 15, 1000, 3, QDate(2024, 2, 1));
+    test::leaveField(f->edtAmostra);
+    EXPECT_EQ(f->linhas().size(), 1);
+
+    f->Novo();
+    ASSERT_EQ(f->estado(), TfrmHistoricoAnimal::Inserindo);
+    test::leaveField(f->edtAmostra);
+    EXPECT_EQ(f->estado(), TfrmHistoricoAnimal::Inserindo);
+}

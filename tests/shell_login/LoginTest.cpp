@@ -9,6 +9,7 @@
 #include "tests/shell_login/Fixture.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/Guards.h"
+#include "tests/support/Leave.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -32,10 +33,9 @@ struct Attempt {
 void typeLogin(TfrmIdentUsu &f, const Attempt &a)
 {
     f.cbxDsidedis->setCurrentIndex(a.district);
-    const int row = f.dbcNomeUser->findText(a.name);
-    f.dbcNomeUser->setCurrentIndex(row);
-    if (row >= 0)
-        emit f.dbcNomeUser->activated(row);
+    test::leaveField(f.cbxDsidedis);
+    f.dbcNomeUser->setCurrentIndex(f.dbcNomeUser->findText(a.name));
+    test::leaveField(f.dbcNomeUser);
     f.mkeCdsensan->setText(a.password);
     f.rdgSelecionarBanco->click(a.banco);
 }
@@ -92,6 +92,7 @@ TEST_F(Login, ListsActiveUnblockedUsersOfTheChosenDistrict)
         names << f.dbcNomeUser->itemText(i);
     EXPECT_EQ(names, QStringList{"ANA"});
     f.cbxDsidedis->setCurrentIndex(2);
+    test::leaveField(f.cbxDsidedis);
     EXPECT_EQ(f.dbcNomeUser->count(), 1);
     EXPECT_EQ(f.dbcNomeUser->itemText(0), "FABIO");
 }
@@ -385,4 +386,36 @@ TEST_F(Login, ANameTypedIntoTheListIsTakenWhenTheListIsLeft)
     QCoreApplication::processEvents();
     EXPECT_EQ(f.focusWidget(), f.mkeCdsensan);
     EXPECT_EQ(f.edtCdauxsan->text(), "43");
+}
+
+// The names are read as the district list is left, not at each arrow key;
+// the chosen name is taken as its list is left, every time, and not as it is
+// picked from the drop-down.
+TEST_F(Login, TheListsCountAsTheyAreLeft)
+{
+    addUser(70, 1000, "ANA", "A");
+    addUser(71, 2000, "BRUNO", "B");
+    TfrmIdentUsu f;
+    ASSERT_TRUE(test::showActive(f));
+    const auto key = test::pressIn;
+    ASSERT_EQ(f.dbcNomeUser->itemText(0), "ANA");
+    key(f.cbxDsidedis, Qt::Key_Down);
+    EXPECT_EQ(f.cbxDsidedis->currentIndex(), 2);
+    EXPECT_EQ(f.dbcNomeUser->itemText(0), "ANA") << "an arrow key reads nothing";
+    key(f.cbxDsidedis, Qt::Key_Tab);
+    EXPECT_EQ(f.focusWidget(), f.dbcNomeUser);
+    ASSERT_EQ(f.dbcNomeUser->count(), 1);
+    EXPECT_EQ(f.dbcNomeUser->itemText(0), "BRUNO");
+
+    // Picked from the drop-down: taken only as the list is left.
+    f.dbcNomeUser->setCurrentIndex(0);
+    emit f.dbcNomeUser->activated(0);
+    EXPECT_TRUE(f.edtCdauxsan->text().isEmpty());
+    key(f.dbcNomeUser, Qt::Key_Tab);
+    EXPECT_EQ(f.edtCdauxsan->text(), "71");
+    EXPECT_EQ(f.focusWidget(), f.mkeCdsensan);
+    // Left again on the same name: taken again.
+    f.edtCdauxsan->clear();
+    key(f.dbcNomeUser, Qt::Key_Tab);
+    EXPECT_EQ(f.edtCdauxsan->text(), "71");
 }

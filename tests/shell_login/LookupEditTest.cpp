@@ -4,6 +4,7 @@
 #include "platform/ui/ConversionError.h"
 #include "shell/ShellHooks.h"
 #include "tests/shell_login/Fixture.h"
+#include "tests/support/Leave.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -361,6 +362,29 @@ TEST_F(LookupEdit, TheWindowOpensWithTheTypedTextAndFollowsEachNewSearch)
         EXPECT_EQ(f.edit->text(), "MARIO NUNES");
         EXPECT_EQ(f.code->text(), "15");
     }
+}
+
+// In the search-on-exit mode, leaving the window's edit searches its text,
+// whether the user typed it or not.
+TEST_F(LookupEdit, LeavingTheWindowsEditSearchesInTheExitMode)
+{
+    addUser(14, 0, "MARIANA COSTA", "X");
+    LookupForm f(conn());
+    f.edit->Mode = TDBLookUpEdit::mdSearchOnExit;
+    QStringList after;
+    onModal([&](QDialog &d) {
+        auto &w = dynamic_cast<shell::TfrmSearch &>(d);
+        w.show();
+        w.edLookUp->setText("MARI");
+        test::leaveField(w.edLookUp);
+        for (int r = 0; r < w.dbgrList->model()->rowCount(); ++r)
+            after << w.dbgrList->model()->index(r, 0).data().toString();
+        w.hide();
+        return int(QDialog::Rejected);
+    });
+    f.edit->setText("JO");
+    f.edit->ShowLookUpWindow();
+    EXPECT_EQ(after, (QStringList{"MARIA O'HARA", "MARIANA COSTA"}));
 }
 
 TEST_F(LookupEdit, OkOverAnEmptyListTakesNoRow)

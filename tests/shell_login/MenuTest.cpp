@@ -6,6 +6,7 @@
 #include "shell/Permissions.h"
 #include "shell/ShellWidgets.h"
 #include "tests/shell_login/Fixture.h"
+#include "tests/support/Leave.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -63,9 +64,9 @@ protected:
             }
             auto &f = dynamic_cast<TfrmIdentUsu &>(d);
             f.cbxDsidedis->setCurrentIndex(c.district);
-            const int row = f.dbcNomeUser->findText(c.name);
-            f.dbcNomeUser->setCurrentIndex(row);
-            emit f.dbcNomeUser->activated(row);
+            test::leaveField(f.cbxDsidedis);
+            f.dbcNomeUser->setCurrentIndex(f.dbcNomeUser->findText(c.name));
+            test::leaveField(f.dbcNomeUser);
             f.mkeCdsensan->setText(c.password);
             f.bitOk->click();
             return f.result();

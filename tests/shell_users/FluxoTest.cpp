@@ -11,6 +11,7 @@
 #include "shell/Usuario.h"
 #include "tests/shell_users/Fixture.h"
 #include "tests/support/Guards.h"
+#include "tests/support/Leave.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -71,10 +72,11 @@ TEST_F(Fluxo, AProfileAndAUserSetUpBySupervisorDecideTheMenu)
         }
         auto &f = dynamic_cast<shell::TfrmIdentUsu &>(d);
         f.cbxDsidedis->setCurrentIndex(0);
+        test::leaveField(f.cbxDsidedis);
         const int row = f.dbcNomeUser->findText("FULANO");
         EXPECT_GE(row, 0);
         f.dbcNomeUser->setCurrentIndex(row);
-        emit f.dbcNomeUser->activated(row);
+        test::leaveField(f.dbcNomeUser);
         f.mkeCdsensan->setText("abc");
         f.bitOk->click();
         return f.result();

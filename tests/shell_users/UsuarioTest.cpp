@@ -5,6 +5,7 @@
 #include "shell/Usuario.h"
 #include "tests/shell_users/Fixture.h"
 #include "tests/support/FailWrites.h"
+#include "tests/support/Leave.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -174,6 +175,7 @@ TEST_F(Usuario, ANewUserCanLogInWithTheDerivedLevelAndTheLowestFreeCode)
     // The login offers the new users of the district.
     shell::TfrmIdentUsu login(nullptr);
     login.cbxDsidedis->setCurrentIndex(1);
+    test::leaveField(login.cbxDsidedis);
     EXPECT_GE(login.dbcNomeUser->findText("LOGIN6"), 0);
     EXPECT_GE(login.dbcNomeUser->findText("LOGIN8"), 0);
 }

@@ -1,6 +1,7 @@
 #include "platform/files/DbfReader.h"
 #include "territory/CadastroQuadra.h"
 #include "tests/territory/Fixture.h"
+#include "tests/support/Leave.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -217,4 +218,33 @@ TEST_F(Blocks, CoordinatesAreTypedAndShownWithADecimalComma)
     while (col < form.dataset()->columnCount() && form.dataset()->gridColumn(col) != "coo_y")
         ++col;
     EXPECT_EQ(form.dataset()->data(form.dataset()->index(form.dataset()->currentRow(), col)).toString(), "7800998,25");
+}
+
+// The lists that follow a district are filled as the district's list is
+// left, whether its choice was changed or not; the block takes its code as
+// its field is left.
+TEST_F(Blocks, LeavingTheDistrictFillsTheListsThatFollowIt)
+{
+    gNridedis = "0";
+    const auto tab = [](QWidget *w) { test::pressIn(w, Qt::Key_Tab); };
+    TfrmCadastroQuadra form;
+    ASSERT_TRUE(test::showActive(form));
+    form.Novo();
+    form.dblDistrito->setCurrentIndex(form.dblDistrito->findData("2000"));
+    tab(form.dblDistrito);
+    ASSERT_EQ(form.dblArea->count(), 1);
+    EXPECT_EQ(form.dblArea->itemData(0).toString(), "21");
+    form.dbeQuadra->setText("7");
+    tab(form.dbeQuadra);
+    EXPECT_EQ(form.dbeQuadra->text(), "00007");
+    form.Cancelar();
+
+    // The report's settings, run modally: the district list left on "Todos".
+    Tfrmqe701008_Sel_Quadra config(&form);
+    ASSERT_EQ(config.cbxDistrito->currentText(), "Todos");
+    test::leaveField(config.cbxDistrito);
+    EXPECT_EQ(config.cbxArea->count(), 3) << "\"Todos\" and every area";
+    for (QComboBox *c : {config.cbxTipo, config.cbxStatus, config.cbxCiclo})
+        EXPECT_EQ(c->count(), 2) << c->objectName().toStdString();
+    EXPECT_EQ(config.cbxTipo->itemText(1), "1 - RESIDENCIAL");
 }

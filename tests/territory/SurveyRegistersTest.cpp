@@ -1,6 +1,7 @@
 #include "territory/Amostral.h"
 #include "territory/Raio.h"
 #include "tests/territory/Fixture.h"
+#include "tests/support/Leave.h"
 
 #include <QTest>
 #include <QComboBox>
@@ -196,3 +197,57 @@ TEST_F(SurveyRegisters, AFocusKeepsItsOwnHousesCoordinatesAndThePostalCodesDigit
     }
 }
 
+
+// The street is searched by Enter in its name or code field, never by Tab;
+// the block and the postal code are checked at every leave, typed or not.
+TEST_F(SurveyRegisters, AFocusSearchesTheStreetOnEnterAndChecksBlockAndPostalCodeAtEveryLeave)
+{
+    execPadrao("INSERT INTO AreaAbrang (COD_AREA_ABRN, DES_AREA_ABRN, COD_DITR_SANI) VALUES (11, 'ONZE', 1)");
+    execPadrao("INSERT INTO tipoLogradouro (TIP_LOGR, DES_TIP_LOGR) VALUES ('RUA', 'RUA')");
+    execPadrao("INSERT INTO LogradouroNome (NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR) VALUES (10, 1, 'RUA', "
+               "'SANTOS DUMONT')");
+    execPadrao("INSERT INTO Bairro (NUM_BAIR, NOM_BAIR) VALUES (1, 'CENTRO')");
+    execPadrao("INSERT INTO BairroLogradouro (NUM_LOGR, NUM_BAIR) VALUES (10, 1)");
+    execPadrao("INSERT INTO CEPLogradouro (NUM_CEP, NUM_LOGR) VALUES ('30100000', 10)");
+    exec("INSERT INTO qe701008 (nridedis, nrideaab, cdquactm) VALUES (1000, 11, '00045')");
+    TfrmRaio form;
+    ASSERT_TRUE(test::showActive(form));
+    form.Novo();
+    const auto key = test::pressIn;
+
+    // Tab after a name moves on and keeps the name; Enter searches it.
+    form.dbeLogradouro->setFocus();
+    QTest::keyClicks(form.dbeLogradouro, QStringLiteral("SANTOS"));
+    key(form.dbeLogradouro, Qt::Key_Tab);
+    EXPECT_EQ(form.dbeLogradouro->text(), "SANTOS");
+    EXPECT_TRUE(form.dbeCodLograd->text().isEmpty());
+    key(form.dbeLogradouro, Qt::Key_Return);
+    EXPECT_EQ(form.dbeLogradouro->text(), "SANTOS DUMONT");
+    EXPECT_EQ(form.dbeCodLograd->text(), "10");
+    EXPECT_EQ(form.dbeBairro->text(), "CENTRO");
+    EXPECT_NE(form.focusWidget(), form.dbeLogradouro) << "Enter then moves on";
+
+    // The code likewise: Tab leaves the name empty, Enter fills it.
+    form.dbeLogradouro->clear();
+    form.dbeBairro->clear();
+    key(form.dbeCodLograd, Qt::Key_Tab);
+    EXPECT_TRUE(form.dbeLogradouro->text().isEmpty());
+    key(form.dbeCodLograd, Qt::Key_Return);
+    EXPECT_EQ(form.dbeLogradouro->text(), "SANTOS DUMONT");
+    EXPECT_EQ(form.dbeBairro->text(), "CENTRO");
+
+    // A block left untouched is padded and looked up all the same; a postal
+    // code left untouched is searched all the same.
+    form.dbeAreaAbrangencia->setText("11");
+    form.dbeQuadra->setText("99");
+    dialogs->clear();
+    dialogs->answer(ui::Yes);
+    key(form.dbeQuadra, Qt::Key_Tab);
+    EXPECT_EQ(form.dbeQuadra->text(), "00099");
+    ASSERT_EQ(dialogs->texts().size(), 1);
+    EXPECT_TRUE(dialogs->last().startsWith("O quarteirão não esta cadastrado nesta área de abrangência!"));
+    form.dbeCEP->setText("99999999");
+    dialogs->clear();
+    key(form.dbeCEP, Qt::Key_Tab);
+    EXPECT_EQ(dialogs->texts(), QStringList{"CEP não encontrado!"});
+}

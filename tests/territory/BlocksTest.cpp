@@ -1,5 +1,6 @@
 #include "platform/files/DbfReader.h"
 #include "territory/CadastroQuadra.h"
+#include "tests/support/SaveDialogs.h"
 #include "tests/territory/Fixture.h"
 
 #include <QComboBox>
@@ -217,4 +218,19 @@ TEST_F(Blocks, CoordinatesAreTypedAndShownWithADecimalComma)
     while (col < form.dataset()->columnCount() && form.dataset()->gridColumn(col) != "coo_y")
         ++col;
     EXPECT_EQ(form.dataset()->data(form.dataset()->index(form.dataset()->currentRow(), col)).toString(), "7800998,25");
+}
+
+// The export's save dialog replaces a file of the chosen name without a question.
+TEST_F(Blocks, TheExportReplacesAnExistingFileWithoutAQuestion)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("quadras.dbf");
+    ASSERT_TRUE(test::leaveFile(path));
+    TfrmCadastroQuadra form;
+    bool pergunta = true;
+    onModal(test::chooseInSaveDialog(path, &pergunta));
+    form.Exportar();
+    EXPECT_FALSE(pergunta);
+    EXPECT_EQ(dialogs->last(), "Exportação concluída.");
+    EXPECT_EQ(files::readDbf(path).rows.size(), 2);
 }

@@ -9,7 +9,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/Failure.h"
 #include "platform/db/Save.h"
-#include "platform/files/TextExport.h"
 #include "shell/Context.h"
 #include "shell/FixedCodes.h"
 #include "shell/SemanaEpidemiologica.h"
@@ -61,13 +60,6 @@ QStringList colunasAmostra()
     return QStringLiteral("codamostra,numboletim,numdistrito,numinca,cdauxdig,dtdigsequencia,num_setr,numquart,"
                           "nompropri,codlograd,seqlograd,tipolograd,desclograd,numendprop,aptocomprop,nomecao,"
                           "caosexo,tamanhocoleira,cczdistrito,cczcategoria")
-        .split(QLatin1Char(','));
-}
-
-QStringList colunasExportacaoBoletim()
-{
-    return QStringLiteral("numboletim,numdistrito,numinca,nrideaab,catboletim,raiocensitario,tipomat,dtcoleta,dtentrega,"
-                          "nridesep,cdauxsan1,cdauxsan2,cdauxsan3,numsuperv,numproto,codlab")
         .split(QLatin1Char(','));
 }
 
@@ -275,50 +267,6 @@ QList<QVariantMap> AtividadeCampo::amostras(int numboletim) const
     for (const QVariantMap &r : q.rows())
         out << linhaMinuscula(r);
     return out;
-}
-
-QList<QVariantList> AtividadeCampo::linhasExportacao(int numboletim) const
-{
-    // Dates leave as dates whatever type the engine reads them back in.
-    const auto valor = [](const QVariantMap &row, const QString &coluna) {
-        const QVariant v = row.value(coluna);
-        if (v.isNull() || !coluna.startsWith(QLatin1String("dt")))
-            return v;
-        return QVariant(v.toDateTime());
-    };
-    QList<QVariantList> out;
-    const auto b = boletim(numboletim);
-    if (!b)
-        return out;
-    QVariantList cabeca;
-    for (const QString &c : colunasExportacaoBoletim())
-        cabeca << valor(*b, c);
-    const QList<QVariantMap> lista = amostras(numboletim);
-    if (lista.isEmpty())
-        out << cabeca;
-    // The sample's keys repeat the bulletin's: only its own columns follow.
-    QStringList proprias = colunasAmostra();
-    for (const char *chave : {"numboletim", "numdistrito", "numinca"})
-        proprias.removeAll(QString::fromLatin1(chave));
-    for (const QVariantMap &a : lista) {
-        QVariantList linha = cabeca;
-        for (const QString &c : proprias)
-            linha << valor(a, c);
-        out << linha;
-    }
-    return out;
-}
-
-void AtividadeCampo::exportar(int numboletim, const QString &path) const
-{
-    const QList<QVariantList> linhas = linhasExportacao(numboletim);
-    files::TextExport arquivo(path);
-    if (!arquivo.open())
-        throw files::FileError(arquivo.errorString());
-    for (const QVariantList &l : linhas)
-        arquivo.writeValues(l);
-    if (!arquivo.commit())
-        throw files::FileError(arquivo.errorString());
 }
 
 std::optional<QVariantMap> AtividadeCampo::exame(int numboletim, const QString &codamostra) const

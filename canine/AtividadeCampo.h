@@ -50,8 +50,6 @@ inline const QString DescartarAmostra =
 
 // The sample columns the field activity writes; the others stay as they are.
 QStringList colunasAmostra();
-// The bulletin columns of an export line.
-QStringList colunasExportacaoBoletim();
 
 class AtividadeCampo {
 public:
@@ -97,13 +95,6 @@ public:
     // The next sample code of the bulletin; empty when the letters ran out.
     QString proximoCodigo(int numboletim) const;
     QString ultimaAmostra(int numboletim) const;
-    // The bulletin's data as export lines: one per sample, the bulletin's
-    // columns (colunasExportacaoBoletim) before the sample's own (colunasAmostra
-    // without the bulletin's keys);
-    // a bulletin without samples gives its columns alone, on one line.
-    QList<QVariantList> linhasExportacao(int numboletim) const;
-    // Writes those lines to `path` as a text export; throws files::FileError.
-    void exportar(int numboletim, const QString &path) const;
 
     // --- Writing (each one transaction; throws DbError or ColeiraRecusada) --
     // Inserts or updates the bulletin; a new one gets district, survey,

@@ -5,7 +5,6 @@
 #include "canine/EnderecoAmostra.h"
 #include "canine/ListasCampo.h"
 #include "canine/PesqAtividadeCampoLeish.h"
-#include "platform/files/ExportText.h"
 #include "shell/ComboLists.h"
 #include "shell/TextHelpers.h"
 #include "platform/db/Failure.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/SaveDialog.h"
 #include "shell/Context.h"
 #include "territory/StreetHandBack.h"
 #include "platform/ui/DateField.h"
@@ -28,7 +28,6 @@
 #include <QFocusEvent>
 #include <QComboBox>
 #include <QDateTime>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -97,10 +96,6 @@ TfrmAtividadeCampoLeish::TfrmAtividadeCampoLeish(QWidget *parent)
     actExportar->setObjectName(QStringLiteral("actExportar"));
     actExportar->setToolTip(QStringLiteral("Exportar dados do boletim."));
     connect(actExportar, &QAction::triggered, this, [this] { exportar(); });
-    escolherArquivo = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Exportar dados do boletim."), {},
-                                            QStringLiteral("Texto (*.txt);;Todos (*.*)"));
-    };
     acoes->fillToolBar(tlbPrincipal, {DataActionList::Pesquisar, DataActionList::Sair});
     montarBoletim();
     montarAmostras();
@@ -870,25 +865,10 @@ void TfrmAtividadeCampoLeish::presetNovoBoletim(QVariantMap anterior)
 }
 
 
+// The bulletin's export was never finished: the dialog asks for a file and nothing is written to it.
 void TfrmAtividadeCampoLeish::exportar()
 {
-    if (!m_boletim || m_boletim->value(QStringLiteral("numboletim")).isNull()) {
-        ui::dialogs().information(QStringLiteral("Boletim não encontrado. "), {}, this);
-        return;
-    }
-    const QString caminho = escolherArquivo ? escolherArquivo() : QString();
-    if (caminho.isEmpty())
-        return;
-    try {
-        m_campo->exportar(m_boletim->value(QStringLiteral("numboletim")).toInt(), caminho);
-    } catch (const files::FileError &e) {
-        ui::dialogs().error(e.message(), {}, this);
-        return;
-    } catch (const db::DbError &e) {
-        ui::showDbError(e, this);
-        return;
-    }
-    ui::dialogs().information(kSucesso, {}, this);
+    ui::chooseSaveFile(this, QStringLiteral("SaveDialog1"));
 }
 
 } // namespace murva::canine

@@ -101,9 +101,6 @@ public:
     QPushButton *btnGravarAmostra;
     QTableWidget *grdAmostras;
 
-    // Asks where the export goes (a file-save dialog); empty: nothing written.
-    std::function<QString()> escolherArquivo;
-
     ui::DataActionList *acoes;        // the bulletin's
     ui::DataActionList *acoesAmostra; // the samples'
 

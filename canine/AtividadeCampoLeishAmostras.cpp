@@ -180,7 +180,8 @@ void TfrmAtividadeCampoLeish::montarAmostras()
     cinza(dbeCodAmostra);
     dbeSetor = nomeado(new QLineEdit, "dbeSetor");
     dbeQuadra = nomeado(new QLineEdit, "dbeQuadra");
-    dbeQuadra->setMaxLength(5);
+    for (QLineEdit *e : {dbeSetor, dbeQuadra})
+        e->setMaxLength(5);
     g->addWidget(new QLabel(QStringLiteral("Cód. amostra:")), r, 0);
     g->addWidget(dbeCodAmostra, r, 1);
     g->addWidget(new QLabel(QStringLiteral("Setor/Quadra:")), r, 2);
@@ -228,7 +229,7 @@ void TfrmAtividadeCampoLeish::montarAmostras()
     g->addWidget(new QLabel(QStringLiteral("Coleira:")), r, 4);
     g->addWidget(dbcTamanhoColeira, r, 5);
     ++r;
-    for (QLineEdit *e : {dbeProprietario, dbeDescLograd, dbeNomeCao, dbeQuadra})
+    for (QLineEdit *e : {dbeProprietario, dbeDescLograd, dbeNomeCao, dbeSetor, dbeQuadra})
         connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
             const int pos = e->cursorPosition();
             e->setText(t.toUpper());

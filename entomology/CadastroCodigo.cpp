@@ -2,7 +2,6 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
-#include "platform/ui/UpperCaseEdit.h"
 #include "shell/LookupEdit.h"
 
 #include <QFormLayout>
@@ -28,7 +27,6 @@ TfrmCadastroCodigo::TfrmCadastroCodigo(Definicao definicao, shell::TfrmCadastroP
     m_descricaoEdit->setMaxLength(m_def.tamanhoDescricao);
     m_descricaoEdit->setMinimumWidth(300);
     m_descricaoEdit->setEnabled(false);
-    ui::makeUpperCase(m_descricaoEdit);
     auto *f = new QFormLayout(m_grupo);
     f->addRow(m_def.rotuloNumero, m_numero);
     f->addRow(QStringLiteral("Descrição:"), m_descricaoEdit);

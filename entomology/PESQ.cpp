@@ -4,7 +4,6 @@
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
-#include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
 #include "shell/LookupEdit.h"
 
@@ -47,7 +46,6 @@ TfrmPESQ::TfrmPESQ(QWidget *parent, QSqlDatabase db) : TfrmCadastroPadrao(config
     dledsidepes->setObjectName(QStringLiteral("dledsidepes"));
     dledsidepes->setMaxLength(40);
     dledsidepes->setMinimumWidth(320);
-    ui::makeUpperCase(dledsidepes);
     cbbTpidepes = comboLivre(QStringLiteral("cbbTpidepes"),
                              {QStringLiteral("LI"), QStringLiteral("PE"), QStringLiteral("PVE")}, grupo);
     edtPeamopes = new QLineEdit(grupo);

@@ -4,7 +4,6 @@
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
-#include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
 #include "shell/LookupEdit.h"
 
@@ -44,7 +43,6 @@ TDBLookUpEdit *lookup(const QString &nome, QWidget *parent)
     e->setMaxLength(40);
     e->setMinimumWidth(300);
     e->setEnabled(false);
-    ui::makeUpperCase(e);
     return e;
 }
 

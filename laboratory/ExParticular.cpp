@@ -201,7 +201,7 @@ TfrmExParticular::TfrmExParticular(QWidget *parent)
         *re = radio("Reagente", "Reagente");
         *in = radio("Indeterminado", "Indeterminado");
         *nr = radio("NaoReagente", "Não Reagente");
-        *kit = edit(g, kitName, 15);
+        *kit = edit(g, kitName, 15, false);
         auto *l = new QHBoxLayout(g);
         for (QWidget *w : {static_cast<QWidget *>(*re), static_cast<QWidget *>(*in), static_cast<QWidget *>(*nr)})
             l->addWidget(w);
@@ -216,7 +216,7 @@ TfrmExParticular::TfrmExParticular(QWidget *parent)
                      "dbeNumKitElisa");
     grpRifi = grupo(laboratorio, "grpRifi", S("Reação de Imunofluorescência Indireta - RIFI "), "rbtRifi", &m_rifi,
                     &rbtRifiReagente, &rbtRifiIndeterminado, &rbtRifiNaoReagente, &dbeNumKitRifi, "dbeNumKitRifi");
-    dbeResultAmostra = edit(laboratorio, "dbeResultAmostra", 2);
+    dbeResultAmostra = edit(laboratorio, "dbeResultAmostra", 2, false);
     {
         auto *f = new QFormLayout(laboratorio);
         auto *lab = new QHBoxLayout;

@@ -6,7 +6,7 @@
 #include "platform/files/ExportPipeline.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
-#include "platform/ui/ModalRunner.h"
+#include "platform/ui/SaveDialog.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/CadastroPadrao.h"
 #include "shell/ComboLists.h"
@@ -15,8 +15,6 @@
 #include "shell/ShellHooks.h"
 
 #include <QComboBox>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -119,15 +117,8 @@ void TfrmExportaDadosDEDER::exportar(bool confirmadas)
     // With nothing chosen, the first survey listed.
     const int numinca = (dblInquerito->currentIndex() >= 0 ? dblInquerito->currentData() : dblInquerito->itemData(0)).toInt();
 
-    QFileDialog save(this);
-    save.setObjectName(QStringLiteral("SaveDialog1"));
-    save.setAcceptMode(QFileDialog::AcceptSave);
-    save.setFileMode(QFileDialog::AnyFile);
-    save.setOption(QFileDialog::DontUseNativeDialog, true);
-    if (ui::execModal(save) != QDialog::Accepted || save.selectedFiles().isEmpty())
-        return;
-    const QString chosen = save.selectedFiles().constFirst();
-    if (QFileInfo(chosen).fileName().isEmpty())
+    const QString chosen = ui::chooseSaveFile(this, QStringLiteral("SaveDialog1"));
+    if (chosen.isEmpty())
         return;
     // The month is read where the statement takes it, after the file is
     // named; an unreadable one stops with the conversion's own error.

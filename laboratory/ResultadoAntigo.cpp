@@ -481,8 +481,11 @@ bool TfrmResultado::carregar(const QString &codigo)
         limparAmostra();
         return false;
     }
+    // The code stays as typed; sample codes are stored in upper case, so the look-ups above and the save
+    // find a code typed in lower case as the central database does.
+    const QString digitado = txtcodamostra->text();
     limparAmostra();
-    txtcodamostra->setText(codigo);
+    txtcodamostra->setText(digitado);
     txtdistrito->setText(campo("numdistrito").toString());
     txtarea->setText(campo("nrideaab").toString());
     txtdtcoleta->setText(campo("dtcoleta").toDateTime().date().toString(QStringLiteral("dd/MM/yyyy")));

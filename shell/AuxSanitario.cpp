@@ -70,7 +70,6 @@ TfrmAuxSanitario::TfrmAuxSanitario(QWidget *parent, QSqlDatabase db)
     dleNmauxsan->setObjectName(QStringLiteral("dleNmauxsan"));
     dleNmauxsan->setMaxLength(40);
     dleNmauxsan->setMinimumWidth(300);
-    ui::makeUpperCase(dleNmauxsan);
     cbbTpvinsan = comboLivre(QStringLiteral("cbbTpvinsan"), vinculosAntigos(), grupo);
     cbbCdatisan = comboLivre(QStringLiteral("cbbCdatisan"),
                              {QStringLiteral("ADM"), QStringLiteral("OPE"), QStringLiteral("CON"), kSupervisor}, grupo);

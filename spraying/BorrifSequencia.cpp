@@ -146,7 +146,7 @@ TfrmBorrifSequencia::TfrmBorrifSequencia(const QSqlDatabase &db, QWidget *parent
     cbbuniborr = lista(GroupBox2, "cbbuniborr", {S("0 - Interna"), S("1 - Externa"), S("2 - Interna e externa")});
     cbbmotirec = lista(GroupBox2, "cbbmotirec", {S("0 - Casa Fechada"), S("1 - Casa Recusada")});
     txtobsborr = edit(GroupBox2, "txtobsborr", 40, true);
-    txtcodamp = edit(GroupBox2, "txtcodamp", 10, true);
+    txtcodamp = edit(GroupBox2, "txtcodamp", 10);
     dblInquerito = lista(GroupBox2, "dblInquerito", {});
 
     auto *g = new QGridLayout(GroupBox2);

@@ -135,9 +135,7 @@ void TfrmCadastroBorrifacao2::montaTela()
     dbeSelLograd->setReadOnly(true);
     dbeSelLograd->setFocusPolicy(Qt::NoFocus);
     dbeTipoLograd = edit(S("dbeTipoLograd"), it, 60, 3);
-    ui::makeUpperCase(dbeTipoLograd);
     dbeDescLograd = edit(S("dbeDescLograd"), it, 360, 50);
-    ui::makeUpperCase(dbeDescLograd);
     bmpLocalizaLograd = new QPushButton(S("..."), it);
     bmpLocalizaLograd->setObjectName(S("bmpLocalizaLograd"));
     bmpLocalizaLograd->setMaximumWidth(32);
@@ -145,7 +143,6 @@ void TfrmCadastroBorrifacao2::montaTela()
     dbeNumLograd = edit(S("dbeNumLograd"), it, 90);
     dbeNumLograd->setValidator(new QIntValidator(0, 999999999, dbeNumLograd));
     dbeComplemento = edit(S("dbeComplemento"), it, 120, 10);
-    ui::makeUpperCase(dbeComplemento);
     cbbSituacao = lista(S("cbbSituacao"), it, {S("0 - Casa trabalhada"), S("1 - Não trabalhada")});
     dbeCarga = edit(S("dbeCarga"), it, 70, 4);
     dbcProdUtil = lista(S("dbcProdUtil"), it, produtosBorrifacao());

@@ -138,7 +138,7 @@ TfrmCadLograd::TfrmCadLograd(QWidget *parent) : TfrmPickerBase(parent), modo(QLa
     layout->addLayout(actions);
 
     auto *search = new QHBoxLayout;
-    txtconsultlograd = maiusculo(this, "txtconsultlograd", 50);
+    txtconsultlograd = campoTexto(this, "txtconsultlograd", 50);
     btnverificar = botao(this, "btnverificar", QStringLiteral("&Verificar"));
     search->addWidget(new QLabel(QStringLiteral("Logradouro:"), this));
     search->addWidget(txtconsultlograd, 1);

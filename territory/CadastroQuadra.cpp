@@ -6,6 +6,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/FieldEvents.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/SaveDialog.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/ComboLists.h"
 #include "shell/Context.h"
@@ -16,7 +17,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleValidator>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -313,7 +313,7 @@ TfrmCadastroQuadra::TfrmCadastroQuadra(QWidget *parent)
             });
     connect(dbgQuadra->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmCadastroQuadra::ordenarPor);
     escolherArquivo = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Exportar"), {}, QStringLiteral("dBase (*.dbf)"));
+        return ui::chooseSaveFile(this, QStringLiteral("SaveDialog1"));
     };
     resize(900, 560);
 }

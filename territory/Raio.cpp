@@ -99,10 +99,10 @@ TfrmRaio::TfrmRaio(QWidget *parent)
     dblTipoLogr = lista(tabPrincipal, "dblTipoLogr");
     dbeCodLograd = campoNumero(tabPrincipal, "dbeCodLograd", 9);
     dbeSequencia = campoTexto(tabPrincipal, "dbeSequencia");
-    dbeLogradouro = campoTexto(tabPrincipal, "dbeLogradouro", 60, true);
+    dbeLogradouro = campoTexto(tabPrincipal, "dbeLogradouro", 60);
     dbeNumero = campoNumero(tabPrincipal, "dbeNumero", 9);
-    dbeComplemento = campoTexto(tabPrincipal, "dbeComplemento", 20, true);
-    dbeBairro = campoTexto(tabPrincipal, "dbeBairro", 60, true);
+    dbeComplemento = campoTexto(tabPrincipal, "dbeComplemento", 20);
+    dbeBairro = campoTexto(tabPrincipal, "dbeBairro", 60);
     dbeCodRaio = campoTexto(tabPrincipal, "dbeCodRaio");
     dbmDescricao = new QPlainTextEdit(tabPrincipal);
     dbmDescricao->setObjectName(QStringLiteral("dbmDescricao"));

@@ -55,9 +55,9 @@ TfrmTipoLogradouro::TfrmTipoLogradouro(QWidget *parent)
     actAjuda = addToolAction(QStringLiteral("actAjuda"), QStringLiteral("&Ajuda"), [this] { emConstrucao(this); });
     actSair = addToolAction(QStringLiteral("actSair"), QStringLiteral("&Sair"), [this] { close(); });
     auto *form = new QFormLayout(tabPrincipal);
-    edtTipoLogradouro = campoTexto(tabPrincipal, "edtTipoLogradouro", 15, true);
+    edtTipoLogradouro = campoTexto(tabPrincipal, "edtTipoLogradouro", 15);
     edtCodigoTipoLogradouro = campoTexto(tabPrincipal, "edtCodigoTipoLogradouro");
-    edtTipoPadrao = campoTexto(tabPrincipal, "edtTipoPadrao", 5, true);
+    edtTipoPadrao = campoTexto(tabPrincipal, "edtTipoPadrao", 5);
     form->addRow(QStringLiteral("Tipo "), edtTipoLogradouro);
     form->addRow(QStringLiteral("Codigo"), edtCodigoTipoLogradouro);
     form->addRow(QStringLiteral("Descrição "), edtTipoPadrao);
@@ -138,7 +138,7 @@ TfrmTipoLogradouroConsulta::TfrmTipoLogradouroConsulta(TfrmTipoLogradouro *regis
     setWindowTitle(QStringLiteral("Consulta"));
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
-    edtProcura = campoTexto(this, "edtProcura", 15, true);
+    edtProcura = campoTexto(this, "edtProcura", 15);
     btnLocalizar = botao(this, "btnLocalizar", QStringLiteral("Localizar"));
     top->addWidget(edtProcura, 1);
     top->addWidget(btnLocalizar);

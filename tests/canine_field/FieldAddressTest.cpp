@@ -6,10 +6,12 @@
 #include "territory/CadLograd.h"
 #include "territory/Pickers.h"
 #include "tests/canine_field/Fixture.h"
+#include "tests/support/TypedCase.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -318,41 +320,38 @@ TEST_F(FieldAddress, ExamListsAreRefilledAsTheyAreEntered)
     EXPECT_EQ(f.dblInformacaoPosResultado->toolTip(), "Animal morreu");
 }
 
-TEST_F(FieldAddress, ExportWritesTheBulletinWithItsSamples)
+TEST_F(FieldAddress, ExportShowsASaveDialogAndWritesNothing)
 {
-    QVariantMap b = boletim(15);
-    for (const char *c : {"1A15", "1B15"}) {
-        QVariantMap a = amostra(c, "NENHUM");
-        campo().gravarAmostra(b, a, true);
-    }
+    boletim(15);
     TfrmAtividadeCampoLeish f;
-    QString destino;
-    f.escolherArquivo = [&] { return destino; };
-    f.actExportar->trigger();
-    EXPECT_EQ(dialogs->last(), "Boletim não encontrado. ");
-
     f.abrirBoletim(15, 1000);
-    dialogs->clear();
-    f.actExportar->trigger(); // the save dialog cancelled: nothing written, nothing said
+    const QString destino = m_dir.filePath("boletim15.txt");
+    QStringList dialogos;
+    ui::setModalHandler([&](QDialog &d) {
+        auto *save = qobject_cast<QFileDialog *>(&d);
+        dialogos << d.objectName();
+        if (!save)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+        save->selectFile(destino);
+        return int(QDialog::Accepted);
+    });
+    f.actExportar->trigger();
+    EXPECT_EQ(dialogos, QStringList{"SaveDialog1"});
+    EXPECT_FALSE(QFile::exists(destino));
     EXPECT_TRUE(dialogs->shown().isEmpty());
-
-    destino = m_dir.filePath("boletim15.txt");
-    f.actExportar->trigger();
-    EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso!");
-    QFile arq(destino);
-    ASSERT_TRUE(arq.open(QIODevice::ReadOnly));
-    const QStringList linhas = QString::fromLatin1(arq.readAll()).split("\r\n", Qt::SkipEmptyParts);
-    ASSERT_EQ(linhas.size(), 2);
-    EXPECT_TRUE(linhas.at(0).startsWith("15;1000;7;1;AM;3;1;02/03/2026;05/03/2026;")) << linhas.at(0).toStdString();
-    EXPECT_TRUE(linhas.at(0).contains(";1A15;")) << linhas.at(0).toStdString();
-    EXPECT_TRUE(linhas.at(1).contains(";1B15;"));
-    EXPECT_TRUE(linhas.at(1).contains(";JOAO;10;1;R;DAS FLORES;5;")) << linhas.at(1).toStdString();
-
-    // A folder that is not there: the file's error, no success.
-    destino = m_dir.filePath("falta/boletim.txt");
-    f.actExportar->trigger();
-    ASSERT_FALSE(dialogs->shown().isEmpty());
-    EXPECT_EQ(dialogs->shown().last().kind, ui::Kind::Error);
 }
 
 } // namespace
+
+// The sector and the block are typed in upper case and stop at five characters, as the owner, the
+// street name and the dog's name are typed in upper case; the complement keeps what was typed.
+TEST_F(FieldAddress, TheSampleFieldsInUpperCaseAndTheSectorsLength)
+{
+    const auto f = novaAmostra();
+    EXPECT_EQ(test::upperCaseEdits(*f, {"dbeSetor", "dbeQuadra", "dbeProprietario", "dbeDescLograd", "dbeComplemento",
+                                        "dbeNomeCao"}),
+              (QStringList{"dbeSetor", "dbeQuadra", "dbeProprietario", "dbeDescLograd", "dbeNomeCao"}));
+    EXPECT_EQ(f->dbeSetor->maxLength(), 5);
+    EXPECT_EQ(f->dbeQuadra->maxLength(), 5);
+}

@@ -8,6 +8,7 @@
 #include "shell/Screens.h"
 #include "app/ScreenCatalogue.h"
 #include "tests/shell_registers/Fixture.h"
+#include "tests/support/TypedCase.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -544,4 +545,25 @@ TEST_F(Larval, EmptyTablesStartAtOneByLastRowOrByMaximum)
     EXPECT_EQ(scalar("SELECT nridepes FROM qe701001").toInt(), 1);
     EXPECT_EQ(scalar("SELECT nridetra FROM qe701010").toInt(), 1);
     EXPECT_EQ(scalar("SELECT nridepes FROM qe701010").toInt(), 1);
+}
+
+// The description lookups of the larval survey, the treatment and the two code registers keep the
+// letters as typed.
+TEST_F(Larval, TheDescriptionLookupsKeepTheCaseTyped)
+{
+    const auto nomes = [](const QWidget &f) {
+        QStringList n;
+        for (const auto *e : f.findChildren<shell::TDBLookUpEdit *>())
+            n << e->objectName();
+        return n;
+    };
+    TfrmPESQ pesquisa(nullptr, db());
+    TfrmTratamento tratamento(nullptr, db());
+    TfrmDeposito deposito(nullptr, db());
+    TfrmTipoZoo tipoZoo(nullptr, db());
+    for (const QWidget *f : std::initializer_list<const QWidget *>{&pesquisa, &tratamento, &deposito, &tipoZoo}) {
+        SCOPED_TRACE(f->metaObject()->className());
+        ASSERT_FALSE(nomes(*f).isEmpty());
+        EXPECT_EQ(test::upperCaseEdits(*f, nomes(*f)), QStringList());
+    }
 }

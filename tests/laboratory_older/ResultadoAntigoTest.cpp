@@ -1,6 +1,7 @@
 #include "laboratory/ResultadoAntigo.h"
 #include "shell/Screens.h"
 #include "tests/laboratory/LabFixture.h"
+#include "tests/support/TypedCase.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -266,3 +267,14 @@ TEST_F(ResultadoAntigoTest, BulletinWideConfirmationAndViewer)
 }
 
 } // namespace
+
+// The sample code stays as typed: a code typed in lower case finds its sample, is shown as typed
+// and is saved, as the central database compares it.
+TEST_F(ResultadoAntigoTest, ASampleCodeTypedInLowerCaseStaysAsTypedAndIsFound)
+{
+    EXPECT_EQ(test::upperCaseEdits(*form, {"txtcodamostra"}), QStringList());
+    digitar("1a12", Qt::Key_R, Qt::Key_R);
+    EXPECT_EQ(form->txtcodamostra->text(), "1a12");
+    EXPECT_EQ(form->txtboletim->text(), "12");
+    EXPECT_FALSE(dialogs->texts().contains("Amostra não Cadastrada"));
+}

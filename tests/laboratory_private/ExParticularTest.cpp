@@ -5,6 +5,7 @@
 #include "tests/laboratory/LabFixture.h"
 #include "shell/AddressLists.h"
 #include "tests/schema/SchemaFixture.h"
+#include "tests/support/TypedCase.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -557,6 +558,19 @@ TEST_F(PrivateExamAddressTest, StreetNameAndPostalCodeFillTheAddress)
     form->trigger("&Gravar");
     EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso!");
     EXPECT_EQ(db::scalar(dbs.main(), "SELECT CEP FROM ExameParticular WHERE CodExPar = 1").toString(), "01310200");
+}
+
+// The owner's group is typed in upper case; the kit batches and the result of the laboratory's
+// group keep what was typed.
+TEST_F(PrivateExamTest, TheOwnersTextsInUpperCaseTheBatchesAndResultAsTyped)
+{
+    abrir();
+    form->trigger("&Novo");
+    EXPECT_EQ(test::upperCaseEdits(*form, {"dbeNomeProprietario", "dbeNomeCao", "dbeQuarteirao", "dbeDescLogr",
+                                           "dbeCompLogr", "dbeBairro", "dbeNumKitElisa", "dbeNumKitRifi",
+                                           "dbeResultAmostra"}),
+              (QStringList{"dbeNomeProprietario", "dbeNomeCao", "dbeQuarteirao", "dbeDescLogr", "dbeCompLogr",
+                           "dbeBairro"}));
 }
 
 } // namespace

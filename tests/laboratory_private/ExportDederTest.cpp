@@ -2,6 +2,7 @@
 #include "platform/files/DbfReader.h"
 #include "tests/laboratory/LabFixture.h"
 #include "tests/support/CancelExport.h"
+#include "tests/support/SaveDialogs.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -170,6 +171,21 @@ TEST_F(ExportDeder, ACancelledExportLeavesTheEarlierFileAndSaysNothing)
 
     // The next export runs to its end.
     form.btnComConfirmacao->click();
+    EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(amostras(files::readDbf(alvo)), QStringList{"1A10"});
+}
+
+// The save dialog asks nothing when the chosen file exists: the export replaces it.
+TEST_F(ExportDeder, AnExistingFileIsReplacedWithoutAQuestion)
+{
+    const QString alvo = dir.filePath("antigo.dbf");
+    ASSERT_TRUE(test::leaveFile(alvo));
+    TfrmExportaDadosDEDER form;
+    form.mkeMes->setText("03");
+    bool pergunta = true;
+    onModal(test::chooseInSaveDialog(alvo, &pergunta));
+    form.btnComConfirmacao->click();
+    EXPECT_FALSE(pergunta);
     EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->last().toStdString();
     EXPECT_EQ(amostras(files::readDbf(alvo)), QStringList{"1A10"});
 }

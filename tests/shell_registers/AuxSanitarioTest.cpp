@@ -5,6 +5,7 @@
 #include "shell/Password.h"
 #include "shell/Screens.h"
 #include "tests/shell_registers/Fixture.h"
+#include "tests/support/TypedCase.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -267,4 +268,11 @@ TEST_F(AuxSanitario, NameSearchFindsNamesBeginningWithTheTextInTheDistrict)
     f.bitAtualizar->click();
     EXPECT_TRUE(f.edtCdauxsan->text().isEmpty());
     EXPECT_EQ(f.ModoCadastro(), 'c');
+}
+
+// The agent's name keeps the letters as typed; the password turns them into upper case.
+TEST_F(AuxSanitario, TheNameKeepsTheCaseTypedThePasswordTurnsUpper)
+{
+    TfrmAuxSanitario f(nullptr, db());
+    EXPECT_EQ(test::upperCaseEdits(f, {"dleNmauxsan", "mkeCdsensan"}), QStringList{"mkeCdsensan"});
 }

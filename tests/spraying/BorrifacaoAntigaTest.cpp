@@ -4,6 +4,7 @@
 #include "spraying/Borrifacao.h"
 #include "shell/LookupEdit.h"
 #include "tests/spraying/Fixture.h"
+#include "tests/support/TypedCase.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -458,4 +459,13 @@ TEST_F(Antigo, HeaderAreaLookupAndTheWeekRefusal)
     EXPECT_EQ(dialogs->last(), "Semana epidemiológica inválida");
     EXPECT_EQ(QApplication::focusWidget(), f.txtSemEpi);
     EXPECT_EQ(count("SELECT count(*) FROM qe701051"), 0);
+}
+
+// The owner, street name, complement and notes of an older item are typed in upper case; the
+// survey sample code keeps what was typed.
+TEST_F(Antigo, TheSequenceFieldsInUpperCaseButTheSurveySample)
+{
+    TfrmBorrifSequencia s(db());
+    EXPECT_EQ(test::upperCaseEdits(s, {"txtnomprop", "txtdeslogr", "txtnumapto", "txtobsborr", "txtcodamp"}),
+              (QStringList{"txtnomprop", "txtdeslogr", "txtnumapto", "txtobsborr"}));
 }

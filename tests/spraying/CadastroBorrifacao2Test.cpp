@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "tests/support/Guards.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TypedCase.h"
 
 #include <QApplication>
 #include <QDir>
@@ -788,4 +789,14 @@ TEST_F(Cadastro2, ASurveyNotChosenTakesTheFocusToItsListWithoutABox)
     EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->texts().join("|").toStdString();
     EXPECT_EQ(QApplication::focusWidget(), f.dblInquerito);
     EXPECT_EQ(count("select count(*) from qe701051"), 0);
+}
+
+// An item's block and owner are typed in upper case; the street type, the street name and the
+// complement keep what was typed.
+TEST_F(Cadastro2, OnlyTheBlockAndOwnerTurnToUpperCase)
+{
+    auto &f = abre();
+    EXPECT_EQ(test::upperCaseEdits(f, {"dbeQuarteirao", "dbeProprietario", "dbeTipoLograd", "dbeDescLograd",
+                                       "dbeComplemento"}),
+              (QStringList{"dbeQuarteirao", "dbeProprietario"}));
 }

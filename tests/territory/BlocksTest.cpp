@@ -1,5 +1,6 @@
 #include "platform/files/DbfReader.h"
 #include "territory/CadastroQuadra.h"
+#include "tests/support/SaveDialogs.h"
 #include "tests/territory/Fixture.h"
 #include "tests/support/Leave.h"
 
@@ -247,4 +248,19 @@ TEST_F(Blocks, LeavingTheDistrictFillsTheListsThatFollowIt)
     for (QComboBox *c : {config.cbxTipo, config.cbxStatus, config.cbxCiclo})
         EXPECT_EQ(c->count(), 2) << c->objectName().toStdString();
     EXPECT_EQ(config.cbxTipo->itemText(1), "1 - RESIDENCIAL");
+}
+
+// The export's save dialog replaces a file of the chosen name without a question.
+TEST_F(Blocks, TheExportReplacesAnExistingFileWithoutAQuestion)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("quadras.dbf");
+    ASSERT_TRUE(test::leaveFile(path));
+    TfrmCadastroQuadra form;
+    bool pergunta = true;
+    onModal(test::chooseInSaveDialog(path, &pergunta));
+    form.Exportar();
+    EXPECT_FALSE(pergunta);
+    EXPECT_EQ(dialogs->last(), "Exportação concluída.");
+    EXPECT_EQ(files::readDbf(path).rows.size(), 2);
 }

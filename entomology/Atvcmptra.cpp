@@ -166,7 +166,6 @@ namespace {
 shell::TfrmCadastroPadrao::Configuracao configuracaoAtvcmptra()
 {
     shell::TfrmCadastroPadrao::Configuracao c;
-    c.sairNoModo = true;
     return c;
 }
 
@@ -477,14 +476,15 @@ void TfrmAtvcmptra::numeroExit(QLineEdit *campo)
 
 void TfrmAtvcmptra::cbxCdpenlocExit()
 {
-    // Cancelar and Finalizar always leave the mode.
-    if (saidaIsenta())
-        return;
+    // A pendency is asked for whatever the focus goes to, Cancelar and
+    // Finalizar included; the quantities only when the mode goes on.
     if (cbxCdpenloc->currentIndex() < 0) {
         ui::dialogs().plain(QStringLiteral("Selecione uma opção para o campo \"Pendências\"."), {}, this);
         cbxCdpenloc->setFocus();
         return;
     }
+    if (saidaIsenta())
+        return;
     if (cbxCdpenloc->currentIndex() == 0) {
         m_endereco.habilita(false);
         m_endereco.limpa();

@@ -33,7 +33,6 @@ namespace {
 shell::TfrmCadastroPadrao::Configuracao configuracaoIdentTrat()
 {
     shell::TfrmCadastroPadrao::Configuracao c;
-    c.sairNoModo = true;
     c.anuncioNumero = QStringLiteral("Nº do Boletim: ");
     c.msgNaoCadastrado = QStringLiteral("Número do Boletim não cadastrado.");
     return c;

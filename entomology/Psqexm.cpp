@@ -145,7 +145,6 @@ namespace {
 shell::TfrmCadastroPadrao::Configuracao configuracaoPsqexm()
 {
     shell::TfrmCadastroPadrao::Configuracao c;
-    c.sairNoModo = true;
     return c;
 }
 

@@ -25,7 +25,6 @@ namespace {
 shell::TfrmCadastroPadrao::Configuracao configuracaoQuartConcl()
 {
     shell::TfrmCadastroPadrao::Configuracao c;
-    c.sairNoModo = true;
     c.chaveAtribuida = false;
     return c;
 }

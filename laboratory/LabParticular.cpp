@@ -78,7 +78,6 @@ TfrmLabParticular::TfrmLabParticular(QWidget *parent)
     dbeNumLogr->setValidator(new QIntValidator(0, 999999999, dbeNumLogr));
     dbeComplemento = edit("dbeComplemento", 10);
     dbeCep = edit("dbeCep", 9);
-    ExParticularRegras::aceitaDigitos(dbeCep, 8);
     dbeCidade = edit("dbeCidade", 60);
     cbxUF = new QComboBox(tabPrincipal);
     cbxUF->setObjectName(S("cbxUF"));
@@ -173,11 +172,10 @@ void TfrmLabParticular::Gravar()
     if (!dataset()->isEditing())
         return;
     storeFields();
-    // Typed with their punctuation, kept as their digits.
-    for (const auto &[campo, coluna] : {std::pair{dbeCNPJ, S("CNPJ")}, std::pair{dbeCep, S("cep")}}) {
-        const QString digitos = ExParticularRegras::soDigitos(campo->text());
-        dataset()->setValue(coluna, digitos.isEmpty() ? QVariant() : QVariant(digitos));
-    }
+    // The CNPJ typed with its punctuation is kept as its digits, which fit
+    // the column; the postal code is kept as typed ("30130-010" fits).
+    const QString digitos = ExParticularRegras::soDigitos(dbeCNPJ->text());
+    dataset()->setValue(S("CNPJ"), digitos.isEmpty() ? QVariant() : QVariant(digitos));
     // One transaction; the new laboratory takes the largest code + 1. A
     // failure leaves the laboratory pending on the screen.
     if (!shell::gravarRegistro(*dataset(), shell::shellDb(), this))

@@ -127,6 +127,7 @@ TfrmUsuarioCargoConsulta::TfrmUsuarioCargoConsulta(CachedDataset *dataset, QWidg
 {
     setObjectName(QStringLiteral("frmUsuarioCargoConsulta"));
     btnFechar->setText(QStringLiteral("&Sair"));
+    comoCadastroDeCodigos();
     enterClosesFromGrid = false;
     enterRemovesAccents = true;
 }

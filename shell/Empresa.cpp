@@ -167,8 +167,7 @@ TfrmEmpresa::TfrmEmpresa(QWidget *parent)
 
     // Without the ampersand, as the pop-up menu has always read.
     actInformacoes->setText(QStringLiteral("Informações do Registro"));
-    popPrincipal->clear();
-    popPrincipal->addActions({actInformacoes, actConsultar, actAjuda, actNovo, actGravar, actDeletar, actCancelar});
+    criarMenuPopup({actInformacoes, actConsultar, actAjuda, actNovo, actGravar, actDeletar, actCancelar});
     resize(760, 460);
 }
 

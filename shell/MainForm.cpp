@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QStatusTipEvent>
 #include <QTimer>
-#include <QRegularExpression>
 #include <QSet>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -448,16 +447,10 @@ void TfrmMENU::buildMenus()
 QAction *TfrmMENU::addButton(QToolBar *bar, const QString &caption, int tag, const QString &linkedKey)
 {
     QAction *a = bar->addAction(caption);
-    // The number above the name: the whole bar then fits a 1280-pixel screen
-    // without an overflow arrow.
-    static const QRegularExpression numbered(QStringLiteral("^(\\d+) - (.+)$"));
-    // Its letter and its "..." are the caption's, even where a menu of the
-    // bar has that letter too: Qt then moves between the two at each press.
-    // (A tool button left to itself would show the caption without both.)
-    if (const auto m = numbered.match(caption); m.hasMatch())
-        a->setIconText(m.captured(1) + QLatin1Char('\n') + m.captured(2));
-    else
-        a->setIconText(caption);
+    // The caption as written, on one line, its letter and its "..." kept
+    // (a tool button left to itself would drop both); a bar wider than the
+    // window ends in its overflow arrow.
+    a->setIconText(caption);
     setTag(a, tag);
     a->setStatusTip(plainCaption(caption));
     m_toolButtons << a;

@@ -445,9 +445,9 @@ void updateDataActions(const CachedDataset &ds, const DataActions &a)
     if (a.deletar)
         a.deletar->setEnabled(hasRow);
     if (a.novo)
-        a.novo->setEnabled(true);
+        a.novo->setEnabled(open);
     if (a.alterar)
-        a.alterar->setEnabled(open && !editing && ds.recordCount() > 0);
+        a.alterar->setEnabled(open && !editing);
     if (a.atualizar)
         a.atualizar->setEnabled(open);
 }
@@ -752,9 +752,12 @@ TfrmRegistroConsulta::TfrmRegistroConsulta(CachedDataset *dataset, const QString
     cbxCoincidir->addItems({QStringLiteral("Qualquer parte do campo"), QStringLiteral("Campo Inteiro"),
                             QStringLiteral("Inicio do campo")});
     cbxCoincidir->setCurrentIndex(-1);
-    form->addRow(QStringLiteral("Campo procurado:"), cbxCampo);
-    form->addRow(QStringLiteral("Texto:"), edtTexto);
-    form->addRow(QStringLiteral("Coincidir:"), cbxCoincidir);
+    lblCampo = new QLabel(QStringLiteral("Campo procurado:"), this);
+    lblTexto = new QLabel(QStringLiteral("Texto:"), this);
+    lblCoincidir = new QLabel(QStringLiteral("Coincidir:"), this);
+    form->addRow(lblCampo, cbxCampo);
+    form->addRow(lblTexto, edtTexto);
+    form->addRow(lblCoincidir, cbxCoincidir);
     layout->addLayout(form);
     btnLocalizar = new QPushButton(QStringLiteral("Localizar"), this);
     btnLocalizar->setObjectName(QStringLiteral("btnLocalizar"));
@@ -801,6 +804,21 @@ TfrmRegistroConsulta::TfrmRegistroConsulta(CachedDataset *dataset, const QString
         syncGrid();
     });
     resize(560, 380);
+}
+
+void TfrmRegistroConsulta::comoCadastroDeCodigos()
+{
+    lblCampo->setText(QStringLiteral("Campo procurado"));
+    lblTexto->setText(QStringLiteral("Texto"));
+    lblCoincidir->setText(QStringLiteral("Coincidir"));
+    if (dbnConsulta)
+        return;
+    dbnConsulta = navegador(m_dataset, this);
+    dbnConsulta->setObjectName(QStringLiteral("dbnConsulta"));
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    layout->insertWidget(layout->indexOf(dbgConsulta) + 1, dbnConsulta);
+    // The navigator moves the register's row; the grid follows it.
+    connect(m_dataset, &CachedDataset::currentChanged, this, &TfrmRegistroConsulta::syncGrid);
 }
 
 void TfrmRegistroConsulta::syncGrid()
@@ -952,10 +970,6 @@ TfrmRegistroPadrao::TfrmRegistroPadrao(CachedDataset *dataset, Settings settings
     actInformacoes->setObjectName(QStringLiteral("actInformacoes"));
     connect(actInformacoes, &QAction::triggered, this, [this] { informacoesRegistro(*this->dataset(), this); });
 
-    popPrincipal = new QMenu(this);
-    popPrincipal->setObjectName(QStringLiteral("popPrincipal"));
-    popPrincipal->addActions({actInformacoes, actConsultar, actAjuda, actNovo, actDeletar, actAlterar, actGravar,
-                              actCancelar});
 
     bindDataActions(*dataset, {actNovo, actAlterar, actDeletar, actAtualizar, actCancelar, actGravar});
 
@@ -967,23 +981,30 @@ TfrmRegistroPadrao::TfrmRegistroPadrao(CachedDataset *dataset, Settings settings
     });
 }
 
-QWidget *TfrmRegistroBase::criarNavegador(QWidget *parent)
+void TfrmRegistroPadrao::criarMenuPopup(const QList<QAction *> &actions)
+{
+    popPrincipal = new QMenu(this);
+    popPrincipal->setObjectName(QStringLiteral("popPrincipal"));
+    popPrincipal->addActions(actions);
+}
+
+QWidget *navegador(CachedDataset *dataset, QWidget *parent)
 {
     auto *bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("dbnNavegador"));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     const QList<std::tuple<const char *, const char *, std::function<void()>>> buttons = {
-        {"btnPrimeiro", "|<", [this] { dataset()->first(); }},
-        {"btnAnterior", "<", [this] { dataset()->prior(); }},
-        {"btnProximo", ">", [this] { dataset()->nextRow(); }},
-        {"btnUltimo", ">|", [this] { dataset()->last(); }},
+        {"btnPrimeiro", "|<", [dataset] { dataset->first(); }},
+        {"btnAnterior", "<", [dataset] { dataset->prior(); }},
+        {"btnProximo", ">", [dataset] { dataset->nextRow(); }},
+        {"btnUltimo", ">|", [dataset] { dataset->last(); }},
     };
     for (const auto &[name, text, go] : buttons) {
         auto *b = new QPushButton(QString::fromLatin1(text), bar);
         b->setObjectName(QString::fromLatin1(name));
         b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QPushButton::clicked, this, go);
+        QObject::connect(b, &QPushButton::clicked, bar, go);
         row->addWidget(b);
     }
     row->addStretch();
@@ -1127,7 +1148,10 @@ void TfrmRegistroPadrao::keyPressEvent(QKeyEvent *event)
 
 void TfrmRegistroPadrao::contextMenuEvent(QContextMenuEvent *event)
 {
-    popPrincipal->popup(event->globalPos());
+    if (popPrincipal)
+        popPrincipal->popup(event->globalPos());
+    else
+        TfrmRegistroBase::contextMenuEvent(event);
 }
 
 } // namespace murva::shell

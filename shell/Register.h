@@ -150,8 +150,8 @@ bool gravarRegistro(CachedDataset &dataset, const QSqlDatabase &db, QWidget *par
 
 // The standard data actions of a register, enabled by the dataset's state:
 // save and cancel only while a row is in edit or insert, delete while the
-// dataset holds a row, new while it is open (or closed, for the screens that
-// reopen it on new), edit while it is open with a row and nothing pending,
+// open dataset holds a row, new while it is open, edit while it is open and
+// nothing is pending (with rows or none: the handler itself asks for a row),
 // refresh while it is open. Any of them may be null.
 struct DataActions {
     QAction *novo = nullptr;
@@ -166,6 +166,9 @@ void bindDataActions(CachedDataset &dataset, const DataActions &actions);
 
 // The newer screens' action list following a dataset's state and position.
 void bindActionList(ui::DataActionList &list, CachedDataset &dataset);
+
+// The navigator of a dataset's rows (first, prior, next, last).
+QWidget *navegador(CachedDataset *dataset, QWidget *parent);
 
 // The common frame of the registers: tool bar, a page control with the tab
 // "Principal", a status bar with the district and the survey, edits bound to
@@ -202,7 +205,7 @@ protected:
     void bindField(QWidget *editor, const QString &column, bool date = false);
     void setStatusPanels();
     // The navigator of the rows (first, prior, next, last), for a tab.
-    QWidget *criarNavegador(QWidget *parent);
+    QWidget *criarNavegador(QWidget *parent) { return navegador(m_dataset, parent); }
     // Reloads the rows of the last statement; errors show the database's message.
     bool reload();
     bool openSql(const QString &sql, const QVariantMap &binds = {});
@@ -262,7 +265,8 @@ public:
     QAction *actAjuda;
     QAction *actSair;
     QAction *actInformacoes;
-    QMenu *popPrincipal;
+    // The pop-up menu of the screens that have one (null on the others).
+    QMenu *popPrincipal = nullptr;
 
     void Novo();
     void Alterar();
@@ -282,6 +286,8 @@ protected:
     virtual void imprimir() = 0;
     // The edit that takes the focus on new (null: none).
     QWidget *firstEditor() const;
+    // Gives the screen its pop-up menu with these actions.
+    void criarMenuPopup(const QList<QAction *> &actions);
     void onFirstShow() override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -321,8 +327,11 @@ public:
     TfrmRegistroConsulta(CachedDataset *dataset, const QString &baseSql, QList<SearchField> fields,
                          QWidget *parent = nullptr, const QVariantMap &baseBinds = {});
 
+    QLabel *lblCampo;
     QComboBox *cbxCampo;      // "Campo procurado"
+    QLabel *lblTexto;
     QLineEdit *edtTexto;      // "Texto"
+    QLabel *lblCoincidir;
     QComboBox *cbxCoincidir;  // "Coincidir"
     QPushButton *btnLocalizar;
     QTableView *dbgConsulta;
@@ -333,6 +342,11 @@ public:
 
     void Localizar();
     void Atualizar();
+
+    // The code registers' windows: captions without the colon and a
+    // navigator of the register's rows under the grid.
+    void comoCadastroDeCodigos();
+    QWidget *dbnConsulta = nullptr;
 
     // Enter in the grid closes the window on the chosen row.
     bool enterClosesFromGrid = true;

@@ -61,6 +61,7 @@ TfrmUsuarioVinculo::TfrmUsuarioVinculo(QWidget *parent) : TfrmRegistroPadrao(vin
     bindField(edtCodVinculo, QStringLiteral("CodVinculo"));
     bindField(edtDescricao, QStringLiteral("descricao"));
     bindField(edtObservacao, QStringLiteral("observacao"));
+    criarMenuPopup({actInformacoes, actConsultar, actAjuda, actNovo, actDeletar, actAlterar, actGravar, actCancelar});
 }
 
 QString TfrmUsuarioVinculo::deleteQuestion() const
@@ -110,6 +111,7 @@ TfrmUsuarioVinculoConsulta::TfrmUsuarioVinculoConsulta(CachedDataset *dataset, Q
 {
     setObjectName(QStringLiteral("frmUsuarioVinculoConsulta"));
     btnFechar->setText(QStringLiteral("&Fechar"));
+    comoCadastroDeCodigos();
 }
 
 void abrirUsuarioVinculo(QWidget *parent)

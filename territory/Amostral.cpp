@@ -30,29 +30,6 @@ QPlainTextEdit *memo(QWidget *parent, const char *name)
     return m;
 }
 
-QWidget *navegador(QWidget *parent, shell::CachedDataset *ds)
-{
-    auto *bar = new QWidget(parent);
-    bar->setObjectName(QStringLiteral("dbnNavegador"));
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    const QList<std::tuple<const char *, const char *, std::function<void()>>> buttons = {
-        {"btnPrimeiro", "|<", [ds] { ds->first(); }},
-        {"btnAnterior", "<", [ds] { ds->prior(); }},
-        {"btnProximo", ">", [ds] { ds->nextRow(); }},
-        {"btnUltimo", ">|", [ds] { ds->last(); }},
-    };
-    for (const auto &[name, text, go] : buttons) {
-        auto *b = new QPushButton(QString::fromLatin1(text), bar);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFocusPolicy(Qt::NoFocus);
-        QObject::connect(b, &QPushButton::clicked, bar, go);
-        row->addWidget(b);
-    }
-    row->addStretch();
-    return bar;
-}
-
 const QString kConfirmaExclusao = QStringLiteral("O registro será excluído definitivamente. Confirma a exclusão?");
 // Gives a field marked by a refused save its colour back when the focus
 // leaves it.
@@ -100,7 +77,7 @@ TfrmAmostral::TfrmAmostral(QWidget *parent)
     form->addRow(QStringLiteral("Observação:"), dbmObservacao);
     auto *layout = new QVBoxLayout(tabPrincipal);
     layout->addLayout(form);
-    dbnNavegador = navegador(tabPrincipal, dataset());
+    dbnNavegador = criarNavegador(tabPrincipal);
     layout->addWidget(dbnNavegador);
     bindField(dbeCodAmostral, QStringLiteral("codAmostral"));
     bindField(dbeNome, QStringLiteral("nome"));

@@ -5,6 +5,7 @@
 #include "platform/files/DbfWriter.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/FieldEvents.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SaveDialog.h"
 #include "platform/ui/ShowDbError.h"
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -60,19 +60,6 @@ bool todos(const QString &item)
     return item.trimmed().isEmpty() || item == QLatin1String("Todos");
 }
 
-// The cells of the column the list is ordered by, on the tooltip's
-// ("info") background.
-class ColunaInfo : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->backgroundBrush = option->palette.brush(QPalette::ToolTipBase);
-    }
-};
 } // namespace
 
 // ------------------------------------------------------------- the work
@@ -481,11 +468,7 @@ void TfrmCadastroQuadra::ordenarPor(int section)
     if (dataset()->isEditing() || !dataset()->isOpen())
         return;
     // Every column back on the window's colour, the clicked one on info.
-    for (int c = 0; c < dbgQuadra->model()->columnCount(); ++c)
-        dbgQuadra->setItemDelegateForColumn(c, nullptr);
-    if (!m_colunaInfo)
-        m_colunaInfo = new ColunaInfo(dbgQuadra);
-    dbgQuadra->setItemDelegateForColumn(section, m_colunaInfo);
+    ui::paintClickedColumn(dbgQuadra, section, QPalette::ToolTipBase);
     try {
         dataset()->reopenOrderedBy(byKey.value(column, column));
     } catch (const db::DbError &e) {

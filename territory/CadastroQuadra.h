@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 
-class QAbstractItemDelegate;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -98,7 +97,6 @@ protected:
 private:
     void chavesSomenteLeitura(bool on);
     QuadraDataset *m_quadras;
-    QAbstractItemDelegate *m_colunaInfo = nullptr; // the ordered column's cells
 };
 
 // "Localizar quadra.": blocks by number or CTM sector, in every district.

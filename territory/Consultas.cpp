@@ -2,6 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/CadastroPadrao.h"
@@ -160,9 +161,8 @@ void TfrmPesquisaLogradouro::tituloClicado(int section)
         ui::showDbError(e, this);
         return;
     }
-    // The sorted column stands out.
-    dbgPrincipal->horizontalHeader()->setSortIndicatorShown(true);
-    dbgPrincipal->horizontalHeader()->setSortIndicator(section, Qt::AscendingOrder);
+    // Every column on the window's colour, the sorted one on the button face.
+    ui::paintClickedColumn(dbgPrincipal, section, QPalette::Button);
 }
 
 // ------------------------------------------------------------------ 001

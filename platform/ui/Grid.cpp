@@ -61,6 +61,15 @@ class GridDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSet<int> timeColumns;
+    // After a title click: every column on the window's colour, the clicked
+    // one on its own (no painting before the first click).
+    int paintedColumn = -1;
+    QPalette::ColorRole paintedRole = QPalette::Base;
+
+    QPalette::ColorRole background(int column) const
+    {
+        return column == paintedColumn ? paintedRole : QPalette::Base;
+    }
 
     QString textFor(const QModelIndex &index) const
     {
@@ -76,6 +85,8 @@ protected:
         QDateTime when;
         if (asDateTime(index.data(Qt::DisplayRole), &when))
             option->text = gridText(when, timeColumns.contains(index.column()));
+        if (paintedColumn >= 0)
+            option->backgroundBrush = option->palette.brush(background(index.column()));
     }
 };
 
@@ -281,6 +292,22 @@ QString shownText(const QTableView *view, const QModelIndex &index)
     if (const GridDelegate *d = delegateOf(view))
         return d->textFor(index);
     return index.data(Qt::DisplayRole).toString();
+}
+
+void paintClickedColumn(QTableView *view, int column, QPalette::ColorRole clicked)
+{
+    setUpGrid(view);
+    if (GridDelegate *d = delegateOf(view)) {
+        d->paintedColumn = column;
+        d->paintedRole = clicked;
+        view->viewport()->update();
+    }
+}
+
+QPalette::ColorRole columnBackground(const QTableView *view, int column)
+{
+    const GridDelegate *d = delegateOf(view);
+    return d && d->paintedColumn >= 0 ? d->background(column) : QPalette::NoRole;
 }
 
 void setUpEveryGrid()

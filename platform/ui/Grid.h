@@ -8,6 +8,7 @@
 // first shown; a screen gives a column the width its form asks for with
 // setColumnWidth() as usual, and such a column keeps it. The list views with
 // column titles (a tree widget used as a list) get the same widths.
+#include <QPalette>
 #include <QString>
 #include <QVariant>
 
@@ -37,6 +38,13 @@ void wrapTitles(QTreeView *view);
 void showTimeIn(QTableView *view, int column);
 // The text the grid shows in a cell.
 QString shownText(const QTableView *view, const QModelIndex &index);
+
+// A title click's colours: every column on the window's colour and the
+// clicked one on `clicked` (the info colour, the button face), until the
+// next click. The grid keeps its dates and its own sort marks.
+void paintClickedColumn(QTableView *view, int column, QPalette::ColorRole clicked);
+// The colour a column's cells are painted on; NoRole before any click.
+QPalette::ColorRole columnBackground(const QTableView *view, int column);
 
 // Every table view of the application gets setUpGrid() as it is first shown,
 // and every list view of the program's screens setUpList().

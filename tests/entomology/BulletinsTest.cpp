@@ -1,6 +1,9 @@
 // The survey bulletins: header, field activity with completed blocks and
 // exam results, with the street lookup they share with the treatment.
 #include "entomology/Atvcmppsc.h"
+#include "entomology/Atvcmptra.h"
+#include "entomology/IdentTrat.h"
+#include "entomology/QuartConcl.h"
 #include "entomology/Dadospesq.h"
 #include "entomology/Psqexm.h"
 #include "tests/support/ValueRefusal.h"
@@ -13,7 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQueryModel>
+#include <functional>
 #include <tuple>
+#include <vector>
 
 using namespace murva;
 using namespace murva::entomology;
@@ -615,6 +620,33 @@ TEST_F(Bulletins, FieldActivityStaysArmedAfterADelete)
 }
 
 // ------------------------------------------------------------ streets
+
+// Inside a mode "Sair" is disabled with the other mode buttons, except on
+// the survey bulletin's header and field activity.
+TEST_F(Exams, SairStaysOnlyOnTheSurveyBulletinAndItsFieldActivity)
+{
+    const QString z = zsci->connectionName();
+    const std::vector<std::pair<std::function<shell::TfrmCadastroPadrao *()>, bool>> screens = {
+        {[&] { return new TfrmDadospesq(nullptr, db()); }, true},
+        {[&] { return new TfrmAtvcmppsc(nullptr, db()); }, true},
+        {[&] { return new TfrmPsqexm(nullptr, db(), z); }, false},
+        {[&] { return new TfrmIdentTrat(nullptr, db()); }, false},
+        {[&] { return new TfrmAtvcmptra(nullptr, db(), z); }, false},
+        {[&] { return new TfrmQuartConcl(nullptr, db()); }, false},
+    };
+    for (const auto &[make, sairNoModo] : screens) {
+        std::unique_ptr<shell::TfrmCadastroPadrao> f(make());
+        SCOPED_TRACE(f->objectName().toStdString());
+        EXPECT_TRUE(f->bitSair->isEnabled());
+        for (QPushButton *modo : {f->bitIncluir, f->bitConsultar}) {
+            modo->click();
+            EXPECT_FALSE(f->bitIncluir->isEnabled());
+            EXPECT_EQ(f->bitSair->isEnabled(), sairNoModo);
+            f->bitFinalizar->click();
+            EXPECT_TRUE(f->bitSair->isEnabled());
+        }
+    }
+}
 
 TEST_F(Exams, StreetLookupListsStretchesAndStreetsWithoutNeighbourhood)
 {

@@ -623,17 +623,31 @@ TEST_F(Treatment, PendencyAndCompletedBlockListsAreRequiredUnlessTheModeIsLeft)
     EXPECT_EQ(dialogs->texts(), QStringList{"Selecione uma opção para o campo \"Pendências\"."});
     EXPECT_EQ(dialogs->shown().value(0).kind, ui::Kind::Plain);
     EXPECT_EQ(QApplication::focusWidget(), f->cbxCdpenloc);
-    // Cancelar and Finalizar leave the mode without a word.
-    for (QComboBox *lista : {f->cbxCdpenloc, f->cbbConcluiu})
-        for (QPushButton *b : {f->bitCancelar, f->bitFinalizar}) {
-            SCOPED_TRACE(b->objectName().toStdString());
-            dialogs->clear();
-            lista->setFocus();
-            b->setFocus();
-            EXPECT_TRUE(dialogs->shown().isEmpty()) << lista->objectName().toStdString() << " to "
-                                                     << b->objectName().toStdString();
-            EXPECT_EQ(QApplication::focusWidget(), b);
-        }
+    // The pendency is asked for on the way to Cancelar and Finalizar too.
+    for (QPushButton *b : {f->bitCancelar, f->bitFinalizar}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        dialogs->clear();
+        f->cbxCdpenloc->setFocus();
+        b->setFocus();
+        EXPECT_EQ(dialogs->texts(), QStringList{"Selecione uma opção para o campo \"Pendências\"."});
+        EXPECT_EQ(QApplication::focusWidget(), f->cbxCdpenloc);
+    }
+    // With a pendency chosen, Cancelar and Finalizar skip the quantities,
+    // and the completed-block list lets them leave the mode without a word.
+    f->cbxCdpenloc->setCurrentIndex(1);
+    f->edtQtLarLoc->setText("3");
+    dialogs->clear();
+    f->bitCancelar->setFocus();
+    EXPECT_TRUE(dialogs->shown().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), f->bitCancelar);
+    for (QPushButton *b : {f->bitCancelar, f->bitFinalizar}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        f->cbbConcluiu->setFocus();
+        b->setFocus();
+        EXPECT_TRUE(dialogs->shown().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), b);
+    }
+    f->edtQtLarLoc->setText("0");
     f->cbbConcluiu->setFocus();
     f->cbbTpuniloc->setFocus();
     EXPECT_EQ(dialogs->texts(), QStringList{"Selecione uma opção para o campo \"Concluiu Quarteirão\"."});

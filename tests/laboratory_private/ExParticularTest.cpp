@@ -372,41 +372,32 @@ TEST_F(PrivateExamTest, DeletingWithoutTheScreenTakesOnlyTheSurveysExam)
 
 TEST_F(PrivateExamTest, CnpjAndPostalCodesTakePunctuationAndKeepTheirDigits)
 {
-    // Typed with their punctuation; digits beyond the 14 of a CNPJ or the 8
-    // of a postal code are not taken.
+    // The CNPJ typed with its punctuation keeps its 14 digits; the
+    // laboratory's postal code takes nine characters and is kept as typed.
     TfrmLabParticular lab;
     lab.show();
     lab.trigger("&Novo");
     lab.dbeNomeLab->setText("LAB PONTUADO");
     QTest::keyClicks(lab.dbeCNPJ, "12.345.678/0001-95999");
-    QTest::keyClicks(lab.dbeCep, "30123-4567");
+    QTest::keyClicks(lab.dbeCep, "30130-0109");
     EXPECT_EQ(lab.dbeCNPJ->text(), "12.345.678/0001-95");
-    EXPECT_EQ(lab.dbeCep->text(), "30123-456");
+    EXPECT_EQ(lab.dbeCep->text(), "30130-010");
     dialogs->answer(ui::No);
     lab.trigger("&Gravar");
     EXPECT_EQ(scalar("SELECT CNPJ FROM LabParticular WHERE NomeLab = 'LAB PONTUADO'").toString().trimmed(),
               "12345678000195");
-    EXPECT_EQ(scalar("SELECT cep FROM LabParticular WHERE NomeLab = 'LAB PONTUADO'").toString().trimmed(), "30123456");
+    EXPECT_EQ(scalar("SELECT cep FROM LabParticular WHERE NomeLab = 'LAB PONTUADO'").toString().trimmed(), "30130-010");
 
-    // Digits alone stop at 14 and 8 as well.
+    // Digits alone: the CNPJ stops at 14, the postal code at nine characters.
     lab.trigger("&Novo");
     lab.dbeNomeLab->setText("LAB DIGITOS");
     QTest::keyClicks(lab.dbeCNPJ, "123456789012345678");
-    QTest::keyClicks(lab.dbeCep, "123456789");
+    QTest::keyClicks(lab.dbeCep, "1234567890");
     dialogs->answer(ui::No);
     lab.trigger("&Gravar");
     EXPECT_EQ(scalar("SELECT CNPJ FROM LabParticular WHERE NomeLab = 'LAB DIGITOS'").toString().trimmed(),
               "12345678901234");
-    EXPECT_EQ(scalar("SELECT cep FROM LabParticular WHERE NomeLab = 'LAB DIGITOS'").toString().trimmed(), "12345678");
-
-    // A postal code written with its dot as well.
-    lab.trigger("&Novo");
-    lab.dbeNomeLab->setText("LAB CEP PONTO");
-    QTest::keyClicks(lab.dbeCep, "30.130-010");
-    EXPECT_EQ(lab.dbeCep->text(), "30.130-010");
-    dialogs->answer(ui::No);
-    lab.trigger("&Gravar");
-    EXPECT_EQ(scalar("SELECT cep FROM LabParticular WHERE NomeLab = 'LAB CEP PONTO'").toString().trimmed(), "30130010");
+    EXPECT_EQ(scalar("SELECT cep FROM LabParticular WHERE NomeLab = 'LAB DIGITOS'").toString().trimmed(), "123456789");
 
     abrir();
     novo("DONO CEP", "01");

@@ -128,7 +128,7 @@ TEST_F(Menu, CaptionsAndLettersAreTheirOwn)
     const QList<QAction *> laudo = menu->buttons(menu->tlbCCZ, 43);
     ASSERT_EQ(laudo.size(), 1);
     EXPECT_EQ(laudo.first()->text(), "43 - &Emissão de Laudos");
-    EXPECT_EQ(laudo.first()->iconText(), "43\n&Emissão de Laudos");
+    EXPECT_EQ(laudo.first()->iconText(), "43 - &Emissão de Laudos");
     // The insecticide bar's buttons say their captions whole.
     const QList<QAction *> boletim = menu->buttons(menu->tlbOperacaoInseticida, 506);
     ASSERT_EQ(boletim.size(), 1);
@@ -144,6 +144,7 @@ TEST_F(Menu, CaptionsAndLettersAreTheirOwn)
                 item = a;
         ASSERT_TRUE(item) << tag;
         EXPECT_EQ(b.first()->text(), item->text()) << tag;
+        EXPECT_EQ(b.first()->iconText(), item->text()) << tag;
     }
 }
 

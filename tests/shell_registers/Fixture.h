@@ -7,12 +7,23 @@
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QMenu>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace murva::test {
+
+// The captions of a pop-up menu's items, in order.
+inline QStringList itensDoMenu(const QMenu *menu)
+{
+    QStringList out;
+    for (const QAction *a : menu->actions())
+        out << a->text();
+    return out;
+}
 
 // A fresh database with every table as the screens' main connection, a
 // logged-in user of district 1000, and the boxes recorded.

@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -128,6 +129,66 @@ TEST_F(RegisterTest, ActionsFollowTheRowState)
     EXPECT_FALSE(form.actGravar->isEnabled());
     EXPECT_EQ(form.edtDescricao->text(), "EFETIVO");
     EXPECT_EQ(scalar("SELECT descricao FROM vinculo").toString(), "EFETIVO");
+}
+
+// The data actions follow the dataset: none of them before its rows are read;
+// then "&Novo", and the edit action with rows or none.
+TEST_F(RegisterTest, NewWaitsForTheRowsAndEditNeedsNoRow)
+{
+    TfrmUsuarioVinculo form;
+    EXPECT_FALSE(form.actNovo->isEnabled());
+    EXPECT_FALSE(form.actAlterar->isEnabled());
+    EXPECT_FALSE(form.actAtualizar->isEnabled());
+    form.show();
+    ASSERT_EQ(form.dataset()->recordCount(), 0);
+    EXPECT_TRUE(form.actNovo->isEnabled());
+    EXPECT_TRUE(form.actAlterar->isEnabled());
+    EXPECT_FALSE(form.actDeletar->isEnabled());
+    EXPECT_TRUE(form.actAtualizar->isEnabled());
+    form.trigger("&Altear");
+    EXPECT_FALSE(form.dataset()->isEditing());
+    form.trigger("&Novo");
+    EXPECT_FALSE(form.actAlterar->isEnabled());
+}
+
+// The pop-up menu belongs to the employment links; the job titles have none.
+TEST_F(RegisterTest, OnlyTheEmploymentLinksHaveAPopupMenu)
+{
+    TfrmUsuarioVinculo vinculo;
+    ASSERT_NE(vinculo.popPrincipal, nullptr);
+    EXPECT_EQ(test::itensDoMenu(vinculo.popPrincipal), (QStringList{"&Informações do Registro", "&Consultar", "&Ajuda", "&Novo", "&Deletar", "&Altear",
+                                  "&Gravar", "&Cancelar"}));
+    TfrmUsuarioCargo cargo;
+    EXPECT_EQ(cargo.popPrincipal, nullptr);
+    EXPECT_EQ(cargo.findChild<QMenu *>("popPrincipal"), nullptr);
+}
+
+// Both code registers' search windows: captions without colons and a
+// navigator that moves the register's row, the grid following.
+TEST_F(RegisterTest, SearchWindowsCaptionsAndNavigator)
+{
+    addVinculo(1, "EFETIVO");
+    addVinculo(2, "CEDIDO");
+    addVinculo(3, "AVULSO");
+    TfrmUsuarioVinculo form;
+    form.show();
+    TfrmUsuarioVinculoConsulta search(form.dataset(), &form);
+    EXPECT_EQ(search.lblCampo->text(), "Campo procurado");
+    EXPECT_EQ(search.lblTexto->text(), "Texto");
+    EXPECT_EQ(search.lblCoincidir->text(), "Coincidir");
+    auto *nav = search.findChild<QWidget *>("dbnConsulta");
+    ASSERT_NE(nav, nullptr);
+    nav->findChild<QPushButton *>("btnUltimo")->click();
+    EXPECT_EQ(form.dataset()->currentRow(), 2);
+    EXPECT_EQ(search.dbgConsulta->currentIndex().row(), 2);
+    EXPECT_EQ(form.edtCodVinculo->text(), "3");
+    nav->findChild<QPushButton *>("btnAnterior")->click();
+    EXPECT_EQ(search.dbgConsulta->currentIndex().row(), 1);
+
+    TfrmUsuarioCargo cargo;
+    TfrmUsuarioCargoConsulta cargoSearch(cargo.dataset(), &cargo);
+    EXPECT_EQ(cargoSearch.lblCoincidir->text(), "Coincidir");
+    EXPECT_NE(cargoSearch.findChild<QWidget *>("dbnConsulta"), nullptr);
 }
 
 TEST_F(RegisterTest, ChangeAsksFirstAndStampsTheChange)

@@ -15,6 +15,7 @@
 #include "shell/Vacina.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QListView>
 #include <QStackedWidget>
 #include <QCheckBox>
@@ -83,6 +84,20 @@ TEST_F(StaffScreensTest, CompanySavesWithTheSuccessMessageAfterAChangeToo)
     EXPECT_EQ(dialogs->texts(),
               (QStringList{"Confirma a alteração deste registro?", "Operação realizada com sucesso!"}));
     EXPECT_EQ(scalar("SELECT nomeFantasia FROM Empresa").toString(), "LIMPA");
+}
+
+// The company register keeps its own pop-up menu and its search window
+// keeps its colons and has no navigator.
+TEST_F(StaffScreensTest, CompanyPopupAndSearchWindow)
+{
+    TfrmEmpresa form;
+    ASSERT_NE(form.popPrincipal, nullptr);
+    EXPECT_EQ(test::itensDoMenu(form.popPrincipal), (QStringList{"Informações do Registro", "&Consultar", "&Ajuda", "&Novo", "&Gravar", "&Deletar",
+                                  "&Cancelar"}));
+    TfrmEmpresaConsulta search(form.dataset(), &form);
+    EXPECT_EQ(search.lblCampo->text(), "Campo procurado:");
+    EXPECT_EQ(search.lblCoincidir->text(), "Coincidir:");
+    EXPECT_EQ(search.dbnConsulta, nullptr);
 }
 
 TEST_F(StaffScreensTest, CompanyOpensOnItsFirstFieldNotOnItsPageTab)

@@ -1,4 +1,5 @@
 #include "platform/files/DbfReader.h"
+#include "platform/ui/Grid.h"
 #include "territory/CadastroQuadra.h"
 #include "tests/support/SaveDialogs.h"
 #include "tests/territory/Fixture.h"
@@ -85,8 +86,10 @@ TEST_F(Blocks, ChecksInOrderAndSavesTheBlockCodeOfTheRegister)
     const auto infoColumns = [&] {
         QList<int> out;
         for (int c = 0; c < form.dbgQuadra->model()->columnCount(); ++c)
-            if (form.dbgQuadra->itemDelegateForColumn(c))
+            if (ui::columnBackground(form.dbgQuadra, c) == QPalette::ToolTipBase)
                 out << c;
+            else if (ui::columnBackground(form.dbgQuadra, c) != QPalette::NoRole)
+                EXPECT_EQ(ui::columnBackground(form.dbgQuadra, c), QPalette::Base) << c;
         return out;
     };
     ASSERT_GT(form.dbgQuadra->model()->columnCount(), 2);

@@ -1,10 +1,12 @@
 #include "platform/files/DbfReader.h"
 #include "platform/files/DbfWriter.h"
+#include "platform/ui/Grid.h"
 #include "territory/Consultas.h"
 #include "territory/MigraDados.h"
 #include "tests/territory/Fixture.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -94,6 +96,14 @@ TEST_F(MigrationAndSearch, TheStreetSearchNarrowsByEveryFieldAndSortsKeepingIt)
     ASSERT_EQ(form.qryPrincipal->rowCount(), 2);
     EXPECT_EQ(form.qryPrincipal->value(0, "NOM_BAIR").toString().trimmed(), "BAIRRO B");
     EXPECT_EQ(form.qryPrincipal->value(1, "NOM_BAIR").toString().trimmed(), "CENTRO");
+    // Every column on the window's colour, the clicked one on the button
+    // face; no sort arrow.
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(ui::columnBackground(form.dbgPrincipal, c), c == 4 ? QPalette::Button : QPalette::Base) << c;
+    EXPECT_FALSE(form.dbgPrincipal->horizontalHeader()->isSortIndicatorShown());
+    form.tituloClicado(1);
+    EXPECT_EQ(ui::columnBackground(form.dbgPrincipal, 4), QPalette::Base);
+    EXPECT_EQ(ui::columnBackground(form.dbgPrincipal, 1), QPalette::Button);
 
     form.edtLograd->setText("d'avila");
     form.OK();

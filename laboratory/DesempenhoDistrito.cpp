@@ -58,6 +58,7 @@ chart::Chart *grafico(const char *name, QWidget *parent)
     c->data().zoomPercent = 108;
     c->data().rotation = 340;
     c->data().elevation = 360;
+    c->data().turns = true;
     c->setMinimumHeight(360);
     return c;
 }
@@ -217,16 +218,8 @@ TfrmDesempenhoDistrito::Controles TfrmDesempenhoDistrito::criarControles(QWidget
             [chart](int v) { chart->setOffsets(v, chart->data().verticalOffset); });
     connect(c.vertical, &QScrollBar::valueChanged, chart,
             [chart](int v) { chart->setOffsets(chart->data().horizontalOffset, v); });
-    // Rotation and elevation are kept in the chart's data; the flat chart
-    // does not turn with them.
-    connect(c.rotacao, &QScrollBar::valueChanged, chart, [chart](int v) {
-        chart->data().rotation = v;
-        chart->changed();
-    });
-    connect(c.elevacao, &QScrollBar::valueChanged, chart, [chart](int v) {
-        chart->data().elevation = v;
-        chart->changed();
-    });
+    connect(c.rotacao, &QScrollBar::valueChanged, chart, &chart::Chart::setRotation);
+    connect(c.elevacao, &QScrollBar::valueChanged, chart, &chart::Chart::setElevation);
     return c;
 }
 

@@ -456,6 +456,20 @@ QString ConsultaBorrifacao::chavesPeloNomeNaPagina(const QSqlDatabase &db, const
     return atras ? desteNome : eDepoisSemNome(desteNome);
 }
 
+namespace {
+
+// The clicked column `campo`, read as `expressao`, and the keys after it.
+QString colunaEChaves(const QString &expressao, const QString &campo)
+{
+    QString sql = QStringLiteral("SELECT ") + expressao + QStringLiteral(" AS ") + campo;
+    for (const QString &k : ConsultaBorrifacao::chaves())
+        if (k.compare(campo, Qt::CaseInsensitive) != 0)
+            sql += QStringLiteral(", a.") + k + QStringLiteral(" AS ") + k;
+    return sql;
+}
+
+} // namespace
+
 QString ConsultaBorrifacao::chavesDoBoletim(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f)
 {
     const QString expressao = colunasDaFonte().value(campo.toLower());
@@ -467,11 +481,27 @@ QString ConsultaBorrifacao::chavesDoBoletim(const QSqlDatabase &db, const QStrin
     // category) has its houses' keys sorted, and those alone. The district
     // is asked of the bulletin, whose index holds it: another district's
     // bulletins are passed over without reading their houses.
-    QString sql = QStringLiteral("SELECT ") + expressao + QStringLiteral(" AS ") + campo;
-    for (const QString &k : ConsultaBorrifacao::chaves())
-        if (k.compare(campo, Qt::CaseInsensitive) != 0)
-            sql += QStringLiteral(", a.") + k + QStringLiteral(" AS ") + k;
-    return sql + fonte(&d) + distritoDe(f, {QStringLiteral("b"), QStringLiteral("b")}, &d) + semDistrito(f, d);
+    return colunaEChaves(expressao, campo) + fonte(&d) + distritoDe(f, {QStringLiteral("b"), QStringLiteral("b")}, &d)
+        + semDistrito(f, d);
+}
+
+QString ConsultaBorrifacao::chavesDaCasa(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f)
+{
+    // A text made of a code names the house's code unqualified, as its index
+    // does: beside a page of keys that hold the text under the code's name,
+    // the page's rows could not tell them apart. Those texts are read whole.
+    const QString expressao = colunasDaFonte().value(campo.toLower());
+    if (!expressao.startsWith(QLatin1String("a.")))
+        return {};
+    const db::Dialect d = db::Dialect::of(db);
+    // The houses along the index led by the column, then the key, the
+    // district and the period checked on the way; only the keys reach the
+    // page's end, and the page's rows are read whole once found. Read whole,
+    // a server that misjudges how many houses pass (a column empty in every
+    // house is taken for one row) joins each one to its block, its names
+    // and its operation before it keeps the page.
+    QVariantMap valores;
+    return colunaEChaves(expressao, campo) + fonte() + f.where(aliases(), &valores, {}, nullptr, &d);
 }
 
 QString ConsultaBorrifacao::linhasDasChaves(const QSqlDatabase &db, const QString &pagina)
@@ -1027,8 +1057,9 @@ void TfrmBirrifacaoPesquisa3::ordenarPor(int coluna)
     // A name's order, or a bulletin's column, sorts the keys of the houses of
     // one value alone, the rest of each row of a page read once the page is
     // found.
-    const QString chaves = doNome ? ConsultaBorrifacao::chavesPeloNome(m_db, nome, f)
-                                    : ConsultaBorrifacao::chavesDoBoletim(m_db, nome, f);
+    const QString chaves = doNome      ? ConsultaBorrifacao::chavesPeloNome(m_db, nome, f)
+                           : doBoletim ? ConsultaBorrifacao::chavesDoBoletim(m_db, nome, f)
+                                       : ConsultaBorrifacao::chavesDaCasa(m_db, nome, f);
     if (!chaves.isEmpty())
         qryPrincipal->setPageKeys(
             chaves, [db = m_db](const QString &pagina) { return ConsultaBorrifacao::linhasDasChaves(db, pagina); },

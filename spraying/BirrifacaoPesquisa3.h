@@ -56,6 +56,9 @@ struct ConsultaBorrifacao {
     // The same for a bulletin's column, its bulletins read first. Empty for
     // a column of the house.
     static QString chavesDoBoletim(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f);
+    // The same for a column of the house, the houses read along its index.
+    // Empty for another column.
+    static QString chavesDaCasa(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f);
     // The select's rows of a page of those keys (`pagina`, a statement).
     static QString linhasDasChaves(const QSqlDatabase &db, const QString &pagina);
     // The house and its bulletin: FROM and the joins the filters need, up to

@@ -102,6 +102,18 @@ void Chart::setOffsets(int horizontal, int vertical)
     changed();
 }
 
+void Chart::setRotation(int degrees)
+{
+    m_data.rotation = degrees;
+    changed();
+}
+
+void Chart::setElevation(int degrees)
+{
+    m_data.elevation = degrees;
+    changed();
+}
+
 void Chart::sync()
 {
     if (m_dirty)
@@ -316,8 +328,33 @@ void Chart::rebuild()
     applyView();
 }
 
+void Chart::applyTurn()
+{
+    // The older charts' angles count from 360, the front view: 340 turns the
+    // plane 20 degrees. Turned about the plane's centre.
+    const auto angle = [](int degrees) {
+        int a = degrees % 360;
+        if (a > 180)
+            a -= 360;
+        else if (a < -180)
+            a += 360;
+        return qBound(-85, a, 85);
+    };
+    QTransform t;
+    if (m_data.turns && m_data.view3D) {
+        const QPointF centre = chart()->rect().center();
+        t.translate(centre.x(), centre.y());
+        t.rotate(angle(m_data.rotation), Qt::YAxis);
+        t.rotate(angle(m_data.elevation), Qt::XAxis);
+        t.translate(-centre.x(), -centre.y());
+    }
+    if (transform() != t)
+        setTransform(t);
+}
+
 void Chart::applyView()
 {
+    applyTurn();
     // Zoom and offsets need a laid-out plot (Qt Charts loops on an empty
     // one); a chart not yet sized gets them when it is.
     QChart *c = chart();
@@ -334,6 +371,7 @@ void Chart::applyView()
 void Chart::resizeEvent(QResizeEvent *event)
 {
     QChartView::resizeEvent(event);
+    applyTurn(); // about the new centre
     // The view, and the names broken to fit their places, follow the size.
     if (m_data.zoomPercent != 100 || m_data.horizontalOffset || m_data.verticalOffset
         || event->size().width() != event->oldSize().width())

@@ -47,6 +47,9 @@ public:
     bool is3D() const { return m_data.view3D; }
     void setZoomPercent(int percent);
     void setOffsets(int horizontal, int vertical);
+    // The 3D view's rotation and elevation (see ChartData::turns).
+    void setRotation(int degrees);
+    void setElevation(int degrees);
 
     // Draws the pending changes now.
     void sync();
@@ -67,6 +70,7 @@ protected:
 private:
     void rebuild();
     void applyView();
+    void applyTurn();
 
     ChartData m_data;
     bool m_dirty = true;

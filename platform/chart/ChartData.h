@@ -52,9 +52,14 @@ public:
     int horizontalOffset = 0;
     int verticalOffset = 0;
     // The 3D view's rotation and elevation in degrees, as the older chart
-    // editors kept them; held for the screens that show them, not drawn.
+    // editors kept them (360 is the front view). Qt Charts draws flat: a
+    // chart that `turns` shows its whole plane turned in perspective, about
+    // the vertical axis by the rotation and about the horizontal one by the
+    // elevation, at most 85 degrees either way so that it never goes edge-on;
+    // the others only hold the two values.
     int rotation = 345;
     int elevation = 345;
+    bool turns = false;
 
     // A deque: a series' reference stays valid as others are added.
     std::deque<Series> series;

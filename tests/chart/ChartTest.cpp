@@ -82,6 +82,51 @@ TEST(Chart, FillsClearsAndTogglesItsDepthLook)
     EXPECT_THROW(c.add("nothing", 1), std::out_of_range);
 }
 
+// A chart that turns shows its plane in perspective by the 3D view's
+// rotation and elevation, counted from 360 (the front view), about its
+// centre; a flat chart, or one that only holds the angles, does not turn.
+TEST(Chart, RotationAndElevationTurnTheDrawnPlane)
+{
+    Chart c("chtGeral");
+    c.addSeries("Series1", "Total de Amostra", SeriesKind::Bar, Qt::red);
+    c.add("Series1", 5, "CCZ");
+    c.resize(600, 400);
+    c.show();
+    QCoreApplication::processEvents();
+    c.data().view3D = true;
+    c.setRotation(340);
+    c.setElevation(360);
+    c.sync();
+    EXPECT_TRUE(c.transform().isIdentity()) << "a chart that does not turn only holds the angles";
+    c.data().turns = true;
+    c.setRotation(360);
+    c.sync();
+    EXPECT_TRUE(c.transform().isIdentity()) << "360 and 360: the front view";
+    const QImage front = c.image();
+    c.setRotation(340);
+    c.sync();
+    const QTransform turned = c.transform();
+    EXPECT_FALSE(turned.isIdentity());
+    EXPECT_NE(turned.m13(), 0.0) << "a turn about the vertical axis is a perspective";
+    EXPECT_EQ(turned.m23(), 0.0);
+    // About the centre: the centre stays where it was.
+    const QPointF centre = c.chart()->rect().center();
+    EXPECT_NEAR(turned.map(centre).x(), centre.x(), 0.01);
+    EXPECT_NEAR(turned.map(centre).y(), centre.y(), 0.01);
+    EXPECT_NE(c.image(), front);
+    c.setElevation(345);
+    c.sync();
+    EXPECT_NE(c.transform().m23(), 0.0) << "the elevation tilts about the horizontal axis";
+    // Never edge-on: a quarter turn stops short of it.
+    c.setRotation(270);
+    c.setElevation(360);
+    c.sync();
+    EXPECT_GT(c.transform().map(QRectF(c.chart()->rect())).boundingRect().width(), 10);
+    c.set3D(false);
+    c.sync();
+    EXPECT_TRUE(c.transform().isIdentity());
+}
+
 // What the chart draws, read from the drawn series and axes: every bar of
 // the data is there with its value, the value axis of whole numbers reads
 // distinct whole ticks, the units' names are not cut, and the 3D look

@@ -97,6 +97,13 @@ TEST_F(ControlChartsTest, ScreenShowsTheLaboratoryPageWithInertControls)
     EXPECT_EQ(f.chtGeral->data().zoomPercent, 150);
     EXPECT_EQ(f.chtGeral2->data().horizontalOffset, 12);
     EXPECT_EQ(f.chtGeral2->data().rotation, 20);
+    // The bars turn the chart's plane.
+    f.chtGeral2->sync();
+    const QTransform turned = f.chtGeral2->transform();
+    EXPECT_FALSE(turned.isIdentity());
+    f.ctlGeral2.elevacao->setValue(330);
+    f.chtGeral2->sync();
+    EXPECT_NE(f.chtGeral2->transform(), turned);
     f.actImprimir->trigger();
     f.actAjuda->trigger();
     EXPECT_EQ(dialogs->texts(), QStringList({"Em desenvolvimento.", "Em desenvolvimento."}));

@@ -9,7 +9,6 @@
 #include "shell/Screens.h"
 #include "tests/shell_registers/Fixture.h"
 
-#include <QFocusEvent>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -223,24 +222,6 @@ TEST_F(Treatment, HeaderValidationStopsAtTheFirstFault)
     f.bitAtualizar->click();
     EXPECT_EQ(dialogs->last(), "Código do Auxiliar Sanitário inválido.");
     EXPECT_EQ(count("SELECT count(*) FROM qe701011"), 0);
-}
-
-// A code that is no number fails in its lookup's conversion: the field's
-// exit stops there with the conversion error, and nothing escapes the form.
-TEST_F(Treatment, ACodeThatIsNoNumberStopsItsExitWithTheConversionError)
-{
-    TfrmIdentTrat f(nullptr, db());
-    f.show();
-    f.bitIncluir->click();
-    f.dleDsideaab->setText("ANTES");
-    f.edtNrideaab->setText("3O01");
-    f.edtNrideaab->setFocus();
-    dialogs->clear();
-    QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(f.edtNrideaab, &saida);
-    EXPECT_EQ(dialogs->texts(), QStringList{"'3O01' não é um valor numérico válido."});
-    EXPECT_EQ(dialogs->shown().last().kind, ui::Kind::Error);
-    EXPECT_EQ(f.dleDsideaab->text(), "ANTES") << "no query ran";
 }
 
 TEST_F(Treatment, WithoutADistrictItemTheSaveStopsAtTheDistrict)

@@ -45,6 +45,24 @@ const QList<ReferenceTable> &referenceTables()
           {3, QStringLiteral("SANGUE TOTAL VENOSO (DPP)"), QStringLiteral("SIM"), QStringLiteral("SIM")},
           {4, QStringLiteral("PLASMA (DPP)"), QStringLiteral("SIM"), QStringLiteral("SIM")},
           {5, QStringLiteral("NENHUMA"), QStringLiteral("SIM"), QStringLiteral("SIM")}}},
+        // The block register's type, status and life-cycle lists, which no screen writes: without them no
+        // block can be saved, and the older sample screen takes a block only when its status is "ATIVO".
+        {QStringLiteral("qe701008_tipo"),
+         {QStringLiteral("id_qe701008_tipo"), QStringLiteral("nome"), QStringLiteral("Ind_Status")},
+         {{1, QStringLiteral("RESIDENCIAL"), QStringLiteral("ATIVO")},
+          {2, QStringLiteral("COMERCIAL"), QStringLiteral("ATIVO")},
+          {3, QStringLiteral("MISTA"), QStringLiteral("ATIVO")},
+          {4, QStringLiteral("INSTITUCIONAL"), QStringLiteral("ATIVO")},
+          {5, QStringLiteral("ÁREA VERDE"), QStringLiteral("ATIVO")}}},
+        {QStringLiteral("qe701008_Status"),
+         {QStringLiteral("id_qe701008_Status"), QStringLiteral("nome"), QStringLiteral("Ind_Status")},
+         {{1, QStringLiteral("ATIVO"), QStringLiteral("ATIVO")}, {2, QStringLiteral("INATIVO"), QStringLiteral("ATIVO")}}},
+        {QStringLiteral("qe701008_ciclo_vida_quadra"),
+         {QStringLiteral("id_qe701008_ciclo_vida_quadra"), QStringLiteral("Nome"), QStringLiteral("Status")},
+         {{1, QStringLiteral("ORIGINAL"), QStringLiteral("ATIVO")},
+          {2, QStringLiteral("DESMEMBRADA"), QStringLiteral("ATIVO")},
+          {3, QStringLiteral("REMEMBRADA"), QStringLiteral("ATIVO")},
+          {4, QStringLiteral("EXTINTA"), QStringLiteral("ATIVO")}}},
         // The BCMRI weights of a house sprayed inside only, outside only and
         // both, as the BCMRI outputs describe them; without them every
         // agent's weighted count and daily mean come out empty.

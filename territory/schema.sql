@@ -15,6 +15,8 @@ INSERT INTO distrito (CodDistrito, codLMV, Descricao) VALUES (7, '7000', 'D. S. 
 INSERT INTO distrito (CodDistrito, codLMV, Descricao) VALUES (8, '8000', 'D. S. LIRANDEL') ON CONFLICT DO NOTHING;
 INSERT INTO distrito (CodDistrito, codLMV, Descricao) VALUES (9, '9000', 'D. S. CAMPO DURIEL') ON CONFLICT DO NOTHING;
 INSERT INTO distrito (CodDistrito, codLMV, Descricao) VALUES (10, '10', 'KRVE(Laboratório)') ON CONFLICT DO NOTHING;
+-- The central management unit, which gives the laboratory each month's quota
+INSERT INTO distrito (CodDistrito, codLMV, Descricao) VALUES (11, '11', 'Nível Central - TAVIR') ON CONFLICT DO NOTHING;
 
 -- Coverage areas of each district. The size holds the whole number the area
 -- import writes as well as the area in km² that the entomological reports

@@ -46,23 +46,25 @@ void laboratory(const QSqlDatabase &db)
                                            "id_tipo_metodo_exame, ordem) VALUES (:r, :m, :o)"),
                         Binds{{QStringLiteral("r"), m.second.at(i)}, {QStringLiteral("m"), m.first},
                               {QStringLiteral("o"), i + 1}});
-    // The final result of a pair of exams.
-    const struct {
-        int m1;
-        const char *r1;
-        int m2;
-        const char *r2;
-        const char *final;
-    } finals[] = {{1, "NR", 0, "", "NE"}, {1, "RE", 2, "PO", "PO"}, {1, "RE", 2, "NE", "NE"},
-                  {1, "RE", 2, "IN", "IN"}, {1, "RE", 2, "MO", "MO"}, {1, "TR", 0, "", "TR"}};
+    // The final result of every pair of readings, as the result screen saves both exams: a screening
+    // that did not react stays non-reactive ("NR", the negative the monthly reports count) whatever the
+    // second exam reads; a reactive one takes the confirmation's reading (a confirmed negative is the
+    // negative certificate's "NE"), or stays reactive when the confirmation was not done; a screening
+    // not done is not done.
+    const char *const confirmations[] = {"PO", "NE", "IN", "MO", "TR"};
+    const auto final = [](const QString &screening, const QString &confirmation) {
+        if (screening == QLatin1String("RE"))
+            return confirmation == QLatin1String("TR") ? QStringLiteral("RE") : confirmation;
+        return screening;
+    };
     int id = 0;
-    for (const auto &f : finals)
-        db::execute(db, QStringLiteral("INSERT INTO resultado_exame (id_resultado_exame, id_tipo_metodo_exame_1, resultado_1, "
-                                       "id_tipo_metodo_exame_2, resultado_2, resultado_final) VALUES (:k, :m1, :r1, :m2, :r2, :f)"),
-                    Binds{{QStringLiteral("k"), ++id}, {QStringLiteral("m1"), f.m1}, {QStringLiteral("r1"), QString::fromLatin1(f.r1)},
-                          {QStringLiteral("m2"), f.m2 ? QVariant(f.m2) : QVariant()},
-                          {QStringLiteral("r2"), *f.r2 ? QVariant(QString::fromLatin1(f.r2)) : QVariant()},
-                          {QStringLiteral("f"), QString::fromLatin1(f.final)}});
+    for (const char *screening : {"NR", "RE", "TR"})
+        for (const char *confirmation : confirmations)
+            db::execute(db, QStringLiteral("INSERT INTO resultado_exame (id_resultado_exame, id_tipo_metodo_exame_1, resultado_1, "
+                                           "id_tipo_metodo_exame_2, resultado_2, resultado_final) VALUES (:k, 1, :r1, 2, :r2, :f)"),
+                        Binds{{QStringLiteral("k"), ++id}, {QStringLiteral("r1"), QString::fromLatin1(screening)},
+                              {QStringLiteral("r2"), QString::fromLatin1(confirmation)},
+                              {QStringLiteral("f"), final(QString::fromLatin1(screening), QString::fromLatin1(confirmation))}});
     // The sample-quality marks the result screen offers, "NDN" first.
     const char *qualities[] = {"NDN", "HETEROGÊNEA", "MOFADA", "CORRIGIDA", "HEMOLISADA", "LIPÊMICA", "ICTÉRICA",
                                "VOLUME INSUFICIENTE"};
@@ -183,14 +185,6 @@ void olderRegister(const QSqlDatabase &main)
     }
 }
 
-// The central management unit, which gives the laboratory each month's quota:
-// the quota ledger names its units from the districts table.
-void managementUnit(const QSqlDatabase &main)
-{
-    db::execute(main, QStringLiteral("INSERT INTO distrito (CodDistrito, codLMV, Descricao) VALUES (11, '11', :n)"),
-                Binds{{QStringLiteral("n"), QStringLiteral("Nível Central - TAVIR")}});
-}
-
 // A field-activity plan per district: collars released to its first team
 // for the rest of the year, which the canine field screen offers.
 void collarPlans(const QSqlDatabase &db)
@@ -292,7 +286,6 @@ void fillDemonstrationCity(const QSqlDatabase &main, const QSqlDatabase &padrao)
         collarPlans(main);
         openingReleases(main);
         olderRegister(main);
-        managementUnit(main);
         accounts(main);
     });
 }

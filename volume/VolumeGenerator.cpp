@@ -324,7 +324,9 @@ void territory(const QSqlDatabase &main, const QSqlDatabase &padrao, const Volum
 
     Rows areas(main, QStringLiteral("qe701030"), {"nridedis", "nrideaab", "dsideaab", "nrantaab", "tmideaab"});
     Rows areasPadrao(padrao, QStringLiteral("AreaAbrang"), {"COD_AREA_ABRN", "DES_AREA_ABRN", "COD_DITR_SANI", "COD_AREA_ABRN_ANTG"});
-    Rows blocks(main, QStringLiteral("qe701008"), {"nridedis", "nrideaab", "cdquactm", "nrsetctm", "cdzonctm", "nrsetcen", "coo_x", "coo_y"});
+    // Every block residential, active and original (the installation's first rows of each list).
+    Rows blocks(main, QStringLiteral("qe701008"), {"nridedis", "nrideaab", "cdquactm", "nrsetctm", "cdzonctm", "nrsetcen", "coo_x", "coo_y",
+                                                   "id_Qe701008_Tipo", "id_qe701008_Status", "id_qe701008_ciclo_vida_quadra"});
     for (int d = 0; d < 9; ++d) {
         for (int a = 1; a <= v.areasPerDistrict; ++a) {
             const int area = district(d) + a;
@@ -335,7 +337,8 @@ void territory(const QSqlDatabase &main, const QSqlDatabase &padrao, const Volum
             areasPadrao.add({area, name, d + 1, area});
             for (int b = 1; b <= v.blocksPerArea; ++b)
                 blocks.add({district(d), area, blockCode(v, d, a, b), (a % 90) + 1,
-                            "Campo não usado.", QString::number(area * 100 + b), 600000.0 + area + b * 3.5, 7800000.0 + area - b * 2.5});
+                            "Campo não usado.", QString::number(area * 100 + b), 600000.0 + area + b * 3.5, 7800000.0 + area - b * 2.5,
+                            1, 1, 1});
         }
     }
     done("qe701030", areas);
@@ -457,12 +460,10 @@ void canine(const QSqlDatabase &main, const Volume &v, Random &r, Filled &out)
                 const char *returned = (mark / 7) % 40 == 0 ? "1" : "0";
                 // The final result: a reactive screening is confirmed as
                 // positive, negative, indeterminate or to monitor (or stays
-                // reactive); a non-reactive one is negative or stays as read.
+                // reactive); a non-reactive one stays non-reactive, the
+                // negative the monthly reports count.
                 const char *const confirmations[] = {"RE", "NE", "IN", "MO"};
-                const char *result = roll < 3 ? "PO"
-                    : roll < 10                ? confirmations[(mark / 19) % 4]
-                    : (mark / 23) % 2 == 0     ? "NE"
-                                               : "NR";
+                const char *result = roll < 3 ? "PO" : roll < 10 ? confirmations[(mark / 19) % 4] : "NR";
                 const char *withSample = (mark / 13) % 50 == 0 ? "0" : "1";
                 const bool reactive = screening[0] == 'R';
                 // The certificates' two techniques: the screening's reading,

@@ -36,7 +36,6 @@ protected:
     {
         CanineFixture::SetUp();
         exec("UPDATE distrito SET Descricao = 'DEDER' WHERE CodDistrito = 10");
-        exec("INSERT INTO distrito (CodDistrito, codLMV, Descricao) VALUES (11, '11', 'Nível Central - TAVIR')");
     }
     std::unique_ptr<TfrmControleCota> abrir()
     {

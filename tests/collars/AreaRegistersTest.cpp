@@ -59,7 +59,6 @@ TEST_F(AreaRegisters, NumberedPerDistrictAndSurvey)
 // of the districts table; Enter moves on from every field, "Distrito:" too.
 TEST_F(AreaRegisters, CentralSeesTheNineDistrictsAndEnterMovesOn)
 {
-    exec("INSERT INTO distrito (CodDistrito, codLMV, Descricao) VALUES (11, '11', 'Nível Central - TAVIR')");
     gNridedis = "0";
     TfrmCensitarioColeira f(nullptr, db());
     f.show();

@@ -228,7 +228,7 @@ TEST_F(Db, SchemaRunsTwiceWithoutChange)
     db::runAllSchemas(db(), db::SchemaTarget::Main);
     EXPECT_TRUE(db::tableExists(db(), "qe701006"));
     EXPECT_TRUE(db::tableExists(db(), "Distrito"));
-    EXPECT_EQ(db::scalar(db(), "SELECT count(*) FROM distrito").toInt(), 11);
+    EXPECT_EQ(db::scalar(db(), "SELECT count(*) FROM distrito").toInt(), 12);
 }
 
 // An installed database is checked by its version alone; a database of an
@@ -254,7 +254,7 @@ TEST_F(Db, SchemaVersionCheckRunsNothingUntilTheSchemaChanges)
     EXPECT_TRUE(hasFoldedNameIndex());
     EXPECT_EQ(db::scalar(db(), "SELECT hash FROM murva_schema WHERE alvo = 'schema.sql'").toString(),
               db::schemaVersion(db::SchemaTarget::Main));
-    EXPECT_EQ(db::scalar(db(), "SELECT count(*) FROM distrito").toInt(), 11) << "fixed rows are not doubled";
+    EXPECT_EQ(db::scalar(db(), "SELECT count(*) FROM distrito").toInt(), 12) << "fixed rows are not doubled";
 }
 
 TEST_F(Db, LikeIgnoresCaseOnEveryEngine)

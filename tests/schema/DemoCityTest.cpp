@@ -1,4 +1,5 @@
 #include "canine/Cota.h"
+#include "canine/SequenciaColeta.h"
 #include "collars/CollarReadings.h"
 #include "entomology/RegisterLists.h"
 #include "entomology/ReportFrame.h"
@@ -431,6 +432,10 @@ TEST(ReferenceRows, ANewInstallationHasTheListedRowsAndKeepsItsOwn)
               QSet<QString>({"NR", "RE", "PO", "NE", "IN", "MO", "TR"}));
     EXPECT_EQ(count(fresh.db(), "SELECT count(*) FROM tipoOcorMonit WHERE CodTipoOcorMonit = 2"), 1);
     EXPECT_EQ(count(fresh.db(), "SELECT count(*) FROM mes_codLab"), 12);
+    // The laboratory and the central management unit, whose quota movements name it.
+    EXPECT_EQ(column(fresh.db(), "SELECT Descricao FROM distrito WHERE codLMV IN ('10', '11')"),
+              QSet<QString>({"KRVE(Laboratório)", "Nível Central - TAVIR"}));
+    EXPECT_EQ(column(fresh.db(), "SELECT nome FROM qe701008_Status"), QSet<QString>({"ATIVO", "INATIVO"}));
     // The BCMRI weights, readable as decimals by both engines.
     EXPECT_EQ(db::scalar(fresh.db(), "SELECT sum(CAST(valor_parametro AS DECIMAL(6,2))) FROM parametro "
                                      "WHERE nome_parametro IN ('intra', 'peri', 'periIntra')").toDouble(), 2.0);
@@ -462,4 +467,39 @@ TEST(ReferenceRows, AnInstalledDatabaseIsToldApartFromOneMissingAnyPiece)
     db::execute(tdb.db(), "DELETE FROM UsuarioGrupoFrm");
     db::execute(tdb.db(), "UPDATE UsuarioGrupo SET CodUsuarioGrupo = 2");
     EXPECT_TRUE(shell::installationComplete(tdb.db()));
+}
+
+// Every block of the city is active, so the older sample screen takes a block typed with its own area
+// and sector; and the block register's type, status and life-cycle lists have rows to choose.
+TEST_F(DemoCity, EveryBlockIsActiveAndTheSampleScreenTakesIt)
+{
+    EXPECT_EQ(count(main(), "SELECT count(*) FROM qe701008 a LEFT JOIN qe701008_Status s "
+                            "ON s.id_qe701008_Status = a.id_qe701008_Status WHERE coalesce(s.nome, '') <> 'ATIVO'"),
+              0);
+    for (const char *table : {"qe701008_tipo", "qe701008_Status", "qe701008_ciclo_vida_quadra"})
+        EXPECT_GT(count(main(), QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))), 0) << table;
+    db::Query q(main(), "SELECT nridedis, nrideaab, nrsetctm, cdquactm FROM qe701008 ORDER BY nridedis, nrideaab, cdquactm");
+    q.exec();
+    ASSERT_TRUE(q.next());
+    const canine::SequenciaColeta sequencia(main(), 1, q.value(0).toInt());
+    EXPECT_EQ(sequencia.conferirQuadra(q.value(1).toInt(), q.value(2).toString(), db::trimmed(q.value(3))), "");
+}
+
+// The decision table answers every pair of readings the result screen saves, and a screening that
+// did not react ends non-reactive ("NR"), the negative that the monthly reports count.
+TEST_F(DemoCity, TheDecisionTableAnswersEveryPairAndCountsNegativesAsTheReports)
+{
+    EXPECT_EQ(count(main(), "SELECT count(*) FROM Tipo_resultado_tipo_metodo_exame a JOIN Tipo_Resultado ta "
+                            "ON ta.Id_Tipo_resultado = a.Id_Tipo_resultado CROSS JOIN Tipo_resultado_tipo_metodo_exame b "
+                            "JOIN Tipo_Resultado tb ON tb.Id_Tipo_resultado = b.Id_Tipo_resultado "
+                            "WHERE a.id_tipo_metodo_exame = 1 AND b.id_tipo_metodo_exame = 2 AND NOT EXISTS ("
+                            "SELECT 1 FROM resultado_exame r WHERE r.id_tipo_metodo_exame_1 = 1 AND r.id_tipo_metodo_exame_2 = 2 "
+                            "AND r.resultado_1 = ta.nome AND r.resultado_2 = tb.nome)"),
+              0);
+    EXPECT_EQ(count(main(), "SELECT count(*) FROM resultado_exame WHERE id_tipo_metodo_exame_2 IS NULL"), 0);
+    EXPECT_EQ(column(main(), "SELECT resultado_final FROM resultado_exame WHERE resultado_1 = 'NR'"), QSet<QString>{"NR"});
+    // A released sample whose screening did not react is counted as non-reactive.
+    EXPECT_EQ(count(main(), "SELECT count(*) FROM qe701042 WHERE confamostra = 'OK' AND resultrifi = 'NR' "
+                            "AND resultamostra <> 'NR'"),
+              0);
 }

@@ -102,7 +102,7 @@ TEST(FirstData, EachEmbeddedBlockOfTheReadmeLoadsAllItsFilesOrNone)
         {"the worked example", nullptr, {}, true, true},
         {"a street's name over its width, before two good ones", "logradouros.csv",
          "4503,1,R," + longName + ",17,BAIRRO,VILA NOVA,S\n", true, false},
-        {"a block's number over its width, after a good area, before a good block", "quadras.csv", "1000,1,0001234,3,,\n", false, true},
+        {"a block's number over its width, after a good area, before a good block", "quadras.csv", "1000,1,0001234,3,,,1\n", false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,6 +143,10 @@ TEST(FirstData, EachEmbeddedBlockOfTheReadmeLoadsAllItsFilesOrNone)
         EXPECT_EQ(addressExit == 0, c.addressLoads) << addressExit;
         EXPECT_EQ(rows(zpdr, "qe701030"), c.centralLoads ? 1 : 0);
         EXPECT_EQ(rows(zpdr, "qe701008"), c.centralLoads ? 1 : 0);
+        // The loaded block is active: the older sample screen takes it.
+        EXPECT_EQ(rows(zpdr, "qe701008 a JOIN qe701008_Status s ON s.id_qe701008_Status = a.id_qe701008_Status "
+                             "WHERE s.nome = 'ATIVO'"),
+                  c.centralLoads ? 1 : 0);
         EXPECT_EQ(rows(padrao, "Bairro"), c.addressLoads ? 1 : 0);
         EXPECT_EQ(rows(padrao, "pesquisalograd"), c.addressLoads ? 2 : 0);
         EXPECT_EQ(rows(padrao, "TipoLogradouro"), c.addressLoads ? 2 : 0);

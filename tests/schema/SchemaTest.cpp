@@ -225,7 +225,7 @@ TEST_F(Schema, FixedReferenceRowsAreThere)
     ASSERT_TRUE(q.exec("SELECT codLMV FROM distrito ORDER BY CodDistrito"));
     while (q.next())
         lmv << q.value(0).toString();
-    EXPECT_EQ(lmv, QStringList({"0000", "1000", "2000", "3000", "4000", "5000", "6000", "7000", "8000", "9000", "10"}));
+    EXPECT_EQ(lmv, QStringList({"0000", "1000", "2000", "3000", "4000", "5000", "6000", "7000", "8000", "9000", "10", "11"}));
 
     QStringList months;
     ASSERT_TRUE(q.exec("SELECT mes_char FROM mes_codLab ORDER BY mes_int"));

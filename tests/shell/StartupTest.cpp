@@ -226,7 +226,7 @@ TEST(Startup, FirstStartCreatesTheEmbeddedDatabaseAndItsInstallation)
     // The first survey is of the year the database was created in.
     const int year = db::scalar(db, "SELECT AnoReferencia FROM qe701040").toInt();
     EXPECT_TRUE(year == today.first().year() || year == QDate::currentDate().year()) << year;
-    EXPECT_EQ(db::scalar(db, "SELECT count(*) FROM distrito").toInt(), 11);
+    EXPECT_EQ(db::scalar(db, "SELECT count(*) FROM distrito").toInt(), 12);
 
     // A second start adds nothing and runs no schema statement.
     const qint64 statements = db::schemaStatementsRun();

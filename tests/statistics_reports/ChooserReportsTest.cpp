@@ -78,7 +78,7 @@ TEST_F(ChooserReports, PendingDogsFollowEachChainWithItsMarks)
     ASSERT_NE(valdorel, nullptr);
     EXPECT_EQ(texts(*valdorel, "qrlLinha").value(1).left(5), QString::fromUtf8("==>2º"));
     // Every unit but the laboratory, each on its own page.
-    EXPECT_EQ(doc.pageCount(), 10);
+    EXPECT_EQ(doc.pageCount(), 11);
     EXPECT_EQ(pageWith(doc, "KRVE(Laboratório)"), nullptr);
 
     const report::Document one =
@@ -155,7 +155,7 @@ TEST_F(ChooserReports, ReturnedSamplesListTheChosenUnitAndCountEveryUnit)
 
     const report::Document todos =
         statistics::relatorioAmostrasDevolvidas(db(), statistics::inqueritoAtual(), sel("Todos"))->run();
-    ASSERT_EQ(todos.pageCount(), 10);
+    ASSERT_EQ(todos.pageCount(), 11);
     const report::Page *norte = pageWith(todos, "D. S. NORTE");
     ASSERT_NE(norte, nullptr);
     EXPECT_EQ(texts(*norte, "qrlTotalRegistro"), QStringList{"0"});
@@ -168,7 +168,6 @@ TEST_F(ChooserReports, ReturnedSamplesListTheChosenUnitAndCountEveryUnit)
 // survey, a unit's beyond the ten named rows included.
 TEST_F(ChooserReports, ReturnedSamplesTotalCountsEveryUnit)
 {
-    exec("INSERT INTO distrito (CodDistrito, codLMV, Descricao) VALUES (11, '11', 'Nível Central - TAVIR')");
     bulletin(1, 1000, 1, "1MR0001");
     bulletin(1, 11, 2, "1MR0002");
     const struct {
@@ -233,7 +232,7 @@ TEST_F(ChooserReports, EuthanisedAnimalsPrintTheirOwnDatesPerUnit)
     EXPECT_EQ(texts(*quinelo, "qrddteutanasia"), (QStringList{"20/03/2012", "09/04/2012"}));
     EXPECT_EQ(texts(*quinelo, "qrlEndereco").value(0), QString::fromUtf8("RUA RUA A Nº10 CASA"));
     // The count restarts for each unit, also for a unit without lines.
-    EXPECT_EQ(texts(doc, "qrlTotalDistrito"), (QStringList{"0", "2", "0", "1", "0", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(texts(doc, "qrlTotalDistrito"), (QStringList{"0", "2", "0", "1", "0", "0", "0", "0", "0", "0", "0"}));
     EXPECT_EQ(texts(doc, "qrlTotalGeral"), QStringList{"3"});
     for (const char *t : {"RIC007", "Relação de Animais Eutanasiado", "INQUERITO 2012", "Data coteta:", "Data eutanasia:",
                           "Total de animais no distrito :"})

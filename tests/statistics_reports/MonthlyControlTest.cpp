@@ -64,7 +64,7 @@ TEST_F(MonthlyControl, Report102PagesAMonthWithItsLabelAndClassifiesConfirmedRes
 
     const report::Page &abril = doc.pages[0];
     // The ten units, the laboratory left out.
-    EXPECT_EQ(texts(abril, "qrdDescricao").size(), 10);
+    EXPECT_EQ(texts(abril, "qrdDescricao").size(), 11); // the ten units and the central management unit
     const QString leste = "D. S. LESTE";
     const QStringList cols = {"Pacotes", "AI", "IN", "MO", "NR", "RE", "SA", "Pendente", "Analisada", "Total", "Devolvidas"};
     const QStringList expected = {"2", "0", "0", "0", "0", "5", "1", "1", "6", "7", "1"};
@@ -177,7 +177,6 @@ TEST_F(MonthlyControl, Rci15WithoutAMonthChosenListsEveryMonth)
 // own name, never the central level's.
 TEST_F(MonthlyControl, Rci15UnitWithoutAQuotaColumnShowsNoneOfTheCentralLevels)
 {
-    exec("INSERT INTO distrito (CodDistrito, codLMV, Descricao) VALUES (11, '11', 'Nível Central - TAVIR')");
     quota(1, "10", 2012, 40, 7);
     bulletin(1, 3000, 1, "3OT0001");
     sample(3000, 1, "3A1", "NR");

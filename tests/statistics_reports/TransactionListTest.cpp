@@ -62,7 +62,7 @@ TEST_F(TransactionList, OneUserOfOneUnitThenEveryUnitWithoutTheFilter)
     again.cbbDistrito->setCurrentText("Todos");
     again.bmpVisualizar->click();
     const report::Document all = again.relatorio()->run();
-    EXPECT_EQ(all.pageCount(), 11);
+    EXPECT_EQ(all.pageCount(), 12);
     const report::Page *lab = pageWith(all, "KRVE(Laboratório)");
     ASSERT_NE(lab, nullptr);
     EXPECT_EQ(texts(*lab, "qrlUsuario"), QStringList{"5 - LAB"});
@@ -76,7 +76,7 @@ TEST_F(TransactionList, NoDistrictChosenReadsAsTodosAndTheMenuOpensThePicker)
 {
     statistics::TfrmSelRelMonitoraImpLaudoLV picker;
     picker.bmpVisualizar->click();
-    EXPECT_EQ(picker.relatorio()->run().pageCount(), 11);
+    EXPECT_EQ(picker.relatorio()->run().pageCount(), 12);
     EXPECT_TRUE(dialogs.texts().isEmpty());
 
     // The catalogue opens every report screen by class name.

@@ -1,6 +1,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Refusals.h"
+#include "platform/db/SqlTokens.h"
 #include "platform/db/Failure.h"
 #include "platform/db/Handles.h"
 #include "platform/db/Transaction.h"
@@ -45,43 +46,6 @@ void retire(const QSqlDatabase &db, QSqlQuery &&old)
 {
     if (Transaction::isOpenOn(db.connectionName()))
         t_retired.emplace_back(db.connectionName(), std::move(old));
-}
-
-// The first word of a statement, past blanks, comments and parentheses.
-QStringView firstWord(QStringView sql)
-{
-    qsizetype i = 0;
-    while (i < sql.size()) {
-        const QChar c = sql.at(i);
-        if (c.isSpace() || c == QLatin1Char('(')) {
-            ++i;
-        } else if (sql.mid(i, 2) == QLatin1String("--")) {
-            while (i < sql.size() && sql.at(i) != QLatin1Char('\n'))
-                ++i;
-        } else if (sql.mid(i, 2) == QLatin1String("/*")) {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? sql.size() : end + 2;
-        } else {
-            break;
-        }
-    }
-    qsizetype j = i;
-    while (j < sql.size() && (sql.at(j).isLetter() || sql.at(j) == QLatin1Char('_')))
-        ++j;
-    return sql.mid(i, j - i);
-}
-
-bool containsWord(QStringView sql, QLatin1StringView word)
-{
-    for (qsizetype at = sql.indexOf(word, 0, Qt::CaseInsensitive); at >= 0;
-         at = sql.indexOf(word, at + 1, Qt::CaseInsensitive)) {
-        const qsizetype end = at + word.size();
-        const bool startsWord = at == 0 || !(sql.at(at - 1).isLetterOrNumber() || sql.at(at - 1) == QLatin1Char('_'));
-        const bool endsWord = end >= sql.size() || !(sql.at(end).isLetterOrNumber() || sql.at(end) == QLatin1Char('_'));
-        if (startsWord && endsWord)
-            return true;
-    }
-    return false;
 }
 
 [[noreturn]] void throwOutcome(Engine engine, const QSqlError &error, const QString &sql, bool unknown)
@@ -177,16 +141,7 @@ QSqlError closedConnectionError(const QSqlDatabase &db)
 
 bool isRead(const QString &sql)
 {
-    const QStringView word = firstWord(sql);
-    for (const char *read : {"select", "values", "show", "explain", "pragma", "table"})
-        if (word.compare(QLatin1StringView(read), Qt::CaseInsensitive) == 0)
-            return true;
-    if (word.compare(QLatin1StringView("with"), Qt::CaseInsensitive) != 0)
-        return false;
-    for (const char *write : {"insert", "update", "delete", "merge"})
-        if (containsWord(sql, QLatin1StringView(write)))
-            return false;
-    return true;
+    return !sql::shapeOf(sql::tokens(sql)).write;
 }
 
 void Query::prepare(const QString &sql)

@@ -1,5 +1,6 @@
 #include "platform/db/Refusals.h"
 #include "platform/db/Columns.h"
+#include "platform/db/SqlTokens.h"
 #include "platform/system/ErrorLog.h"
 #include "platform/system/TypedDate.h"
 
@@ -16,74 +17,10 @@ namespace murva::db {
 
 namespace {
 
-// The statement's words, as a reader of SQL sees them.
-struct Token {
-    enum Kind { Word, Value, Text, Other } kind;
-    QString text; // a word as written; a value's name in lower case; one character else
-};
-
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
-
-QList<Token> tokens(const QString &sql)
-{
-    QList<Token> out;
-    const qsizetype n = sql.size();
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = sql.at(i);
-        if (c.isSpace()) {
-            ++i;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-            while (i < n && sql.at(i) != QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            // A literal (quotes doubled inside), or a quoted name.
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (sql.at(j) == c) {
-                    if (j + 1 < n && sql.at(j + 1) == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            if (c == QLatin1Char('"'))
-                out.append({Token::Word, sql.mid(i + 1, j - i - 1)});
-            else
-                out.append(Token{Token::Text, QString()});
-            i = j + 1;
-        } else if (c == QLatin1Char(':') && i + 1 < n && sql.at(i + 1) == QLatin1Char(':')) {
-            out.append({Token::Other, QStringLiteral("::")}); // a cast, not a value
-            i += 2;
-        } else if (c == QLatin1Char(':') && i + 1 < n && isWordChar(sql.at(i + 1))) {
-            qsizetype j = i + 1;
-            while (j < n && isWordChar(sql.at(j)))
-                ++j;
-            out.append({Token::Value, sql.mid(i + 1, j - i - 1)});
-            i = j;
-        } else if (isWordChar(c)) {
-            qsizetype j = i;
-            while (j < n && (isWordChar(sql.at(j)) || sql.at(j) == QLatin1Char('.')))
-                ++j;
-            out.append({Token::Word, sql.mid(i, j - i)});
-            i = j;
-        } else {
-            out.append({Token::Other, QString(c)});
-            ++i;
-        }
-    }
-    return out;
-}
-
-bool isWord(const Token &t, const char *word)
-{
-    return t.kind == Token::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
-}
-bool isMark(const Token &t, char mark) { return t.kind == Token::Other && t.text == QLatin1Char(mark); }
+using sql::closing;
+using sql::isMark;
+using sql::isWord;
+using sql::Token;
 
 // What a write does with its named values: the table, the column each value
 // bound alone (or under a function that keeps its length) is written to,
@@ -107,20 +44,6 @@ QString valueOf(const QList<Token> &t, qsizetype from, qsizetype to)
             if (isWord(t.at(from), f))
                 return t.at(from + 2).text;
     return {};
-}
-
-// The index of the token that closes the parenthesis opened at `open`; -1
-// when none does.
-qsizetype closing(const QList<Token> &t, qsizetype open)
-{
-    int depth = 0;
-    for (qsizetype i = open; i < t.size(); ++i) {
-        if (isMark(t.at(i), '('))
-            ++depth;
-        else if (isMark(t.at(i), ')') && --depth == 0)
-            return i;
-    }
-    return -1;
 }
 
 // The pieces [from, to) of a list separated by commas outside parentheses.
@@ -238,17 +161,25 @@ bool readUpdate(const QList<Token> &t, Plan &p)
 Plan planOf(const QString &sql)
 {
     Plan p;
-    const QList<Token> t = tokens(sql);
+    const QList<Token> t = sql::tokens(sql);
     for (const Token &k : t)
         if (k.kind == Token::Value && !p.values.contains(k.text))
             p.values << k.text;
-    if (t.isEmpty())
-        return p;
-    const bool insert = isWord(t.first(), "insert");
-    p.write = insert || isWord(t.first(), "update");
+    // Read as the layer reads every statement (isRead): a WITH whose parts
+    // write stores its values as much as a bare INSERT does.
+    const sql::Shape shape = sql::shapeOf(t);
+    const bool insert = shape.verb >= 0 && isWord(t.at(shape.verb), "insert");
+    const bool update = shape.verb >= 0 && isWord(t.at(shape.verb), "update");
+    p.write = insert || update || (shape.prefixed && shape.write);
     if (!p.write || p.values.isEmpty())
         return p;
-    if (!(insert ? readInsert(t, p) : readUpdate(t, p))) {
+    const QList<Token> own = shape.verb > 0 ? t.mid(shape.verb) : t;
+    if ((insert || update) && (insert ? readInsert(own, p) : readUpdate(own, p))) {
+        // What the parts before the statement compute reaches no column read.
+        for (qsizetype k = 0; k < shape.verb; ++k)
+            if (t.at(k).kind == Token::Value)
+                p.unplaced << t.at(k).text;
+    } else {
         // A shape not read: no value of it is placed.
         p.columnOf.clear();
         p.unplaced = p.values;
@@ -381,6 +312,10 @@ QString shownNumber(qint64 n) { return QLocale(QLocale::Portuguese, QLocale::Bra
 // What a number column refuses of a value already read as a number.
 void checkNumber(Engine e, const ColumnDecl &d, double value, bool integral, const QString &table, const QString &sql)
 {
+    // "nan", "inf" and their kin are no number any column should hold: a
+    // server's NUMERIC keeps "NaN", and every comparison with it misleads.
+    if (!std::isfinite(value))
+        throw ValueRefused(e, DbError::Refusal::NotANumber, table, d.name, {}, sql);
     if (d.kind == ColumnDecl::Integer) {
         if (!integral)
             throw ValueRefused(e, DbError::Refusal::NotAWholeNumber, table, d.name, {}, sql);
@@ -397,8 +332,6 @@ void checkNumber(Engine e, const ColumnDecl &d, double value, bool integral, con
             throw ValueRefused(e, DbError::Refusal::OutOfRange, table, d.name, {QLatin1Char('-') + highest, highest},
                                sql);
         }
-    } else if (d.kind == ColumnDecl::Real && !std::isfinite(value)) {
-        throw ValueRefused(e, DbError::Refusal::NotANumber, table, d.name, {}, sql);
     }
 }
 
@@ -422,8 +355,8 @@ void checkText(Engine e, const ColumnDecl *d, const QString &shown, const QStrin
         if (overflow) // more digits than any integer column holds
             checkNumber(e, *d, trimmed.toDouble(), true, table, sql);
         bool ok = false;
-        trimmed.toDouble(&ok);
-        throw ValueRefused(e, ok ? DbError::Refusal::NotAWholeNumber : DbError::Refusal::NotANumber, table, shown, {},
+        const double n = trimmed.toDouble(&ok);
+        throw ValueRefused(e, ok && std::isfinite(n) ? DbError::Refusal::NotAWholeNumber : DbError::Refusal::NotANumber, table, shown, {},
                            sql);
     }
     case ColumnDecl::Decimal:

@@ -16,6 +16,8 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
+#include <cmath>
+#include <limits>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
@@ -352,6 +354,43 @@ TEST_F(Db, ANulInTypedTextIsRefusedOnWritesAndDroppedFromSearches)
     EXPECT_EQ(db::scalar(db(), "SELECT k FROM t WHERE v LIKE :v", {{"v", QString(QChar(0)) + "JO%"}}).toInt(), 1);
 }
 
+// Whether a statement writes is read once, by one reader of SQL: the save's
+// NUL and length checks and the rule that a write is never sent twice agree.
+TEST_F(Db, AWriteUnderAWithIsAWriteAndAWordInALiteralIsNone)
+{
+    struct Case {
+        const char *sql;
+        bool read;
+    };
+    const Case cases[] = {
+        {"SELECT 1", true},
+        {"(SELECT k FROM t) UNION (SELECT 2)", true},
+        {"WITH n AS (SELECT 1 AS k) SELECT k FROM n", true},
+        {"WITH n AS (SELECT 'insert' AS w, 'delete' AS x) SELECT w FROM n", true},
+        {"WITH n (k) AS MATERIALIZED (SELECT 1) INSERT INTO t (k, s, v) VALUES (1, 1, :v)", false},
+        {"WITH RECURSIVE n AS (SELECT 1) UPDATE t SET v = :v", false},
+        {"WITH d AS (DELETE FROM t RETURNING k) SELECT k FROM d", false},
+        {"  -- a note\n/* and another */ INSERT INTO t (k) VALUES (1)", false},
+        {"DELETE FROM t WHERE v = 'select'", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(db::isRead(c.sql), c.read) << c.sql;
+
+    // A NUL written under a WITH is refused as a bare INSERT's is, never
+    // taken out without a word and stored; its length is held to its column.
+    const QString typed = QString("JO") + QChar(0) + QString("AO");
+    EXPECT_EQ(test::valueRefusal([&] {
+                  db::execute(db(), "WITH n AS (SELECT 1 AS k) INSERT INTO t (k, s, v) VALUES (1, 1, :v)",
+                              {{"v", typed}});
+              }),
+              "O campo \"v\" contém um caractere inválido (NUL).");
+    EXPECT_EQ(test::valueRefusal([&] {
+                  db::execute(db(), "WITH n AS (SELECT :s AS s) UPDATE t SET v = (SELECT s FROM n)", {{"s", typed}});
+              }),
+              "O texto informado contém um caractere inválido (NUL).");
+    EXPECT_EQ(db::scalar(db(), "SELECT count(*) FROM t").toInt(), 0);
+}
+
 TEST_F(Db, TextLongerThanItsColumnIsRefusedOnBothEngines)
 {
     db::runSchema(db(), "CREATE TABLE IF NOT EXISTS curta (k INTEGER NOT NULL PRIMARY KEY, c VARCHAR(6), n INTEGER, "
@@ -401,7 +440,8 @@ TEST_F(Db, TextLongerThanItsColumnIsRefusedOnBothEngines)
 TEST_F(Db, BothEnginesRefuseTheSameValuesInTheSameWords)
 {
     db::runSchema(db(), "CREATE TABLE IF NOT EXISTS tipos (k INTEGER NOT NULL PRIMARY KEY, pequeno SMALLINT, "
-                        "inteiro INTEGER, valor NUMERIC(12,2), medida DOUBLE PRECISION, dia TIMESTAMP, sigla VARCHAR(3));");
+                        "inteiro INTEGER, valor NUMERIC(12,2), medida DOUBLE PRECISION, dia TIMESTAMP, sigla VARCHAR(3), "
+                        "livre NUMERIC);");
     struct Case {
         const char *what;
         const char *column;
@@ -426,6 +466,18 @@ TEST_F(Db, BothEnginesRefuseTheSameValuesInTheSameWords)
         {"numeric at its top", "valor", 9999999999.99, gravado},
         {"numeric as text past its digits", "valor", "12345678901", "O campo \"valor\" aceita valores de -9.999.999.999,99 a 9.999.999.999,99."},
         {"words into a double", "medida", "alto", "O campo \"medida\" aceita somente números."},
+        {"nan typed into a numeric", "valor", "nan", "O campo \"valor\" aceita somente números."},
+        {"NaN typed into a numeric", "valor", " NaN ", "O campo \"valor\" aceita somente números."},
+        {"nan bound into a numeric", "valor", std::nan(""), "O campo \"valor\" aceita somente números."},
+        {"inf typed into a numeric", "valor", "inf", "O campo \"valor\" aceita somente números."},
+        {"1e400 typed into a numeric", "valor", "1e400", "O campo \"valor\" aceita somente números."},
+        {"nan typed into a numeric of any size", "livre", "nan", "O campo \"livre\" aceita somente números."},
+        {"infinity typed into a numeric of any size", "livre", "-Infinity", "O campo \"livre\" aceita somente números."},
+        {"infinity bound into a numeric of any size", "livre", std::numeric_limits<double>::infinity(), "O campo \"livre\" aceita somente números."},
+        {"a number into a numeric of any size", "livre", "1234567890123.25", gravado},
+        {"nan typed into a double", "medida", "nan", "O campo \"medida\" aceita somente números."},
+        {"nan typed into an integer", "inteiro", "nan", "O campo \"inteiro\" aceita somente números."},
+        {"nan bound into an integer", "inteiro", std::nan(""), "O campo \"inteiro\" aceita somente números."},
         {"a word for a day", "dia", QString("amanhã"), "Data invalida!"},
         {"a day typed the Brazilian way", "dia", "31/12/2026", "Data invalida!"},
         {"a day that does not exist", "dia", "2026-02-31", "Data invalida!"},

@@ -2,6 +2,7 @@
 #include "canine/PesquisaCalculo.h"
 
 #include "platform/db/Keys.h"
+#include "platform/db/OrderedPage.h"
 #include "platform/db/Query.h"
 #include "shell/FixedCodes.h"
 #include "platform/db/Save.h"
@@ -20,40 +21,46 @@ using namespace calculo;
 
 namespace {
 
-const QString kFrom = QStringLiteral(
-    " from qe701042 a"
-    " left join qe701041 b on (b.numinca = a.numinca and b.numdistrito = a.numdistrito and b.numboletim = a.numboletim)");
+// The survey's and the district's conditions, by name.
+const QString kInquerito = QStringLiteral("inquerito");
+const QString kDistrito = QStringLiteral("distrito");
 
-// A sample's bulletin, as every search joins it.
-const QString kBoletim = QStringLiteral(" left join qe701041 b on (");
+// A sample's bulletin, as every search joins it: after the sample, or
+// before it, read first (an order by a bulletin's column).
+const QString kChaveDoBoletim =
+    QStringLiteral("b.numinca = a.numinca and b.numdistrito = a.numdistrito and b.numboletim = a.numboletim)");
 
-QString fromCompleto(const db::Dialect &d)
+QString amostraEBoletim(const db::Dialect *boletimPrimeiro)
 {
-    return kFrom
-           + QStringLiteral(
-               " left join qe701040 c on (c.numinca = a.numinca)"
-               " left join qe701006 sup on (sup.cdauxsan = b.numsuperv and sup.nridedis = a.numdistrito)"
-               " left join qe701006 ace1 on (ace1.cdauxsan = b.cdauxsan1 and ace1.nridedis = a.numdistrito)"
-               " left join qe701006 ace2 on (ace2.cdauxsan = b.cdauxsan2 and ace2.nridedis = a.numdistrito)"
-               " left join qe701006 ace3 on (ace3.cdauxsan = b.cdauxsan3 and ace3.nridedis = a.numdistrito)"
-               " left join qe701006 dig on (dig.cdauxsan = a.cdauxdig and dig.nridedis = a.numdistrito)")
-           + QStringLiteral(" left join Tipo_Resultado t_result on (a.VOREN_resultado_final = ")
+    return (boletimPrimeiro ? QStringLiteral(" from qe701041 b") + boletimPrimeiro->joinInOrder()
+                                  + QStringLiteral("qe701042 a on (")
+                            : QStringLiteral(" from qe701042 a left join qe701041 b on ("))
+           + kChaveDoBoletim;
+}
+
+QString tipoDoResultado(const db::Dialect &d)
+{
+    return QStringLiteral(" left join Tipo_Resultado t_result on (a.VOREN_resultado_final = ")
            + d.toText(QStringLiteral("t_result.Id_Tipo_resultado")) + QStringLiteral(")");
 }
 
-QString comResultado(const db::Dialect &d, const QString &from, bool resultado)
+// What a sample and its bulletin are joined to for the grid's columns.
+QString juntasDaLinha(const db::Dialect &d)
 {
-    // The staff and result-type joins meet one row at most, so the count needs
-    // them only when a condition reads them.
-    if (!resultado)
-        return from;
-    return from + QStringLiteral(" left join Tipo_Resultado t_result on (a.VOREN_resultado_final = ")
-           + d.toText(QStringLiteral("t_result.Id_Tipo_resultado")) + QStringLiteral(")");
+    return QStringLiteral(" left join qe701040 c on (c.numinca = a.numinca)"
+                          " left join qe701006 sup on (sup.cdauxsan = b.numsuperv and sup.nridedis = a.numdistrito)"
+                          " left join qe701006 ace1 on (ace1.cdauxsan = b.cdauxsan1 and ace1.nridedis = a.numdistrito)"
+                          " left join qe701006 ace2 on (ace2.cdauxsan = b.cdauxsan2 and ace2.nridedis = a.numdistrito)"
+                          " left join qe701006 ace3 on (ace3.cdauxsan = b.cdauxsan3 and ace3.nridedis = a.numdistrito)"
+                          " left join qe701006 dig on (dig.cdauxsan = a.cdauxdig and dig.nridedis = a.numdistrito)")
+           + tipoDoResultado(d);
 }
 
+// The staff and result-type joins meet one row at most, so the count needs
+// them only when a condition reads them.
 QString fromContagem(const db::Dialect &d, bool resultado)
 {
-    return comResultado(d, kFrom, resultado);
+    return amostraEBoletim(nullptr) + (resultado ? tipoDoResultado(d) : QString());
 }
 
 // The samples of one survey whose bulletin meets the bulletin's conditions,
@@ -67,7 +74,7 @@ QString fromContagem(const db::Dialect &d, bool resultado)
 QString fonteDasAmostras(const db::Dialect &d, bool resultado, const QString &condicoesAmostra,
                          const QString &condicoesBoletim)
 {
-    return comResultado(d, QStringLiteral(" from qe701042 a"), resultado) + QStringLiteral(" where 1=1 ")
+    return QStringLiteral(" from qe701042 a") + (resultado ? tipoDoResultado(d) : QString()) + QStringLiteral(" where 1=1 ")
            + condicoesAmostra + QStringLiteral(" and ")
            + d.pairIn(QStringLiteral("a.numdistrito"), QStringLiteral("a.numboletim"),
                       QStringLiteral("b.numdistrito"), QStringLiteral("b.numboletim"),
@@ -76,251 +83,111 @@ QString fonteDasAmostras(const db::Dialect &d, bool resultado, const QString &co
 
 // A title click on a name looked up for each row (an agent's code or name,
 // the VOREN result's text): the looked-up rows in the name's order, each
-// one's rows along an index led by its code, then district and number:
-// only the rows of one name are sorted. The rows with no looked-up row (no
-// code, or a code nobody holds) form the group of an empty name: first on
-// the embedded engine, found along the same index (the codes without a
-// looked-up row stepped through one by one, a seek each); last on a server,
-// which never reaches them for a first page.
-struct PeloNome {
-    QString campo;           // the grid's column
-    QString nome;            // the name, of the looked-up row `p`
-    QString tabela;          // the looked-up table
-    QStringList colunas;     // its columns the walked rows meet (a server's statement)
-    QString deCada;          // conditions on the looked-up rows
-    // On the embedded engine, one part per condition on the looked-up rows
-    // (none: one part of all). A name computed from a row met by its key is
-    // one value for the engine, which then reads that part in the index's
-    // order and merges the parts; a computed name's order over many rows
-    // would have every row sorted.
-    QStringList partes;
-    QString lida;            // the walked table's alias, "a" or "b"
-    QString tabelaLida;      // its table
-    QString codigo;          // its column holding the looked-up row's code
-    QString codigoDoNome;    // that code as the looked-up row ("p") gives it, where each part is one such row
-    QString indice;          // its index led by the survey and the code
-    QString casa;            // a walked row met with its looked-up row
-    QString semNinguem;      // no looked-up row holds the walked row's code
-    // The same on a server: one hash of the looked-up rows, where a seek
-    // for each walked row, chosen on a misjudged count, costs a district's
-    // every bulletin.
-    QString semNinguemNoServidor;
-    QString juntas;          // the joins of the keys and the search's conditions
-    QString doInquerito;     // the survey's (and district's) conditions on the walked rows
-};
-
-// No looked-up row holds the code `k.c` in the district `k.d` (a pair of the
-// walked rows' codes, stepped through one seek at a time).
-QString semNinguemDoPar(const PeloNome &n)
-{
-    const QString x = n.lida + QLatin1Char('.');
-    return QString(n.semNinguem).replace(x + n.codigo, QStringLiteral("k.c")).replace(x + QStringLiteral("numdistrito"), QStringLiteral("k.d"));
-}
-
-// An agent's code or name on a server: the empty group (nearly every
-// bulletin, for the third agent) sorted whole would cost a first page its
-// every sample. The named rows, the bulletins without a code (along the
-// code's index: a server keeps the next columns' order below IS NULL) and
-// those of a code nobody holds, each group sorted on its own; `reach` (a
-// read from an end, along the order or against it) cuts each at the read's
-// reach, so that the server sorts at most that many rows of a group.
-QString pelosNomes(const PeloNome &n, const QString &onde, const std::optional<bool> &reach)
-{
-    const QString x = n.lida + QLatin1Char('.');
-    const QString codigo = x + n.codigo;
-    const QString sentido = reach && *reach ? QStringLiteral(" desc") : QString();
-    const QString limite = reach ? QStringLiteral(" limit :paged_reach") : QString();
-    const QString chaves = QStringLiteral("%1.numinca AS numinca, %1.numdistrito AS numdistrito,"
-                                          " %1.numboletim AS numboletim, a.codamostra AS codamostra")
-                               .arg(n.lida);
-    QString comNome;
-    if (n.partes.isEmpty())
-        comNome = QStringLiteral("select * from (select ") + x + QStringLiteral("ordem_nome AS ") + n.campo
-            + QStringLiteral(", ") + chaves + QStringLiteral(" from (select p.ordem_nome, ") + x
-            + QStringLiteral("* from (select ") + n.nome + QStringLiteral(" AS ordem_nome, ")
-            + n.colunas.join(QStringLiteral(", ")) + QStringLiteral(" from ") + n.tabela + QStringLiteral(" where 1=1")
-            + n.deCada + QStringLiteral(") p cross join lateral (select * from ") + n.tabelaLida + QLatin1Char(' ')
-            + n.lida + QStringLiteral(" where ") + n.casa + n.doInquerito + QStringLiteral(") ") + n.lida
-            + QStringLiteral(") ") + n.lida + n.juntas + QStringLiteral(" where 1=1 ") + onde
-            + QStringLiteral(" order by 1%1, 3%1, 4%1, 5%1").arg(sentido) + limite + QStringLiteral(") com_nome");
-    else {
-        // One looked-up row per part (a result type): its name and code each
-        // read once, so that its walked rows come along the code's index in
-        // the order of the keys, cut there, rather than sorted on a name the
-        // server cannot tell is one for the whole part.
-        QStringList partes;
-        for (const QString &parte : n.partes) {
-            const auto doNome = [&](const QString &valor) {
-                return QStringLiteral("(select ") + valor + QStringLiteral(" from ") + n.tabela
-                    + QStringLiteral(" where 1=1") + n.deCada + parte + QLatin1Char(')');
-            };
-            partes << QStringLiteral("select * from (select ") + doNome(n.nome) + QStringLiteral(" AS ") + n.campo
-                    + QStringLiteral(", ") + chaves + QStringLiteral(" from ") + n.tabelaLida + QLatin1Char(' ') + n.lida
-                    + n.juntas + QStringLiteral(" where ") + codigo + QStringLiteral(" = ") + doNome(n.codigoDoNome)
-                    + n.doInquerito + onde + QStringLiteral(" order by 3%1, 4%1, 5%1").arg(sentido) + limite
-                    + QStringLiteral(") parte");
-        }
-        comNome = QStringLiteral("select * from (") + partes.join(QStringLiteral(" union all "))
-            + QStringLiteral(") com_nome");
-    }
-    // The empty name outside the sorted parts, whose bare NULL would be
-    // taken for text there. Read whole, the rows of a code nobody holds are
-    // met by one hash of the looked-up rows and left to the sort.
-    const auto semNome = [&](const QString &condicao, const QString &corte) {
-        return QStringLiteral("select k.* from (select ") + chaves + QStringLiteral(" from ") + n.tabelaLida
-            + QLatin1Char(' ') + n.lida + n.juntas + QStringLiteral(" where ") + condicao + n.doInquerito + onde
-            + corte + QStringLiteral(") k");
-    };
-    const QString porChave = QStringLiteral(" order by 2%1, 3%1, 4%1").arg(sentido) + limite;
-    QString semDono = semNome(codigo + QStringLiteral(" is not null and ") + n.semNinguemNoServidor, QString());
-    if (reach) {
-        // A read from an end cuts them too: the codes and districts of the
-        // walked rows, each pair reached by one seek of the code's index,
-        // those nobody holds each read along it up to the read's reach. The
-        // hash above would meet every walked row with a code, a whole
-        // survey's for a read from the end.
-        const QString par = QStringLiteral("select x.%1 AS c, x.numdistrito AS d from %2 x where x.numinca = :numinca"
-                                           " and x.%1 is not null")
-                                .arg(n.codigo, n.tabelaLida);
-        const QString primeiro = QStringLiteral(" order by x.%1, x.numdistrito limit 1").arg(n.codigo);
-        semDono = QStringLiteral("select dono.* from (with recursive codigos (c, d) as ((") + par + primeiro
-            + QStringLiteral(") union all select s.c, s.d from codigos k cross join lateral (") + par
-            + QStringLiteral(" and (x.%1, x.numdistrito) > (k.c, k.d)").arg(n.codigo) + primeiro
-            + QStringLiteral(") s) select r.* from codigos k cross join lateral (select ") + chaves
-            + QStringLiteral(" from ") + n.tabelaLida + QLatin1Char(' ') + n.lida + n.juntas + QStringLiteral(" where ")
-            + codigo + QStringLiteral(" = k.c and ") + x + QStringLiteral("numdistrito = k.d") + n.doInquerito + onde
-            + porChave + QStringLiteral(") r where ")
-            + semNinguemDoPar(n)
-            + QStringLiteral(") dono");
-    }
-    const QString vazio = QStringLiteral("select NULL, vazio.* from (")
-        + semNome(codigo + QStringLiteral(" is null"), porChave) + QStringLiteral(" union all ") + semDono
-        + QStringLiteral(") vazio");
-    if (reach && !*reach)
-        // Along the order the empty name comes last: a page the named rows
-        // fill never looks for it (the codes nobody holds would cost a
-        // search of every bulletin with a code).
-        return QStringLiteral("with com_nome as (") + comNome
-            + QStringLiteral(") select * from com_nome union all ") + vazio
-            + QStringLiteral(" where (select count(*) from com_nome) < :paged_reach");
-    return QStringLiteral("select * from (") + comNome + QStringLiteral(" union all ") + vazio + QStringLiteral(") pelo_nome");
-}
-
-// `onde`: the search's conditions.
-QString chavesPeloNome(const db::Dialect &d, const PeloNome &n, const QString &onde)
-{
-    const QString x = n.lida + QLatin1Char('.');
-    const QString codigo = x + n.codigo;
-    const QString chaves = QStringLiteral(" AS %1, %2.numinca AS numinca, %2.numdistrito AS numdistrito,"
-                                          " %2.numboletim AS numboletim, a.codamostra AS codamostra")
-                               .arg(n.campo, n.lida);
-    if (!d.mergesUnionInOrder())
-        return pelosNomes(n, onde, std::nullopt);
-    // The codes of the survey's walked rows that have no looked-up row: each
-    // code and each of its districts reached by one seek of the index.
-    const QString codigos =
-        QStringLiteral("with recursive codigos (c, d) as (select min(%1), -1 from %2 where numinca = :numinca"
-                       " and %1 is not null"
-                       " union all select k.c, (select min(x.numdistrito) from %2 x where x.numinca = :numinca"
-                       " and x.%1 = k.c and x.numdistrito > k.d) from codigos k where k.c is not null and k.d is not null"
-                       " union all select (select min(x.%1) from %2 x where x.numinca = :numinca and x.%1 > k.c), -1"
-                       " from codigos k where k.c is not null and k.d is null) ")
-            .arg(n.codigo, n.tabelaLida);
-    const QString lida = n.tabelaLida + QLatin1Char(' ') + n.lida + d.alongIndex(n.indice);
-    QStringList partes;
-    for (const QString &parte : n.partes.isEmpty() ? QStringList{QString()} : n.partes)
-        partes << QStringLiteral("select ") + n.nome + chaves + QStringLiteral(" from ") + n.tabela + d.joinInOrder() + lida
-                      + QStringLiteral(" on (") + n.casa + QLatin1Char(')') + n.juntas + QStringLiteral(" where 1=1") + n.deCada
-                      + parte + n.doInquerito + onde;
-    // The rows without a code hold an empty name already, which lets the
-    // engine see their range of the index in the order of the keys.
-    partes << QStringLiteral("select ") + codigo + chaves + QStringLiteral(" from ") + lida + n.juntas + QStringLiteral(" where ") + codigo + QStringLiteral(" is null") + n.doInquerito + onde;
-    partes << QStringLiteral("select NULL") + chaves + QStringLiteral(" from codigos k") + d.joinInOrder() + lida
-                  + QStringLiteral(" on (") + codigo + QStringLiteral(" = k.c and ") + x
-                  + QStringLiteral("numdistrito = k.d)") + n.juntas
-                  + QStringLiteral(" where k.c is not null and k.d is not null and k.d <> -1 and ")
-                  + semNinguemDoPar(n)
-                  + n.doInquerito + onde;
-    return codigos + partes.join(QStringLiteral(" union all "));
-}
-
-// Walking the samples (`lida` "a") or their bulletins ("b"), the other
-// joined by the bulletin's key, within the survey (and the district).
-PeloNome lendo(const db::Dialect &d, const QString &lida, const QString &juntas, bool distrito)
+// one's rows along an index led by its code, then district and number
+// (db::keysByName). Walking the samples (`lida` "a") or their bulletins
+// ("b"), the other joined by the bulletin's key, within the survey (and the
+// district); `juntas`: the joins the conditions need beyond the sample and
+// its bulletin.
+db::NameWalk lendo(const db::Dialect &d, const QString &lida, const QString &juntas, bool distrito)
 {
     const bool amostras = lida == QLatin1String("a");
     const QString outra = amostras ? QStringLiteral("b") : QStringLiteral("a");
-    PeloNome n;
-    n.lida = lida;
-    n.tabelaLida = amostras ? QStringLiteral("qe701042") : QStringLiteral("qe701041");
+    db::NameWalk n;
+    n.alias = lida;
+    n.walked = amostras ? QStringLiteral("qe701042") : QStringLiteral("qe701041");
     QStringList chave;
     for (const char *k : {"numinca", "numdistrito", "numboletim"})
         chave << QStringLiteral("%1.%3 = %2.%3").arg(outra, lida, QLatin1String(k));
-    n.juntas = d.joinInOrder() + (amostras ? QStringLiteral("qe701041 b") : QStringLiteral("qe701042 a"))
-               + QStringLiteral(" on (") + chave.join(QStringLiteral(" and ")) + QLatin1Char(')') + juntas;
-    n.doInquerito = QStringLiteral(" and %1.numinca = :numinca").arg(lida)
-                    + (distrito ? QStringLiteral(" and %1.numdistrito = :distrito").arg(lida) : QString());
+    if (amostras) {
+        // No key is the bulletin's: each sample reaches its own by its key.
+        n.reached = QStringLiteral("qe701041 b");
+        n.reachedAlias = QStringLiteral("b");
+        n.reachedBy = chave.join(QStringLiteral(" and "));
+        n.joins = juntas;
+    } else {
+        n.joins = d.joinInOrder() + QStringLiteral("qe701042 a on (") + chave.join(QStringLiteral(" and "))
+                  + QLatin1Char(')') + juntas;
+    }
+    n.scope = QStringLiteral(" and %1.numinca = :numinca").arg(lida)
+              + (distrito ? QStringLiteral(" and %1.numdistrito = :distrito").arg(lida) : QString());
+    n.survey = QStringLiteral("numinca");
+    n.surveyValue = QStringLiteral(":numinca");
+    n.district = QStringLiteral("numdistrito");
+    for (const QString &k : chavesGrade())
+        n.keys << qMakePair((k == QLatin1String("codamostra") ? QStringLiteral("a") : lida) + QLatin1Char('.') + k, k);
+    // The walked table's index holds the district and number after the
+    // code, and the sample's code after them when the samples are walked.
+    n.seekKeys = amostras ? 3 : 2;
     return n;
 }
 
 // An agent's code or name (`campo`, "cdauxsan1" to "nmauxsan3"): the staff
 // rows in that order (their name's index, or their key), each one's
 // bulletins along the bulletins' index led by that agent's code, each with
-// its samples. `juntas`: the joins the conditions need beyond the sample and
-// its bulletin; `distrito`: a district's search.
-PeloNome doAgente(const db::Dialect &d, const QString &campo, const QString &juntas, bool distrito)
+// its samples.
+db::NameWalk doAgente(const db::Dialect &d, const QString &campo, const QString &juntas, bool distrito)
 {
-    PeloNome n = lendo(d, QStringLiteral("b"), juntas, distrito);
-    n.campo = campo;
-    n.codigo = QStringLiteral("cdauxsan") + campo.right(1);
-    n.nome = campo.startsWith(QLatin1String("nm")) ? QStringLiteral("p.nmauxsan") : QStringLiteral("p.cdauxsan");
-    n.tabela = QStringLiteral("qe701006 p");
-    n.colunas = QStringList{QStringLiteral("p.cdauxsan"), QStringLiteral("p.nridedis")};
-    n.deCada = distrito ? QStringLiteral(" and p.nridedis = :distrito") : QString();
-    n.indice = QStringLiteral("qe701041_ordem_") + n.codigo;
-    n.casa = QStringLiteral("b.%1 = p.cdauxsan and b.numdistrito = p.nridedis").arg(n.codigo);
-    n.semNinguem =
-        QStringLiteral("not exists (select 1 from qe701006 sem where sem.cdauxsan = b.%1 and sem.nridedis = b.numdistrito)")
-            .arg(n.codigo);
-    n.semNinguemNoServidor =
-        QStringLiteral("(b.%1, b.numdistrito) not in (select sem.cdauxsan, sem.nridedis from qe701006 sem)").arg(n.codigo);
+    db::NameWalk n = lendo(d, QStringLiteral("b"), juntas, distrito);
+    n.column = campo;
+    n.code = QStringLiteral("cdauxsan") + campo.right(1);
+    n.name = campo.startsWith(QLatin1String("nm")) ? QStringLiteral("p.nmauxsan") : QStringLiteral("p.cdauxsan");
+    n.lookedUp = QStringLiteral("qe701006 p");
+    n.lookedUpColumns = QStringList{QStringLiteral("p.cdauxsan"), QStringLiteral("p.nridedis")};
+    n.lookedUpWhere = distrito ? QStringLiteral(" and p.nridedis = :distrito") : QString();
+    n.index = QStringLiteral("qe701041_ordem_") + n.code;
+    n.meets = QStringLiteral("b.%1 = p.cdauxsan and b.numdistrito = p.nridedis").arg(n.code);
+    // A staff code is a district's: held in another district, it is no one's here.
+    n.nobody = [](const QString &codigo, const QString &distrito) {
+        return QStringLiteral("not exists (select 1 from qe701006 sem where sem.cdauxsan = %1 and sem.nridedis = %2)")
+            .arg(codigo, distrito);
+    };
     return n;
 }
 
 // The VOREN result's text: the result types in its order, each one's samples
 // along the samples' index led by the result, each with its bulletin.
 // `tipos`: the types' keys.
-PeloNome doVoren(const db::Dialect &d, const QList<qint64> &tipos, const QString &juntas, bool distrito)
+db::NameWalk doVoren(const db::Dialect &d, const QList<qint64> &tipos, const QString &juntas, bool distrito)
 {
-    PeloNome n = lendo(d, QStringLiteral("a"), juntas, distrito);
-    n.campo = QStringLiteral("R_voren");
-    n.codigo = QStringLiteral("VOREN_resultado_final");
-    n.nome = QStringLiteral("p.nome || '-' || p.descricao");
-    n.tabela = QStringLiteral("Tipo_Resultado p");
-    n.colunas = QStringList{QStringLiteral("p.Id_Tipo_resultado")};
+    db::NameWalk n = lendo(d, QStringLiteral("a"), juntas, distrito);
+    n.column = QStringLiteral("R_voren");
+    n.code = QStringLiteral("VOREN_resultado_final");
+    n.name = QStringLiteral("p.nome || '-' || p.descricao");
+    n.lookedUp = QStringLiteral("Tipo_Resultado p");
+    n.lookedUpColumns = QStringList{QStringLiteral("p.Id_Tipo_resultado")};
     for (const qint64 t : tipos)
-        n.partes << QStringLiteral(" and p.Id_Tipo_resultado = ") + QString::number(t);
-    n.indice = QStringLiteral("qe701042_ordem_voren");
-    n.codigoDoNome = d.toText(QStringLiteral("p.Id_Tipo_resultado"));
-    n.casa = QStringLiteral("a.VOREN_resultado_final = ") + n.codigoDoNome;
-    n.semNinguem = QStringLiteral("not exists (select 1 from Tipo_Resultado sem where a.VOREN_resultado_final = ")
-                   + d.toText(QStringLiteral("sem.Id_Tipo_resultado")) + QLatin1Char(')');
-    n.semNinguemNoServidor = QStringLiteral("a.VOREN_resultado_final not in (select ")
-                             + d.toText(QStringLiteral("sem.Id_Tipo_resultado")) + QStringLiteral(" from Tipo_Resultado sem)");
+        n.parts << QStringLiteral(" and p.Id_Tipo_resultado = ") + QString::number(t);
+    n.index = QStringLiteral("qe701042_ordem_voren");
+    n.partCode = d.toText(QStringLiteral("p.Id_Tipo_resultado"));
+    n.meets = QStringLiteral("a.VOREN_resultado_final = ") + n.partCode;
+    n.nobody = [texto = d.toText(QStringLiteral("sem.Id_Tipo_resultado"))](const QString &codigo, const QString &) {
+        return QStringLiteral("not exists (select 1 from Tipo_Resultado sem where %1 = %2)").arg(codigo, texto);
+    };
     return n;
 }
 
-const char *const kSelect =
-    "SELECT t_result.nome || '-' || t_result.descricao AS R_voren, a.numinca AS numinca, a.numdistrito AS numdistrito,"
-    " b.numproto AS numproto, a.numboletim AS numboletim, a.codamostra AS codamostra, a.nomecao AS nomecao,"
-    " b.nrideaab AS nrideaab, a.numquart AS numquart, a.nompropri AS nompropri, a.codlograd AS codlograd,"
-    " a.descLograd AS descLograd, a.numendprop AS numendprop, a.aptocomprop AS aptocomprop, b.dtcoleta AS dtcoleta,"
-    " b.dtentrega AS dtentrega, b.codlab AS codlab, b.catboletim AS catboletim, b.RaioCensitario AS RaioCensitario,"
-    " a.LabAmostraDevolvida AS LabAmostraDevolvida, b.numsuperv AS numsuperv, a.dtconfamostra AS dtconfamostra,"
-    " ace1.cdauxsan AS cdauxsan1, ace1.nmauxsan AS nmauxsan1, ace2.cdauxsan AS cdauxsan2, ace2.nmauxsan AS nmauxsan2,"
-    " ace3.cdauxsan AS cdauxsan3, ace3.nmauxsan AS nmauxsan3, a.resultamostra AS resultamostra,"
-    " a.confamostra AS confamostra, a.VOREN_resultado_final AS VOREN_resultado_final,"
-    " a.tamanhoColeira AS tamanhoColeira";
+// The grid's columns; the district and number are read from the table read
+// first (`boletim`: the bulletin, for an order by its column, whose index
+// holds them after it: the order is that index's to its end, each
+// bulletin's samples after it by their own, where the sample's copies of
+// them would have every value's samples sorted).
+QString colunasDaLinha(bool boletim)
+{
+    const QString chave = boletim ? QStringLiteral("b") : QStringLiteral("a");
+    return QStringLiteral(
+               "SELECT t_result.nome || '-' || t_result.descricao AS R_voren, a.numinca AS numinca,"
+               " %1.numdistrito AS numdistrito,"
+               " b.numproto AS numproto, %1.numboletim AS numboletim, a.codamostra AS codamostra, a.nomecao AS nomecao,"
+               " b.nrideaab AS nrideaab, a.numquart AS numquart, a.nompropri AS nompropri, a.codlograd AS codlograd,"
+               " a.descLograd AS descLograd, a.numendprop AS numendprop, a.aptocomprop AS aptocomprop, b.dtcoleta AS dtcoleta,"
+               " b.dtentrega AS dtentrega, b.codlab AS codlab, b.catboletim AS catboletim, b.RaioCensitario AS RaioCensitario,"
+               " a.LabAmostraDevolvida AS LabAmostraDevolvida, b.numsuperv AS numsuperv, a.dtconfamostra AS dtconfamostra,"
+               " ace1.cdauxsan AS cdauxsan1, ace1.nmauxsan AS nmauxsan1, ace2.cdauxsan AS cdauxsan2, ace2.nmauxsan AS nmauxsan2,"
+               " ace3.cdauxsan AS cdauxsan3, ace3.nmauxsan AS nmauxsan3, a.resultamostra AS resultamostra,"
+               " a.confamostra AS confamostra, a.VOREN_resultado_final AS VOREN_resultado_final,"
+               " a.tamanhoColeira AS tamanhoColeira")
+        .arg(chave);
+}
 
 qint64 numero(const QString &text, const QString &campo)
 {
@@ -389,11 +256,6 @@ QStringList chavesPesquisa()
 
 PesquisaMontada ordenada(PesquisaMontada p, const QString &coluna)
 {
-    // The period always applies to the bulletin's day, so every row found
-    // has its bulletin: an inner join finds the same rows, and lets the
-    // engine start from the bulletins in the clicked column's order (the
-    // samples of a bulletin after it, by their key) instead of sorting every
-    // sample of the survey for a page.
     const QString lida = p.colunasChaves.value(coluna.toLower());
     const QString c = coluna.toLower();
     // Only a column with an index of its own after the survey is walked:
@@ -402,28 +264,24 @@ PesquisaMontada ordenada(PesquisaMontada p, const QString &coluna)
     static const QStringList semIndice = {QStringLiteral("numinca"), QStringLiteral("numdistrito"),
                                           QStringLiteral("resultamostra"), QStringLiteral("confamostra"),
                                           QStringLiteral("voren_resultado_final")};
-    if (!lida.isEmpty() && !semIndice.contains(c) && !p.selectOutraOrdem.isEmpty())
-        p.select = p.selectOutraOrdem;
+    const bool outraOrdem = !lida.isEmpty() && !semIndice.contains(c) && !p.ondeOutraOrdem.isEmpty();
     p.chavesPagina = p.chavesPorNome.value(c);
-    p.chavesDaPonta = p.chavesPorNomeDaPonta.value(c);
-    if (lida.startsWith(QLatin1String("a."))) {
-        // In the keys' order the bulletins are met one after the other, each
-        // once: joined, they cost nothing more.
-        if (!chavesPesquisa().contains(coluna.toLower()) && !p.fonteChavesAmostras.isEmpty())
-            p.fonteChaves = p.fonteChavesAmostras;
-        return p;
-    }
-    if (!lida.startsWith(QLatin1String("b.")))
-        return p;
-    const QString interno = QStringLiteral(" join qe701041 b on (");
-    p.select.replace(kFrom.left(kFrom.indexOf(kBoletim) + kBoletim.size()), p.boletimPrimeiro);
-    // The district and number the bulletin's index holds after the column:
-    // read from the bulletin, the order is that index's to its end, each
-    // bulletin's samples after it by their own, where the sample's copies
-    // of them would have every value's samples sorted.
-    for (const char *k : {"numdistrito", "numboletim"})
-        p.select.replace(QStringLiteral("a.%1 AS %1").arg(QLatin1String(k)), QStringLiteral("b.%1 AS %1").arg(QLatin1String(k)));
-    p.fonteChaves.replace(kBoletim, interno);
+    p.chavesDaLeitura = p.leiturasPorNome.value(c);
+    // The period always applies to the bulletin's day, so every row found
+    // has its bulletin: an inner join finds the same rows, and lets the
+    // engine start from the bulletins in the clicked column's order (the
+    // samples of a bulletin after it, by their key) instead of sorting every
+    // sample of the survey for a page.
+    const bool boletim = lida.startsWith(QLatin1String("b."));
+    if (outraOrdem || boletim)
+        p.select = colunasDaLinha(boletim) + (boletim ? p.fromBoletimPrimeiro : amostraEBoletim(nullptr)) + p.juntasDaLinha
+                   + QLatin1Char(' ') + (outraOrdem ? p.ondeOutraOrdem : p.ondePagina);
+    if (boletim)
+        p.fonteChaves = p.fonteChavesDoBoletim;
+    // In the keys' order the bulletins are met one after the other, each
+    // once: joined, they cost nothing more.
+    else if (lida.startsWith(QLatin1String("a.")) && !chavesPesquisa().contains(c) && !p.fonteChavesAmostras.isEmpty())
+        p.fonteChaves = p.fonteChavesAmostras;
     return p;
 }
 
@@ -438,20 +296,12 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
     const db::Dialect d = db::Dialect::of(db);
     PesquisaMontada p;
     QVariantMap v;
-    QString inquerito;   // the current-survey condition, left out of the used-collar count
-    QString w = QStringLiteral("where 1=1 ");
-    // The same conditions apart by the table they read: the sample's (with
-    // its result type's), the bulletin's, and whether one reads both.
-    QString soAmostra, soBoletim;
-    bool ambos = false;
-    const auto daAmostra = [&](const QString &c) { w += c; soAmostra += c; };
-    const auto doBoletim = [&](const QString &c) { w += c; soBoletim += c; };
-    // A key the sample shares with its bulletin: the bulletins are read
-    // within it too.
-    const auto daChave = [&](const QString &c) {
-        daAmostra(c);
-        soBoletim += QString(c).replace(QLatin1String(" a."), QLatin1String(" b."));
-    };
+    // The conditions apart by the table they read: the sample's (with its
+    // result type's), the bulletin's, or both; the survey and district are
+    // keys the sample shares with its bulletin, asked of either.
+    db::Filter filtro;
+    const auto daAmostra = [&](const QString &c) { filtro.text(QStringLiteral("a"), c); };
+    const auto doBoletim = [&](const QString &c) { filtro.text(QStringLiteral("b"), c); };
 
     const bool multiplas = f.codCategoria.trimmed() == kVarios && !f.categorias.isEmpty();
     if (multiplas) {
@@ -468,39 +318,38 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
             v.insert(QStringLiteral("md") + n, c.numdistrito);
             v.insert(QStringLiteral("mk") + n, c.categoria.left(2));
         }
-        doBoletim(QStringLiteral(" and (") + alt.join(QStringLiteral(" or ")) + QLatin1Char(')'));
+        doBoletim(QStringLiteral("(") + alt.join(QStringLiteral(" or ")) + QLatin1Char(')'));
     } else {
-        inquerito = QStringLiteral(" and a.numinca = :numinca");
-        daChave(inquerito);
+        filtro.key(QStringLiteral("a"), QStringLiteral("numinca"), QStringLiteral(":numinca"), kInquerito);
         v.insert(QStringLiteral("numinca"), numinca);
         const QString dist = f.distrito.trimmed().left(4);
         if (!dist.isEmpty()) {
             bool ok = false;
             const int n = dist.toInt(&ok);
-            daChave(QStringLiteral(" and a.numdistrito = :distrito"));
+            filtro.key(QStringLiteral("a"), QStringLiteral("numdistrito"), QStringLiteral(":distrito"), kDistrito);
             v.insert(QStringLiteral("distrito"), ok ? n : -1);
         }
     }
     if (!f.protocolo.trimmed().isEmpty()) {
-        doBoletim(QStringLiteral(" and b.numproto = :protocolo"));
+        doBoletim(QStringLiteral("b.numproto = :protocolo"));
         v.insert(QStringLiteral("protocolo"), numero(f.protocolo, QStringLiteral("Protocolo:")));
     }
     if (!f.codLab.trimmed().isEmpty()) {
-        doBoletim(QStringLiteral(" and b.codlab = :codlab"));
+        doBoletim(QStringLiteral("b.codlab = :codlab"));
         v.insert(QStringLiteral("codlab"), f.codLab.trimmed());
     }
     if (!f.boletim.trimmed().isEmpty()) {
-        daAmostra(QStringLiteral(" and a.numboletim = :boletim"));
+        daAmostra(QStringLiteral("a.numboletim = :boletim"));
         v.insert(QStringLiteral("boletim"), numero(f.boletim, QStringLiteral("Boletim:")));
     }
     if (!f.material.trimmed().isEmpty()) {
         // The material of a bulletin is its tipomat.
-        doBoletim(QStringLiteral(" and b.tipomat = :material"));
+        doBoletim(QStringLiteral("b.tipomat = :material"));
         v.insert(QStringLiteral("material"),
                  numero(f.material.section(QStringLiteral(" - "), 0, 0), QStringLiteral("Mat. Coleta:")));
     }
     if (!f.categoria.trimmed().isEmpty()) {
-        doBoletim(QStringLiteral(" and b.catboletim = :categoria"));
+        doBoletim(QStringLiteral("b.catboletim = :categoria"));
         v.insert(QStringLiteral("categoria"), f.categoria.trimmed().left(2));
     }
     bool usaResultado = false;
@@ -516,29 +365,29 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
         if (!col.isEmpty()) {
             usaResultado = col.startsWith(QLatin1String("t_"));
             if (code == QLatin1String("PO")) {
-                daAmostra(QStringLiteral(" and ") + shell::positiveLikeCondition(col));
+                daAmostra(shell::positiveLikeCondition(col));
             } else {
-                daAmostra(QStringLiteral(" and %1 = :resultado").arg(col));
+                daAmostra(QStringLiteral("%1 = :resultado").arg(col));
                 v.insert(QStringLiteral("resultado"), code);
             }
-            daAmostra(QStringLiteral(" and a.confamostra = 'OK'"));
+            daAmostra(QStringLiteral("a.confamostra = 'OK'"));
         }
     }
     if (!f.codAmostra.trimmed().isEmpty()) {
-        daAmostra(QStringLiteral(" and a.codamostra = :codamostra"));
+        daAmostra(QStringLiteral("a.codamostra = :codamostra"));
         v.insert(QStringLiteral("codamostra"), f.codAmostra.trimmed());
     }
     if (!multiplas && !f.codCategoria.trimmed().isEmpty() && f.codCategoria.trimmed() != kVarios) {
-        doBoletim(QStringLiteral(" and b.RaioCensitario = :raio"));
+        doBoletim(QStringLiteral("b.RaioCensitario = :raio"));
         v.insert(QStringLiteral("raio"), numero(f.codCategoria, QStringLiteral("Cód. Categoria:")));
     }
     if (!f.area.trimmed().isEmpty()) {
-        doBoletim(QStringLiteral(" and b.nrideaab = :area"));
+        doBoletim(QStringLiteral("b.nrideaab = :area"));
         v.insert(QStringLiteral("area"), numero(f.area, QStringLiteral("Área Abrang.:")));
     }
     if (!f.quarteirao.trimmed().isEmpty()) {
         // Blocks are kept as padded text: "306" is "00306".
-        daAmostra(QStringLiteral(" and a.numquart = :quarteirao"));
+        daAmostra(QStringLiteral("a.numquart = :quarteirao"));
         v.insert(QStringLiteral("quarteirao"), formataQuadra(f.quarteirao.trimmed()));
     }
     const auto parte = [&](const QString &text, const QString &col, const QString &name) {
@@ -546,18 +395,18 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
             return;
         // "Contains", case and accents folded, on the folded name that the
         // schema keeps indexed; "%", "_" and a backslash typed are found as typed.
-        daAmostra(QStringLiteral(" and ") + db::Dialect::like(nomeDobrado(col), d.fold(QLatin1Char(':') + name)));
+        daAmostra(db::Dialect::like(nomeDobrado(col), d.fold(QLatin1Char(':') + name)));
         v.insert(name, db::Dialect::containsPattern(text.trimmed()));
     };
     parte(f.proprietario, QStringLiteral("a.nompropri"), QStringLiteral("proprietario"));
     parte(f.logradouro, QStringLiteral("a.descLograd"), QStringLiteral("logradouro"));
     if (!f.numero.trimmed().isEmpty()) {
-        daAmostra(QStringLiteral(" and a.numendprop = :numero"));
+        daAmostra(QStringLiteral("a.numendprop = :numero"));
         v.insert(QStringLiteral("numero"), numero(f.numero, QStringLiteral("Número")));
     }
     parte(f.cao, QStringLiteral("a.nomecao"), QStringLiteral("cao"));
     if (!f.codLogradouro.trimmed().isEmpty()) {
-        daAmostra(QStringLiteral(" and a.codlograd = :codlograd"));
+        daAmostra(QStringLiteral("a.codlograd = :codlograd"));
         v.insert(QStringLiteral("codlograd"), numero(f.codLogradouro, QStringLiteral("Cod. Lograd.")));
     }
     const QString entrega = f.prevEntrada.trimmed();
@@ -572,7 +421,7 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
         }
         if (!dia.isValid())
             throw FiltroInvalido(QStringLiteral("Data de \"Prev. Entrad. Lab.\" inválida."));
-        doBoletim(QStringLiteral(" and b.dtentrega >= :entrega and b.dtentrega < :entregaFim"));
+        doBoletim(QStringLiteral("b.dtentrega >= :entrega and b.dtentrega < :entregaFim"));
         v.insert(QStringLiteral("entrega"), dia.startOfDay());
         v.insert(QStringLiteral("entregaFim"), dia.addDays(1).startOfDay());
     }
@@ -581,11 +430,9 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
     // otherwise start from the bulletins' day index and sort the whole
     // district before the first page (Dialect::unindexed); the counts
     // compare it plainly.
-    const auto periodoDe = [](const QString &dia) {
-        return QStringLiteral(" and (%1 >= :inicio and %1 < :fimMaisUm)").arg(dia);
-    };
-    const QString periodo = periodoDe(QStringLiteral("b.dtcoleta"));
-    doBoletim(periodo);
+    filtro.on(
+        QStringLiteral("b"), QStringLiteral("dtcoleta"),
+        [](const QString &dia) { return QStringLiteral("(%1 >= :inicio and %1 < :fimMaisUm)").arg(dia); }, true);
     v.insert(QStringLiteral("inicio"), f.inicio.startOfDay());
     v.insert(QStringLiteral("fimMaisUm"), f.fim.addDays(1).startOfDay());
     if (!f.codUsuario.trimmed().isEmpty()) {
@@ -603,40 +450,48 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
             if (pp.first == f.colaborador.trimmed())
                 col = pp.second;
         if (col.startsWith(QLatin1String("b."))) {
-            doBoletim(QStringLiteral(" and (%1 = :colaborador)").arg(col));
+            doBoletim(QStringLiteral("(%1 = :colaborador)").arg(col));
         } else if (!col.isEmpty()) {
-            daAmostra(QStringLiteral(" and (%1 = :colaborador)").arg(col));
+            daAmostra(QStringLiteral("(%1 = :colaborador)").arg(col));
         } else {
-            ambos = true;
             QStringList alt;
             for (const char *c : {"b.cdauxsandig", "b.cdauxsan1", "b.cdauxsan2", "b.cdauxsan3", "a.cddigkrven",
                                   "b.numsuperv"})
                 alt << QStringLiteral("(%1 = :colaborador)").arg(QLatin1String(c));
-            w += QStringLiteral(" and (") + alt.join(QStringLiteral(" or ")) + QLatin1Char(')');
+            filtro.text({}, QLatin1Char('(') + alt.join(QStringLiteral(" or ")) + QLatin1Char(')'));
         }
     }
     if (f.lote.trimmed().length()) {
         // Samples with an exam of that kit batch.
-        daAmostra(QStringLiteral(" and exists (select 1 from exame ex join lote_exame le on (le.Id_lote_exame = ex.Id_lote_exame)"
+        daAmostra(QStringLiteral("exists (select 1 from exame ex join lote_exame le on (le.Id_lote_exame = ex.Id_lote_exame)"
                                  " where ex.Numinca = a.numinca and ex.Numdistrito = a.numdistrito"
                                  " and ex.Numboletim = a.numboletim and ex.Codamostra = a.codamostra"
                                  " and le.Numero_lote = :lote)"));
         v.insert(QStringLiteral("lote"), f.lote.trimmed());
     }
 
-    const QString from = fromCompleto(d);
+    const bool ambos = filtro.readsSeveral();
+    const QString w = QStringLiteral("where 1=1 ") + filtro.where(d);
     // The page reads the samples in the grid's order from their index and
     // stops at the page's end.
-    QString wPagina = w;
-    wPagina.replace(periodo, periodoDe(d.unindexed(QStringLiteral("b.dtcoleta"))));
-    p.select = QString::fromLatin1(kSelect) + from + QLatin1Char(' ') + wPagina;
+    const QString onde = filtro.where(d, {.paged = true});
+    p.ondePagina = QStringLiteral("where 1=1 ") + onde;
+    p.juntasDaLinha = juntasDaLinha(d);
+    p.fromBoletimPrimeiro = amostraEBoletim(&d);
+    const QString from = amostraEBoletim(nullptr) + p.juntasDaLinha;
+    p.select = colunasDaLinha(false) + from + QLatin1Char(' ') + p.ondePagina;
     const QString fromConta = fromContagem(d, usaResultado);
     p.contagem = QStringLiteral("SELECT count(*) AS total, count(DISTINCT b.dtcoleta) AS dias,"
                                 " count(DISTINCT b.nridesep) AS semana")
                  + fromConta + QLatin1Char(' ') + w;
-    p.fonteChaves = fromConta + QLatin1Char(' ') + wPagina;
+    p.fonteChaves = fromConta + QLatin1Char(' ') + p.ondePagina;
+    // Read from the bulletins first, which every row found has (the period
+    // is theirs), an inner join finds the same rows.
+    p.fonteChavesDoBoletim = QStringLiteral(" from qe701042 a join qe701041 b on (") + kChaveDoBoletim
+                             + (usaResultado ? tipoDoResultado(d) : QString()) + QLatin1Char(' ') + p.ondePagina;
     if (!ambos && !multiplas)
-        p.fonteChavesAmostras = fonteDasAmostras(d, usaResultado, soAmostra, soBoletim);
+        p.fonteChavesAmostras = fonteDasAmostras(d, usaResultado, filtro.where(d, {.only = QStringLiteral("a")}),
+                                                 filtro.where(d, {.only = QStringLiteral("b")}));
     static const QHash<QString, QString> alcancadas = [] {
         QHash<QString, QString> c;
         for (const char *a : {"numinca", "numdistrito", "numboletim", "codamostra", "nomecao", "numquart", "nompropri",
@@ -650,20 +505,18 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
         return c;
     }();
     p.colunasChaves = alcancadas;
-    p.boletimPrimeiro = QStringLiteral(" from qe701041 b") + d.joinInOrder() + QStringLiteral("qe701042 a on (");
     if (!multiplas) {
-        const QString onde = wPagina.mid(int(QStringLiteral("where 1=1 ").size()));
-        const QString juntas = usaResultado ? comResultado(d, QString(), true) : QString();
+        const QString juntas = usaResultado ? tipoDoResultado(d) : QString();
         const bool distrito = v.contains(QStringLiteral("distrito"));
-        QList<PeloNome> nomes;
+        QList<db::NameWalk> nomes;
         for (const char *c : {"cdauxsan1", "nmauxsan1", "cdauxsan2", "nmauxsan2", "cdauxsan3", "nmauxsan3"})
             nomes << doAgente(d, QString::fromLatin1(c), juntas, distrito);
-        // The result types' keys, a part of each. A server sorts a type's
-        // samples whole when one part holds all the types: there each type's
-        // part is cut at a read's reach (pelosNomes). Read as any statement,
-        // on a session opened again after a server restart; unread (the
-        // server gone, which the page's own statement then tells), the click
-        // sorts the samples as on any other column.
+        // The result types' keys, a part of each: read once, a type's name
+        // and code are one value for the engine, which then reads its
+        // samples along the result's index in the keys' order. Read as any
+        // statement, on a session opened again after a server restart;
+        // unread (the server gone, which the page's own statement then
+        // tells), the click sorts the samples as on any other column.
         try {
             db::Query tipos(db, QStringLiteral("select Id_Tipo_resultado from Tipo_Resultado"));
             tipos.exec();
@@ -673,30 +526,29 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
             nomes << doVoren(d, t, juntas, distrito);
         } catch (const db::DbError &) {
         }
-        for (const PeloNome &n : nomes) {
-            p.chavesPorNome.insert(n.campo.toLower(), chavesPeloNome(d, n, onde));
-            if (!d.mergesUnionInOrder())
-                p.chavesPorNomeDaPonta.insert(n.campo.toLower(), {pelosNomes(n, onde, false), pelosNomes(n, onde, true)});
+        for (const db::NameWalk &n : nomes) {
+            p.chavesPorNome.insert(n.column.toLower(), db::keysByName(d, n, filtro));
+            p.leiturasPorNome.insert(n.column.toLower(), [d, n, filtro](const db::PageReach &leitura) {
+                return db::keysByName(d, n, filtro, &leitura);
+            });
         }
-        const QString doDistrito = QStringLiteral(" and a.numdistrito = :distrito");
-        if (v.contains(QStringLiteral("distrito")) && !ambos && soAmostra == inquerito + doDistrito)
+        if (distrito && !ambos && filtro.onlyTagged(QStringLiteral("a"), {}))
             // The bulletin's district too: read from its index entry, a
             // bulletin of another district is passed over before its row and
             // its samples are read (the values of a coverage area or a
             // supervisor are all of one district, so most of the year may
             // come before the district's first).
-            p.selectOutraOrdem = QString(p.select).replace(
-                doDistrito, QStringLiteral(" and %1 = :distrito and %2 = :distrito")
-                                .arg(d.unindexed(QStringLiteral("a.numdistrito")), d.unindexed(QStringLiteral("b.numdistrito"))));
+            p.ondeOutraOrdem = QStringLiteral("where 1=1 ")
+                               + filtro.where(d, {.paged = true,
+                                                  .spread = kDistrito,
+                                                  .spreadOn = {QStringLiteral("a"), QStringLiteral("b")}});
     }
-    QString semInquerito = w;
-    semInquerito.remove(inquerito);
     p.coleirasUsadas = QStringLiteral("SELECT a.tamanhoColeira AS tamanho, count(*) AS valor") + fromConta
-                       + QLatin1Char(' ') + semInquerito
+                       + QStringLiteral(" where 1=1 ") + filtro.where(d, {.without = {kInquerito}})
                        + QStringLiteral(" and a.tamanhoColeira <> 'NENHUM' group by a.tamanhoColeira");
     p.values = v;
     p.valuesColeiras = v;
-    if (!inquerito.isEmpty())
+    if (filtro.has(kInquerito))
         p.valuesColeiras.remove(QStringLiteral("numinca"));
     p.filtro.from = from;
     p.filtro.where = w;
@@ -709,10 +561,11 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
 QString linhasDasChaves(const QSqlDatabase &db, const QString &pagina)
 {
     const db::Dialect d = db::Dialect::of(db);
-    return QString::fromLatin1(kSelect) + QStringLiteral(" from (") + pagina + QStringLiteral(") pagina") + d.joinInOrder()
+    return colunasDaLinha(false) + QStringLiteral(" from (") + pagina + QStringLiteral(") pagina") + d.joinInOrder()
            + QStringLiteral("qe701042 a on (a.numinca = pagina.numinca and a.numdistrito = pagina.numdistrito"
-                            " and a.numboletim = pagina.numboletim and a.codamostra = pagina.codamostra)")
-           + fromCompleto(d).mid(int(QStringLiteral(" from qe701042 a").size()));
+                            " and a.numboletim = pagina.numboletim and a.codamostra = pagina.codamostra)"
+                            " left join qe701041 b on (")
+           + kChaveDoBoletim + juntasDaLinha(d);
 }
 
 Visao visaoDoUsuario(const QSqlDatabase &db, const QString &nridedis, const QString &cdauxsan)

@@ -5,6 +5,7 @@
 // and their audit, the dBase export with geocoding, and the older tools.
 #include "canine/PesquisaHandover.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/PagedModel.h"
 #include "platform/db/Row.h"
 #include "platform/files/DbfWriter.h"
 
@@ -70,25 +71,28 @@ struct PesquisaMontada {
     // An order by a name looked up for each row (an agent's code or name, the
     // VOREN result's text) finds each page on a narrow statement of the
     // looked-up rows in that order, each one's samples along an index
-    // (chavesPorNome, by the lower-case column; empty where no such
-    // statement serves the search); ordenada() takes the clicked one
-    // (chavesPagina), whose page's rows linhasDasChaves() then reads whole.
+    // (db::keysByName): the whole order (chavesPorNome, by the lower-case
+    // column), and the keys of one page read, beyond its known row and cut at
+    // its reach (leiturasPorNome); ordenada() takes the clicked one's
+    // (chavesPagina, chavesDaLeitura), whose page's rows linhasDasChaves()
+    // then reads whole.
     QHash<QString, QString> chavesPorNome;
+    QHash<QString, std::function<QString(const db::PageReach &)>> leiturasPorNome;
     QString chavesPagina;
-    // A read from an end of such an order, along it and against it, each
-    // part cut at the read's reach (:paged_reach), where the server would
-    // otherwise misjudge how much of a part a page takes and sort it whole
-    // (by the lower-case column; the clicked one in chavesDaPonta).
-    QHash<QString, QStringList> chavesPorNomeDaPonta;
-    QStringList chavesDaPonta;
-    // The page with the district compared where no index serves it: an
-    // order by another column then walks that column's index, passing over
-    // other districts' rows, rather than sorting the whole district (empty
-    // where other conditions on the samples may leave few rows).
-    QString selectOutraOrdem;
-    // The samples after their bulletins, for an order by a bulletin's column:
-    // what the page's FROM begins with then.
-    QString boletimPrimeiro;
+    std::function<QString(const db::PageReach &)> chavesDaLeitura;
+    // The search's conditions as the page writes them; with the district
+    // compared where no index serves it, on the sample and on its bulletin:
+    // an order by another column then walks that column's index, passing
+    // over other districts' rows, rather than sorting the whole district
+    // (empty where other conditions on the samples may leave few rows).
+    QString ondePagina;
+    QString ondeOutraOrdem;
+    // The samples after their bulletins, for an order by a bulletin's column
+    // (the FROM's head, and the seek index's source); the joins of the
+    // grid's other columns.
+    QString fromBoletimPrimeiro;
+    QString fonteChavesDoBoletim;
+    QString juntasDaLinha;
     QString coleirasUsadas;  // collar sizes used, every survey (no survey condition)
     QVariantMap values;
     QVariantMap valuesColeiras;

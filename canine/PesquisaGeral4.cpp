@@ -527,12 +527,7 @@ bool TfrmPesquisaGeral_4::executa(bool mostraErro)
         if (!p.chavesPagina.isEmpty())
             m_model->setPageKeys(
                 p.chavesPagina, [db = m_db](const QString &pagina) { return linhasDasChaves(db, pagina); },
-                p.chavesDaPonta.size() != 2 ? std::function<QString(const db::PageReach &)>()
-                                            : [ponta = p.chavesDaPonta](const db::PageReach &leitura) {
-                                                  // Beyond a known row: the whole statement, bounded there.
-                                                  return leitura.mark.isEmpty() ? ponta.at(leitura.reversed ? 1 : 0)
-                                                                                : QString();
-                                              });
+                p.chavesDaLeitura);
         m_model->setDefaultOrder(OrdemPesquisa.isEmpty() ? ordemPadrao() : QStringList{OrdemPesquisa});
         // The first page at once (a failing order shows here); the count
         // and the figures of the status bars follow.

@@ -125,13 +125,16 @@ public:
     // the second, one to one for 32-bit values) it is one integer looked up
     // instead of a record of two compared field by field, and, being an
     // expression, never where the engine starts. PostgreSQL hashes the
-    // pairs as they are and joins them.
+    // pairs as they are, once, and looks each row's pair up in that hash as
+    // a test of the row (IS TRUE keeps the test a sub-plan of its own): a
+    // bare IN would be pulled up into a join, which it may start from the
+    // subquery's rows and then sort every row joined to them.
     QString pairIn(const QString &first, const QString &second, const QString &subFirst, const QString &subSecond,
                    const QString &from) const
     {
         if (isPostgres())
-            return QStringLiteral("(%1, %2) IN (SELECT %3, %4").arg(first, second, subFirst, subSecond) + from
-                   + QLatin1Char(')');
+            return QStringLiteral("((%1, %2) IN (SELECT %3, %4").arg(first, second, subFirst, subSecond) + from
+                   + QStringLiteral(")) IS TRUE");
         return QStringLiteral("(%1 * 4294967296 + %2) IN (SELECT %3 * 4294967296 + %4")
                    .arg(first, second, subFirst, subSecond)
                + from + QLatin1Char(')');

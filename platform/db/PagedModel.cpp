@@ -470,14 +470,28 @@ QString PagedModel::rowsFrom(const QString &source, const QList<OrderColumn> &co
                + names.join(QStringLiteral(", ")) + QLatin1Char(')');
     };
     const QString &first = columns.first().name;
-    if (m_keys.contains(first, Qt::CaseInsensitive) && !values.value(0).isNull())
+    const bool key = m_keys.contains(first, Qt::CaseInsensitive) && !values.value(0).isNull();
+    // A key that does not lead the keys (a click on the survey's column,
+    // whose value a statement asks for).
+    const bool leadingKey = key && first.compare(m_keys.first(), Qt::CaseInsensitive) != 0;
+    if (key && !leadingKey)
         return rows + compare(0);  // keys only: never null
     if (columns.size() == 1)
         return rows + seek(columns, values, reversed, binds);
     const bool postgres = Dialect::of(m_db).isPostgres();
     const bool nullsAfter = postgres ? !down : down;
     QString near, far;
-    if (values.value(0).isNull()) {
+    if (leadingKey) {
+        // A key never null leads: the mark's own value of it, past the
+        // mark's other keys, then the values beyond it. One row comparison
+        // over every key would leave an engine unable to join it to an
+        // equality the statement asks of the first key (the survey), and it
+        // would sort every row of that value.
+        binds.insert(QStringLiteral("paged_k0"), values.value(0));
+        binds.insert(QStringLiteral("paged_f0"), values.value(0));
+        near = first + QStringLiteral(" = :paged_k0 AND ") + compare(1);
+        far = first + (down ? QStringLiteral(" < :paged_f0") : QStringLiteral(" > :paged_f0"));
+    } else if (values.value(0).isNull()) {
         near = first + QStringLiteral(" IS NULL AND ") + compare(1);
         if (!nullsAfter)
             far = first + QStringLiteral(" IS NOT NULL");

@@ -383,8 +383,9 @@ TEST_F(Results, ATitleClickOnASampleOrABulletinColumnPagesThroughEveryRowInThatO
 TEST_F(Results, ATitleClickOnAnAgentOrTheVorenResultPagesThroughEveryRowInTheOrderOfItsCodeOrName)
 {
     // One code in two districts names two people, one name two codes; some
-    // bulletins have no agent, some a code of nobody in their district, and
-    // the third agent is mostly empty. For the central user over both
+    // bulletins have no agent, some a code of nobody in any district, some a
+    // code held only in the other district (nobody's in theirs), and the
+    // third agent is mostly empty. For the central user over both
     // districts and for a district's user, forwards, backwards and by the
     // seek index's jumps, the grid holds the rows in the agent's order as
     // the statement joining the staff orders them, empty names where the
@@ -392,12 +393,13 @@ TEST_F(Results, ATitleClickOnAnAgentOrTheVorenResultPagesThroughEveryRowInTheOrd
     // in another order than their texts), samples without a result and
     // samples of a code no type holds.
     exec("INSERT INTO qe701006 (cdauxsan, nridedis, nmauxsan) VALUES (7, 1000, 'ZECA'), (7, 2000, 'ANA'),"
-         " (8, 1000, 'ANA'), (8, 2000, 'BETO')");
+         " (8, 1000, 'ANA'), (8, 2000, 'BETO'), (10, 2000, 'CARLA')");
     for (int d : {1000, 2000})
         for (int b = 1; b <= 30; ++b)
             bulletin(d, b, QDateTime(QDate(2026, 3, 1 + b % 7), QTime()));
     bulletin(1000, 31, QDateTime(QDate(2025, 3, 1), QTime()));
-    exec("UPDATE qe701041 SET cdauxsan1 = CASE numboletim % 4 WHEN 0 THEN 7 WHEN 1 THEN 8 WHEN 2 THEN NULL ELSE 9 END,"
+    exec("UPDATE qe701041 SET cdauxsan1 = CASE numboletim % 4 WHEN 0 THEN 7 WHEN 1 THEN 8 WHEN 2 THEN NULL ELSE"
+         " CASE WHEN numdistrito = 1000 AND numboletim % 8 = 3 THEN 10 ELSE 9 END END,"
          " cdauxsan3 = CASE WHEN numboletim % 5 = 0 THEN 7 END");
     exec("WITH RECURSIVE s(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM s WHERE k < 290) "
          "INSERT INTO qe701042 (numinca, numdistrito, numboletim, codamostra) "

@@ -1,0 +1,331 @@
+#include "platform/db/OrderedPage.h"
+
+namespace murva::db {
+
+void Filter::on(const QString &alias, const QString &column, std::function<QString(const QString &expr)> write,
+                bool paged, const QString &tag)
+{
+    m_terms.append({alias, column, std::move(write), paged, false, tag});
+}
+
+void Filter::text(const QString &alias, const QString &condition, const QString &tag)
+{
+    m_terms.append({alias, {}, [condition](const QString &) { return condition; }, false, false, tag});
+}
+
+void Filter::key(const QString &alias, const QString &column, const QString &placeholder, const QString &tag)
+{
+    m_terms.append({alias, column, [placeholder](const QString &expr) { return expr + QStringLiteral(" = ") + placeholder; },
+                    false, true, tag});
+}
+
+QString Filter::where(const Dialect &d, const Form &form) const
+{
+    QString out;
+    for (const Term &t : m_terms) {
+        if (!t.tag.isEmpty() && form.without.contains(t.tag))
+            continue;
+        if (t.key) {
+            const bool spread = !t.tag.isEmpty() && t.tag == form.spread;
+            const QStringList aliases = !form.only.isEmpty() ? QStringList{form.only}
+                                        : spread             ? form.spreadOn
+                                                             : QStringList{t.alias};
+            for (const QString &a : aliases) {
+                const QString expr = a + QLatin1Char('.') + t.column;
+                out += QStringLiteral(" and ") + t.write(spread ? d.unindexed(expr) : expr);
+            }
+            continue;
+        }
+        if ((!form.only.isEmpty() && t.alias != form.only) || (!form.except.isEmpty() && t.alias == form.except))
+            continue;
+        const QString expr = t.column.isEmpty() ? QString() : t.alias + QLatin1Char('.') + t.column;
+        out += QStringLiteral(" and ") + t.write(form.paged && t.paged ? d.unindexed(expr) : expr);
+    }
+    return out;
+}
+
+QString Filter::where(const Dialect &d) const
+{
+    return where(d, Form{});
+}
+
+bool Filter::has(const QString &tag) const
+{
+    for (const Term &t : m_terms)
+        if (t.tag == tag)
+            return true;
+    return false;
+}
+
+bool Filter::readsSeveral() const
+{
+    for (const Term &t : m_terms)
+        if (t.alias.isEmpty())
+            return true;
+    return false;
+}
+
+bool Filter::onlyTagged(const QString &alias, const QStringList &tags) const
+{
+    for (const Term &t : m_terms)
+        if (!t.key && t.alias == alias && !tags.contains(t.tag))
+            return false;
+    return true;
+}
+
+namespace {
+
+// Where a read begins and which way it goes, as the parts of a walk see it.
+struct Reach {
+    bool back = false;         // against the order
+    bool marked = false;       // beyond a known row
+    bool markNamed = false;    // that row has a name
+    QString beyond() const { return back ? QStringLiteral(" < ") : QStringLiteral(" > "); }
+    QString from() const { return back ? QStringLiteral(" <= ") : QStringLiteral(" >= "); }
+    QString way() const { return back ? QStringLiteral(" desc") : QString(); }
+};
+
+QString marks(int from, int count)
+{
+    QStringList m;
+    for (int i = from; i < from + count; ++i)
+        m << QStringLiteral(":paged_m%1").arg(i);
+    return m.join(QStringLiteral(", "));
+}
+
+// The rows of one name beyond the known row: its keys past the row's, the
+// walked table's own first (a range of its index), then all of them.
+QString keysBeyond(const NameWalk &w, const Reach &r)
+{
+    QStringList all, seek;
+    for (int i = 0; i < w.keys.size(); ++i) {
+        all << w.keys.at(i).first;
+        if (i < w.seekKeys)
+            seek << w.keys.at(i).first;
+    }
+    QString out;
+    if (!seek.isEmpty() && seek.size() < all.size())
+        out += QStringLiteral(" and (") + seek.join(QStringLiteral(", ")) + QLatin1Char(')') + r.from() + QLatin1Char('(')
+               + marks(1, int(seek.size())) + QLatin1Char(')');
+    return out + QStringLiteral(" and (") + all.join(QStringLiteral(", ")) + QLatin1Char(')') + r.beyond() + QLatin1Char('(')
+           + marks(1, int(all.size())) + QLatin1Char(')');
+}
+
+QString keyList(const NameWalk &w)
+{
+    QString out;
+    for (const auto &k : w.keys)
+        out += QStringLiteral(", ") + k.first + QStringLiteral(" AS ") + k.second;
+    return out;
+}
+
+// " order by 1, 2, ..." over the columns of a statement from its `first`
+// to its last key (a statement whose first column is the name, or of keys
+// alone).
+QString byKeys(const NameWalk &w, int first, const Reach &r, int from = 1)
+{
+    QStringList by;
+    for (int i = from; i < first + w.keys.size(); ++i)
+        by << QString::number(i) + r.way();
+    return QStringLiteral(" order by ") + by.join(QStringLiteral(", "));
+}
+
+// The embedded engine merges a compound's parts each read in the ORDER BY's
+// order: the looked-up rows met by name (one part per looked-up row where
+// each is one, read once), each one's rows along the code's index; the rows
+// without a code, along the same index; the codes nobody holds, each code
+// and district reached by one seek of the index. A read beyond a known row
+// starts each part there: the known row's own name past its keys, the
+// names beyond it whole, the empty name (first going up) whole or past
+// the keys.
+QString merged(const Dialect &d, const NameWalk &w, const QString &where, const Reach &r)
+{
+    const QString x = w.alias + QLatin1Char('.');
+    const QString code = x + w.code;
+    const QString codigos =
+        QStringLiteral("with recursive codigos (c, d) as (select min(%1), -1 from %2 where %3 = %5"
+                       " and %1 is not null"
+                       " union all select k.c, (select min(x.%4) from %2 x where x.%3 = %5"
+                       " and x.%1 = k.c and x.%4 > k.d) from codigos k where k.c is not null and k.d is not null"
+                       " union all select (select min(x.%1) from %2 x where x.%3 = %5 and x.%1 > k.c), -1"
+                       " from codigos k where k.c is not null and k.d is null) ")
+            .arg(w.code, w.walked, w.survey, w.district, w.surveyValue);
+    const QString lida = w.walked + QLatin1Char(' ') + w.alias + d.alongIndex(w.index);
+    const QString keys = keyList(w);
+    QStringList parts;
+    const auto named = [&](const QString &extra) {
+        for (const QString &part : w.parts.isEmpty() ? QStringList{QString()} : w.parts)
+            parts << QStringLiteral("select ") + w.name + QStringLiteral(" AS ") + w.column + keys + QStringLiteral(" from ")
+                         + w.lookedUp + d.joinInOrder() + lida + QStringLiteral(" on (") + w.meets + QLatin1Char(')')
+                         + w.joins + QStringLiteral(" where 1=1") + w.lookedUpWhere + part + w.scope + where + extra;
+    };
+    // The rows without a code hold an empty name already, which lets the
+    // engine see their range of the index in the order of the keys.
+    const auto empty = [&](const QString &extra) {
+        parts << QStringLiteral("select ") + code + QStringLiteral(" AS ") + w.column + keys + QStringLiteral(" from ") + lida
+                     + w.joins + QStringLiteral(" where ") + code + QStringLiteral(" is null") + w.scope + where + extra;
+        parts << QStringLiteral("select NULL") + keys + QStringLiteral(" from codigos k") + d.joinInOrder() + lida
+                     + QStringLiteral(" on (") + code + QStringLiteral(" = k.c and ") + x + w.district
+                     + QStringLiteral(" = k.d)") + w.joins
+                     + QStringLiteral(" where k.c is not null and k.d is not null and k.d <> -1 and ")
+                     + w.nobody(QStringLiteral("k.c"), QStringLiteral("k.d")) + w.scope + where + extra;
+    };
+    if (!r.marked) {
+        empty({});
+        named({});
+    } else if (!r.markNamed) {
+        empty(keysBeyond(w, r));
+        if (!r.back)
+            named({});
+    } else {
+        if (r.back)
+            empty({});
+        named(QStringLiteral(" and ") + w.name + QStringLiteral(" = :paged_m0") + keysBeyond(w, r));
+        named(QStringLiteral(" and ") + w.name + r.beyond() + QStringLiteral(":paged_m0"));
+    }
+    return codigos + parts.join(QStringLiteral(" union all "));
+}
+
+// A server keeps the order of the looked-up rows read by name but sorts
+// what each one brings: the named rows, the rows without a code (along the
+// code's index: a server keeps the next columns' order below IS NULL) and
+// those of a code nobody holds are each sorted on their own; a read (`cut`)
+// cuts each at its reach, so that the server sorts at most that many rows
+// of a group, and starts each beyond the read's known row. Going up, the
+// empty name comes last.
+QString apart(const Dialect &d, const NameWalk &w, const QString &where, const Reach &r, bool cut)
+{
+    const QString x = w.alias + QLatin1Char('.');
+    const QString code = x + w.code;
+    const QString limit = cut ? QStringLiteral(" limit :paged_reach") : QString();
+    QString keys;
+    for (const auto &k : w.keys)
+        keys += (keys.isEmpty() ? QString() : QStringLiteral(", ")) + k.first + QStringLiteral(" AS ") + k.second;
+    const QString byName = byKeys(w, 2, r, 2);
+    const QString ordered = byKeys(w, 2, r);
+    // The named rows whose name passes `ofName`, those of the known row's
+    // name passing `pastMark` too.
+    const auto named = [&](const QString &ofName, const QString &pastMark) {
+        if (w.parts.isEmpty()) {
+            QStringList nameAndKeys{w.alias + QStringLiteral(".ordem_nome")};
+            for (const auto &k : w.keys)
+                nameAndKeys << k.first;
+            const QString mark = pastMark.isEmpty() ? QString()
+                                                    : QStringLiteral(" and (") + nameAndKeys.join(QStringLiteral(", "))
+                                                          + QLatin1Char(')') + r.beyond() + QLatin1Char('(')
+                                                          + marks(0, int(nameAndKeys.size())) + QLatin1Char(')');
+            const QString p = ofName.isEmpty() ? QString() : QStringLiteral(" and ") + w.name + ofName;
+            return QStringLiteral("select * from (select ") + x + QStringLiteral("ordem_nome AS ") + w.column
+                   + QStringLiteral(", ") + keys + QStringLiteral(" from (select p.ordem_nome, ") + x
+                   + QStringLiteral("* from (select ") + w.name + QStringLiteral(" AS ordem_nome, ")
+                   + w.lookedUpColumns.join(QStringLiteral(", ")) + QStringLiteral(" from ") + w.lookedUp
+                   + QStringLiteral(" where 1=1") + w.lookedUpWhere + p + QStringLiteral(") p cross join lateral (select * from ")
+                   + w.walked + QLatin1Char(' ') + w.alias + QStringLiteral(" where ") + w.meets + w.scope
+                   + QStringLiteral(") ") + w.alias + QStringLiteral(") ") + w.alias + w.joins + QStringLiteral(" where 1=1")
+                   + where + mark + ordered + limit + QStringLiteral(") com_nome");
+        }
+        // One looked-up row per part (a result type): its name and code each
+        // read once, so that its walked rows come along the code's index in
+        // the order of the keys, cut there, rather than sorted on a name the
+        // server cannot tell is one for the whole part.
+        QStringList parts;
+        for (const QString &part : w.parts) {
+            const auto ofPart = [&](const QString &value) {
+                return QStringLiteral("(select ") + value + QStringLiteral(" from ") + w.lookedUp
+                       + QStringLiteral(" where 1=1") + w.lookedUpWhere + part + QLatin1Char(')');
+            };
+            const auto one = [&](const QString &extra) {
+                parts << QStringLiteral("select * from (select ") + ofPart(w.name) + QStringLiteral(" AS ") + w.column
+                             + QStringLiteral(", ") + keys + QStringLiteral(" from ") + w.walked + QLatin1Char(' ') + w.alias
+                             + w.joins + QStringLiteral(" where ") + code + QStringLiteral(" = ") + ofPart(w.partCode)
+                             + w.scope + where + extra + byName + limit + QStringLiteral(") parte");
+            };
+            if (pastMark.isEmpty()) {
+                one(ofName.isEmpty() ? QString() : QStringLiteral(" and ") + ofPart(w.name) + ofName);
+            } else {
+                one(QStringLiteral(" and ") + ofPart(w.name) + QStringLiteral(" = :paged_m0") + pastMark);
+                one(QStringLiteral(" and ") + ofPart(w.name) + r.beyond() + QStringLiteral(":paged_m0"));
+            }
+        }
+        return QStringLiteral("select * from (") + parts.join(QStringLiteral(" union all ")) + QStringLiteral(") com_nome");
+    };
+    // The empty name, apart from the sorted parts, whose bare NULL would be
+    // taken for text there; `extra` past the known row.
+    const auto empty = [&](const QString &extra) {
+        const auto rows = [&](const QString &condition, const QString &tail) {
+            return QStringLiteral("select k.* from (select ") + keys + QStringLiteral(" from ") + w.walked + QLatin1Char(' ')
+                   + w.alias + w.joins + QStringLiteral(" where ") + condition + w.scope + where + extra + tail
+                   + QStringLiteral(") k");
+        };
+        const QString byKey = byKeys(w, 1, r) + limit;
+        // Read whole, the rows of a code nobody holds are met by one hash of
+        // the looked-up rows and left to the sort.
+        QString nobody = rows(code + QStringLiteral(" is not null and ") + w.nobody(code, x + w.district), {});
+        if (cut) {
+            // A read cuts them too: the codes and districts of the walked
+            // rows, each pair reached by one seek of the code's index, those
+            // nobody holds each read along it up to the read's reach. The
+            // hash above would meet every walked row with a code, a whole
+            // survey's for a read from the end.
+            const QString pair = QStringLiteral("select x.%1 AS c, x.%2 AS d from %3 x where x.%4 = %5 and x.%1 is not null")
+                                     .arg(w.code, w.district, w.walked, w.survey, w.surveyValue);
+            const QString first = QStringLiteral(" order by x.%1, x.%2 limit 1").arg(w.code, w.district);
+            nobody = QStringLiteral("select dono.* from (with recursive codigos (c, d) as ((") + pair + first
+                     + QStringLiteral(") union all select s.c, s.d from codigos k cross join lateral (") + pair
+                     + QStringLiteral(" and (x.%1, x.%2) > (k.c, k.d)").arg(w.code, w.district) + first
+                     + QStringLiteral(") s) select r.* from codigos k cross join lateral (select ") + keys
+                     + QStringLiteral(" from ") + w.walked + QLatin1Char(' ') + w.alias + w.joins + QStringLiteral(" where ")
+                     + code + QStringLiteral(" = k.c and ") + x + w.district + QStringLiteral(" = k.d") + w.scope + where
+                     + extra + byKey + QStringLiteral(") r where ") + w.nobody(QStringLiteral("k.c"), QStringLiteral("k.d"))
+                     + QStringLiteral(") dono");
+        }
+        return QStringLiteral("select NULL AS ") + w.column + QStringLiteral(", vazio.* from (") + rows(code + QStringLiteral(" is null"), byKey)
+               + QStringLiteral(" union all ") + nobody + QStringLiteral(") vazio");
+    };
+    const auto both = [](const QString &first, const QString &second) {
+        return QStringLiteral("select * from (") + first + QStringLiteral(" union all ") + second
+               + QStringLiteral(") pelo_nome");
+    };
+    // Going up the empty name comes last: a page the named rows fill never
+    // looks for it (the codes nobody holds would cost a search of every
+    // walked row with a code).
+    const auto thenEmpty = [&](const QString &withName) {
+        return QStringLiteral("with com_nome as (") + withName + QStringLiteral(") select * from com_nome union all ")
+               + empty({}) + QStringLiteral(" where (select count(*) from com_nome) < :paged_reach");
+    };
+    if (!r.marked)
+        return cut && !r.back ? thenEmpty(named({}, {})) : both(named({}, {}), empty({}));
+    if (!r.markNamed)
+        return r.back ? both(named({}, {}), empty(keysBeyond(w, r))) : empty(keysBeyond(w, r));
+    const QString mine = named(r.from() + QStringLiteral(":paged_m0"), keysBeyond(w, r));
+    return r.back ? mine : thenEmpty(mine);
+}
+
+} // namespace
+
+QString keysByName(const Dialect &d, const NameWalk &w, const Filter &filter, const PageReach *read)
+{
+    Reach r;
+    if (read) {
+        r.back = read->reversed;
+        r.marked = !read->mark.isEmpty();
+        r.markNamed = r.marked && !read->mark.value(0).isNull();
+    }
+    const Filter::Form page{.paged = true};
+    if (w.reached.isEmpty())
+        return d.mergesUnionInOrder() ? merged(d, w, filter.where(d, page), r)
+                                      : apart(d, w, filter.where(d, page), r, read != nullptr);
+    NameWalk joined = w;
+    if (d.mergesUnionInOrder() && !filter.readsSeveral()) {
+        // Each walked row's own row, looked up by its key as a test.
+        const QString test = QStringLiteral(" and exists (select 1 from ") + w.reached + QStringLiteral(" where ")
+                             + w.reachedBy + filter.where(d, {.paged = true, .only = w.reachedAlias})
+                             + QLatin1Char(')');
+        return merged(d, w, filter.where(d, {.paged = true, .except = w.reachedAlias}) + test, r);
+    }
+    joined.joins = d.joinInOrder() + w.reached + QStringLiteral(" on (") + w.reachedBy + QLatin1Char(')') + w.joins;
+    return d.mergesUnionInOrder() ? merged(d, joined, filter.where(d, page), r)
+                                  : apart(d, joined, filter.where(d, page), r, read != nullptr);
+}
+
+} // namespace murva::db

@@ -1,0 +1,133 @@
+#pragma once
+// The keys of a page of a search, in an order, composed from parts rather
+// than cut out of another statement's text:
+// - the filter: the search's conditions, each written once for the table
+//   it reads (Filter), from which every statement takes those it needs, in
+//   the form it needs (a count plainly, a page through an expression no
+//   index serves, a table other than the one named);
+// - the order: a name looked up for each row (an agent's, a result type's),
+//   then the keys (NameWalk);
+// - the walk by that name: the looked-up rows in the name's order, each
+//   one's rows along an index led by its code, and the rows of no name;
+// - a mark (a known row), a direction and an end: where a page read begins
+//   (PageReach), put inside each part of the walk, so that a page after a
+//   known row seeks to it as the first page seeks to the start.
+// Each engine's form is chosen here, behind the dialect; the subsystems only
+// say what they read.
+#include "platform/db/Dialect.h"
+#include "platform/db/PagedModel.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace murva::db {
+
+// The conditions of a search, kept apart by the table each reads.
+class Filter {
+public:
+    // How a statement writes them.
+    struct Form {
+        // Conditions marked `paged` compared through an expression no index
+        // serves (Dialect::unindexed): a page read along an order's index.
+        bool paged = false;
+        // Only the conditions of this alias (and the keys, on it); empty: all.
+        QString only = {};
+        // The conditions of this alias left out (not the keys).
+        QString except = {};
+        // Conditions left out, by tag.
+        QStringList without = {};
+        // The key of this tag asked of each of `spreadOn`, compared through
+        // an expression no index serves: a table read along another order
+        // passes over the rows of another key in its index entries.
+        QString spread = {};
+        QStringList spreadOn = {};
+    };
+    // A condition on `column` of the table `alias` reads, written by `write`
+    // from the column's expression (the alias's column, or an expression no
+    // index serves over it).
+    void on(const QString &alias, const QString &column, std::function<QString(const QString &expr)> write,
+            bool paged = false, const QString &tag = {});
+    // A condition written as it is, of the table `alias` reads (empty: of
+    // several tables).
+    void text(const QString &alias, const QString &condition, const QString &tag = {});
+    // `column` = `placeholder`, a column every table of the search holds
+    // alike (the survey, the district): written for the tables a statement
+    // asks it of.
+    void key(const QString &alias, const QString &column, const QString &placeholder, const QString &tag);
+    // " and ..." for each condition, as `form` says ("" without any).
+    QString where(const Dialect &d, const Form &form) const;
+    QString where(const Dialect &d) const;
+    bool has(const QString &tag) const;
+    // Whether a condition reads several tables at once.
+    bool readsSeveral() const;
+    // Whether every condition of `alias` carries one of `tags`.
+    bool onlyTagged(const QString &alias, const QStringList &tags) const;
+
+private:
+    struct Term {
+        QString alias;
+        QString column;
+        std::function<QString(const QString &expr)> write;
+        bool paged = false;
+        bool key = false;
+        QString tag;
+    };
+    QList<Term> m_terms;
+};
+
+// An order by a name looked up for each row of a walked table, then by the
+// keys: the looked-up rows (`p`) in the name's order, each one's walked rows
+// along an index led by the survey and its code, then the next keys. The
+// walked rows with no looked-up row (no code, or a code nobody holds) have
+// an empty name.
+struct NameWalk {
+    QString column;            // the name's column in the result
+    QString lookedUp;          // the looked-up table, aliased p ("qe701006 p")
+    QString name;              // the name over p
+    QStringList lookedUpColumns;  // p's columns the walk meets, "p.x"
+    QString lookedUpWhere;     // conditions on p (" and ...")
+    // One condition on p per part, where each part is one looked-up row
+    // whose name and code are read once (a few result types); none: one
+    // part of all the looked-up rows.
+    QStringList parts;
+    QString partCode;          // the code as p gives it, for parts
+    QString walked;            // the walked table
+    QString alias;             // its alias
+    QString code;              // its column holding the looked-up row's code
+    QString index;             // its index led by the survey, the code and the seek keys
+    QString meets;             // a walked row met with its looked-up row
+    // No looked-up row holds `code` (in the district `district`), as a
+    // condition; both are expressions.
+    std::function<QString(const QString &code, const QString &district)> nobody;
+    QString district;          // the walked table's column holding the district the code is of
+    QString survey;            // the walked table's column holding the survey
+    QString surveyValue;       // its placeholder
+    QString joins;             // the joins after the walked table (the other tables the keys and filter read)
+    // A table each walked row reaches by its key only to meet the filter's
+    // conditions on it (no key is read from it): "qe701041 b", the
+    // condition tying it to the walked row. Where no condition reads it and
+    // another table at once, the embedded engine looks each walked row's
+    // row up as a test, rather than joining the table, which it would cull
+    // with a filter built from every row of it meeting the conditions.
+    QString reached;
+    QString reachedAlias;
+    QString reachedBy;
+    QString scope;             // conditions on the walked table's leading columns (" and ...")
+    // The keys after the name, in the order's sequence, as {expression,
+    // name}; the first `seekKeys` are the walked table's columns its index
+    // holds after the code, in that order.
+    QList<QPair<QString, QString>> keys;
+    int seekKeys = 0;
+};
+
+// The keys of a walk by name under `filter` (written as a page writes it):
+// the whole order (`read` null: for the seek index and as a source to
+// bound), or those of one page read (`read`): beyond its mark in its
+// direction, each part cut at the read's reach (:paged_reach) where the
+// engine would otherwise sort it whole. A read's mark is bound as
+// :paged_m0 (the name), :paged_m1, ... (the keys).
+QString keysByName(const Dialect &d, const NameWalk &w, const Filter &filter, const PageReach *read = nullptr);
+
+} // namespace murva::db

@@ -32,7 +32,6 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlError>
 #include <QThread>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -888,13 +887,11 @@ void BM_ExportWholeSurveyBareSql(benchmark::State &state)
     qint64 n = 0;
     for (auto _ : state) {
         db::ReaderConnection leitor(db);
-        QSqlQuery q(leitor.database());
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        for (auto it = s.values.constBegin(); it != s.values.constEnd(); ++it)
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
-        if (!q.exec())
-            throw std::runtime_error(q.lastError().text().toStdString());
+        db::Query lida(leitor.database());
+        lida.raw().setForwardOnly(true);
+        lida.prepare(sql);
+        lida.bind(s.values).exec();
+        QSqlQuery &q = lida.raw();
         const QSqlRecord r = q.record();
         const int colunas = r.count();
         QList<int> chaves;

@@ -308,8 +308,8 @@ TfrmCotas::TfrmCotas(const QSqlDatabase &db, QWidget *parent)
     connect(cbxMesRemanejar, &QComboBox::activated, this, &TfrmCotas::MesRemanejarMudou);
     connect(btnSimular, &QPushButton::clicked, this, &TfrmCotas::Simular);
     connect(btnTransferir, &QPushButton::clicked, this, &TfrmCotas::Transferir);
-    connect(btnRIC20, &QPushButton::clicked, this, [this] { abrirRIC20(m_db, this); });
-    connect(btnRIC21, &QPushButton::clicked, this, [this] { abrirRIC21(m_db, this); });
+    connect(btnRIC20, &QPushButton::clicked, this, [this] { abrirRIC20Criado(m_db, this); });
+    connect(btnRIC21, &QPushButton::clicked, this, [this] { abrirRIC21Criado(m_db, this); });
     n = 22;
     for (QPushButton *b : {btnRIC22, btnRIC23, btnRIC24, btnRIC25, btnRIC26}) {
         connect(b, &QPushButton::clicked, this, [this, n] { abrirRICCabecalho(m_db, n, this); });

@@ -6,6 +6,7 @@
 #include "shell/FixedCodes.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 
 #include <QComboBox>
@@ -92,7 +93,7 @@ QString codigoDoMes(const QString &nome)
     return i < 0 ? QString() : shell::labMonthCode(i + 1);
 }
 
-Rows linhasRIC20(const QSqlDatabase &db, int numinca, const QString &codigoMes)
+Rows linhasRIC20(const QSqlDatabase &db, int numinca, const std::optional<QString> &codigoMes)
 {
     db::Query q(db, QStringLiteral(
                         "select d.Descricao as distrito, x.descricao, count(*) as quantidade from ("
@@ -101,10 +102,14 @@ Rows linhasRIC20(const QSqlDatabase &db, int numinca, const QString &codigoMes)
                         " from qe701041 b join qe701042 a on a.numinca = b.numinca and a.numdistrito = b.numdistrito"
                         " and a.numboletim = b.numboletim"
                         " join Tipo_Resultado t on t.nome = a.resultamostra"
-                        " where b.numinca = :i and t.descricao is not null and substr(b.codlab, 2, 2) = :m) x"
-                        " join distrito d on CAST(d.codLMV AS INTEGER) = x.numdistrito"
-                        " group by d.Descricao, x.descricao order by d.Descricao, x.descricao"));
-    q.bind(QStringLiteral("i"), numinca).bind(QStringLiteral("m"), codigoMes).exec();
+                        " where b.numinca = :i and t.descricao is not null")
+                        + QString::fromLatin1(codigoMes ? " and substr(b.codlab, 2, 2) = :m" : "")
+                        + QStringLiteral(") x join distrito d on CAST(d.codLMV AS INTEGER) = x.numdistrito"
+                                         " group by d.Descricao, x.descricao order by d.Descricao, x.descricao"));
+    q.bind(QStringLiteral("i"), numinca);
+    if (codigoMes)
+        q.bind(QStringLiteral("m"), *codigoMes);
+    q.exec();
     Rows rows;
     for (QVariantMap r : q.rows()) {
         r.insert(QStringLiteral("distrito"), nomeDistrito(r.value(QStringLiteral("distrito")).toString()));
@@ -117,7 +122,8 @@ Rows linhasRIC20(const QSqlDatabase &db, int numinca, const QString &codigoMes)
 std::unique_ptr<Report> relatorioRIC20(const QSqlDatabase &db, const Rows &linhas, const QString &mes)
 {
     auto rep = novoRIC(db, 20, QStringLiteral("Controle Mensal de Resultado"));
-    const QString titulo = QStringLiteral("Controle Mensal de Resultado  - ") + mes;
+    const QString titulo = mes.isEmpty() ? QStringLiteral("Controle Mensal de Resultado")
+                                         : QStringLiteral("Controle Mensal de Resultado  - ") + mes;
     rep->setTitle(titulo);
     rep->band(BandKind::PageHeader).item(QStringLiteral("qrlTitulo")).text = titulo;
     Group &g = rep->group(QStringLiteral("grpDistrito"), QStringLiteral("distrito"));
@@ -246,6 +252,20 @@ void abrirRIC21(const QSqlDatabase &db, QWidget *parent)
     const QString mes = ui::inputBox(QStringLiteral("RIC20 - Re"), QStringLiteral("Informe o mês. Exmplo:JN,FV,MR..."),
                                  atual, parent);
     visualizar(*relatorioRIC21(db, shell::ctx::numinca(), mes), parent);
+}
+
+void abrirRIC20Criado(const QSqlDatabase &db, QWidget *parent)
+{
+    try {
+        visualizar(*relatorioRIC20(db, linhasRIC20(db, shell::ctx::numinca(), std::nullopt), {}), parent);
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, parent, QStringLiteral("Erro na manipulação do relatório. Tente novamente."));
+    }
+}
+
+void abrirRIC21Criado(const QSqlDatabase &db, QWidget *parent)
+{
+    visualizar(*relatorioRIC21(db, shell::ctx::numinca(), {}), parent);
 }
 
 void abrirRICCabecalho(const QSqlDatabase &db, int numero, QWidget *parent)

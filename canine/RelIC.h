@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QSqlDatabase>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QPushButton;
@@ -17,9 +18,10 @@ QString codigoDoMes(const QString &nome);
 
 // The RIC20 rows: per district name ("distrito") and description
 // ("descricao") of the survey's samples whose laboratory code carries the
-// month code, their count ("quantidade").
-report::Rows linhasRIC20(const QSqlDatabase &db, int numinca, const QString &codigoMes);
-// RIC20 over those rows, its title with the month name appended.
+// month code (every month's without one), their count ("quantidade").
+report::Rows linhasRIC20(const QSqlDatabase &db, int numinca, const std::optional<QString> &codigoMes);
+// RIC20 over those rows, its title with the month name appended (none: the
+// title as the report is created).
 std::unique_ptr<report::Report> relatorioRIC20(const QSqlDatabase &db, const report::Rows &linhas, const QString &mes);
 // RIC21 for the survey and a month code (empty: every month).
 std::unique_ptr<report::Report> relatorioRIC21(const QSqlDatabase &db, int numinca, const QString &codigoMes);
@@ -45,5 +47,9 @@ private:
 void abrirRIC20(const QSqlDatabase &db, QWidget *parent);
 void abrirRIC21(const QSqlDatabase &db, QWidget *parent);
 void abrirRICCabecalho(const QSqlDatabase &db, int numero, QWidget *parent);
+// The quota columns screen's: RIC20 as the report is created, over every
+// month, without the month picker; RIC21 without the month asked.
+void abrirRIC20Criado(const QSqlDatabase &db, QWidget *parent);
+void abrirRIC21Criado(const QSqlDatabase &db, QWidget *parent);
 
 } // namespace murva::canine

@@ -10,55 +10,68 @@ namespace murva::collars {
 
 namespace {
 // Floor of a / b for b > 0, also below zero.
-qint64 piso(qint64 a, qint64 b)
+template <typename T> T piso(T a, T b)
 {
-    qint64 q = a / b;
+    T q = a / b;
     if ((a % b != 0) && (a < 0))
         --q;
     return q;
 }
+
+constexpr qint64 kEscala = 1'000'000'000'000'000; // 10^kCasasIndice
 } // namespace
 
-std::optional<int> milesimos(const QString &texto)
+std::optional<Indice> lerIndice(const QString &texto)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*(-?)(\\d*)(?:[.,](\\d{0,3}))?\\s*$"));
+    static const QRegularExpression re(QStringLiteral("^\\s*(-?)(\\d*)(?:[.,](\\d*))?\\s*$"));
     const auto m = re.match(texto);
     if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
         return std::nullopt;
-    const int inteiro = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
-    const int fracao = m.captured(3).leftJustified(3, QLatin1Char('0')).toInt();
-    const int v = inteiro * 1000 + fracao;
+    QString inteiro = m.captured(2);
+    while (inteiro.size() > 1 && inteiro.startsWith(QLatin1Char('0')))
+        inteiro.remove(0, 1);
+    // An index is a fraction of one: a whole part of more than four digits
+    // is no index.
+    if (inteiro.size() > 4)
+        return std::nullopt;
+    const qint64 parte = inteiro.isEmpty() ? 0 : inteiro.toLongLong();
+    const qint64 fracao = m.captured(3).left(kCasasIndice).leftJustified(kCasasIndice, QLatin1Char('0')).toLongLong();
+    const qint64 v = parte * kEscala + fracao;
     return m.captured(1).isEmpty() ? v : -v;
 }
 
-QString textoIndice(int milesimos)
+QString textoIndice(Indice valor)
 {
-    QString s = QString::number(std::abs(milesimos) / 1000);
-    int f = std::abs(milesimos) % 1000;
-    if (f) {
-        QString d = QStringLiteral("%1").arg(f, 3, 10, QLatin1Char('0'));
+    const qint64 a = valor < 0 ? -valor : valor;
+    QString s = QString::number(a / kEscala);
+    if (const qint64 f = a % kEscala) {
+        QString d = QStringLiteral("%1").arg(f, kCasasIndice, 10, QLatin1Char('0'));
         while (d.endsWith(QLatin1Char('0')))
             d.chop(1);
         s += QLatin1Char(',') + d;
     }
-    return milesimos < 0 ? QLatin1Char('-') + s : s;
+    return valor < 0 ? QLatin1Char('-') + s : s;
 }
 
-std::optional<Divisao> divisaoAutomatica(int n, int e, int f, int h)
+std::optional<Divisao> divisaoAutomatica(int n, Indice p, Indice m, Indice g)
 {
-    // Large collars needed for 1000 finished collars of the mix, kept in
-    // thirds so that the 2/3 of the medium size stays exact.
-    const qint64 o = piso(e, 2) + piso(qint64(f) * 2, 3) + h;
+    // e = p x 1000, f = m x 1000, h = g x 1000, held exactly as fractions
+    // of the index scale, so that 2/3 of the medium size stays exact.
+    using Grande = __int128;
+    const Grande escala = kEscala;
+    const Grande e = Grande(p) * 1000, f = Grande(m) * 1000, h = Grande(g) * 1000;
+    // Large collars needed for 1000 finished collars of the mix.
+    const Grande o = piso(e, 2 * escala) + piso(f * 2, 3 * escala) + piso(h, escala);
     if (o <= 0)
         return std::nullopt;
-    const qint64 s = piso(qint64(n) * e, o);
-    qint64 t = piso(qint64(n) * f, o);
-    const qint64 u = piso(qint64(n) * h, o);
+    const Grande s = piso(Grande(n) * e, o * escala);
+    Grande t = piso(Grande(n) * f, o * escala);
+    const Grande u = piso(Grande(n) * h, o * escala);
     t -= ((t % 3) + 3) % 3;
-    const qint64 b = piso(s, 2);
-    const qint64 c = piso(t * 2, 3);
-    const qint64 d = u;
-    const qint64 k = n - (b + c + d);
+    const Grande b = piso(s, Grande(2));
+    const Grande c = piso(t * 2, Grande(3));
+    const Grande d = u;
+    const Grande k = n - (b + c + d);
     Divisao r;
     r.tomadas = {int(b), int(c), int(d + k)};
     r.produzidas = {int(2 * b), int(t), int(k >= 1 ? d + k : d)};
@@ -96,10 +109,11 @@ Indices IndicesColeira::ler() const
     for (int t = 0; t < 3; ++t) {
         db::Query q(m_db, QStringLiteral("SELECT valor_parametro FROM parametro WHERE nome_parametro = :n"));
         q.bind(QStringLiteral("n"), nome(t, m_nridedis)).exec();
-        int v = 0;
+        Indice v = 0;
         if (q.next()) {
             ++achados;
-            v = milesimos(q.value(0).toString()).value_or(0);
+            r.textos[t] = q.value(0).toString();
+            v = lerIndice(r.textos[t]).value_or(0);
         }
         (t == Pequena ? r.p : t == Media ? r.m : r.g) = v;
     }
@@ -113,12 +127,12 @@ Indices IndicesColeira::checar(const QString &pequena, const QString &media, con
                                          "Falta informa o índice da coleira da coleira média.",
                                          "Falta informa o índice da coleira da coleira grande."};
     const QString textos[] = {pequena, media, grande};
-    int v[3];
+    Indice v[3];
     for (int t = 0; t < 3; ++t)
         if (textos[t].trimmed().isEmpty())
             throw Recusa(QString::fromUtf8(faltas[t]), t);
     for (int t = 0; t < 3; ++t) {
-        const auto m = milesimos(textos[t]);
+        const auto m = lerIndice(textos[t]);
         if (!m)
             throw IndiceNaoNumerico(ui::notANumber(textos[t].trimmed()));
         v[t] = *m;
@@ -126,19 +140,27 @@ Indices IndicesColeira::checar(const QString &pequena, const QString &media, con
     for (int t = 0; t < 3; ++t)
         if (v[t] < 0)
             throw Recusa(QStringLiteral("Não é permitido número negativo."), t);
-    // Summed in thousandths: 0,2 + 0,7 + 0,1 is exactly 1.
-    if (v[0] + v[1] + v[2] != 1000)
+    // Summed exactly: 0,2 + 0,7 + 0,1 and 0,3333 + 0,3333 + 0,3334 are 1.
+    if (v[0] + v[1] + v[2] != kEscala)
         throw Recusa(QStringLiteral("O índice da total deve ser igual a 1."));
-    return Indices{v[0], v[1], v[2], true};
+    Indices r;
+    r.p = v[0];
+    r.m = v[1];
+    r.g = v[2];
+    for (int t = 0; t < 3; ++t)
+        r.textos[t] = textos[t];
+    r.existem = true;
+    return r;
 }
 
 void IndicesColeira::gravar(const QString &pequena, const QString &media, const QString &grande)
 {
-    const Indices i = checar(pequena, media, grande);
-    const int v[3] = {i.p, i.m, i.g};
+    checar(pequena, media, grande);
+    // Each index as the user typed it.
+    const QString v[3] = {pequena, media, grande};
     db::save(m_db, "IndicesColeira::gravar", [&] {
         for (int t = 0; t < 3; ++t) {
-            const QVariantMap b{{QStringLiteral("n"), nome(t, m_nridedis)}, {QStringLiteral("v"), textoIndice(v[t])}};
+            const QVariantMap b{{QStringLiteral("n"), nome(t, m_nridedis)}, {QStringLiteral("v"), v[t]}};
             db::Query u(m_db, QStringLiteral("UPDATE parametro SET valor_parametro = :v WHERE nome_parametro = :n"));
             u.bind(b).exec();
             // A district that never had its indices gets them now.

@@ -18,15 +18,19 @@ struct Divisao {
     int total() const { return tomadas.p + tomadas.m + tomadas.g; }
 };
 
-// A decimal index in thousandths, read exactly from "0,4" or "0.4"; nothing
-// when the text is not a number with at most three decimals.
-std::optional<int> milesimos(const QString &texto);
-// Thousandths back to the text of the forms ("0,4", "1").
-QString textoIndice(int milesimos);
+// A decimal index, held exactly in units of 10^-15: "0,4" is 4 x 10^14.
+using Indice = qint64;
+constexpr int kCasasIndice = 15;
+// An index read from its text ("0,4", "0.25", "0,3333"), with any number of
+// decimals (those past the fifteenth do not count); nothing when the text
+// is not a number.
+std::optional<Indice> lerIndice(const QString &texto);
+// An index in the forms' shortest text ("0,4", "1").
+QString textoIndice(Indice valor);
 
-// The split of N large collars by the indices (in thousandths); nothing when
-// the indices give no mix.
-std::optional<Divisao> divisaoAutomatica(int n, int pequena, int media, int grande);
+// The split of N large collars by the indices; nothing when the indices
+// give no mix.
+std::optional<Divisao> divisaoAutomatica(int n, Indice pequena, Indice media, Indice grande);
 
 // From the collars typed as produced: the message of a mix that cannot be
 // cut (empty when it can) and, when it can, what is taken.
@@ -37,8 +41,9 @@ struct Reverso {
 Reverso divisaoPorProduzidas(int pequenaProduzida, int mediaProduzida, int grandeMantida);
 
 struct Indices {
-    int p = 0, m = 0, g = 0; // thousandths
-    bool existem = false;    // the three rows are there
+    Indice p = 0, m = 0, g = 0;
+    QString textos[3];    // as stored (small, medium, large); empty when missing
+    bool existem = false; // the three rows are there
 };
 
 // An index typed that is no number: the conversion error, shown in an error
@@ -52,11 +57,11 @@ class IndicesColeira {
 public:
     IndicesColeira(const QSqlDatabase &db, int nridedis);
     Indices ler() const;
-    // Checks and saves the three texts in one transaction, creating the rows
-    // a district lacks. Throws Recusa with the message.
+    // Checks and saves the three texts as typed in one transaction, creating
+    // the rows a district lacks. Throws Recusa with the message.
     void gravar(const QString &pequena, const QString &media, const QString &grande);
     // The checks of a save, without writing: throws its Recusa. Returns the
-    // three indices in thousandths.
+    // three indices.
     static Indices checar(const QString &pequena, const QString &media, const QString &grande);
     static QString nome(int tamanho, int nridedis);
 

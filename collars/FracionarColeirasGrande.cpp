@@ -172,9 +172,16 @@ QString TfrmFracionarColeirasGrande::calculoReverso()
 void TfrmFracionarColeirasGrande::ProduzidaKeyUp(QLineEdit *campo)
 {
     const QString m = calculoReverso();
-    StatusBar1->showMessage(m);
+    if (campo != edtQtColeiraMediaPronta && campo != edtQtColeiraPequenaPronta)
+        return;
     const bool marcar = (campo == edtQtColeiraMediaPronta && m.contains(QStringLiteral("Média")))
         || (campo == edtQtColeiraPequenaPronta && m.contains(QStringLiteral("Pequena")));
+    // The field turned yellow says why there; otherwise the field and the
+    // first panel are clear.
+    if (marcar)
+        StatusBar1->showMessage(m);
+    else
+        StatusBar1->clearMessage();
     destacar(campo, marcar);
 }
 
@@ -386,10 +393,11 @@ TfrmColeiraIndices::TfrmColeiraIndices(QWidget *parent, QSqlDatabase db) : QDial
 void TfrmColeiraIndices::FormShow()
 {
     try {
+        // Each index as stored ("0" for a row the district lacks).
         const Indices i = IndicesColeira(m_db, distritoLogado()).ler();
-        mkePequena->setText(textoIndice(i.p));
-        mkeMedia->setText(textoIndice(i.m));
-        mkeGrande->setText(textoIndice(i.g));
+        for (int t = 0; t < 3; ++t)
+            QList<QLineEdit *>{mkePequena, mkeMedia, mkeGrande}.at(t)->setText(
+                i.textos[t].isEmpty() ? QStringLiteral("0") : i.textos[t]);
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }
@@ -397,9 +405,9 @@ void TfrmColeiraIndices::FormShow()
 
 void TfrmColeiraIndices::somar()
 {
-    const auto p = milesimos(mkePequena->text());
-    const auto m = milesimos(mkeMedia->text());
-    const auto g = milesimos(mkeGrande->text());
+    const auto p = lerIndice(mkePequena->text());
+    const auto m = lerIndice(mkeMedia->text());
+    const auto g = lerIndice(mkeGrande->text());
     if (p && m && g)
         mkeTotal->setText(textoIndice(*p + *m + *g));
 }

@@ -180,7 +180,7 @@ QString Resultados::codigoInvalido(const AmostraTela &a) const
         return db::scalar(m_db, QLatin1String(sql), {{QStringLiteral("id"), id}}).isValid();
     };
     for (const ExameTela *x : {&a.exame1, &a.exame2}) {
-        if (x->vazio() || (!x->novo() && !x->editado))
+        if (!x->novo() && !x->editado)
             continue;
         // The first exam always carries the bulletin's material, which older
         // screens stored as a list position: only a material the user chose
@@ -257,7 +257,9 @@ Gravacao Resultados::gravar(AmostraTela &a, const QString &usuario) const
         const QDateTime agora = db::serverNow(m_db);
 
         auto escrever = [&](ExameTela &x) -> bool {
-            if (x.vazio() || (!x.novo() && !x.editado))
+            // A new row is written whatever its lists show, an existing one
+            // when loaded or changed since the last save.
+            if (!x.novo() && !x.editado)
                 return false;
             QVariantMap v{{QStringLiteral("cod"), codigo},
                           {QStringLiteral("bol"), boletim},
@@ -326,8 +328,7 @@ Gravacao Resultados::gravar(AmostraTela &a, const QString &usuario) const
                 g.data2 = depois.exame2.dataDigitacao;
         }
 
-        // The final result needs two exams on record; an untouched second row
-        // must not invent one.
+        // The final result needs two exams on record.
         depois.exame1.resultadoNome = nomeResultado(m_db, depois.exame1.resultado);
         depois.exame2.resultadoNome = nomeResultado(m_db, depois.exame2.resultado);
         if (!depois.exame1.novo() && !depois.exame2.novo()) {

@@ -33,8 +33,8 @@ public:
 };
 
 // One exam row of the screen. A row is new (no Id_exame yet), or existing;
-// it is written when new or when the user edited it since it was loaded or
-// saved.
+// it is written when new (with what its lists show, typed or not) or when
+// loaded or edited since the last save.
 struct ExameTela {
     QVariant idExame;      // null: a new row
     bool editado = false;  // an existing row put in edit mode
@@ -46,8 +46,6 @@ struct ExameTela {
     QVariant diluicao;
     QVariant dataDigitacao;
     bool novo() const { return idExame.isNull(); }
-    // A new row whose method and result show nothing is not a typed exam.
-    bool vazio() const { return novo() && metodo.isNull() && resultado.isNull(); }
 };
 
 // What the screen shows of a sample.

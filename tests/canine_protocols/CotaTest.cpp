@@ -9,6 +9,7 @@
 
 #include "canine/ControleCota.h"
 #include "canine/Cota.h"
+#include "canine/Cotas.h"
 #include "platform/ui/InputBox.h"
 #include "canine/Protocolo.h"
 #include "canine/RelIC.h"
@@ -381,6 +382,39 @@ TEST_F(RelICTest, RIC21CoversTheSurveyAndTheTypedMonth)
     f->btnRIC24->click();
     ASSERT_EQ(previews.size(), 2);
     EXPECT_TRUE(allTexts(previews.last()).contains("Resultado por Distrito"));
+}
+
+// The quota columns screen previews RIC20 as the report is created, every
+// month of the survey, without the month picker, and RIC21 without asking
+// the month; a failure of RIC20 says so in the report's words.
+TEST_F(RelICTest, QuotaColumnsScreenPreviewsWithoutAskingTheMonth)
+{
+    TfrmCotas f(db());
+    int perguntas = 0;
+    onModal([&](QDialog &d) {
+        ADD_FAILURE() << "asked: " << d.metaObject()->className() << " " << d.windowTitle().toStdString();
+        ++perguntas;
+        return int(QDialog::Rejected);
+    });
+    f.btnRIC20->click();
+    EXPECT_EQ(perguntas, 0);
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_EQ(titles.first(), "Controle Mensal de Resultado");
+    const report::Page &p = previews.first().pages.first();
+    // November's six and October's one.
+    EXPECT_EQ(test::text(p, "qrxEntreguesGeral"), "7");
+    f.btnRIC21->click();
+    EXPECT_EQ(perguntas, 0);
+    ASSERT_EQ(previews.size(), 2);
+    EXPECT_EQ(QStringList(allTexts(previews.last())).filter("OUTUBRO").size(), 1);
+    EXPECT_TRUE(dialogs->shown().isEmpty());
+
+    db::executeDirect(db(), "DROP TABLE distrito");
+    f.btnRIC20->click();
+    EXPECT_EQ(previews.size(), 2);
+    ASSERT_FALSE(dialogs->shown().isEmpty());
+    EXPECT_TRUE(dialogs->last().startsWith("Erro na manipulação do relatório. Tente novamente."))
+        << dialogs->last().toStdString();
 }
 
 } // namespace

@@ -438,15 +438,19 @@ TEST_F(Supply, DonationMovesOnWithEnterAndKeepsWholeQuantities)
 TEST(Fractioning, SplitByIndicesAndByHand)
 {
     struct Caso {
-        int n, p, m, g;
+        int n;
+        const char *p, *m, *g;
         Coleiras tomadas, produzidas;
     } casos[] = {
-        {51, 400, 400, 200, {15, 20, 16}, {30, 30, 16}},
-        {100, 500, 300, 200, {38, 30, 32}, {76, 45, 32}},
+        {51, "0,4", "0,4", "0,2", {15, 20, 16}, {30, 30, 16}},
+        {100, "0,5", "0,3", "0,2", {38, 30, 32}, {76, 45, 32}},
+        // Four decimals count: e = f = 333,3 and h = 333,4 need o = 166 + 222
+        // + 333 = 721 large collars; s = t = u = 46, t down to 45.
+        {100, "0,3333", "0,3333", "0,3334", {23, 30, 47}, {46, 45, 47}},
     };
     for (const Caso &c : casos) {
-        SCOPED_TRACE(QString("%1: %2 P, %3 M, %4 G").arg(c.n).arg(c.p).arg(c.m).arg(c.g).toStdString());
-        const auto d = divisaoAutomatica(c.n, c.p, c.m, c.g);
+        SCOPED_TRACE(QString("%1: %2 P, %3 M, %4 G").arg(c.n).arg(c.p, c.m, c.g).toStdString());
+        const auto d = divisaoAutomatica(c.n, *lerIndice(c.p), *lerIndice(c.m), *lerIndice(c.g));
         ASSERT_TRUE(d);
         EXPECT_EQ(d->tomadas, c.tomadas) << c.n;
         EXPECT_EQ(d->produzidas, c.produzidas) << c.n;
@@ -458,11 +462,15 @@ TEST(Fractioning, SplitByIndicesAndByHand)
     EXPECT_EQ(r.divisao.total(), 25);
     EXPECT_EQ(divisaoPorProduzidas(0, 10, 0).mensagem, "Valor de coleiras \"Média\" deve ser multiplo de 3.");
     EXPECT_EQ(divisaoPorProduzidas(61, 0, 0).mensagem, "Valor de coleiras \"Pequena\" deve ser multiplo de 2.");
-    EXPECT_EQ(milesimos("0,4"), 400);
-    EXPECT_EQ(milesimos("0.25"), 250);
-    EXPECT_FALSE(milesimos("abc"));
-    EXPECT_EQ(textoIndice(1000), "1");
-    EXPECT_EQ(textoIndice(200), "0,2");
+    EXPECT_EQ(lerIndice("0,4"), 400'000'000'000'000);
+    EXPECT_EQ(lerIndice("0.25"), 250'000'000'000'000);
+    EXPECT_EQ(lerIndice("0,333333"), 333'333'000'000'000);
+    EXPECT_EQ(lerIndice(",5"), 500'000'000'000'000);
+    EXPECT_FALSE(lerIndice("abc"));
+    EXPECT_EQ(textoIndice(*lerIndice("1,000")), "1");
+    EXPECT_EQ(textoIndice(*lerIndice("0,2")), "0,2");
+    EXPECT_EQ(textoIndice(*lerIndice("0,3333") * 2 + *lerIndice("0,3334")), "1");
+    EXPECT_EQ(textoIndice(*lerIndice("0,12345")), "0,12345");
 }
 
 TEST_F(Supply, FractioningFormBooksAndItsUndoRefusesReleasedCollars)
@@ -581,9 +589,54 @@ TEST_F(Supply, IndicesSumExactlyAndAreCreatedWhenMissing)
     EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso.");
     const Indices i = IndicesColeira(db(), 1000).ler();
     EXPECT_TRUE(i.existem);
-    EXPECT_EQ(i.p, 200);
-    EXPECT_EQ(i.m, 700);
-    EXPECT_EQ(i.g, 100);
+    EXPECT_EQ(i.p, *lerIndice("0,2"));
+    EXPECT_EQ(i.m, *lerIndice("0,7"));
+    EXPECT_EQ(i.g, *lerIndice("0,1"));
+
+    // Any number of decimals, stored as typed and shown so again.
+    TfrmColeiraIndices g(nullptr, db());
+    g.FormShow();
+    g.mkePequena->setText("0,3333");
+    g.mkeMedia->setText("0,3333");
+    g.mkeGrande->setText("0,33340");
+    EXPECT_EQ(g.mkeTotal->text(), "1");
+    dialogs.answer(ui::Yes);
+    g.bmpAlterar->click();
+    EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso.");
+    EXPECT_EQ(scalar("SELECT valor_parametro FROM parametro WHERE nome_parametro = 'indiceColeiraPequena1000'")
+                  .toString(),
+              "0,3333");
+    EXPECT_EQ(scalar("SELECT valor_parametro FROM parametro WHERE nome_parametro = 'indiceColeiraGrande1000'")
+                  .toString(),
+              "0,33340");
+    TfrmColeiraIndices h(nullptr, db());
+    h.FormShow();
+    EXPECT_EQ(h.mkeGrande->text(), "0,33340");
+}
+
+// A key in the produced medium or small field: the field turns yellow with
+// the panel saying why, or both are cleared.
+TEST_F(Supply, AKeyInAProducedFieldClearsThePanelUnlessTheFieldTurnsYellow)
+{
+    saldo(1000, 0, {0, 0, 100});
+    TfrmFracionarColeirasGrande f(nullptr, db());
+    const auto amarelo = [](QWidget *w) {
+        w->ensurePolished();
+        return w->palette().color(w->backgroundRole()) == QColor(Qt::yellow);
+    };
+    f.edtQtColeiraMediaPronta->setText("10");
+    f.ProduzidaKeyUp(f.edtQtColeiraMediaPronta);
+    EXPECT_TRUE(amarelo(f.edtQtColeiraMediaPronta));
+    EXPECT_EQ(f.StatusBar1->currentMessage(), "Valor de coleiras \"Média\" deve ser multiplo de 3.");
+    // A message that names another field's size clears the panel.
+    f.edtQtColeiraPequenaPronta->setText("4");
+    f.ProduzidaKeyUp(f.edtQtColeiraPequenaPronta);
+    EXPECT_FALSE(amarelo(f.edtQtColeiraPequenaPronta));
+    EXPECT_TRUE(f.StatusBar1->currentMessage().isEmpty()) << f.StatusBar1->currentMessage().toStdString();
+    f.edtQtColeiraMediaPronta->setText("3");
+    f.ProduzidaKeyUp(f.edtQtColeiraMediaPronta);
+    EXPECT_FALSE(amarelo(f.edtQtColeiraMediaPronta));
+    EXPECT_TRUE(f.StatusBar1->currentMessage().isEmpty());
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -201,7 +202,9 @@ TEST_F(ResultsTest, EnteringTheBatchControlOffersOnlyReleasedBatchesAgain)
     EXPECT_FALSE(scalar("SELECT Modificado_por FROM exame WHERE Id_exame = 1").isNull()) << dialogs->last().toStdString();
 }
 
-TEST_F(ResultsTest, OneTypedExamSavedThenSavingAgainWritesNothing)
+// Every save writes both exams: the second, left untouched, is written with
+// what its lists show.
+TEST_F(ResultsTest, OneTypedExamSavesBothRowsThenSavingAgainWritesNothing)
 {
     codificado(10, 1000, 5, "1JA1", {"1A10"});
     {
@@ -215,11 +218,25 @@ TEST_F(ResultsTest, OneTypedExamSavedThenSavingAgainWritesNothing)
         form.ltvQualidadeAmostra->item(1)->setCheckState(Qt::Checked);
         form.btnGravar->click();
         EXPECT_EQ(dialogs->texts(), QStringList({"A amostra \"1A10\" é a ultima do boletim \"10\" Insira a próxima amostra. "}));
-        EXPECT_EQ(count("SELECT COUNT(*) FROM exame"), 1);
-        EXPECT_EQ(scalar("SELECT Numdistrito FROM exame").toInt(), 1000);
-        EXPECT_EQ(scalar("SELECT Dtresultamostra FROM exame").toDate(), QDate(2026, 3, 5));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM exame WHERE Codamostra = '1A10' AND Numinca = 1 AND Numboletim = 10"
+                        " AND Numdistrito = 1000"),
+                  2);
+        const QVariant primeiro = scalar("SELECT MIN(Id_exame) FROM exame");
+        const QVariant segundo = scalar("SELECT MAX(Id_exame) FROM exame");
+        EXPECT_EQ(scalar("SELECT Dtresultamostra FROM exame WHERE Id_exame = :i", {{"i", primeiro}}).toDate(),
+                  QDate(2026, 3, 5));
+        EXPECT_EQ(scalar("SELECT Id_Tipo_resultado FROM exame WHERE Id_exame = :i", {{"i", primeiro}}).toInt(), 1);
+        EXPECT_TRUE(scalar("SELECT Id_Tipo_resultado FROM exame WHERE Id_exame = :i", {{"i", segundo}}).isNull());
+        EXPECT_TRUE(scalar("SELECT Id_tipo_metodo_exame FROM exame WHERE Id_exame = :i", {{"i", segundo}}).isNull());
+        EXPECT_EQ(scalar("SELECT Inserido_por FROM exame WHERE Id_exame = :i", {{"i", segundo}}).toInt(), 77);
+        // No decision-table row for one typed exam: nothing final is written.
         EXPECT_TRUE(amostraCol("resultamostra", "1A10").isNull());
-        EXPECT_EQ(count("SELECT COUNT(*) FROM Exame_Tipo_qualidade_amostra WHERE Id_tipo_qualidade_amostra = 2"), 1);
+        EXPECT_EQ(form.lblResultadoFinal->text(), "RE +  : Resultado não previsto.");
+        // The marks go with the second exam.
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Exame_Tipo_qualidade_amostra WHERE Id_tipo_qualidade_amostra = 2"
+                        " AND Id_exame = :i",
+                        {{"i", segundo}}),
+                  1);
         EXPECT_EQ(amostraCol("VOREN_resultado_final", "1A10").toString().trimmed(), "4");
 
         // Saving again without a change writes no exam, stamp or marks.
@@ -227,8 +244,8 @@ TEST_F(ResultsTest, OneTypedExamSavedThenSavingAgainWritesNothing)
         exec("DELETE FROM Exame_Tipo_qualidade_amostra");
         dialogs->clear();
         form.btnGravar->click();
-        EXPECT_EQ(count("SELECT COUNT(*) FROM exame"), 1);
-        EXPECT_TRUE(scalar("SELECT Modificado_em FROM exame").isNull());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM exame"), 2);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM exame WHERE Modificado_em IS NOT NULL"), 0);
         EXPECT_TRUE(amostraCol("dtresultamostra", "1A10").isNull());
         EXPECT_EQ(count("SELECT COUNT(*) FROM Exame_Tipo_qualidade_amostra"), 0);
         // Touching the marks writes them again, with the exam.
@@ -488,7 +505,9 @@ TEST_F(ResultsTest, TwoConnectionsTakeDifferentExamKeys)
     Resultados(outra.db, 1).gravar(*b, "78");
     gravar(a);
     EXPECT_NE(a.exame1.idExame, b->exame1.idExame);
-    EXPECT_EQ(count("SELECT COUNT(DISTINCT Id_exame) FROM exame"), 2);
+    // Each save writes both exams of its sample, every one under its own key.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM exame"), 4);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT Id_exame) FROM exame"), 4);
 }
 
 TEST_F(ResultsTest, NoSampleMarkAndReleaseShowsIt)

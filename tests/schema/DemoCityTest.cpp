@@ -6,9 +6,11 @@
 #include "shell/Installation.h"
 #include "shell/Password.h"
 #include "tests/schema/SchemaFixture.h"
+#include "platform/system/ErrorLog.h"
 #include "tests/support/TempHome.h"
 #include "volume/DemoCity.h"
 
+#include <QFile>
 #include <QMap>
 #include <QMultiMap>
 #include <QSet>
@@ -462,4 +464,14 @@ TEST(ReferenceRows, AnInstalledDatabaseIsToldApartFromOneMissingAnyPiece)
     db::execute(tdb.db(), "DELETE FROM UsuarioGrupoFrm");
     db::execute(tdb.db(), "UPDATE UsuarioGrupo SET CodUsuarioGrupo = 2");
     EXPECT_TRUE(shell::installationComplete(tdb.db()));
+}
+
+// The log holds failures only: making the city, every one of whose writes is
+// checked against its columns, leaves nothing in it.
+TEST_F(DemoCity, MakingTheCityLeavesTheErrorLogWithoutALine)
+{
+    QFile log(home->path() + QLatin1Char('/') + sys::kArquivoErros);
+    const QString text = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    EXPECT_FALSE(text.contains(QStringLiteral("[recusas]"))) << text.toStdString();
+    EXPECT_TRUE(text.isEmpty()) << text.toStdString();
 }

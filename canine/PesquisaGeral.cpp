@@ -524,7 +524,8 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
             while (tipos.next())
                 t << tipos.value(0).toLongLong();
             nomes << doVoren(d, t, juntas, distrito);
-        } catch (const db::DbError &) {
+        } catch (const db::DbError &e) {
+            db::logDbError(e);
         }
         for (const db::NameWalk &n : nomes) {
             p.chavesPorNome.insert(n.column.toLower(), db::keysByName(d, n, filtro));

@@ -301,14 +301,17 @@ bool CollarLedger::mover(bool equipe, int codigo, const Coleiras &delta,
     }
     QString sql = QStringLiteral("UPDATE coleira_saldo SET ");
     QVariantMap v{{QStringLiteral("id"), s->id}};
+    QHash<QString, QString> colunaDe;
     for (int t = 0; t < 3; ++t) {
         if (t)
             sql += QStringLiteral(", ");
         sql += QStringLiteral("%1 = coalesce(%1, 0) + :q%2").arg(col(t)).arg(t);
         v.insert(QStringLiteral("q%1").arg(t), delta[t]);
+        // A change of the column is held to the column's own range.
+        colunaDe.insert(QStringLiteral("q%1").arg(t), col(t));
     }
     db::Query q(m_db, sql + QStringLiteral(" WHERE id_coleira_saldo = :id"));
-    q.bind(v).exec();
+    q.writes(QStringLiteral("coleira_saldo"), colunaDe).bind(v).exec();
     return true;
 }
 
@@ -547,14 +550,17 @@ QPair<qint64, qint64> CollarLedger::perdaDevolucao(int equipe, const Coleiras &p
         // The locks in the order of every movement: the district's stock
         // (which a return raises), then the team's row.
         const bool temEstoque = devolucao.zerado() || lerSaldo(m_db, m_nridedis, false, 0).has_value();
+        // A field bulletin may have left a size below zero: only a size that
+        // this save lowers is checked, so such a size stops no movement of
+        // the others.
         const Coleiras saldo = lerSaldo(m_db, m_nridedis, true, equipe).value_or(Saldo{}).q;
         for (int t = 0; t < 3; ++t)
-            if (perda[t] > saldo[t])
+            if (perda[t] > 0 && perda[t] > saldo[t])
                 throw Recusa(perdaAcimaDoSaldo(t, saldo[t]), t);
         // A return can only give back what the loss of the same save leaves.
         const Coleiras resta = saldo - perda;
         for (int t = 0; t < 3; ++t)
-            if (devolucao[t] > resta[t])
+            if (devolucao[t] > 0 && devolucao[t] > resta[t])
                 throw Recusa(devolucaoAcimaDoSaldo(t, resta[t]), t);
         if (!temEstoque)
             throw Recusa(mensagem::DistritoSemEstoque);
@@ -594,9 +600,11 @@ void CollarLedger::checarAjuste(int equipe, const Coleiras &q) const
     const std::optional<Saldo> s = saldoEquipe(equipe);
     if (!s)
         throw Recusa(mensagem::EquipeSemSaldo);
+    // Only a size the adjustment lowers must stay at or above zero: a size a
+    // field bulletin left below zero may be raised, or left as it is.
     for (int t = 0; t < 3; ++t) {
         const qint64 novo = qint64(s->q[t]) + q[t];
-        if (novo < 0)
+        if (q[t] < 0 && novo < 0)
             throw Recusa(mensagem::semColeiras(t, s->q[t]), t);
         if (novo > std::numeric_limits<qint32>::max())
             throw Recusa(mensagem::AcimaDoLimite, t);

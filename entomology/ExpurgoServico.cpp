@@ -193,8 +193,7 @@ QString ServicoExpurgoBanco::BaixaRegistrosZooPesq(int n, int passo)
             throw db::DbError(db::Dialect::of(m_proc).engine(),
                               QSqlError(QStringLiteral("Registro referenciado em QE701010 ou QE701002"), {},
                                         QSqlError::StatementError,
-                                        // the engine's own code of a row another refers to
-                                        QLatin1String(db::Dialect::of(m_proc).isPostgres() ? "23503" : "787")));
+                                        db::Dialect::of(m_proc).foreignKeyCode()));
         db::save(m_proc, "ServicoExpurgoBanco::BaixaRegistrosZooPesq", [&] {
             db::execute(m_proc, QStringLiteral("delete from qe701001 where nridepes = :n"), {{QStringLiteral("n"), n}});
         });

@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/system/CloseRequest.h"
 #include "platform/system/DataFolder.h"
+#include "platform/system/ErrorLog.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ShowDbError.h"
@@ -13,6 +14,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSaveFile>
@@ -38,6 +41,14 @@ const QString kContinuaAberto = QStringLiteral(
 const QString kNaoIniciou =
     QStringLiteral("Não foi possível iniciar o comando de atualização. O MURva não foi atualizado.");
 const QString kFalhou = QStringLiteral("O comando de atualização falhou. O MURva não foi atualizado.");
+// Why the updater ended the command itself.
+QString passouDoTempo(int ms)
+{
+    const int minutos = (ms + 59999) / 60000;
+    return minutos == 1 ? QStringLiteral("O comando não terminou em 1 minuto e foi interrompido.")
+                        : QStringLiteral("O comando não terminou em %1 minutos e foi interrompido.").arg(minutos);
+}
+const QString kInterrompido = QStringLiteral("O comando foi interrompido em \"Sair\".");
 
 CommandRunner &commandRunner()
 {
@@ -45,7 +56,8 @@ CommandRunner &commandRunner()
     return runner;
 }
 
-CommandRun runCommand(const QString &program, const QStringList &arguments)
+CommandRun runCommand(const QString &program, const QStringList &arguments, int timeoutMs,
+                      const std::function<bool()> &cancelled)
 {
     if (commandRunner())
         return commandRunner()(program, arguments);
@@ -53,15 +65,30 @@ CommandRun runCommand(const QString &program, const QStringList &arguments)
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
+    // The updater keeps its own files private; what the command installs in
+    // the program's folder is made as the user's other commands make it.
+    sys::startAsTheUser(process);
     process.start(program, arguments);
     if (!process.waitForStarted(-1))
         return run;
     run.started = true;
-    // The window repaints while the command copies; its buttons wait.
-    while (!process.waitForFinished(100))
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The window works while the command copies: "Sair" stays there to end a
+    // command that hangs, and a time limit ends one that nobody watches.
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!process.waitForFinished(50)) {
+        QCoreApplication::processEvents();
+        if (cancelled())
+            run.stopped = CommandRun::Stop::Cancelled;
+        else if (deadline.hasExpired())
+            run.stopped = CommandRun::Stop::TimedOut;
+        else
+            continue;
+        sys::stopProcessGroup(process);
+        break;
+    }
     run.output = QString::fromLocal8Bit(process.readAll());
-    run.succeeded = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    run.succeeded = run.stopped == CommandRun::Stop::None && process.exitStatus() == QProcess::NormalExit
+                    && process.exitCode() == 0;
     return run;
 }
 } // namespace
@@ -115,7 +142,14 @@ TfrmPelmorin::TfrmPelmorin(QWidget *parent) : QWidget(parent), m_dadosMurva(QStr
 
     // The button repeats the whole check, the database read included.
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runCheck(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { endProgram(); });
+    // While the update command runs, "Sair" ends the command first; the check
+    // then says that the update failed and ends the program.
+    connect(BitBtn2, &QPushButton::clicked, this, [this] {
+        if (m_commandRunning)
+            m_cancelRequested = true;
+        else
+            endProgram();
+    });
 }
 
 TfrmPelmorin::~TfrmPelmorin()
@@ -167,6 +201,18 @@ void TfrmPelmorin::showEvent(QShowEvent *event)
     // A window restored by the window manager is not a new showing.
     if (!event->spontaneous())
         QMetaObject::invokeMethod(this, [this] { runCheck(); }, Qt::QueuedConnection);
+}
+
+void TfrmPelmorin::closeEvent(QCloseEvent *event)
+{
+    // The window stays until the command it waits for has ended: closed now,
+    // the form would be freed under its own check.
+    if (m_commandRunning) {
+        m_cancelRequested = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TfrmPelmorin::addLine(const QString &line)
@@ -295,16 +341,23 @@ QString TfrmPelmorin::ExecutaScript()
     // workstation on the old programs with the new number recorded. "-e"
     // stops it at the first step that fails, whatever joins the steps.
     BitBtn1->setEnabled(false);
-    BitBtn2->setEnabled(false);
-    const CommandRun run = runCommand(kInterpretador, {QStringLiteral("-e"), QStringLiteral("-c"), trimBlanks(gScript)});
+    m_commandRunning = true;
+    m_cancelRequested = false;
+    const CommandRun run = runCommand(kInterpretador, {QStringLiteral("-e"), QStringLiteral("-c"), trimBlanks(gScript)},
+                                      m_commandTimeoutMs, [this] { return m_cancelRequested; });
+    m_commandRunning = false;
     BitBtn1->setEnabled(true);
-    BitBtn2->setEnabled(true);
     m_commandStarted = run.started;
     if (!run.succeeded) {
-        // Its last lines: the step that failed says why there.
-        QStringList lines = trimBlanks(run.output).split(QLatin1Char('\n'));
+        // Its last lines: the step that failed says why there; then why the
+        // updater ended it, when it did.
+        QStringList lines = trimBlanks(run.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         if (lines.size() > 10)
             lines = lines.mid(lines.size() - 10);
+        if (run.stopped == CommandRun::Stop::TimedOut)
+            lines << passouDoTempo(m_commandTimeoutMs);
+        else if (run.stopped == CommandRun::Stop::Cancelled)
+            lines << kInterrompido;
         m_failure = lines.join(QLatin1Char('\n'));
         return QStringLiteral("false");
     }

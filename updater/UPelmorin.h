@@ -29,14 +29,21 @@ QString trimBlanks(const QString &text);
 
 // How an update command ended.
 struct CommandRun {
+    enum class Stop { None, TimedOut, Cancelled };
     bool started = false;
     bool succeeded = false;  // ended by itself with exit code 0
+    Stop stopped = Stop::None; // ended by the updater: past its time, or "Sair" pressed
     QString output;          // what it wrote (its error messages among it)
 };
-// Runs the command and waits for it, the window repainting meanwhile. Tests
-// install one of their own; empty restores the interpreter.
+// Runs the command and waits for it, the window working meanwhile; a command
+// still running after `timeoutMs`, or when `cancelled` answers yes, is ended
+// with whatever it started. Tests install one of their own; empty restores
+// the interpreter.
 using CommandRunner = std::function<CommandRun(const QString &program, const QStringList &arguments)>;
 void setCommandRunner(CommandRunner runner);
+
+// How long an update command may run (10 minutes unless set).
+inline constexpr int kCommandTimeoutMs = 10 * 60 * 1000;
 
 class TfrmPelmorin : public QWidget {
     Q_OBJECT
@@ -70,6 +77,11 @@ public:
     QString failure() const { return m_failure; }
     // How long the main program is given to close (30 s unless set).
     void setCloseTimeout(int ms) { m_closeTimeoutMs = ms; }
+    // How long the update command may run (kCommandTimeoutMs unless set).
+    void setCommandTimeout(int ms) { m_commandTimeoutMs = ms; }
+    // Whether an update command is running: "Sair" and closing the window
+    // then end it first.
+    bool commandRunning() const { return m_commandRunning; }
 
     // Whether the program was ended (by the check or by "Sair").
     bool hasEnded() const { return m_ended; }
@@ -85,6 +97,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void addLine(const QString &line);
@@ -93,6 +106,9 @@ private:
 
     db::Connection m_dadosMurva;
     int m_closeTimeoutMs = 30000;
+    int m_commandTimeoutMs = kCommandTimeoutMs;
+    bool m_commandRunning = false;
+    bool m_cancelRequested = false;
     bool m_mainProgramOpen = false;
     bool m_commandStarted = false;
     QString m_failure;

@@ -33,9 +33,11 @@ void laboratory(const QSqlDatabase &db)
                 db::execute(db, QStringLiteral("INSERT INTO tipo_metodo_exame_tipo_amostra (id_tipo_metodo_exame, "
                                                "id_tipo_amostra, numDistrito) VALUES (:m, :a, :d)"),
                             Binds{{QStringLiteral("m"), method}, {QStringLiteral("a"), material}, {QStringLiteral("d"), unit}});
-        db::execute(db, QStringLiteral("INSERT INTO lote_exame_distrito (id_lote_exame, NumDistrito) "
-                                       "SELECT Id_lote_exame, :d FROM lote_exame"),
-                    Binds{{QStringLiteral("d"), unit}});
+        db::Query q(db, QStringLiteral("INSERT INTO lote_exame_distrito (id_lote_exame, NumDistrito) "
+                                       "SELECT Id_lote_exame, :d FROM lote_exame"));
+        q.writes(QStringLiteral("lote_exame_distrito"), {{QStringLiteral("d"), QStringLiteral("NumDistrito")}})
+            .bind(QStringLiteral("d"), unit)
+            .exec();
     }
     // The screening test reads reactive or not; the confirmation gives the
     // final readings.
@@ -208,15 +210,19 @@ void collarPlans(const QSqlDatabase &db)
 // nothing on the collar screens.
 void openingReleases(const QSqlDatabase &db)
 {
-    db::execute(db, QStringLiteral("INSERT INTO coleira_transacoes (id_coleira_transacoes, nridedis, cdauxsan, qt_coleira_pequena, "
+    db::Query q(db, QStringLiteral("INSERT INTO coleira_transacoes (id_coleira_transacoes, nridedis, cdauxsan, qt_coleira_pequena, "
                                    "qt_coleira_media, qt_coleira_grande, qt_coleira_pequena_pronta, qt_coleira_media_pronta, "
                                    "qt_coleira_grande_pronta, operacao, status_registro, nridedis_anterior, inseridoPor, InseridoEm, "
                                    "dataOperacao) SELECT (SELECT coalesce(max(id_coleira_transacoes), 0) FROM coleira_transacoes) "
                                    "+ s.id_coleira_saldo, s.nridedis, s.cdauxsan, 0, 0, 0, s.qt_coleira_pequena_pronta, "
                                    "s.qt_coleira_media_pronta, s.qt_coleira_grande_pronta, 'LiberaParaEquipe', 'ATIVO', s.nridedis, "
-                                   ":por, :em, :dia FROM coleira_saldo s WHERE s.cdauxsan IS NOT NULL"),
-                Binds{{QStringLiteral("por"), 1}, {QStringLiteral("em"), QDateTime(QDate(kYear, 1, 1), QTime(8, 0))},
-                      {QStringLiteral("dia"), QDateTime(QDate(kYear, 1, 1), QTime(0, 0))}});
+                                   ":por, :em, :dia FROM coleira_saldo s WHERE s.cdauxsan IS NOT NULL"));
+    q.writes(QStringLiteral("coleira_transacoes"), {{QStringLiteral("por"), QStringLiteral("inseridoPor")},
+                                                    {QStringLiteral("em"), QStringLiteral("InseridoEm")},
+                                                    {QStringLiteral("dia"), QStringLiteral("dataOperacao")}})
+        .bind(Binds{{QStringLiteral("por"), 1}, {QStringLiteral("em"), QDateTime(QDate(kYear, 1, 1), QTime(8, 0))},
+                    {QStringLiteral("dia"), QDateTime(QDate(kYear, 1, 1), QTime(0, 0))}})
+        .exec();
 }
 
 // The accounts: the supervisor at the central level, a laboratory user (whose

@@ -190,6 +190,11 @@ public:
     QString tablesPresent(const QString &database, const QStringList &names) const;
     // A database file of this workstation rather than a server others share.
     bool isEmbedded() const { return isSqlite(); }
+    // The engine's own code of a change refused because another row refers
+    // to the row changed (SQLSTATE 23503, SQLITE_CONSTRAINT_FOREIGNKEY): a
+    // refusal the program raises itself carries it, and is read as the
+    // engine's own would be.
+    QString foreignKeyCode() const { return isPostgres() ? QStringLiteral("23503") : QStringLiteral("787"); }
 
     // A value to bind: dates and date-times in the form the engine stores
     // and compares (SQLite keeps them as ISO text with a blank before the time);

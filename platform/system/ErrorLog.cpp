@@ -5,6 +5,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMutex>
+#include <QProcess>
+
+#include <csignal>
+#include <unistd.h>
 
 #include <sys/stat.h>
 
@@ -12,6 +16,11 @@ namespace murva::sys {
 
 namespace {
 QMutex logLock;
+
+// The umask before keepDataFolderPrivate() first closed it; -1 while it never
+// did.
+int g_startingUmask = -1;
+constexpr const char *kUmaskVariable = "MURVA_UMASK";
 
 constexpr auto kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
     | QFileDevice::WriteUser;
@@ -57,7 +66,16 @@ void appendErrorLog(const QString &line)
 
 void keepDataFolderPrivate()
 {
-    ::umask(S_IRWXG | S_IRWXO);
+    const mode_t before = ::umask(S_IRWXG | S_IRWXO);
+    if (g_startingUmask < 0) {
+        // A program of the system started by another (the updater by the
+        // main program) inherits the closed umask: the first one's is handed
+        // down in the environment.
+        bool ok = false;
+        const int inherited = qEnvironmentVariable(kUmaskVariable).toInt(&ok, 8);
+        g_startingUmask = ok && inherited >= 0 && inherited <= 0777 ? inherited : int(before);
+        qputenv(kUmaskVariable, QByteArray::number(g_startingUmask, 8));
+    }
     // The folder itself closes everything under it; its own files (the
     // embedded databases, the log) and the folders that hold the server's
     // password and the temporaries close too, whatever the folder's mode
@@ -78,6 +96,29 @@ void keepDataFolderPrivate()
             const QString p = it.next();
             closeToOthers(p, it.fileInfo().isDir());
         }
+    }
+}
+
+void startAsTheUser(QProcess &process)
+{
+    const int mask = g_startingUmask;
+    process.setChildProcessModifier([mask] {
+        // In the child, between fork and exec: async-signal-safe calls only.
+        if (mask >= 0)
+            ::umask(mode_t(mask));
+        ::setpgid(0, 0);
+    });
+}
+
+void stopProcessGroup(QProcess &process, int graceMs)
+{
+    const qint64 pid = process.processId();
+    if (pid <= 0 || process.state() == QProcess::NotRunning)
+        return;
+    ::kill(-pid_t(pid), SIGTERM);
+    if (!process.waitForFinished(graceMs)) {
+        ::kill(-pid_t(pid), SIGKILL);
+        process.waitForFinished(graceMs);
     }
 }
 

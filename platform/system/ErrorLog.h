@@ -6,6 +6,8 @@
 #include <QtGlobal>
 #include <stdexcept>
 
+class QProcess;
+
 namespace murva::sys {
 
 // The file of the data folder that keeps what the user read in plain words
@@ -27,6 +29,19 @@ void appendErrorLog(const QString &line);
 // lose every right, an owner's program keeps its execute bit. Called first
 // thing at the program's start.
 void keepDataFolderPrivate();
+
+// A program or command started for the user (the updater's update command)
+// gets the umask this process was started with, before
+// keepDataFolderPrivate() closed it (or the one the program that started this
+// one was started with, which it hands down as MURVA_UMASK): what it installs
+// in a shared folder is then the user's as any of the user's commands would
+// make it. The modifier
+// also puts it in a process group of its own, so that stopping it
+// (stopProcessGroup) stops whatever it started too.
+void startAsTheUser(QProcess &process);
+// Ends a process started by startAsTheUser and every process of its group:
+// asked first, killed after `graceMs`.
+void stopProcessGroup(QProcess &process, int graceMs = 2000);
 
 // An exception whose text is the program's own, fixed in its code and never
 // built from typed text or a row's values: the last guard of the event loop

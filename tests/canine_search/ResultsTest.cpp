@@ -1,8 +1,11 @@
 #include "tests/canine_search/Fixture.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Schema.h"
+#include "platform/system/ErrorLog.h"
+#include "tests/support/TempHome.h"
 
 #include <QColor>
+#include <QFile>
 #include <QFont>
 #include <QHeaderView>
 #include <QRegularExpression>
@@ -627,4 +630,22 @@ TEST_F(Results, AnInstallationOfTheEarlierProgramLosesTheResultsIndexAndKeepsThe
     for (const char *i : {"qe701041_ordem_dtcoleta", "qe701041_ordem_numproto", "qe701042_ordem_nompropri",
                           "qe701042_ordem_nomecao", "qe701042_ordem_numquart", "qe701042_ordem_numboletim"})
         EXPECT_TRUE(existe(i)) << i;
+}
+
+// The result types a VOREN click walks are read with the search; a read that
+// fails leaves that click to sort as any other column, and the failure in the
+// log, never dropped without a word.
+TEST_F(Results, AFailedReadOfTheResultTypesGoesToTheLog)
+{
+    test::TempHome home;
+    bulletin(1000, 1);
+    sample("S1");
+    exec("DROP TABLE Tipo_Resultado");
+    distrito(1000);
+    auto &f = open();
+    f.bmpPesquisa->click();
+    f.esperaPaineis();
+    QFile log(home.path() + QLatin1Char('/') + sys::kArquivoErros);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("select Id_Tipo_resultado from Tipo_Resultado"));
 }

@@ -1,7 +1,11 @@
 // The collar ledger service: each kind of movement books its row and its
 // balances together; refusals write nothing; undos apply once.
 #include "collars/CollarLedger.h"
+#include "platform/system/ErrorLog.h"
 #include "tests/collars/Fixture.h"
+#include "tests/support/TempHome.h"
+
+#include <QFile>
 
 #include <limits>
 
@@ -420,4 +424,23 @@ TEST_F(Ledger, AnImpossibleDateIsRefusedNeverBookedEmpty)
         EXPECT_EQ(saldoDe(1000, 0), (Coleiras{10, 10, 10}));
         EXPECT_EQ(saldoDe(1000, 11), (Coleiras{5, 5, 5}));
     }
+}
+
+// Every movement of the ledger says what it writes, so each value is checked
+// against its column and none goes to the log for being unread: the log
+// holds failures only.
+TEST_F(Ledger, EveryMovementIsCheckedAgainstItsColumnsAndLeavesNoLineInTheLog)
+{
+    test::TempHome home;
+    saldo(1000, 0, {10, 10, 10});
+    razao().liberar(11, {3, 3, 3}, QDate(2026, 3, 2));
+    razao().usoBoletim(11, 7, "3", "G");
+    razao().alteraBoletim(11, 7, "G", "P");
+    razao().perdaDevolucao(11, {0, 1, 0}, QDate(2026, 3, 3), {0, 1, 0}, QDate(2026, 3, 3));
+    razao().ajustar(11, {0, 0, 1}, QStringLiteral("achada"), QDate(2026, 3, 4));
+    razao().deletaBoletim(11, 7, {1, 0, 0});
+    EXPECT_EQ(saldoDe(1000, 11), (Coleiras{3, 1, 4}));
+    QFile log(home.path() + QLatin1Char('/') + sys::kArquivoErros);
+    const QString text = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    EXPECT_TRUE(text.isEmpty()) << text.toStdString();
 }

@@ -7,9 +7,11 @@
 #include "shell/Installation.h"
 #include "shell/Password.h"
 #include "tests/schema/SchemaFixture.h"
+#include "platform/system/ErrorLog.h"
 #include "tests/support/TempHome.h"
 #include "volume/DemoCity.h"
 
+#include <QFile>
 #include <QMap>
 #include <QMultiMap>
 #include <QSet>
@@ -502,4 +504,14 @@ TEST_F(DemoCity, TheDecisionTableAnswersEveryPairAndCountsNegativesAsTheReports)
     EXPECT_EQ(count(main(), "SELECT count(*) FROM qe701042 WHERE confamostra = 'OK' AND resultrifi = 'NR' "
                             "AND resultamostra <> 'NR'"),
               0);
+}
+
+// The log holds failures only: making the city, every one of whose writes is
+// checked against its columns, leaves nothing in it.
+TEST_F(DemoCity, MakingTheCityLeavesTheErrorLogWithoutALine)
+{
+    QFile log(home->path() + QLatin1Char('/') + sys::kArquivoErros);
+    const QString text = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    EXPECT_FALSE(text.contains(QStringLiteral("[recusas]"))) << text.toStdString();
+    EXPECT_TRUE(text.isEmpty()) << text.toStdString();
 }

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace murva;
 
@@ -60,10 +61,19 @@ struct ProgramRun {
     QString output;
 };
 
-ProgramRun runPelmorinUnattended(const test::TempHome &home)
+// `umask`: the one the updater is started with; the test's own when -1.
+// `handedDown`: the umask a main program that starts it hands down.
+ProgramRun runPelmorinUnattended(const test::TempHome &home, int umask = -1, const QString &handedDown = {})
 {
     QProcess p;
-    p.setProcessEnvironment(environmentFor(home));
+    if (umask >= 0)
+        p.setChildProcessModifier([umask] { ::umask(mode_t(umask)); });
+    QProcessEnvironment env = environmentFor(home);
+    if (!handedDown.isEmpty())
+        env.insert(QStringLiteral("MURVA_UMASK"), handedDown);
+    else
+        env.remove(QStringLiteral("MURVA_UMASK"));
+    p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral(MURVA_PELMORIN_BINARY), {QStringLiteral("--auto")});
     ProgramRun run;
@@ -108,6 +118,45 @@ TEST(PelmorinProgram, UnattendedUpdateRunsTheCommandAndRecordsTheVersion)
     EXPECT_TRUE(appears(marker));
     EXPECT_EQ(test::readAll(marker), "atualizado");
     EXPECT_EQ(test::readAll(home.path() + QStringLiteral("/Bin/versaoMurva.txt")), "13");
+}
+
+// The updater keeps its own files private, but what its command installs in
+// the shared program folder is made with the umask the updater was started
+// with, as the user's own commands make it.
+TEST(PelmorinProgram, TheUpdateCommandRunsWithTheUmaskTheUpdaterWasStartedWith)
+{
+    const auto modeOf = [](const QString &path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    struct Case {
+        const char *name;
+        int umask;
+        QString handedDown;
+    };
+    const Case cases[] = {
+        {"started from a shell", 022, {}},
+        // The main program runs with its files closed and hands its own
+        // starting umask down.
+        {"started by the main program", 077, QStringLiteral("22")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempHome home;
+        VersionDatabase vdb(home);
+        QTemporaryDir programas;
+        ASSERT_TRUE(programas.isValid());
+        const QString pasta = programas.path() + QStringLiteral("/19");
+        test::setVersionRow(vdb.db(), 13, QStringLiteral("mkdir '%1' && printf x > '%1/qe701'").arg(pasta));
+        home.write(QStringLiteral("Bin/versaoMurva.txt"), "12\n");
+
+        const ProgramRun run = runPelmorinUnattended(home, c.umask, c.handedDown);
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_EQ(modeOf(pasta), 0755);
+        EXPECT_EQ(modeOf(pasta + QStringLiteral("/qe701")), 0644);
+        EXPECT_EQ(modeOf(home.path() + QStringLiteral("/Bin/versaoMurva.txt")) & 077, 0);
+        EXPECT_EQ(test::readAll(home.path() + QStringLiteral("/Bin/versaoMurva.txt")), "13");
+    }
 }
 
 TEST(PelmorinProgram, UnattendedRunEndsWhereTheWindowWouldWait)

@@ -5,7 +5,9 @@
 #include "tests/support/FakeDialogs.h"
 #include "tests/updater/UpdaterTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <optional>
+#include <csignal>
 
 using namespace murva;
 using updater::TfrmPelmorin;
@@ -301,6 +304,63 @@ TEST_F(Pelmorin, OnlyACommandThatRanWholeIsAnUpdate)
         if (c.outcome == Outcome::NotUpdated) {
             EXPECT_TRUE(form->Memo1->toPlainText().contains(c.said));
         }
+    }
+}
+
+// A command that hangs is ended with whatever it started, past its time or
+// at "Sair", which stays pressable while it runs; the update is then said to
+// have failed and the version stays.
+TEST_F(Pelmorin, ACommandThatHangsIsEndedAndTheUpdateSaidToHaveFailed)
+{
+    updater::setCommandRunner({});
+    const QString pidFile = home.path() + "/pid";
+    struct Case {
+        const char *name;
+        int timeoutMs;
+        bool pressSair;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"past its time", 700, false, "O comando não terminou em 1 minuto e foi interrompido."},
+        {"Sair pressed", updater::kCommandTimeoutMs, true, "O comando foi interrompido em \"Sair\"."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(pidFile);
+        setRow(13, "sleep 20 & echo $! > '" + pidFile + "'; wait");
+        home.write("Bin/versaoMurva.txt", "12");
+        dialogs.clear();
+        auto form = openForm();
+        form->setCommandTimeout(c.timeoutMs);
+        bool sairPressable = false;
+        if (c.pressSair)
+            QTimer::singleShot(700, form.get(), [&] {
+                sairPressable = form->BitBtn2->isEnabled() && form->commandRunning();
+                form->BitBtn2->click();
+            });
+        QElapsedTimer took;
+        took.start();
+        EXPECT_EQ(form->runCheck(), Outcome::NotUpdated);
+        EXPECT_LT(took.elapsed(), 8000);
+        EXPECT_EQ(sairPressable, c.pressSair);
+        EXPECT_TRUE(form->hasEnded());
+        EXPECT_EQ(test::readAll(versionFile()), "12");
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        EXPECT_EQ(dialogs.shown()[0].kind, ui::Kind::Error);
+        EXPECT_EQ(dialogs.last(), "O comando de atualização falhou. O MURva não foi atualizado.\n" + c.reason);
+        EXPECT_TRUE(form->Memo1->toPlainText().endsWith(c.reason));
+        // What the command started is gone with it.
+        const qint64 sleeper = test::readAll(pidFile).trimmed().toLongLong();
+        ASSERT_GT(sleeper, 0);
+        const auto running = [sleeper] {
+            // A process ended but not yet reaped by whoever inherited it runs no more.
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(sleeper));
+            if (::kill(pid_t(sleeper), 0) != 0 || !stat.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray line = stat.readAll();
+            return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !running(); }, 3000));
     }
 }
 

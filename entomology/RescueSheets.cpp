@@ -18,10 +18,13 @@ QString str(const QVariant &v) { return v.isNull() ? QString() : formatValue(v).
 
 // The pending addresses of a treatment's area: address rows not rescued
 // ("S"; a null situation is not listed either, as the comparison leaves it out).
+// Its tables, and its conditions apart: each sheet joins the streets
+// between them.
 const QString kPendentes = QStringLiteral(
     " from qe701011 b join qe701012 p on p.nridetra = b.nridetra and p.nrideatt = b.nrideatt"
-    " join qe701013 e on e.nridetra = p.nridetra and e.nrideatt = p.nrideatt and e.nrideloc = p.nrideloc"
-    " where b.nridetra = :trat and b.nridedis = :dis and b.nrideaab = :area and e.tpsitent <> 'S'");
+    " join qe701013 e on e.nridetra = p.nridetra and e.nrideatt = p.nrideatt and e.nrideloc = p.nrideloc");
+const QString kPendentesOnde =
+    QStringLiteral(" where b.nridetra = :trat and b.nridedis = :dis and b.nrideaab = :area and e.tpsitent <> 'S'");
 
 // The agents of an area's pending addresses, by name (the master of both
 // sheets): bulletins of the treatment, district and area with an address not
@@ -150,10 +153,9 @@ protected:
             m_agents.append({{QStringLiteral("cdauxsan"), code}, {QStringLiteral("nmauxsan"), name}});
         db::Query q(m_db, QStringLiteral("select b.cdauxsan, b.nrideatt, p.nrideloc, p.cdquactm, e.nridelog, e.nrendent,"
                                          " e.dscoment, p.tpuniloc, l.ctidelgr, l.nmidelgr")
-                              + kPendentes.section(QStringLiteral(" where "), 0, 0) + QStringLiteral(" left join ")
+                              + kPendentes + QStringLiteral(" left join ")
                               + db::Dialect::of(m_db).otherTable(QStringLiteral("ZSCI01..ZSCI0090"))
-                              + QStringLiteral(" l on l.cdidelgr = e.nridelog where ")
-                              + kPendentes.section(QStringLiteral(" where "), 1)
+                              + QStringLiteral(" l on l.cdidelgr = e.nridelog") + kPendentesOnde
                               + QStringLiteral(" and b.cdauxsan between :ini and :fim order by b.nrideatt, p.nrideloc"));
         q.bind(binds).exec();
         m_addresses.clear();
@@ -307,9 +309,8 @@ protected:
         }
         db::Query q(m_db, QStringLiteral("select b.cdauxsan, e.nridelog, l.ctidelgr, l.nmidelgr, b.nrideatt,"
                                          " p.nrideloc, p.cdquactm, p.tpuniloc, e.nrendent, e.dscoment")
-                              + kPendentes.section(QStringLiteral(" where "), 0, 0) + QStringLiteral(" join ") + street
-                              + QStringLiteral(" l on l.cdidelgr = e.nridelog where ")
-                              + kPendentes.section(QStringLiteral(" where "), 1)
+                              + kPendentes + QStringLiteral(" join ") + street
+                              + QStringLiteral(" l on l.cdidelgr = e.nridelog") + kPendentesOnde
                               + QStringLiteral(" and (b.cdauxsan = :agente or :agente = -1)"
                                                " order by b.cdauxsan, e.nridelog, b.nrideatt, p.nrideloc"));
         q.bind(binds).exec();

@@ -46,13 +46,14 @@ void grantAllForms(const QSqlDatabase &db, int codUsuarioGrupo)
         > 0)
         return;
     // One statement: the keys follow the largest one, a form's number apart.
-    db::execute(db,
-                QStringLiteral("INSERT INTO UsuarioGrupoFrm (CodUsuarioGrupoFrm, CodUsuarioGrupo, CodFormulario, "
-                               "Inserir, Alterar, Excluir, Consultar, Visualizar, TipoFrm) "
-                               "SELECT (SELECT coalesce(max(CodUsuarioGrupoFrm), 0) FROM UsuarioGrupoFrm) "
-                               "+ f.CodFormulario + 1, :grupo, f.CodFormulario, 'SIM', 'SIM', 'SIM', 'SIM', 'SIM', "
-                               "f.TipoFrm FROM formulario f"),
-                grupo);
+    db::Query q(db, QStringLiteral("INSERT INTO UsuarioGrupoFrm (CodUsuarioGrupoFrm, CodUsuarioGrupo, CodFormulario, "
+                                   "Inserir, Alterar, Excluir, Consultar, Visualizar, TipoFrm) "
+                                   "SELECT (SELECT coalesce(max(CodUsuarioGrupoFrm), 0) FROM UsuarioGrupoFrm) "
+                                   "+ f.CodFormulario + 1, :grupo, f.CodFormulario, 'SIM', 'SIM', 'SIM', 'SIM', 'SIM', "
+                                   "f.TipoFrm FROM formulario f"));
+    q.writes(QStringLiteral("UsuarioGrupoFrm"), {{QStringLiteral("grupo"), QStringLiteral("CodUsuarioGrupo")}})
+        .bind(grupo)
+        .exec();
 }
 
 } // namespace murva::shell

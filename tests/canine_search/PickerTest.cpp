@@ -65,9 +65,12 @@ TEST_F(Picker, ACentralUserSeesTheDistrictsButTheCentralLevelAndTheLaboratory)
 {
     auto &f = open();
     canine::TfrmMultiplosCodigoCategoria p(&f, f.listaCensitario, db());
-    EXPECT_EQ(p.dblDistrito->count(), 9);
+    // The nine districts and the central unit of code 11.
+    EXPECT_EQ(p.dblDistrito->count(), 10);
     EXPECT_FALSE(items(p.dblDistrito).contains("NAVU CENTRAL / CCZ"));
-    p.dblDistrito->setCurrentRow(1);
+    for (int i = 0; i < p.dblDistrito->count(); ++i)
+        if (p.dblDistrito->item(i)->data(Qt::UserRole).toString() == QLatin1String("2000"))
+            p.dblDistrito->setCurrentRow(i);
     p.bmpPesquisar->click();
     EXPECT_EQ(rows(p.ltvOrigem, 2), QStringList{"OTHER"});
 }

@@ -240,11 +240,9 @@ TEST_F(Purge, TheSurveyRowGoesOnlyWithoutReferences)
     TfrmExpurgo3 form;
     ASSERT_EQ(form.Query1->rowCount(), 2);
     form.btOk->click(); // survey 7 is the first row
-    // The screen's words, then the kind of error met: a failure of another
-    // kind is never read as the reference.
+    // The screen's words alone; the kind of error met waits under the box's details.
     EXPECT_EQ(dialogs.last(), "Não foi possível remover o registro nº 7, pois ainda existe uma referência em QE701010 "
-                              "\"Tratamento Anti-Vetorial\" no Banco de Processamento\n"
-                              "Registro em uso por outro registro; a operação não foi feita.");
+                              "\"Tratamento Anti-Vetorial\" no Banco de Processamento");
     EXPECT_EQ(form.Query1->rowCount(), 2);
 
     form.DBGrid1->selectionModel()->setCurrentIndex(form.Query1->index(1, 0), QItemSelectionModel::ClearAndSelect);

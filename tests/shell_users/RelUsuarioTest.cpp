@@ -46,9 +46,9 @@ TEST_F(RelUsuario, EveryDistrictOnAPageOfItsOwnWithItsTotal)
 {
     auto rep = shell::relatorioUsuarioGeral(db(), "Todos");
     const report::Document doc = rep->run();
-    // The central level and the nine districts; the laboratory's row of the
-    // district table has no page.
-    ASSERT_EQ(doc.pageCount(), 10);
+    // The central level, the nine districts and the central unit of code 11;
+    // the laboratory's row of the district table has no page.
+    ASSERT_EQ(doc.pageCount(), 11);
     EXPECT_EQ(paginaCom(doc, "KRVE(Laboratório)"), nullptr);
 
     const report::Page *quinelo = paginaCom(doc, "D. S. QUINELO");

@@ -159,20 +159,24 @@ TEST_F(Performance, ThePrintedTableTellsTheChartsMonthAndFigures)
     const report::Document &doc = documents.last();
     EXPECT_EQ(doc.pageId, QPageSize::Letter);
     EXPECT_EQ(doc.orientation, QPageLayout::Portrait);
-    // Rows by codLMV as text: 0000, 10 (the laboratory, empty), 1000 .. 9000.
+    // Rows by codLMV as text: 0000, 10 (the laboratory, empty), 1000,
+    // 11 (the central unit, empty), 2000 .. 9000.
     const auto asTable = [this, &form](const QString &series) {
         QStringList out;
         const QList<double> bars = values(form.Chart1, series);
         out << QString::number(bars.value(9)) << QString();
-        for (int i = 0; i < 9; ++i)
+        for (int i = 0; i < 9; ++i) {
             out << QString::number(bars.value(i));
+            if (i == 0)
+                out << QString();
+        }
         return out;
     };
     EXPECT_EQ(printed(doc, "CalAmostraDigitada"), asTable("Series2"));
     EXPECT_EQ(printed(doc, "CalAmostraEnviada"), asTable("Series3"));
     EXPECT_EQ(printed(doc, "CalCota"), asTable("Series1"));
-    EXPECT_EQ(printed(doc, "CalAmostraEnviada"), QStringList({"0", "", "2", "0", "0", "0", "0", "0", "0", "0", "0"}));
-    EXPECT_EQ(printed(doc, "CalAmostraDigitada"), QStringList({"2", "", "1", "0", "1", "0", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(printed(doc, "CalAmostraEnviada"), QStringList({"0", "", "2", "", "0", "0", "0", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(printed(doc, "CalAmostraDigitada"), QStringList({"2", "", "1", "", "0", "1", "0", "0", "0", "0", "0", "0"}));
 
     // A month without a quota empties the chart, and its table prints 0.
     form.cbbMes->setEditText("07 - Julho");
@@ -180,7 +184,7 @@ TEST_F(Performance, ThePrintedTableTellsTheChartsMonthAndFigures)
     form.BitBtn2->click();
     ASSERT_EQ(documents.size(), 2);
     EXPECT_EQ(printed(documents.last(), "CalAmostraDigitada"),
-              QStringList({"0", "", "0", "0", "0", "0", "0", "0", "0", "0", "0"}));
+              QStringList({"0", "", "0", "", "0", "0", "0", "0", "0", "0", "0", "0"}));
 }
 
 // "&Imprimir": the chart as GRAFICO1.BMP in the data folder's Bin (created
@@ -224,12 +228,12 @@ TEST_F(Performance, PrintSavesTheBitmapAndPutsItUnderTheDistrictTable)
         else if (i->name == "CalCota")
             quotas << i->text;
     }
-    // Rows by codLMV as text: 0000, 10 (the laboratory, empty), 1000 ...
-    ASSERT_EQ(order.size(), 11);
+    // Rows by codLMV as text: 0000, 10 (the laboratory, empty), 1000, 11 ...
+    ASSERT_EQ(order.size(), 12);
     EXPECT_EQ(order.value(0), "NAVU CENTRAL / CCZ");
     EXPECT_EQ(order.value(1), "KRVE(Laboratório)");
     EXPECT_EQ(order.value(2), "D. S. QUINELO");
-    const QStringList zeros{"0", "", "0", "0", "0", "0", "0", "0", "0", "0", "0"};
+    const QStringList zeros{"0", "", "0", "", "0", "0", "0", "0", "0", "0", "0", "0"};
     EXPECT_EQ(typed, zeros);
     EXPECT_EQ(sent, zeros);
     EXPECT_EQ(quotas, zeros);

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFile>
+#include <QSqlQuery>
 #include <QFont>
 #include <QHeaderView>
 #include <QRegularExpression>
@@ -640,7 +641,10 @@ TEST_F(Results, AFailedReadOfTheResultTypesGoesToTheLog)
     test::TempHome home;
     bulletin(1000, 1);
     sample("S1");
-    exec("DROP TABLE Tipo_Resultado");
+    // A server prepares no table change: run it as plain text. Renamed, not
+    // dropped, so the rows that refer to it keep it on both engines.
+    QSqlQuery ddl(db());
+    ASSERT_TRUE(ddl.exec(QStringLiteral("ALTER TABLE Tipo_Resultado RENAME TO tipo_resultado_fora")));
     distrito(1000);
     auto &f = open();
     f.bmpPesquisa->click();
@@ -648,4 +652,5 @@ TEST_F(Results, AFailedReadOfTheResultTypesGoesToTheLog)
     QFile log(home.path() + QLatin1Char('/') + sys::kArquivoErros);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("select Id_Tipo_resultado from Tipo_Resultado"));
+    EXPECT_TRUE(ddl.exec(QStringLiteral("ALTER TABLE tipo_resultado_fora RENAME TO Tipo_Resultado")));
 }

@@ -8,6 +8,7 @@
 #include "collars/RelHistoricoEquipe.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
 
@@ -121,35 +122,8 @@ TfrmDistribuicaoColeiraEquipe::TfrmDistribuicaoColeiraEquipe(QWidget *parent, QS
     dbgColeiraSaldo->horizontalHeader()->setStretchLastSection(false);
     dbgColeiraSaldo->horizontalHeader()->setSectionResizeMode(ColNome, QHeaderView::Stretch);
 
-    // The navigator: first, prior, next, last.
-    DBNavigator1 = new QWidget(tab);
+    DBNavigator1 = ui::gridNavigator(dbgColeiraSaldo, tab);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    auto *nav = new QHBoxLayout(DBNavigator1);
-    nav->setContentsMargins(0, 0, 0, 0);
-    const struct {
-        const char *nome;
-        QStyle::StandardPixmap icone;
-        int alvo; // -2 first, -1 prior, 1 next, 2 last
-    } passos[] = {{"btnPrimeiro", QStyle::SP_MediaSkipBackward, -2},
-                  {"btnAnterior", QStyle::SP_MediaSeekBackward, -1},
-                  {"btnProximo", QStyle::SP_MediaSeekForward, 1},
-                  {"btnUltimo", QStyle::SP_MediaSkipForward, 2}};
-    for (const auto &p : passos) {
-        auto *b = new QToolButton(DBNavigator1);
-        b->setObjectName(QString::fromLatin1(p.nome));
-        b->setIcon(style()->standardIcon(p.icone));
-        nav->addWidget(b);
-        const int alvo = p.alvo;
-        connect(b, &QToolButton::clicked, this, [this, alvo] {
-            const int n = dbgColeiraSaldo->rowCount();
-            if (n == 0)
-                return;
-            int r = dbgColeiraSaldo->currentRow();
-            r = alvo == -2 ? 0 : alvo == 2 ? n - 1 : qBound(0, r + alvo, n - 1);
-            dbgColeiraSaldo->selectRow(r);
-        });
-    }
-    nav->addStretch();
 
     bmpRecebeColeirasNAVU = novoBotao(tab, QStringLiteral("bmpRecebeColeirasNAVU"), QStringLiteral("Receber coleiras"));
     bmpLiberarColeirasEquipes =

@@ -4,6 +4,7 @@
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/ShellHooks.h"
 #include "territory/FormataQuadra.h"
@@ -425,28 +426,18 @@ TfrmRelacaoLograd::TfrmRelacaoLograd(GridQuery *consulta, QWidget *parent)
     dbgLogradouro->setColumnHidden(3, true);
     layout->addWidget(dbgLogradouro, 1);
     auto *nav = new QHBoxLayout;
-    btnPrimeiro = botao(this, "btnPrimeiro", QStringLiteral("|<"));
-    btnAnterior = botao(this, "btnAnterior", QStringLiteral("<"));
-    btnProximo = botao(this, "btnProximo", QStringLiteral(">"));
-    btnUltimo = botao(this, "btnUltimo", QStringLiteral(">|"));
+    QWidget *navegador = ui::gridNavigator(dbgLogradouro, this);
+    btnPrimeiro = navegador->findChild<QPushButton *>(QStringLiteral("btnPrimeiro"));
+    btnAnterior = navegador->findChild<QPushButton *>(QStringLiteral("btnAnterior"));
+    btnProximo = navegador->findChild<QPushButton *>(QStringLiteral("btnProximo"));
+    btnUltimo = navegador->findChild<QPushButton *>(QStringLiteral("btnUltimo"));
     btnOk = botao(this, "btnOk", QStringLiteral("&Ok"));
     btnCancelar = botao(this, "btnCancelar", QStringLiteral("&Cancelar"));
-    for (QPushButton *b : {btnPrimeiro, btnAnterior, btnProximo, btnUltimo})
-        nav->addWidget(b);
-    nav->addStretch();
+    nav->addWidget(navegador, 1);
     nav->addWidget(btnOk);
     nav->addWidget(btnCancelar);
     layout->addLayout(nav);
     ligarGrade(dbgLogradouro, consulta);
-    const auto go = [this](int row) {
-        m_consulta->setCurrentRow(row);
-        if (m_consulta->currentRow() >= 0)
-            dbgLogradouro->setCurrentIndex(m_consulta->index(m_consulta->currentRow(), 0));
-    };
-    connect(btnPrimeiro, &QPushButton::clicked, this, [go] { go(0); });
-    connect(btnAnterior, &QPushButton::clicked, this, [this, go] { go(m_consulta->currentRow() - 1); });
-    connect(btnProximo, &QPushButton::clicked, this, [this, go] { go(m_consulta->currentRow() + 1); });
-    connect(btnUltimo, &QPushButton::clicked, this, [this, go] { go(m_consulta->fetchAllRows() - 1); });
     connect(btnOk, &QPushButton::clicked, this, &TfrmRelacaoLograd::Ok);
     connect(btnCancelar, &QPushButton::clicked, this, &TfrmRelacaoLograd::Cancelar);
     connect(dbgLogradouro->horizontalHeader(), &QHeaderView::sectionClicked, this,

@@ -4,6 +4,7 @@
 #include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/FieldEvents.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/ComboLists.h"
@@ -503,7 +504,7 @@ TfrmApresentaCodEnd::TfrmApresentaCodEnd(GridQuery *rows, QWidget *parent) : QDi
     dbgCodEnd = gradeSomenteLeitura(this, QStringLiteral("dbgCodEnd"), rows);
     layout->addWidget(dbgCodEnd, 1);
     auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
+    buttons->addWidget(ui::gridNavigator(dbgCodEnd, this), 1);
     btnOK = new QPushButton(QStringLiteral("&OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnFechar = new QPushButton(QStringLiteral("&Fechar"), this);

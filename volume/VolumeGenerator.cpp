@@ -43,6 +43,8 @@ QString blockCode(const Volume &v, int district, int area, int block)
 
 int houseNumber(int street, int k) { return 2 + k * 7 + (street % 3); }
 
+QString postalCode(int street) { return QStringLiteral("30%1").arg(street, 6, 10, QLatin1Char('0')); }
+
 int blockStreet(const Volume &v, int district, int area, int block)
 {
     const int first = district + 1 + 9 * (area - 1);
@@ -352,6 +354,9 @@ void territory(const QSqlDatabase &main, const QSqlDatabase &padrao, const Volum
     Rows streets(padrao, QStringLiteral("Logradouro"), {"NUM_LOGR", "TIP_LOGR", "NOM_LOGR"});
     Rows search(padrao, QStringLiteral("pesquisalograd"), {"NUM_LOGR", "NUM_SEQU_LOGR", "TIP_LOGR", "NOM_LOGR", "NUM_BAIR", "TIP_BAIR", "NOM_BAIR", "ind_bair_cord"});
     Rows links(padrao, QStringLiteral("BairroLogradouro"), {"NUM_LOGR", "NUM_BAIR"});
+    // One postal code a street: the foci register and the private exams
+    // find a street by its name or its code only through it.
+    Rows postalCodes(padrao, QStringLiteral("CEPLogradouro"), {"NUM_CEP", "NUM_LOGR"});
     // The street search names a street's neighbourhood of class "O" (the
     // samples' street lookup reads it); the street's own link names one of
     // class "P" under the same name (the district street list reads it).
@@ -367,6 +372,7 @@ void territory(const QSqlDatabase &main, const QSqlDatabase &padrao, const Volum
         streets.add({s, "RUA", name});
         search.add({s, 1, "RUA", name, hood, "BAIRRO", QStringLiteral("BAIRRO %1").arg(hood), "N"});
         links.add({s, kLinkedHood + hood});
+        postalCodes.add({postalCode(s), s});
         for (int k = 0; k < v.numbersPerStreet; ++k)
             houses.add({s, QStringLiteral("%1").arg(houseNumber(s, k), 5, 10, QLatin1Char('0')), 600000.0 + s + k * 4.0,
                         7800000.0 - s + k * 3.0, place.area, place.districtCode / 1000});
@@ -374,6 +380,7 @@ void territory(const QSqlDatabase &main, const QSqlDatabase &padrao, const Volum
     done("Logradouro", streets);
     done("pesquisalograd", search);
     done("BairroLogradouro", links);
+    done("CEPLogradouro", postalCodes);
     done("LogradouroImovel", houses);
 }
 

@@ -48,6 +48,8 @@ QString blockCode(const Volume &v, int district, int area, int block);
 int blockStreet(const Volume &v, int district, int area, int block);
 // The k-th house number (from 0) of a street, as the address database lists it.
 int houseNumber(int street, int k);
+// The street's postal code: eight digits, the city's prefix then the street.
+QString postalCode(int street);
 
 // The year of the generated city: its surveys, operation, weeks and days.
 inline constexpr int kVolumeYear = 2026;

@@ -251,3 +251,37 @@ TEST_F(SurveyRegisters, AFocusSearchesTheStreetOnEnterAndChecksBlockAndPostalCod
     key(form.dbeCEP, Qt::Key_Tab);
     EXPECT_EQ(dialogs->texts(), QStringList{"CEP não encontrado!"});
 }
+
+TEST_F(SurveyRegisters, AFocusStreetNamedByTwoStreetsIsChosenInTheListByItsNavigator)
+{
+    execPadrao("INSERT INTO LogradouroNome (NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR) VALUES (1, 1, 'RUA', 'SANTOS 1')");
+    execPadrao("INSERT INTO LogradouroNome (NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR) VALUES (13, 1, 'RUA', 'SANTOS 13')");
+    execPadrao("INSERT INTO Bairro (NUM_BAIR, NOM_BAIR) VALUES (2, 'BAIRRO 2')");
+    execPadrao("INSERT INTO Bairro (NUM_BAIR, NOM_BAIR) VALUES (14, 'BAIRRO 14')");
+    execPadrao("INSERT INTO BairroLogradouro (NUM_LOGR, NUM_BAIR) VALUES (1, 2)");
+    execPadrao("INSERT INTO BairroLogradouro (NUM_LOGR, NUM_BAIR) VALUES (13, 14)");
+    execPadrao("INSERT INTO CEPLogradouro (NUM_CEP, NUM_LOGR) VALUES ('30000001', 1)");
+    execPadrao("INSERT INTO CEPLogradouro (NUM_CEP, NUM_LOGR) VALUES ('30000013', 13)");
+    TfrmRaio form;
+    ASSERT_TRUE(test::showActive(form));
+    form.Novo();
+    QString lista;
+    ui::setModalHandler([&](QDialog &d) {
+        lista = d.objectName();
+        auto *nav = d.findChild<QWidget *>("dbnNavegador");
+        if (!nav)
+            return int(QDialog::Rejected);
+        nav->findChild<QPushButton *>("btnUltimo")->click();
+        d.findChild<QPushButton *>("btnFechar")->click();
+        return d.result();
+    });
+    form.dbeLogradouro->setFocus();
+    QTest::keyClicks(form.dbeLogradouro, QStringLiteral("santos 1"));
+    test::pressIn(form.dbeLogradouro, Qt::Key_Return);
+    ui::setModalHandler({});
+    EXPECT_EQ(lista, "frmApresentaCodEnd");
+    EXPECT_EQ(form.dbeLogradouro->text(), "SANTOS 13") << "the list's last row, reached by its navigator";
+    EXPECT_EQ(form.dbeCodLograd->text(), "13");
+    EXPECT_EQ(form.dbeBairro->text(), "BAIRRO 14");
+    EXPECT_EQ(form.dbeCEP->text().remove('-'), "30000013");
+}

@@ -26,6 +26,10 @@ struct Fixture {
     Fixture()
     {
         bench::fillYear(dbs.main(), dbs.padrao(), volume);
+        // The quality mark the saves give (the generated year has no marks).
+        db::execute(dbs.main(), QStringLiteral("INSERT INTO Tipo_qualidade_amostra (Id_tipo_qualidade_amostra, Nome, "
+                                               "ind_ativacao) SELECT 1, 'NDN', 'NAO' WHERE NOT EXISTS "
+                                               "(SELECT 1 FROM Tipo_qualidade_amostra WHERE Id_tipo_qualidade_amostra = 1)"));
         shell::setShellConnection(&dbs.mainConnection());
         gNuminca = QStringLiteral("1");
         gCdauxsan = QStringLiteral("1");

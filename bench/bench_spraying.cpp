@@ -32,7 +32,20 @@ namespace {
 
 constexpr int kPage = 100; // the header list's page
 
+// Every box answered at once with its default; the last text kept.
+class Caixas : public ui::DialogService {
+public:
+    QString ultima;
+    ui::Button show(ui::Kind, const QString &texto, const QString &, ui::Buttons, ui::Button padrao, QWidget *) override
+    {
+        ultima = texto;
+        return padrao;
+    }
+};
+
 struct Year {
+    // No save waits on a box (an item's save checks its block first).
+    Caixas caixas;
     bench::BenchDatabases dbs;
     Year()
     {
@@ -45,6 +58,7 @@ struct Year {
         gNumOper = QStringLiteral("1");
         gCdauxsan = QStringLiteral("301");
         ui::setModalHandler([](QDialog &) { return int(QDialog::Rejected); });
+        ui::setDialogService(&caixas);
     }
 };
 
@@ -118,8 +132,12 @@ void BM_BorrifaItemSave(benchmark::State &state)
         emit e.cbbSituacao->activated(1);
         e.cbbMotivo->setCurrentIndex(0);
         emit e.cbbMotivo->activated(0);
-        if (!e.actPostExecute())
-            state.SkipWithError("item not saved");
+        if (!e.actPostExecute()) {
+            static std::string porque;
+            porque = "item not saved: " + year().caixas.ultima.toStdString();
+            state.SkipWithError(porque.c_str());
+            break;
+        }
         state.PauseTiming();
         f.qryItens->last();
         db::execute(db, QStringLiteral("delete from qe701052 where numbole = 7 and nridedis = 3000 and num_idto_oper = 1 "
@@ -131,24 +149,12 @@ void BM_BorrifaItemSave(benchmark::State &state)
 }
 BENCHMARK(BM_BorrifaItemSave)->Unit(benchmark::kMillisecond);
 
-// Every box answered at once with its default; the last text kept.
-class Caixas : public ui::DialogService {
-public:
-    QString ultima;
-    ui::Button show(ui::Kind, const QString &texto, const QString &, ui::Buttons, ui::Button padrao, QWidget *) override
-    {
-        ultima = texto;
-        return padrao;
-    }
-};
-
 // A new bulletin typed into the header and saved; taken away again out of the
 // time.
 void BM_BorrifaCabecalhoSave(benchmark::State &state)
 {
     const QSqlDatabase db = year().dbs.main();
-    static Caixas caixas;
-    ui::setDialogService(&caixas);
+    Caixas &caixas = year().caixas;
     // The incident a new bulletin starts with.
     db::execute(db, QStringLiteral("DELETE FROM intercorrencia WHERE id_intercorrencia = 1"));
     db::execute(db, QStringLiteral("INSERT INTO intercorrencia (id_intercorrencia, nome_intercorrencia) VALUES (1, 'NENHUMA')"));

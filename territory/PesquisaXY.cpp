@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 
 #include <algorithm>
@@ -43,6 +44,28 @@ namespace {
 
 // A geocoded house number of the street, as the table holds it.
 using Imovel = ImovelXY;
+static_assert(sizeof(Imovel) == 32, "a street's numbers are kept for the whole export");
+
+Imovel imovel(const QString &texto, const QVariant &x, const QVariant &y)
+{
+    Imovel i;
+    i.tamanho = quint8(qMin<qsizetype>(texto.size(), std::size(i.inicio)));
+    std::copy_n(texto.utf16(), i.tamanho, i.inicio);
+    const QStringView text = QStringView(texto).trimmed();
+    bool numerado = false;
+    i.numero = text.left(5).toInt(&numerado);
+    i.numerado = numerado;
+    i.simples = text.size() <= 5;
+    i.x = x.toDouble();
+    i.y = y.toDouble();
+    return i;
+}
+
+// Whether the house number's text sorts before a window's bound.
+bool antes(const Imovel &i, const QString &bound)
+{
+    return QStringView(i.inicio, i.tamanho).compare(bound) < 0;
+}
 
 // The window of house numbers read for a number: its text bounds.
 QPair<QString, QString> janela(int numImovLogr, int distance)
@@ -58,19 +81,17 @@ ResultadoPesquisaXY escolhe(It begin, It end, int numImovLogr, int distance)
 {
     struct Candidate {
         int number;
-        QVariant x, y;
+        double x, y;
         bool plain; // the text is the bare number, without a letter after it
     };
     std::optional<Candidate> exact;
     std::optional<Candidate> near;
     for (It it = begin; it != end; ++it) {
         const Imovel &i = *it;
-        const QStringView text = QStringView(i.texto).trimmed();
-        bool ok = false;
-        const int number = text.left(5).toInt(&ok);
-        if (!ok)
+        if (!i.numerado)
             continue;
-        const Candidate c{number, i.x, i.y, text.size() <= 5};
+        const int number = i.numero;
+        const Candidate c{number, i.x, i.y, i.simples != 0};
         if (number == numImovLogr) {
             if (!exact || (c.plain && !exact->plain))
                 exact = c;
@@ -88,12 +109,12 @@ ResultadoPesquisaXY escolhe(It begin, It end, int numImovLogr, int distance)
 
     ResultadoPesquisaXY out;
     if (exact) {
-        out.valCoodX = exact->x.toDouble();
-        out.valCoodY = exact->y.toDouble();
+        out.valCoodX = exact->x;
+        out.valCoodY = exact->y;
         out.valAprx = 0;
     } else if (near) {
-        out.valCoodX = near->x.toDouble();
-        out.valCoodY = near->y.toDouble();
+        out.valCoodX = near->x;
+        out.valCoodY = near->y;
         out.numImovLogrAprx = near->number;
         out.valAprx = std::abs(near->number - numImovLogr);
     }
@@ -120,7 +141,7 @@ ResultadoPesquisaXY pesquisaXY(const QSqlDatabase &padrao, int numLogr, int numI
     q.bind(QStringLiteral("logr"), numLogr).bind(QStringLiteral("de"), de).bind(QStringLiteral("ate"), ate).exec();
     QList<Imovel> imoveis;
     while (q.next())
-        imoveis.append({q.value(0).toString(), q.value(1), q.value(2)});
+        imoveis.append(imovel(q.value(0).toString(), q.value(1), q.value(2)));
     return escolhe(imoveis.cbegin(), imoveis.cend(), numImovLogr, distance);
 }
 
@@ -152,14 +173,23 @@ QList<ResultadoPesquisaXY> pesquisaXY(const QSqlDatabase &padrao, const QList<QP
                                            "ORDER BY Num_Logr, Num_Imov")
                                 .arg(options.table, nomes.join(QStringLiteral(", "))));
         q.bind(values).exec();
-        while (q.next())
-            porRua[q.value(0).toInt()].append({q.value(1).toString(), q.value(2), q.value(3)});
+        QHash<int, QList<std::pair<QString, Imovel>>> lidas;
+        while (q.next()) {
+            const QString texto = q.value(1).toString();
+            lidas[q.value(0).toInt()].append({texto, imovel(texto, q.value(2), q.value(3))});
+        }
         // A street without numbers is read once too. Each street's numbers
-        // are kept in text order here, whatever the server's collation, so
-        // that a number's window is found by halving.
+        // are kept in their whole text's order here, whatever the server's
+        // collation, so that a number's window is found by halving and
+        // numbers with a letter after them come in the order the rule
+        // meets them.
         for (qsizetype i = from; i < qMin(ruas.size(), from + 300); ++i) {
+            QList<std::pair<QString, Imovel>> &lida = lidas[ruas.at(i)];
+            std::stable_sort(lida.begin(), lida.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
             QList<Imovel> &rua = porRua[ruas.at(i)];
-            std::stable_sort(rua.begin(), rua.end(), [](const Imovel &a, const Imovel &b) { return a.texto < b.texto; });
+            rua.reserve(lida.size());
+            for (const auto &l : std::as_const(lida))
+                rua.append(l.second);
         }
     }
     QList<ResultadoPesquisaXY> out;
@@ -176,7 +206,6 @@ QList<ResultadoPesquisaXY> pesquisaXY(const QSqlDatabase &padrao, const QList<QP
             continue;
         }
         const QList<Imovel> &rua = *achada;
-        const auto antes = [](const Imovel &i, const QString &t) { return i.texto < t; };
         const auto inicio = std::lower_bound(rua.cbegin(), rua.cend(), de, antes);
         const auto fim = std::lower_bound(inicio, rua.cend(), ate, antes);
         out.append(escolhe(inicio, fim, e.second, distance));

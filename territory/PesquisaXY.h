@@ -51,9 +51,20 @@ ResultadoPesquisaXY pesquisaXY(const QSqlDatabase &padrao, int numLogr, int numI
 // order: the streets are read a few hundred at a time, for exports of many rows.
 // An export that geocodes its rows a batch at a time passes `ruas`, the
 // streets' numbers already read, so that each street is read once in all.
+//
+// A house number as the rule needs it, kept for the whole export: a big
+// city's export meets nearly every street, and the text and coordinates
+// kept as they were read took five times the room (114 of the 177 MB an
+// export of a million samples held at its peak). The first five characters
+// of the text place it among a window's bounds, which are five characters
+// long (a longer bound is a number no house number comes near).
 struct ImovelXY {
-    QString texto;
-    QVariant x, y;
+    int numero;
+    char16_t inicio[5];     // the text's first characters, `tamanho` of them
+    quint8 tamanho : 3;
+    quint8 numerado : 1;    // the trimmed text's first five characters are a number
+    quint8 simples : 1;     // the trimmed text is that number alone, without a letter after it
+    double x, y;
 };
 using RuasLidas = QHash<int, QList<ImovelXY>>;
 QList<ResultadoPesquisaXY> pesquisaXY(const QSqlDatabase &padrao, const QList<QPair<int, int>> &enderecos,

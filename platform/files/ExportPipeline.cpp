@@ -41,7 +41,10 @@ struct Item {
     QStringList labels;
 };
 
-// Batches read and not yet built, at most.
+// Batches waiting, read and not yet built or built and not yet written, at
+// most: the reader waits while there are as many. With one batch in each
+// builder and the one being written, a stopped writer holds the export at
+// kAhead + builderThreads + 1 batches, whatever the size of the result.
 constexpr size_t kAhead = 2;
 
 // How long a wait lasts before the caller's waiting hook is called, and

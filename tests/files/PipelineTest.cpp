@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
@@ -321,4 +322,77 @@ TEST_F(Pipeline, ACancelStopsTheStatementOnTheReadersOwnSessionWhenTheWindowsSes
     EXPECT_FALSE(db::scalar(t.db(), "SELECT is_called FROM fim_da_leitura").toBool())
         << "the reading statement ran its course";
     EXPECT_TRUE(entries().isEmpty());
+}
+
+namespace {
+
+// Upper's values, counting the batches built.
+class Counting : public files::BatchBuilder {
+public:
+    explicit Counting(std::atomic<int> &built) : m_built(built) {}
+    void build(const QStringList &columns, files::ExportBatch &batch) override
+    {
+        const int n = int(columns.indexOf("n"));
+        for (const QVariantList &r : std::as_const(batch.rows))
+            batch.values.append({r.at(n), r.at(columns.indexOf("nome")), r.at(n)});
+        ++m_built;
+    }
+
+private:
+    std::atomic<int> &m_built;
+};
+
+// The batches built once the count has stood still for a while: the
+// pipeline waits for its writer then.
+int settled(const std::atomic<int> &built)
+{
+    int last = -1;
+    for (int i = 0; i < 200 && built.load() != last; ++i) {
+        last = built.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return built.load();
+}
+
+} // namespace
+
+// A writer that stops taking rows (a slow disk, a window that does not turn)
+// holds the pipeline: the reader stops a few batches ahead of the batch
+// being written, and what it holds is bounded whatever the size of the
+// result. The rows then come out whole and in order; and an export
+// cancelled while the reader waits for room stops at once.
+TEST_F(Pipeline, AWriterThatStopsStopsTheReaderAFewBatchesAhead)
+{
+    constexpr int kBatch = 50;  // 50 batches in all
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled while the reader waits" : "the writer goes on");
+        const Watchdog watchdog("the export held by its writer did not end");
+        const QStringList connectionsBefore = QSqlDatabase::connectionNames();
+        std::atomic<int> built{0};
+        files::StreamedExport how = como();
+        how.batchRows = kBatch;
+        how.builders = [&built](const QSqlDatabase &) { return std::make_unique<Counting>(built); };
+        {
+            files::StreamedRows rows(t.db(), "SELECT n, nome FROM linhas ORDER BY n", {}, how, kRows);
+            ASSERT_EQ(rows.fields().size(), 3);
+            ASSERT_TRUE(rows.next());
+            // The batch being written, one waiting for each builder and two
+            // read ahead of them.
+            EXPECT_LE(settled(built), 1 + how.builderThreads + 2);
+            EXPECT_GE(built.load(), 2);
+            if (cancel) {
+                // The rows' end then stops the reader where it waits.
+                rows.setCancel([] { return true; });
+                EXPECT_THROW(rows.next(), files::ExportCancelled);
+            } else {
+                int n = 1;
+                EXPECT_EQ(rows.value(0).toInt(), n);
+                while (rows.next())
+                    ASSERT_EQ(rows.value(0).toInt(), ++n);
+                EXPECT_EQ(n, kRows);
+                EXPECT_EQ(built.load(), kRows / kBatch);
+            }
+        }
+        EXPECT_EQ(QSqlDatabase::connectionNames(), connectionsBefore);
+    }
 }

@@ -28,6 +28,13 @@ protected:
                         {{"i", r.imov}, {"x", r.x}, {"y", r.y}});
         db::execute(dbs->padrao(),
                     "INSERT INTO LogradouroImovel (Num_Logr, Num_Imov, Val_Cood_X, Val_Cood_Y) VALUES (30, '00120', 9, -9)");
+        // Street 40: number 500 only with letters after it, written B before
+        // A; 99990 at the top of the numbers; 700 given as text.
+        for (const Row &r : {Row{"00500B", 11.5, -11.5}, Row{"00500A", 12.5, -12.5}, Row{"99990", 13.5, -13.5},
+                             Row{"00700", "14.5", "-14.5"}})
+            db::execute(dbs->padrao(),
+                        "INSERT INTO LogradouroImovel (Num_Logr, Num_Imov, Val_Cood_X, Val_Cood_Y) VALUES (40, :i, :x, :y)",
+                        {{"i", r.imov}, {"x", r.x}, {"y", r.y}});
     }
     std::unique_ptr<test::SystemDatabases> dbs;
 };
@@ -54,6 +61,12 @@ TEST_F(PesquisaXY, TellsExactNearAndTooFarApart)
         {"nothing within the distance", 10, 600, {}, {}, "DISTANCIA EXCESSIVA"},
         {"a street with no properties", 20, 100, {}, {}, "DISTANCIA EXCESSIVA"},
         {"another street's number", 30, 122, 120, 9.0, "APROXIMADO"},
+        {"of two lettered texts of the number, the first in text order", 40, 500, {}, 12.5, "EXATO"},
+        {"near a number that is only lettered", 40, 498, 500, 12.5, "APROXIMADO"},
+        {"the top number, the window's end past every number", 40, 99950, 99990, 13.5, "APROXIMADO"},
+        {"a number beyond five digits", 40, 100050, 99990, 13.5, "APROXIMADO"},
+        {"a number no house number comes near", 40, 150000, {}, {}, "DISTANCIA EXCESSIVA"},
+        {"coordinates held as text", 40, 700, {}, 14.5, "EXATO"},
     };
     // The batch form answers every address as the single one does.
     QList<QPair<int, int>> enderecos;

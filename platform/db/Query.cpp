@@ -214,6 +214,10 @@ bool Query::runOnReopened()
     }
     if (!reopenLost(m_db))
         return false;
+    // A stop asked while the session reopened met no statement to stop: the
+    // old session's is gone and the new one runs none yet. Sent now, the
+    // statement would run its whole course.
+    checkJobStop();
     try {
         renew();
     } catch (const DbError &) {

@@ -180,6 +180,71 @@ TEST_F(Ledger, AdjustmentTakesSignedWholeNumbersWithinTheTeamsBalance)
     EXPECT_EQ(prontas(linha(id)), (Coleiras{-4, 0, 2}));
 }
 
+// A field bulletin books the collar on the dog whatever the team holds, so a
+// team may hold -1 small and -1 large: a movement is refused only for a size
+// it lowers below zero, with that size's message, and writes nothing; the
+// medium size moves as the team holds it.
+TEST_F(Ledger, ASizeBelowZeroStopsOnlyTheMovementsThatLowerIt)
+{
+    saldo(1000, 0, {0, 0, 0});
+    saldo(1000, 11, {0, 4, 0});
+    razao().usoBoletim(11, 7, "3", "P");
+    razao().usoBoletim(11, 8, "3", "G");
+    ASSERT_EQ(saldoDe(1000, 11), (Coleiras{-1, 4, -1}));
+    const int antes = linhas();
+
+    struct Caso {
+        const char *nome;
+        std::function<void()> mover;
+        const char *mensagem;
+    };
+    const QDate dia(2026, 4, 2);
+    const QList<Caso> recusados = {
+        {"perda P", [&] { razao().perdaDevolucao(11, {1, 0, 0}, dia, {}, {}); },
+         "A quantidade de coleira pequena disponível é menor que a perda informada.\rOperação não pode ser concluída."},
+        {"perda G", [&] { razao().perdaDevolucao(11, {0, 0, 1}, dia, {}, {}); },
+         "A quantidade de coleira grande disponível é menor que a perda informada.\rOperação não pode ser concluída."},
+        {"perda M acima do saldo", [&] { razao().perdaDevolucao(11, {0, 5, 0}, dia, {}, {}); },
+         "A quantidade de coleira média disponível é menor que a perda informada.\rOperação não pode ser concluída."},
+        {"devolução G", [&] { razao().perdaDevolucao(11, {}, {}, {0, 0, 1}, dia); },
+         "A quantidade de coleira grande disponível é maior que a devolução.\rVocê pode fazer a devolução de -1 "
+         "coleiras e depois fazer um ajusta do restante."},
+        {"perda M e devolução P", [&] { razao().perdaDevolucao(11, {0, 1, 0}, dia, {1, 0, 0}, dia); },
+         "A quantidade de coleira pequena disponível é maior que a devolução.\rVocê pode fazer a devolução de -1 e "
+         "depois fazer um ajusta do restante."},
+        {"ajuste -1 G", [&] { razao().ajustar(11, {0, 0, -1}, {}, dia); },
+         "Não tem coleiras grande suficiente.\rInforme um valor igual ou inferior à -1"},
+        {"ajuste -1 P, +1 M", [&] { razao().ajustar(11, {-1, 1, 0}, {}, dia); },
+         "Não tem coleiras pequenas suficiente para realizar esta operação. "},
+        {"ajuste -5 M", [&] { razao().ajustar(11, {0, -5, 0}, {}, dia); },
+         "Não tem coleiras média suficiente.\rInforme um valor igual ou inferior à 4"},
+    };
+    for (const Caso &c : recusados) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(recusa(c.mover), QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(saldoDe(1000, 11), (Coleiras{-1, 4, -1}));
+        EXPECT_EQ(saldoDe(1000, 0), (Coleiras{0, 0, 0}));
+        EXPECT_EQ(linhas(), antes);
+    }
+
+    // One medium lost, one returned, one found: the sizes below zero stay.
+    const QList<Caso> aceitos = {
+        {"perda M", [&] { razao().perdaDevolucao(11, {0, 1, 0}, dia, {}, {}); }, nullptr},
+        {"devolução M", [&] { razao().perdaDevolucao(11, {}, {}, {0, 1, 0}, dia); }, nullptr},
+        {"ajuste +1 M", [&] { razao().ajustar(11, {0, 1, 0}, {}, dia); }, nullptr},
+    };
+    for (const Caso &c : aceitos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(recusa(c.mover), "(aceito)");
+    }
+    EXPECT_EQ(saldoDe(1000, 11), (Coleiras{-1, 3, -1}));
+    EXPECT_EQ(saldoDe(1000, 0), (Coleiras{0, 1, 0}));
+    EXPECT_EQ(linhas(), antes + 3);
+    // A size below zero may be raised back towards zero.
+    EXPECT_EQ(recusa([&] { razao().ajustar(11, {1, 0, 1}, {}, dia); }), "(aceito)");
+    EXPECT_EQ(saldoDe(1000, 11), (Coleiras{0, 3, 0}));
+}
+
 TEST_F(Ledger, AFailureAfterTheLedgerInsertChangesNothingAndLeavesNoTransaction)
 {
     saldo(1000, 0, {10, 10, 10});

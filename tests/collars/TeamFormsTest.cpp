@@ -478,6 +478,77 @@ TEST_F(TeamForms, AdjustmentFromTheLossForm)
     EXPECT_EQ(scalar("SELECT observacao FROM coleira_transacoes WHERE operacao = 'Ajuste'").toString().trimmed(), "*");
 }
 
+// A field bulletin books the collar on the dog whatever the team holds, so a
+// size may be below zero: through the loss form and its adjustment, a user
+// loses, returns and adjusts the medium size of a team at -1 / 4 / -1, and a
+// movement that lowers a size below zero is refused naming that size.
+TEST_F(TeamForms, ASizeBelowZeroStopsOnlyTheMovementsThatLowerIt)
+{
+    saldo(1000, 0, {0, 0, 0});
+    saldo(1000, 11, {0, 4, 0});
+    razao().usoBoletim(11, 7, "3", "P");
+    razao().usoBoletim(11, 8, "3", "G");
+    ASSERT_EQ(saldoDe(1000, 11), (Coleiras{-1, 4, -1}));
+
+    TfrmPerdaDevolucao f(nullptr, db());
+    f.FormShow();
+    f.mkeCodACE->setText("11");
+    f.mkeCodACEExit();
+    f.dtpDataPerda->setDate(QDate(2026, 4, 2));
+    f.dtpDataDevolucao->setDate(QDate(2026, 4, 2));
+    for (QSpinBox *campo : {f.edtColeiraPerdidaM, f.edtQtColeiraDevolucaoM}) {
+        campo->setValue(1);
+        f.bmpGravar->click();
+        EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso.");
+    }
+    EXPECT_EQ(saldoDe(1000, 11), (Coleiras{-1, 2, -1}));
+    EXPECT_EQ(saldoDe(1000, 0), (Coleiras{0, 1, 0}));
+
+    struct Caso {
+        const char *nome;
+        QSpinBox *campo;
+        const char *mensagem;
+    };
+    const QList<Caso> casos = {
+        {"perda P", f.edtColeiraPerdidaP,
+         "A quantidade de coleira pequena disponível é menor que a perda informada.\rOperação não pode ser concluída."},
+        {"perda G", f.edtColeiraPerdidaG,
+         "A quantidade de coleira grande disponível é menor que a perda informada.\rOperação não pode ser concluída."},
+        {"devolução G", f.edtQtColeiraDevolucaoG,
+         "A quantidade de coleira grande disponível é maior que a devolução.\rVocê pode fazer a devolução de -1 "
+         "coleiras e depois fazer um ajusta do restante."},
+    };
+    const int antes = linhas();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.campo->setValue(1);
+        f.bmpGravar->click();
+        EXPECT_EQ(dialogs.last(), QString::fromUtf8(c.mensagem));
+        c.campo->setValue(0);
+    }
+    EXPECT_EQ(linhas(), antes);
+    EXPECT_EQ(saldoDe(1000, 11), (Coleiras{-1, 2, -1}));
+
+    // The adjustment raises the medium size, after its question; one that
+    // lowers the large size further is refused naming the large size.
+    test::aoAbrir<TfrmColeira_Ajuste>([&](TfrmColeira_Ajuste &a) {
+        a.edtPequena->setText("0");
+        a.edtMedia->setText("1");
+        a.edtGrande->setText("0");
+        dialogs.answer(ui::Yes);
+        a.bmpAjustar->click();
+        EXPECT_EQ(dialogs.texts().mid(dialogs.texts().size() - 2),
+                  QStringList({"Confirma o ajuste desta equipe?", "Operação realizada com sucesso."}));
+        a.edtPequena->setText("1");
+        a.edtGrande->setText("-1");
+        a.bmpAjustar->click();
+        EXPECT_EQ(dialogs.last(), "Não tem coleiras grande suficiente.\rInforme um valor igual ou inferior à -1");
+    });
+    f.bmpAjuste->click();
+    EXPECT_EQ(saldoDe(1000, 11), (Coleiras{-1, 3, -1}));
+    EXPECT_EQ(linhas(), antes + 1);
+}
+
 TEST_F(TeamForms, UndoOfTeamOperations)
 {
     saldo(1000, 0, {0, 5, 0});

@@ -89,6 +89,15 @@ public:
     const QString &dir() const { return m_dir; }
     // The server's next answer is dropped, and its session cut.
     void cutNextAnswer() { m_cut = true; }
+    // New sessions wait at the door while held, as a server slow to take
+    // them; those already in go on.
+    void holdNewSessions(bool hold) { m_hold = hold; }
+    // Whether a new session waits at the door.
+    bool someoneWaits() const
+    {
+        pollfd p{m_listen, POLLIN, 0};
+        return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+    }
 
 private:
     static sockaddr_un address(const QByteArray &path)
@@ -123,7 +132,7 @@ private:
             ::close(p.server);
         };
         while (!m_stop) {
-            std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
+            std::vector<pollfd> fds{{m_listen, short(m_hold ? 0 : POLLIN), 0}};
             for (const Pair &p : pairs) {
                 fds.push_back({p.client, POLLIN, 0});
                 fds.push_back({p.server, POLLIN, 0});
@@ -148,7 +157,7 @@ private:
                     drop(p);
             }
             pairs = std::move(kept);
-            if (fds[0].revents & POLLIN) {
+            if ((fds[0].revents & POLLIN) && !m_hold) {
                 const int client = ::accept(m_listen, nullptr, nullptr);
                 const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
                 const sockaddr_un a = address(m_server.toLocal8Bit());
@@ -167,6 +176,7 @@ private:
     int m_listen = -1;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_cut{false};
+    std::atomic<bool> m_hold{false};
     std::thread m_thread;
 };
 
@@ -248,6 +258,31 @@ protected:
     bool endSession(const QSqlDatabase &of, const char *how)
     {
         return endSession(db::scalar(of, "SELECT pg_backend_pid()").toLongLong(), how);
+    }
+    // `conn` opened on the suite's server through `proxy`.
+    void openThrough(db::Connection &conn, const CuttingProxy &proxy)
+    {
+        ASSERT_TRUE(proxy.listening());
+        db::ConnectionParams p = c.params();
+        p.host = proxy.dir();
+        conn.setParams(p);
+        ASSERT_TRUE(conn.open()) << conn.lastError().text().toStdString();
+    }
+    // Ends the session opened last but the handle's own: a background
+    // job's, once it ran a statement.
+    bool endJobsSession(const char *how)
+    {
+        const qint64 pid = db::scalar(h, "SELECT pid FROM pg_stat_activity WHERE pid <> pg_backend_pid()"
+                                         " AND backend_type = 'client backend' ORDER BY backend_start DESC LIMIT 1")
+                               .toLongLong();
+        return pid > 0 && endSession(pid, how);
+    }
+    // Whether a job's stage reaches `value` within 5 s.
+    static bool reaches(const std::atomic<int> &stage, int value)
+    {
+        for (int i = 0; i < 1000 && stage < value; ++i)
+            QThread::msleep(5);
+        return stage >= value;
     }
     static constexpr const char *kEndings[] = {"fast", "immediate", "terminate"};
 
@@ -509,12 +544,8 @@ TEST_F(OwnServer, ASearchBuiltFirstAfterARestartReadsTheResultTypesItsVorenOrder
 TEST_F(OwnServer, AWriteOutsideATransactionWhoseSessionDiesAfterTheCommitIsNotWrittenTwice)
 {
     CuttingProxy proxy(s_dir, s_port);
-    ASSERT_TRUE(proxy.listening());
     db::Connection far(QStringLiteral("MURva_ZPDR_far"));
-    db::ConnectionParams p = c.params();
-    p.host = proxy.dir();
-    far.setParams(p);
-    ASSERT_TRUE(far.open()) << far.lastError().text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(openThrough(far, proxy));
     QSqlDatabase f = far.database();
     // No key: a second run would add a second row.
     db::executeDirect(h, "CREATE TABLE w (nome VARCHAR(20))");
@@ -694,15 +725,9 @@ TEST_F(OwnServer, ClosingAScreenStopsItsJobsStatementOnTheSessionTheJobReopened)
             }
             return QVariant();
         });
-        for (int i = 0; i < 1000 && stage < 1; ++i)
-            QThread::msleep(5);
-        ASSERT_EQ(stage.load(), 1);
+        ASSERT_TRUE(reaches(stage, 1));
         // The job's session ends; after a restart the screen's is down too.
-        const qint64 reader = db::scalar(h, "SELECT pid FROM pg_stat_activity WHERE pid <> pg_backend_pid()"
-                                            " AND backend_type = 'client backend' ORDER BY backend_start DESC LIMIT 1")
-                                  .toLongLong();
-        ASSERT_GT(reader, 0);
-        ASSERT_TRUE(endSession(reader, ending));
+        ASSERT_TRUE(endJobsSession(ending));
         stage = 2;
         // The job runs its statement on its reopened session; the screen
         // then closes. Watched from a session of its own.
@@ -722,6 +747,60 @@ TEST_F(OwnServer, ClosingAScreenStopsItsJobsStatementOnTheSessionTheJobReopened)
         }
         QElapsedTimer closing;
         closing.start();
+        job.reset();
+        RecordProperty(std::string("closing_ms_") + ending, int(closing.elapsed()));
+        EXPECT_EQ(outcome.load(), 1) << "closed after " << closing.elapsed() << " ms";
+    }
+}
+
+// A stop asked while a background job's session reopens (an administrator
+// ended the old one, and the new one is not yet open) reached no statement:
+// the job sends none on the new session, and closing the screen waits for no
+// statement's course.
+TEST_F(OwnServer, AStopAskedWhileAJobsSessionReopensKeepsItsStatementFromRunning)
+{
+    CuttingProxy proxy(s_dir, s_port);
+    db::Connection via(QStringLiteral("MURva_ZPDR_own_via"));
+    ASSERT_NO_FATAL_FAILURE(openThrough(via, proxy));
+    for (const char *ending : {"terminate"}) {
+        std::atomic<int> stage{0};
+        std::atomic<int> outcome{-1}; // 0: the statement ran its course; 1: the job stopped; 2: it failed
+        auto job = std::make_unique<db::BackgroundQuery>();
+        // Whatever fails below, the job is let go before it is waited for.
+        const std::shared_ptr<void> letGo(nullptr, [&](void *) {
+            stage = 2;
+            proxy.holdNewSessions(false);
+        });
+        job->start(via.database(), [&](const QSqlDatabase &reader) {
+            db::Query sleep(reader, "SELECT pg_sleep(4)");
+            db::scalar(reader, "SELECT 1");
+            stage = 1;
+            while (stage < 2)
+                QThread::msleep(5);
+            try {
+                sleep.exec();
+                outcome = 0;
+            } catch (const db::JobStopped &) {
+                outcome = 1;
+                throw;
+            } catch (const db::DbError &) {
+                outcome = 2;
+                throw;
+            }
+            return QVariant();
+        });
+        ASSERT_TRUE(reaches(stage, 1));
+        ASSERT_TRUE(endJobsSession(ending));
+        // The job finds its session ended and opens another, which waits.
+        proxy.holdNewSessions(true);
+        stage = 2;
+        for (int i = 0; i < 1000 && !proxy.someoneWaits(); ++i)
+            QThread::msleep(5);
+        ASSERT_TRUE(proxy.someoneWaits()) << "outcome " << outcome.load();
+        QElapsedTimer closing;
+        closing.start();
+        job->cancel();
+        proxy.holdNewSessions(false);
         job.reset();
         RecordProperty(std::string("closing_ms_") + ending, int(closing.elapsed()));
         EXPECT_EQ(outcome.load(), 1) << "closed after " << closing.elapsed() << " ms";

@@ -5,6 +5,7 @@
 #include "platform/ui/DataActionList.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/FieldEvents.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
@@ -146,13 +147,12 @@ TfrmBorrifaItens::TfrmBorrifaItens(TfrmBorrifaCabecalho *cabecalho)
     ligaCampo(dbeCarga, "quacarg");
     ligaCampo(dbeObs, "obsborr");
     connect(dbcProdUtil, &QComboBox::activated, this, [this] { grava("proutil", dbcProdUtil->currentText()); });
-    connect(cbbSituacao, &QComboBox::activated, this, [this] {
-        grava("SituacaoBoletim", inteiro(valorLista(cbbSituacao)));
-        regraSituacao();
-    });
-    connect(cbbMotivo, &QComboBox::activated, this, [this] { grava("motirec", inteiro(valorLista(cbbMotivo))); });
-    connect(cbbUnidadeBorrifada, &QComboBox::activated, this,
-            [this] { grava("uniborr", inteiro(valorLista(cbbUnidadeBorrifada))); });
+    connect(cbbSituacao, &QComboBox::activated, this, [this] { regraSituacao(); });
+    // The three lists write their value into the item as they are left,
+    // picked or not; "Gravar" sets the final values from them.
+    ui::onExit(cbbSituacao, [this] { grava("SituacaoBoletim", inteiro(valorLista(cbbSituacao))); });
+    ui::onExit(cbbMotivo, [this] { grava("motirec", inteiro(valorLista(cbbMotivo))); });
+    ui::onExit(cbbUnidadeBorrifada, [this] { grava("uniborr", inteiro(valorLista(cbbUnidadeBorrifada))); });
     // A changed street name never keeps another street's code.
     connect(dbeDescLograd, &QLineEdit::textEdited, this, [this] {
         if (!itens()->isEditing())

@@ -5,6 +5,7 @@
 #include "spraying/BorrifaItens.h"
 #include "tests/spraying/Fixture.h"
 #include "tests/support/Pages.h"
+#include "tests/support/Actions.h"
 
 #include <QApplication>
 #include <functional>
@@ -406,4 +407,33 @@ TEST_F(Cabecalho, InformationAndHelpAnswerTheirKeysWithoutButtons)
     EXPECT_EQ(dialogs->last(), "Não há registro.");
     QTest::keyClick(&f, Qt::Key_F1);
     EXPECT_EQ(dialogs->last(), "Ajuda em construção!");
+}
+
+// The header tool bar and the items editor's follow their list: an open list
+// that nothing edits offers "Novo" and "Alterar", rows or none; "Excluir" and
+// the moves need a row.
+TEST_F(Cabecalho, ToolBarsFollowTheirList)
+{
+    registraModais();
+    TfrmBorrifaCabecalho f(nullptr, db());
+    f.show();
+    EXPECT_EQ(test::enabledDataActions(*f.acoes), QStringList({"Novo", "Alterar", "Atualizar"}));
+    f.acoes->trigger(ui::DataActionList::Alterar);
+    EXPECT_FALSE(f.editando());
+    f.acoes->trigger(ui::DataActionList::Novo);
+    EXPECT_EQ(test::enabledDataActions(*f.acoes), QStringList({"Gravar", "Cancelar"}));
+    f.acoes->trigger(ui::DataActionList::Cancelar);
+    boletim(8);
+    boletim(9);
+    f.acoes->trigger(ui::DataActionList::Atualizar);
+    EXPECT_EQ(test::enabledDataActions(*f.acoes),
+              QStringList({"Novo", "Alterar", "Excluir", "Atualizar", "Próximo", "Último"}));
+
+    // Bulletin 8 has no item yet.
+    TfrmBorrifaItens itens(&f);
+    EXPECT_EQ(test::enabledDataActions(*itens.acoes), QStringList({"Novo", "Alterar", "Atualizar"}));
+    itens.acoes->trigger(ui::DataActionList::Alterar);
+    EXPECT_FALSE(f.qryItens->isEditing());
+    itens.acoes->trigger(ui::DataActionList::Novo);
+    EXPECT_EQ(test::enabledDataActions(*itens.acoes), QStringList({"Gravar", "Cancelar"}));
 }

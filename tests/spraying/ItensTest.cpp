@@ -6,6 +6,7 @@
 #include "tests/spraying/Fixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -106,6 +107,36 @@ TEST_F(Itens, CodesRunDenseAndOnlyTheLastItemMayGo)
     ed->actAppendExecute();
     EXPECT_EQ(dialogs->last(), "Já foi atingida a quantidade máxima de imóvel por boletim.\rOperação cancelada!");
     EXPECT_FALSE(cab->qryItens->isEditing());
+}
+
+// The situation, motive and unit lists write their value into the item when
+// they are left, not when an entry is picked.
+TEST_F(Itens, TheListsWriteTheItemAsTheyAreLeft)
+{
+    ed->show();
+    ed->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ed.get()));
+    ed->actAppendExecute();
+    ASSERT_TRUE(cab->qryItens->isEditing());
+    // Picks an entry of the list, then leaves it for `proximo`: the column is
+    // written only then.
+    const auto escolhe = [this](QComboBox *lista, int indice, const char *coluna, QWidget *proximo) {
+        SCOPED_TRACE(coluna);
+        lista->setFocus();
+        lista->setCurrentIndex(indice);
+        emit lista->activated(indice);
+        EXPECT_TRUE(cab->qryItens->value(QString::fromLatin1(coluna)).isNull()) << "written on picking";
+        proximo->setFocus();
+        EXPECT_EQ(cab->qryItens->value(QString::fromLatin1(coluna)).toInt(), indice);
+    };
+    escolhe(ed->cbbSituacao, 1, "SituacaoBoletim", ed->cbbMotivo);
+    escolhe(ed->cbbMotivo, 1, "motirec", ed->dbeObs);
+    // A worked house: the unit list likewise.
+    ed->cbbSituacao->setFocus();
+    ed->cbbSituacao->setCurrentIndex(0);
+    emit ed->cbbSituacao->activated(0);
+    EXPECT_TRUE(ed->cbbUnidadeBorrifada->isEnabled()) << "the situation rule runs on picking";
+    escolhe(ed->cbbUnidadeBorrifada, 2, "uniborr", ed->dbeObs);
 }
 
 TEST_F(Itens, SaveChecks)

@@ -195,8 +195,10 @@ TfrmBorrifaItens::TfrmBorrifaItens(TfrmBorrifaCabecalho *cabecalho)
     connect(itens(), &QAbstractItemModel::modelReset, this, [this] { mostraItem(); });
 
     ui::EnterAsTab::install(this);
-    for (QWidget *w : {static_cast<QWidget *>(dbeCarga), static_cast<QWidget *>(dbeQuarteirao),
-                       static_cast<QWidget *>(dbeProprietario), static_cast<QWidget *>(dbeCodLograd),
+    // A message box or another window taking the focus is not leaving them.
+    ui::onExit(dbeCarga, [this] { dbeCargaExit(); });
+    ui::onExit(dbeQuarteirao, [this] { dbeQuarteiraoExit(); });
+    for (QWidget *w : {static_cast<QWidget *>(dbeProprietario), static_cast<QWidget *>(dbeCodLograd),
                        static_cast<QWidget *>(dbeDescLograd), static_cast<QWidget *>(dbeObs)})
         w->installEventFilter(this);
     // Their Enter runs a street search or saves the item, not a Tab.
@@ -668,12 +670,7 @@ void TfrmBorrifaItens::bmpLocalizaLogradClick()
 
 bool TfrmBorrifaItens::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == dbeCarga)
-            dbeCargaExit();
-        else if (watched == dbeQuarteirao)
-            dbeQuarteiraoExit();
-    } else if (event->type() == QEvent::KeyRelease && watched == dbeProprietario) {
+    if (event->type() == QEvent::KeyRelease && watched == dbeProprietario) {
         const int k = static_cast<QKeyEvent *>(event)->key();
         if (k == Qt::Key_Backspace || k == Qt::Key_Delete)
             dbeProprietarioApagado();

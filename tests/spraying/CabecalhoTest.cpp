@@ -8,6 +8,7 @@
 #include "tests/support/Actions.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <functional>
 #include <QCloseEvent>
 #include <QAction>
@@ -66,6 +67,25 @@ TEST_F(Cabecalho, TheSprayingDateMustLieInTheOperationAndHaveAWeek)
     EXPECT_FALSE(f.actPostExecute());
     EXPECT_EQ(dialogs->last(), "Semana epidemiológica inválida!");
     EXPECT_EQ(count("SELECT count(*) FROM qe701051"), 0);
+}
+
+// A message box or another window taking the focus is no leaving of the
+// date: its check runs when the field is really left.
+TEST_F(Cabecalho, TheDateIsCheckedWhenLeftNotWhenAnotherWindowTakesTheFocus)
+{
+    TfrmBorrifaCabecalho f(nullptr, db());
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.actAppendExecute();
+    f.dbeDataColeta->setFocus();
+    f.dbeDataColeta->setText("21/05/2023");
+    QFocusEvent paraACaixa(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(f.dbeDataColeta, &paraACaixa);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(f.dbeDataColeta->text(), "21/05/2023");
+    f.dbeCodSupervisor->setFocus();
+    EXPECT_EQ(dialogs->texts(), QStringList{"A data da borrifação deve ficar na faixa de 10/05/2023 a 20/05/2023."});
 }
 
 // Typed as a typist types it: six digits take the century by the one rule

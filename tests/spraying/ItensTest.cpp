@@ -6,6 +6,8 @@
 #include "tests/spraying/Fixture.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
@@ -137,6 +139,34 @@ TEST_F(Itens, TheListsWriteTheItemAsTheyAreLeft)
     emit ed->cbbSituacao->activated(0);
     EXPECT_TRUE(ed->cbbUnidadeBorrifada->isEnabled()) << "the situation rule runs on picking";
     escolhe(ed->cbbUnidadeBorrifada, 2, "uniborr", ed->dbeObs);
+}
+
+// A message box or another window taking the focus is no leaving of the
+// charge or the block: their checks run when the field is really left.
+TEST_F(Itens, ChargeAndBlockAreCheckedWhenLeftNotWhenAnotherWindowTakesTheFocus)
+{
+    ed->show();
+    ed->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ed.get()));
+    trabalhada("11");
+    ed->dbeObs->setFocus();
+    ed->dbeQuarteirao->setText("1 2");
+    dialogs->clear();
+    for (QLineEdit *campo : {ed->dbeCarga, ed->dbeQuarteirao}) {
+        QFocusEvent paraACaixa(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(campo, &paraACaixa);
+    }
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(ed->dbeCarga->text(), "11");
+    EXPECT_EQ(ed->dbeQuarteirao->text(), "1 2");
+    ed->dbeCarga->setFocus();
+    ed->dbeObs->setFocus();
+    EXPECT_EQ(dialogs->texts(), QStringList{"A quantidade máxima utilizada na borrifação de um imóvel não pode "
+                                            "ultrapassar a (10)dez carga de inseticida."});
+    EXPECT_TRUE(ed->dbeCarga->text().isEmpty());
+    ed->dbeQuarteirao->setFocus();
+    ed->dbeObs->setFocus();
+    EXPECT_EQ(ed->dbeQuarteirao->text(), "00012");
 }
 
 TEST_F(Itens, SaveChecks)
@@ -296,9 +326,14 @@ TEST_F(Itens, ContinuingStartsOnTheBlockWhichFillsTheSectorAgain)
     QTest::keyClick(ed->dbeQuarteirao, Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier);
     // The focus leaves the block without its exit (a window given back its
     // focus by another): the save reads the block's sector all the same.
-    ed->dbeQuarteirao->removeEventFilter(ed.get());
+    QWidget outra;
+    outra.show();
+    outra.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&outra));
     ed->dbeObs->setFocus();
-    ed->dbeQuarteirao->installEventFilter(ed.get());
+    ed->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ed.get()));
+    ASSERT_EQ(QApplication::focusWidget(), ed->dbeObs);
     dono("EVA");
     EXPECT_EQ(ed->dbeSetorCTM->text(), "");
     dialogs->answer(ui::No);

@@ -109,6 +109,10 @@ TfrmAtividadeCampoLeish::TfrmAtividadeCampoLeish(QWidget *parent)
             v.state = ui::DataState::Inactive;
         return v;
     });
+    // "Excluir" of either list runs while browsing, rows or none: with
+    // nothing to delete it says what is missing.
+    acoes->setExcluirWithoutRows(true);
+    acoesAmostra->setExcluirWithoutRows(true);
     acoes->on(DataActionList::Novo, [this] { novo(); });
     acoes->on(DataActionList::Alterar, [this] { alterar(); });
     acoes->on(DataActionList::Excluir, [this] { excluir(); });

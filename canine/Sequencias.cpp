@@ -275,6 +275,17 @@ TfrmSequencias::TfrmSequencias(const QSqlDatabase &db, QWidget *parent)
     // The previous sample is read as the survey list is left, as when its
     // code is left.
     ui::onExit(dblInquerito, [this] { AnteriorSaida(); });
+    // Each field's check runs as it is left for another control: opening the
+    // method's list or a message box taking the window is no leaving.
+    ui::onExit(txtCodAmostra, [this] {
+        if (txtCodAmostra->isEnabled())
+            CodigoSaida();
+    });
+    ui::onExit(txtsetor, [this] { SetorSaida(); });
+    ui::onExit(txtQuart, [this] { QuadraSaida(); });
+    ui::onExit(txtCodAmostDuv, [this] { AnteriorSaida(); });
+    ui::onExit(cbbMetodo, [this] { MetodoSaida(); });
+    ui::onExit(mkeLote, [this] { LoteSaida(); });
 
     for (QWidget *w : std::initializer_list<QWidget *>{txtCodAmostra, txtsetor, txtQuart, txtCodLograd, txtdesclograd,
                                                        txtCodAmostDuv, cbbMetodo, mkeLote, cbbResultado,
@@ -881,20 +892,7 @@ bool teclaDeEdicao(const QKeyEvent &k)
 
 bool TfrmSequencias::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == txtCodAmostra && txtCodAmostra->isEnabled())
-            CodigoSaida();
-        else if (watched == txtsetor)
-            SetorSaida();
-        else if (watched == txtQuart)
-            QuadraSaida();
-        else if (watched == txtCodAmostDuv)
-            AnteriorSaida();
-        else if (watched == cbbMetodo)
-            MetodoSaida();
-        else if (watched == mkeLote)
-            LoteSaida();
-    } else if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         if (watched == txtsetor && !k->text().isEmpty() && k->text().at(0) > QLatin1Char('9'))

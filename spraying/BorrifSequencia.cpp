@@ -1,5 +1,6 @@
 #include "spraying/BorrifSequencia.h"
 
+#include "platform/ui/FieldEvents.h"
 #include "platform/ui/InputBox.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -223,6 +224,19 @@ TfrmBorrifSequencia::TfrmBorrifSequencia(const QSqlDatabase &db, QWidget *parent
     for (QWidget *w : GroupBox2->findChildren<QWidget *>())
         if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w))
             w->installEventFilter(this);
+    // Each check runs as its field is left for another control, but not for
+    // the buttons that leave the item: the survey list opening over the
+    // sample code, or a message box taking the window, is no leaving.
+    const auto aoSair = [this](QWidget *campo, std::function<void()> verifica) {
+        ui::onExit(campo, [this, verifica = std::move(verifica)] {
+            if (!btnCancelar->hasFocus() && !btnFinalizar->hasFocus() && !btnSair->hasFocus())
+                verifica();
+        });
+    };
+    aoSair(txtnumquat, [this] { QuadraSaida(); });
+    aoSair(txtquacarg, [this] { CargasSaida(); });
+    aoSair(txtcodamp, [this] { AmostraSaida(); });
+    aoSair(dblInquerito, [this] { AmostraSaida(); });
     Finalizar();
 }
 
@@ -746,17 +760,7 @@ void TfrmBorrifSequencia::LogradouroPorNome()
 
 bool TfrmBorrifSequencia::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut) {
-        const bool isento = btnCancelar->hasFocus() || btnFinalizar->hasFocus() || btnSair->hasFocus();
-        if (!isento) {
-            if (watched == txtnumquat)
-                QuadraSaida();
-            else if (watched == txtquacarg)
-                CargasSaida();
-            else if (watched == txtcodamp || watched == dblInquerito)
-                AmostraSaida();
-        }
-    } else if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         const bool lista = qobject_cast<QComboBox *>(watched) != nullptr;

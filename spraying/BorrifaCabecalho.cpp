@@ -9,6 +9,7 @@
 #include "platform/ui/DateCheck.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/FieldEvents.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
@@ -192,7 +193,8 @@ TfrmBorrifaCabecalho::TfrmBorrifaCabecalho(QWidget *parent, QSqlDatabase db)
     spraying::sincronizaCombo(dbeCodSupervisor, dblDescSupervisor);
     connect(dblIntercorrencia, &QComboBox::currentIndexChanged, this, [this] { dblIntercorrenciaChange(); });
 
-    dbeDataColeta->installEventFilter(this);
+    // A message box or another window taking the focus is not leaving it.
+    ui::onExit(dbeDataColeta, [this] { dbeDataColetaExit(); });
     // From the bulletin number to the category; the incident fields keep
     // their Enter.
     ui::EnterAsTab::install(this, {dbeCodArea, dbeDescricaoArea, dbeAgSanitario, dblDescAgSanitario, dbeDataColeta,
@@ -675,13 +677,6 @@ void TfrmBorrifaCabecalho::showEvent(QShowEvent *event)
             },
             Qt::QueuedConnection);
     }
-}
-
-bool TfrmBorrifaCabecalho::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == dbeDataColeta && event->type() == QEvent::FocusOut)
-        dbeDataColetaExit();
-    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmBorrifaCabecalho::closeEvent(QCloseEvent *event)

@@ -5,6 +5,7 @@
 #include "platform/ui/DataActionList.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/FieldEvents.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
@@ -146,13 +147,12 @@ TfrmBorrifaItens::TfrmBorrifaItens(TfrmBorrifaCabecalho *cabecalho)
     ligaCampo(dbeCarga, "quacarg");
     ligaCampo(dbeObs, "obsborr");
     connect(dbcProdUtil, &QComboBox::activated, this, [this] { grava("proutil", dbcProdUtil->currentText()); });
-    connect(cbbSituacao, &QComboBox::activated, this, [this] {
-        grava("SituacaoBoletim", inteiro(valorLista(cbbSituacao)));
-        regraSituacao();
-    });
-    connect(cbbMotivo, &QComboBox::activated, this, [this] { grava("motirec", inteiro(valorLista(cbbMotivo))); });
-    connect(cbbUnidadeBorrifada, &QComboBox::activated, this,
-            [this] { grava("uniborr", inteiro(valorLista(cbbUnidadeBorrifada))); });
+    connect(cbbSituacao, &QComboBox::activated, this, [this] { regraSituacao(); });
+    // The three lists write their value into the item as they are left,
+    // picked or not; "Gravar" sets the final values from them.
+    ui::onExit(cbbSituacao, [this] { grava("SituacaoBoletim", inteiro(valorLista(cbbSituacao))); });
+    ui::onExit(cbbMotivo, [this] { grava("motirec", inteiro(valorLista(cbbMotivo))); });
+    ui::onExit(cbbUnidadeBorrifada, [this] { grava("uniborr", inteiro(valorLista(cbbUnidadeBorrifada))); });
     // A changed street name never keeps another street's code.
     connect(dbeDescLograd, &QLineEdit::textEdited, this, [this] {
         if (!itens()->isEditing())
@@ -195,8 +195,10 @@ TfrmBorrifaItens::TfrmBorrifaItens(TfrmBorrifaCabecalho *cabecalho)
     connect(itens(), &QAbstractItemModel::modelReset, this, [this] { mostraItem(); });
 
     ui::EnterAsTab::install(this);
-    for (QWidget *w : {static_cast<QWidget *>(dbeCarga), static_cast<QWidget *>(dbeQuarteirao),
-                       static_cast<QWidget *>(dbeProprietario), static_cast<QWidget *>(dbeCodLograd),
+    // A message box or another window taking the focus is not leaving them.
+    ui::onExit(dbeCarga, [this] { dbeCargaExit(); });
+    ui::onExit(dbeQuarteirao, [this] { dbeQuarteiraoExit(); });
+    for (QWidget *w : {static_cast<QWidget *>(dbeProprietario), static_cast<QWidget *>(dbeCodLograd),
                        static_cast<QWidget *>(dbeDescLograd), static_cast<QWidget *>(dbeObs)})
         w->installEventFilter(this);
     // Their Enter runs a street search or saves the item, not a Tab.
@@ -668,12 +670,7 @@ void TfrmBorrifaItens::bmpLocalizaLogradClick()
 
 bool TfrmBorrifaItens::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == dbeCarga)
-            dbeCargaExit();
-        else if (watched == dbeQuarteirao)
-            dbeQuarteiraoExit();
-    } else if (event->type() == QEvent::KeyRelease && watched == dbeProprietario) {
+    if (event->type() == QEvent::KeyRelease && watched == dbeProprietario) {
         const int k = static_cast<QKeyEvent *>(event)->key();
         if (k == Qt::Key_Backspace || k == Qt::Key_Delete)
             dbeProprietarioApagado();

@@ -251,6 +251,10 @@ void TfrmCadastroBorrifacao2::montaTela()
     acoesItens->fillToolBar(tlbItens, {A::Novo, A::Alterar, A::Excluir, A::Atualizar, A::Gravar, A::Cancelar,
                                        A::Primeiro, A::Anterior, A::Proximo, A::Ultimo});
     shell::bindActionList(*acoesItens, *qrySeguencia);
+    // "Novo" of either list, pressed while a bulletin or an item is typed,
+    // saves it first and then starts the next one.
+    acoes->setNovoWhileEditing(true);
+    acoesItens->setNovoWhileEditing(true);
     // The popup menus of the two parts carry the same actions; the bulletin's
     // "Imprimir..." there has no effect.
     cab->setContextMenuPolicy(Qt::ActionsContextMenu);

@@ -236,9 +236,12 @@ void DataActionList::refresh()
         if (m_actions[id])
             m_actions[id]->setEnabled(onPage && on);
     };
-    set(Novo, !editing);
-    set(Alterar, rows);
-    set(Excluir, rows);
+    // A list that is open and not editing takes a new record or an edit,
+    // rows or none (an edit of no record is the screen's to answer); a
+    // record to delete needs a row, unless the screen's own rule says so.
+    set(Novo, browse || (editing && m_novoWhileEditing));
+    set(Alterar, browse);
+    set(Excluir, m_excluirWithoutRows ? browse : rows);
     set(Atualizar, !editing);
     set(Gravar, editing);
     set(Cancelar, editing);
@@ -246,6 +249,18 @@ void DataActionList::refresh()
     set(Anterior, rows && v.currentRow > 0);
     set(Proximo, rows && v.currentRow < v.recordCount - 1);
     set(Ultimo, rows && v.currentRow < v.recordCount - 1);
+}
+
+void DataActionList::setNovoWhileEditing(bool on)
+{
+    m_novoWhileEditing = on;
+    refresh();
+}
+
+void DataActionList::setExcluirWithoutRows(bool on)
+{
+    m_excluirWithoutRows = on;
+    refresh();
 }
 
 void DataActionList::fillToolBar(QToolBar *bar, const QList<Id> &ids)

@@ -79,8 +79,18 @@ public:
 
     // The state the data-set actions (Novo to Último) follow; refresh() after
     // every change of it (shell::bindActionList does that for a dataset).
+    // "Gravar" and "Cancelar" run while a record is inserted or edited;
+    // "Novo" and "Alterar" while the list is open and nothing is edited, rows
+    // or none; "Excluir" on a row while nothing is edited; "Atualizar" while
+    // nothing is edited; the moves where there is a row to move to.
     void setStateSource(std::function<DataSetView()> source);
     void refresh();
+
+    // A screen's own rule where it differs: "Novo" also while a record is
+    // edited (the screen asks to save it first); "Excluir" also on an empty
+    // list (the screen says there is nothing to delete).
+    void setNovoWhileEditing(bool on);
+    void setExcluirWithoutRows(bool on);
 
     // The page of the form's tabs that holds the list's record. While another
     // page is shown the data-set actions (Novo to Último) are disabled, keys
@@ -119,6 +129,8 @@ private:
     std::function<void()> m_handlers[IdCount];
     std::function<DataSetView()> m_source;
     std::function<bool()> m_leaveGuard;
+    bool m_novoWhileEditing = false;
+    bool m_excluirWithoutRows = false;
     QList<QToolBar *> m_bars;
     QHash<QToolBar *, QSet<Id>> m_hidden; // actions taken off a bar by setButtonVisible
     QPointer<QWidget> m_page;

@@ -9,6 +9,7 @@
 #include "tests/support/Today.h"
 #include "tests/canine_field/Fixture.h"
 #include "tests/support/Leave.h"
+#include "tests/support/Actions.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -890,4 +891,36 @@ TEST_F(FieldScreen, CtrlAAsksBeforeDroppingASampleBeingTyped)
     // The bulletin is edited on its own page, never hidden behind the samples.
     EXPECT_EQ(f.pgcPrincipal->currentWidget(), f.tabBoletim);
     EXPECT_EQ(scalar("SELECT count(*) FROM qe701042").toInt(), 0);
+}
+
+// Each tool bar follows its own list: an open list that nothing edits takes
+// "Novo", "Alterar" and "Excluir" with no row, and each of them then says
+// what is missing; the samples have no list until a bulletin is current.
+TEST_F(FieldScreen, ToolBarsFollowTheStateOfTheirList)
+{
+    TfrmAtividadeCampoLeish f;
+    EXPECT_EQ(enabledDataActions(*f.acoes), QStringList({"Novo", "Alterar", "Excluir", "Atualizar"}));
+    EXPECT_EQ(enabledDataActions(*f.acoesAmostra), QStringList());
+    dialogs->clear();
+    f.acoes->trigger(ui::DataActionList::Alterar);
+    EXPECT_EQ(dialogs->texts(), QStringList{"Localise a registro a ser alterado."});
+    dialogs->clear();
+    f.acoes->trigger(ui::DataActionList::Excluir);
+    EXPECT_EQ(dialogs->texts(), QStringList{"Falta informação para a exclusão deste boletim.\rOperação cancelada."});
+
+    f.acoes->trigger(ui::DataActionList::Novo);
+    EXPECT_EQ(enabledDataActions(*f.acoes), QStringList({"Gravar", "Cancelar"}));
+    EXPECT_EQ(enabledDataActions(*f.acoesAmostra), QStringList());
+    f.acoes->trigger(ui::DataActionList::Cancelar);
+
+    // A bulletin saved: its first sample is typed, then dropped.
+    preencher(f, "16", "AM", "20");
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    ASSERT_EQ(f.estadoAmostra(), ui::DataState::Insert);
+    EXPECT_EQ(enabledDataActions(*f.acoesAmostra), QStringList({"Gravar", "Cancelar"}));
+    f.acoesAmostra->trigger(ui::DataActionList::Cancelar);
+    EXPECT_EQ(enabledDataActions(*f.acoesAmostra), QStringList({"Novo", "Alterar", "Excluir"}));
+    dialogs->clear();
+    f.acoesAmostra->trigger(ui::DataActionList::Excluir);
+    EXPECT_EQ(dialogs->texts(), QStringList{"Falta informação para a exclusão desta amostra.\rOperação cancelada."});
 }

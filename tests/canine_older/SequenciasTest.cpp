@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QFocusEvent>
 
 using namespace murva;
 using namespace murva::canine;
@@ -427,6 +428,32 @@ TEST_F(GrupoResultadoTest, MethodTwelveListsItsBatchesAndTwoOpenThePicker)
     EXPECT_EQ(dialogs->last(), GrupoResultado::mensagemSemLote());
     EXPECT_TRUE(dialogs->last().contains('\r'));
     EXPECT_TRUE(f->mkeLote->text().isEmpty());
+}
+
+// Opening the method's list, or a message box taking the window, is no
+// leaving of it: the batches are offered when it is left for another control.
+TEST_F(GrupoResultadoTest, TheBatchesAreOfferedWhenTheMethodIsLeftNotWhenItsListOpens)
+{
+    auto f = abrir();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    f->Modo('a');
+    f->txtCodAmostra->setText("7A15");
+    f->CodigoSaida();
+    f->cbbMetodo->setFocus();
+    f->cbbMetodo->setCurrentIndex(1);
+    int pickers = 0;
+    onModal([&](QDialog &) {
+        ++pickers;
+        return int(QDialog::Rejected);
+    });
+    for (Qt::FocusReason r : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+        QFocusEvent naoSaiu(QEvent::FocusOut, r);
+        QApplication::sendEvent(f->cbbMetodo, &naoSaiu);
+    }
+    EXPECT_EQ(pickers, 0);
+    f->mkeLote->setFocus();
+    EXPECT_EQ(pickers, 1);
 }
 
 // Enter moves on from every field of the result group, as from the method

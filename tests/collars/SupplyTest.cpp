@@ -11,6 +11,7 @@
 #include "platform/ui/Grid.h"
 #include "tests/collars/Fixture.h"
 #include "tests/support/Leave.h"
+#include "tests/support/Actions.h"
 
 #include <QComboBox>
 #include <QRegularExpression>
@@ -239,6 +240,25 @@ TEST_F(Supply, BatchKeysDoNothingOnTheDistributionTab)
     QCoreApplication::processEvents();
     QTest::keyClick(f->dbgGeral, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(f->estado(), TfrmRegistroColeira::Estado::Alteracao);
+}
+
+// The batch tool bar follows the batch list: with no batch listed
+// "Alterar" is offered and finds nothing to change; "Excluir" and the moves
+// need a batch.
+TEST_F(Supply, BatchToolBarFollowsTheBatchList)
+{
+    auto f = registro();
+    EXPECT_EQ(test::enabledDataActions(*f->acoes), QStringList({"Novo", "Alterar", "Atualizar"}));
+    f->acoes->trigger(ui::DataActionList::Alterar);
+    EXPECT_EQ(f->estado(), TfrmRegistroColeira::Estado::Consulta);
+    f->acoes->trigger(ui::DataActionList::Novo);
+    EXPECT_EQ(test::enabledDataActions(*f->acoes), QStringList({"Gravar", "Cancelar"}));
+    f->acoes->trigger(ui::DataActionList::Cancelar);
+    lote(100);
+    lote(50);
+    f->acoes->trigger(ui::DataActionList::Atualizar);
+    EXPECT_EQ(test::enabledDataActions(*f->acoes),
+              QStringList({"Novo", "Alterar", "Excluir", "Atualizar", "Próximo", "Último"}));
 }
 
 TEST_F(Supply, DistributionFailingAfterTheBatchUpdateChangesNothing)

@@ -6,6 +6,7 @@
 #include "tests/support/Today.h"
 #include "tests/laboratory/LabFixture.h"
 #include "tests/support/Pages.h"
+#include "tests/support/Actions.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -77,6 +78,25 @@ TEST_F(BatchesTest, ANewBatchWithItsDistricts)
     form.dataset()->first();
     EXPECT_EQ(form.clbDistrito->item(1)->checkState(), Qt::Checked);
     EXPECT_EQ(form.clbDistrito->item(0)->checkState(), Qt::Unchecked);
+}
+
+// The tool bar follows the batch list: open with no batch, "Alterar" is
+// offered and finds nothing to change; "Excluir" and the moves need a batch.
+TEST_F(BatchesTest, ToolBarFollowsTheBatchList)
+{
+    TfrmLoteExame form;
+    form.show();
+    EXPECT_EQ(test::enabledDataActions(*form.acoes), QStringList({"Novo", "Alterar", "Atualizar"}));
+    form.acoes->trigger(A::Alterar);
+    EXPECT_FALSE(form.dataset()->isEditing());
+    EXPECT_FALSE(form.clbDistrito->isEnabled());
+    lote(1, "L-1", "BIOLAB");
+    lote(2, "L-2", "BIOLAB");
+    form.acoes->trigger(A::Atualizar);
+    EXPECT_EQ(test::enabledDataActions(*form.acoes),
+              QStringList({"Novo", "Alterar", "Excluir", "Atualizar", "Próximo", "Último"}));
+    form.acoes->trigger(A::Alterar);
+    EXPECT_EQ(test::enabledDataActions(*form.acoes), QStringList({"Gravar", "Cancelar"}));
 }
 
 TEST_F(BatchesTest, AChangedBatchKeepsThePickersTimeOfDay)
@@ -251,6 +271,17 @@ TEST_F(PostResultTest, NumbersFromOneAndRefusesAKnownDescription)
     form.acoes->trigger(A::Cancelar);
     novo(form, "FUGA", "Animal fugiu");
     EXPECT_EQ(scalar("SELECT Id_informacaoPosResultado FROM InformacaoPosResultado WHERE Nome = 'FUGA'").toInt(), 2);
+}
+
+TEST_F(PostResultTest, ToolBarFollowsTheList)
+{
+    TfrmInformacaoPosResultado form;
+    form.show();
+    EXPECT_EQ(test::enabledDataActions(*form.acoes), QStringList({"Novo", "Alterar", "Atualizar"}));
+    form.acoes->trigger(A::Alterar);
+    EXPECT_FALSE(form.dataset()->isEditing());
+    novo(form, "OBITO", "Animal veio a óbito");
+    EXPECT_EQ(test::enabledDataActions(*form.acoes), QStringList({"Novo", "Alterar", "Excluir", "Atualizar"}));
 }
 
 TEST_F(PostResultTest, KeepsARowAnExamUsesAndDeletesOthers)

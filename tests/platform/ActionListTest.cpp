@@ -107,13 +107,36 @@ TEST(DataActionList, EnabledByTheDatasetState)
     EXPECT_TRUE(on(DataActionList::Cancelar));
     EXPECT_FALSE(on(DataActionList::Proximo));
 
+    // An open list with no row takes a new record and an edit (which finds
+    // nothing to edit), not a delete.
     view = {DataState::Browse, 0, -1};
     list.refresh();
     EXPECT_TRUE(on(DataActionList::Novo));
-    EXPECT_FALSE(on(DataActionList::Alterar));
+    EXPECT_TRUE(on(DataActionList::Alterar));
     EXPECT_FALSE(on(DataActionList::Excluir));
     EXPECT_TRUE(on(DataActionList::Pesquisar));
     EXPECT_TRUE(on(DataActionList::Sair));
+
+    // A list not open takes none of them.
+    view = {DataState::Inactive, 0, -1};
+    list.refresh();
+    EXPECT_FALSE(on(DataActionList::Novo));
+    EXPECT_FALSE(on(DataActionList::Alterar));
+    EXPECT_FALSE(on(DataActionList::Excluir));
+
+    // A screen's own rule: "Novo" while editing, "Excluir" with no row.
+    list.setNovoWhileEditing(true);
+    list.setExcluirWithoutRows(true);
+    view = {DataState::Insert, 1, 0};
+    list.refresh();
+    EXPECT_TRUE(on(DataActionList::Novo));
+    EXPECT_FALSE(on(DataActionList::Excluir));
+    view = {DataState::Browse, 0, -1};
+    list.refresh();
+    EXPECT_TRUE(on(DataActionList::Excluir));
+    view = {DataState::Inactive, 0, -1};
+    list.refresh();
+    EXPECT_FALSE(on(DataActionList::Excluir));
 }
 
 TEST(DataActionList, CtrlPSearchesAndNeverPrints)

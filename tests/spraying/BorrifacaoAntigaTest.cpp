@@ -6,6 +6,7 @@
 #include "tests/spraying/Fixture.h"
 #include "tests/support/TypedCase.h"
 
+#include <QFocusEvent>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -283,6 +284,34 @@ TEST_F(Antigo, SequenceCodesChargesAndTheEndOfTheBulletin)
     dialogs->answer(ui::Yes);
     s.btnIncluir->click();
     EXPECT_EQ(dialogs->last(), "O boletim não suporta mais amostra.");
+}
+
+// The survey list opening over the sample code, or a message box taking the
+// window, is no leaving of it: the sample is read when the code is left.
+TEST_F(Antigo, TheSurveySampleIsReadWhenItsCodeIsLeft)
+{
+    antigo(9, 6000);
+    sequenciaDoNove();
+    exec("INSERT INTO qe701040 (numinca, descinca) VALUES (5, 'INQUERITO 2023')");
+    TfrmBorrifSequencia s(db());
+    s.show();
+    s.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    iniciaItem(s);
+    s.txtcodamp->setEnabled(true);
+    s.dblInquerito->setEnabled(true);
+    ASSERT_GT(s.dblInquerito->count(), 0);
+    s.dblInquerito->setCurrentIndex(0);
+    s.txtcodamp->setFocus();
+    s.txtcodamp->setText("9Z99");
+    dialogs->clear();
+    for (Qt::FocusReason r : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+        QFocusEvent naoSaiu(QEvent::FocusOut, r);
+        QApplication::sendEvent(s.txtcodamp, &naoSaiu);
+    }
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
+    s.txtnomprop->setFocus();
+    EXPECT_EQ(dialogs->texts(), QStringList{"Amostra não encontrada!"});
 }
 
 TEST_F(Antigo, SequenceTypedCodesAndTakenCodes)

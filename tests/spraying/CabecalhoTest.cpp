@@ -5,8 +5,10 @@
 #include "spraying/BorrifaItens.h"
 #include "tests/spraying/Fixture.h"
 #include "tests/support/Pages.h"
+#include "tests/support/Actions.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <functional>
 #include <QCloseEvent>
 #include <QAction>
@@ -65,6 +67,25 @@ TEST_F(Cabecalho, TheSprayingDateMustLieInTheOperationAndHaveAWeek)
     EXPECT_FALSE(f.actPostExecute());
     EXPECT_EQ(dialogs->last(), "Semana epidemiológica inválida!");
     EXPECT_EQ(count("SELECT count(*) FROM qe701051"), 0);
+}
+
+// A message box or another window taking the focus is no leaving of the
+// date: its check runs when the field is really left.
+TEST_F(Cabecalho, TheDateIsCheckedWhenLeftNotWhenAnotherWindowTakesTheFocus)
+{
+    TfrmBorrifaCabecalho f(nullptr, db());
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.actAppendExecute();
+    f.dbeDataColeta->setFocus();
+    f.dbeDataColeta->setText("21/05/2023");
+    QFocusEvent paraACaixa(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(f.dbeDataColeta, &paraACaixa);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(f.dbeDataColeta->text(), "21/05/2023");
+    f.dbeCodSupervisor->setFocus();
+    EXPECT_EQ(dialogs->texts(), QStringList{"A data da borrifação deve ficar na faixa de 10/05/2023 a 20/05/2023."});
 }
 
 // Typed as a typist types it: six digits take the century by the one rule
@@ -406,4 +427,33 @@ TEST_F(Cabecalho, InformationAndHelpAnswerTheirKeysWithoutButtons)
     EXPECT_EQ(dialogs->last(), "Não há registro.");
     QTest::keyClick(&f, Qt::Key_F1);
     EXPECT_EQ(dialogs->last(), "Ajuda em construção!");
+}
+
+// The header tool bar and the items editor's follow their list: an open list
+// that nothing edits offers "Novo" and "Alterar", rows or none; "Excluir" and
+// the moves need a row.
+TEST_F(Cabecalho, ToolBarsFollowTheirList)
+{
+    registraModais();
+    TfrmBorrifaCabecalho f(nullptr, db());
+    f.show();
+    EXPECT_EQ(test::enabledDataActions(*f.acoes), QStringList({"Novo", "Alterar", "Atualizar"}));
+    f.acoes->trigger(ui::DataActionList::Alterar);
+    EXPECT_FALSE(f.editando());
+    f.acoes->trigger(ui::DataActionList::Novo);
+    EXPECT_EQ(test::enabledDataActions(*f.acoes), QStringList({"Gravar", "Cancelar"}));
+    f.acoes->trigger(ui::DataActionList::Cancelar);
+    boletim(8);
+    boletim(9);
+    f.acoes->trigger(ui::DataActionList::Atualizar);
+    EXPECT_EQ(test::enabledDataActions(*f.acoes),
+              QStringList({"Novo", "Alterar", "Excluir", "Atualizar", "Próximo", "Último"}));
+
+    // Bulletin 8 has no item yet.
+    TfrmBorrifaItens itens(&f);
+    EXPECT_EQ(test::enabledDataActions(*itens.acoes), QStringList({"Novo", "Alterar", "Atualizar"}));
+    itens.acoes->trigger(ui::DataActionList::Alterar);
+    EXPECT_FALSE(f.qryItens->isEditing());
+    itens.acoes->trigger(ui::DataActionList::Novo);
+    EXPECT_EQ(test::enabledDataActions(*itens.acoes), QStringList({"Gravar", "Cancelar"}));
 }

@@ -7,6 +7,7 @@
 #include "spraying/CadastroBorrifacao2Pesq.h"
 #include "territory/Pickers.h"
 #include "tests/spraying/Fixture.h"
+#include "tests/support/Actions.h"
 
 #include "platform/db/Connection.h"
 #include "tests/support/Guards.h"
@@ -214,6 +215,39 @@ TEST_F(Cadastro2, NewBulletinAndItemSavedTogetherNumberedPerDistrictWithCategory
     EXPECT_EQ(f.dbeCodBoletim->text(), "4");
     EXPECT_EQ(f.dbcCategoria->currentText(), "CP - Contra Prova");
     EXPECT_EQ(f.stbPrincipal->panelText(1), "Qt. registro: 1");
+}
+
+// "Novo" of either list stays offered while a bulletin and its item are
+// typed: the bulletin's asks to save first, the item's saves and starts the
+// next item.
+TEST_F(Cadastro2, NovoWhileTypingSavesFirst)
+{
+    auto &f = abre();
+    EXPECT_EQ(test::enabledDataActions(*f.acoes), QStringList({"Novo", "Alterar", "Atualizar"}));
+    ASSERT_TRUE(f.acoes->trigger(A::Novo));
+    preencheCabecalho(f, "CPC");
+    preencheItem(f);
+    ASSERT_TRUE(f.itemEditando());
+    EXPECT_EQ(test::enabledDataActions(*f.acoes), QStringList({"Novo", "Gravar", "Cancelar"}));
+    dialogs->answer(ui::No);
+    ASSERT_TRUE(f.acoes->trigger(A::Novo));
+    EXPECT_EQ(dialogs->texts(), QStringList{"Deseja gravar o registro?"});
+    EXPECT_EQ(count("select count(*) from qe701051"), 0);
+    EXPECT_TRUE(f.itemEditando());
+
+    ASSERT_TRUE(f.acoesItens->action(A::Novo)->isEnabled());
+    ASSERT_TRUE(f.acoesItens->trigger(A::Novo));
+    EXPECT_EQ(codigos("numbole = 1 and nridedis = 4000"), QStringList{"4A1"});
+    EXPECT_TRUE(f.itemEditando()) << "the next item is started";
+
+    dialogs->clear();
+    preencheItem(f, "MARIA");
+    dialogs->answer(ui::Yes);
+    ASSERT_TRUE(f.acoes->trigger(A::Novo));
+    EXPECT_EQ(dialogs->texts().value(0), "Deseja gravar o registro?");
+    EXPECT_EQ(codigos("numbole = 1 and nridedis = 4000"), QStringList({"4A1", "4B1"}));
+    EXPECT_TRUE(f.editando()) << "a new bulletin is started";
+    EXPECT_TRUE(f.dbeCodBoletim->text().isEmpty());
 }
 
 TEST_F(Cadastro2, TwentiethItemIsTAndTheTwentyFirstIsRefused)

@@ -6,6 +6,9 @@
 #include "tests/spraying/Fixture.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QFocusEvent>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -106,6 +109,64 @@ TEST_F(Itens, CodesRunDenseAndOnlyTheLastItemMayGo)
     ed->actAppendExecute();
     EXPECT_EQ(dialogs->last(), "Já foi atingida a quantidade máxima de imóvel por boletim.\rOperação cancelada!");
     EXPECT_FALSE(cab->qryItens->isEditing());
+}
+
+// The situation, motive and unit lists write their value into the item when
+// they are left, not when an entry is picked.
+TEST_F(Itens, TheListsWriteTheItemAsTheyAreLeft)
+{
+    ed->show();
+    ed->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ed.get()));
+    ed->actAppendExecute();
+    ASSERT_TRUE(cab->qryItens->isEditing());
+    // Picks an entry of the list, then leaves it for `proximo`: the column is
+    // written only then.
+    const auto escolhe = [this](QComboBox *lista, int indice, const char *coluna, QWidget *proximo) {
+        SCOPED_TRACE(coluna);
+        lista->setFocus();
+        lista->setCurrentIndex(indice);
+        emit lista->activated(indice);
+        EXPECT_TRUE(cab->qryItens->value(QString::fromLatin1(coluna)).isNull()) << "written on picking";
+        proximo->setFocus();
+        EXPECT_EQ(cab->qryItens->value(QString::fromLatin1(coluna)).toInt(), indice);
+    };
+    escolhe(ed->cbbSituacao, 1, "SituacaoBoletim", ed->cbbMotivo);
+    escolhe(ed->cbbMotivo, 1, "motirec", ed->dbeObs);
+    // A worked house: the unit list likewise.
+    ed->cbbSituacao->setFocus();
+    ed->cbbSituacao->setCurrentIndex(0);
+    emit ed->cbbSituacao->activated(0);
+    EXPECT_TRUE(ed->cbbUnidadeBorrifada->isEnabled()) << "the situation rule runs on picking";
+    escolhe(ed->cbbUnidadeBorrifada, 2, "uniborr", ed->dbeObs);
+}
+
+// A message box or another window taking the focus is no leaving of the
+// charge or the block: their checks run when the field is really left.
+TEST_F(Itens, ChargeAndBlockAreCheckedWhenLeftNotWhenAnotherWindowTakesTheFocus)
+{
+    ed->show();
+    ed->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ed.get()));
+    trabalhada("11");
+    ed->dbeObs->setFocus();
+    ed->dbeQuarteirao->setText("1 2");
+    dialogs->clear();
+    for (QLineEdit *campo : {ed->dbeCarga, ed->dbeQuarteirao}) {
+        QFocusEvent paraACaixa(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(campo, &paraACaixa);
+    }
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(ed->dbeCarga->text(), "11");
+    EXPECT_EQ(ed->dbeQuarteirao->text(), "1 2");
+    ed->dbeCarga->setFocus();
+    ed->dbeObs->setFocus();
+    EXPECT_EQ(dialogs->texts(), QStringList{"A quantidade máxima utilizada na borrifação de um imóvel não pode "
+                                            "ultrapassar a (10)dez carga de inseticida."});
+    EXPECT_TRUE(ed->dbeCarga->text().isEmpty());
+    ed->dbeQuarteirao->setFocus();
+    ed->dbeObs->setFocus();
+    EXPECT_EQ(ed->dbeQuarteirao->text(), "00012");
 }
 
 TEST_F(Itens, SaveChecks)
@@ -265,9 +326,14 @@ TEST_F(Itens, ContinuingStartsOnTheBlockWhichFillsTheSectorAgain)
     QTest::keyClick(ed->dbeQuarteirao, Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier);
     // The focus leaves the block without its exit (a window given back its
     // focus by another): the save reads the block's sector all the same.
-    ed->dbeQuarteirao->removeEventFilter(ed.get());
+    QWidget outra;
+    outra.show();
+    outra.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&outra));
     ed->dbeObs->setFocus();
-    ed->dbeQuarteirao->installEventFilter(ed.get());
+    ed->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ed.get()));
+    ASSERT_EQ(QApplication::focusWidget(), ed->dbeObs);
     dono("EVA");
     EXPECT_EQ(ed->dbeSetorCTM->text(), "");
     dialogs->answer(ui::No);

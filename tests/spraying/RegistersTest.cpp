@@ -8,6 +8,7 @@
 #include "spraying/Intercorrencia.h"
 #include "tests/spraying/Fixture.h"
 #include "tests/support/Pages.h"
+#include "tests/support/Actions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,6 +67,24 @@ TEST_F(Registros, TheFirstCategoryIsOneAndActiveAndTheAuditComesFromTheServer)
     f.acoes->trigger(ui::DataActionList::Excluir);
     EXPECT_EQ(dialogs->last(), "O registro não pode ser excluído.\rExiste animal neste grupo.");
     EXPECT_EQ(count("SELECT count(*) FROM Borrifacao_Categoria"), 2);
+}
+
+// Both registers' tool bars follow their list: open with no row, "Alterar"
+// is offered and finds nothing to change; "Excluir" and the moves need a row.
+TEST_F(Registros, ToolBarsFollowTheirList)
+{
+    exec("DELETE FROM intercorrencia");
+    TfrmCategoriaBorrifacao categorias;
+    TfrmIntercorrencia intercorrencias;
+    for (TfrmRegistroAuditado *f : std::initializer_list<TfrmRegistroAuditado *>{&categorias, &intercorrencias}) {
+        SCOPED_TRACE(f->metaObject()->className());
+        f->show();
+        EXPECT_EQ(test::enabledDataActions(*f->acoes), QStringList({"Novo", "Alterar", "Atualizar"}));
+        f->acoes->trigger(ui::DataActionList::Alterar);
+        EXPECT_FALSE(f->dataset()->isEditing());
+        f->acoes->trigger(ui::DataActionList::Novo);
+        EXPECT_EQ(test::enabledDataActions(*f->acoes), QStringList({"Gravar", "Cancelar"}));
+    }
 }
 
 TEST_F(Registros, CtrlPSearchesAndTheSearchFindsNamesByPrefixAndCodesExactly)

@@ -924,3 +924,25 @@ TEST_F(FieldScreen, ToolBarsFollowTheStateOfTheirList)
     f.acoesAmostra->trigger(ui::DataActionList::Excluir);
     EXPECT_EQ(dialogs->texts(), QStringList{"Falta informação para a exclusão desta amostra.\rOperação cancelada."});
 }
+
+// A message box or another window taking the focus is no leaving of the
+// block: it is looked up when the field is left for another control.
+TEST_F(FieldScreen, TheBlockIsLookedUpWhenLeftNotWhenAnotherWindowTakesTheFocus)
+{
+    TfrmAtividadeCampoLeish f;
+    ASSERT_TRUE(amostraEmDigitacao(f, "AM", "NENHUM"));
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.dbeSetor->clear();
+    f.dbeQuadra->setFocus();
+    f.dbeQuadra->setText("77");
+    dialogs->clear();
+    QFocusEvent paraACaixa(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(f.dbeQuadra, &paraACaixa);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(f.dbeQuadra->text(), "77");
+    f.dbeProprietario->setFocus();
+    EXPECT_EQ(f.dbeQuadra->text(), "00077");
+    EXPECT_EQ(dialogs->texts().value(0), "A quadra não encontrada no distrito.");
+}

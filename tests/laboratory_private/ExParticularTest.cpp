@@ -225,9 +225,13 @@ TEST_F(PrivateExamTest, BlockIsPaddedAndCheckedAgainstTheTypedArea)
     form->trigger("&Gravar");
     EXPECT_EQ(dialogs->last(), "O quarteirão não pertence a área de abrangências!");
 
-    // Leaving the field pads a block of three or four characters.
+    // Leaving the field pads a block of three or four characters; a message
+    // box or another window taking the focus is no leaving.
     form->dbeNrideaab->setText("10");
     form->dbeQuarteirao->setText("987");
+    QFocusEvent paraACaixa(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(form->dbeQuarteirao, &paraACaixa);
+    EXPECT_EQ(form->dbeQuarteirao->text(), "987");
     QFocusEvent out(QEvent::FocusOut);
     QCoreApplication::sendEvent(form->dbeQuarteirao, &out);
     EXPECT_EQ(form->dbeQuarteirao->text(), "00987");

@@ -4,7 +4,11 @@
 #include "tests/support/Today.h"
 #include "tests/laboratory/LabFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,6 +48,28 @@ protected:
     }
     std::unique_ptr<TfrmExameParticular> form;
 };
+
+// A message box or another window taking the focus is no leaving: the block
+// is checked, and the slaughter date hands on to "Gravar", only when the
+// field is left for another control.
+TEST_F(ExameParticularAntigoTest, FieldsAreCheckedWhenLeftNotWhenAnotherWindowTakesTheFocus)
+{
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->btnNovo->click();
+    form->dbeNumeroQuarteirao->setFocus();
+    form->dbeNumeroQuarteirao->setText("99");
+    dialogs->clear();
+    QFocusEvent paraACaixa(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(form->dbeNumeroQuarteirao, &paraACaixa);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(form->dbeNumeroQuarteirao->text(), "99");
+    form->dbeDataSacrificio->setFocus();
+    EXPECT_EQ(dialogs->texts(), QStringList{"Quarteirão não Cadastrado"});
+    form->dbeDataSacrificio->setFocus();
+    QCoreApplication::sendEvent(form->dbeDataSacrificio, &paraACaixa);
+    EXPECT_EQ(QApplication::focusWidget(), form->dbeDataSacrificio);
+}
 
 TEST_F(ExameParticularAntigoTest, NewExamIsNormalisedCheckedAndSaved)
 {

@@ -477,21 +477,17 @@ TEST_F(PerBatchForms, AReturnQuantityIsCheckedWhenLeftAndKeepsItsMarkBehindABox)
 {
     planos();
     TfrmColeirasDevolucao f(nullptr, db());
-    f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(test::showActive(f));
     f.dblLote->setCurrentIndex(0);
     const auto amarelo = [](QWidget *w) { return fundo(w) == kAmarelo; };
     f.speMedia->setFocus();
     f.speMedia->setValue(7);
-    QFocusEvent paraACaixa(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-    QCoreApplication::sendEvent(f.speMedia, &paraACaixa);
+    test::focusTakenByAnotherWindow(f.speMedia);
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.last().toStdString();
     f.spePequena->setFocus();
     EXPECT_EQ(dialogs.last(), "A quantidade devolvida não pode ser maior que a quantidade remanecente.");
     EXPECT_TRUE(amarelo(f.speMedia));
-    QFocusEvent daCaixa(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
-    QCoreApplication::sendEvent(f.speMedia, &daCaixa);
+    test::focusGivenBackByAnotherWindow(f.speMedia);
     EXPECT_TRUE(amarelo(f.speMedia));
     f.speMedia->setFocus();
     EXPECT_FALSE(amarelo(f.speMedia));

@@ -208,8 +208,7 @@ TEST_F(HistoryTest, TheDateIsCheckedWhenLeftNotWhenAnotherWindowTakesTheFocus)
     f->mkeDataOcorrencia->setFocus();
     f->mkeDataOcorrencia->setText("31/02/2024");
     dialogs->clear();
-    QFocusEvent paraACaixa(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-    QCoreApplication::sendEvent(f->mkeDataOcorrencia, &paraACaixa);
+    test::focusTakenByAnotherWindow(f->mkeDataOcorrencia);
     EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
     f->cbbTipoOcorrencia->setFocus();
     EXPECT_EQ(dialogs->texts(), QStringList{S("Data invalida!")});

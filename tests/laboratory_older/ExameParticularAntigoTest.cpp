@@ -1,6 +1,7 @@
 #include "laboratory/ExameParticularAntigo.h"
 #include "shell/RecordInfo.h"
 #include "territory/StreetHandBack.h"
+#include "tests/support/Leave.h"
 #include "tests/support/Today.h"
 #include "tests/laboratory/LabFixture.h"
 
@@ -60,14 +61,13 @@ TEST_F(ExameParticularAntigoTest, FieldsAreCheckedWhenLeftNotWhenAnotherWindowTa
     form->dbeNumeroQuarteirao->setFocus();
     form->dbeNumeroQuarteirao->setText("99");
     dialogs->clear();
-    QFocusEvent paraACaixa(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-    QCoreApplication::sendEvent(form->dbeNumeroQuarteirao, &paraACaixa);
+    test::focusTakenByAnotherWindow(form->dbeNumeroQuarteirao);
     EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
     EXPECT_EQ(form->dbeNumeroQuarteirao->text(), "99");
     form->dbeDataSacrificio->setFocus();
     EXPECT_EQ(dialogs->texts(), QStringList{"Quarteirão não Cadastrado"});
     form->dbeDataSacrificio->setFocus();
-    QCoreApplication::sendEvent(form->dbeDataSacrificio, &paraACaixa);
+    test::focusTakenByAnotherWindow(form->dbeDataSacrificio);
     EXPECT_EQ(QApplication::focusWidget(), form->dbeDataSacrificio);
 }
 

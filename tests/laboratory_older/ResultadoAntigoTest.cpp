@@ -1,5 +1,6 @@
 #include "laboratory/ResultadoAntigo.h"
 #include "shell/Screens.h"
+#include "tests/support/Leave.h"
 #include "tests/laboratory/LabFixture.h"
 #include "tests/support/TypedCase.h"
 
@@ -184,8 +185,7 @@ TEST_F(ResultadoAntigoTest, TheSampleIsReadWhenItsCodeIsLeftNotWhenAnotherWindow
     form->txtcodamostra->setFocus();
     form->txtcodamostra->setText("9A99");
     dialogs->clear();
-    QFocusEvent paraACaixa(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-    QCoreApplication::sendEvent(form->txtcodamostra, &paraACaixa);
+    test::focusTakenByAnotherWindow(form->txtcodamostra);
     EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
     form->txtresultelisa->setFocus();
     EXPECT_EQ(dialogs->texts(), QStringList{"Amostra não Cadastrada"});

@@ -2,6 +2,7 @@
 #include "laboratory/LabParticular.h"
 #include "territory/GridQuery.h"
 #include "territory/Pickers.h"
+#include "tests/support/Leave.h"
 #include "tests/laboratory/LabFixture.h"
 #include "shell/AddressLists.h"
 #include "tests/schema/SchemaFixture.h"
@@ -229,8 +230,7 @@ TEST_F(PrivateExamTest, BlockIsPaddedAndCheckedAgainstTheTypedArea)
     // box or another window taking the focus is no leaving.
     form->dbeNrideaab->setText("10");
     form->dbeQuarteirao->setText("987");
-    QFocusEvent paraACaixa(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-    QCoreApplication::sendEvent(form->dbeQuarteirao, &paraACaixa);
+    test::focusTakenByAnotherWindow(form->dbeQuarteirao);
     EXPECT_EQ(form->dbeQuarteirao->text(), "987");
     QFocusEvent out(QEvent::FocusOut);
     QCoreApplication::sendEvent(form->dbeQuarteirao, &out);

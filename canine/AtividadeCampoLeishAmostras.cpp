@@ -91,9 +91,7 @@ private:
 bool TfrmAtividadeCampoLeish::filtroAmostra(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut) {
-        if (watched == dbeQuadra)
-            saiQuadra();
-        else if (watched == dbeCodLograd)
+        if (watched == dbeCodLograd)
             stbPrincipal->clearMessage();
     } else if (event->type() == QEvent::KeyPress && watched == dbeCodLograd) {
         auto *k = static_cast<QKeyEvent *>(event);
@@ -323,7 +321,10 @@ void TfrmAtividadeCampoLeish::montarAmostras()
     ui::onExit(dblInformacaoPosResultado, posExclui);
     ui::onKeyPress(dblInformacaoPosResultado, posExclui);
     connect(btnPesqLograd, &QPushButton::clicked, this, [this] { abrirPesquisaLogradouro(); });
-    for (QWidget *w : std::initializer_list<QWidget *>{dbeQuadra, dbeCodLograd, dbeDescLograd, dblMotodo, dblLote,
+    // The block is looked up as it is left for another control: a message
+    // box or another window taking the focus is no leaving.
+    ui::onExit(dbeQuadra, [this] { saiQuadra(); });
+    for (QWidget *w : std::initializer_list<QWidget *>{dbeCodLograd, dbeDescLograd, dblMotodo, dblLote,
                                                        dblResultado, dblInformacaoPosResultado})
         w->installEventFilter(this);
     dbeCodLograd->setProperty(ui::kKeepsEnter, true);

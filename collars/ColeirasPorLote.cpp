@@ -330,8 +330,13 @@ TfrmColeirasDevolucao::TfrmColeirasDevolucao(QWidget *parent, QSqlDatabase db)
     setObjectName(QStringLiteral("frmColeirasDevolucao"));
     frmColeirasDevolucao = this;
     connect(bmpGravar, &QPushButton::clicked, this, &TfrmColeirasDevolucao::DevolverClick);
-    for (QSpinBox *s : {speGrande, speMedia, spePequena})
-        s->installEventFilter(this);
+    // A quantity is checked as it is left for another control and loses its
+    // mark as it is entered again: a message box or another window taking the
+    // focus is neither.
+    for (QSpinBox *s : {speGrande, speMedia, spePequena}) {
+        ui::onExit(s, [this, s] { saiQuantidade(s); });
+        ui::onEntry(s, [this, s] { destacar(s, false); });
+    }
     ui::EnterAsTab::install(this);
     carregarLotes();
 }
@@ -346,17 +351,6 @@ bool TfrmColeirasDevolucao::saiQuantidade(QSpinBox *campo)
     destacar(campo, true);
     ui::dialogs().error(QStringLiteral("A quantidade devolvida não pode ser maior que a quantidade remanecente."), {}, this);
     return false;
-}
-
-bool TfrmColeirasDevolucao::eventFilter(QObject *watched, QEvent *event)
-{
-    if (auto *s = qobject_cast<QSpinBox *>(watched)) {
-        if (event->type() == QEvent::FocusOut)
-            saiQuantidade(s);
-        else if (event->type() == QEvent::FocusIn)
-            destacar(s, false);
-    }
-    return TfrmColeirasLoteBase::eventFilter(watched, event);
 }
 
 void TfrmColeirasDevolucao::DevolverClick()

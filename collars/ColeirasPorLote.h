@@ -132,9 +132,6 @@ public:
     void DevolverClick();
     // Leaving a quantity above the team's remainder of its size.
     bool saiQuantidade(QSpinBox *campo);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 // "Registro de perdas de coleiras".

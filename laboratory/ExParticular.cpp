@@ -6,6 +6,7 @@
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
+#include "platform/ui/FieldEvents.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
@@ -327,9 +328,12 @@ TfrmExParticular::TfrmExParticular(QWidget *parent)
         const QScopedValueRollback<TfrmLabParticular *> keep(frmLabParticular, &form);
         ui::execModal(form);
     });
-    for (QWidget *w : {static_cast<QWidget *>(dbeDescLogr), static_cast<QWidget *>(dbeCEP),
-                       static_cast<QWidget *>(dbeQuarteirao), static_cast<QWidget *>(dbeResultAmostra)})
-        w->installEventFilter(this);
+    // Each runs as its field is left or entered from another control: a
+    // message box or another window taking the focus is neither.
+    ui::onExit(dbeDescLogr, [this] { sairLogradouro(); });
+    ui::onExit(dbeCEP, [this] { sairCep(); });
+    ui::onExit(dbeQuarteirao, [this] { sairQuarteirao(); });
+    ui::onEntry(dbeResultAmostra, [this] { entrarResultado(); });
     ui::EnterAsTab::install(this);
     habilitarLeituras();
     resize(980, 600);
@@ -452,15 +456,6 @@ bool TfrmExParticular::eventFilter(QObject *watched, QEvent *event)
             limparGrupo(watched == grpElisa ? m_elisa : m_rifi);
             Derivar();
         }
-    } else if (event->type() == QEvent::FocusOut) {
-        if (watched == dbeDescLogr)
-            sairLogradouro();
-        else if (watched == dbeCEP)
-            sairCep();
-        else if (watched == dbeQuarteirao)
-            sairQuarteirao();
-    } else if (event->type() == QEvent::FocusIn && watched == dbeResultAmostra) {
-        entrarResultado();
     }
     return shell::TfrmRegistroBase::eventFilter(watched, event);
 }

@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
 #include "platform/system/TypedDate.h"
+#include "platform/ui/FieldEvents.h"
 #include "platform/ui/DateCheck.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
@@ -262,6 +263,20 @@ TfrmExameParticular::TfrmExameParticular(QWidget *parent)
     qryExame->setColumns(colunas);
     for (QLineEdit *e : campos())
         e->installEventFilter(this);
+    // Each runs as its field is entered or left from another control, outside
+    // a query: a message box or another window taking the focus is neither.
+    const auto editando = [this](std::function<void()> passo) {
+        return [this, passo = std::move(passo)] {
+            if (m_estado != Estado::Consulta)
+                passo();
+        };
+    };
+    ui::onEntry(dbeCEP, editando([this] { dbeCEP->setText(ExameParticularAntigo::cepSemMascara(dbeCEP->text())); }));
+    for (QLineEdit *e : nomes())
+        ui::onExit(e, editando([this, e] { sairNome(e); }));
+    ui::onExit(dbeNumeroQuarteirao, editando([this] { sairQuarteirao(); }));
+    ui::onExit(dbeCEP, editando([this] { sairCep(); }));
+    ui::onExit(dbeDataSacrificio, editando([this] { btnGravar->setFocus(); }));
 
     connect(btnNovo, &QPushButton::clicked, this, &TfrmExameParticular::novo);
     connect(btnGravar, &QPushButton::clicked, this, &TfrmExameParticular::gravar);
@@ -698,17 +713,6 @@ bool TfrmExameParticular::eventFilter(QObject *watched, QEvent *event)
             focusNextChild();
             return true;
         }
-    } else if (event->type() == QEvent::FocusIn && e == dbeCEP && m_estado != Estado::Consulta) {
-        dbeCEP->setText(ExameParticularAntigo::cepSemMascara(dbeCEP->text()));
-    } else if (event->type() == QEvent::FocusOut && m_estado != Estado::Consulta) {
-        if (nomes().contains(e))
-            sairNome(e);
-        else if (e == dbeNumeroQuarteirao)
-            sairQuarteirao();
-        else if (e == dbeCEP)
-            sairCep();
-        else if (e == dbeDataSacrificio)
-            btnGravar->setFocus();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -147,7 +147,8 @@ TfrmHistoricoAnimal::TfrmHistoricoAnimal(QWidget *parent) : QDialog(parent)
     layout->addWidget(stbPrincipal);
 
     ui::onExit(edtAmostra, [this] { edtAmostraExit(); });
-    mkeDataOcorrencia->installEventFilter(this);
+    // A message box or another window taking the focus is no leaving.
+    ui::onExit(mkeDataOcorrencia, [this] { mkeDataOcorrenciaExit(); });
     ui::EnterAsTab::install(this);
     atualizarAcoes();
 }
@@ -183,8 +184,6 @@ bool TfrmHistoricoAnimal::eventFilter(QObject *watched, QEvent *event)
         Alterar();
         return true;
     }
-    if (watched == mkeDataOcorrencia && event->type() == QEvent::FocusOut)
-        mkeDataOcorrenciaExit();
     return QDialog::eventFilter(watched, event);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
+#include "platform/ui/FieldEvents.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/Context.h"
@@ -311,6 +312,18 @@ TfrmResultado::TfrmResultado(QWidget *parent)
 
     for (QLineEdit *e : findChildren<QLineEdit *>())
         e->installEventFilter(this);
+    // Each runs as its field is entered or left from another control: a
+    // message box or another window taking the focus is neither.
+    for (QLineEdit *e : {txtresultelisa, txtresultrifi})
+        ui::onEntry(e, [this] { lblLegenda->setText(kLegendaLeitura); });
+    ui::onEntry(txtresultado, [this] { lblLegenda->setText(kLegendaResultado); });
+    ui::onEntry(txtconfresult, [this] { entrarConfirmacao(); });
+    ui::onExit(txtcodamostra, [this] { sairCodigo(); });
+    ui::onExit(txtresultelisa, [this] { sairElisa(); });
+    ui::onExit(txtresultrifi, [this] { sairRifi(); });
+    for (QLineEdit *e : {txtloteelisa, txtloterifi})
+        ui::onExit(e, [this, e] { sairLote(e); });
+    ui::onExit(txtconfresult, [this] { sairConfirmacao(); });
 
     connect(btnProtocolo, &QPushButton::clicked, this, [this] {
         shell::openScreen({QStringLiteral("TfrmcodDeder"), btnProtocolo->text(), 0, true, false, {}, this});
@@ -393,24 +406,6 @@ bool TfrmResultado::eventFilter(QObject *watched, QEvent *event)
                 edit->setText(r);
             return key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab;
         }
-    } else if (event->type() == QEvent::FocusIn) {
-        if (leitura)
-            lblLegenda->setText(kLegendaLeitura);
-        else if (edit == txtresultado)
-            lblLegenda->setText(kLegendaResultado);
-        else if (edit == txtconfresult)
-            entrarConfirmacao();
-    } else if (event->type() == QEvent::FocusOut) {
-        if (edit == txtcodamostra)
-            sairCodigo();
-        else if (edit == txtresultelisa)
-            sairElisa();
-        else if (edit == txtresultrifi)
-            sairRifi();
-        else if (edit == txtloteelisa || edit == txtloterifi)
-            sairLote(edit);
-        else if (edit == txtconfresult)
-            sairConfirmacao();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -264,8 +264,7 @@ TEST_F(FieldScreen, ACollectionDateWithoutItsWeekSaysSoWhenLeft)
     // That message box taking the window is no leaving of the field the
     // focus went to: the delivery date is not checked, the dates stay.
     dialogs->clear();
-    QFocusEvent paraACaixa(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-    QApplication::sendEvent(f.dbeDataEntrega, &paraACaixa);
+    test::focusTakenByAnotherWindow(f.dbeDataEntrega);
     EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
     EXPECT_EQ(f.dbeDataColeta->text(), "02/05/2026");
 }
@@ -813,9 +812,7 @@ TEST_F(FieldScreen, AnUnreadableResultTypingPermissionIsTold)
 TEST_F(FieldScreen, TheKeyboardFindsItsWayAndAnUnknownCodeIsNamed)
 {
     TfrmAtividadeCampoLeish f;
-    f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(test::showActive(f));
     EXPECT_EQ(f.focusWidget(), f.dbeBoletim) << (f.focusWidget() ? f.focusWidget()->objectName().toStdString() : "");
 
     f.acoes->trigger(ui::DataActionList::Novo);
@@ -852,9 +849,7 @@ TEST_F(FieldScreen, TheKeyboardFindsItsWayAndAnUnknownCodeIsNamed)
     // The search window: the number typed at once, Enter to "&Pesquisar",
     // Enter to search, Enter on the bulletin found to take it.
     canine::TfrmPesq_AtividadeCampoLeish p(db(), 1000, 7, &f);
-    p.show();
-    p.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
+    ASSERT_TRUE(test::showActive(p));
     EXPECT_EQ(p.focusWidget(), p.edtTexto);
     QCoreApplication::processEvents();
     QTest::keyClicks(p.edtTexto, "16");
@@ -923,4 +918,23 @@ TEST_F(FieldScreen, ToolBarsFollowTheStateOfTheirList)
     dialogs->clear();
     f.acoesAmostra->trigger(ui::DataActionList::Excluir);
     EXPECT_EQ(dialogs->texts(), QStringList{"Falta informação para a exclusão desta amostra.\rOperação cancelada."});
+}
+
+// A message box or another window taking the focus is no leaving of the
+// block: it is looked up when the field is left for another control.
+TEST_F(FieldScreen, TheBlockIsLookedUpWhenLeftNotWhenAnotherWindowTakesTheFocus)
+{
+    TfrmAtividadeCampoLeish f;
+    ASSERT_TRUE(amostraEmDigitacao(f, "AM", "NENHUM"));
+    ASSERT_TRUE(test::showActive(f));
+    f.dbeSetor->clear();
+    f.dbeQuadra->setFocus();
+    f.dbeQuadra->setText("77");
+    dialogs->clear();
+    test::focusTakenByAnotherWindow(f.dbeQuadra);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(f.dbeQuadra->text(), "77");
+    f.dbeProprietario->setFocus();
+    EXPECT_EQ(f.dbeQuadra->text(), "00077");
+    EXPECT_EQ(dialogs->texts().value(0), "A quadra não encontrada no distrito.");
 }

@@ -11,6 +11,8 @@
 #include "tests/support/Guards.h"
 #include "tests/support/Leave.h"
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QColor>
 #include <QComboBox>
 #include <QLabel>
@@ -466,6 +468,29 @@ TEST_F(PerBatchForms, ThePlanTabWorksBackFromTypedProducedCollarsAndRefusesOddMi
     EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso!");
     EXPECT_EQ(scalar("SELECT Qt_Coleira FROM coleira_planejamento_equipe").toInt(), 14);
     EXPECT_EQ(scalar("SELECT Qt_Coleira_Pequena_Pronta FROM coleira_planejamento_equipe").toInt(), 20);
+}
+
+// A quantity above the team's remainder is told as the field is left for
+// another control, and keeps its mark until it is entered again: a message
+// box or another window taking the focus is neither.
+TEST_F(PerBatchForms, AReturnQuantityIsCheckedWhenLeftAndKeepsItsMarkBehindABox)
+{
+    planos();
+    TfrmColeirasDevolucao f(nullptr, db());
+    ASSERT_TRUE(test::showActive(f));
+    f.dblLote->setCurrentIndex(0);
+    const auto amarelo = [](QWidget *w) { return fundo(w) == kAmarelo; };
+    f.speMedia->setFocus();
+    f.speMedia->setValue(7);
+    test::focusTakenByAnotherWindow(f.speMedia);
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.last().toStdString();
+    f.spePequena->setFocus();
+    EXPECT_EQ(dialogs.last(), "A quantidade devolvida não pode ser maior que a quantidade remanecente.");
+    EXPECT_TRUE(amarelo(f.speMedia));
+    test::focusGivenBackByAnotherWindow(f.speMedia);
+    EXPECT_TRUE(amarelo(f.speMedia));
+    f.speMedia->setFocus();
+    EXPECT_FALSE(amarelo(f.speMedia));
 }
 
 TEST_F(PerBatchForms, ThePlanSaveMarksTheFieldOfEachRefusal)

@@ -7,6 +7,9 @@
 #include "tests/laboratory_followup/FollowUpFixture.h"
 #include "tests/support/Leave.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QTest>
 #include <QLineEdit>
@@ -190,6 +193,26 @@ TEST_F(HistoryTest, ValidationMessagesAndAnInvalidDate)
     f->edtAmostraExit();
     EXPECT_EQ(dialogs->texts(), QStringList({S("Registro não encontrado.")}));
     EXPECT_EQ(f->estado(), TfrmHistoricoAnimal::Fechado);
+}
+
+// A message box or another window taking the focus is no leaving of the
+// date: it is checked when the field is left for another control.
+TEST_F(HistoryTest, TheDateIsCheckedWhenLeftNotWhenAnotherWindowTakesTheFocus)
+{
+    tipos();
+    auto f = tela();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    f->Novo();
+    f->mkeDataOcorrencia->setFocus();
+    f->mkeDataOcorrencia->setText("31/02/2024");
+    dialogs->clear();
+    test::focusTakenByAnotherWindow(f->mkeDataOcorrencia);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
+    f->cbbTipoOcorrencia->setFocus();
+    EXPECT_EQ(dialogs->texts(), QStringList{S("Data invalida!")});
+    EXPECT_EQ(QApplication::focusWidget(), f->mkeDataOcorrencia);
 }
 
 TEST_F(HistoryTest, TypesNumberedFromOneShowAndKeepTheirOwnType)

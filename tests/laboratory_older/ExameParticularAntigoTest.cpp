@@ -1,10 +1,15 @@
 #include "laboratory/ExameParticularAntigo.h"
 #include "shell/RecordInfo.h"
 #include "territory/StreetHandBack.h"
+#include "tests/support/Leave.h"
 #include "tests/support/Today.h"
 #include "tests/laboratory/LabFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,6 +49,27 @@ protected:
     }
     std::unique_ptr<TfrmExameParticular> form;
 };
+
+// A message box or another window taking the focus is no leaving: the block
+// is checked, and the slaughter date hands on to "Gravar", only when the
+// field is left for another control.
+TEST_F(ExameParticularAntigoTest, FieldsAreCheckedWhenLeftNotWhenAnotherWindowTakesTheFocus)
+{
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->btnNovo->click();
+    form->dbeNumeroQuarteirao->setFocus();
+    form->dbeNumeroQuarteirao->setText("99");
+    dialogs->clear();
+    test::focusTakenByAnotherWindow(form->dbeNumeroQuarteirao);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(form->dbeNumeroQuarteirao->text(), "99");
+    form->dbeDataSacrificio->setFocus();
+    EXPECT_EQ(dialogs->texts(), QStringList{"Quarteirão não Cadastrado"});
+    form->dbeDataSacrificio->setFocus();
+    test::focusTakenByAnotherWindow(form->dbeDataSacrificio);
+    EXPECT_EQ(QApplication::focusWidget(), form->dbeDataSacrificio);
+}
 
 TEST_F(ExameParticularAntigoTest, NewExamIsNormalisedCheckedAndSaved)
 {

@@ -1,8 +1,11 @@
 #include "laboratory/ResultadoAntigo.h"
 #include "shell/Screens.h"
+#include "tests/support/Leave.h"
 #include "tests/laboratory/LabFixture.h"
 #include "tests/support/TypedCase.h"
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QCheckBox>
 #include <QColor>
 #include <QGroupBox>
@@ -170,6 +173,22 @@ TEST_F(ResultadoAntigoTest, RefusalsBeforeSaving)
     form->sairCodigo();
     EXPECT_EQ(dialogs->last(), "Amostra não Coletada");
     EXPECT_EQ(linha("1A12").value("r").toString(), "");
+}
+
+// A message box or another window taking the focus is no leaving of the
+// sample code: it is read when the field is left for another control.
+TEST_F(ResultadoAntigoTest, TheSampleIsReadWhenItsCodeIsLeftNotWhenAnotherWindowTakesTheFocus)
+{
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->btnAtualizar->click();
+    form->txtcodamostra->setFocus();
+    form->txtcodamostra->setText("9A99");
+    dialogs->clear();
+    test::focusTakenByAnotherWindow(form->txtcodamostra);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
+    form->txtresultelisa->setFocus();
+    EXPECT_EQ(dialogs->texts(), QStringList{"Amostra não Cadastrada"});
 }
 
 TEST_F(ResultadoAntigoTest, ConfirmedSampleChangesOnlyThatDayAndTheNext)

@@ -2,6 +2,7 @@
 #include "laboratory/LabParticular.h"
 #include "territory/GridQuery.h"
 #include "territory/Pickers.h"
+#include "tests/support/Leave.h"
 #include "tests/laboratory/LabFixture.h"
 #include "shell/AddressLists.h"
 #include "tests/schema/SchemaFixture.h"
@@ -225,9 +226,12 @@ TEST_F(PrivateExamTest, BlockIsPaddedAndCheckedAgainstTheTypedArea)
     form->trigger("&Gravar");
     EXPECT_EQ(dialogs->last(), "O quarteirão não pertence a área de abrangências!");
 
-    // Leaving the field pads a block of three or four characters.
+    // Leaving the field pads a block of three or four characters; a message
+    // box or another window taking the focus is no leaving.
     form->dbeNrideaab->setText("10");
     form->dbeQuarteirao->setText("987");
+    test::focusTakenByAnotherWindow(form->dbeQuarteirao);
+    EXPECT_EQ(form->dbeQuarteirao->text(), "987");
     QFocusEvent out(QEvent::FocusOut);
     QCoreApplication::sendEvent(form->dbeQuarteirao, &out);
     EXPECT_EQ(form->dbeQuarteirao->text(), "00987");

@@ -3,6 +3,7 @@
 #include "spraying/BorrifSequencia.h"
 #include "spraying/Borrifacao.h"
 #include "shell/LookupEdit.h"
+#include "tests/support/Leave.h"
 #include "tests/spraying/Fixture.h"
 #include "tests/support/TypedCase.h"
 
@@ -294,9 +295,7 @@ TEST_F(Antigo, TheSurveySampleIsReadWhenItsCodeIsLeft)
     sequenciaDoNove();
     exec("INSERT INTO qe701040 (numinca, descinca) VALUES (5, 'INQUERITO 2023')");
     TfrmBorrifSequencia s(db());
-    s.show();
-    s.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    ASSERT_TRUE(test::showActive(s));
     iniciaItem(s);
     s.txtcodamp->setEnabled(true);
     s.dblInquerito->setEnabled(true);
@@ -462,9 +461,7 @@ TEST_F(Antigo, MenuLookupOpensOnlyOlderBulletins)
 TEST_F(Antigo, HeaderAreaLookupAndTheWeekRefusal)
 {
     TfrmBorrifacao f(db());
-    f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(test::showActive(f));
     f.btnIncluir->click();
     QStringList colunas;
     onModal([&](QDialog &d) {

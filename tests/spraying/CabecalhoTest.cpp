@@ -1,4 +1,5 @@
 #include "platform/db/Failure.h"
+#include "tests/support/Leave.h"
 #include "tests/support/FailWrites.h"
 #include "platform/ui/DataActionList.h"
 #include "shell/Register.h"
@@ -74,14 +75,11 @@ TEST_F(Cabecalho, TheSprayingDateMustLieInTheOperationAndHaveAWeek)
 TEST_F(Cabecalho, TheDateIsCheckedWhenLeftNotWhenAnotherWindowTakesTheFocus)
 {
     TfrmBorrifaCabecalho f(nullptr, db());
-    f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(test::showActive(f));
     f.actAppendExecute();
     f.dbeDataColeta->setFocus();
     f.dbeDataColeta->setText("21/05/2023");
-    QFocusEvent paraACaixa(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-    QApplication::sendEvent(f.dbeDataColeta, &paraACaixa);
+    test::focusTakenByAnotherWindow(f.dbeDataColeta);
     EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
     EXPECT_EQ(f.dbeDataColeta->text(), "21/05/2023");
     f.dbeCodSupervisor->setFocus();
@@ -96,9 +94,7 @@ TEST_F(Cabecalho, ADateTypedShortIsTakenAndARefusedOneEmptiesTheDateAlone)
 {
     boletim(3);
     TfrmBorrifaCabecalho f(nullptr, db());
-    f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(test::showActive(f));
     const auto digita = [&](const QString &digitos) {
         f.dbeDataColeta->setFocus();
         f.dbeDataColeta->selectAll();
@@ -144,9 +140,7 @@ TEST_F(Cabecalho, ADateTypedShortIsTakenAndARefusedOneEmptiesTheDateAlone)
 TEST_F(Cabecalho, EnterAfterACodeGoesToItsNameListAndCategoryToTheItems)
 {
     TfrmBorrifaCabecalho f(nullptr, db());
-    f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(test::showActive(f));
     f.actAppendExecute();
     const auto digita = [&](QWidget *onde, const QString &texto) {
         QTest::keyClicks(onde, texto);
@@ -300,9 +294,7 @@ TEST_F(Cabecalho, SearchBindsTheTypedNumberAndRefreshPagesTheDistrictsBulletins)
     EXPECT_EQ(abertos, QStringList{"murva::spraying::TfrmBorrifaCabecalhoPesquisa"});
 
     // The search window opens on its text with "Boletim" chosen; Enter there searches.
-    f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(test::showActive(f));
     bool found = false;
     onModal([&](QDialog &d) {
         auto &w = static_cast<TfrmBorrifaCabecalhoPesquisa &>(d);
@@ -411,9 +403,7 @@ TEST_F(Cabecalho, TheItemGridShowsTheChargeInItsDisplayFormat)
 TEST_F(Cabecalho, InformationAndHelpAnswerTheirKeysWithoutButtons)
 {
     TfrmBorrifaCabecalho f(nullptr, db());
-    f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(test::showActive(f));
     QCoreApplication::processEvents();
     QStringList botoes;
     for (QAction *a : f.tlbPrincipal->actions())

@@ -1,4 +1,5 @@
 #include "platform/db/Failure.h"
+#include "tests/support/Leave.h"
 #include "tests/support/FailWrites.h"
 #include "tests/support/ValueRefusal.h"
 #include "shell/Register.h"
@@ -153,8 +154,7 @@ TEST_F(Itens, ChargeAndBlockAreCheckedWhenLeftNotWhenAnotherWindowTakesTheFocus)
     ed->dbeQuarteirao->setText("1 2");
     dialogs->clear();
     for (QLineEdit *campo : {ed->dbeCarga, ed->dbeQuarteirao}) {
-        QFocusEvent paraACaixa(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-        QApplication::sendEvent(campo, &paraACaixa);
+        test::focusTakenByAnotherWindow(campo);
     }
     EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
     EXPECT_EQ(ed->dbeCarga->text(), "11");
@@ -327,9 +327,7 @@ TEST_F(Itens, ContinuingStartsOnTheBlockWhichFillsTheSectorAgain)
     // The focus leaves the block without its exit (a window given back its
     // focus by another): the save reads the block's sector all the same.
     QWidget outra;
-    outra.show();
-    outra.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&outra));
+    ASSERT_TRUE(test::showActive(outra));
     ed->dbeObs->setFocus();
     ed->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(ed.get()));

@@ -28,6 +28,20 @@ inline void pressIn(QWidget *field, Qt::Key key)
     QCoreApplication::processEvents();
 }
 
+// A message box or another window taking the focus from the field, and
+// giving it back: neither is leaving or entering the field.
+inline void focusTakenByAnotherWindow(QWidget *field)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(field, &out);
+}
+
+inline void focusGivenBackByAnotherWindow(QWidget *field)
+{
+    QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(field, &in);
+}
+
 inline void leaveField(QWidget *field)
 {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);

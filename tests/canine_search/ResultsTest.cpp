@@ -567,9 +567,10 @@ TEST_F(Results, ATitleClickOnABulletinsColumnSortsOneBulletinsSamplesAtATime)
 
 TEST_F(Results, TheSeekIndexOfASampleColumnReadsTheSamplesIndexAloneTheirBulletinsApart)
 {
-    // Ordered by the owner or the dog, the seek index walks that column's
-    // index and meets the bulletins' conditions in a table of their keys
-    // read once, never looking a row's bulletin up in the bulletins' file;
+    // Ordered by the owner, the dog, the bulletin's number or the sample's
+    // code, the seek index walks that column's index and meets the
+    // bulletins' conditions in a table of their keys read once, never
+    // looking a row's bulletin up in the bulletins' file;
     // its jumps land on the rows of the ordered statement, the samples of a
     // bulletin of another year and those without a bulletin left out.
     for (int d : {1000, 2000, 3000})
@@ -584,8 +585,12 @@ TEST_F(Results, TheSeekIndexOfASampleColumnReadsTheSamplesIndexAloneTheirBulleti
         const char *coluna;
         const char *indice;
     };
+    // A bulletin's number or a sample's code (keys, but not in the order
+    // of the bulletins' file) likewise.
     const Clique cliques[] = {{"Proprietário", "a.nompropri", "SEARCH a USING COVERING INDEX qe701042_ordem_nompropri"},
-                              {"Nome cão", "a.nomecao", "SEARCH a USING COVERING INDEX qe701042_ordem_nomecao"}};
+                              {"Nome cão", "a.nomecao", "SEARCH a USING COVERING INDEX qe701042_ordem_nomecao"},
+                              {"Boletim", "a.numboletim", "SEARCH a USING COVERING INDEX qe701042_ordem_numboletim"},
+                              {"Amostra", "a.codamostra", "SEARCH a USING COVERING INDEX qe701042_ordem_codamostra"}};
     auto &f = open();
     f.cbbDistrito->setCurrentText("");
     search();

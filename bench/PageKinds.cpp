@@ -280,6 +280,22 @@ void measurePageKinds(benchmark::State &state, const ClickedGrid &g)
             QString sql = st.first;
             if (!sql.contains(QLatin1String(":paged_step")))
                 values.remove(QStringLiteral("paged_step"));
+            if (server && kind != Seek) {
+                // The statement as the grid runs it, prepared once and run
+                // again: the server's plan for its values may turn generic.
+                db::Query q(hdb);
+                q.prepare(sql);
+                QStringList times;
+                for (int i = 0; i < 8; ++i) {
+                    QElapsedTimer e;
+                    e.start();
+                    q.bind(values).exec();
+                    while (q.next()) {
+                    }
+                    times << QString::number(msSince(e), 'f', 1);
+                }
+                out += QStringLiteral("prepared, ms: ") + times.join(QLatin1Char(' ')) + QLatin1Char('\n');
+            }
             if (server) {
                 // A server prepares no EXPLAIN: the values written in.
                 QStringList names = values.keys();

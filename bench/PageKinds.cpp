@@ -5,7 +5,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
+#include <cstdio>
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -185,6 +188,16 @@ void measurePageKinds(benchmark::State &state, const ClickedGrid &g)
     const QSqlDatabase &hdb = g.db;
     int rows = 0;
     int differs = 0;
+    int wholeDiffers = 0;
+    const int offsetsBefore = m.offsetReads();
+    // MURVA_BENCH_PLANS: each page kind's statement as the grid last ran
+    // it, with its plan, written to the error output after the runs.
+    const bool plans = qEnvironmentVariableIsSet("MURVA_BENCH_PLANS");
+    std::map<int, std::pair<QString, QVariantMap>> statements;
+    const auto keep = [&](int kind) {
+        if (plans && !statements.count(kind))
+            statements[kind] = {m.lastPageStatement(), m.lastPageValues()};
+    };
     for (auto _ : state) {
         // A typist's clicks are seconds apart: what the last one left
         // running is over before the next.
@@ -194,21 +207,25 @@ void measurePageKinds(benchmark::State &state, const ClickedGrid &g)
         t.start();
         g.click();
         grid[First].push_back(msSince(t));
+        keep(First);
         state.SetIterationTime(grid[First].back() / 1e3);
         t.restart();
         if (m.canFetchMore())
             m.fetchMore();
         benchmark::DoNotOptimize(m.rowValues(ps));
         grid[Next].push_back(msSince(t));
+        keep(Next);
         g.counted();
         rows = m.rowCount();
         const int lastPage = (rows - 1) / ps;
         t.restart();
         benchmark::DoNotOptimize(m.rowValues(rows - 1));
         grid[Last].push_back(msSince(t));
+        keep(Last);
         t.restart();
         benchmark::DoNotOptimize(m.rowValues(qMax(0, lastPage - 1) * ps));
         grid[BeforeLast].push_back(msSince(t));
+        keep(BeforeLast);
         t.restart();
         m.buildSeekIndex();  // on the window's thread, where it is timed
         grid[Seek].push_back(msSince(t));
@@ -216,6 +233,7 @@ void measurePageKinds(benchmark::State &state, const ClickedGrid &g)
         t.restart();
         benchmark::DoNotOptimize(m.rowValues(middle + 37 % ps));
         grid[Middle].push_back(msSince(t));
+        keep(Middle);
 
         // Each page by hand, from the mark the grid read it from.
         QCoreApplication::processEvents();
@@ -242,6 +260,78 @@ void measurePageKinds(benchmark::State &state, const ClickedGrid &g)
                                           inOrder(g.hand.order, false), g.hand.values, ps));
         if (!g.floorFromWhere.isEmpty())
             floors.push_back(readEveryNth(hdb, g.floorColumns, g.floorFromWhere, g.floorOrder, g.floorValues, ps));
+        if (qEnvironmentVariableIsSet("MURVA_BENCH_WHOLE_ORDER")) {
+            // Every row of the grid, page by page, against one ordered read.
+            const HandPage whole(hdb, g.hand, {}, false, rows);
+            const QStringList seen = gridKeys(m, g.hand.keyNames, 0, rows - 1);
+            if (whole.keys() != seen)
+                ++wholeDiffers;
+        }
+    }
+    if (plans) {
+        QVariantMap seekValues = m.values();
+        seekValues.insert(QStringLiteral("paged_step"), ps);
+        statements[Seek] = {m.seekStatement(), seekValues};
+        const bool server = db::Dialect::of(hdb).isPostgres();
+        for (const auto &[kind, st] : statements) {
+            QString out = QStringLiteral("== %1 %2\n").arg(state.range(0)).arg(QLatin1String(kinds[kind]))
+                          + st.first + QLatin1Char('\n');
+            QVariantMap values = st.second;
+            QString sql = st.first;
+            if (!sql.contains(QLatin1String(":paged_step")))
+                values.remove(QStringLiteral("paged_step"));
+            if (server && kind != Seek) {
+                // The statement as the grid runs it, prepared once and run
+                // again: the server's plan for its values may turn generic.
+                db::Query q(hdb);
+                q.prepare(sql);
+                QStringList times;
+                for (int i = 0; i < 8; ++i) {
+                    QElapsedTimer e;
+                    e.start();
+                    q.bind(values).exec();
+                    while (q.next()) {
+                    }
+                    times << QString::number(msSince(e), 'f', 1);
+                }
+                out += QStringLiteral("prepared, ms: ") + times.join(QLatin1Char(' ')) + QLatin1Char('\n');
+            }
+            if (server) {
+                // A server prepares no EXPLAIN: the values written in.
+                QStringList names = values.keys();
+                std::sort(names.begin(), names.end(),
+                          [](const QString &a, const QString &b) { return a.size() > b.size(); });
+                for (const QString &n : names) {
+                    const QVariant v = values.value(n);
+                    QString literal;
+                    if (v.isNull())
+                        literal = QStringLiteral("NULL");
+                    else if (v.typeId() == QMetaType::QDateTime)
+                        literal = QStringLiteral("'") + v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                  + QStringLiteral("'::timestamp");
+                    else if (v.typeId() == QMetaType::QDate)
+                        literal = QStringLiteral("'") + v.toDate().toString(Qt::ISODate) + QStringLiteral("'::date");
+                    else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong
+                             || v.typeId() == QMetaType::Double)
+                        literal = v.toString();
+                    else
+                        literal = QStringLiteral("'") + v.toString().replace(QLatin1Char('\''), QStringLiteral("''"))
+                                  + QLatin1Char('\'');
+                    sql.replace(QLatin1Char(':') + n, literal);
+                }
+                QSqlQuery q(hdb);
+                if (!q.exec(QStringLiteral("EXPLAIN (ANALYZE, BUFFERS) ") + sql))
+                    out += QStringLiteral("(no plan: ") + q.lastError().text() + QLatin1Char(')');
+                while (q.next())
+                    out += q.value(0).toString() + QLatin1Char('\n');
+            } else {
+                db::Query q(hdb, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+                q.bind(values).exec();
+                while (q.next())
+                    out += q.value(3).toString() + QLatin1Char('\n');
+            }
+            fprintf(stderr, "%s\n", out.toUtf8().constData());
+        }
     }
     double worst = 0;
     double worstRatio = 0;
@@ -264,6 +354,9 @@ void measurePageKinds(benchmark::State &state, const ClickedGrid &g)
     }
     state.counters["rows"] = rows;
     state.counters["bare_differs"] = differs;
+    state.counters["offset_reads"] = m.offsetReads() - offsetsBefore;
+    if (qEnvironmentVariableIsSet("MURVA_BENCH_WHOLE_ORDER"))
+        state.counters["whole_differs"] = wholeDiffers;
 }
 
 } // namespace murva::bench

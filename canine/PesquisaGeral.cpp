@@ -194,9 +194,12 @@ PesquisaMontada ordenada(PesquisaMontada p, const QString &coluna)
                    + QLatin1Char(' ') + (outraOrdem ? p.ondeOutraOrdem : p.ondePagina);
     if (boletim)
         p.fonteChaves = p.fonteChavesDoBoletim;
-    // In the keys' order the bulletins are met one after the other, each
-    // once: joined, they cost nothing more.
-    else if (lida.startsWith(QLatin1String("a.")) && !chavesPesquisa().contains(c) && !p.fonteChavesAmostras.isEmpty())
+    // In the order of the survey or the district the bulletins are met one
+    // after the other, each once: joined, they cost nothing more. By a
+    // bulletin's number or a sample's code they come in no order of the
+    // bulletins' file, each looked up where it lies, as by any other column.
+    else if (lida.startsWith(QLatin1String("a.")) && c != QLatin1String("numinca") && c != QLatin1String("numdistrito")
+             && !p.fonteChavesAmostras.isEmpty())
         p.fonteChaves = p.fonteChavesAmostras;
     return p;
 }

@@ -139,6 +139,18 @@ public:
                    .arg(first, second, subFirst, subSecond)
                + from + QLatin1Char(')');
     }
+    // "the row `from` (FROM and WHERE) finds, by a key, is there", tested
+    // row by row as the rows come, each a seek of that key's index. SQLite
+    // plans EXISTS so. PostgreSQL would turn an EXISTS into a join or a hash
+    // of the whole table, and a join's lookups into a cache sized for every
+    // key of it, set up anew on each run of the statement; the value of a
+    // scalar subquery stays a sub-plan run for each row.
+    QString rowFound(const QString &from) const
+    {
+        if (isPostgres())
+            return QStringLiteral("(SELECT 1 ") + from + QStringLiteral(" LIMIT 1) IS NOT NULL");
+        return QStringLiteral("EXISTS (SELECT 1 ") + from + QLatin1Char(')');
+    }
     // "expr is one of the subquery's values", planned from the values found:
     // PostgreSQL reads the subquery first into an array and then looks each
     // value up by index (an IN would be planned on a guess of how many values

@@ -316,12 +316,14 @@ QString keysByName(const Dialect &d, const NameWalk &w, const Filter &filter, co
         return d.mergesUnionInOrder() ? merged(d, w, filter.where(d, page), r)
                                       : apart(d, w, filter.where(d, page), r, read != nullptr);
     NameWalk joined = w;
-    if (d.mergesUnionInOrder() && !filter.readsSeveral()) {
-        // Each walked row's own row, looked up by its key as a test.
-        const QString test = QStringLiteral(" and exists (select 1 from ") + w.reached + QStringLiteral(" where ")
-                             + w.reachedBy + filter.where(d, {.paged = true, .only = w.reachedAlias})
-                             + QLatin1Char(')');
-        return merged(d, w, filter.where(d, {.paged = true, .except = w.reachedAlias}) + test, r);
+    if ((d.mergesUnionInOrder() || read) && !filter.readsSeveral()) {
+        // Each walked row's own row, looked up by its key as a test; a
+        // server's whole order (the seek index) joins it.
+        const QString test = QStringLiteral(" and ")
+                             + d.rowFound(QStringLiteral("from ") + w.reached + QStringLiteral(" where ") + w.reachedBy
+                                          + filter.where(d, {.paged = true, .only = w.reachedAlias}));
+        const QString where = filter.where(d, {.paged = true, .except = w.reachedAlias}) + test;
+        return d.mergesUnionInOrder() ? merged(d, w, where, r) : apart(d, w, where, r, true);
     }
     joined.joins = d.joinInOrder() + w.reached + QStringLiteral(" on (") + w.reachedBy + QLatin1Char(')') + w.joins;
     return d.mergesUnionInOrder() ? merged(d, joined, filter.where(d, page), r)

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QTableView>
+#include <algorithm>
 
 using namespace murva;
 
@@ -567,9 +568,10 @@ TEST_F(Results, ATitleClickOnABulletinsColumnSortsOneBulletinsSamplesAtATime)
 
 TEST_F(Results, TheSeekIndexOfASampleColumnReadsTheSamplesIndexAloneTheirBulletinsApart)
 {
-    // Ordered by the owner or the dog, the seek index walks that column's
-    // index and meets the bulletins' conditions in a table of their keys
-    // read once, never looking a row's bulletin up in the bulletins' file;
+    // Ordered by the owner, the dog, the bulletin's number or the sample's
+    // code, the seek index walks that column's index and meets the
+    // bulletins' conditions in a table of their keys read once, never
+    // looking a row's bulletin up in the bulletins' file;
     // its jumps land on the rows of the ordered statement, the samples of a
     // bulletin of another year and those without a bulletin left out.
     for (int d : {1000, 2000, 3000})
@@ -584,8 +586,12 @@ TEST_F(Results, TheSeekIndexOfASampleColumnReadsTheSamplesIndexAloneTheirBulleti
         const char *coluna;
         const char *indice;
     };
+    // A bulletin's number or a sample's code (keys, but not in the order
+    // of the bulletins' file) likewise.
     const Clique cliques[] = {{"Proprietário", "a.nompropri", "SEARCH a USING COVERING INDEX qe701042_ordem_nompropri"},
-                              {"Nome cão", "a.nomecao", "SEARCH a USING COVERING INDEX qe701042_ordem_nomecao"}};
+                              {"Nome cão", "a.nomecao", "SEARCH a USING COVERING INDEX qe701042_ordem_nomecao"},
+                              {"Boletim", "a.numboletim", "SEARCH a USING COVERING INDEX qe701042_ordem_numboletim"},
+                              {"Amostra", "a.codamostra", "SEARCH a USING COVERING INDEX qe701042_ordem_codamostra"}};
     auto &f = open();
     f.cbbDistrito->setCurrentText("");
     search();
@@ -653,4 +659,75 @@ TEST_F(Results, AFailedReadOfTheResultTypesGoesToTheLog)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("select Id_Tipo_resultado from Tipo_Resultado"));
     EXPECT_TRUE(ddl.exec(QStringLiteral("ALTER TABLE tipo_resultado_fora RENAME TO Tipo_Resultado")));
+}
+
+namespace {
+
+// The plan of a statement on either engine, its steps joined; a server
+// prepares no EXPLAIN, so its values are written in.
+QString planoEmQualquerBanco(const QSqlDatabase &db, QString sql, const QVariantMap &values)
+{
+    if (!test::onPostgres())
+        return plano(db, sql, values);
+    QStringList nomes = values.keys();
+    std::sort(nomes.begin(), nomes.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &n : nomes) {
+        const QVariant v = values.value(n);
+        const QString literal = v.isNull() ? QString("NULL")
+                                : v.typeId() == QMetaType::QDateTime
+                                    ? "'" + v.toDateTime().toString("yyyy-MM-dd HH:mm:ss") + "'::timestamp"
+                                : v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong
+                                    ? v.toString()
+                                    : "'" + v.toString().replace("'", "''") + "'";
+        sql.replace(':' + n, literal);
+    }
+    QSqlQuery q(db);
+    EXPECT_TRUE(q.exec("EXPLAIN " + sql)) << q.lastError().text().toStdString();
+    QStringList passos;
+    while (q.next())
+        passos << q.value(0).toString().trimmed();
+    return passos.join(" | ");
+}
+
+} // namespace
+
+TEST_F(Results, APageAfterAVorenClickLooksEachSamplesBulletinUpByItsKeyAsATestOfTheRow)
+{
+    // Most of a year's samples of one result type: a page read after a
+    // click on "Resultado VOREN", from either end or beyond a known row,
+    // walks the samples along the result's index and looks each one's
+    // bulletin up by its key as a test of that sample, never joining the
+    // bulletins (a server would keep those lookups in a cache sized for all
+    // of the type's samples, set up anew on every page read).
+    exec("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome, descricao) VALUES (1, 'PO', 'POSITIVO'),"
+         " (2, 'NE', 'NEGATIVO')");
+    for (int b = 1; b <= 60; ++b)
+        bulletin(1000, b, QDateTime(QDate(2026, 3, 1 + b % 20), QTime()));
+    exec("WITH RECURSIVE s(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM s WHERE k < 3000) "
+         "INSERT INTO qe701042 (numinca, numdistrito, numboletim, codamostra, VOREN_resultado_final) "
+         "SELECT 1, 1000, k % 60 + 1, 'S' || (10000 + k), CASE WHEN k % 50 = 0 THEN '1' ELSE '2' END FROM s");
+    db::executeDirect(db(), "ANALYZE");
+    auto &f = open();
+    f.cbbDistrito->setCurrentText("");
+    search();
+    f.dbgGeralTitleClick(column("Resultado VOREN"));
+    f.esperaPaineis();
+    auto *m = f.qryPesquisa();
+    ASSERT_EQ(m->rowCount(), 3000);
+    const QRegularExpression porChave(test::onPostgres()
+                                          ? R"(SubPlan \d+ \| ->  Limit[^|]*\|([^|]*\|){0,4} ->  [^|]*Scan[^|]* on qe701041 b)"
+                                          : R"(CORRELATED SCALAR SUBQUERY \d+ \| SEARCH b USING INDEX sqlite_autoindex_qe701041_1)");
+    const auto confere = [&](const char *pagina) {
+        SCOPED_TRACE(pagina);
+        const QString passos = planoEmQualquerBanco(db(), m->lastPageStatement(), m->lastPageValues());
+        EXPECT_TRUE(passos.contains(porChave)) << passos.toStdString();
+        EXPECT_FALSE(passos.contains("Memoize")) << passos.toStdString();
+    };
+    confere("first");
+    m->rowValues(2999);
+    confere("last");
+    m->rowValues(2850);
+    confere("before the last");
+    m->rowValues(150);
+    confere("after the first");
 }

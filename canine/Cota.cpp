@@ -264,12 +264,17 @@ QString CotasColunas::remanejar(int mes, const QString &origem, const QString &d
         // No column goes below zero: the simulation's refusal.
         if (rows.first().value(co.toLower()).toInt() - qt < 0)
             return QStringLiteral("O Distrito") + origem + QStringLiteral(", não tem cotas suficiente para a transferência.");
-        db::execute(m_db,
-                    QStringLiteral("UPDATE qe701047 SET %1 = coalesce(%1, 0) - :q WHERE CodigoCota = :k AND numinca = :i").arg(co),
-                    {{"q", qt}, {"k", rows.first().value("codigocota")}, {"i", m_numinca}});
-        db::execute(m_db,
-                    QStringLiteral("UPDATE qe701047 SET %1 = coalesce(%1, 0) + :q WHERE CodigoCota = :k AND numinca = :i").arg(cd),
-                    {{"q", qt}, {"k", rows.first().value("codigocota")}, {"i", m_numinca}});
+        // Each column's change is held to the column's own range.
+        const auto mudar = [&](const QString &coluna, int quanto) {
+            db::Query u(m_db, QStringLiteral("UPDATE qe701047 SET %1 = coalesce(%1, 0) + :q WHERE CodigoCota = :k AND "
+                                             "numinca = :i")
+                                  .arg(coluna));
+            u.writes(QStringLiteral("qe701047"), {{QStringLiteral("q"), coluna}})
+                .bind({{"q", quanto}, {"k", rows.first().value("codigocota")}, {"i", m_numinca}})
+                .exec();
+        };
+        mudar(co, -qt);
+        mudar(cd, qt);
         return {};
     });
 }

@@ -43,6 +43,17 @@ namespace murva::collars {
 namespace {
 int inteiro(const QLineEdit *e) { return e->text().trimmed().toInt(); }
 
+// What a plan takes of a distribution to a district (negative: gives back),
+// the change held to its column's own range.
+void mudarDespencadaEquipe(const QSqlDatabase &db, const QVariant &distribuicao, int quantidade)
+{
+    db::Query u(db, QStringLiteral("UPDATE Coleira_Distrito SET Qt_Coleira_despencada_equipe = "
+                                   "COALESCE(Qt_Coleira_despencada_equipe, 0) + :q WHERE Id_Coleira_Distrito = :id"));
+    u.writes(QStringLiteral("Coleira_Distrito"), {{QStringLiteral("q"), QStringLiteral("Qt_Coleira_despencada_equipe")}})
+        .bind({{QStringLiteral("q"), quantidade}, {QStringLiteral("id"), distribuicao}})
+        .exec();
+}
+
 // A plan grid cell ordered by its value (numbers as numbers, days as days)
 // when a column title is clicked.
 class ItemOrdenado : public QTableWidgetItem {
@@ -159,10 +170,7 @@ qint64 PlanejamentoLote::gravar(const DistribuicaoLivre &d, int equipe, int quan
                              {QStringLiteral("em"), agora},
                              {QStringLiteral("lote"), d.idColeiraLote}});
             });
-        db::execute(m_db,
-                    QStringLiteral("UPDATE Coleira_Distrito SET Qt_Coleira_despencada_equipe = "
-                                   "COALESCE(Qt_Coleira_despencada_equipe, 0) + :q WHERE Id_Coleira_Distrito = :id"),
-                    {{QStringLiteral("q"), quantidade}, {QStringLiteral("id"), d.idColeiraDistrito}});
+        mudarDespencadaEquipe(m_db, d.idColeiraDistrito, quantidade);
         return chave;
     });
 }
@@ -182,10 +190,7 @@ void PlanejamentoLote::excluir(qint64 idPlano)
                     QStringLiteral("UPDATE coleira_planejamento_equipe SET Status_Registro = 'INATIVO' "
                                    "WHERE Id_Coleira_Planejamento_Equipe = :k"),
                     {{QStringLiteral("k"), idPlano}});
-        db::execute(m_db,
-                    QStringLiteral("UPDATE Coleira_Distrito SET Qt_Coleira_despencada_equipe = "
-                                   "COALESCE(Qt_Coleira_despencada_equipe, 0) - :q WHERE Id_Coleira_Distrito = :id"),
-                    {{QStringLiteral("q"), quantidade}, {QStringLiteral("id"), distribuicao}});
+        mudarDespencadaEquipe(m_db, distribuicao, -quantidade);
     });
 }
 

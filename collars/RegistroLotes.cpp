@@ -219,7 +219,12 @@ qint64 RegistroLotes::distribuir(qint64 idLote, int codDistrito, const QString &
         db::Query u(m_db, QStringLiteral("UPDATE coleira_lote SET Qt_Coleira_dispencada = coalesce(Qt_Coleira_dispencada, 0) + :q "
                                          "WHERE Id_Coleira_Lote = :id AND Status_Registro = :ativo "
                                          "AND coalesce(Qt_Coleira_recebida, 0) >= coalesce(Qt_Coleira_dispencada, 0) + :q"));
-        u.bind(QStringLiteral("q"), n).bind(QStringLiteral("id"), idLote).bind(QStringLiteral("ativo"), kAtivo).exec();
+        // The quantity added is held to the column's own range.
+        u.writes(QStringLiteral("coleira_lote"), {{QStringLiteral("q"), QStringLiteral("Qt_Coleira_dispencada")}})
+            .bind(QStringLiteral("q"), n)
+            .bind(QStringLiteral("id"), idLote)
+            .bind(QStringLiteral("ativo"), kAtivo)
+            .exec();
         if (u.numRowsAffected() <= 0)
             throw Recusa(kNaoSuficiente, 2);
         const QString quando = agora().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -278,11 +283,13 @@ void RegistroLotes::desfazerDistribuicao(qint64 idDistribuicao)
             .exec();
         if (u.numRowsAffected() <= 0)
             throw Recusa(mensagem::RegistroNaoEncontrado);
-        db::execute(m_db, QStringLiteral("UPDATE coleira_lote SET Qt_Coleira_dispencada = coalesce(Qt_Coleira_dispencada, 0) - "
+        // What it writes comes from a row already stored: the key it is
+        // given is no value of a column.
+        db::Query d(m_db, QStringLiteral("UPDATE coleira_lote SET Qt_Coleira_dispencada = coalesce(Qt_Coleira_dispencada, 0) - "
                                          "(SELECT Quantidade_Coleira FROM Coleira_Distrito WHERE Id_Coleira_Distrito = :id) "
                                          "WHERE Id_Coleira_Lote IN (SELECT id_coleira_lote FROM Coleira_Lote_Coleira_Distrito "
-                                         "WHERE Id_Coleira_Distrito = :id)"),
-                    {{QStringLiteral("id"), idDistribuicao}});
+                                         "WHERE Id_Coleira_Distrito = :id)"));
+        d.writes(QStringLiteral("coleira_lote"), {}).bind(QStringLiteral("id"), idDistribuicao).exec();
     });
 }
 

@@ -6,6 +6,7 @@
 #include "canine/Cotas.h"
 #include "canine/Visualizar.h"
 #include "platform/report/PageModel.h"
+#include "tests/support/TempHome.h"
 #include "tests/support/FailWrites.h"
 
 #include <QAction>
@@ -343,7 +344,14 @@ TEST_F(CotasTest, TheMonthWritesKeepTheirRulesWithoutTheScreen)
     }
     EXPECT_EQ(count("SELECT cotaCCZ FROM qe701047 WHERE CodigoCota = 1"), 8);
 
-    EXPECT_TRUE(cinco.remanejar(6, "0000 - NAVU CENTRAL / CCZ", "1000 - D. S. QUINELO", "8").isEmpty());
+    {
+        // A transfer says what it writes: no line in the log, a log of its own
+        // that no other program writes to.
+        const test::TempHome home;
+        const test::ErrorLogWatch log;
+        EXPECT_TRUE(cinco.remanejar(6, "0000 - NAVU CENTRAL / CCZ", "1000 - D. S. QUINELO", "8").isEmpty());
+        EXPECT_EQ(log.added(), QString());
+    }
     EXPECT_EQ(count("SELECT cotaCCZ FROM qe701047 WHERE CodigoCota = 1"), 0);
     EXPECT_EQ(count("SELECT cota1000 FROM qe701047 WHERE CodigoCota = 1"), 8);
 

@@ -8,6 +8,7 @@
 #include "shell/ShellHooks.h"
 #include "collars/CollarScreens.h"
 #include "tests/collars/Fixture.h"
+#include "tests/support/TempHome.h"
 #include "tests/support/Guards.h"
 #include "tests/support/Leave.h"
 
@@ -239,6 +240,10 @@ TEST_F(PerBatchForms, TheHiddenPlanTabHandsABatchToATeamAndUndoesItOnce)
     TfrmDistribuicaoColeiraEquipe hub(nullptr, db());
     EXPECT_FALSE(hub.PageControl1->isTabVisible(0));
     EXPECT_FALSE(hub.PageControl1->isTabVisible(1));
+    // A plan and its undo say what they write: no line in the log, a log of its own
+    // that no other program writes to.
+    const test::TempHome home;
+    const test::ErrorLogWatch log;
     AbaPlanejamento &aba = *hub.planejamento;
     aba.AtualizarClick();
     ASSERT_EQ(aba.dblLote->count(), 1); // the inactive batch's distribution is not offered
@@ -287,6 +292,7 @@ TEST_F(PerBatchForms, TheHiddenPlanTabHandsABatchToATeamAndUndoesItOnce)
     aba.ExcluirClick();
     EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso.");
     EXPECT_EQ(scalar("SELECT Qt_Coleira_despencada_equipe FROM Coleira_Distrito WHERE Id_Coleira_Distrito = 3").toInt(), 20);
+    EXPECT_EQ(log.added(), QString());
     PlanejamentoLote(db(), 1000, 1).excluir(1); // a second undo gives nothing back
     EXPECT_EQ(scalar("SELECT Qt_Coleira_despencada_equipe FROM Coleira_Distrito WHERE Id_Coleira_Distrito = 3").toInt(), 20);
     EXPECT_EQ(aba.dbgPrincipal->rowCount(), 0);

@@ -7,6 +7,7 @@
 #include "collars/FracionarColeirasGrande.h"
 #include "collars/RegistroColeira.h"
 #include "platform/report/PageModel.h"
+#include "tests/support/TempHome.h"
 #include "tests/support/FailWrites.h"
 #include "platform/ui/Grid.h"
 #include "tests/collars/Fixture.h"
@@ -325,6 +326,10 @@ TEST_F(Supply, RefusalsNameTheDistrictWithoutItsPrefix)
 
 TEST_F(Supply, UndoGivesBackOnceAndNeverAConfirmedDistribution)
 {
+    // A distribution and its undo say what they write: no line in the log, a log of its own
+    // that no other program writes to.
+    const test::TempHome home;
+    const test::ErrorLogWatch log;
     const qint64 l = lote(100);
     const qint64 a = distribuicao(l, 1000, 30);
     const qint64 b = distribuicao(l, 2000, 20);
@@ -358,6 +363,7 @@ TEST_F(Supply, UndoGivesBackOnceAndNeverAConfirmedDistribution)
         EXPECT_EQ(e.texto(), "Registro não encontrado.");
     }
     EXPECT_EQ(dispencada(l), 30);
+    EXPECT_EQ(log.added(), QString());
 }
 
 TEST_F(Supply, ReceiptBooksTheWholeDistributionOnce)

@@ -1,13 +1,17 @@
 #include "canine/Cota.h"
 #include "canine/SequenciaColeta.h"
+#include "collars/CollarLedger.h"
 #include "collars/CollarReadings.h"
 #include "entomology/RegisterLists.h"
 #include "entomology/ReportFrame.h"
 #include "platform/db/Query.h"
+#include "shell/DataModule.h"
 #include "shell/Installation.h"
 #include "shell/Password.h"
 #include "tests/schema/SchemaFixture.h"
 #include "platform/system/ErrorLog.h"
+#include "tests/support/FailWrites.h"
+#include "tests/support/FakeDialogs.h"
 #include "tests/support/TempHome.h"
 #include "volume/DemoCity.h"
 
@@ -514,4 +518,31 @@ TEST_F(DemoCity, MakingTheCityLeavesTheErrorLogWithoutALine)
     const QString text = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     EXPECT_FALSE(text.contains(QStringLiteral("[recusas]"))) << text.toStdString();
     EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+}
+
+// A new installation started on the demonstration city, as the program
+// starts it (its data module creating the databases, the city filling them),
+// then a field bulletin's collar booked on one of its teams: none of it is a
+// failure, so the log, which the README names first when something fails,
+// gains no line.
+TEST(DemoStart, AFreshStartOnTheCityAndACollarBookingLeaveTheErrorLogEmpty)
+{
+    test::TempHome home;
+    test::FakeDialogs dialogs;
+    const test::ErrorLogWatch log;
+    shell::setNewInstallationFiller(
+        [](const QSqlDatabase &main, const QSqlDatabase &padrao) { volume::fillDemonstrationCity(main, padrao); });
+    const std::shared_ptr<void> forget(nullptr, [](void *) { shell::setNewInstallationFiller({}); });
+    shell::TdmdZoo zoo;
+    ASSERT_TRUE(zoo.DataModuleCreate());
+    const QSqlDatabase main = zoo.dtbZoo.database();
+    db::Query teams(main, "SELECT nridedis, cdauxsan FROM coleira_saldo WHERE cdauxsan IS NOT NULL ORDER BY id_coleira_saldo");
+    const QList<QVariantMap> team = teams.exec().rows();
+    ASSERT_FALSE(team.isEmpty());
+    const int equipe = team.first().value("cdauxsan").toInt();
+    const int antes = count(main, QStringLiteral("SELECT count(*) FROM coleira_transacoes WHERE cdauxsan = %1").arg(equipe));
+    collars::CollarLedger(main, team.first().value("nridedis").toInt(), 1).usoBoletim(equipe, 1, QStringLiteral("1"), QStringLiteral("M"));
+    EXPECT_EQ(count(main, QStringLiteral("SELECT count(*) FROM coleira_transacoes WHERE cdauxsan = %1").arg(equipe)), antes + 1);
+    EXPECT_EQ(dialogs.texts(), QStringList());
+    EXPECT_EQ(log.added(), QString());
 }

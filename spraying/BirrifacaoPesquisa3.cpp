@@ -230,6 +230,7 @@ std::optional<db::NameWalk> ConsultaBorrifacao::ordemPeloNome(const QSqlDatabase
         const QString codigo = QString::fromLatin1(n->codigo);
         w.code = codigo;
         w.district = QStringLiteral("nridedis");
+        w.districtAfterCode = false;
         w.index = QStringLiteral("qe701051_ordem_") + codigo;
         w.lookedUp = QStringLiteral("qe701006 p");
         w.name = QStringLiteral("upper(p.nmauxsan)");

@@ -179,7 +179,11 @@ QString merged(const Dialect &d, const NameWalk &w, const QString &where, const 
     const QString nextCode = QStringLiteral("(select min(x.%1)").arg(w.code) + of
                              + QStringLiteral(" and x.%1 > k.c)").arg(w.code);
     const QString codigos =
-        w.district.isEmpty()
+        !w.district.isEmpty() && !w.districtAfterCode
+            ? QStringLiteral("with codigos (c, d) as (select distinct x.%1, x.%2 from %3 x").arg(w.code, w.district, w.walked)
+                  + d.alongIndex(w.index) + QStringLiteral(" where 1=1") + inSurvey(w, QStringLiteral("x"))
+                  + QStringLiteral(" and x.%1 is not null) ").arg(w.code)
+        : w.district.isEmpty()
             ? QStringLiteral("with recursive codigos (c, d) as (select min(x.%1), -1").arg(w.code) + of
                   + QStringLiteral(" and x.%1 is not null union all select ").arg(w.code) + nextCode
                   + QStringLiteral(", -1 from codigos k where k.c is not null) ")

@@ -105,6 +105,11 @@ struct NameWalk {
     // empty: a code is no district's (the codes nobody holds are then
     // walked alone).
     QString district;
+    // Whether the walked table's index holds the district right after the
+    // code: each code and district is then reached by one seek of it;
+    // otherwise they are gathered in one pass over the index (a seek per
+    // district would read each code's rows again for every district).
+    bool districtAfterCode = true;
     // The walked table's column holding the survey that leads its indexes,
     // and its placeholder; empty: no survey leads them.
     QString survey;

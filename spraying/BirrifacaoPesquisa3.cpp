@@ -29,7 +29,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -325,22 +324,24 @@ QString ConsultaBorrifacao::lista(const QSqlDatabase &db, bool boletimPrimeiro)
     const db::Dialect d = db::Dialect::of(db);
     // The operation's number is the item's num_idto_oper: one column of that
     // name keeps the result's names apart on both engines.
-    return QStringLiteral(
-               "SELECT b.datborr AS dtBorri, %1 AS mesBorrifacao, c.DES_OPER AS DES_OPER,"
-               " e.coo_x AS coo_x_qd, e.coo_y AS coo_y_qd, a.seqbole AS seqbole, %5 AS numbole, a.num_idto_oper AS num_idto_oper, a.nridedis AS nridedis,"
+    const auto texto = [](const char *campo) { return colunasDaFonte().value(QLatin1String(campo)); };
+    // The same number either way; the bulletin's, when the bulletins are
+    // read first along their key, names the order the engine reads them in.
+    const QString numero = boletimPrimeiro ? QStringLiteral("b.numbole") : QStringLiteral("a.numbole");
+    return QStringLiteral("SELECT b.datborr AS dtBorri, ") + d.month(QStringLiteral("b.datborr"))
+        + QStringLiteral(" AS mesBorrifacao, c.DES_OPER AS DES_OPER, e.coo_x AS coo_x_qd, e.coo_y AS coo_y_qd,"
+                         " a.seqbole AS seqbole, ")
+        + numero
+        + QStringLiteral(
+               " AS numbole, a.num_idto_oper AS num_idto_oper, a.nridedis AS nridedis,"
                " a.numquat AS numquat, a.nomprop AS nomprop, a.codlogr AS codlogr, a.seqlogr AS seqlogr, a.tiplogr AS tiplogr, a.deslogr AS deslogr, a.numende AS numende, a.numapto AS numapto, a.quacarg AS quacarg,"
                " a.proutil AS proutil, a.obsborr AS obsborr, a.nrsetctm AS nrsetctm, b.areabrg AS areabrg, b.datborr AS datborr, b.agesani AS agesani, upper(i.nmauxsan) AS nomeAgesani,"
                " b.semepid AS semepid, b.catbole AS catbole, b.numsupe AS numsupe, upper(f.nmauxsan) AS supervisor, b.numsitu AS numsitu, b.numdigi AS numdigi,"
                " upper(g.nmauxsan) AS digitador, b.datdigi AS datdigi, b.ModificadiEm AS dtModBol,"
                " upper(j.nmauxsan) AS NomeModificadoPor, b.ModificadiEm AS UsModBol, b.id_Borrifacao_Categoria AS id_Borrifacao_Categoria,"
-               " d.nome AS Borrifacao_Categoria, a.coo_end_X AS coo_end_X, a.coo_end_Y AS coo_end_Y, a.coo_OBS AS coo_OBS,"
-               " %2 AS motirec, %3 AS uniborr, %4 AS SitBol")
-        .arg(d.month(QStringLiteral("b.datborr")), colunasDaFonte().value(QStringLiteral("motirec")),
-             colunasDaFonte().value(QStringLiteral("uniborr")), colunasDaFonte().value(QStringLiteral("sitbol")),
-             // The same number either way; the bulletin's, when the
-             // bulletins are read first along their key, names the order
-             // the engine reads them in.
-             boletimPrimeiro ? QStringLiteral("b.numbole") : QStringLiteral("a.numbole"));
+               " d.nome AS Borrifacao_Categoria, a.coo_end_X AS coo_end_X, a.coo_end_Y AS coo_end_Y, a.coo_OBS AS coo_OBS, ")
+        + texto("motirec") + QStringLiteral(" AS motirec, ") + texto("uniborr") + QStringLiteral(" AS uniborr, ")
+        + texto("sitbol") + QStringLiteral(" AS SitBol");
 }
 
 QString ConsultaBorrifacao::juncoes()

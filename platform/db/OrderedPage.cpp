@@ -169,7 +169,7 @@ QString byKeys(const NameWalk &w, int first, const Reach &r, int from = 1)
 // starts each part there: the known row's own name past its keys, the
 // names beyond it whole, the empty name (first going up) whole or past
 // the keys.
-QString merged(const Dialect &d, const NameWalk &w, const QString &where, const Reach &r)
+QString merged(const Dialect &d, const NameWalk &w, const QString &where, const Reach &r, const QString &keysOfX = {})
 {
     const QString x = w.alias + QLatin1Char('.');
     const QString code = x + w.code;
@@ -181,7 +181,7 @@ QString merged(const Dialect &d, const NameWalk &w, const QString &where, const 
     const QString codigos =
         !w.district.isEmpty() && !w.districtAfterCode
             ? QStringLiteral("with codigos (c, d) as (select distinct x.%1, x.%2 from %3 x").arg(w.code, w.district, w.walked)
-                  + d.alongIndex(w.index) + QStringLiteral(" where 1=1") + inSurvey(w, QStringLiteral("x"))
+                  + d.alongIndex(w.index) + QStringLiteral(" where 1=1") + inSurvey(w, QStringLiteral("x")) + keysOfX
                   + QStringLiteral(" and x.%1 is not null) ").arg(w.code)
         : w.district.isEmpty()
             ? QStringLiteral("with recursive codigos (c, d) as (select min(x.%1), -1").arg(w.code) + of
@@ -387,7 +387,9 @@ QString keysByName(const Dialect &d, const NameWalk &w, const Filter &filter, co
     }
     const Filter::Form page{.paged = true};
     if (w.reached.isEmpty())
-        return d.mergesUnionInOrder() ? merged(d, w, filter.where(d, page), r)
+        // The codes gathered in one pass are those of the search's keys (a
+        // district's codes alone, for a district's search).
+        return d.mergesUnionInOrder() ? merged(d, w, filter.where(d, page), r, filter.where(d, {.only = QStringLiteral("x")}))
                                       : apart(d, w, filter.where(d, page), r, read != nullptr);
     NameWalk joined = w;
     if (d.mergesUnionInOrder() && !filter.readsSeveral()) {

@@ -157,11 +157,15 @@ protected:
                      db::trimmed(q.value(5)), db::trimmed(q.value(6)), q.value(7).toString()});
             }
         }
-        const QString details = treatment() ? QStringLiteral("p.cdpenloc, count(*), sum(p.qtlarloc), sum(p.qtaduloc)")
-                                            : QStringLiteral("p.tpexiamo, count(*)");
-        db::Query q(m_db, QStringLiteral("select b.%1, %2, %3 from ").arg(bulletinColumn(), unitColumn(), details) + bulletins()
-                              + QStringLiteral(" b") + propertyJoin() + bulletinWhere()
-                              + QStringLiteral(" group by b.%1, %2, %3").arg(bulletinColumn(), unitColumn(), details.section(',', 0, 0)));
+        // Per bulletin and unit, by the kind of the detail (its first column).
+        const QString kind = treatment() ? QStringLiteral("p.cdpenloc") : QStringLiteral("p.tpexiamo");
+        const QString figures = treatment() ? QStringLiteral(", count(*), sum(p.qtlarloc), sum(p.qtaduloc)")
+                                            : QStringLiteral(", count(*)");
+        const QString groups = QStringLiteral("b.") + bulletinColumn() + QStringLiteral(", ") + unitColumn()
+                               + QStringLiteral(", ") + kind;
+        db::Query q(m_db, QStringLiteral("select ") + groups + figures + QStringLiteral(" from ") + bulletins()
+                              + QStringLiteral(" b") + propertyJoin() + bulletinWhere() + QStringLiteral(" group by ")
+                              + groups);
         q.bind(m_binds).exec();
         while (q.next()) {
             Figures &f = m_figures[q.value(0).toString()];

@@ -1,6 +1,7 @@
 #include "spraying/BirrifacaoPesquisa3.h"
 
 #include "platform/db/Dialect.h"
+#include "platform/db/OrderedPage.h"
 #include "platform/db/Failure.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
@@ -28,7 +29,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -38,7 +38,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolBar>
@@ -71,23 +70,15 @@ QStringList ConsultaBorrifacao::ordemPadrao()
 
 namespace {
 
-// The text made of a code of the house that the spraying schema indexes
-// under `indice` (an engine takes such an index only for the expression
-// exactly as indexed): the search shows and orders by that very text, read
-// from the schema, so that it is written once.
-QString textoDoCodigo(const char *indice)
-{
-    static const QString esquema = [] {
-        QFile f(QStringLiteral(":/schema/spraying/schema.sql"));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }();
-    const QRegularExpression indexado(QStringLiteral("INDEX IF NOT EXISTS %1 ON qe701052 \\(\\((CASE .*? END)\\),")
-                                          .arg(QLatin1String(indice)));
-    const QRegularExpressionMatch m = indexado.match(esquema);
-    if (!m.hasMatch())
-        throw std::logic_error("the spraying schema lacks the index " + std::string(indice));
-    return m.captured(1);
-}
+// The texts made of a code of the house that the search shows and orders
+// by, each written exactly as the spraying schema indexes it
+// (qe701052_ordem_texto_*): an engine takes such an index only for the
+// expression as indexed.
+const char *const kTextoMotirec = "CASE motirec WHEN 0 THEN '0 - Casa Fechada' WHEN 1 THEN '1 - Casa Recusada' ELSE '' END";
+const char *const kTextoUniborr =
+    "CASE uniborr WHEN 0 THEN '0 - Intra' WHEN 1 THEN '1 - Peri' WHEN 2 THEN '2 - Intra e peri' ELSE '' END";
+const char *const kTextoSitbol =
+    "CASE SituacaoBoletim WHEN 0 THEN '0 - Casa trabalhada' WHEN 1 THEN '1 - Não trabalhada' ELSE '' END";
 
 } // namespace
 
@@ -103,9 +94,9 @@ const QHash<QString, QString> &ConsultaBorrifacao::colunasDaFonte()
         for (const char *boletim : {"numbole", "areabrg", "datborr", "agesani", "semepid", "catbole", "numsupe",
                                     "numsitu", "numdigi", "datdigi"})
             c.insert(QString::fromLatin1(boletim), QStringLiteral("b.") + QString::fromLatin1(boletim));
-        c.insert(QStringLiteral("motirec"), textoDoCodigo("qe701052_ordem_texto_motirec"));
-        c.insert(QStringLiteral("uniborr"), textoDoCodigo("qe701052_ordem_texto_uniborr"));
-        c.insert(QStringLiteral("sitbol"), textoDoCodigo("qe701052_ordem_texto_sitbol"));
+        c.insert(QStringLiteral("motirec"), QString::fromUtf8(kTextoMotirec));
+        c.insert(QStringLiteral("uniborr"), QString::fromUtf8(kTextoUniborr));
+        c.insert(QStringLiteral("sitbol"), QString::fromUtf8(kTextoSitbol));
         return c;
     }();
     return colunas;
@@ -147,44 +138,15 @@ QString ConsultaBorrifacao::select(const QSqlDatabase &db, bool boletimPrimeiro)
 
 namespace {
 
-// A name looked up for a bulletin in a small table (a staff member's, the
-// operation's) that a title click orders by: the select's column, the table
-// (read as p), the name over it, the columns read of it, the one of them no
-// row leaves empty, the condition tying a bulletin (b) to its row, and the
-// same for a row of that table named sem (the bulletins of no row). `codigo`
-// takes the place of %1 in both: the bulletin's column holding the staff
-// member's code. `doDistrito`: the table's rows are a district's.
-// `ordemDaOperacao`: the row's column holding its operation's number, the
-// operation being the row itself; its bulletins are then read along the
-// bulletins' index led by that number, in the keys' order
-// (qe701051_ordem_oper), and the keys are read from where they come in order.
+// A name looked up for a bulletin in a small table that a title click
+// orders by: a staff member's (the bulletin's column holding the code, a
+// district's), or the operation's.
 struct NomeProcurado {
     const char *campo;
-    const char *tabela;
-    const char *nome;
-    const char *colunas;
-    const char *marca;
-    const char *junta;
-    const char *semLinha;
-    const char *codigo;
-    bool doDistrito;
-    const char *ordemDaOperacao;
+    const char *codigo;  // the staff member's code; null: the operation
 };
-constexpr const char *kEquipe = "qe701006";
-constexpr const char *kNomeDaEquipe = "upper(p.nmauxsan)";
-constexpr const char *kColunasDaEquipe = "nmauxsan, nridedis, cdauxsan";
-constexpr const char *kJuntaEquipe = "%1 = p.cdauxsan AND b.nridedis = p.nridedis";
-constexpr const char *kSemEquipe = "sem.nridedis = b.nridedis AND sem.cdauxsan = %1";
 constexpr NomeProcurado kNomes[] = {
-    {"nomeagesani", kEquipe, kNomeDaEquipe, kColunasDaEquipe, "cdauxsan", kJuntaEquipe, kSemEquipe, "b.agesani", true,
-     nullptr},
-    {"supervisor", kEquipe, kNomeDaEquipe, kColunasDaEquipe, "cdauxsan", kJuntaEquipe, kSemEquipe, "b.numsupe", true,
-     nullptr},
-    {"digitador", kEquipe, kNomeDaEquipe, kColunasDaEquipe, "cdauxsan", kJuntaEquipe, kSemEquipe, "b.numdigi", true,
-     nullptr},
-    {"des_oper", "qe701050", "p.DES_OPER", "DES_OPER, NUM_IDTO_OPER", "NUM_IDTO_OPER",
-     "b.num_idto_oper = p.NUM_IDTO_OPER", "sem.NUM_IDTO_OPER = b.num_idto_oper", "", false, "p.NUM_IDTO_OPER"},
-};
+    {"nomeagesani", "agesani"}, {"supervisor", "numsupe"}, {"digitador", "numdigi"}, {"des_oper", nullptr}};
 
 const NomeProcurado *nomeProcurado(const QString &campo)
 {
@@ -223,237 +185,79 @@ bool ConsultaBorrifacao::ordenaPeloNome(const QString &campo)
     return nomeProcurado(campo) != nullptr;
 }
 
-namespace {
-
-// The parts of the statements that read the keys in the order of a name
-// looked up in a small table, under a filter.
-struct PartesDoNome {
-    const NomeProcurado *n = nullptr;
-    QString tabela;
-    QString nome;            // the name over the table's row (p)
-    QString junta;           // a bulletin (b) tied to its row (p)
-    QString semLinha;        // a bulletin (b) of no row
-    QString casas;           // the bulletin's houses joined after it
-    QString where;           // the filter without the district
-    QString distritoDoBoletim;
-    QString distritoDaLinha;
-    QString distritoDosBoletins;
-};
-
-PartesDoNome partesDoNome(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f)
+db::Filter ConsultaBorrifacao::condicoes(const FiltroBorrifacao &f)
 {
-    PartesDoNome p;
-    p.n = nomeProcurado(campo);
-    if (!p.n)
-        return p;
-    const NomeProcurado *n = p.n;
-    const db::Dialect d = db::Dialect::of(db);
-    const QString codigo = QString::fromLatin1(n->codigo);
-    p.tabela = QString::fromLatin1(n->tabela);
-    p.casas = d.joinInOrder() + QStringLiteral("qe701052 a ON ") + ConsultaBorrifacao::casasDoBoletim();
-    // The filter without the district, which each part asks of the table it
-    // reads first (a house is of its bulletin's district, and a staff row
-    // of its bulletins'), so that no other district's houses are read only
-    // to be left out.
-    p.where = semDistrito(f, d);
-    p.nome = QString::fromLatin1(n->nome);
-    p.junta = QString::fromLatin1(n->junta).replace(QStringLiteral("%1"), codigo);
-    p.semLinha = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 sem WHERE %2)")
-                     .arg(p.tabela, QString::fromLatin1(n->semLinha).replace(QStringLiteral("%1"), codigo));
-    p.distritoDoBoletim = distritoDe(f, {QStringLiteral("b"), QStringLiteral("b")}, &d);
-    p.distritoDaLinha = n->doDistrito ? distritoDe(f, {QStringLiteral("p"), QStringLiteral("p")}, nullptr) : QString();
-    // A table of no district (the operations) leaves it to the bulletin.
-    p.distritoDosBoletins = n->doDistrito ? QString() : p.distritoDoBoletim;
-    return p;
+    // The district is the bulletin's and its houses' alike: asked of the
+    // bulletin, the walk passes over another district's bulletins before
+    // reading their houses.
+    db::Filter filtro;
+    for (const CondicaoBorrifacao &c : f.condicoes(aliases()))
+        if (c.chave == QLatin1String("distrito"))
+            filtro.key(QStringLiteral("b"), QStringLiteral("nridedis"), QStringLiteral(":distrito"), c.chave);
+        else
+            filtro.text(c.doBoletim ? QStringLiteral("b") : QStringLiteral("a"), c.sql, c.chave);
+    filtro.on(QStringLiteral("b"), QStringLiteral("datborr"), FiltroBorrifacao::periodo, true, QStringLiteral("periodo"));
+    return filtro;
 }
 
-// The keys as the select names them, each read from `de` (by name) or else
-// from the house.
-QString chavesDe(const QMap<QString, QString> &de)
+std::optional<db::NameWalk> ConsultaBorrifacao::ordemPeloNome(const QSqlDatabase &db, const QString &campo,
+                                                              bool distrito)
 {
-    QString out;
-    for (const QString &k : ConsultaBorrifacao::chaves())
-        out += QStringLiteral(", ") + de.value(k, QStringLiteral("a.") + k) + QStringLiteral(" AS ") + k;
-    return out;
-}
-
-// For an engine that follows a nested read's order: the rows in the order
-// of the name, each one's bulletins along the index led by its code, then
-// the key, each with its houses, those of the rows passing `maisComNome`;
-// and, `semNome`, beside them the houses whose code has no row.
-// The operation's rows: its bulletins come in the order of their number,
-// then district, each one's houses in the order of their sequence, and the
-// engine follows that order when it reads the operation's number from the
-// operation and the others from the bulletin: only the houses of one
-// bulletin are sorted.
-QString chavesNaOrdem(const PartesDoNome &p, const db::Dialect &d, const QString &maisComNome, bool semNome)
-{
-    const NomeProcurado *n = p.n;
-    QMap<QString, QString> emOrdem;
-    if (n->ordemDaOperacao) {
-        emOrdem.insert(QStringLiteral("num_idto_oper"), QString::fromLatin1(n->ordemDaOperacao));
-        emOrdem.insert(QStringLiteral("numbole"), QStringLiteral("b.numbole"));
-        emOrdem.insert(QStringLiteral("nridedis"), QStringLiteral("b.nridedis"));
-    }
-    const QString comNome = QStringLiteral("SELECT ") + p.nome + QStringLiteral(" AS ") + QString::fromLatin1(n->campo)
-        + chavesDe(emOrdem) + QStringLiteral(" FROM ") + p.tabela + QStringLiteral(" p") + d.joinInOrder()
-        + QStringLiteral("qe701051 b ON ") + p.junta + p.casas + QStringLiteral(" WHERE 1 = 1") + p.distritoDaLinha
-        + p.distritoDosBoletins + p.where + maisComNome;
-    if (!semNome)
-        return comNome;
-    return comNome + QStringLiteral(" UNION ALL SELECT NULL AS ") + QString::fromLatin1(n->campo) + chavesDe({})
-        + QStringLiteral(" FROM qe701051 b") + p.casas + QStringLiteral(" WHERE ") + p.semLinha + p.distritoDoBoletim
-        + p.where;
-}
-
-} // namespace
-
-QString ConsultaBorrifacao::chavesPeloNome(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f)
-{
-    const PartesDoNome partes = partesDoNome(db, campo, f);
-    const NomeProcurado *n = partes.n;
+    const NomeProcurado *n = nomeProcurado(campo);
     if (!n)
-        return {};
+        return std::nullopt;
     const db::Dialect d = db::Dialect::of(db);
-    const QString &tabela = partes.tabela;
-    const QString &casas = partes.casas;
-    const QString &where = partes.where;
-    // The rows in the order of the name (an index of that very expression,
-    // then the district and the code, or the operation's number), each
-    // one's bulletins along the index led by its code, then the key, each
-    // with its houses: the rows come in the order of the name. Beside them
-    // the houses whose code has no row, an empty name: there are usually
-    // none, and a look-up of a row per bulletin finds that without sorting
-    // the period.
-    const QString &nome = partes.nome;
-    const QString &junta = partes.junta;
-    const QString &semLinha = partes.semLinha;
-    const QString &distritoDoBoletim = partes.distritoDoBoletim;
-    const QString &distritoDaLinha = partes.distritoDaLinha;
-    const QString &distritoDosBoletins = partes.distritoDosBoletins;
-    if (!d.followsNestedOrder()) {
-        // One row more, of no one, after the others (an empty name comes
-        // last going up): its bulletins are those of no row. The server
-        // joins the rows' bulletins to their houses in the order of no
-        // index it can follow past the name: the bulletins of one name are
-        // sorted by their key, few beside their houses, and each one's
-        // houses come along an index in the key's order.
-        QString nulos;
-        for (qsizetype i = QString::fromLatin1(n->colunas).count(QLatin1Char(',')); i >= 0; --i)
-            nulos += i ? QStringLiteral("NULL, ") : QStringLiteral("NULL");
-        const QString marca = QStringLiteral("p.") + QString::fromLatin1(n->marca);
-        QMap<QString, QString> doBoletim;
-        for (const char *k : {"num_idto_oper", "numbole", "nridedis"})
-            doBoletim.insert(QString::fromLatin1(k), QStringLiteral("b.") + QString::fromLatin1(k));
-        return QStringLiteral("SELECT b.ordem_nome AS ") + QString::fromLatin1(n->campo) + chavesDe(doBoletim)
-            + QStringLiteral(" FROM (SELECT ") + nome + QStringLiteral(" AS ordem_nome, b.* FROM (SELECT ")
-            + QString::fromLatin1(n->colunas) + QStringLiteral(" FROM ") + tabela + QStringLiteral(" p WHERE 1 = 1")
-            + distritoDaLinha + QStringLiteral(" UNION ALL SELECT ") + nulos
-            + QStringLiteral(") p CROSS JOIN LATERAL (SELECT * FROM qe701051 b WHERE ") + marca
-            + QStringLiteral(" IS NOT NULL AND ") + junta + distritoDosBoletins
-            + QStringLiteral(" UNION ALL SELECT * FROM qe701051 b WHERE ")
-            + marca + QStringLiteral(" IS NULL AND ") + semLinha + distritoDoBoletim
-            + QStringLiteral(") b ORDER BY ordem_nome, b.num_idto_oper, b.numbole, b.nridedis) b") + casas
-            + QStringLiteral(" WHERE 1 = 1") + where;
+    // The looked-up rows in the order of the name (an index of that very
+    // expression, then the district and the code, or the operation's
+    // number), each one's bulletins along the index led by its code, then
+    // the keys, each with its houses in their order; a row without a name
+    // is no one's.
+    db::NameWalk w;
+    w.column = QString::fromLatin1(n->campo);
+    w.walked = QStringLiteral("qe701051");
+    w.alias = QStringLiteral("b");
+    w.joins = d.joinEachInOrder(QStringLiteral("qe701052"), QStringLiteral("a"), casasDoBoletim(),
+                                QStringLiteral("a.seqbole"));
+    for (const QString &k : chaves())
+        w.keys << qMakePair((k == QLatin1String("seqbole") ? QStringLiteral("a.") : QStringLiteral("b.")) + k, k);
+    // The bulletins' indexes hold the operation, number and district after
+    // the code (the operation's own leads by it).
+    w.seekKeys = 3;
+    // An operation's houses may be most of the search.
+    w.eachApart = true;
+    if (n->codigo) {
+        const QString codigo = QString::fromLatin1(n->codigo);
+        w.code = codigo;
+        w.district = QStringLiteral("nridedis");
+        w.districtAfterCode = false;
+        w.index = QStringLiteral("qe701051_ordem_") + codigo;
+        w.lookedUp = QStringLiteral("qe701006 p");
+        w.name = QStringLiteral("upper(p.nmauxsan)");
+        w.lookedUpColumns = QStringList{QStringLiteral("p.cdauxsan"), QStringLiteral("p.nridedis")};
+        w.lookedUpWhere = QStringLiteral(" and upper(p.nmauxsan) is not null")
+                          + (distrito ? QStringLiteral(" and p.nridedis = :distrito") : QString());
+        w.meets = QStringLiteral("b.") + codigo + QStringLiteral(" = p.cdauxsan and b.nridedis = p.nridedis");
+        // A staff code is a district's: held in another district, it is no
+        // one's here.
+        w.nobody = [](const QString &c, const QString &dist) {
+            return QStringLiteral("not exists (select 1 from qe701006 sem where sem.cdauxsan = ") + c
+                   + QStringLiteral(" and sem.nridedis = ") + dist + QStringLiteral(" and sem.nmauxsan is not null)");
+        };
+    } else {
+        w.code = QStringLiteral("num_idto_oper");
+        w.index = QStringLiteral("qe701051_ordem_oper");
+        w.lookedUp = QStringLiteral("qe701050 p");
+        w.name = QStringLiteral("p.DES_OPER");
+        w.lookedUpColumns = QStringList{QStringLiteral("p.NUM_IDTO_OPER")};
+        w.lookedUpWhere = QStringLiteral(" and p.DES_OPER is not null");
+        w.lookedUpCode = QStringLiteral("p.NUM_IDTO_OPER");
+        w.meets = QStringLiteral("b.num_idto_oper = p.NUM_IDTO_OPER");
+        w.nobody = [](const QString &c, const QString &) {
+            return QStringLiteral("not exists (select 1 from qe701050 sem where sem.NUM_IDTO_OPER = ") + c
+                   + QStringLiteral(" and sem.DES_OPER is not null)");
+        };
     }
-    return chavesNaOrdem(partes, d, {}, true);
-}
-
-QString ConsultaBorrifacao::chavesPeloNomeNaPagina(const QSqlDatabase &db, const QString &campo,
-                                                  const FiltroBorrifacao &f, const db::PageReach &leitura)
-{
-    const PartesDoNome p = partesDoNome(db, campo, f);
-    if (!p.n)
-        return {};
-    const db::Dialect d = db::Dialect::of(db);
-    const bool atras = leitura.reversed;
-    const QString alem = atras ? QStringLiteral(" < ") : QStringLiteral(" > ");
-    const QString desde = atras ? QStringLiteral(" <= ") : QStringLiteral(" >= ");
-    if (d.followsNestedOrder()) {
-        // The engine reads the whole order along the indexes, but a known
-        // row's place, spread over the row, its bulletin and its house, it
-        // can only check on the way: a page deep inside one operation's
-        // houses would walk them from the first. The operation's number
-        // leads the bulletins' index, so the known row's own operation
-        // starts its bulletins there; the operations beyond it follow, and
-        // the houses of no name come first going up.
-        const char *numero = p.n->ordemDaOperacao;
-        if (!numero || leitura.mark.isEmpty() || leitura.mark.value(0).isNull())
-            return {};
-        const QString operacao = QString::fromLatin1(numero);
-        const QString desta = QStringLiteral(" AND ") + p.nome + QStringLiteral(" = :paged_m0 AND ") + operacao
-            + QStringLiteral(" = :paged_m1 AND (b.numbole, b.nridedis)") + desde
-            + QStringLiteral("(:paged_m2, :paged_m3) AND (b.numbole, b.nridedis, a.seqbole)") + alem
-            + QStringLiteral("(:paged_m2, :paged_m3, :paged_m4)");
-        const QString alemDesta = QStringLiteral(" AND ((") + p.nome + QStringLiteral(", ") + operacao
-            + QLatin1Char(')') + alem + QStringLiteral("(:paged_m0, :paged_m1)")
-            + (atras ? QStringLiteral(" OR ") + p.nome + QStringLiteral(" IS NULL)") : QStringLiteral(")"));
-        return chavesNaOrdem(p, d, desta, false) + QStringLiteral(" UNION ALL ") + chavesNaOrdem(p, d, alemDesta, atras);
-    }
-    // The server keeps the order of the rows read along the name's index
-    // but sorts what each one brings: one name's every house, the whole
-    // search where one operation holds it. Each row's houses are therefore
-    // read apart, in the keys' order, and cut at the page's reach, so that
-    // the server sorts at most that many houses of a name; the known row's
-    // own name starts its houses there, along the bulletins' index.
-    const QString sentido = atras ? QStringLiteral(" DESC") : QString();
-    const QString ordemDasChaves = QStringLiteral("b.num_idto_oper%1, b.numbole%1, b.nridedis%1, a.seqbole%1").arg(sentido);
-    const QString campoSql = QString::fromLatin1(p.n->campo);
-    const QString colunas = QStringLiteral(" AS %1, b.num_idto_oper AS num_idto_oper, b.numbole AS numbole,"
-                                           " b.nridedis AS nridedis, a.seqbole AS seqbole")
-                                .arg(campoSql);
-    // Each bulletin's houses apart, in their order: joined as a table, the
-    // houses would be gathered by a hash of every house of the operation
-    // or district wherever the server misjudges how few a page takes.
-    const QString casas = QStringLiteral(" CROSS JOIN LATERAL (SELECT a.* FROM qe701052 a WHERE ")
-        + ConsultaBorrifacao::casasDoBoletim() + QStringLiteral(" ORDER BY a.seqbole) a");
-    // After the known row within its own name: from its bulletin on along
-    // the index, past its house.
-    const QString depoisDaMarca =
-        QStringLiteral(" AND (b.num_idto_oper, b.numbole, b.nridedis)%1(:paged_m1, :paged_m2, :paged_m3)"
-                       " AND (b.num_idto_oper, b.numbole, b.nridedis, a.seqbole)%2(:paged_m1, :paged_m2, :paged_m3, :paged_m4)")
-            .arg(desde, alem);
-    // The houses of the rows whose name passes `daLinha`, each row's in the
-    // keys' order and cut at the reach.
-    const auto comNome = [&](const QString &daLinha, bool daMarca, const QString &apelido) {
-        return QStringLiteral("SELECT * FROM (SELECT p.ordem_nome AS ") + campoSql
-            + QStringLiteral(", k.num_idto_oper, k.numbole, k.nridedis, k.seqbole FROM (SELECT ") + p.nome
-            + QStringLiteral(" AS ordem_nome, ") + QString::fromLatin1(p.n->colunas) + QStringLiteral(" FROM ") + p.tabela
-            + QStringLiteral(" p WHERE ") + p.nome + QStringLiteral(" IS NOT NULL") + p.distritoDaLinha + daLinha
-            + QStringLiteral(") p CROSS JOIN LATERAL (SELECT b.num_idto_oper, b.numbole, b.nridedis, a.seqbole"
-                             " FROM qe701051 b")
-            + casas + QStringLiteral(" WHERE ") + p.junta + p.distritoDosBoletins + p.where
-            + (daMarca ? depoisDaMarca : QString()) + QStringLiteral(" ORDER BY ") + ordemDasChaves
-            + QStringLiteral(" LIMIT :paged_reach) k ORDER BY ordem_nome") + sentido
-            + QStringLiteral(", k.num_idto_oper%1, k.numbole%1, k.nridedis%1, k.seqbole%1 LIMIT :paged_reach) ").arg(sentido)
-            + apelido;
-    };
-    // The houses of no name: their bulletin has no row, or a row without a
-    // name; the nulls come last going up.
-    const auto semNome = [&](bool daMarca) {
-        return QStringLiteral("SELECT * FROM (SELECT NULL") + colunas + QStringLiteral(" FROM qe701051 b") + casas
-            + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ") + p.tabela + QStringLiteral(" p WHERE ") + p.junta
-            + QStringLiteral(" AND ") + p.nome + QStringLiteral(" IS NOT NULL)") + p.distritoDoBoletim + p.where
-            + (daMarca ? depoisDaMarca : QString()) + QStringLiteral(" ORDER BY ") + ordemDasChaves
-            + QStringLiteral(" LIMIT :paged_reach) sem_nome");
-    };
-    const QString estaLinha = QStringLiteral(" AND ") + p.nome + QStringLiteral(" = :paged_m0");
-    const QString linhasAlem = QStringLiteral(" AND ") + p.nome + alem + QStringLiteral(":paged_m0");
-    // Those of no name are read only when the names leave the page short:
-    // there are usually none, found only by reading every bulletin.
-    const auto eDepoisSemNome = [&](const QString &antes) {
-        return QStringLiteral("WITH antes AS (") + antes + QStringLiteral(") SELECT * FROM antes UNION ALL ")
-            + semNome(false) + QStringLiteral(" WHERE (SELECT count(*) FROM antes) < :paged_reach");
-    };
-    if (leitura.mark.isEmpty())
-        return atras ? semNome(false) + QStringLiteral(" UNION ALL ") + comNome({}, false, QStringLiteral("nomes"))
-                     : eDepoisSemNome(comNome({}, false, QStringLiteral("nomes")));
-    if (leitura.mark.value(0).isNull())
-        return atras ? semNome(true) + QStringLiteral(" UNION ALL ") + comNome({}, false, QStringLiteral("nomes"))
-                     : semNome(true);
-    const QString desteNome = comNome(estaLinha, true, QStringLiteral("deste_nome")) + QStringLiteral(" UNION ALL ")
-        + comNome(linhasAlem, false, QStringLiteral("nomes_alem"));
-    return atras ? desteNome : eDepoisSemNome(desteNome);
+    return w;
 }
 
 namespace {
@@ -520,22 +324,24 @@ QString ConsultaBorrifacao::lista(const QSqlDatabase &db, bool boletimPrimeiro)
     const db::Dialect d = db::Dialect::of(db);
     // The operation's number is the item's num_idto_oper: one column of that
     // name keeps the result's names apart on both engines.
-    return QStringLiteral(
-               "SELECT b.datborr AS dtBorri, %1 AS mesBorrifacao, c.DES_OPER AS DES_OPER,"
-               " e.coo_x AS coo_x_qd, e.coo_y AS coo_y_qd, a.seqbole AS seqbole, %5 AS numbole, a.num_idto_oper AS num_idto_oper, a.nridedis AS nridedis,"
+    const auto texto = [](const char *campo) { return colunasDaFonte().value(QLatin1String(campo)); };
+    // The same number either way; the bulletin's, when the bulletins are
+    // read first along their key, names the order the engine reads them in.
+    const QString numero = boletimPrimeiro ? QStringLiteral("b.numbole") : QStringLiteral("a.numbole");
+    return QStringLiteral("SELECT b.datborr AS dtBorri, ") + d.month(QStringLiteral("b.datborr"))
+        + QStringLiteral(" AS mesBorrifacao, c.DES_OPER AS DES_OPER, e.coo_x AS coo_x_qd, e.coo_y AS coo_y_qd,"
+                         " a.seqbole AS seqbole, ")
+        + numero
+        + QStringLiteral(
+               " AS numbole, a.num_idto_oper AS num_idto_oper, a.nridedis AS nridedis,"
                " a.numquat AS numquat, a.nomprop AS nomprop, a.codlogr AS codlogr, a.seqlogr AS seqlogr, a.tiplogr AS tiplogr, a.deslogr AS deslogr, a.numende AS numende, a.numapto AS numapto, a.quacarg AS quacarg,"
                " a.proutil AS proutil, a.obsborr AS obsborr, a.nrsetctm AS nrsetctm, b.areabrg AS areabrg, b.datborr AS datborr, b.agesani AS agesani, upper(i.nmauxsan) AS nomeAgesani,"
                " b.semepid AS semepid, b.catbole AS catbole, b.numsupe AS numsupe, upper(f.nmauxsan) AS supervisor, b.numsitu AS numsitu, b.numdigi AS numdigi,"
                " upper(g.nmauxsan) AS digitador, b.datdigi AS datdigi, b.ModificadiEm AS dtModBol,"
                " upper(j.nmauxsan) AS NomeModificadoPor, b.ModificadiEm AS UsModBol, b.id_Borrifacao_Categoria AS id_Borrifacao_Categoria,"
-               " d.nome AS Borrifacao_Categoria, a.coo_end_X AS coo_end_X, a.coo_end_Y AS coo_end_Y, a.coo_OBS AS coo_OBS,"
-               " %2 AS motirec, %3 AS uniborr, %4 AS SitBol")
-        .arg(d.month(QStringLiteral("b.datborr")), colunasDaFonte().value(QStringLiteral("motirec")),
-             colunasDaFonte().value(QStringLiteral("uniborr")), colunasDaFonte().value(QStringLiteral("sitbol")),
-             // The same number either way; the bulletin's, when the
-             // bulletins are read first along their key, names the order
-             // the engine reads them in.
-             boletimPrimeiro ? QStringLiteral("b.numbole") : QStringLiteral("a.numbole"));
+               " d.nome AS Borrifacao_Categoria, a.coo_end_X AS coo_end_X, a.coo_end_Y AS coo_end_Y, a.coo_OBS AS coo_OBS, ")
+        + texto("motirec") + QStringLiteral(" AS motirec, ") + texto("uniborr") + QStringLiteral(" AS uniborr, ")
+        + texto("sitbol") + QStringLiteral(" AS SitBol");
 }
 
 QString ConsultaBorrifacao::juncoes()
@@ -1057,15 +863,20 @@ void TfrmBirrifacaoPesquisa3::ordenarPor(int coluna)
     // A name's order, or a bulletin's column, sorts the keys of the houses of
     // one value alone, the rest of each row of a page read once the page is
     // found.
-    const QString chaves = doNome      ? ConsultaBorrifacao::chavesPeloNome(m_db, nome, f)
-                           : doBoletim ? ConsultaBorrifacao::chavesDoBoletim(m_db, nome, f)
-                                       : ConsultaBorrifacao::chavesDaCasa(m_db, nome, f);
-    if (!chaves.isEmpty())
-        qryPrincipal->setPageKeys(
-            chaves, [db = m_db](const QString &pagina) { return ConsultaBorrifacao::linhasDasChaves(db, pagina); },
-            [db = m_db, nome, f](const db::PageReach &leitura) {
-                return ConsultaBorrifacao::chavesPeloNomeNaPagina(db, nome, f, leitura);
-            });
+    const auto linhas = [db = m_db](const QString &pagina) { return ConsultaBorrifacao::linhasDasChaves(db, pagina); };
+    if (const auto walk = ConsultaBorrifacao::ordemPeloNome(m_db, nome, valores.contains(QStringLiteral("distrito")))) {
+        // Each page read starts every part of the walk at its known row.
+        const db::Filter condicoes = ConsultaBorrifacao::condicoes(f);
+        qryPrincipal->setPageKeys(db::keysByName(dialeto, *walk, condicoes), linhas,
+                                  [dialeto, w = *walk, condicoes](const db::PageReach &leitura) {
+                                      return db::keysByName(dialeto, w, condicoes, &leitura);
+                                  });
+    } else {
+        const QString chaves = doBoletim ? ConsultaBorrifacao::chavesDoBoletim(m_db, nome, f)
+                                         : ConsultaBorrifacao::chavesDaCasa(m_db, nome, f);
+        if (!chaves.isEmpty())
+            qryPrincipal->setPageKeys(chaves, linhas);
+    }
     try {
         qryPrincipal->sort(coluna, Qt::AscendingOrder);
         qryPrincipal->refreshFirstPage();

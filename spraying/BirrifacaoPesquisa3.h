@@ -5,6 +5,7 @@
 // summary figures in the status bar; the start of the BCMRI outputs.
 #include "spraying/Bcmri.h"
 #include "spraying/FiltroBorrifacao.h"
+#include "platform/db/OrderedPage.h"
 
 #include <QDialog>
 #include <QHash>
@@ -25,7 +26,6 @@ namespace murva::db {
 class BackgroundQuery;
 class Dialect;
 class PagedModel;
-struct PageReach;
 }
 namespace murva::shell {
 class PanelStatusBar;
@@ -41,18 +41,16 @@ struct ConsultaBorrifacao {
     // bulletin, so an inner join finds the same rows.
     static QString select(const QSqlDatabase &db, bool boletimPrimeiro = false);
     // A name looked up for a bulletin in a small table (the agent's, the
-    // supervisor's, the typist's, the operation's) that a title click orders
-    // by through that table's index of the name.
+    // supervisor's, the typist's, the operation's) that a title click
+    // orders by through that table's index of the name.
     static bool ordenaPeloNome(const QString &campo);
-    // The keys of the select's rows under the filter `f` (with the values
-    // of its where()), with that name, to be read in the order of the name
-    // (the keys end it). Empty for another column.
-    static QString chavesPeloNome(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f);
-    // The keys of one page read of that order (PagedModel::setPageKeys),
-    // for an engine that would sort every house of a name before the page;
-    // empty where the whole order's keys serve.
-    static QString chavesPeloNomeNaPagina(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f,
-                                          const db::PageReach &leitura);
+    // The walk of that name's order (db::keysByName), for a search of one
+    // district (`distrito`, bound as :distrito) or of all; none for another
+    // column.
+    static std::optional<db::NameWalk> ordemPeloNome(const QSqlDatabase &db, const QString &campo, bool distrito);
+    // The filter's conditions apart by the table each reads, bound with the
+    // values of its where().
+    static db::Filter condicoes(const FiltroBorrifacao &f);
     // The same for a bulletin's column, its bulletins read first. Empty for
     // a column of the house.
     static QString chavesDoBoletim(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f);

@@ -27,7 +27,8 @@ QList<CondicaoBorrifacao> FiltroBorrifacao::condicoes(const AliasesBorrifacao &a
     const auto ampla = [amplas](const QString &coluna) { return amplas ? amplas->unindexed(coluna) : coluna; };
     QList<CondicaoBorrifacao> out;
     QStringList invalidos;
-    const auto numerico = [&](const QString &chave, const QString &coluna, const QString &texto, const QString &rotulo) {
+    const auto numerico = [&](const QString &chave, const QString &coluna, const QString &texto, const QString &rotulo,
+                              bool doBoletim = false) {
         if (texto.trimmed().isEmpty())
             return;
         qlonglong v = 0;
@@ -35,7 +36,7 @@ QList<CondicaoBorrifacao> FiltroBorrifacao::condicoes(const AliasesBorrifacao &a
             invalidos << rotulo + QStringLiteral(" \"") + texto.trimmed() + QLatin1Char('"');
             return;
         }
-        out.append({chave, coluna + QStringLiteral(" = :") + chave, {{chave, v}}});
+        out.append({chave, coluna + QStringLiteral(" = :") + chave, {{chave, v}}, doBoletim});
     };
     const auto texto = [&](const QString &chave, const QString &coluna, const QString &valor, bool prefixo) {
         if (valor.trimmed().isEmpty())
@@ -49,7 +50,7 @@ QList<CondicaoBorrifacao> FiltroBorrifacao::condicoes(const AliasesBorrifacao &a
     const QString dist = distrito.trimmed();
     if (!dist.isEmpty() && !dist.startsWith(QLatin1Char('0')))
         numerico(QStringLiteral("distrito"), ampla(i + QStringLiteral("nridedis")), dist.left(4), QStringLiteral("Distrito:"));
-    numerico(QStringLiteral("areabrg"), b + QStringLiteral("areabrg"), area, QStringLiteral("Área:"));
+    numerico(QStringLiteral("areabrg"), b + QStringLiteral("areabrg"), area, QStringLiteral("Área:"), true);
     numerico(QStringLiteral("nrsetctm"), i + QStringLiteral("nrsetctm"), setorCtm, QStringLiteral("Setor CTM:"));
     texto(QStringLiteral("numquat"), i + QStringLiteral("numquat"), quadra, false);
     numerico(QStringLiteral("codlogr"), i + QStringLiteral("codlogr"), codLogradouro, QStringLiteral("Nº Lograd.:"));
@@ -60,7 +61,7 @@ QList<CondicaoBorrifacao> FiltroBorrifacao::condicoes(const AliasesBorrifacao &a
     texto(QStringLiteral("seqbole"), i + QStringLiteral("seqbole"), amostra, false);
     if (!categoriaTexto.trimmed().isEmpty() && categoria.isValid() && !categoria.isNull())
         out.append({QStringLiteral("categoria"), b + QStringLiteral("id_Borrifacao_Categoria = :categoria"),
-                    {{QStringLiteral("categoria"), categoria.toLongLong()}}});
+                    {{QStringLiteral("categoria"), categoria.toLongLong()}}, true});
     numerico(QStringLiteral("situacao"), i + QStringLiteral("SituacaoBoletim"), primeiro(situacao),
              QStringLiteral("Situação do Boletim:"));
     numerico(QStringLiteral("motirec"), i + QStringLiteral("motirec"), primeiro(motivo), QStringLiteral("Motivo:"));
@@ -76,7 +77,7 @@ QList<CondicaoBorrifacao> FiltroBorrifacao::condicoes(const AliasesBorrifacao &a
         else if (kind.contains(QStringLiteral("Digitador distrito")))
             coluna = b + QStringLiteral("numdigi");
         if (!coluna.isEmpty())
-            numerico(QStringLiteral("colaborador"), coluna, codUsuario, QStringLiteral("Cód."));
+            numerico(QStringLiteral("colaborador"), coluna, codUsuario, QStringLiteral("Cód."), true);
     }
     if (erro)
         *erro = invalidos.isEmpty() ? QString()
@@ -96,11 +97,15 @@ QString FiltroBorrifacao::where(const AliasesBorrifacao &al, QVariantMap *valore
         valores->insert(c.valores);
     }
     const QString coluna = al.boletim + QStringLiteral(".datborr");
-    const QString data = amplas ? amplas->unindexed(coluna) : coluna;
-    sql += QStringLiteral(" AND ") + data + QStringLiteral(" >= :dataInicia AND ") + data + QStringLiteral(" < :dataFim");
+    sql += QStringLiteral(" AND ") + periodo(amplas ? amplas->unindexed(coluna) : coluna);
     valores->insert(QStringLiteral("dataInicia"), QDateTime(inicio, QTime(0, 0)));
     valores->insert(QStringLiteral("dataFim"), QDateTime(fim.addDays(1), QTime(0, 0)));
     return sql;
+}
+
+QString FiltroBorrifacao::periodo(const QString &data)
+{
+    return data + QStringLiteral(" >= :dataInicia AND ") + data + QStringLiteral(" < :dataFim");
 }
 
 int FiltroBorrifacao::codigoDistrito() const

@@ -28,6 +28,7 @@ struct CondicaoBorrifacao {
     QString chave;
     QString sql;
     QVariantMap valores;
+    bool doBoletim = false;  // a condition on the bulletin (else on the item)
 };
 
 struct FiltroBorrifacao {
@@ -66,6 +67,10 @@ struct FiltroBorrifacao {
     // that dialect serves (a statement read along its order's index).
     QString where(const AliasesBorrifacao &aliases, QVariantMap *valores, const QStringList &sem = {},
                   QString *erro = nullptr, const db::Dialect *amplas = nullptr) const;
+    // The period's condition on a date-time column or expression: from the
+    // first day's start to the last day's end (bound as :dataInicia and
+    // :dataFim, the values where() gives).
+    static QString periodo(const QString &data);
     // The district code the bonus binds: the first four characters of the
     // district text as a number, 0 when empty or not a number.
     int codigoDistrito() const;

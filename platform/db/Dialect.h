@@ -50,14 +50,22 @@ public:
     // its index, are each joined with a LATERAL subquery of their own rows,
     // which it cannot flatten into a join it would order itself.
     bool mergesUnionInOrder() const { return isSqlite(); }
-    // Whether a table read along an index, each row joined to its own rows
-    // read along another in their order, gives an ORDER BY of both without
-    // sorting (SQLite sees that, and stops at the LIMIT). PostgreSQL keeps
-    // only the first table's order and sorts the rest: all of one row's rows
-    // before the first of them, however few a LIMIT takes. There each row's
-    // rows are read in a LATERAL subquery of their own, ordered and cut at
-    // the LIMIT, so that the sort above holds no more.
-    bool followsNestedOrder() const { return isSqlite(); }
+    // Each row of the statement so far joined to its rows of `table` (as
+    // `alias`) that pass `condition`, read in the order `order`: a statement
+    // ordered as its first table is read and then by `order` needs no sort.
+    // SQLite sees that, and stops at the LIMIT. PostgreSQL keeps only the
+    // first table's order and would sort the rest, all of one row's rows
+    // before the first of them, however few a LIMIT takes: there each row's
+    // rows are read in a LATERAL subquery of their own, in their order.
+    QString joinEachInOrder(const QString &table, const QString &alias, const QString &condition,
+                            const QString &order) const
+    {
+        if (isPostgres())
+            return QStringLiteral(" CROSS JOIN LATERAL (SELECT ") + alias + QStringLiteral(".* FROM ") + table
+                   + QLatin1Char(' ') + alias + QStringLiteral(" WHERE ") + condition + QStringLiteral(" ORDER BY ") + order
+                   + QStringLiteral(") ") + alias;
+        return joinInOrder() + table + QLatin1Char(' ') + alias + QStringLiteral(" ON ") + condition;
+    }
     // " JOIN " between two tables that the embedded engine reads in the
     // order written, the left one first (its plan is otherwise a guess
     // until its tables are measured): a statement read along an index of

@@ -94,11 +94,12 @@ QString marks(int from, int count)
 }
 
 // The rows of one name beyond the known row: its keys past the row's, the
-// walked table's own first (a range of its index), then all of them.
-QString keysBeyond(const NameWalk &w, const Reach &r)
+// walked table's own first (a range of its index), then all of them; from
+// the key `lead` on (the keys before it are the known row's already).
+QString keysBeyond(const NameWalk &w, const Reach &r, int lead = 0)
 {
     QStringList all, seek;
-    for (int i = 0; i < w.keys.size(); ++i) {
+    for (int i = lead; i < w.keys.size(); ++i) {
         all << w.keys.at(i).first;
         if (i < w.seekKeys)
             seek << w.keys.at(i).first;
@@ -106,17 +107,47 @@ QString keysBeyond(const NameWalk &w, const Reach &r)
     QString out;
     if (!seek.isEmpty() && seek.size() < all.size())
         out += QStringLiteral(" and (") + seek.join(QStringLiteral(", ")) + QLatin1Char(')') + r.from() + QLatin1Char('(')
-               + marks(1, int(seek.size())) + QLatin1Char(')');
+               + marks(lead + 1, int(seek.size())) + QLatin1Char(')');
     return out + QStringLiteral(" and (") + all.join(QStringLiteral(", ")) + QLatin1Char(')') + r.beyond() + QLatin1Char('(')
-           + marks(1, int(all.size())) + QLatin1Char(')');
+           + marks(lead + 1, int(all.size())) + QLatin1Char(')');
 }
 
-QString keyList(const NameWalk &w)
+// The keys as the looked-up rows' parts read them (`named`), or as the
+// others do: ", expr AS name" each.
+QString keyList(const NameWalk &w, bool named = false)
 {
     QString out;
-    for (const auto &k : w.keys)
-        out += QStringLiteral(", ") + k.first + QStringLiteral(" AS ") + k.second;
+    for (int i = 0; i < w.keys.size(); ++i)
+        out += QStringLiteral(", ") + (i == 0 && named && !w.lookedUpCode.isEmpty() ? w.lookedUpCode : w.keys.at(i).first)
+               + QStringLiteral(" AS ") + w.keys.at(i).second;
     return out;
+}
+
+// The looked-up rows' parts beyond a known row that has a name, each as a
+// condition on the looked-up row and one on its walked rows: the known
+// row's own looked-up row past its keys, then the others of its name (where
+// a looked-up row is one value of the first key), then the names beyond.
+QList<QPair<QString, QString>> beyondNamedMark(const NameWalk &w, const Reach &r)
+{
+    const QString same = QStringLiteral(" and ") + w.name + QStringLiteral(" = :paged_m0");
+    QList<QPair<QString, QString>> parts;
+    if (w.lookedUpCode.isEmpty()) {
+        parts.append({same, keysBeyond(w, r)});
+    } else {
+        parts.append({same + QStringLiteral(" and ") + w.lookedUpCode + QStringLiteral(" = :paged_m1"), keysBeyond(w, r, 1)});
+        parts.append({same + QStringLiteral(" and ") + w.lookedUpCode + r.beyond() + QStringLiteral(":paged_m1"), {}});
+    }
+    parts.append({QStringLiteral(" and ") + w.name + r.beyond() + QStringLiteral(":paged_m0"), {}});
+    return parts;
+}
+
+// The survey's condition on the walked table as `alias` (" and ...";
+// empty without a survey).
+QString inSurvey(const NameWalk &w, const QString &alias)
+{
+    return w.survey.isEmpty() ? QString()
+                              : QStringLiteral(" and ") + alias + QLatin1Char('.') + w.survey + QStringLiteral(" = ")
+                                    + w.surveyValue;
 }
 
 // " order by 1, 2, ..." over the columns of a statement from its `first`
@@ -138,37 +169,55 @@ QString byKeys(const NameWalk &w, int first, const Reach &r, int from = 1)
 // starts each part there: the known row's own name past its keys, the
 // names beyond it whole, the empty name (first going up) whole or past
 // the keys.
-QString merged(const Dialect &d, const NameWalk &w, const QString &where, const Reach &r)
+QString merged(const Dialect &d, const NameWalk &w, const QString &where, const Reach &r, const QString &keysOfX = {})
 {
     const QString x = w.alias + QLatin1Char('.');
     const QString code = x + w.code;
+    // Each code (and district) of the walked rows, one seek of the index
+    // apiece: codigos (c, d), d -1 before a code's first district.
+    const QString of = QStringLiteral(" from ") + w.walked + QStringLiteral(" x where 1=1") + inSurvey(w, QStringLiteral("x"));
+    const QString nextCode = QStringLiteral("(select min(x.%1)").arg(w.code) + of
+                             + QStringLiteral(" and x.%1 > k.c)").arg(w.code);
     const QString codigos =
-        QStringLiteral("with recursive codigos (c, d) as (select min(%1), -1 from %2 where %3 = %5"
-                       " and %1 is not null"
-                       " union all select k.c, (select min(x.%4) from %2 x where x.%3 = %5"
-                       " and x.%1 = k.c and x.%4 > k.d) from codigos k where k.c is not null and k.d is not null"
-                       " union all select (select min(x.%1) from %2 x where x.%3 = %5 and x.%1 > k.c), -1"
-                       " from codigos k where k.c is not null and k.d is null) ")
-            .arg(w.code, w.walked, w.survey, w.district, w.surveyValue);
+        !w.district.isEmpty() && !w.districtAfterCode
+            ? QStringLiteral("with codigos (c, d) as (select distinct x.%1, x.%2 from %3 x").arg(w.code, w.district, w.walked)
+                  + d.alongIndex(w.index) + QStringLiteral(" where 1=1") + inSurvey(w, QStringLiteral("x")) + keysOfX
+                  + QStringLiteral(" and x.%1 is not null) ").arg(w.code)
+        : w.district.isEmpty()
+            ? QStringLiteral("with recursive codigos (c, d) as (select min(x.%1), -1").arg(w.code) + of
+                  + QStringLiteral(" and x.%1 is not null union all select ").arg(w.code) + nextCode
+                  + QStringLiteral(", -1 from codigos k where k.c is not null) ")
+            : QStringLiteral("with recursive codigos (c, d) as (select min(x.%1), -1").arg(w.code) + of
+                  + QStringLiteral(" and x.%1 is not null union all select k.c, (select min(x.%2)").arg(w.code, w.district)
+                  + of
+                  + QStringLiteral(" and x.%1 = k.c and x.%2 > k.d) from codigos k where k.c is not null and k.d is not null"
+                                   " union all select ")
+                        .arg(w.code, w.district)
+                  + nextCode + QStringLiteral(", -1 from codigos k where k.c is not null and k.d is null) ");
     const QString lida = w.walked + QLatin1Char(' ') + w.alias + d.alongIndex(w.index);
     const QString keys = keyList(w);
+    const QString namedKeys = keyList(w, true);
     QStringList parts;
     const auto named = [&](const QString &extra) {
         for (const QString &part : w.parts.isEmpty() ? QStringList{QString()} : w.parts)
-            parts << QStringLiteral("select ") + w.name + QStringLiteral(" AS ") + w.column + keys + QStringLiteral(" from ")
-                         + w.lookedUp + d.joinInOrder() + lida + QStringLiteral(" on (") + w.meets + QLatin1Char(')')
-                         + w.joins + QStringLiteral(" where 1=1") + w.lookedUpWhere + part + w.scope + where + extra;
+            parts << QStringLiteral("select ") + w.name + QStringLiteral(" AS ") + w.column + namedKeys
+                         + QStringLiteral(" from ") + w.lookedUp + d.joinInOrder() + lida + QStringLiteral(" on (") + w.meets
+                         + QLatin1Char(')') + w.joins + QStringLiteral(" where 1=1") + w.lookedUpWhere + part + w.scope
+                         + where + extra;
     };
     // The rows without a code hold an empty name already, which lets the
     // engine see their range of the index in the order of the keys.
     const auto empty = [&](const QString &extra) {
         parts << QStringLiteral("select ") + code + QStringLiteral(" AS ") + w.column + keys + QStringLiteral(" from ") + lida
                      + w.joins + QStringLiteral(" where ") + code + QStringLiteral(" is null") + w.scope + where + extra;
+        const bool byDistrict = !w.district.isEmpty();
         parts << QStringLiteral("select NULL") + keys + QStringLiteral(" from codigos k") + d.joinInOrder() + lida
-                     + QStringLiteral(" on (") + code + QStringLiteral(" = k.c and ") + x + w.district
-                     + QStringLiteral(" = k.d)") + w.joins
-                     + QStringLiteral(" where k.c is not null and k.d is not null and k.d <> -1 and ")
-                     + w.nobody(QStringLiteral("k.c"), QStringLiteral("k.d")) + w.scope + where + extra;
+                     + QStringLiteral(" on (") + code + QStringLiteral(" = k.c")
+                     + (byDistrict ? QStringLiteral(" and ") + x + w.district + QStringLiteral(" = k.d") : QString())
+                     + QLatin1Char(')') + w.joins + QStringLiteral(" where k.c is not null and ")
+                     + (byDistrict ? QStringLiteral("k.d is not null and k.d <> -1 and ") : QString())
+                     + w.nobody(QStringLiteral("k.c"), byDistrict ? QStringLiteral("k.d") : QStringLiteral("NULL")) + w.scope
+                     + where + extra;
     };
     if (!r.marked) {
         empty({});
@@ -180,8 +229,8 @@ QString merged(const Dialect &d, const NameWalk &w, const QString &where, const 
     } else {
         if (r.back)
             empty({});
-        named(QStringLiteral(" and ") + w.name + QStringLiteral(" = :paged_m0") + keysBeyond(w, r));
-        named(QStringLiteral(" and ") + w.name + r.beyond() + QStringLiteral(":paged_m0"));
+        for (const auto &[ofLookedUp, ofWalked] : beyondNamedMark(w, r))
+            named(ofLookedUp + ofWalked);
     }
     return codigos + parts.join(QStringLiteral(" union all "));
 }
@@ -203,9 +252,24 @@ QString apart(const Dialect &d, const NameWalk &w, const QString &where, const R
         keys += (keys.isEmpty() ? QString() : QStringLiteral(", ")) + k.first + QStringLiteral(" AS ") + k.second;
     const QString byName = byKeys(w, 2, r, 2);
     const QString ordered = byKeys(w, 2, r);
+    // Each looked-up row passing `ofLookedUp` (in the name's order), its
+    // walked rows passing `ofWalked` read apart in the keys' order and cut
+    // at the reach: the server sorts at most that many rows of a name.
+    const auto each = [&](const QString &ofLookedUp, const QString &ofWalked) {
+        QString namedKeys = keyList(w, true);
+        namedKeys.remove(0, 2);  // the leading ", "
+        return QStringLiteral("select * from (select p.ordem_nome AS ") + w.column + QStringLiteral(", k.* from (select ")
+               + w.name + QStringLiteral(" AS ordem_nome, ") + w.lookedUpColumns.join(QStringLiteral(", "))
+               + QStringLiteral(" from ") + w.lookedUp + QStringLiteral(" where 1=1") + w.lookedUpWhere + ofLookedUp
+               + QStringLiteral(") p cross join lateral (select ") + namedKeys + QStringLiteral(" from ") + w.walked
+               + QLatin1Char(' ') + w.alias + w.joins + QStringLiteral(" where ") + w.meets + w.scope + where + ofWalked
+               + byKeys(w, 1, r) + limit + QStringLiteral(") k") + ordered + limit + QStringLiteral(") com_nome");
+    };
     // The named rows whose name passes `ofName`, those of the known row's
     // name passing `pastMark` too.
     const auto named = [&](const QString &ofName, const QString &pastMark) {
+        if (w.eachApart && w.parts.isEmpty() && pastMark.isEmpty())
+            return each(ofName.isEmpty() ? QString() : QStringLiteral(" and ") + w.name + ofName, {});
         if (w.parts.isEmpty()) {
             QStringList nameAndKeys{w.alias + QStringLiteral(".ordem_nome")};
             for (const auto &k : w.keys)
@@ -260,8 +324,10 @@ QString apart(const Dialect &d, const NameWalk &w, const QString &where, const R
         const QString byKey = byKeys(w, 1, r) + limit;
         // Read whole, the rows of a code nobody holds are met by one hash of
         // the looked-up rows and left to the sort.
-        QString nobody = rows(code + QStringLiteral(" is not null and ") + w.nobody(code, x + w.district), {});
-        if (cut) {
+        const QString district = w.district.isEmpty() ? QStringLiteral("NULL") : x + w.district;
+        QString nobody = rows(code + QStringLiteral(" is not null and ") + w.nobody(code, district),
+                              w.eachApart ? byKey : QString());
+        if (cut && !w.eachApart) {
             // A read cuts them too: the codes and districts of the walked
             // rows, each pair reached by one seek of the code's index, those
             // nobody holds each read along it up to the read's reach. The
@@ -297,7 +363,15 @@ QString apart(const Dialect &d, const NameWalk &w, const QString &where, const R
         return cut && !r.back ? thenEmpty(named({}, {})) : both(named({}, {}), empty({}));
     if (!r.markNamed)
         return r.back ? both(named({}, {}), empty(keysBeyond(w, r))) : empty(keysBeyond(w, r));
-    const QString mine = named(r.from() + QStringLiteral(":paged_m0"), keysBeyond(w, r));
+    QString mine;
+    if (w.eachApart && w.parts.isEmpty()) {
+        QStringList parts;
+        for (const auto &[ofLookedUp, ofWalked] : beyondNamedMark(w, r))
+            parts << each(ofLookedUp, ofWalked);
+        mine = QStringLiteral("select * from (") + parts.join(QStringLiteral(" union all ")) + QStringLiteral(") com_nome");
+    } else {
+        mine = named(r.from() + QStringLiteral(":paged_m0"), keysBeyond(w, r));
+    }
     return r.back ? mine : thenEmpty(mine);
 }
 
@@ -313,7 +387,9 @@ QString keysByName(const Dialect &d, const NameWalk &w, const Filter &filter, co
     }
     const Filter::Form page{.paged = true};
     if (w.reached.isEmpty())
-        return d.mergesUnionInOrder() ? merged(d, w, filter.where(d, page), r)
+        // The codes gathered in one pass are those of the search's keys (a
+        // district's codes alone, for a district's search).
+        return d.mergesUnionInOrder() ? merged(d, w, filter.where(d, page), r, filter.where(d, {.only = QStringLiteral("x")}))
                                       : apart(d, w, filter.where(d, page), r, read != nullptr);
     NameWalk joined = w;
     if ((d.mergesUnionInOrder() || read) && !filter.readsSeveral()) {

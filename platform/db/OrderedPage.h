@@ -101,9 +101,19 @@ struct NameWalk {
     // No looked-up row holds `code` (in the district `district`), as a
     // condition; both are expressions.
     std::function<QString(const QString &code, const QString &district)> nobody;
-    QString district;          // the walked table's column holding the district the code is of
-    QString survey;            // the walked table's column holding the survey
-    QString surveyValue;       // its placeholder
+    // The walked table's column holding the district the code is of;
+    // empty: a code is no district's (the codes nobody holds are then
+    // walked alone).
+    QString district;
+    // Whether the walked table's index holds the district right after the
+    // code: each code and district is then reached by one seek of it;
+    // otherwise they are gathered in one pass over the index (a seek per
+    // district would read each code's rows again for every district).
+    bool districtAfterCode = true;
+    // The walked table's column holding the survey that leads its indexes,
+    // and its placeholder; empty: no survey leads them.
+    QString survey;
+    QString surveyValue;
     QString joins;             // the joins after the walked table (the other tables the keys and filter read)
     // A table each walked row reaches by its key only to meet the filter's
     // conditions on it (no key is read from it): "qe701041 b", the
@@ -120,6 +130,21 @@ struct NameWalk {
     // holds after the code, in that order.
     QList<QPair<QString, QString>> keys;
     int seekKeys = 0;
+    // Where the first key is the walked table's code itself (an
+    // operation's bulletins, whose code is their operation): that code as
+    // the looked-up row gives it, read from there by the looked-up rows'
+    // parts, so that the engine keeps their order through it; a known
+    // row's own looked-up row then starts past its keys, the others of its
+    // name whole.
+    QString lookedUpCode;
+    // On a server, each looked-up row's walked rows read apart in the keys'
+    // order and cut at a read's reach, rather than a name's rows sorted
+    // together: one looked-up row may hold most of the search (an
+    // operation), which such a sort would read whole for every page; the
+    // codes nobody holds are then found walking the keys' order too (no
+    // index leads by the code and the district). `joins` should then keep
+    // each walked row's rows in their order (Dialect::joinEachInOrder).
+    bool eachApart = false;
 };
 
 // The keys of a walk by name under `filter` (written as a page writes it):

@@ -293,11 +293,12 @@ protected:
              {{"f", QDateTime(QDate(2023, 5, 31), QTime(0, 0))}});
     }
     // The rows as the search's statement orders them by one column, then by
-    // their key, read whole.
-    QStringList ordenadas(const QString &campo)
+    // their key, read whole: the district's, or (`central`) every district's.
+    QStringList ordenadas(const QString &campo, bool central = false)
     {
         FiltroBorrifacao f;
-        f.distrito = QStringLiteral("4000 - D.S.Nordeste");
+        if (!central)
+            f.distrito = QStringLiteral("4000 - D.S.Nordeste");
         f.inicio = QDate(2023, 5, 10);
         f.fim = QDate(2023, 5, 31);
         QVariantMap valores;
@@ -569,5 +570,48 @@ TEST_F(PesquisaOrdenada, AnEarlierInstallationLosesTheIndexesNoClickReadsAndStil
         const QStringList esperadas = ordenadas(campo);
         for (int r : {0, 77, 149, 20})
             EXPECT_EQ(linha(f, r), esperadas.at(r)) << r;
+    }
+}
+
+TEST_F(PesquisaOrdenada, AClickOnANameReadsEveryPageInItsOrderForTheCentralUserAndADistrictsUser)
+{
+    // Beside the fixture's names: a staff member without a name, whose
+    // bulletins are no one's; another district's bulletins, whose agent's
+    // code is held there by ANA (and by no one in 4000) and whose operation
+    // has no name; and bulletins of an operation that has no row.
+    exec("INSERT INTO qe701006 (cdauxsan, nridedis, nmauxsan, Nome) VALUES (80, 4000, NULL, 'SEM NOME')");
+    exec("INSERT INTO qe701050 (NUM_IDTO_OPER, DES_OPER) VALUES (5, NULL)");
+    exec("UPDATE qe701051 SET agesani = 80, numsupe = 80 WHERE numbole IN (103, 111)");
+    for (int k = 1; k <= 6; ++k) {
+        const int numero = 400 + k;
+        const int oper = k % 2 ? 5 : 7;
+        exec("INSERT INTO qe701051 (numbole, num_idto_oper, nridedis, datborr, agesani, numsupe, numdigi)"
+             " VALUES (:n, :o, 5000, :dt, 76, :s, 77)",
+             {{"n", numero}, {"o", oper}, {"dt", QDateTime(QDate(2023, 5, 11 + k), QTime(8, 0))}, {"s", k % 3 ? 76 : 79}});
+        for (int j = 0; j < 5; ++j)
+            exec("INSERT INTO qe701052 (seqbole, numbole, num_idto_oper, nridedis) VALUES (:s, :n, :o, 5000)",
+                 {{"s", QStringLiteral("%1%2").arg(QChar('E' - j)).arg(k)}, {"n", numero}, {"o", oper}});
+    }
+    const struct {
+        const char *usuario;
+        bool central;
+        int total;
+    } usuarios[] = {{"4000", false, 150}, {"0", true, 180}};
+    for (const auto &u : usuarios) {
+        SCOPED_TRACE(u.usuario);
+        gNridedis = QString::fromLatin1(u.usuario);
+        for (const char *nome : {"nomeagesani", "supervisor", "digitador", "des_oper"}) {
+            SCOPED_TRACE(nome);
+            TfrmBirrifacaoPesquisa3 adiante, atras, saltos;
+            for (TfrmBirrifacaoPesquisa3 *f : {&adiante, &atras, &saltos})
+                abre(*f);
+            const int c = coluna(adiante, nome);
+            ASSERT_GE(c, 0);
+            const QStringList esperadas = ordenadas(nome, u.central);
+            ASSERT_EQ(esperadas.size(), u.total);
+            confereOrdem(adiante, atras, saltos, c, esperadas, {77, u.total - 1, 0, 41, 20, 19, 140, 120, 99});
+            if (HasFatalFailure())
+                return;
+        }
     }
 }

@@ -568,6 +568,9 @@ TfrmBirrifacaoPesquisa3::TfrmBirrifacaoPesquisa3(QWidget *parent, QSqlDatabase d
         qryPrincipal->setCounted(registros, linha);
         StatusBar1->setPanelText(0, QStringLiteral("Registro(os) encontrados: ") + QString::number(registros));
         StatusBar1->setPanelText(1, QStringLiteral("Pesquisa realizada com sucesso!"));
+        // The click's words are longer than the search's: the panels widen to show them whole.
+        StatusBar1->fitPanel(0);
+        StatusBar1->fitPanel(1);
     });
     connect(m_contagem, &db::BackgroundQuery::failed, this, [this](const db::DbError &e) {
         ui::showDbError(e, this, QStringLiteral("Erro ao ordenar registros."));
@@ -740,6 +743,8 @@ void TfrmBirrifacaoPesquisa3::BitBtn1Click()
     StatusBar1->setPanelText(2, QStringLiteral("Qt.Semana: ") + QString::number(r.semanas));
     StatusBar1->setPanelText(3, r.produtividade());
     StatusBar1->setPanelText(4, QStringLiteral("Carga: ") + report::formatValue(r.carga));
+    StatusBar1->fitPanel(0);
+    StatusBar1->fitPanel(1);
     m_resumo = r;
 }
 

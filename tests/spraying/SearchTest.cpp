@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <tuple>
@@ -168,6 +169,12 @@ TEST_F(Pesquisa, SortingKeepsTheFiltersAndRefusesTheOperationNumber)
     EXPECT_EQ(painel(f, 0), "Registro(os) encontrados: 4");
     EXPECT_EQ(painel(f, 1), "Pesquisa realizada com sucesso!");
     EXPECT_EQ(painel(f, 2), "Qt.Semana: 2") << "the other panels keep the search's figures";
+    for (int i : {0, 1}) {
+        const QLabel *l = f.StatusBar1->panel(i);
+        EXPECT_GE(l->width() - 2 * l->frameWidth(), l->fontMetrics().horizontalAdvance(l->text())) << "panel " << i << " shows its whole text";
+    }
+    f.BitBtn1Click();
+    EXPECT_EQ(f.StatusBar1->panel(0)->width(), 150) << "a new search gives the panel its own width back";
 }
 
 TEST_F(Pesquisa, TheLastSearchOfTheRunIsWhatAnyWindowSorts)

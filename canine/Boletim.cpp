@@ -9,6 +9,7 @@
 #include "platform/system/TypedDate.h"
 #include "platform/ui/ConversionError.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/FieldEvents.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
@@ -219,6 +220,16 @@ TfrmBoletim::TfrmBoletim(const QSqlDatabase &db, QWidget *parent)
                        static_cast<QWidget *>(txtsitboletimc), static_cast<QWidget *>(txtcategoriac),
                        static_cast<QWidget *>(txtmatcoletac)})
         w->installEventFilter(this);
+    // Checked when left for another control: a message box, another window
+    // or the situation list's drop-down taking the focus is not leaving.
+    ui::onExit(txtBoletim, [this] { CarregarBoletim(); });
+    ui::onExit(txtDtColeta, [this] { ColetaSaida(); });
+    ui::onExit(txtdtentrega, [this] { EntregaSaida(); });
+    ui::onExit(txtsitboletimc, [this] { SituacaoSaida(); });
+    ui::onExit(edtCodCategoria, [this] {
+        if ((m_modo == QLatin1Char('i') || m_modo == QLatin1Char('a')) && edtCodCategoria->isVisible())
+            CodigoCategoriaSaida();
+    });
 }
 
 TfrmBoletim::~TfrmBoletim() = default;
@@ -270,9 +281,18 @@ void TfrmBoletim::ligarLookup(shell::TDBLookUpEdit *lookup, QLineEdit *codigo, b
         if (!central || !area)
             binds.insert(QStringLiteral(":dist"), shell::ctx::codDistrito());
     };
-    // The code field looks its name up when it is left with a whole number.
-    codigo->installEventFilter(this);
-    codigo->setProperty("lookup", QVariant::fromValue<QObject *>(lookup));
+    // The code field looks its name up when it is left with a whole number;
+    // a code that is no number stops the exit with the conversion error.
+    ui::onExit(codigo, [this, codigo, lookup] {
+        lookup->clear();
+        if (codigo->text().trimmed().isEmpty())
+            return;
+        try {
+            lookup->SearchByReturnField();
+        } catch (const ui::ConversionError &e) {
+            ui::showConversionError(e, this);
+        }
+    });
 }
 
 bool TfrmBoletim::central() const { return gDsidedis == kDistritoCentral; }
@@ -693,31 +713,7 @@ void TfrmBoletim::closeEvent(QCloseEvent *event)
 
 bool TfrmBoletim::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == txtBoletim)
-            CarregarBoletim();
-        else if (watched == txtDtColeta)
-            ColetaSaida();
-        else if (watched == txtdtentrega)
-            EntregaSaida();
-        else if (watched == txtsitboletimc)
-            SituacaoSaida();
-        else if (watched == edtCodCategoria && (m_modo == QLatin1Char('i') || m_modo == QLatin1Char('a'))
-                 && edtCodCategoria->isVisible())
-            CodigoCategoriaSaida();
-        else if (auto *lookup = qobject_cast<shell::TDBLookUpEdit *>(watched->property("lookup").value<QObject *>())) {
-            auto *codigo = static_cast<QLineEdit *>(watched);
-            lookup->clear();
-            // A code that is no number stops the exit with the conversion error.
-            if (!codigo->text().trimmed().isEmpty()) {
-                try {
-                    lookup->SearchByReturnField();
-                } catch (const ui::ConversionError &e) {
-                    ui::showConversionError(e, this);
-                }
-            }
-        }
-    } else if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             if (watched == txtsitboletimc)

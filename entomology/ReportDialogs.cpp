@@ -2,6 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/FieldEvents.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
@@ -101,7 +102,6 @@ TfrmParam342::TfrmParam342(const QVariantMap &options, QWidget *parent) : QDialo
     for (QLineEdit *e : {mseDtini, mseDtfim}) {
         ui::makeDateField(e, QStringLiteral("99/99/9999;_"));
         e->setMaximumWidth(100);
-        e->installEventFilter(this);
     }
     gd->addWidget(new QLabel(QStringLiteral("Início:"), grbData));
     gd->addWidget(mseDtini);
@@ -127,7 +127,6 @@ TfrmParam342::TfrmParam342(const QVariantMap &options, QWidget *parent) : QDialo
     grbDistrito = named(new QGroupBox(QStringLiteral("Distrito Sanitário"), this), "grbDistrito");
     auto *gds = new QHBoxLayout(grbDistrito);
     cbxDsidedis = named(new QComboBox(grbDistrito), "cbxDsidedis");
-    cbxDsidedis->installEventFilter(this);
     gds->addWidget(new QLabel(QStringLiteral("Distrito Sanitário:"), grbDistrito));
     gds->addWidget(cbxDsidedis, 1);
     main->addWidget(grbDistrito);
@@ -135,6 +134,18 @@ TfrmParam342::TfrmParam342(const QVariantMap &options, QWidget *parent) : QDialo
     auto *buttons = new QHBoxLayout;
     bitAtualizar = named(new QPushButton(QStringLiteral("&OK"), this), "bitAtualizar");
     bitCancelar = named(new QPushButton(QStringLiteral("&Sair"), this), "bitCancelar");
+    // Each field is checked when it is left for another control, but for
+    // "Sair"; a list's drop-down, a message box or another window taking the
+    // focus is no leaving.
+    const auto aoSair = [this](QWidget *field, bool (TfrmParam342::*check)()) {
+        ui::onExit(field, [this, check] {
+            if (QApplication::focusWidget() != bitCancelar)
+                (this->*check)();
+        });
+    };
+    aoSair(mseDtini, &TfrmParam342::mseDtiniExit);
+    aoSair(mseDtfim, &TfrmParam342::mseDtfimExit);
+    aoSair(cbxDsidedis, &TfrmParam342::cbxDsidedisExit);
     buttons->addStretch(1);
     buttons->addWidget(bitAtualizar);
     buttons->addWidget(bitCancelar);
@@ -179,20 +190,6 @@ void TfrmParam342::FormShow()
     cbxDsidedis->setCurrentIndex(index);
     m_inicio = mseDtini->text();
     m_fim = mseDtfim->text();
-}
-
-bool TfrmParam342::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusOut && QApplication::focusWidget() != bitCancelar
-        && QApplication::activeModalWidget() == this) {
-        if (watched == mseDtini)
-            mseDtiniExit();
-        else if (watched == mseDtfim)
-            mseDtfimExit();
-        else if (watched == cbxDsidedis)
-            cbxDsidedisExit();
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 bool TfrmParam342::dateExit(QLineEdit *edit, const QString &remembered)

@@ -50,9 +50,6 @@ public:
     // The values a report run is given.
     ReportParams params() const;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     bool dateExit(QLineEdit *edit, const QString &remembered);
     QString m_inicio, m_fim;

@@ -1,6 +1,7 @@
 #include "shell/ComboLists.h"
 
 #include "platform/db/Query.h"
+#include "platform/ui/FieldEvents.h"
 #include "shell/TextHelpers.h"
 
 #include <QComboBox>
@@ -82,14 +83,19 @@ namespace {
 // The digits typed on a list, held until they make a whole code.
 class CodigoDigitado : public QObject {
 public:
-    CodigoDigitado(QComboBox *lista, int digitos) : QObject(lista), m_lista(lista), m_digitos(digitos) {}
+    CodigoDigitado(QComboBox *lista, int digitos) : QObject(lista), m_lista(lista), m_digitos(digitos)
+    {
+        // Leaving the list for another control confirms a shorter code; the
+        // drop-down, a message box or another window taking the focus keeps
+        // it pending, and a row chosen in the drop-down drops it.
+        ui::onExit(lista, [this] { confirma(); });
+        connect(lista, &QComboBox::activated, this, [this] { m_codigo.clear(); });
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusOut) {
-            confirma();
-        } else if (event->type() == QEvent::KeyPress) {
+        if (event->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(event);
             const QString t = k->text();
             if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))

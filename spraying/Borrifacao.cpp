@@ -5,6 +5,7 @@
 #include "platform/system/Formats.h"
 #include "platform/ui/ConversionError.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/FieldEvents.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/CadastroPadrao.h"
@@ -178,8 +179,28 @@ TfrmBorrifacao::TfrmBorrifacao(const QSqlDatabase &db, QWidget *parent)
     connect(txtcategoriac, &QComboBox::activated, this, [this] { CategoriaMudou(); });
 
     for (QWidget *w : std::initializer_list<QWidget *>{txtArea, txtDtBorrifacao, txtAgente, txtcategoriac,
-                                                       edtCodCategoria, txtSup, txtsituacaoc})
+                                                       edtCodCategoria, txtSup, txtsituacaoc}) {
         w->installEventFilter(this);
+        // Left for another control: a message box, another window or a
+        // list's drop-down taking the focus is not leaving.
+        ui::onExit(w, [this, w] {
+            mmoDica->clear();
+            if (w == txtDtBorrifacao)
+                DataSaida();
+            else if (w == edtCodCategoria && (m_modo == QLatin1Char('i') || m_modo == QLatin1Char('a')))
+                CodigoCategoriaSaida();
+            else if (auto *lookup = qobject_cast<shell::TDBLookUpEdit *>(w->property("lookup").value<QObject *>())) {
+                lookup->clear();
+                // A code that is no number stops the exit with the conversion error.
+                try {
+                    lookup->SearchByReturnField();
+                } catch (const ui::ConversionError &e) {
+                    ui::showConversionError(e, this);
+                }
+            }
+        });
+    }
+    ui::onEntry(edtCodCategoria, [this] { mmoDica->setPlainText(S("Digite ....")); });
 
     LimparCampos();
     Finalizar();
@@ -479,24 +500,7 @@ void TfrmBorrifacao::abrirSequencias(qint64 numero)
 
 bool TfrmBorrifacao::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && watched == edtCodCategoria) {
-        mmoDica->setPlainText(S("Digite ...."));
-    } else if (event->type() == QEvent::FocusOut) {
-        mmoDica->clear();
-        if (watched == txtDtBorrifacao)
-            DataSaida();
-        else if (watched == edtCodCategoria && (m_modo == QLatin1Char('i') || m_modo == QLatin1Char('a')))
-            CodigoCategoriaSaida();
-        else if (auto *lookup = qobject_cast<shell::TDBLookUpEdit *>(watched->property("lookup").value<QObject *>())) {
-            lookup->clear();
-            // A code that is no number stops the exit with the conversion error.
-            try {
-                lookup->SearchByReturnField();
-            } catch (const ui::ConversionError &e) {
-                ui::showConversionError(e, this);
-            }
-        }
-    } else if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent *>(event)->key();
         const bool lista = qobject_cast<QComboBox *>(watched) != nullptr;
         if (k == Qt::Key_Return || k == Qt::Key_Enter || (!lista && k == Qt::Key_Down)) {

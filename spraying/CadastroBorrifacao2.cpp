@@ -9,6 +9,7 @@
 #include "platform/ui/DataActionList.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/FieldEvents.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
@@ -159,6 +160,19 @@ TfrmCadastroBorrifacao2::TfrmCadastroBorrifacao2(QWidget *parent, QSqlDatabase d
         marca(w, true);
     for (QWidget *w : std::initializer_list<QWidget *>{cbbUnidadeBorrifada, cbbMotivo, dbcProdUtil, dblInquerito})
         w->installEventFilter(this);
+    // Each check runs when its field is left for another control, changed or
+    // not: opening a list, a message box or another window taking the focus
+    // is not leaving it.
+    ui::onExit(dbeDataBorrifacao, [this] { dbeDataBorrifacaoExit(); });
+    ui::onExit(dbeCodCategoria, [this] { dbeCodCategoriaExit(); });
+    ui::onExit(dbeQuarteirao, [this] { dbeQuarteiraoExit(); });
+    ui::onExit(dbeCarga, [this] { dbeCargaExit(); });
+    ui::onExit(dbeCodAmostra, [this] { amostraExit(); });
+    for (QComboBox *c : {cbbMotivo, cbbUnidadeBorrifada, dbcProdUtil})
+        ui::onExit(c, [this, c] {
+            if (!QApplication::activePopupWidget())
+                listaExit(c);
+        });
     try {
         carregaAreasEAgentes(m_db, dblDescArea, dblDescAgSanitario, dblDescSupervisor);
         preencheLista(dblInquerito, m_db, S("select numinca, descinca from qe701040 order by numinca"), {},
@@ -1056,25 +1070,8 @@ bool TfrmCadastroBorrifacao2::event(QEvent *event)
 
 bool TfrmCadastroBorrifacao2::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == dbeDataBorrifacao)
-            dbeDataBorrifacaoExit();
-        else if (watched == dbeCodCategoria)
-            dbeCodCategoriaExit();
-        else if (watched == dbeQuarteirao)
-            dbeQuarteiraoExit();
-        else if (watched == dbeCarga)
-            dbeCargaExit();
-        else if (watched == dbeCodAmostra)
-            amostraExit();
-        else if (watched == cbbMotivo || watched == cbbUnidadeBorrifada || watched == dbcProdUtil) {
-            // Opening the list, or a message box taking the window, is not leaving it.
-            const Qt::FocusReason r = static_cast<QFocusEvent *>(event)->reason();
-            if (r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason && !QApplication::activePopupWidget())
-                listaExit(static_cast<QComboBox *>(watched));
-        }
-    } else if ((watched == dbcProdUtil || watched == dblInquerito) && !ativo(static_cast<QWidget *>(watched))
-               && mudaEscolha(event)) {
+    if ((watched == dbcProdUtil || watched == dblInquerito) && !ativo(static_cast<QWidget *>(watched))
+        && mudaEscolha(event)) {
         return true;
     } else if (event->type() == QEvent::FocusIn && watched == dbeDataBorrifacao) {
         ui::makeDateField(dbeDataBorrifacao, S("99/99/9999;_"));

@@ -3,10 +3,12 @@
 // in one transaction, the situation change and the exit list.
 #include "tests/canine_older/Fixture.h"
 
+#include "canine/AtividadeCampo.h"
 #include "canine/Boletim.h"
 #include "canine/BoletimDiario.h"
 #include "shell/LookupEdit.h"
 #include "shell/ShellWidgets.h"
+#include "tests/support/Leave.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -209,6 +211,34 @@ TEST_F(BoletimTest, ChangingTheSituationDeletesTheSamplesBeforeOk)
     EXPECT_EQ(count("SELECT count(*) FROM qe701042 WHERE numboletim = 60"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM exame"), 0);
     EXPECT_EQ(count("SELECT sitboletim FROM qe701041 WHERE numboletim = 60"), 0);
+}
+
+// The situation list's drop-down, a message box or another window taking the
+// focus is no leaving: neither the situation question nor the week lookup of
+// the collection date runs until the field is left for another control.
+TEST_F(BoletimTest, TheSituationAndTheDateAreCheckedWhenLeftNotWhenAnotherWindowTakesTheFocus)
+{
+    boletim(60, 3);
+    auto f = abrir();
+    f->Modo('a');
+    f->txtBoletim->setText("60");
+    f->CarregarBoletim();
+    f->txtsitboletimc->setCurrentIndex(1);
+    QFocusEvent paraALista(QEvent::FocusOut, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(f->txtsitboletimc, &paraALista);
+    test::focusTakenByAnotherWindow(f->txtsitboletimc);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
+    dialogs->answer(ui::No);
+    test::leaveField(f->txtsitboletimc);
+    EXPECT_EQ(dialogs->texts().size(), 1);
+    EXPECT_TRUE(dialogs->last().startsWith("O registro de situação do boletim foi alterado"));
+
+    dialogs->clear();
+    f->txtDtColeta->setText("10/03/25"); // no week holds it
+    test::focusTakenByAnotherWindow(f->txtDtColeta);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
+    test::leaveField(f->txtDtColeta);
+    EXPECT_EQ(dialogs->texts(), QStringList{campo::SemSemana});
 }
 
 TEST_F(BoletimTest, DeliveryDateRulesAndTheWeekOfTheCollection)

@@ -2,6 +2,7 @@
 #include "tests/entomology_reports/Fixture.h"
 
 #include "shell/MainForm.h"
+#include "tests/support/Leave.h"
 
 #include <QComboBox>
 #include <QPrintPreviewDialog>
@@ -58,6 +59,31 @@ TEST_F(Dialogs, DateOutsideTheWorkPeriodIsRefusedWithTheModuleWordingAndTheBound
         ASSERT_TRUE(openNumberedReport(c.report));
         EXPECT_EQ(caption, "QE701342   -   Parâmetro    Relatório nº " + QString::number(c.report));
         EXPECT_EQ(dialogs.texts(), (QStringList{c.message, c.message, "Data Inválida"}));
+    }
+}
+
+// The district list's drop-down, a message box or another window taking the
+// focus from the dialog's fields is no leaving: the district and the dates
+// are checked when they are left for another control.
+TEST_F(Dialogs, TheDistrictAndTheDatesAreCheckedWhenLeftNotWhenTheListOpens)
+{
+    TfrmParam342 f;
+    f.setWindowModality(Qt::ApplicationModal);
+    f.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &f);
+    f.cbxDsidedis->setCurrentIndex(-1);
+    f.mseDtini->setText("31/02/2011");
+    const std::pair<QWidget *, QString> casos[] = {
+        {f.cbxDsidedis, "Preenchimento obrigatório para Distrito Sanitário."}, {f.mseDtini, "Data Inválida"}};
+    for (const auto &[campo, mensagem] : casos) {
+        SCOPED_TRACE(campo->objectName().toStdString());
+        dialogs.clear();
+        QFocusEvent paraALista(QEvent::FocusOut, Qt::PopupFocusReason);
+        QApplication::sendEvent(campo, &paraALista);
+        test::focusTakenByAnotherWindow(campo);
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.last().toStdString();
+        test::leaveField(campo);
+        EXPECT_EQ(dialogs.texts(), QStringList{mensagem});
     }
 }
 

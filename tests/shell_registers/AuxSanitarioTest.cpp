@@ -5,6 +5,7 @@
 #include "shell/Password.h"
 #include "shell/Screens.h"
 #include "tests/shell_registers/Fixture.h"
+#include "tests/support/Leave.h"
 #include "tests/support/TypedCase.h"
 
 #include <QApplication>
@@ -244,6 +245,36 @@ TEST_F(AuxSanitario, TheDistrictChangesOnlyOnceItsCodeIsTyped)
         QTest::keyClick(f.cbxDsidedis, Qt::Key_Backspace);
         f.cbxDsidedis->clearFocus();
         EXPECT_EQ(f.cbxDsidedis->currentText().left(4), c.aCadaTecla.last()) << "a digit taken back is never applied";
+    }
+    QApplication::setKeyboardInputInterval(intervalo);
+}
+
+// A shorter code typed on the district list is confirmed when the list is
+// left for another control; its drop-down opening, a message box or another
+// window taking the focus leaves it pending, and a district chosen in the
+// drop-down takes its place.
+TEST_F(AuxSanitario, AShorterDistrictCodeIsConfirmedWhenTheListIsLeft)
+{
+    const int intervalo = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(0);
+    for (const bool escolheNaLista : {false, true}) {
+        SCOPED_TRACE(escolheNaLista ? "a district chosen in the drop-down" : "the code alone");
+        TfrmAuxSanitario f(nullptr, db());
+        f.show();
+        f.bitIncluir->click();
+        f.cbxDsidedis->setFocus();
+        QTest::keyClicks(f.cbxDsidedis, "3");
+        QFocusEvent paraALista(QEvent::FocusOut, Qt::PopupFocusReason);
+        QApplication::sendEvent(f.cbxDsidedis, &paraALista);
+        test::focusTakenByAnotherWindow(f.cbxDsidedis);
+        EXPECT_EQ(f.cbxDsidedis->currentText().left(4), "1000");
+        if (escolheNaLista) {
+            f.cbxDsidedis->setCurrentIndex(4);
+            emit f.cbxDsidedis->activated(4);
+        }
+        test::focusGivenBackByAnotherWindow(f.cbxDsidedis);
+        test::leaveField(f.cbxDsidedis);
+        EXPECT_EQ(f.cbxDsidedis->currentText().left(4), escolheNaLista ? "4000" : "3000");
     }
     QApplication::setKeyboardInputInterval(intervalo);
 }

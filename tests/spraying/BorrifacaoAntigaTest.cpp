@@ -458,6 +458,35 @@ TEST_F(Antigo, MenuLookupOpensOnlyOlderBulletins)
 
 // The area lookup lists the area's number and name; a date without a week
 // stops the save with the focus on the week.
+// The area's name and the week are looked up, and the hint cleared, when the
+// field is left for another control, not when a list's drop-down, a message
+// box or another window takes the focus.
+TEST_F(Antigo, TheHeaderLooksItsFieldsUpWhenLeftNotWhenAnotherWindowTakesTheFocus)
+{
+    TfrmBorrifacao f(db());
+    ASSERT_TRUE(test::showActive(f));
+    f.btnIncluir->click();
+    f.txtArea->setText("1");
+    f.txtDtBorrifacao->setText("11/05/23");
+    f.txtSemEpi->clear();
+    test::enterField(f.edtCodCategoria);
+    ASSERT_EQ(f.mmoDica->toPlainText(), "Digite ....");
+    for (QWidget *campo : std::initializer_list<QWidget *>{f.txtArea, f.txtDtBorrifacao, f.edtCodCategoria}) {
+        QFocusEvent paraALista(QEvent::FocusOut, Qt::PopupFocusReason);
+        QApplication::sendEvent(campo, &paraALista);
+        test::focusTakenByAnotherWindow(campo);
+    }
+    EXPECT_TRUE(f.txtdescarea->text().isEmpty());
+    EXPECT_TRUE(f.txtSemEpi->text().isEmpty());
+    EXPECT_EQ(f.mmoDica->toPlainText(), "Digite ....");
+    test::leaveField(f.edtCodCategoria);
+    EXPECT_TRUE(f.mmoDica->toPlainText().isEmpty());
+    test::leaveField(f.txtArea);
+    EXPECT_EQ(f.txtdescarea->text(), "AREA UM");
+    test::leaveField(f.txtDtBorrifacao);
+    EXPECT_EQ(f.txtSemEpi->text(), "19/2023");
+}
+
 TEST_F(Antigo, HeaderAreaLookupAndTheWeekRefusal)
 {
     TfrmBorrifacao f(db());

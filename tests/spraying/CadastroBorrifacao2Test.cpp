@@ -12,6 +12,7 @@
 #include "platform/db/Connection.h"
 #include "tests/support/Guards.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Leave.h"
 #include "tests/support/TypedCase.h"
 
 #include <QApplication>
@@ -359,6 +360,36 @@ TEST_F(Cadastro2, FieldChecksOfTheItem)
     EXPECT_EQ(dialogs->last(), "Data fora da conformidade!");
     EXPECT_FALSE(f.actGravarExecute());
     EXPECT_EQ(dialogs->last(), "Semana epdemiológica não encontrado.");
+}
+
+// A list's drop-down, a message box or another window taking the focus is no
+// leaving: each field's check waits until the field is left for another
+// control.
+TEST_F(Cadastro2, TheFieldsAreCheckedWhenLeftNotWhenAnotherWindowTakesTheFocus)
+{
+    auto &f = abre();
+    f.acoes->trigger(A::Novo);
+    preencheCabecalho(f, "CA");
+    preencheItem(f);
+    const struct {
+        QLineEdit *campo;
+        const char *texto;
+        QString mensagem;
+    } casos[] = {{f.dbeCarga, "11", mensagemCargaMaxima()},
+                 {f.dbeQuarteirao, "77", "Quarteirão não Cadastrado"},
+                 {f.dbeDataBorrifacao, "09/05/2023", "Data fora da conformidade!"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.campo->objectName().toStdString());
+        dialogs->clear();
+        digita(c.campo, c.texto);
+        QFocusEvent paraALista(QEvent::FocusOut, Qt::PopupFocusReason);
+        QApplication::sendEvent(c.campo, &paraALista);
+        test::focusTakenByAnotherWindow(c.campo);
+        EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
+        EXPECT_EQ(c.campo->text(), c.texto);
+        test::leaveField(c.campo);
+        EXPECT_EQ(dialogs->texts(), QStringList{c.mensagem});
+    }
 }
 
 TEST_F(Cadastro2, StreetsThroughTheRelationPickerAndTheNotFoundQuestion)

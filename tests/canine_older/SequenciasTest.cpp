@@ -392,6 +392,17 @@ protected:
         exec("INSERT INTO Tipo_resultado_tipo_metodo_exame (Id_Tipo_resultado, id_tipo_metodo_exame) VALUES (1, 12), (2, 12)");
         boletim(15, 1);
     }
+    // The screen active, changing sample 7A15 of bulletin 15.
+    std::unique_ptr<TfrmSequencias> abrirAtivaNaAmostra()
+    {
+        auto f = abrir();
+        f->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        f->Modo('a');
+        f->txtCodAmostra->setText("7A15");
+        f->CodigoSaida();
+        return f;
+    }
 };
 
 TEST_F(GrupoResultadoTest, MethodTwelveListsItsBatchesAndTwoOpenThePicker)
@@ -434,12 +445,7 @@ TEST_F(GrupoResultadoTest, MethodTwelveListsItsBatchesAndTwoOpenThePicker)
 // leaving of it: the batches are offered when it is left for another control.
 TEST_F(GrupoResultadoTest, TheBatchesAreOfferedWhenTheMethodIsLeftNotWhenItsListOpens)
 {
-    auto f = abrir();
-    f->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
-    f->Modo('a');
-    f->txtCodAmostra->setText("7A15");
-    f->CodigoSaida();
+    auto f = abrirAtivaNaAmostra();
     f->cbbMetodo->setFocus();
     f->cbbMetodo->setCurrentIndex(1);
     int pickers = 0;
@@ -460,12 +466,7 @@ TEST_F(GrupoResultadoTest, TheBatchesAreOfferedWhenTheMethodIsLeftNotWhenItsList
 // and the batch.
 TEST_F(GrupoResultadoTest, EnterMovesOnFromEveryFieldOfTheGroup)
 {
-    auto f = abrir();
-    f->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
-    f->Modo('a');
-    f->txtCodAmostra->setText("7A15");
-    f->CodigoSaida();
+    auto f = abrirAtivaNaAmostra();
     for (QWidget *w : std::initializer_list<QWidget *>{f->cbbMetodo, f->mkeLote, f->cbbResultado, f->cbbSegundaColeta}) {
         SCOPED_TRACE(w->objectName().toStdString());
         w->setFocus();

@@ -101,8 +101,6 @@ QString criaCopia(const QString &tabela, const QString &copia)
     const qsizetype ate = texto.indexOf(QStringLiteral(");"), de);
     QString sql = texto.mid(de, ate - de + 1);
     sql.replace(QStringLiteral("IF NOT EXISTS ") + tabela, QStringLiteral("IF NOT EXISTS ") + copia);
-    if (dbs().engine() == db::Engine::Postgres)
-        sql.replace(QStringLiteral("DOUBLE"), QStringLiteral("DOUBLE PRECISION"));
     return sql;
 }
 

@@ -3,7 +3,7 @@ CREATE TABLE IF NOT EXISTS qe701001 (
   nridepes SMALLINT NOT NULL PRIMARY KEY,
   dsidepes VARCHAR(40),
   tpidepes VARCHAR(3),
-  peamopes DOUBLE,
+  peamopes FLOAT,
   dtinipes TIMESTAMP,
   dtfimpes TIMESTAMP
 );

@@ -255,7 +255,7 @@ CREATE TABLE IF NOT EXISTS ExameParticular (
   numKitRifi VARCHAR(15),
   numKitElisa VARCHAR(15),
   -- the older screen's columns
-  CodigoExameParticular DOUBLE,
+  CodigoExameParticular FLOAT,
   Proprietario VARCHAR(100),
   DataDenuncia TIMESTAMP,
   Clinica VARCHAR(100),
@@ -264,14 +264,14 @@ CREATE TABLE IF NOT EXISTS ExameParticular (
   DataSacrificio TIMESTAMP,
   Logradouro VARCHAR(50),
   TipoLogradouro VARCHAR(15),
-  NumeroLogradouro DOUBLE,
+  NumeroLogradouro FLOAT,
   ComplementoLogradouro VARCHAR(40),
-  NumeroQuarteirao DOUBLE,
-  CodigoLogradouro DOUBLE,
+  NumeroQuarteirao FLOAT,
+  CodigoLogradouro FLOAT,
   SeguenciaLogradouro INTEGER,
   DataExameParticular TIMESTAMP,
   Laboratorio VARCHAR(100),
-  AreaAbrangencia DOUBLE,
+  AreaAbrangencia FLOAT,
   DestinoAnimal VARCHAR(50)
 );
 CREATE UNIQUE INDEX IF NOT EXISTS ExameParticular_chave ON ExameParticular (CodExPar, numinca);
@@ -287,13 +287,13 @@ CREATE TABLE IF NOT EXISTS labLote (
 
 -- Dogs handed over at the control centre (an unfinished screen's table)
 CREATE TABLE IF NOT EXISTS EntregaCao (
-  CodigoEntregaCao DOUBLE NOT NULL PRIMARY KEY,
+  CodigoEntregaCao FLOAT NOT NULL PRIMARY KEY,
   NomeSolicitante VARCHAR(100),
   TipoLogradouro VARCHAR(15),
   Logradouro VARCHAR(50),
   ComplementoLogradouro VARCHAR(40),
-  NumeroLogradouro DOUBLE,
-  CodigoLogradouro DOUBLE,
+  NumeroLogradouro FLOAT,
+  CodigoLogradouro FLOAT,
   SeguenciaLogradouro INTEGER,
   RG VARCHAR(15),
   Bairro VARCHAR(50),
@@ -308,15 +308,15 @@ CREATE TABLE IF NOT EXISTS EntregaCao (
   Raca VARCHAR(50),
   Cor VARCHAR(20),
   Sexo VARCHAR(1),
-  InseridoPor DOUBLE,
+  InseridoPor FLOAT,
   InseridoEm TIMESTAMP,
-  ModificadoPor DOUBLE,
+  ModificadoPor FLOAT,
   ModificadoEm TIMESTAMP,
   Situacao VARCHAR(2),
   AtendimentoTelNome VARCHAR(100),
   AtendimentoTelData TIMESTAMP,
   AtendimentoTelHora TIMESTAMP,
-  AgenteSanitario DOUBLE
+  AgenteSanitario FLOAT
 );
 
 -- Samples still waiting for the laboratory's confirmation, by bulletin: the

@@ -53,18 +53,9 @@ CREATE TABLE IF NOT EXISTS qe701006 (
 
 -- the login's and the pickers' name lookups
 CREATE INDEX IF NOT EXISTS qe701006_nmauxsan ON qe701006 (nmauxsan);
--- "begins with" a name, without regard to case or accents: a range of the
--- folded name in the characters' own order, holding what the lookups list
--- and filter so that a page is read from the index alone
-CREATE INDEX IF NOT EXISTS qe701006_nome_dobrado ON qe701006 (murva_fold(nmauxsan) COLLATE BINARY, nmauxsan, cdauxsan,
-  nridedis);
-
-CREATE TABLE IF NOT EXISTS assinatura (
-  cdauxsan INTEGER NOT NULL,
-  nridedis INTEGER NOT NULL,
-  imagen BLOB,
-  PRIMARY KEY (cdauxsan, nridedis)
-);
+-- The folded-name index and the signatures' table are declared in each
+-- engine's own file (schema_sqlite.sql, schema_postgres.sql): the
+-- characters' own order and a picture's type are spelt differently.
 
 CREATE TABLE IF NOT EXISTS conselho (
   Id_conselho INTEGER NOT NULL PRIMARY KEY,

@@ -70,7 +70,7 @@ CREATE TABLE IF NOT EXISTS qe701052 (
   deslogr VARCHAR(50),
   numende INTEGER,
   numapto VARCHAR(10),
-  quacarg DOUBLE,
+  quacarg FLOAT,
   proutil VARCHAR(25),
   uniborr INTEGER,
   motirec INTEGER,
@@ -80,8 +80,8 @@ CREATE TABLE IF NOT EXISTS qe701052 (
   CodCadastravel INTEGER,
   SituacaoBoletim INTEGER,
   nrsetctm SMALLINT,
-  coo_end_X DOUBLE,
-  coo_end_Y DOUBLE,
+  coo_end_X FLOAT,
+  coo_end_Y FLOAT,
   coo_OBS VARCHAR(80)
 );
 CREATE UNIQUE INDEX IF NOT EXISTS qe701052_chave ON qe701052 (seqbole, numbole, num_idto_oper, nridedis);

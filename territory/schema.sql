@@ -38,8 +38,8 @@ CREATE TABLE IF NOT EXISTS qe701008 (
   nrsetctm SMALLINT,
   cdzonctm VARCHAR(20),
   nrsetcen VARCHAR(15),
-  coo_x DOUBLE,
-  coo_y DOUBLE,
+  coo_x FLOAT,
+  coo_y FLOAT,
   Tipo VARCHAR(15),
   Status VARCHAR(15),
   InseridoPor INTEGER,
@@ -98,8 +98,8 @@ CREATE TABLE IF NOT EXISTS Raio (
   Complemento VARCHAR(20),
   nrideaab INTEGER,
   Bairro VARCHAR(60),
-  cooX DOUBLE,
-  cooY DOUBLE,
+  cooX FLOAT,
+  cooY FLOAT,
   numQuart VARCHAR(7),
   PRIMARY KEY (numInca, numDistrito, CodRaio)
 );
@@ -135,8 +135,8 @@ CREATE TABLE IF NOT EXISTS TipoLogradouro (
   CodigoTipoLogradouro INTEGER NOT NULL PRIMARY KEY,
   TipoLogradouro VARCHAR(15),
   TipoPadrao VARCHAR(5),
-  InseridoPor DOUBLE,
+  InseridoPor FLOAT,
   InseridoEm TIMESTAMP,
-  ModificadoPor DOUBLE,
+  ModificadoPor FLOAT,
   ModificadoEm TIMESTAMP
 );

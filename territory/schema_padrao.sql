@@ -75,8 +75,8 @@ CREATE INDEX IF NOT EXISTS CEPLogradouro_logradouro ON CEPLogradouro (NUM_LOGR);
 CREATE TABLE IF NOT EXISTS LogradouroImovel (
   Num_Logr INTEGER NOT NULL,
   Num_Imov VARCHAR(10) NOT NULL,
-  Val_Cood_X DOUBLE,
-  Val_Cood_Y DOUBLE,
+  Val_Cood_X FLOAT,
+  Val_Cood_Y FLOAT,
   cod_area_abrn INTEGER,
   cod_ditr_sani SMALLINT,
   PRIMARY KEY (Num_Logr, Num_Imov)

@@ -137,10 +137,16 @@ void ensureLoaded()
         return;
     g_loaded = true;
     for (SchemaTarget target : {SchemaTarget::Main, SchemaTarget::Zsci, SchemaTarget::Padrao}) {
+        // A table an engine's own file creates is learnt from both, the
+        // embedded engine's last: it gives text sizes where the server's
+        // file may say TEXT.
         for (const QString &path : schemaFiles(target)) {
-            QFile f(path);
-            if (f.open(QIODevice::ReadOnly))
-                learnLocked(QString::fromUtf8(f.readAll()));
+            for (const QString &file :
+                 {path, engineSchemaFile(path, Engine::Postgres), engineSchemaFile(path, Engine::Sqlite)}) {
+                QFile f(file);
+                if (f.open(QIODevice::ReadOnly))
+                    learnLocked(QString::fromUtf8(f.readAll()));
+            }
         }
     }
 }

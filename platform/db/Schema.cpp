@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace murva::db {
 
@@ -36,29 +37,13 @@ QStringList splitStatements(const QString &script)
     return out;
 }
 
-QString adaptStatement(const QString &statement, const QSqlDatabase &db)
-{
-    if (!Dialect::of(db).isPostgres())
-        return statement;
-    QString s = statement;
-    static const QRegularExpression blob(QStringLiteral("\\bBLOB\\b"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression datetime(QStringLiteral("\\bDATETIME\\b"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression dbl(QStringLiteral("\\bDOUBLE\\b(?!\\s+PRECISION)"), QRegularExpression::CaseInsensitiveOption);
-    s.replace(blob, QStringLiteral("BYTEA"));
-    s.replace(datetime, QStringLiteral("TIMESTAMP"));
-    s.replace(dbl, QStringLiteral("DOUBLE PRECISION"));
-    static const QRegularExpression binary(QStringLiteral("\\bCOLLATE\\s+BINARY\\b"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    s.replace(binary, QStringLiteral("COLLATE \"C\""));
-    return s;
-}
-
 namespace {
 std::atomic<qint64> g_schemaStatements{0};
 
 // "ALTER TABLE t ADD COLUMN c ...": a column that an existing database may
-// lack. It runs only when the column is missing.
-bool columnAlreadyThere(const QSqlDatabase &db, QString &sql)
+// lack. It runs only when the table's columns, as the engine describes
+// them, lack it.
+bool columnAlreadyThere(const QSqlDatabase &db, const QString &sql)
 {
     static const QRegularExpression add(
         QStringLiteral("^ALTER\\s+TABLE\\s+(\\w+)\\s+ADD\\s+COLUMN\\s+(\\w+)\\b"),
@@ -66,29 +51,20 @@ bool columnAlreadyThere(const QSqlDatabase &db, QString &sql)
     const QRegularExpressionMatch m = add.match(sql);
     if (!m.hasMatch())
         return false;
-    if (Dialect::of(db).isPostgres()) {
-        sql.insert(m.capturedStart(2), QStringLiteral("IF NOT EXISTS "));
-        return false;
-    }
-    QSqlQuery info(db);
+    // The table's name unquoted, as both engines take it: the server folds
+    // it to lower case, the embedded engine ignores case.
     countStatement();
-    info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(m.captured(1)));
-    while (info.next())
-        if (info.value(1).toString().compare(m.captured(2), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
-// The engine's own schema file beside a shared one: "schema_sqlite.sql",
-// "schema_postgres.sql" (triggers, extensions, index methods).
-QString engineFile(const QString &path, bool postgres)
-{
-    QString p = path;
-    p.chop(4);
-    return p + (postgres ? QStringLiteral("_postgres.sql") : QStringLiteral("_sqlite.sql"));
+    return db.record(m.captured(1).toLower()).contains(m.captured(2));
 }
 
 } // namespace
+
+QString engineSchemaFile(const QString &sharedPath, Engine engine)
+{
+    QString p = sharedPath;
+    p.chop(4);
+    return p + (engine == Engine::Postgres ? QStringLiteral("_postgres.sql") : QStringLiteral("_sqlite.sql"));
+}
 
 qint64 schemaStatementsRun()
 {
@@ -98,8 +74,7 @@ qint64 schemaStatementsRun()
 void runSchema(const QSqlDatabase &db, const QString &script)
 {
     learnColumnSizes(script);
-    for (const QString &stmt : splitStatements(script)) {
-        QString sql = adaptStatement(stmt, db);
+    for (const QString &sql : splitStatements(script)) {
         if (columnAlreadyThere(db, sql))
             continue;
         ++g_schemaStatements;
@@ -168,11 +143,11 @@ QStringList schemaFiles(SchemaTarget target)
 
 void runAllSchemas(const QSqlDatabase &db, SchemaTarget target)
 {
-    const bool postgres = Dialect::of(db).isPostgres();
+    const Engine engine = Dialect::of(db).engine();
     for (const QString &path : schemaFiles(target)) {
         runSchemaFile(db, path);
-        if (QFile::exists(engineFile(path, postgres)))
-            runSchemaFile(db, engineFile(path, postgres));
+        if (const QString own = engineSchemaFile(path, engine); QFile::exists(own))
+            runSchemaFile(db, own);
     }
 }
 
@@ -205,14 +180,16 @@ SchemaFacts readFacts(SchemaTarget target)
     SchemaFacts facts;
     QCryptographicHash hash(QCryptographicHash::Sha1);
     for (const QString &path : schemaFiles(target)) {
-        for (const QString &file : {path, engineFile(path, false), engineFile(path, true)}) {
+        const QString sqlite = engineSchemaFile(path, Engine::Sqlite);
+        const QString postgres = engineSchemaFile(path, Engine::Postgres);
+        for (const QString &file : {path, sqlite, postgres}) {
             QFile f(file);
             if (f.open(QIODevice::ReadOnly))
                 hash.addData(f.readAll());
         }
         const QStringList shared = tablesCreatedBy(path);
-        facts.tables[0] << shared << tablesCreatedBy(engineFile(path, false));
-        facts.tables[1] << shared << tablesCreatedBy(engineFile(path, true));
+        facts.tables[0] << shared << tablesCreatedBy(sqlite);
+        facts.tables[1] << shared << tablesCreatedBy(postgres);
     }
     facts.version = QString::fromLatin1(hash.result().toHex());
     for (QStringList &t : facts.tables)

@@ -12,16 +12,21 @@ namespace murva::db {
 // Runs a subsystem's schema file on a connection.
 // The files are written in the SQL that SQLite and PostgreSQL share:
 // - CREATE TABLE IF NOT EXISTS, CREATE [UNIQUE] INDEX IF NOT EXISTS;
+// - types both engines read alike: INTEGER, SMALLINT, VARCHAR(n),
+//   NUMERIC(p,s), FLOAT (a double), TIMESTAMP, TEXT;
 // - INSERT ... ON CONFLICT DO NOTHING for fixed rows;
 // - one statement per ";" at a line's end; "--" comments.
-// BLOB and DATETIME become BYTEA and TIMESTAMP on PostgreSQL.
-// A second run changes nothing.
+// What an engine spells its own way (a picture's type, a collation,
+// triggers, extensions, index methods) is in that engine's file beside the
+// shared one (engineSchemaFile), run after it. Every statement runs as
+// written. A second run changes nothing.
 QStringList splitStatements(const QString &script);
-QString adaptStatement(const QString &statement, const QSqlDatabase &db);
 
 // Runs every statement of the script; throws DbError on the first failure.
 // A statement marked "/* optional */" may fail (an extension a server
-// lacks): the run goes on without it.
+// lacks): the run goes on without it. "ALTER TABLE t ADD COLUMN c ..." (a
+// column an older database may lack) is skipped when the table already has
+// the column.
 void runSchema(const QSqlDatabase &db, const QString &script);
 // Reads the script from a file or a Qt resource (":/...") and runs it.
 void runSchemaFile(const QSqlDatabase &db, const QString &path);
@@ -35,6 +40,9 @@ enum class SchemaTarget { Main, Zsci, Padrao };
 const QStringList &subsystemsInBuildOrder();
 QStringList schemaFiles(SchemaTarget target);
 QString schemaFileName(SchemaTarget target);
+// The engine's own file beside a shared one: "schema_sqlite.sql",
+// "schema_postgres.sql" (it may not exist).
+QString engineSchemaFile(const QString &sharedPath, Engine engine);
 
 // Runs every schema file of the target, in build order.
 void runAllSchemas(const QSqlDatabase &db, SchemaTarget target);

@@ -4,6 +4,7 @@
 // and 200 ms on PostgreSQL. The bare statement of one page is the floor.
 #include "bench/BenchDatabase.h"
 #include "volume/VolumeGenerator.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
@@ -59,7 +60,7 @@ BENCHMARK(BM_Borrifacao2PesquisaSemCampo)->Unit(benchmark::kMillisecond);
 void BM_Borrifacao2PesquisaSqlPuro(benchmark::State &state)
 {
     const QSqlDatabase db = dados().dbs.main();
-    const auto p = spraying::pesquisaItens(-1, {}, {}, 3000, 1);
+    const auto p = spraying::pesquisaItens(db::Dialect::of(db), -1, {}, {}, 3000, 1);
     for (auto _ : state) {
         QSqlQuery q(db);
         q.setForwardOnly(true);

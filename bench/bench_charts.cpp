@@ -168,15 +168,15 @@ void BM_QualityFiguresBareSql(benchmark::State &state)
     const db::Dialect d = db::Dialect::of(db);
     const int year = yearOfCollection(db);
     const QString mes = d.month(QStringLiteral("qe701041.dtcoleta"));
-    const QString sql = d.insensitiveLike(
+    const QString sql =
         QStringLiteral("SELECT qe701042.numdistrito, ") + mes
         + QStringLiteral(", qe701042.labqualiamostra, count(qe701042.codamostra), count(qe701042.codamostra)"
                          " FROM qe701041 JOIN qe701042 ON qe701042.numboletim = qe701041.numboletim"
                          " AND qe701042.numinca = qe701041.numinca AND qe701042.numdistrito = qe701041.numdistrito"
                          " WHERE ")
         + d.year(QStringLiteral("qe701041.dtcoleta"))
-        + QStringLiteral(" = :ano AND qe701042.nomecao NOT LIKE '%S/%' GROUP BY qe701042.numdistrito, ") + mes
-        + QStringLiteral(", qe701042.labqualiamostra"));
+        + QStringLiteral(" = :ano AND NOT ") + d.likeAnyCase(QStringLiteral("qe701042.nomecao"), QStringLiteral("'%S/%'"))
+        + QStringLiteral(" GROUP BY qe701042.numdistrito, ") + mes + QStringLiteral(", qe701042.labqualiamostra");
     for (auto _ : state) {
         QSqlQuery q(db);
         q.setForwardOnly(true);

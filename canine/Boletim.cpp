@@ -252,31 +252,39 @@ void TfrmBoletim::ligarLookup(shell::TDBLookUpEdit *lookup, QLineEdit *codigo, b
     }
     lookup->EditName = codigo->objectName();
     lookup->FilterOption = area ? shell::TDBLookUpEdit::foBetween : shell::TDBLookUpEdit::foBeginWith;
-    lookup->OnSendQuery = [area](shell::TDBLookUpEdit *, const QString &metodo, QStringList &linhas, QString &valor,
-                                 QVariantMap &binds) {
+    lookup->OnSendQuery = [area](shell::TDBLookUpEdit *, const QString &metodo, shell::LookupStatement &consulta,
+                                 QString &valor, QVariantMap &binds) {
+        using Compare = shell::LookupStatement::Compare;
         const bool central = gCodDistrito == QLatin1String("0000") || gCodDistrito.isEmpty();
         const bool porCodigo = metodo == QLatin1String("SearchByReturnField");
+        consulta = {};
         if (area) {
-            const QString base = QStringLiteral("select nrideaab, dsideaab from qe701030 ");
+            consulta.select = QStringLiteral("select nrideaab, dsideaab from qe701030");
             // The central level sees every district's areas and finds them
             // by the area number from its start; the district column tells
             // apart two areas of one name.
             if (central && !porCodigo && valor.size() > 1 && valor.startsWith(QLatin1Char('%')))
                 valor.remove(0, 1);
-            if (central)
-                linhas = {porCodigo ? base + QStringLiteral("where nrideaab = :StrParam")
-                                    : QStringLiteral("select nrideaab, dsideaab, nridedis from qe701030 "
-                                                     "where CAST(nrideaab AS VARCHAR(10)) like :StrParam "
-                                                     "order by nrideaab")};
-            else
-                linhas = {base + (porCodigo ? QStringLiteral("where nrideaab = :StrParam and nridedis = :dist")
-                                            : QStringLiteral("where nridedis = :dist and dsideaab like :StrParam "
-                                                             "order by dsideaab"))};
+            if (porCodigo) {
+                consulta.searched = QStringLiteral("nrideaab");
+                consulta.compare = Compare::Code;
+            } else if (central) {
+                consulta.select = QStringLiteral("select nrideaab, dsideaab, nridedis from qe701030");
+                consulta.searched = QStringLiteral("CAST(nrideaab AS VARCHAR(10))");
+                consulta.order = {QStringLiteral("nrideaab")};
+            } else {
+                consulta.searched = QStringLiteral("dsideaab");
+                consulta.order = {QStringLiteral("dsideaab")};
+            }
+            if (!central)
+                consulta.conditions = {QStringLiteral("nridedis = :dist")};
         } else {
-            const QString base = QStringLiteral("select nmauxsan, cdauxsan, nridedis, tpvinsan, cdatisan from qe701006 "
-                                                "where nridedis = :dist and ");
-            linhas = {base + (porCodigo ? QStringLiteral("cdauxsan = :StrParam")
-                                        : QStringLiteral("nmauxsan like :StrParam order by nmauxsan"))};
+            consulta.select = QStringLiteral("select nmauxsan, cdauxsan, nridedis, tpvinsan, cdatisan from qe701006");
+            consulta.conditions = {QStringLiteral("nridedis = :dist")};
+            consulta.searched = porCodigo ? QStringLiteral("cdauxsan") : QStringLiteral("nmauxsan");
+            consulta.compare = porCodigo ? Compare::Code : Compare::Name;
+            if (!porCodigo)
+                consulta.order = {QStringLiteral("nmauxsan")};
         }
         if (!central || !area)
             binds.insert(QStringLiteral(":dist"), shell::ctx::codDistrito());

@@ -580,7 +580,7 @@ void TfrmSequencias::buscarLogradouros(const QString &condicao, const QVariantMa
         consulta.open(m_db,
                       QStringLiteral("SELECT NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR, NOM_BAIR FROM %1 WHERE ").arg(tabela)
                           + condicao,
-                      binds);
+                      {}, binds);
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
         return;

@@ -19,6 +19,7 @@
 
 namespace murva::entomology {
 
+using shell::LookupStatement;
 using shell::TDBLookUpEdit;
 
 // ------------------------------------------------------------ districts
@@ -97,24 +98,28 @@ void configuraLookupArea(TDBLookUpEdit *edit, const QString &conexao, const QStr
 {
     base(edit, conexao, QStringLiteral("qe701030"), QStringLiteral("dsideaab"),
          {QStringLiteral("dsideaab"), QStringLiteral("nrideaab")}, QStringLiteral("nrideaab"), campoCodigo);
-    edit->OnSendQuery = [distrito, lista](TDBLookUpEdit *, const QString &metodo, QStringList &linhas, QString &,
-                                          QVariantMap &binds) {
+    edit->OnSendQuery = [distrito, lista](TDBLookUpEdit *, const QString &metodo, LookupStatement &consulta,
+                                          QString &, QVariantMap &binds) {
         const int d = distrito();
-        linhas = {QStringLiteral("select nrideaab,dsideaab,nrantaab from qe701030")};
+        consulta = {};
+        consulta.select = QStringLiteral("select nrideaab,dsideaab,nrantaab from qe701030");
         if (metodo == QLatin1String("DoLookUp") && lista == ListaAreas::AreasDoDistrito) {
             // Every area of the district, whatever was typed.
             binds.insert(QStringLiteral(":pNridedis"), d);
-            linhas << QStringLiteral("where  nridedis = :pNridedis") << QStringLiteral("order by dsideaab");
+            consulta.conditions = {QStringLiteral("nridedis = :pNridedis")};
+            consulta.order = {QStringLiteral("dsideaab")};
         } else if (metodo == QLatin1String("DoLookUp")) {
             // Every area numbered in the district's thousand, whatever was typed.
             const int digito = d < 0 ? -1 : (d == 9999 ? 9 : d / 1000);
             binds.insert(QStringLiteral(":pDe"), d);
             binds.insert(QStringLiteral(":pAte"), digito * 1000 + 999);
-            linhas << QStringLiteral("where  nrideaab >= :pDe") << QStringLiteral("and nrideaab <= :pAte")
-                   << QStringLiteral("order by dsideaab");
+            consulta.conditions = {QStringLiteral("nrideaab >= :pDe"), QStringLiteral("nrideaab <= :pAte")};
+            consulta.order = {QStringLiteral("dsideaab")};
         } else {
             binds.insert(QStringLiteral(":pNridedis"), d);
-            linhas << QStringLiteral("where  nrideaab = :StrParam") << QStringLiteral("and nridedis = :pNridedis");
+            consulta.searched = QStringLiteral("nrideaab");
+            consulta.compare = LookupStatement::Compare::Code;
+            consulta.conditions = {QStringLiteral("nridedis = :pNridedis")};
         }
     };
 }
@@ -124,17 +129,20 @@ void configuraLookupEquipe(TDBLookUpEdit *edit, const QString &conexao, const QS
 {
     base(edit, conexao, QStringLiteral("qe701006"), QStringLiteral("nmauxsan"),
          {QStringLiteral("nmauxsan"), QStringLiteral("cdauxsan")}, QStringLiteral("cdauxsan"), campoCodigo);
-    edit->OnSendQuery = [distrito](TDBLookUpEdit *, const QString &metodo, QStringList &linhas, QString &valor,
-                                   QVariantMap &binds) {
+    edit->OnSendQuery = [distrito](TDBLookUpEdit *, const QString &metodo, LookupStatement &consulta,
+                                   QString &valor, QVariantMap &binds) {
         binds.insert(QStringLiteral(":pNridedis"), distrito());
-        linhas = {QStringLiteral("select nmauxsan,cdauxsan from qe701006")};
+        consulta = {};
+        consulta.select = QStringLiteral("select nmauxsan,cdauxsan from qe701006");
+        consulta.conditions = {QStringLiteral("nridedis = :pNridedis")};
         if (metodo == QLatin1String("DoLookUp")) {
             if (valor.startsWith(QLatin1Char('%')))
                 valor.remove(0, 1);
-            linhas << QStringLiteral("where  nridedis = :pNridedis and nmauxsan like :StrParam")
-                   << QStringLiteral("order by nmauxsan");
+            consulta.searched = QStringLiteral("nmauxsan");
+            consulta.order = {QStringLiteral("nmauxsan")};
         } else {
-            linhas << QStringLiteral("where  cdauxsan = :StrParam") << QStringLiteral("and nridedis = :pNridedis");
+            consulta.searched = QStringLiteral("cdauxsan");
+            consulta.compare = LookupStatement::Compare::Code;
         }
     };
 }
@@ -236,31 +244,33 @@ void LookupLogradouro::configura(TDBLookUpEdit *edit, const QString &conexao, co
             executa = false;
         }
     };
-    edit->OnSendQuery = [lista, semBairro](TDBLookUpEdit *, const QString &metodo, QStringList &linhas,
+    edit->OnSendQuery = [lista, semBairro](TDBLookUpEdit *, const QString &metodo, LookupStatement &consulta,
                                            QString &valor, QVariantMap &) {
+        consulta = {};
         if (metodo != QLatin1String("DoLookUp")) {
-            linhas = {QStringLiteral("select nmidelgr,ctidelgr,cdidelgr"), QStringLiteral("from zsci0090"),
-                      QStringLiteral("where cdidelgr = :StrParam")};
+            consulta.select = QStringLiteral("select nmidelgr,ctidelgr,cdidelgr from zsci0090");
+            consulta.searched = QStringLiteral("cdidelgr");
+            consulta.compare = LookupStatement::Compare::Code;
             return;
         }
         // Names beginning with the text.
         if (valor.startsWith(QLatin1Char('%')))
             valor.remove(0, 1);
+        consulta.searched = QStringLiteral("l.nmidelgr");
         if (semBairro && *semBairro) {
             *semBairro = false;
-            linhas = {QStringLiteral("select l.nmidelgr,l.ctidelgr,l.cdidelgr"), QStringLiteral("from zsci0090 l"),
-                      QStringLiteral("where l.nmidelgr like :StrParam"),
-                      QStringLiteral("order by l.nmidelgr,l.ctidelgr")};
+            consulta.select = QStringLiteral("select l.nmidelgr,l.ctidelgr,l.cdidelgr from zsci0090 l");
+            consulta.order = {QStringLiteral("nmidelgr"), QStringLiteral("ctidelgr")};
             return;
         }
-        linhas = {lista == PorTrecho
-                      ? QStringLiteral("select l.nmidelgr,l.ctidelgr,l.cdidelgr,b.nmidebai,r.nrinilgr,r.nrfimlgr")
-                      : QStringLiteral("select distinct l.nmidelgr,l.ctidelgr,l.cdidelgr,b.nmidebai"),
-                  QStringLiteral("from zsci0090 l, zsci0080 b, zsci2030 r"),
-                  QStringLiteral("where l.nmidelgr like :StrParam"),
-                  QStringLiteral("and r.cdidelgr = l.cdidelgr and b.cdidebai = r.cdidebai"),
-                  lista == PorTrecho ? QStringLiteral("order by l.nmidelgr,l.ctidelgr,b.nmidebai,r.nrinilgr")
-                                     : QStringLiteral("order by l.nmidelgr,l.ctidelgr,b.nmidebai")};
+        consulta.select =
+            (lista == PorTrecho ? QStringLiteral("select l.nmidelgr,l.ctidelgr,l.cdidelgr,b.nmidebai,r.nrinilgr,r.nrfimlgr")
+                                : QStringLiteral("select distinct l.nmidelgr,l.ctidelgr,l.cdidelgr,b.nmidebai"))
+            + QStringLiteral(" from zsci0090 l, zsci0080 b, zsci2030 r");
+        consulta.conditions = {QStringLiteral("r.cdidelgr = l.cdidelgr"), QStringLiteral("b.cdidebai = r.cdidebai")};
+        consulta.order = {QStringLiteral("nmidelgr"), QStringLiteral("ctidelgr"), QStringLiteral("nmidebai")};
+        if (lista == PorTrecho)
+            consulta.order << QStringLiteral("nrinilgr");
     };
 }
 

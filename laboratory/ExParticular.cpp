@@ -506,8 +506,8 @@ void TfrmExParticular::sairLogradouro()
             return;
         qryProcuraLogr->open(db,
                              ruas(db) + S(" WHERE ") + d.fold(S("p.NOM_LOGR")) + S(" LIKE ") + d.fold(S(":n"))
-                                 + db::Dialect::likeEscape() + S(" ORDER BY p.NOM_LOGR"),
-                             {{S("n"), db::Dialect::beginsWithPattern(nome)}});
+                                 + db::Dialect::likeEscape(),
+                             {S("p.NOM_LOGR")}, {{S("n"), db::Dialect::beginsWithPattern(nome)}});
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
         return;
@@ -533,7 +533,7 @@ void TfrmExParticular::sairCep()
             ui::dialogs().information(S("CEP não encontrado!"), {}, this);
             return;
         }
-        qryProcuraLogr->open(db, ruas(db) + S(" WHERE p.NUM_LOGR = :l ORDER BY p.NOM_LOGR, c.NUM_CEP"),
+        qryProcuraLogr->open(db, ruas(db) + S(" WHERE p.NUM_LOGR = :l"), {S("p.NOM_LOGR"), S("c.NUM_CEP")},
                              {{S("l"), logradouro}});
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
@@ -548,7 +548,7 @@ void TfrmExParticular::btnLogradouroClick()
         return;
     const QSqlDatabase db = shell::shellDb();
     try {
-        qryProcuraLogr->open(db, ruas(db) + S(" ORDER BY p.NOM_LOGR"));
+        qryProcuraLogr->open(db, ruas(db), {S("p.NOM_LOGR")});
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
         return;

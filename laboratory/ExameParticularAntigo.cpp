@@ -648,11 +648,10 @@ void TfrmExameParticular::enterLogradouro()
     try {
         consulta.open(m_db,
                       QStringLiteral("SELECT l.NUM_LOGR, 0 AS NUM_SEQU_LOGR, l.TIP_LOGR, l.NOM_LOGR, c.NUM_CEP FROM %1 l"
-                                     " LEFT JOIN %2 c ON c.NUM_LOGR = l.NUM_LOGR WHERE UPPER(l.NOM_LOGR) LIKE :n ESCAPE '\\'"
-                                     " ORDER BY l.NOM_LOGR")
+                                     " LEFT JOIN %2 c ON c.NUM_LOGR = l.NUM_LOGR WHERE UPPER(l.NOM_LOGR) LIKE :n ESCAPE '\\'")
                           .arg(d.otherTable(db::Dialect::padraoDatabase(), QStringLiteral("Logradouro")),
                                d.otherTable(db::Dialect::padraoDatabase(), QStringLiteral("CEPLogradouro"))),
-                      {{QStringLiteral("n"), ExameParticularAntigo::padraoContem(nome.toUpper())}});
+                      {QStringLiteral("l.NOM_LOGR")}, {{QStringLiteral("n"), ExameParticularAntigo::padraoContem(nome.toUpper())}});
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
         return;

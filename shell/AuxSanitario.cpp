@@ -113,18 +113,21 @@ TfrmAuxSanitario::TfrmAuxSanitario(QWidget *parent, QSqlDatabase db)
     dleNmauxsan->FilterOption = TDBLookUpEdit::foBetween;
     dleNmauxsan->LookUpWindowWidth = 400;
     dleNmauxsan->LookUpWindowHeight = 105;
-    dleNmauxsan->OnSendQuery = [this](TDBLookUpEdit *, const QString &metodo, QStringList &linhas, QString &valor,
-                                      QVariantMap &binds) {
-        linhas = {QStringLiteral("select nmauxsan,cdauxsan,nridedis,tpvinsan,Cdatisan,cdsensan from qe701006")};
+    dleNmauxsan->OnSendQuery = [this](TDBLookUpEdit *, const QString &metodo, LookupStatement &consulta,
+                                      QString &valor, QVariantMap &binds) {
+        consulta = {};
+        consulta.select = QStringLiteral("select nmauxsan,cdauxsan,nridedis,tpvinsan,Cdatisan,cdsensan from qe701006");
+        consulta.conditions = {QStringLiteral("nridedis = :pNridedis")};
         binds.insert(QStringLiteral(":pNridedis"), codigoDistrito());
         if (metodo == QLatin1String("DoLookUp")) {
-            linhas << QStringLiteral("where nridedis = :pNridedis and nmauxsan like :StrParam")
-                   << QStringLiteral("order by nmauxsan");
+            consulta.searched = QStringLiteral("nmauxsan");
+            consulta.order = {QStringLiteral("nmauxsan")};
             // Names beginning with the text, whatever the lookup's own setting.
             if (valor.startsWith(QLatin1Char('%')))
                 valor.remove(0, 1);
         } else {
-            linhas << QStringLiteral("where nridedis = :pNridedis and cdauxsan = :StrParam");
+            consulta.searched = QStringLiteral("cdauxsan");
+            consulta.compare = LookupStatement::Compare::Code;
         }
     };
     dleNmauxsan->OnSelect = [this](TDBLookUpEdit *e, const QString &, QString &, QString &) {

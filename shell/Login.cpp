@@ -165,7 +165,7 @@ TfrmIdentUsu::TfrmIdentUsu(QWidget *parent) : QDialog(parent)
     dleNmauxsan->LookUpWindowWidth = 400;
     dleNmauxsan->LookUpWindowHeight = 105;
     dleNmauxsan->setTag(2);
-    dleNmauxsan->OnSendQuery = [this](TDBLookUpEdit *, const QString &m, QStringList &l, QString &s,
+    dleNmauxsan->OnSendQuery = [this](TDBLookUpEdit *, const QString &m, LookupStatement &l, QString &s,
                                       QVariantMap &b) { dleNmauxsanSendQuery(m, l, s, b); };
     dleNmauxsan->OnSelect = [this](TDBLookUpEdit *, const QString &m, QString &lv, QString &rv) {
         dleNmauxsanSelect(m, lv, rv);
@@ -316,16 +316,19 @@ void TfrmIdentUsu::edtCdauxsanExit()
     }
 }
 
-void TfrmIdentUsu::dleNmauxsanSendQuery(const QString &method, QStringList &lines, QString &, QVariantMap &binds)
+void TfrmIdentUsu::dleNmauxsanSendQuery(const QString &method, LookupStatement &statement, QString &,
+                                        QVariantMap &binds)
 {
     // The district and the typed text are bound, never written into the text.
-    lines.clear();
-    lines << QStringLiteral("select nmauxsan,cdauxsan,nridedis,tpvinsan,Cdatisan from qe701006");
+    statement = {};
+    statement.select = QStringLiteral("select nmauxsan,cdauxsan,nridedis,tpvinsan,Cdatisan from qe701006");
+    statement.conditions = {QStringLiteral("nridedis = :pNridedis")};
     if (method == QLatin1String("SearchByReturnField")) {
-        lines << QStringLiteral("where nridedis = :pNridedis and cdauxsan = :StrParam");
+        statement.searched = QStringLiteral("cdauxsan");
+        statement.compare = LookupStatement::Compare::Code;
     } else {
-        lines << QStringLiteral("where nridedis = :pNridedis and nmauxsan like :StrParam");
-        lines << QStringLiteral("order by nmauxsan");
+        statement.searched = QStringLiteral("nmauxsan");
+        statement.order = {QStringLiteral("nmauxsan")};
     }
     binds.insert(QStringLiteral(":pNridedis"), districtCode().toInt());
 }

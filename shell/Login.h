@@ -13,6 +13,7 @@ class QPushButton;
 namespace murva::shell {
 
 class TDBLookUpEdit;
+struct LookupStatement;
 class RadioGroup;
 class PanelStatusBar;
 
@@ -62,7 +63,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void dleNmauxsanSendQuery(const QString &method, QStringList &lines, QString &strParam, QVariantMap &binds);
+    void dleNmauxsanSendQuery(const QString &method, LookupStatement &statement, QString &strParam, QVariantMap &binds);
     void dleNmauxsanSelect(const QString &method, QString &lookupValue, QString &returnValue);
     QString districtCode() const;
     bool focusGoesTo(const QWidget *w) const;

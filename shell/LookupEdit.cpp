@@ -20,7 +20,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlField>
@@ -59,30 +58,32 @@ void LookupQuery::close()
 
 // ------------------------------------------------------------------ LookupRows
 
-void LookupRows::open(const QSqlDatabase &db, const QString &sql, const QVariantMap &binds, bool apart)
+void LookupRows::open(const QSqlDatabase &db, const QString &select, const QStringList &order,
+                      const QVariantMap &binds, int limit, bool apart)
 {
     beginResetModel();
     m_db = db;
-    m_sql = sql.trimmed();
-    while (m_sql.endsWith(QLatin1Char(';')))
-        m_sql = m_sql.chopped(1).trimmed();
+    m_select = select;
+    m_orderBy = order.isEmpty() ? QString() : QStringLiteral("\nORDER BY ") + order.join(QStringLiteral(", "));
     m_binds = binds;
+    m_limit = limit;
     m_apart = apart;
-    // A handler's statement that limits itself is read whole, as it says.
-    static const QRegularExpression limited(QStringLiteral("\\blimit\\s+\\S+\\s*$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    m_pageable = m_sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive) && !limited.match(m_sql).hasMatch();
     m_columns = QSqlRecord();
     m_rows.clear();
     m_more = false;
     try {
-        m_rows = read(m_pageable ? kFirstPage : 0);
+        m_rows = read(m_limit > 0 ? m_limit : kFirstPage);
     } catch (...) {
         endResetModel();
         throw;
     }
-    m_more = m_pageable && m_rows.size() == kFirstPage;
+    m_more = m_limit <= 0 && m_rows.size() == kFirstPage;
     endResetModel();
+}
+
+QString LookupRows::statement() const
+{
+    return m_select + m_orderBy;
 }
 
 QList<QVariantList> LookupRows::read(int limit)
@@ -91,24 +92,14 @@ QList<QVariantList> LookupRows::read(int limit)
     // Read once, in order: a scrollable result would make the server's
     // driver hand over every row before the first.
     q.raw().setForwardOnly(true);
-    QString sql = m_sql;
-    if (limit > 0 && m_apart) {
-        // The matches are gathered apart from their order, and only the page
-        // is sorted out of them: the first rows of the order are picked
-        // without sorting every match. An order by anything but plain
-        // columns of the result stays with the rows it sorts.
-        static const QRegularExpression order(
-            QStringLiteral("^(.*)\\border\\s+by\\s+(\\w+(?:\\s+(?:asc|desc))?(?:\\s*,\\s*\\w+(?:\\s+(?:asc|desc))?)*)\\s*$"),
-            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-        const QRegularExpressionMatch m = order.match(m_sql);
-        sql = QStringLiteral("SELECT * FROM ")
-              + db::Dialect::of(m_db).apart(m.hasMatch() ? m.captured(1) : m_sql, QStringLiteral("murva_busca"))
-              + (m.hasMatch() ? QStringLiteral(" ORDER BY ") + m.captured(2) : QString()) + QStringLiteral(" LIMIT ")
-              + QString::number(limit);
-    } else if (limit > 0) {
-        sql = m_sql + QStringLiteral("\nLIMIT ") + QString::number(limit);
-    }
-    q.prepare(sql);
+    const QString bound = QStringLiteral("\nLIMIT ") + QString::number(limit);
+    // The matches gathered apart from their order, and only the page sorted
+    // out of them: the first rows of the order are picked without sorting
+    // every match. A handler's own bound is read as it says.
+    q.prepare(m_apart && m_limit <= 0
+                  ? QStringLiteral("SELECT * FROM ") + db::Dialect::of(m_db).apart(m_select, QStringLiteral("murva_busca"))
+                        + m_orderBy + bound
+                  : m_select + m_orderBy + bound);
     q.bind(m_binds);
     q.exec();
     if (m_columns.isEmpty())
@@ -448,26 +439,41 @@ QString TDBLookUpEdit::searchValue(const QString &value) const
     return value;
 }
 
-QStringList TDBLookUpEdit::lookUpSql() const
+LookupStatement TDBLookUpEdit::lookUpSql() const
 {
-    QString columns = m_listFields.join(QStringLiteral(", "));
+    QStringList columns = m_listFields;
     if (!m_returnField.isEmpty() && !listHas(m_returnField))
-        columns += QLatin1Char(',') + m_returnField;
-    if (!m_sortField.isEmpty() && !listHas(m_sortField))
-        columns += QLatin1Char(',') + m_sortField;
-    QStringList lines;
-    lines << QStringLiteral("Select ") + columns + QStringLiteral(" from ") + searchedTable()
-                 + QStringLiteral(" where ") + m_lookUpField;
-    lines << QStringLiteral(" like :StrParam ");
-    if (!m_sortField.isEmpty())
-        lines << QStringLiteral(" order by ") + m_sortField;
-    return lines;
+        columns << m_returnField;
+    QString order;
+    if (!m_sortField.isEmpty()) {
+        if (!listHas(m_sortField))
+            columns << m_sortField;
+        // The sort column by its name, or by its place where the list gives
+        // it another name in the result.
+        for (qsizetype i = 0; i < columns.size() && order.isEmpty(); ++i) {
+            if (columns.at(i).compare(m_sortField, Qt::CaseInsensitive) == 0)
+                order = m_sortField;
+            else if (columns.at(i).startsWith(m_sortField + QLatin1Char(' '), Qt::CaseInsensitive))
+                order = QString::number(i + 1);
+        }
+    }
+    LookupStatement s;
+    s.select = QStringLiteral("Select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from ") + searchedTable();
+    s.searched = m_lookUpField;
+    s.compare = LookupStatement::Compare::Name;
+    if (!order.isEmpty())
+        s.order = QStringList{order};
+    return s;
 }
 
-QStringList TDBLookUpEdit::returnFieldSql() const
+LookupStatement TDBLookUpEdit::returnFieldSql() const
 {
-    return {QStringLiteral("Select ") + m_listFields.join(QStringLiteral(", ")) + QStringLiteral(" from ")
-            + searchedTable() + QStringLiteral(" where ") + m_returnField + QStringLiteral(" = :StrParam ")};
+    LookupStatement s;
+    s.select = QStringLiteral("Select ") + m_listFields.join(QStringLiteral(", ")) + QStringLiteral(" from ")
+               + searchedTable();
+    s.searched = m_returnField;
+    s.compare = LookupStatement::Compare::Code;
+    return s;
 }
 
 QLineEdit *TDBLookUpEdit::companion() const
@@ -488,29 +494,26 @@ void TDBLookUpEdit::reportError(const QString &message)
 
 namespace {
 
-// The search's "like :StrParam" with the name folded as the central
-// database compares names, without regard to case or accents. A value that
+// The search's own condition on `value`, its values added to `binds` under
+// markers of the lookup's own. A name is compared folded, as the central
+// database compares names, without regard to case or accents: a value that
 // only begins the name becomes a range of the folded name, which an index of
-// the folded name serves; any other pattern compares the folded name with
-// the folded pattern. The values are bound, never written into the text.
-QString foldedSearch(const QString &sql, const QVariant &strParam, const db::Dialect &dialect, QVariantMap &binds,
-                     bool &range)
+// the folded name serves (`range`); the wildcard alone takes every row with
+// a name; any other pattern compares the folded name with the folded value.
+QString searchCondition(const LookupStatement &s, const QVariant &value, const db::Dialect &dialect,
+                        QVariantMap &binds, bool &range)
 {
     range = false;
-    static const QRegularExpression like(QStringLiteral("\\b(?!not\\b)([A-Za-z_][A-Za-z0-9_.]*)\\s+like\\s+:StrParam\\b"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    if (strParam.typeId() != QMetaType::QString || !like.match(sql).hasMatch())
-        return sql;
-    const QString value = strParam.toString();
-    const QString prefix = value.endsWith(QLatin1Char('%')) ? value.chopped(1) : QString();
-    const bool beginsWith = value.endsWith(QLatin1Char('%')) && !prefix.contains(QLatin1Char('%'))
-        && !prefix.contains(QLatin1Char('_'));
-    QString out = sql;
-    if (beginsWith && prefix.isEmpty()) {
-        // The wildcard alone: every row with a name.
-        out.replace(like, QStringLiteral("\\1 IS NOT NULL"));
-        return out;
+    if (s.compare == LookupStatement::Compare::Code || value.typeId() != QMetaType::QString) {
+        binds.insert(QStringLiteral(":murvaValor"), value);
+        return s.searched + QStringLiteral(" = :murvaValor");
     }
+    const QString text = value.toString();
+    const QString prefix = text.endsWith(QLatin1Char('%')) ? text.chopped(1) : QString();
+    const bool beginsWith =
+        text.endsWith(QLatin1Char('%')) && !prefix.contains(QLatin1Char('%')) && !prefix.contains(QLatin1Char('_'));
+    if (beginsWith && prefix.isEmpty())
+        return s.searched + QStringLiteral(" IS NOT NULL");
     if (beginsWith) {
         range = true;
         binds.insert(QStringLiteral(":murvaInicio"), prefix);
@@ -518,24 +521,20 @@ QString foldedSearch(const QString &sql, const QVariant &strParam, const db::Dia
         // Past every text that begins with the folded prefix.
         binds.insert(QStringLiteral(":murvaTopo"), QString::fromUcs4(U"\U0010FFFF", 1));
         // In code order, as the schema's index of the folded name is declared.
-        const QString name = dialect.inCodeOrder(dialect.fold(QStringLiteral("\\1")));
-        out.replace(like, QStringLiteral("(") + name + QStringLiteral(" >= ") + dialect.fold(QStringLiteral(":murvaInicio"))
-                              + QStringLiteral(" AND ") + name + QStringLiteral(" < ")
-                              + dialect.fold(QStringLiteral(":murvaInicio2")) + QStringLiteral(" || :murvaTopo)"));
-        return out;
+        const QString name = dialect.inCodeOrder(dialect.fold(s.searched));
+        return QStringLiteral("(") + name + QStringLiteral(" >= ") + dialect.fold(QStringLiteral(":murvaInicio"))
+               + QStringLiteral(" AND ") + name + QStringLiteral(" < ") + dialect.fold(QStringLiteral(":murvaInicio2"))
+               + QStringLiteral(" || :murvaTopo)");
     }
-    out.replace(like, dialect.fold(QStringLiteral("\\1")) + QStringLiteral(" LIKE ")
-                          + dialect.fold(QStringLiteral(":StrParam")));
-    return out;
+    binds.insert(QStringLiteral(":murvaValor"), text);
+    return dialect.fold(s.searched) + QStringLiteral(" LIKE ") + dialect.fold(QStringLiteral(":murvaValor"));
 }
 
 } // namespace
 
-bool TDBLookUpEdit::openQuery(const QStringList &lines, const QVariantMap &binds)
+bool TDBLookUpEdit::openQuery(const LookupStatement &statement, const QVariant &value, const QVariantMap &binds)
 {
     m_query.close();
-    const QString sql = lines.join(QLatin1Char('\n'));
-    m_query.m_sql = sql;
     if (!QSqlDatabase::contains(m_dataBaseName)) {
         reportError(QStringLiteral("Banco de dados não encontrado: ") + m_dataBaseName);
         return false;
@@ -545,18 +544,16 @@ bool TDBLookUpEdit::openQuery(const QStringList &lines, const QVariantMap &binds
         const db::Dialect dialect = db::Dialect::of(database);
         QVariantMap all = binds;
         bool range = false;
-        const QString run = dialect.insensitiveLike(
-            foldedSearch(sql, binds.value(QStringLiteral(":StrParam")), dialect, all, range));
-        QVariantMap used;
-        for (auto it = all.cbegin(); it != all.cend(); ++it) {
-            const QString marker = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
-            // The marker as a whole name: ":StrParam" is no part of ":StrParamX".
-            const QRegularExpression whole(QRegularExpression::escape(marker) + QStringLiteral("(?!\\w)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-            if (whole.match(run).hasMatch())
-                used.insert(marker, it.value());
-        }
-        m_query.m_model->open(database, run, used, range && dialect.walksOrderForRange());
+        QStringList conditions;
+        if (!statement.searched.isEmpty())
+            conditions << searchCondition(statement, value, dialect, all, range);
+        for (const QString &c : statement.conditions)
+            conditions << QLatin1Char('(') + c + QLatin1Char(')');
+        const QString select = conditions.isEmpty()
+            ? statement.select
+            : statement.select + QStringLiteral("\nWHERE ") + conditions.join(QStringLiteral("\n  AND "));
+        m_query.m_model->open(database, select, statement.order, all, statement.limit,
+                              range && dialect.walksOrderForRange());
         m_query.m_open = true;
         m_query.m_row = 0;
         return true;
@@ -576,14 +573,13 @@ void TDBLookUpEdit::DoLookUp(const QString &value)
             return;
     }
     QString strParam = searchValue(value);
-    m_queryLines = lookUpSql();
+    m_statement = lookUpSql();
     QVariantMap binds;
     if (OnSendQuery)
-        OnSendQuery(this, QStringLiteral("DoLookUp"), m_queryLines, strParam, binds);
-    binds.insert(QStringLiteral(":StrParam"), strParam);
+        OnSendQuery(this, QStringLiteral("DoLookUp"), m_statement, strParam, binds);
 
     const bool refresh = m_window && m_window->isVisible();
-    if (!openQuery(m_queryLines, binds)) {
+    if (!openQuery(m_statement, strParam, binds)) {
         if (refresh)
             showRowsInWindow();
         return;
@@ -648,17 +644,16 @@ bool TDBLookUpEdit::SearchByReturnField()
     QVariant param = typed(code, &ok);
     if (!ok)
         throw ui::ConversionError(ui::notANumber(code));
-    m_queryLines = returnFieldSql();
+    m_statement = returnFieldSql();
     QString strParam = code;
     QVariantMap binds;
     if (OnSendQuery) {
-        OnSendQuery(this, QStringLiteral("SearchByReturnField"), m_queryLines, strParam, binds);
+        OnSendQuery(this, QStringLiteral("SearchByReturnField"), m_statement, strParam, binds);
         param = typed(strParam, &ok);
         if (!ok)
             throw ui::ConversionError(ui::notANumber(strParam));
     }
-    binds.insert(QStringLiteral(":StrParam"), param);
-    if (!openQuery(m_queryLines, binds))
+    if (!openQuery(m_statement, param, binds))
         return false;
     m_found = !m_query.eof();
     if (AfterOpen)

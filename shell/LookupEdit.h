@@ -6,8 +6,8 @@
 // companion control to the name.
 //
 // Table, column and connection names come from the code that sets the
-// component up; the typed text only ever reaches the database as the bound
-// value :StrParam.
+// component up; the typed text only ever reaches the database as a bound
+// value.
 #include <QDialog>
 #include <QLineEdit>
 #include <QAbstractTableModel>
@@ -27,6 +27,39 @@ namespace murva::shell {
 
 class TDBLookUpEdit;
 
+// A search's statement in its parts, which the lookup puts together itself:
+// the condition on the searched value, the paging and, where a page is taken
+// from a range of names on the server, the gathering of the range's rows
+// apart from their order. Values reach it only as ":name" markers, bound by
+// name: the conditions' own through the handler's binds, the searched value
+// through a marker the lookup writes.
+struct LookupStatement {
+    enum class Compare {
+        // The name begins with, ends with or holds the value (a LIKE pattern
+        // whose "%" and "_" keep their meaning), without regard to case or
+        // accents, as the central database compares names.
+        Name,
+        // The column equals the value: a code.
+        Code,
+    };
+    // "select <columns> from <tables>": what the rows show and where from.
+    QString select;
+    // Conditions every row meets besides the search, each whole (joined
+    // with AND, each in its own parentheses).
+    QStringList conditions;
+    // The column (or expression) compared with the searched value; empty:
+    // the value is not searched, the conditions alone choose the rows.
+    QString searched;
+    Compare compare = Compare::Name;
+    // The rows' order: columns of the result, each by its name there (an
+    // alias where the statement reads the same name from two tables) or its
+    // position, counting from 1.
+    QStringList order;
+    // More than 0: the handler's own bound on the rows, read whole up to it
+    // rather than a page at a time.
+    int limit = 0;
+};
+
 // The rows of a search, read a page at a time: the first page when the
 // search runs, more each time the grid scrolls to the end of what it holds
 // (the statement is run again for twice as many rows, so that every row the
@@ -36,11 +69,16 @@ class LookupRows : public QAbstractTableModel {
 public:
     static constexpr int kFirstPage = 100;
 
-    // Runs the statement (its values bound by name) for its first page;
-    // throws db::DbError. `apart`: the statement's rows are gathered before
-    // a page is taken from them, so that the server's planner serves its
-    // condition by an index rather than walk the order's index to the page.
-    void open(const QSqlDatabase &db, const QString &sql, const QVariantMap &binds, bool apart = false);
+    // Runs `select` (with its conditions, no order) in the order `order`
+    // (result columns), its values bound by name, for its first page;
+    // throws db::DbError. `limit` above 0: the rows read whole up to it,
+    // never paged. `apart`: the rows are gathered before a page is taken
+    // from them, so that the server's planner serves the conditions by an
+    // index rather than walk the order's index to the page.
+    void open(const QSqlDatabase &db, const QString &select, const QStringList &order, const QVariantMap &binds,
+              int limit = 0, bool apart = false);
+    // The statement of the rows, in their order, without a page's bound.
+    QString statement() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -59,9 +97,10 @@ private:
     QList<QVariantList> read(int limit);
 
     QSqlDatabase m_db;
-    QString m_sql;
+    QString m_select;
+    QString m_orderBy;
     QVariantMap m_binds;
-    bool m_pageable = false;
+    int m_limit = 0;
     bool m_apart = false;
     bool m_more = false;
     QSqlRecord m_columns;
@@ -86,7 +125,8 @@ public:
     QVariant value(const QString &column) const;
     QString text(const QString &column) const { return value(column).toString(); }
     LookupRows *model() { return m_model.get(); }
-    const QString &sql() const { return m_sql; }
+    // The statement run, as composed from its parts.
+    QString sql() const { return m_model->statement(); }
     void close();
 
 private:
@@ -94,7 +134,6 @@ private:
     // Replaced, never cleared, so that a grid still showing the old rows
     // lets go of them before they are gone.
     std::unique_ptr<LookupRows> m_model = std::make_unique<LookupRows>();
-    QString m_sql;
     bool m_open = false;
     int m_row = 0;
 };
@@ -178,10 +217,10 @@ public:
 
     // Events, called in the order the searches give.
     std::function<void(TDBLookUpEdit *, const QString &methodName, bool &execute)> OnStart;
-    // May replace the statement's lines and the search value. Values that the
+    // May replace the statement's parts and the search value. Values that the
     // handler's own conditions need go into `binds` under their names; the
-    // lines carry only ":name" markers, never the values themselves.
-    std::function<void(TDBLookUpEdit *, const QString &methodName, QStringList &queryLines, QString &strParam,
+    // parts carry only ":name" markers, never the values themselves.
+    std::function<void(TDBLookUpEdit *, const QString &methodName, LookupStatement &statement, QString &strParam,
                        QVariantMap &binds)>
         OnSendQuery;
     std::function<void(TDBLookUpEdit *, LookupQuery &query)> OnEndQuery;
@@ -194,8 +233,8 @@ public:
     std::function<void(LookupQuery &query)> AfterOpen;
 
     LookupQuery &lookUpQuery() { return m_query; }
-    // The lines of the last statement as handed to OnSendQuery.
-    const QStringList &queryLines() const { return m_queryLines; }
+    // The last statement's parts as OnSendQuery left them.
+    const LookupStatement &statement() const { return m_statement; }
     bool found() const { return m_found; }
     bool aborted() const { return m_aborted; }
 
@@ -207,9 +246,10 @@ public:
     bool SearchByReturnField();
     void ShowLookUpWindow();
 
-    // The SQL lines a search would run, before OnSendQuery (no database needed).
-    QStringList lookUpSql() const;
-    QStringList returnFieldSql() const;
+    // The statement a search would run, before OnSendQuery (no database
+    // needed): by the name (DoLookUp) and by the code (SearchByReturnField).
+    LookupStatement lookUpSql() const;
+    LookupStatement returnFieldSql() const;
     QString searchValue(const QString &value) const;
     // The table's name as searched: a leading "dbo." (any case) dropped.
     QString searchedTable() const;
@@ -228,7 +268,7 @@ private:
     bool listHas(const QString &field) const;
     QLineEdit *companion() const;
     void createWindow();
-    bool openQuery(const QStringList &lines, const QVariantMap &binds);
+    bool openQuery(const LookupStatement &statement, const QVariant &value, const QVariantMap &binds);
     void reportError(const QString &message);
     void showRowsInWindow();
     void windowClosed(int result);
@@ -244,7 +284,7 @@ private:
 
     QStringList m_fields;
     QStringList m_textFields;
-    QStringList m_queryLines;
+    LookupStatement m_statement;
     LookupQuery m_query;
     QString m_wildcard = QStringLiteral("%");
     bool m_found = false;

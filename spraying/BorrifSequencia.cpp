@@ -693,7 +693,7 @@ void TfrmBorrifSequencia::LogradouroPorCodigo()
                            S("SELECT NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR, NOM_BAIR FROM ")
                                + d.otherTable(db::Dialect::padraoDatabase(), S("pesquisalograd"))
                                + S(" Where NUM_LOGR = :n"),
-                           {{S("n"), ok ? n : -1}});
+                           {}, {{S("n"), ok ? n : -1}});
         const int linhas = qryCodLograd->fetchAllRows();
         if (linhas == 0) {
             ui::dialogs().information(S("Numero de logradouro não encontrado!"), {}, this);
@@ -733,7 +733,7 @@ void TfrmBorrifSequencia::LogradouroPorNome()
                       S("select NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR, NOM_BAIR from ")
                           + d.otherTable(db::Dialect::padraoDatabase(), S("pesquisalograd"))
                           + S(" where NOM_LOGR like :n"),
-                      {{S("n"), nome + QLatin1Char('%')}});
+                      {}, {{S("n"), nome + QLatin1Char('%')}});
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
         return;

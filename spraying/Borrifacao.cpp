@@ -224,13 +224,16 @@ void TfrmBorrifacao::ligarLookup(shell::TDBLookUpEdit *lookup, QLineEdit *codigo
         lookup->setReturnField(S("cdauxsan"));
         lookup->setSortField(S("nmauxsan"));
         // Agents and supervisors of the login district only.
-        lookup->OnSendQuery = [](shell::TDBLookUpEdit *, const QString &metodo, QStringList &linhas, QString &,
-                                 QVariantMap &binds) {
-            const QString base =
-                S("select nmauxsan,cdauxsan,nridedis,tpvinsan,Cdatisan from qe701006 where nridedis = :dist and ");
-            linhas = {base + (metodo == QLatin1String("SearchByReturnField")
-                                  ? S("cdauxsan = :StrParam")
-                                  : S("nmauxsan like :StrParam order by nmauxsan"))};
+        lookup->OnSendQuery = [](shell::TDBLookUpEdit *, const QString &metodo, shell::LookupStatement &consulta,
+                                 QString &, QVariantMap &binds) {
+            const bool porCodigo = metodo == QLatin1String("SearchByReturnField");
+            consulta = {};
+            consulta.select = S("select nmauxsan,cdauxsan,nridedis,tpvinsan,Cdatisan from qe701006");
+            consulta.conditions = {S("nridedis = :dist")};
+            consulta.searched = porCodigo ? S("cdauxsan") : S("nmauxsan");
+            consulta.compare = porCodigo ? shell::LookupStatement::Compare::Code : shell::LookupStatement::Compare::Name;
+            if (!porCodigo)
+                consulta.order = {S("nmauxsan")};
             binds.insert(S(":dist"), shell::ctx::codDistrito());
         };
     }

@@ -37,8 +37,8 @@ QTableView *grade(const QString &nome, QAbstractItemModel *modelo, QWidget *pai)
 }
 } // namespace
 
-std::optional<PesquisaItens> pesquisaItens(int campo, const QString &texto, const QString &numero, qint64 nridedis,
-                                           qint64 oper)
+std::optional<PesquisaItens> pesquisaItens(const db::Dialect &d, int campo, const QString &texto, const QString &numero,
+                                           qint64 nridedis, qint64 oper)
 {
     PesquisaItens p;
     p.sql = S("select numbole, numquat, nomprop, deslogr, numende, seqbole, tiplogr, numapto from qe701052 "
@@ -61,7 +61,8 @@ std::optional<PesquisaItens> pesquisaItens(int campo, const QString &texto, cons
         break;
     case 2:
     case 3:
-        p.sql += campo == 2 ? S(" and (nomprop like :t)") : S(" and (deslogr like :t)");
+        // Names are found whatever their case, as the central server compares them.
+        p.sql += S(" and (") + d.likeAnyCase(campo == 2 ? S("nomprop") : S("deslogr"), S(":t")) + S(")");
         p.binds.insert(S("t"), QLatin1Char('%') + t + QLatin1Char('%'));
         break;
     default:
@@ -79,8 +80,7 @@ std::optional<PesquisaItens> pesquisaItens(int campo, const QString &texto, cons
 
 void abrePesquisaItens(db::PagedModel &modelo, const QSqlDatabase &db, const PesquisaItens &p)
 {
-    // Names are found whatever their case, as the central server compares them.
-    modelo.setQuery(db, db::Dialect::of(db).insensitiveLike(p.sql), p.binds, {S("numbole"), S("seqbole")});
+    modelo.setQuery(db, p.sql, p.binds, {S("numbole"), S("seqbole")});
     modelo.setDefaultOrder({S("numbole"), S("seqbole")});
     modelo.refresh();
 }
@@ -160,8 +160,8 @@ void TfrmCadastroBorrifacao2Pesq::cmbCampoChange()
 
 void TfrmCadastroBorrifacao2Pesq::Localizar()
 {
-    const auto p = pesquisaItens(cmbCampo->currentIndex(), edtTexto->text(), edtNumero->text(),
-                                 shell::ctx::nridedis(), shell::ctx::numOper());
+    const auto p = pesquisaItens(db::Dialect::of(m_form->db()), cmbCampo->currentIndex(), edtTexto->text(),
+                                 edtNumero->text(), shell::ctx::nridedis(), shell::ctx::numOper());
     try {
         if (p) {
             abrePesquisaItens(*qryPesquisa, m_form->db(), *p);

@@ -14,6 +14,7 @@ class QPushButton;
 class QTableView;
 
 namespace murva::db {
+class Dialect;
 class PagedModel;
 }
 
@@ -23,13 +24,14 @@ class TfrmCadastroBorrifacao2;
 
 // The search over the items: the statement and its values, for a field
 // (-1: none; 0 bulletin, 1 block, 2 owner, 3 street), a text and a house
-// number. None when the text does not suit the field (letters for a number).
+// number, in the engine's form `d`. None when the text does not suit the
+// field (letters for a number).
 struct PesquisaItens {
     QString sql;
     QVariantMap binds;
 };
-std::optional<PesquisaItens> pesquisaItens(int campo, const QString &texto, const QString &numero, qint64 nridedis,
-                                           qint64 oper);
+std::optional<PesquisaItens> pesquisaItens(const db::Dialect &d, int campo, const QString &texto, const QString &numero,
+                                           qint64 nridedis, qint64 oper);
 // Points the paged result at the search and counts it.
 void abrePesquisaItens(db::PagedModel &modelo, const QSqlDatabase &db, const PesquisaItens &p);
 

@@ -278,7 +278,7 @@ int ConsultasBoletim::logradourosPorCodigo(territory::GridQuery &lista, const QS
     lista.open(m_db,
                S("select distinct NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR, nom_bair from ")
                    + d.otherTable(db::Dialect::padraoDatabase(), S("pesquisalograd")) + S(" where NUM_LOGR = :n"),
-               {{S("n"), ok ? n : -1}});
+               {}, {{S("n"), ok ? n : -1}});
     return lista.fetchAllRows();
 }
 
@@ -286,10 +286,10 @@ int ConsultasBoletim::logradourosPorNome(territory::GridQuery &lista, const QStr
 {
     const db::Dialect d = db::Dialect::of(m_db);
     lista.open(m_db,
-               d.insensitiveLike(S("select distinct NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR, nom_bair from ")
-                                 + d.otherTable(db::Dialect::padraoDatabase(), S("pesquisalograd"))
-                                 + S(" where NOM_LOGR like :n and ind_bair_cord = :c")),
-               {{S("n"), QLatin1Char('%') + nome.trimmed() + QLatin1Char('%')}, {S("c"), S("N")}});
+               S("select distinct NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR, nom_bair from ")
+                   + d.otherTable(db::Dialect::padraoDatabase(), S("pesquisalograd")) + S(" where ")
+                   + d.likeAnyCase(S("NOM_LOGR"), S(":n")) + S(" and ind_bair_cord = :c"),
+               {}, {{S("n"), QLatin1Char('%') + nome.trimmed() + QLatin1Char('%')}, {S("c"), S("N")}});
     return lista.fetchAllRows();
 }
 

@@ -16,9 +16,16 @@ const QString kSurveyMonth = QStringLiteral(
 
 db::Query open(const QSqlDatabase &db, const QString &sql, const QVariantMap &binds)
 {
-    db::Query q(db, db::Dialect::of(db).insensitiveLike(sql));
+    db::Query q(db, sql);
     q.bind(binds).exec();
     return q;
+}
+
+// A dog's name that is no "S/" (no name), whatever its case, as the central
+// server compared it.
+QString named(const db::Dialect &d)
+{
+    return QStringLiteral("NOT ") + d.likeAnyCase(QStringLiteral("qe701042.nomecao"), QStringLiteral("'%S/%'"));
 }
 
 } // namespace
@@ -46,20 +53,25 @@ QStringList qualityStatements(const QSqlDatabase &db)
 {
     // The four tallies in one pass over the month's samples: each is a count
     // under its own condition, so the join is read once, not four times.
+    const QString comNome = named(db::Dialect::of(db));
     const QString sql =
-        QStringLiteral("SELECT qe701042.numdistrito, qe701042.labqualiamostra,"
-                       " count(CASE WHEN qe701042.nomecao NOT LIKE '%S/%' AND qe701042.labsemcomamostra = '1'"
-                       " AND qe701042.labamostradevolvida = '0' THEN qe701042.codamostra END) AS qualidade,"
-                       " count(CASE WHEN qe701042.nomecao NOT LIKE '%S/%' AND ltrim(qe701042.labamostradevolvida) = '1'"
-                       " THEN qe701042.codamostra END) AS devolvidas,"
-                       " count(CASE WHEN qe701042.labsemcomamostra = '1' AND qe701042.labamostradevolvida = '0'"
-                       " THEN qe701042.codamostra END) AS total,"
-                       " count(CASE WHEN qe701042.nomecao NOT LIKE '%S/%' AND qe701042.labsemcomamostra = '0'"
-                       " THEN qe701042.codamostra END) AS semamostra")
+        QStringLiteral("SELECT qe701042.numdistrito, qe701042.labqualiamostra, count(CASE WHEN ") + comNome
+        + QStringLiteral(" AND qe701042.labsemcomamostra = '1'"
+                         " AND qe701042.labamostradevolvida = '0' THEN qe701042.codamostra END) AS qualidade,"
+                         " count(CASE WHEN ")
+        + comNome
+        + QStringLiteral(" AND ltrim(qe701042.labamostradevolvida) = '1'"
+                         " THEN qe701042.codamostra END) AS devolvidas,"
+                         " count(CASE WHEN qe701042.labsemcomamostra = '1' AND qe701042.labamostradevolvida = '0'"
+                         " THEN qe701042.codamostra END) AS total,"
+                         " count(CASE WHEN ")
+        + comNome
+        + QStringLiteral(" AND qe701042.labsemcomamostra = '0'"
+                         " THEN qe701042.codamostra END) AS semamostra")
         + kSurveyMonth
         + QStringLiteral(" GROUP BY qe701042.numdistrito, qe701042.labqualiamostra"
                          " ORDER BY qe701042.numdistrito, qe701042.labqualiamostra");
-    return {db::Dialect::of(db).insensitiveLike(sql)};
+    return {sql};
 }
 
 QualityTally qualityTally(const QSqlDatabase &db, int numinca, int month, const QString &monthText,
@@ -158,7 +170,7 @@ QualityGrid::QualityGrid(const QSqlDatabase &db, QualityKind kind, int year, int
                          " FROM qe701041 JOIN qe701042 ON qe701042.numboletim = qe701041.numboletim"
                          " AND qe701042.numinca = qe701041.numinca AND qe701042.numdistrito = qe701041.numdistrito"
                          " WHERE ")
-        + d.year(QStringLiteral("qe701041.dtcoleta")) + QStringLiteral(" = :ano AND qe701042.nomecao NOT LIKE '%S/%'");
+        + d.year(QStringLiteral("qe701041.dtcoleta")) + QStringLiteral(" = :ano AND ") + named(d);
     QVariantMap binds{{QStringLiteral("ano"), year}};
     if (month > 0) {
         sql += QStringLiteral(" AND ") + mes + QStringLiteral(" = :mes");

@@ -283,7 +283,7 @@ void TfrmCadLograd::Verificar()
         queZPDR->open(db,
                       QStringLiteral("select * from qe701046 where ") + d.fold(QStringLiteral("desclograd"))
                           + QStringLiteral(" like ") + d.fold(QStringLiteral(":t")),
-                      {{QStringLiteral("t"), txtconsultlograd->text().trimmed() + QLatin1Char('%')}});
+                      {}, {{QStringLiteral("t"), txtconsultlograd->text().trimmed() + QLatin1Char('%')}});
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
         return;

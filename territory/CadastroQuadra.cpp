@@ -586,7 +586,7 @@ void TfrmCadastroQuadra_Localizar::Localizar()
         binds.insert(QStringLiteral("t"), ok ? QVariant(n) : QVariant(-1));
     }
     try {
-        qryLocalizar->open(shell::shellDb(), sql, binds);
+        qryLocalizar->open(shell::shellDb(), sql, {}, binds);
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }

@@ -57,7 +57,7 @@ void pesquisarLogradouros(GridQuery &query, const QSqlDatabase &db, const QStrin
                + d.fold(QStringLiteral(":bairro"));
         binds.insert(QStringLiteral("bairro"), QLatin1Char('%') + bairro.trimmed() + QLatin1Char('%'));
     }
-    query.open(db, sql, binds);
+    query.open(db, sql, {}, binds);
 }
 
 // ------------------------------------------------------------------ 004
@@ -247,9 +247,8 @@ void TfrmAreaAbrang::distritoEscolhido()
     try {
         queArea->open(shell::shellDb(),
                       QStringLiteral("select nrideaab as Codigo, dsideaab as Descricao, nrantaab as CodAnt, "
-                                     "tmideaab as Dimensao from qe701030 where nridedis = :pnridedis "
-                                     "order by nrideaab"),
-                      {{QStringLiteral("pnridedis"), cbxDsidedis->currentText().left(4).toInt()}});
+                                     "tmideaab as Dimensao from qe701030 where nridedis = :pnridedis"),
+                      {QStringLiteral("nrideaab")}, {{QStringLiteral("pnridedis"), cbxDsidedis->currentText().left(4).toInt()}});
         queArea->setGridColumns({{QStringLiteral("Codigo"), QStringLiteral("Código")},
                                  {QStringLiteral("Descricao"), QStringLiteral("Descrição")},
                                  {QStringLiteral("CodAnt"), QStringLiteral("Cód. Ant.")},

@@ -31,19 +31,9 @@ void GridQuery::showColumns()
     setColumns(columns);
 }
 
-void GridQuery::open(const QSqlDatabase &db, const QString &sql, const QVariantMap &binds)
+void GridQuery::open(const QSqlDatabase &db, const QString &sql, const QStringList &order, const QVariantMap &binds)
 {
-    QString base = sql.trimmed();
-    QStringList order;
-    const qsizetype at = base.lastIndexOf(QStringLiteral("order by"), -1, Qt::CaseInsensitive);
-    // Only an ORDER BY of the outer statement, after its last closing bracket.
-    if (at > 0 && base.indexOf(QLatin1Char(')'), at) < 0) {
-        for (const QString &part : base.mid(at + 8).split(QLatin1Char(',')))
-            if (!part.trimmed().isEmpty())
-                order << part.trimmed();
-        base = base.left(at).trimmed();
-    }
-    setQuery(db, base, binds, {});
+    setQuery(db, sql, binds, {});
     setDefaultOrder(order);
     refresh();
     m_sql = sql;

@@ -22,9 +22,10 @@ public:
     void setGridColumns(const QList<QPair<QString, QString>> &columnsAndTitles);
     const QList<QPair<QString, QString>> &gridColumns() const { return m_grid; }
 
-    // Runs the statement (throws db::DbError): counts its rows; pages are
-    // read when shown. A trailing ORDER BY becomes the grid's first order.
-    void open(const QSqlDatabase &db, const QString &sql, const QVariantMap &binds = {});
+    // Runs the statement (no ORDER BY; throws db::DbError): counts its rows;
+    // pages are read when shown, in the order of the columns `order` (the
+    // grid's first order, until a title is clicked; empty: as they come).
+    void open(const QSqlDatabase &db, const QString &sql, const QStringList &order, const QVariantMap &binds = {});
     // The same statement ordered by a column it returns; a name it does not
     // return is ignored (false).
     bool reopenOrderedBy(const QString &column);

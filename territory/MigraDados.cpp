@@ -239,8 +239,9 @@ void TfrmMigraDados::mostrarQuadras()
 {
     // The block table as it stands, read a page at a time.
     try {
-        m_quadras->open(shell::shellDb(), QStringLiteral("SELECT nridedis, nrideaab, cdquactm, cdzonctm, nrsetcen, nrsetctm"
-                                                         " FROM qe701008 ORDER BY nridedis, nrideaab, cdquactm"));
+        m_quadras->open(shell::shellDb(),
+                        QStringLiteral("SELECT nridedis, nrideaab, cdquactm, cdzonctm, nrsetcen, nrsetctm FROM qe701008"),
+                        {QStringLiteral("nridedis"), QStringLiteral("nrideaab"), QStringLiteral("cdquactm")});
     } catch (const db::DbError &e) {
         ui::showDbError(e, this);
     }

@@ -220,7 +220,7 @@ void TfrmPesquisaLograd::bmpLocalizarClick()
     try {
         if (!ok)
             throw std::runtime_error("not a number");
-        qryLogradouro->open(db, sql, binds);
+        qryLogradouro->open(db, sql, {}, binds);
         setWindowTitle(QStringLiteral("Registros encontrados: ") + QString::number(qryLogradouro->fetchAllRows()));
     } catch (const db::DbError &e) {
         ui::showDbError(e, this, kErroPesquisa);
@@ -363,12 +363,11 @@ void TfrmPesquisaLograd2::Localizar()
                + d.fold(QStringLiteral(":nome"));
         binds.insert(QStringLiteral("nome"), QLatin1Char('%') + nome + QLatin1Char('%'));
     }
-    sql += QStringLiteral(" order by b.nom_logr ");
     // A failing search leaves the grid empty without a message.
     try {
         if (!ok)
             throw std::runtime_error("not a number");
-        qryLogradouro->open(db, sql, binds);
+        qryLogradouro->open(db, sql, {QStringLiteral("b.nom_logr")}, binds);
     } catch (const db::DbError &e) {
         // A search the database refused says why; only a code that is no
         // number leaves the grid empty without a word.

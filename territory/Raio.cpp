@@ -252,8 +252,9 @@ void TfrmRaio::logradouroEnter()
                                tabelaPadrao(db, "Bairro"))
                       + d.fold(QStringLiteral("ln.NOM_LOGR")) + QStringLiteral(" like ") + d.fold(QStringLiteral(":n"))
                       + QStringLiteral(" group by ln.NOM_LOGR, ln.NUM_SEQU_LOGR, ln.NUM_LOGR, ln.TIP_LOGR, c.NUM_CEP, "
-                                       "b.NOM_BAIR order by ln.NOM_LOGR, ln.NUM_SEQU_LOGR, ln.NUM_LOGR, ln.TIP_LOGR, "
-                                       "c.NUM_CEP, b.NOM_BAIR"),
+                                       "b.NOM_BAIR"),
+                  {QStringLiteral("ln.NOM_LOGR"), QStringLiteral("ln.NUM_SEQU_LOGR"), QStringLiteral("ln.NUM_LOGR"),
+                   QStringLiteral("ln.TIP_LOGR"), QStringLiteral("c.NUM_CEP"), QStringLiteral("b.NOM_BAIR")},
                   {{QStringLiteral("n"), QLatin1Char('%') + nome + QLatin1Char('%')}});
         rows.fetchAllRows();
     } catch (const db::DbError &e) {
@@ -292,9 +293,10 @@ void TfrmRaio::codLogradouroEnter()
                                  " FROM %1 ln inner join %2 bl on (bl.NUM_LOGR = ln.NUM_LOGR)"
                                  " inner join %3 b on (b.NUM_BAIR = bl.NUM_BAIR)"
                                  " where  (ln.NUM_LOGR = :c) "
-                                 " group by ln.NUM_LOGR, ln.NUM_SEQU_LOGR, ln.TIP_LOGR, ln.NOM_LOGR, b.NOM_BAIR"
-                                 " order by ln.NUM_LOGR, ln.NUM_SEQU_LOGR, ln.TIP_LOGR, ln.NOM_LOGR, b.NOM_BAIR")
+                                 " group by ln.NUM_LOGR, ln.NUM_SEQU_LOGR, ln.TIP_LOGR, ln.NOM_LOGR, b.NOM_BAIR")
                       .arg(tabelaPadrao(db, "LogradouroNome"), tabelaPadrao(db, "BairroLogradouro"), tabelaPadrao(db, "Bairro")),
+                  {QStringLiteral("ln.NUM_LOGR"), QStringLiteral("ln.NUM_SEQU_LOGR"), QStringLiteral("ln.TIP_LOGR"),
+                   QStringLiteral("ln.NOM_LOGR"), QStringLiteral("b.NOM_BAIR")},
                   {{QStringLiteral("c"), codigo}});
         rows.fetchAllRows();
     } catch (const db::DbError &e) {
@@ -383,9 +385,8 @@ void TfrmRaio::quadraSaida()
             return;
         GridQuery rows;
         rows.open(db,
-                  QStringLiteral(" SELECT nrideaab, cdquactm FROM qe701008 where nridedis = :d and  nrideaab = :a "
-                                 "order by cdquactm"),
-                  binds);
+                  QStringLiteral(" SELECT nrideaab, cdquactm FROM qe701008 where nridedis = :d and  nrideaab = :a"),
+                  {QStringLiteral("cdquactm")}, binds);
         rows.fetchAllRows();
         if (rows.rowCount() == 0)
             return;

@@ -1,6 +1,5 @@
 #include "platform/db/Dialect.h"
 
-#include <QRegularExpression>
 #include <QSqlDriver>
 
 namespace murva::db {
@@ -48,16 +47,6 @@ QString Dialect::dateOf(const QString &expr) const
 QString Dialect::toText(const QString &expr) const
 {
     return QStringLiteral("CAST(%1 AS VARCHAR)").arg(expr);
-}
-
-QString Dialect::insensitiveLike(const QString &sql) const
-{
-    if (!isPostgres())
-        return sql;
-    static const QRegularExpression like(QStringLiteral("\\bLIKE\\b"), QRegularExpression::CaseInsensitiveOption);
-    QString out = sql;
-    out.replace(like, QStringLiteral("ILIKE"));
-    return out;
 }
 
 QString Dialect::likeLiteral(const QString &text)

@@ -90,9 +90,12 @@ public:
         return QStringLiteral("(\n") + select + (isPostgres() ? QStringLiteral("\nOFFSET 0) ") : QStringLiteral("\n) "))
                + alias;
     }
-    // The statement with its LIKE comparisons made case-insensitive, as the
-    // central server's collation made them (SQLite's LIKE already is).
-    QString insensitiveLike(const QString &sql) const;
+    // "expr LIKE pattern" regardless of case, as the central server's
+    // collation compared (SQLite's LIKE already is; PostgreSQL's ILIKE).
+    QString likeAnyCase(const QString &expr, const QString &pattern) const
+    {
+        return expr + (isPostgres() ? QStringLiteral(" ILIKE ") : QStringLiteral(" LIKE ")) + pattern;
+    }
     // Text typed into a "contains" or "begins with" filter, as a LIKE
     // pattern that finds it literally: backslash, "%" and "_" escaped with a
     // backslash. The comparison ends with likeEscape(), so that both engines

@@ -259,11 +259,24 @@ TEST_F(Db, SchemaVersionCheckRunsNothingUntilTheSchemaChanges)
     EXPECT_EQ(db::scalar(db(), "SELECT count(*) FROM distrito").toInt(), 12) << "fixed rows are not doubled";
 }
 
-TEST_F(Db, LikeIgnoresCaseOnEveryEngine)
+// A name typed in any case finds the row, a pattern written in the statement
+// as much as a bound one, and NOT keeps to the one comparison it precedes.
+TEST_F(Db, LikeAnyCaseIgnoresCaseOnEveryEngine)
 {
-    db::execute(db(), "INSERT INTO t (k, s, v) VALUES (1, 1, 'JOAO DA SILVA')");
+    db::execute(db(), "INSERT INTO t (k, s, v) VALUES (1, 1, 'JOAO DA SILVA'), (2, 1, 's/ nome'), (3, 1, 'S/N')");
     const auto d = db::Dialect::of(db());
-    EXPECT_EQ(db::scalar(db(), d.insensitiveLike("SELECT k FROM t WHERE v like :p"), {{"p", "joao%"}}).toInt(), 1);
+    const auto keys = [&](const QString &where, const QVariantMap &binds) {
+        db::Query q(db(), "SELECT k FROM t WHERE " + where + " ORDER BY k");
+        q.bind(binds).exec();
+        QList<int> out;
+        while (q.next())
+            out << q.value(0).toInt();
+        return out;
+    };
+    EXPECT_EQ(keys(d.likeAnyCase("v", ":p"), {{"p", "joao%"}}), QList<int>{1});
+    EXPECT_EQ(keys(d.likeAnyCase("v", ":p"), {{"p", "%Da sIlVa"}}), QList<int>{1});
+    EXPECT_EQ(keys(d.likeAnyCase("v", "'%S/%'"), {}), (QList<int>{2, 3}));
+    EXPECT_EQ(keys("NOT " + d.likeAnyCase("v", "'%S/%'") + " AND s = 1", {}), QList<int>{1});
 }
 
 TEST_F(Db, ASaveBlockedByAnotherSessionGivesUpWithAnError)

@@ -46,7 +46,8 @@ struct LookupForm {
         edit->setSortField("nmauxsan");
         edit->EditName = "edtCdauxsan";
         edit->OnStart = [this](TDBLookUpEdit *, const QString &m, bool &) { events << "OnStart:" + m; };
-        edit->OnSendQuery = [this](TDBLookUpEdit *, const QString &m, QStringList &, QString &, QVariantMap &) {
+        edit->OnSendQuery = [this](TDBLookUpEdit *, const QString &m, shell::LookupStatement &, QString &,
+                                   QVariantMap &) {
             events << "OnSendQuery:" + m;
         };
         edit->AfterOpen = [this](shell::LookupQuery &) { events << "AfterOpen"; };
@@ -74,22 +75,24 @@ protected:
 
 TEST(LookupEditSql, BuildsTheStatementOfEachSetUp)
 {
+    using Compare = shell::LookupStatement::Compare;
     struct Case {
         const char *table;
         QStringList list;
         const char *lookup, *ret, *sort;
-        QStringList expected;
+        const char *select;
+        QStringList order;
     };
     const Case cases[] = {
         // The login's own set-up.
         {"dbo.qe701006", {"nmauxsan", "cdauxsan"}, "nmauxsan", "cdauxsan", "nmauxsan",
-         {"Select nmauxsan, cdauxsan from qe701006 where nmauxsan", " like :StrParam ", " order by nmauxsan"}},
-        // An alias after the column name counts as the column.
+         "Select nmauxsan, cdauxsan from qe701006", {"nmauxsan"}},
+        // An alias after the column name counts as the column; the rows are
+        // ordered by its place, the name it has in the result being another.
         {"DBO.qe701006", {"nmauxsan Nome", "cdauxsan Codigo"}, "nmauxsan", "cdauxsan", "nmauxsan",
-         {"Select nmauxsan Nome, cdauxsan Codigo from qe701006 where nmauxsan", " like :StrParam ",
-          " order by nmauxsan"}},
-        // A name beginning "dbox" keeps its first four characters; no sort, no ORDER BY.
-        {"dboxqe", {"nome"}, "nome", "", "", {"Select nome from dboxqe where nome", " like :StrParam "}},
+         "Select nmauxsan Nome, cdauxsan Codigo from qe701006", {"1"}},
+        // A name beginning "dbox" keeps its first four characters; no sort, no order.
+        {"dboxqe", {"nome"}, "nome", "", "", "Select nome from dboxqe", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.table);
@@ -101,7 +104,13 @@ TEST(LookupEditSql, BuildsTheStatementOfEachSetUp)
             e.setReturnField(c.ret);
         if (*c.sort)
             e.setSortField(c.sort);
-        EXPECT_EQ(e.lookUpSql(), c.expected) << c.table;
+        const shell::LookupStatement s = e.lookUpSql();
+        EXPECT_EQ(s.select, QString(c.select));
+        EXPECT_EQ(s.searched, QString(c.lookup));
+        EXPECT_EQ(s.compare, Compare::Name);
+        EXPECT_TRUE(s.conditions.isEmpty());
+        EXPECT_EQ(s.order, c.order);
+        EXPECT_EQ(s.limit, 0);
         EXPECT_EQ(e.LookUpWindowCaption, QString(c.lookup));
     }
 
@@ -113,8 +122,13 @@ TEST(LookupEditSql, BuildsTheStatementOfEachSetUp)
     e.setReturnField("nrideaab");
     e.setSortField("nridedis");
     e.setListFields({"dsideaab"});
-    EXPECT_EQ(e.lookUpSql().first(), "Select dsideaab,nrideaab,nridedis from qe701030 where dsideaab");
-    EXPECT_EQ(e.returnFieldSql(), QStringList{"Select dsideaab from qe701030 where nrideaab = :StrParam "});
+    EXPECT_EQ(e.lookUpSql().select, "Select dsideaab, nrideaab, nridedis from qe701030");
+    EXPECT_EQ(e.lookUpSql().order, QStringList{"nridedis"});
+    const shell::LookupStatement byCode = e.returnFieldSql();
+    EXPECT_EQ(byCode.select, "Select dsideaab from qe701030");
+    EXPECT_EQ(byCode.searched, "nrideaab");
+    EXPECT_EQ(byCode.compare, Compare::Code);
+    EXPECT_TRUE(byCode.order.isEmpty());
 }
 
 TEST(LookupEditSql, PlacesTheWildcardByFilterOption)
@@ -211,8 +225,12 @@ TEST_F(LookupEdit, TypedTextIsBoundNeverPartOfTheStatement)
 TEST_F(LookupEdit, SendQueryHandlerHandsBackItsConditionsAsNamedValues)
 {
     LookupForm f(conn());
-    f.edit->OnSendQuery = [](TDBLookUpEdit *, const QString &, QStringList &lines, QString &, QVariantMap &binds) {
-        lines = QStringList{"select nmauxsan, cdauxsan from qe701006", "where nridedis = :pNridedis and nmauxsan like :StrParam"};
+    f.edit->OnSendQuery = [](TDBLookUpEdit *, const QString &, shell::LookupStatement &s, QString &,
+                             QVariantMap &binds) {
+        s = {};
+        s.select = "select nmauxsan, cdauxsan from qe701006";
+        s.conditions = {"nridedis = :pNridedis"};
+        s.searched = "nmauxsan";
         binds.insert(":pNridedis", 1000);
     };
     f.edit->DoLookUp("");
@@ -512,6 +530,107 @@ TEST_F(LookupEdit, TheListIsReadAPageAtATimeAsTheUserScrolls)
     all.edit->DoLookUp("");
     EXPECT_EQ(all.edit->lookUpQuery().rowCount(), shell::LookupRows::kFirstPage);
     EXPECT_TRUE(all.edit->lookUpQuery().model()->canFetchMore());
+}
+
+// A handler's statement is put together from its parts as it stands on both
+// engines: its literals and names are never rewritten, its order names the
+// result's columns (also where the page comes from a range gathered apart
+// from the order), a bound it sets is read whole, and values it binds but
+// does not use are no error.
+TEST_F(LookupEdit, AHandlersStatementRunsAsItsPartsSay)
+{
+    db::execute(db(), "UPDATE qe701006 SET Apelido = 'nao like isto' WHERE cdauxsan = 11");
+    {
+        db::Transaction t(db());
+        for (int i = 0; i < 130; ++i)
+            addUser(2000 + i, 1000, QStringLiteral("LISTA %1").arg(i, 3, 10, QLatin1Char('0')), "X");
+        t.commit();
+    }
+    using Fill = std::function<void(shell::LookupStatement &, QVariantMap &)>;
+    struct Case {
+        const char *what;
+        Fill fill;
+        const char *typed;
+        QStringList names;
+        int rows = -1;
+        bool more = false;
+    };
+    const Case cases[] = {
+        {"a literal holding the word like stays as written",
+         [](shell::LookupStatement &s, QVariantMap &) {
+             s.conditions = {"coalesce(Apelido, '') <> 'nao like isto'"};
+         },
+         "JO", {"JOAO DA SILVA"}},
+        {"the order by a column the result names otherwise",
+         [](shell::LookupStatement &s, QVariantMap &) {
+             s.select = "select nmauxsan as nome_like, cdauxsan from qe701006";
+             s.order = {"nome_like"};
+         },
+         "jo", {"JOANA PRADO", "JOAO DA SILVA"}},
+        {"qualified columns, distinct rows, the order by their names in the result",
+         [](shell::LookupStatement &s, QVariantMap &) {
+             s.select = "select distinct u.nmauxsan as nome, u.nridedis from qe701006 u, qe701006 o";
+             s.conditions = {"o.nridedis = u.nridedis"};
+             s.searched = "u.nmauxsan";
+             s.order = {"nome"};
+         },
+         "joÃo", {"JOAO DA SILVA"}},
+        {"no searched column: the conditions alone, whatever was typed",
+         [](shell::LookupStatement &s, QVariantMap &b) {
+             s.searched.clear();
+             s.conditions = {"nridedis = :pNridedis", "cdauxsan < 100"};
+             b.insert(":pNridedis", 1000);
+             b.insert(":naoUsado", 5);
+         },
+         "ZZZ", {"PEDRO ALVES"}},
+        {"the handler's own bound: read whole up to it",
+         [](shell::LookupStatement &s, QVariantMap &) { s.limit = 120; }, "lista", {}, 120, false},
+        {"no bound: a page, more as the grid scrolls",
+         [](shell::LookupStatement &, QVariantMap &) {}, "lista", {}, shell::LookupRows::kFirstPage, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LookupForm f(conn());
+        f.edit->setListFields({"nmauxsan Nome", "cdauxsan"});
+        f.edit->AlwaysShowWindow = true;
+        f.edit->OnSendQuery = [&c](TDBLookUpEdit *, const QString &, shell::LookupStatement &s, QString &,
+                                   QVariantMap &binds) { c.fill(s, binds); };
+        f.edit->DoLookUp(QString::fromUtf8(c.typed));
+        EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->last().toStdString();
+        dialogs->clear();
+        auto &q = f.edit->lookUpQuery();
+        if (c.rows >= 0) {
+            EXPECT_EQ(q.rowCount(), c.rows);
+            EXPECT_EQ(q.model()->canFetchMore(), c.more);
+            continue;
+        }
+        QStringList names;
+        for (q.first(); !q.eof(); q.setRow(q.row() + 1))
+            names << q.model()->value(q.row(), 0).toString();
+        EXPECT_EQ(names, c.names);
+    }
+}
+
+// The default statement orders by the sort column's place where the list
+// names it otherwise in the result: a page taken from a range of names on
+// the server is ordered outside the range's rows, by what they are called.
+TEST_F(LookupEdit, AnAliasedSortColumnOrdersEveryPage)
+{
+    for (const char *typed : {"JO", "jo%", ""}) {
+        SCOPED_TRACE(typed);
+        LookupForm f(conn());
+        f.edit->OnSendQuery = nullptr;
+        f.edit->setListFields({"nmauxsan Nome", "cdauxsan Codigo"});
+        f.edit->AlwaysShowWindow = true;
+        f.edit->DoLookUp(typed);
+        EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->last().toStdString();
+        dialogs->clear();
+        QStringList names;
+        auto &q = f.edit->lookUpQuery();
+        for (q.first(); !q.eof(); q.setRow(q.row() + 1))
+            names << q.text("Nome");
+        EXPECT_EQ(names.mid(0, 2), (QStringList{"JOANA PRADO", "JOAO DA SILVA"}));
+    }
 }
 
 // The search window is titled by LookUpWindowCaption, which setting the

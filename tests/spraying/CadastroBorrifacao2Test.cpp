@@ -578,7 +578,8 @@ TEST_F(Cadastro2, SearchFieldsTextAndHouseNumber)
         const char *numero;
         int linhas;
     } casos[] = {{0, "1", "", 2},      {0, "12a", "", 0},    {1, "00001", "", 2}, {2, "maria", "", 1},
-                 {2, "MARIA", "", 1},  {3, "RUA", "7", 1},   {3, "RUA", "", 2},   {3, "' or 1=1 --", "", 0}};
+                 {2, "MARIA", "", 1},  {3, "RUA", "7", 1},   {3, "RUA", "", 2},   {3, "rUa", "", 2},
+                 {3, "' or 1=1 --", "", 0}};
     for (const auto &c : casos) {
         SCOPED_TRACE(std::to_string(c.campo) + ": " + c.texto);
         p.btnLimpar->click();

@@ -21,7 +21,8 @@ protected:
     //        "S/ NOME" (left out of the letters, kept in the total);
     //        a May sample and another survey's April sample;
     //  CCZ:  one returned sample;
-    //  2000: one sample, and two typed without a sample, one of "S/ NOME".
+    //  2000: one sample, and two typed without a sample, one of "s/ nome"
+    //        (no name, whatever its case).
     void fillApril()
     {
         bulletin(1, 1000, "1AB0001");
@@ -38,7 +39,7 @@ protected:
         sample("0A1", 1, 0, {{"LabAmostraDevolvida", "1"}});
         bulletin(1, 2000, "2AB0001");
         sample("2A1", 1, 2000);
-        sample("2B1", 1, 2000, {{"nomecao", "S/ NOME"}, {"LabSemComAmostra", "0"}});
+        sample("2B1", 1, 2000, {{"nomecao", "s/ nome"}, {"LabSemComAmostra", "0"}});
         sample("2C1", 1, 2000, {{"nomecao", "TOTÓ"}, {"LabSemComAmostra", "0"}});
     }
 
@@ -233,7 +234,7 @@ TEST_F(Quality, EveryDistrictAndMonthAtOnceAsEachAlone)
     sample("1A2", 2, 1000, {{"LabQualiAmostra", "M"}});
     bulletin(3, 2000, "2AB0001", {{"dtcoleta", test::at(2007, 4, 9)}});
     sample("2A3", 3, 2000, {{"LabQualiAmostra", "C"}});
-    sample("2B3", 3, 2000, {{"LabQualiAmostra", "H"}, {"nomecao", "S/ NOME"}});
+    sample("2B3", 3, 2000, {{"LabQualiAmostra", "H"}, {"nomecao", "s/ Nome"}});
     bulletin(4, 2000, "2AB0002", {{"dtcoleta", test::at(2006, 4, 9)}}); // another year
     sample("2A4", 4, 2000, {{"LabQualiAmostra", "H"}});
 

@@ -207,7 +207,7 @@ TEST_F(Pickers, TheListPickersWorkOnTheCallersQuery)
 {
     GridQuery streets;
     streets.open(db(), "select NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR, 'CENTRO' as nom_bair from "
-                           + db::Dialect::of(db()).otherTable("padrao", "LogradouroNome"));
+                           + db::Dialect::of(db()).otherTable("padrao", "LogradouroNome"), {});
     QWidget items;
     for (const char *name : {"dbeSelLograd", "dbeTipoLograd", "dbeDescLograd", "dbeNumLograd"}) {
         auto *e = new QLineEdit(&items);
@@ -256,7 +256,7 @@ TEST_F(Pickers, ThePrivateExamAndTheSprayingSequenceReceiveByTheirTags)
     DestinoConectado examPlug("TfrmExameParticular", &examTarget);
     GridQuery streets;
     streets.open(db(), "select NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR, '30110000' as NUM_CEP, 'X' as NOM_BAIR from "
-                           + db::Dialect::of(db()).otherTable("padrao", "LogradouroNome") + " where NUM_LOGR = 20");
+                           + db::Dialect::of(db()).otherTable("padrao", "LogradouroNome") + " where NUM_LOGR = 20", {});
     TfrmPesquisalogradpadrao picker(&streets);
     picker.setTag(3);
     picker.escolher();
@@ -271,4 +271,24 @@ TEST_F(Pickers, ThePrivateExamAndTheSprayingSequenceReceiveByTheirTags)
 
     // An unknown caller id writes nothing anywhere.
     EXPECT_FALSE(devolverLogradouro("TfrmPesquisaLograd2", "9", LogradouroEscolhido::local("RUA", "X")));
+}
+
+// A grid's order is given apart from its statement: words in the statement
+// that read like an order (here in a literal) stay as written, and a title
+// click orders the same rows by its column.
+TEST_F(Pickers, AGridsOrderIsGivenApartFromItsStatement)
+{
+    const QString sql = "select NUM_LOGR, NOM_LOGR, 'sem order by numero' as nota from "
+                        + db::Dialect::of(db()).otherTable("padrao", "LogradouroNome");
+    GridQuery streets;
+    streets.open(db(), sql, {});
+    ASSERT_EQ(streets.rowCount(), 2);
+    EXPECT_EQ(streets.value(0, "nota").toString(), "sem order by numero");
+    streets.open(db(), sql, {"NOM_LOGR DESC"});
+    ASSERT_EQ(streets.rowCount(), 2);
+    EXPECT_EQ(streets.value(0, "NUM_LOGR").toInt(), 10);
+    EXPECT_EQ(streets.value(1, "NUM_LOGR").toInt(), 20);
+    EXPECT_EQ(streets.value(0, "nota").toString(), "sem order by numero");
+    EXPECT_TRUE(streets.reopenOrderedBy("NOM_LOGR"));
+    EXPECT_EQ(streets.value(0, "NUM_LOGR").toInt(), 20);
 }

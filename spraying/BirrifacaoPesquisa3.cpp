@@ -43,6 +43,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
 
 namespace murva::spraying {
@@ -180,6 +181,25 @@ QString semDistrito(const FiltroBorrifacao &f, const db::Dialect &d)
 
 } // namespace
 
+namespace {
+
+// The most staff rows one name is held by (at least one), for reads that
+// take a name's rows one at a time; a handful at most: the rest of a name's
+// rows are read together.
+int rowsOfOneName(const QSqlDatabase &db)
+{
+    try {
+        db::Query q(db, QStringLiteral("SELECT count(*) FROM qe701006 WHERE nmauxsan IS NOT NULL"
+                                       " GROUP BY upper(nmauxsan) ORDER BY 1 DESC LIMIT 1"));
+        q.exec();
+        return q.next() ? std::clamp(q.value(0).toInt(), 1, 4) : 1;
+    } catch (const db::DbError &) {
+        return 0;  // the page read says what failed
+    }
+}
+
+} // namespace
+
 bool ConsultaBorrifacao::ordenaPeloNome(const QString &campo)
 {
     return nomeProcurado(campo) != nullptr;
@@ -216,7 +236,15 @@ std::optional<db::NameWalk> ConsultaBorrifacao::ordemPeloNome(const QSqlDatabase
     w.column = QString::fromLatin1(n->campo);
     w.walked = QStringLiteral("qe701051");
     w.alias = QStringLiteral("b");
-    w.joins = d.joinEachInOrder(QStringLiteral("qe701052"), QStringLiteral("a"), casasDoBoletim(),
+    // Each bulletin's houses by its key, the operation given as an
+    // expression no index serves: a read's bound on the bulletins' keys
+    // would otherwise be taken for one on the houses' (the same operation),
+    // and an engine without figures reads, for each bulletin, every house
+    // of the district past that bound.
+    w.joins = d.joinEachInOrder(QStringLiteral("qe701052"), QStringLiteral("a"),
+                                QStringLiteral("b.numbole = a.numbole AND a.num_idto_oper = ")
+                                    + d.unindexed(QStringLiteral("b.num_idto_oper"))
+                                    + QStringLiteral(" AND b.nridedis = a.nridedis"),
                                 QStringLiteral("a.seqbole"));
     for (const QString &k : chaves())
         w.keys << qMakePair((k == QLatin1String("seqbole") ? QStringLiteral("a.") : QStringLiteral("b.")) + k, k);
@@ -237,6 +265,10 @@ std::optional<db::NameWalk> ConsultaBorrifacao::ordemPeloNome(const QSqlDatabase
         w.lookedUpWhere = QStringLiteral(" and upper(p.nmauxsan) is not null")
                           + (distrito ? QStringLiteral(" and p.nridedis = :distrito") : QString());
         w.meets = QStringLiteral("b.") + codigo + QStringLiteral(" = p.cdauxsan and b.nridedis = p.nridedis");
+        // One name may be held by several staff rows (in several districts,
+        // or twice in one): a read takes them one at a time, as many apart
+        // as one name holds now.
+        w.rowsOfName = rowsOfOneName(db);
         // A staff code is a district's: held in another district, it is no
         // one's here.
         w.nobody = [](const QString &c, const QString &dist) {

@@ -80,6 +80,7 @@ struct Reach {
     bool back = false;         // against the order
     bool marked = false;       // beyond a known row
     bool markNamed = false;    // that row has a name
+    bool read = false;         // one read, cut at :paged_reach (not the whole order)
     QString beyond() const { return back ? QStringLiteral(" < ") : QStringLiteral(" > "); }
     QString from() const { return back ? QStringLiteral(" <= ") : QStringLiteral(" >= "); }
     QString way() const { return back ? QStringLiteral(" desc") : QString(); }
@@ -178,22 +179,23 @@ QString merged(const Dialect &d, const NameWalk &w, const QString &where, const 
     const QString of = QStringLiteral(" from ") + w.walked + QStringLiteral(" x where 1=1") + inSurvey(w, QStringLiteral("x"));
     const QString nextCode = QStringLiteral("(select min(x.%1)").arg(w.code) + of
                              + QStringLiteral(" and x.%1 > k.c)").arg(w.code);
-    const QString codigos =
-        !w.district.isEmpty() && !w.districtAfterCode
-            ? QStringLiteral("with codigos (c, d) as (select distinct x.%1, x.%2 from %3 x").arg(w.code, w.district, w.walked)
+    const bool recursive = w.district.isEmpty() || w.districtAfterCode;
+    QStringList with{
+        !recursive
+            ? QStringLiteral("codigos (c, d) as (select distinct x.%1, x.%2 from %3 x").arg(w.code, w.district, w.walked)
                   + d.alongIndex(w.index) + QStringLiteral(" where 1=1") + inSurvey(w, QStringLiteral("x")) + keysOfX
-                  + QStringLiteral(" and x.%1 is not null) ").arg(w.code)
+                  + QStringLiteral(" and x.%1 is not null)").arg(w.code)
         : w.district.isEmpty()
-            ? QStringLiteral("with recursive codigos (c, d) as (select min(x.%1), -1").arg(w.code) + of
+            ? QStringLiteral("codigos (c, d) as (select min(x.%1), -1").arg(w.code) + of
                   + QStringLiteral(" and x.%1 is not null union all select ").arg(w.code) + nextCode
-                  + QStringLiteral(", -1 from codigos k where k.c is not null) ")
-            : QStringLiteral("with recursive codigos (c, d) as (select min(x.%1), -1").arg(w.code) + of
+                  + QStringLiteral(", -1 from codigos k where k.c is not null)")
+            : QStringLiteral("codigos (c, d) as (select min(x.%1), -1").arg(w.code) + of
                   + QStringLiteral(" and x.%1 is not null union all select k.c, (select min(x.%2)").arg(w.code, w.district)
                   + of
                   + QStringLiteral(" and x.%1 = k.c and x.%2 > k.d) from codigos k where k.c is not null and k.d is not null"
                                    " union all select ")
                         .arg(w.code, w.district)
-                  + nextCode + QStringLiteral(", -1 from codigos k where k.c is not null and k.d is null) ");
+                  + nextCode + QStringLiteral(", -1 from codigos k where k.c is not null and k.d is null)")};
     const QString lida = w.walked + QLatin1Char(' ') + w.alias + d.alongIndex(w.index);
     const QString keys = keyList(w);
     const QString namedKeys = keyList(w, true);
@@ -219,20 +221,71 @@ QString merged(const Dialect &d, const NameWalk &w, const QString &where, const 
                      + w.nobody(QStringLiteral("k.c"), byDistrict ? QStringLiteral("k.d") : QStringLiteral("NULL")) + w.scope
                      + where + extra;
     };
+    // A read through the looked-up rows one at a time (NameWalk::rowsOfName):
+    // the `rank`-th row of the name `name` by its rowid, which the engine
+    // knows for one row, so that its walked rows come in the keys' order and
+    // are merged with the other rows' of the name; past the last rank, the
+    // rest of the name's rows together.
+    const auto ofName = [&](const QString &name, int rank) {
+        const QString nth = QStringLiteral("(select p.rowid from ") + w.lookedUp + QStringLiteral(" where ") + w.name
+                            + QStringLiteral(" = ") + name + w.lookedUpWhere
+                            + QStringLiteral(" order by p.rowid limit 1 offset %1)").arg(rank);
+        return rank < w.rowsOfName ? QStringLiteral(" and p.rowid = ") + nth
+                                   : QStringLiteral(" and ") + w.name + QStringLiteral(" = ") + name
+                                         + QStringLiteral(" and p.rowid >= ") + nth;
+    };
+    // The name after `name` in the read's direction (the first one, `name`
+    // empty) that holds walked rows passing the filter: a name of none is
+    // passed over by one seek of the code's index.
+    const auto nextName = [&](const QString &name) {
+        return QStringLiteral("(select ") + w.name + QStringLiteral(" from ") + w.lookedUp + QStringLiteral(" where 1=1")
+               + w.lookedUpWhere + (name.isEmpty() ? QString() : QStringLiteral(" and ") + w.name + r.beyond() + name)
+               + QStringLiteral(" and exists (select 1 from ") + lida + w.joins + QStringLiteral(" where ") + w.meets
+               + w.scope + where + QStringLiteral(") order by ") + w.name + r.way() + QStringLiteral(" limit 1)");
+    };
+    // The named rows from the name `first` on (its rows passing `ofFirst`):
+    // that name and the next ones holding rows each a row at a time; the
+    // names beyond them sorted by name, read only where those do not fill
+    // the read.
+    const auto byRow = [&](const QString &first, const QString &ofFirst) {
+        // Each name once, beside the statement's other parts: written
+        // within one another they would nest beyond what the engine parses.
+        constexpr int kNamesApart = 3;
+        QStringList names;
+        while (names.size() < kNamesApart) {
+            const QString nome = QStringLiteral("nome%1").arg(names.size());
+            with << nome + QStringLiteral(" (n) as (select ")
+                        + (names.isEmpty() ? first : nextName(names.constLast())) + QLatin1Char(')');
+            names << QStringLiteral("(select n from ") + nome + QLatin1Char(')');
+        }
+        const qsizetype from = parts.size();
+        for (qsizetype i = 0; i < names.size(); ++i)
+            for (int rank = 0; rank <= w.rowsOfName; ++rank)
+                named(ofName(names.at(i), rank) + (i == 0 ? ofFirst : QString()));
+        const QStringList apart = parts.mid(from);
+        named(QStringLiteral(" and ") + w.name + r.beyond() + names.constLast()
+              + QStringLiteral(" and (select count(*) from (") + apart.join(QStringLiteral(" union all "))
+              + QStringLiteral(" limit :paged_reach)) < :paged_reach"));
+    };
+    const bool oneByOne = r.read && w.rowsOfName > 0 && w.parts.isEmpty() && w.lookedUpCode.isEmpty();
     if (!r.marked) {
         empty({});
-        named({});
+        oneByOne ? byRow(nextName({}), {}) : named({});
     } else if (!r.markNamed) {
         empty(keysBeyond(w, r));
         if (!r.back)
-            named({});
+            oneByOne ? byRow(nextName({}), {}) : named({});
     } else {
         if (r.back)
             empty({});
-        for (const auto &[ofLookedUp, ofWalked] : beyondNamedMark(w, r))
-            named(ofLookedUp + ofWalked);
+        if (oneByOne)
+            byRow(QStringLiteral(":paged_m0"), keysBeyond(w, r));
+        else
+            for (const auto &[ofLookedUp, ofWalked] : beyondNamedMark(w, r))
+                named(ofLookedUp + ofWalked);
     }
-    return codigos + parts.join(QStringLiteral(" union all "));
+    return (recursive ? QStringLiteral("with recursive ") : QStringLiteral("with ")) + with.join(QStringLiteral(", "))
+           + QLatin1Char(' ') + parts.join(QStringLiteral(" union all "));
 }
 
 // A server keeps the order of the looked-up rows read by name but sorts
@@ -384,6 +437,7 @@ QString keysByName(const Dialect &d, const NameWalk &w, const Filter &filter, co
         r.back = read->reversed;
         r.marked = !read->mark.isEmpty();
         r.markNamed = r.marked && !read->mark.value(0).isNull();
+        r.read = true;
     }
     const Filter::Form page{.paged = true};
     if (w.reached.isEmpty())

@@ -145,6 +145,16 @@ struct NameWalk {
     // index leads by the code and the district). `joins` should then keep
     // each walked row's rows in their order (Dialect::joinEachInOrder).
     bool eachApart = false;
+    // On the embedded engine, a read takes the looked-up rows of a name one
+    // at a time (at most this many of one name, the rest of it together),
+    // each one's walked rows merged with the others' in the keys' order: the
+    // engine cannot tell that a name's rows read along its index are one
+    // row, and would sort all the walked rows of a name (a supervisor's
+    // district) before the first of a page. It so reads the name a read
+    // starts in and the next names that hold rows; the names beyond those,
+    // as before, only where these do not fill the read. 0: every read as
+    // the whole order. The looked-up table must be one with rowids.
+    int rowsOfName = 0;
 };
 
 // The keys of a walk by name under `filter` (written as a page writes it):

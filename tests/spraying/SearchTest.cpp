@@ -1,3 +1,4 @@
+#include "platform/db/Handles.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <algorithm>
+#include <sqlite3.h>
 #include <tuple>
 
 using namespace murva;
@@ -620,5 +623,59 @@ TEST_F(PesquisaOrdenada, AClickOnANameReadsEveryPageInItsOrderForTheCentralUserA
             if (HasFatalFailure())
                 return;
         }
+    }
+}
+
+TEST_F(PesquisaOrdenada, APageOfANameTwoStaffRowsOfTheDistrictHoldReadsAsMuchWhateverHouseTheNameHolds)
+{
+    // MARIA is held by 77 and 79 in the district: her bulletins, the two
+    // codes taking turns, come in the order of their keys whichever code they
+    // name. Read page by page, each page reads about as much whether she
+    // holds a hundred more houses or a thousand: a page never sorts all the
+    // houses of her name.
+    const auto boletinsDeMaria = [&](int de, int ate) {
+        for (int k = de; k < ate; ++k) {
+            const int codigo = k % 2 ? 77 : 79;
+            exec("INSERT INTO qe701051 (numbole, num_idto_oper, nridedis, datborr, agesani, numsupe, numdigi)"
+                 " VALUES (:n, 1, 4000, :dt, :c, :c, :c)",
+                 {{"n", 600 + k}, {"dt", QDateTime(QDate(2023, 5, 12 + k % 7), QTime(8, 0))}, {"c", codigo}});
+            for (int j = 0; j < 5; ++j)
+                exec("INSERT INTO qe701052 (seqbole, numbole, num_idto_oper, nridedis) VALUES (:s, :n, 1, 4000)",
+                     {{"s", QStringLiteral("%1%2").arg(QChar('E' - j)).arg(k)}, {"n", 600 + k}});
+        }
+    };
+    // The steps the database runs for the form's reads, on SQLite.
+    long passos = 0;
+    sqlite3 *handle = db::sqliteHandle(db());
+    if (handle)
+        sqlite3_progress_handler(handle, 10, [](void *n) { return ++*static_cast<long *>(n), 0; }, &passos);
+    double porLinha[2] = {};
+    int feitos = 0;
+    for (int i : {0, 1}) {
+        const int ate = i == 0 ? 20 : 200;
+        boletinsDeMaria(feitos, ate);
+        feitos = ate;
+        for (const char *nome : {"supervisor", "digitador"}) {
+            SCOPED_TRACE(nome);
+            TfrmBirrifacaoPesquisa3 f;
+            abre(f);
+            const int c = coluna(f, nome);
+            ASSERT_GE(c, 0);
+            f.ordenarPor(c);
+            f.aguardaContagem();
+            const QStringList esperadas = ordenadas(nome);
+            ASSERT_EQ(f.qryPrincipal->rowCount(), esperadas.size());
+            QStringList lidas;
+            passos = 0;
+            for (int r = 0; r < esperadas.size(); ++r)
+                lidas << linha(f, r);
+            porLinha[i] = std::max(porLinha[i], double(passos) / double(esperadas.size()));
+            EXPECT_EQ(lidas, esperadas);
+            EXPECT_EQ(f.qryPrincipal->offsetReads(), 0);
+        }
+    }
+    if (handle) {
+        sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+        EXPECT_LT(porLinha[1], 2 * porLinha[0]) << porLinha[0] << " steps a row, then " << porLinha[1];
     }
 }

@@ -128,9 +128,14 @@ void CachedDataset::open(const QString &sql, const QVariantMap &binds)
 
 void CachedDataset::open(const QSqlDatabase &db, const QString &sql, const QVariantMap &binds)
 {
+    run(db, sql, {}, binds);
+}
+
+void CachedDataset::run(const QSqlDatabase &db, const QString &sql, const QString &order, const QVariantMap &binds)
+{
     db::Query q(db);
     q.raw().setForwardOnly(true);
-    q.prepare(sql);
+    q.prepare(order.isEmpty() ? sql : sql + QStringLiteral(" order by ") + order);
     q.bind(binds);
     q.exec();
     QList<QVariantList> rows;
@@ -152,6 +157,7 @@ void CachedDataset::open(const QSqlDatabase &db, const QString &sql, const QVari
     beginResetModel();
     m_db = db;
     m_sql = sql;
+    m_order = order;
     m_binds = binds;
     m_readColumns = read;
     m_index = index;
@@ -169,7 +175,7 @@ void CachedDataset::reopen()
     if (m_sql.isEmpty())
         return;
     const QVariant key = m_current >= 0 ? rowValue(m_current, m_key) : QVariant();
-    open(m_sql, m_binds);
+    run(m_db, m_sql, m_order, m_binds);
     if (key.isValid())
         locate(m_key, key);
 }
@@ -183,11 +189,9 @@ void CachedDataset::reopenOrderedBy(const QString &column)
         known = known || c.compare(column, Qt::CaseInsensitive) == 0;
     if (!known)
         return;
-    if (m_baseSql.isEmpty() || !m_sql.startsWith(m_baseSql))
-        m_baseSql = m_sql;
-    const QString base = m_baseSql;
-    open(base + QStringLiteral(" order by ") + column, m_binds);
-    m_baseSql = base;
+    // The order is kept apart from the statement it sorts: whatever the last
+    // search was, a click sorts that search's rows.
+    run(m_db, m_sql, column, m_binds);
 }
 
 void CachedDataset::close()

@@ -120,6 +120,7 @@ Q_SIGNALS:
 private:
     void setState(State s);
     QVariantList rowOf(const QVariantMap &values);
+    void run(const QSqlDatabase &db, const QString &sql, const QString &order, const QVariantMap &binds);
 
     QString m_table;
     QString m_key;
@@ -135,8 +136,8 @@ private:
     QVariantList m_oldKeys;
     State m_state = Inactive;
     int m_current = -1;
-    QString m_sql;
-    QString m_baseSql; // without an order added by a title click
+    QString m_sql;   // the last statement opened, without a title click's order
+    QString m_order; // the column a title click sorts it by, if any
     QVariantMap m_binds;
     QSqlDatabase m_db;
 };

@@ -408,6 +408,21 @@ TEST_F(RegisterTest, TitleClickOrdersTheRowsByThatColumn)
     search.btnLocalizar->click();
     emit titles->sectionClicked(1);
     EXPECT_EQ(order(), (QStringList{"BOLSISTA", "CEDIDO"}));
+    // The same after the search's own whole list was ordered by a click:
+    // the narrowed statement begins with that list's, and is still the one
+    // the next click sorts.
+    search.btnAtualizar->click();
+    emit titles->sectionClicked(0);
+    EXPECT_EQ(order(), (QStringList{"CEDIDO", "AVULSO", "BOLSISTA"}));
+    search.btnLocalizar->click();
+    EXPECT_EQ(order(), (QStringList{"CEDIDO", "BOLSISTA"}));
+    emit titles->sectionClicked(1);
+    EXPECT_EQ(order(), (QStringList{"BOLSISTA", "CEDIDO"}));
+    // "Atualizar" reads the list again in the order last clicked.
+    search.btnAtualizar->click();
+    emit titles->sectionClicked(1);
+    form.dataset()->reopen();
+    EXPECT_EQ(order(), (QStringList{"AVULSO", "BOLSISTA", "CEDIDO"}));
 }
 
 TEST_F(RegisterTest, JobTitleSearchComparesCodesAndDutiesWithLike)

@@ -749,10 +749,13 @@ bench::HandStatement pesquisaAMao(const QSqlDatabase &db, const QString &campo, 
 }
 
 // The clicked column's index read alone, the floor of any read in its
-// order: the survey's samples (the district's) in the order of a sample's
-// column or of the result type's code, or its bulletins in the order of a
-// bulletin's column or of the agent's code an agent's name is looked up by;
-// no other table looked at.
+// order, over the rows the seek index places (the survey's samples, the
+// district's): for a sample's column or the result type's code, the
+// samples along the column's index and no other table looked at; for a
+// bulletin's column or the agent's code an agent's name is looked up by,
+// the bulletins along the column's index and each one's samples reached by
+// their keys, in the column's order then the samples' keys. A floor over
+// the bulletins alone would place a fifth of the rows.
 void indiceSo(bench::ClickedGrid &g, const QString &expr, bool distrito)
 {
     QString e = expr;
@@ -761,14 +764,22 @@ void indiceSo(bench::ClickedGrid &g, const QString &expr, bool distrito)
     else if (e.startsWith(QLatin1String("t_result")))
         e = QStringLiteral("a.VOREN_resultado_final");
     const bool amostra = e.startsWith(QLatin1String("a."));
-    const QString t = amostra ? QStringLiteral("a") : QStringLiteral("b");
+    // The bulletin's keys from the bulletin, whose index gives them in
+    // order; the sample's own from the sample.
+    const auto chave = [amostra](const char *k) {
+        const bool doBoletim = !amostra && qstrcmp(k, "codamostra") != 0;
+        return (doBoletim ? QStringLiteral("b.") : QStringLiteral("a.")) + QLatin1String(k);
+    };
     QStringList ordem{e};
     for (const char *k : {"numdistrito", "numboletim", "codamostra", "numinca"})
-        if ((amostra || qstrcmp(k, "codamostra") != 0) && t + QLatin1Char('.') + QLatin1String(k) != e)
-            ordem << t + QLatin1Char('.') + QLatin1String(k);
+        if (chave(k) != e)
+            ordem << chave(k);
     g.floorColumns = ordem.join(QStringLiteral(", "));
     g.floorOrder = g.floorColumns;
-    g.floorFromWhere = (amostra ? QStringLiteral("FROM qe701042 a") : QStringLiteral("FROM qe701041 b"))
+    const QString t = amostra ? QStringLiteral("a") : QStringLiteral("b");
+    g.floorFromWhere = (amostra ? QStringLiteral("FROM qe701042 a")
+                                : QStringLiteral("FROM qe701041 b JOIN qe701042 a ON (a.numinca = b.numinca"
+                                                 " AND a.numdistrito = b.numdistrito AND a.numboletim = b.numboletim)"))
         + QStringLiteral(" WHERE %1.numinca = :numinca").arg(t)
         + (distrito ? QStringLiteral(" AND %1.numdistrito = :distrito").arg(t) : QString());
     g.floorValues = {{QStringLiteral("numinca"), 1}};

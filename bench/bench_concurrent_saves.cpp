@@ -7,7 +7,12 @@
 // A save the stock refuses (not enough collars, a donation another desktop
 // already received) is a business answer; a save that fails on the database
 // is a failure.
-// Goal: no failure, no balance below zero, every balance equal to its ledger.
+// Goal: no failure but the program's own refusals; every balance equal to its
+// ledger; no balance below zero made by a movement the ledger's rules refuse.
+// A collar put on a dog is booked whatever the team holds, so a team's
+// balance may end below zero through its field bulletins: a loss or a return
+// must still find every size it lowers held, and a district's stock, which
+// only its own movements lower, never goes below zero.
 //
 // The same eight desktops on the paths that the retry of a whole save came to
 // later: a spraying bulletin with two items, a laboratory result of two exams,
@@ -171,16 +176,73 @@ void boletim(const QSqlDatabase &db, int w, int i)
     }
 }
 
-// Balances below zero and balances that differ from what their ledger and
-// the starting figures give.
-QPair<int, int> conferir(const QSqlDatabase &db)
+// What the ledger shows after the run: balances below zero (a team's may be,
+// by its field bulletins), balances that differ from what their ledger and
+// the starting figures give, and sizes that a movement the rules refuse
+// below zero (a release, a loss, a return, a donation) took below zero.
+struct Conferencia {
+    int negativos = 0;
+    int diferentes = 0;
+    int abaixoDaRegra = 0;
+};
+
+// Every movement of the ledger replayed in its keys' order from the starting
+// balances. A movement locks the balances it changes before it takes its
+// key, and holds them to its commit, so that order is each balance's own.
+// Returns the sizes taken below zero by a movement that must not, and
+// leaves each balance as the ledger gives it in `saldos`.
+int repetirRazao(const QSqlDatabase &db, std::map<QPair<int, int>, collars::Coleiras> &saldos)
 {
+    for (const Equipe &e : kEquipes)
+        saldos[{e.distrito, e.codigo}] = {kInicial, kInicial, kInicial};
+    for (int d : {1000, 2000})
+        saldos[{d, 0}] = {60, 60, 60};
+    int abaixo = 0;
+    // `delta` added to a balance; `pelaRegra`: a size it lowers must stay at
+    // or above zero.
+    const auto mover = [&](QPair<int, int> saldo, const collars::Coleiras &delta, bool pelaRegra) {
+        collars::Coleiras &q = saldos[saldo];
+        for (int t = 0; t < 3; ++t) {
+            q[t] += delta[t];
+            if (pelaRegra && delta[t] < 0 && q[t] < 0)
+                ++abaixo;
+        }
+    };
+    db::Query q(db, "SELECT nridedis, cdauxsan, operacao, qt_coleira_pequena_pronta, qt_coleira_media_pronta, "
+                    "qt_coleira_grande_pronta FROM coleira_transacoes ORDER BY id_coleira_transacoes");
+    q.exec();
+    while (q.next()) {
+        const int d = q.value(0).toInt();
+        const QPair<int, int> equipe{d, q.value(1).toInt()};
+        const QPair<int, int> estoque{d, 0};
+        const QString op = q.value(2).toString();
+        const collars::Coleiras pronto{q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt()};
+        if (op == collars::operacao::LiberaParaEquipe) {
+            mover(estoque, pronto.negado(), true);
+            mover(equipe, pronto, true);
+        } else if (op == collars::operacao::Perda) {
+            mover(equipe, pronto, true);
+        } else if (op == collars::operacao::Devolucao) {
+            mover(equipe, pronto, true);
+            mover(estoque, pronto.negado(), true);
+        } else if (op == collars::operacao::TranferenciaDistrito
+                   || op == collars::operacao::TranferenciaDistritoRecebimento) {
+            mover(estoque, pronto, true);
+        } else if (op.startsWith(collars::operacao::UsoBoletim)) {
+            mover(equipe, pronto.negado(), false);
+        }
+    }
+    return abaixo;
+}
+
+Conferencia conferir(const QSqlDatabase &db)
+{
+    Conferencia c;
     const QString soma = QStringLiteral(
         "SELECT coalesce(sum(%1), 0) FROM coleira_transacoes WHERE cdauxsan = :c AND nridedis = :d AND "
         "operacao IN ('LiberaParaEquipe', 'Perda', 'Devolucao')");
-    int negativos = db::scalar(db, "SELECT count(*) FROM coleira_saldo WHERE qt_coleira_pequena_pronta < 0 OR "
-                                   "qt_coleira_media_pronta < 0 OR qt_coleira_grande_pronta < 0").toInt();
-    int diferentes = 0;
+    c.negativos = db::scalar(db, "SELECT count(*) FROM coleira_saldo WHERE qt_coleira_pequena_pronta < 0 OR "
+                                 "qt_coleira_media_pronta < 0 OR qt_coleira_grande_pronta < 0").toInt();
     static const char *const cols[] = {"qt_coleira_pequena_pronta", "qt_coleira_media_pronta", "qt_coleira_grande_pronta"};
     static const char *const letras[] = {"P", "M", "G"};
     for (const Equipe &e : kEquipes)
@@ -194,9 +256,23 @@ QPair<int, int> conferir(const QSqlDatabase &db)
                                               "b.numsuperv = :c AND b.numdistrito = :d AND a.tamanhoColeira = :t",
                                           {{"c", e.codigo}, {"d", e.distrito}, {"t", letras[t]}}).toInt();
             if (saldo != kInicial + livro - usados)
-                ++diferentes;
+                ++c.diferentes;
         }
-    return {negativos, diferentes};
+    // Every balance, the districts' stocks too, against the ledger replayed.
+    std::map<QPair<int, int>, collars::Coleiras> saldos;
+    c.abaixoDaRegra = repetirRazao(db, saldos);
+    db::Query q(db, "SELECT nridedis, coalesce(cdauxsan, 0), qt_coleira_pequena_pronta, qt_coleira_media_pronta, "
+                    "qt_coleira_grande_pronta FROM coleira_saldo WHERE status_registro = 'ATIVO'");
+    q.exec();
+    int lidos = 0;
+    while (q.next()) {
+        ++lidos;
+        const collars::Coleiras guardado{q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt()};
+        if (saldos[{q.value(0).toInt(), q.value(1).toInt()}] != guardado)
+            ++c.diferentes;
+    }
+    c.diferentes += std::abs(int(saldos.size()) - lidos);
+    return c;
 }
 
 void BM_ConcurrentSaves(benchmark::State &state)
@@ -204,7 +280,7 @@ void BM_ConcurrentSaves(benchmark::State &state)
     const int isolation = int(state.range(0));
     collars::registrarUsoColeirasCanino();
     Contagem colares, caninos;
-    QPair<int, int> conferencia{0, 0};
+    Conferencia conferencia;
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -229,18 +305,24 @@ void BM_ConcurrentSaves(benchmark::State &state)
     state.counters["canine_failed"] = double(caninos.falhas.load());
     state.counters["canine_refused"] = double(caninos.recusas.load());
     state.counters["canine_done"] = double(caninos.feitas.load());
-    state.counters["negative_balances"] = conferencia.first;
-    state.counters["ledger_mismatches"] = conferencia.second;
+    state.counters["negative_balances"] = conferencia.negativos;
+    state.counters["ledger_mismatches"] = conferencia.diferentes;
+    state.counters["refused_lowerings_booked"] = conferencia.abaixoDaRegra;
     std::fprintf(stderr,
                  "isolation %d: collar movements %ld failed, %ld refused, %ld done of %d; canine bulletins %ld failed, "
-                 "%ld refused, %ld done of %d; %d balances below zero, %d balances off their ledger\n",
+                 "%ld refused, %ld done of %d; %d balances below zero, %d balances off their ledger, %d sizes taken "
+                 "below zero by a movement the rules refuse\n",
                  isolation, colares.falhas.load(), colares.recusas.load(), colares.feitas.load(), kWriters * kSavesPerWriter,
                  caninos.falhas.load(), caninos.recusas.load(), caninos.feitas.load(), kWriters * kSavesPerWriter,
-                 conferencia.first, conferencia.second);
+                 conferencia.negativos, conferencia.diferentes, conferencia.abaixoDaRegra);
     for (const auto &[texto, n] : textos)
         std::fprintf(stderr, "isolation %d: %4d x %s\n", isolation, n, texto.c_str());
     if (colares.falhas.load() + caninos.falhas.load() > 0)
         state.SkipWithError("a save failed under contention");
+    else if (conferencia.diferentes > 0)
+        state.SkipWithError("a balance differs from its ledger");
+    else if (conferencia.abaixoDaRegra > 0)
+        state.SkipWithError("a movement the rules refuse took a balance below zero");
 }
 
 } // namespace

@@ -127,7 +127,14 @@ void BM_BorrifaItemSave(benchmark::State &state)
         e.actAppendExecute();
         e.dbeQuarteirao->setText(QStringLiteral("00001"));
         emit e.dbeQuarteirao->textEdited(e.dbeQuarteirao->text());
-        e.dbeProprietario->setFocus(); // the block was left: its check is not part of the save
+        // The block left for the next field, its check (and the street
+        // look-up it opens) done there, out of the save's time: the form is
+        // never shown, so a focus change alone would leave the check to the
+        // save.
+        state.PauseTiming();
+        e.dbeQuarteiraoExit();
+        e.dbeProprietario->setFocus();
+        state.ResumeTiming();
         e.cbbSituacao->setCurrentIndex(1);
         emit e.cbbSituacao->activated(1);
         e.cbbMotivo->setCurrentIndex(0);

@@ -34,6 +34,8 @@ db::NameWalk lendo(const db::Dialect &d, const QString &lida, const QString &jun
     } else {
         n.joins = d.joinInOrder() + QStringLiteral("qe701042 a on (") + chave.join(QStringLiteral(" and "))
                   + QLatin1Char(')') + juntas;
+        for (const QString &k : chavesGrade())
+            n.joinedKeys << QStringLiteral("a.") + k;
     }
     n.scope = QStringLiteral(" and %1.numinca = :numinca").arg(lida)
               + (distrito ? QStringLiteral(" and %1.numdistrito = :distrito").arg(lida) : QString());

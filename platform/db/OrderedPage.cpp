@@ -109,6 +109,9 @@ QString keysBeyond(const NameWalk &w, const Reach &r, int lead = 0)
     if (!seek.isEmpty() && seek.size() < all.size())
         out += QStringLiteral(" and (") + seek.join(QStringLiteral(", ")) + QLatin1Char(')') + r.from() + QLatin1Char('(')
                + marks(lead + 1, int(seek.size())) + QLatin1Char(')');
+    if (w.joinedKeys.size() == w.keys.size() && lead < w.keys.size())
+        out += QStringLiteral(" and (") + w.joinedKeys.mid(lead).join(QStringLiteral(", ")) + QLatin1Char(')') + r.beyond()
+               + QLatin1Char('(') + marks(lead + 1, int(w.keys.size()) - lead) + QLatin1Char(')');
     return out + QStringLiteral(" and (") + all.join(QStringLiteral(", ")) + QLatin1Char(')') + r.beyond() + QLatin1Char('(')
            + marks(lead + 1, int(all.size())) + QLatin1Char(')');
 }

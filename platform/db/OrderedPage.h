@@ -130,6 +130,13 @@ struct NameWalk {
     // holds after the code, in that order.
     QList<QPair<QString, QString>> keys;
     int seekKeys = 0;
+    // The same keys as a table the joins meet holds them (its columns the
+    // join makes equal to the keys), in the keys' order; none: no such
+    // table. A read beyond a known row bounds them too, so that an engine
+    // that walks that table's index in the keys' order (the samples' under
+    // their bulletins: the walked code is on most of them) starts at the
+    // known row rather than at the survey's first row.
+    QStringList joinedKeys;
     // Where the first key is the walked table's code itself (an
     // operation's bulletins, whose code is their operation): that code as
     // the looked-up row gives it, read from there by the looked-up rows'

@@ -469,6 +469,19 @@ QString PagedModel::rowsFrom(const QString &source, const QList<OrderColumn> &co
         return QLatin1Char('(') + cols.join(QStringLiteral(", ")) + (down ? QStringLiteral(") < (") : QStringLiteral(") > ("))
                + names.join(QStringLiteral(", ")) + QLatin1Char(')');
     };
+    // The first `n` columns at the mark or beyond it (bound by compare(0)).
+    const auto prefix = [&](int n) {
+        const QString from = down ? QStringLiteral(" <= ") : QStringLiteral(" >= ");
+        if (n == 1)
+            return columns.first().name + from + QStringLiteral(":paged_s0");
+        QStringList cols, names;
+        for (int i = 0; i < n; ++i) {
+            cols << columns.at(i).name;
+            names << QStringLiteral(":paged_s%1").arg(i);
+        }
+        return QLatin1Char('(') + cols.join(QStringLiteral(", ")) + QLatin1Char(')') + from + QLatin1Char('(')
+               + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+    };
     const QString &first = columns.first().name;
     const bool key = m_keys.contains(first, Qt::CaseInsensitive) && !values.value(0).isNull();
     // A key that does not lead the keys (a click on the survey's column,
@@ -499,9 +512,14 @@ QString PagedModel::rowsFrom(const QString &source, const QList<OrderColumn> &co
         near = compare(0);
         // An engine takes a row comparison to an index only when every
         // column of it is of the indexed table; the clicked column's own
-        // bound reaches the index of its table (a bulletin's under its
-        // samples, a staff member's under the bulletins) all the same.
-        near += QStringLiteral(" AND ") + first + (down ? QStringLiteral(" <= :paged_s0") : QStringLiteral(" >= :paged_s0"));
+        // bound, and each leading part of the order's columns, reach the
+        // index of its table (a bulletin's under its samples, a staff
+        // member's under the bulletins) all the same: the longest part of
+        // that table starts the read at the mark, where the column alone
+        // would walk every row of the mark's value before it (a category
+        // holds a tenth of a year).
+        for (int n = 1; n < columns.size(); ++n)
+            near += QStringLiteral(" AND ") + prefix(n);
         if (nullsAfter)
             far = first + QStringLiteral(" IS NULL");
     }

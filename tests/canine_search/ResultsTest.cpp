@@ -41,6 +41,36 @@ protected:
             EXPECT_EQ(db::trimmed(m->value(r, "codamostra")), want.at(r)) << r;
         EXPECT_EQ(m->offsetReads(), 0);
     }
+
+    // `boletins` bulletins in each of `distritos` districts (1000, 2000,
+    // ...), and `amostras` samples spread over them.
+    void umAno(int distritos, int boletins, int amostras)
+    {
+        for (int d = 1; d <= distritos; ++d)
+            for (int b = 1; b <= boletins; ++b)
+                bulletin(1000 * d, b);
+        exec(QString("WITH RECURSIVE s(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM s WHERE k < %3) "
+                     "INSERT INTO qe701042 (numinca, numdistrito, numboletim, codamostra) "
+                     "SELECT 1, 1000 * (k % %1 + 1), k / %1 % %2 + 1, 'S' || (10000 + k) FROM s")
+                 .arg(distritos)
+                 .arg(boletins)
+                 .arg(amostras));
+    }
+
+    // The tables measured, the central user's search over every district
+    // with `titulo` clicked, counted and its seek index in.
+    db::PagedModel *clicadoPeloCentral(const char *titulo)
+    {
+        db::executeDirect(db(), "ANALYZE");
+        central();
+        auto &f = open();
+        f.cbbDistrito->setCurrentText("");
+        search();
+        f.dbgGeralTitleClick(column(QString::fromUtf8(titulo)));
+        f.esperaPaineis();
+        f.qryPesquisa()->buildSeekIndex();
+        return f.qryPesquisa();
+    }
 };
 
 QVariant role(canine::TfrmPesquisaGeral_4 &f, int row, int r)
@@ -564,6 +594,53 @@ TEST_F(Results, ATitleClickOnABulletinsColumnSortsOneBulletinsSamplesAtATime)
         EXPECT_TRUE(passos.contains(amostras)) << passos.toStdString();
         EXPECT_FALSE(passos.contains("USE TEMP B-TREE FOR ORDER BY")) << passos.toStdString();
     }
+}
+
+namespace {
+QString planoEmQualquerBanco(const QSqlDatabase &db, QString sql, const QVariantMap &values);
+}
+
+TEST_F(Results, APageInTheMiddleOfABulletinsColumnOfFewValuesStartsAtItsKnownRowInTheBulletinsIndex)
+{
+    // Two categories over a year's bulletins: a page dragged to the middle
+    // of a "Categoria" click starts in the category's bulletins index at the
+    // known row before it (its category, district and number), never at the
+    // category's first bulletin, each one's samples met on the way.
+    umAno(3, 200, 2400);
+    exec("UPDATE qe701041 SET catboletim = CASE numboletim % 2 WHEN 0 THEN 'AM' ELSE 'CE' END");
+    auto *m = clicadoPeloCentral("Categoria");
+    ASSERT_EQ(m->rowCount(), 2400);
+    const QStringList want = naOrdem(db(), "b.catboletim");
+    EXPECT_EQ(db::trimmed(m->value(1237, "codamostra")), want.at(1237));
+    const QString passos = planoEmQualquerBanco(db(), m->lastPageStatement(), m->lastPageValues());
+    const QRegularExpression naMarca(
+        test::onPostgres()
+            ? R"(Index (Only )?Scan using qe701041_ordem_catboletim on qe701041 b[^|]*\| *Index Cond: [^|]*ROW\(\(?catboletim\)?(::text)?, numdistrito, numboletim\) >= ROW)"
+            : R"(SEARCH b USING INDEX qe701041_ordem_catboletim \(numinca=\? AND \(catboletim,numdistrito,numboletim\)>=?\(\?,\?,\?\)\))");
+    EXPECT_TRUE(passos.contains(naMarca)) << passos.toStdString();
+}
+
+TEST_F(Results, APageInTheMiddleOfAnAgentsMostlyEmptyColumnStartsAtItsKnownRowInEitherTablesIndex)
+{
+    // The third agent empty on most bulletins: a page dragged to the middle
+    // of an "ACE- III" click, among the bulletins of no third agent, starts
+    // at the known row before it whichever table the engine walks in the
+    // keys' order, the bulletins along the agent's index or their samples
+    // along theirs: never at the survey's first sample.
+    exec("INSERT INTO qe701006 (cdauxsan, nridedis, nmauxsan) VALUES (7, 1000, 'ZECA'), (7, 2000, 'ANA')");
+    umAno(2, 200, 4000);
+    exec("UPDATE qe701041 SET cdauxsan3 = CASE WHEN numboletim % 40 = 0 THEN 7 END");
+    auto *m = clicadoPeloCentral("ACE- III");
+    ASSERT_EQ(m->rowCount(), 4000);
+    const QStringList want = naOrdem(db(), "(SELECT nmauxsan FROM qe701006 WHERE cdauxsan = b.cdauxsan3"
+                                           " AND nridedis = a.numdistrito)");
+    EXPECT_EQ(db::trimmed(m->value(2037, "codamostra")), want.at(2037));
+    const QString passos = planoEmQualquerBanco(db(), m->lastPageStatement(), m->lastPageValues());
+    // A walk of the samples' index bound by the survey alone.
+    const QRegularExpression doInicio(test::onPostgres()
+                                          ? R"(Scan using qe701042_\w+ on qe701042 \w+[^|]*\| *Index Cond: \(numinca = 1\) \|)"
+                                          : R"(SEARCH a USING (COVERING )?INDEX qe701042_\w+ \(numinca=\?\))");
+    EXPECT_FALSE(passos.contains(doInicio)) << passos.toStdString();
 }
 
 TEST_F(Results, TheSeekIndexOfASampleColumnReadsTheSamplesIndexAloneTheirBulletinsApart)

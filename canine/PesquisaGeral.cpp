@@ -181,8 +181,14 @@ PesquisaMontada ordenada(PesquisaMontada p, const QString &coluna)
                                           QStringLiteral("resultamostra"), QStringLiteral("confamostra"),
                                           QStringLiteral("voren_resultado_final")};
     const bool outraOrdem = !lida.isEmpty() && !semIndice.contains(c) && !p.ondeOutraOrdem.isEmpty();
-    p.chavesPagina = p.chavesPorNome.value(c);
-    p.chavesDaLeitura = p.leiturasPorNome.value(c);
+    if (p.ordemPorNome) {
+        if (const std::optional<db::NameWalk> n = p.ordemPorNome(c)) {
+            p.chavesPagina = p.chavesPorNome(*n, nullptr);
+            p.chavesDaLeitura = [chaves = p.chavesPorNome, n = *n](const db::PageReach &leitura) {
+                return chaves(n, &leitura);
+            };
+        }
+    }
     // The period always applies to the bulletin's day, so every row found
     // has its bulletin: an inner join finds the same rows, and lets the
     // engine start from the bulletins in the clicked column's order (the
@@ -427,13 +433,12 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
     if (!multiplas) {
         const QString juntas = usaResultado ? tipoDoResultado(d) : QString();
         const bool distrito = v.contains(QStringLiteral("distrito"));
-        const QList<db::NameWalk> nomes = ordensPorNome(db, juntas, distrito);
-        for (const db::NameWalk &n : nomes) {
-            p.chavesPorNome.insert(n.column.toLower(), db::keysByName(d, n, filtro));
-            p.leiturasPorNome.insert(n.column.toLower(), [d, n, filtro](const db::PageReach &leitura) {
-                return db::keysByName(d, n, filtro, &leitura);
-            });
-        }
+        p.ordemPorNome = [db, juntas, distrito](const QString &coluna) {
+            return ordemPorNome(db, coluna, juntas, distrito);
+        };
+        p.chavesPorNome = [d, filtro](const db::NameWalk &n, const db::PageReach *leitura) {
+            return db::keysByName(d, n, filtro, leitura);
+        };
         if (distrito && !ambos && filtro.onlyTagged(QStringLiteral("a"), {}))
             // The bulletin's district too: read from its index entry, a
             // bulletin of another district is passed over before its row and

@@ -5,6 +5,7 @@
 // and their audit, the dBase export with geocoding, and the older tools.
 #include "canine/PesquisaHandover.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/OrderedPage.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Row.h"
 #include "platform/files/DbfWriter.h"
@@ -71,13 +72,14 @@ struct PesquisaMontada {
     // An order by a name looked up for each row (an agent's code or name, the
     // VOREN result's text) finds each page on a narrow statement of the
     // looked-up rows in that order, each one's samples along an index
-    // (db::keysByName): the whole order (chavesPorNome, by the lower-case
-    // column), and the keys of one page read, beyond its known row and cut at
-    // its reach (leiturasPorNome); ordenada() takes the clicked one's
-    // (chavesPagina, chavesDaLeitura), whose page's rows linhasDasChaves()
-    // then reads whole.
-    QHash<QString, QString> chavesPorNome;
-    QHash<QString, std::function<QString(const db::PageReach &)>> leiturasPorNome;
+    // (db::keysByName): the whole order, and the keys of one page read,
+    // beyond its known row and cut at its reach. Only the clicked column's
+    // walk is made, by ordenada() (chavesPagina, chavesDaLeitura), whose
+    // page's rows linhasDasChaves() then reads whole: a search rebuilt at
+    // each click must not read the result types nor write every name's
+    // statements for an order by another column.
+    std::function<std::optional<db::NameWalk>(const QString &coluna)> ordemPorNome;
+    std::function<QString(const db::NameWalk &, const db::PageReach *)> chavesPorNome;
     QString chavesPagina;
     std::function<QString(const db::PageReach &)> chavesDaLeitura;
     // The search's conditions as the page writes them; with the district

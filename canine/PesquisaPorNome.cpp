@@ -97,12 +97,15 @@ db::NameWalk doVoren(const db::Dialect &d, const QList<qint64> &tipos, const QSt
 
 } // namespace
 
-QList<db::NameWalk> ordensPorNome(const QSqlDatabase &db, const QString &juntas, bool distrito)
+std::optional<db::NameWalk> ordemPorNome(const QSqlDatabase &db, const QString &coluna, const QString &juntas,
+                                         bool distrito)
 {
     const db::Dialect d = db::Dialect::of(db);
-    QList<db::NameWalk> nomes;
     for (const char *c : {"cdauxsan1", "nmauxsan1", "cdauxsan2", "nmauxsan2", "cdauxsan3", "nmauxsan3"})
-        nomes << doAgente(d, QString::fromLatin1(c), juntas, distrito);
+        if (coluna == QLatin1String(c))
+            return doAgente(d, coluna, juntas, distrito);
+    if (coluna != QLatin1String("r_voren"))
+        return std::nullopt;
     // The result types' keys, a part of each: read once, a type's name
     // and code are one value for the engine, which then reads its
     // samples along the result's index in the keys' order. Read as any
@@ -115,11 +118,11 @@ QList<db::NameWalk> ordensPorNome(const QSqlDatabase &db, const QString &juntas,
         QList<qint64> t;
         while (tipos.next())
             t << tipos.value(0).toLongLong();
-        nomes << doVoren(d, t, juntas, distrito);
+        return doVoren(d, t, juntas, distrito);
     } catch (const db::DbError &e) {
         db::logDbError(e);
     }
-    return nomes;
+    return std::nullopt;
 }
 
 } // namespace murva::canine

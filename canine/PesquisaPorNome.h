@@ -5,12 +5,14 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <optional>
 
 namespace murva::canine {
 
-// Every such order of a survey's search (and a district's, `distrito`);
-// `juntas`: the joins the search's conditions need beyond the sample and
-// its bulletin.
-QList<db::NameWalk> ordensPorNome(const QSqlDatabase &db, const QString &juntas, bool distrito);
+// Such an order by `coluna` (lower case) of a survey's search (and a
+// district's, `distrito`), none for any other column; `juntas`: the joins
+// the search's conditions need beyond the sample and its bulletin.
+std::optional<db::NameWalk> ordemPorNome(const QSqlDatabase &db, const QString &coluna, const QString &juntas,
+                                         bool distrito);
 
 } // namespace murva::canine

@@ -808,3 +808,26 @@ TEST_F(Results, APageAfterAVorenClickLooksEachSamplesBulletinUpByItsKeyAsATestOf
     m->rowValues(150);
     confere("after the first");
 }
+
+TEST_F(Results, ASearchIsBuiltWithOnlyTheClickedColumnsWalkByName)
+{
+    // The search is built again at each click: the result types are read
+    // for a click on the VOREN result only, and only the clicked column's
+    // walk by a looked-up name is written.
+    canine::FiltrosPesquisa f;
+    f.inicio = QDate(2026, 1, 1);
+    f.fim = QDate(2026, 12, 31);
+    const struct {
+        const char *coluna;
+        qint64 lidas;
+        bool porNome;
+    } casos[] = {{"numboletim", 0, false}, {"nompropri", 0, false}, {"cdauxsan1", 0, true}, {"nmauxsan3", 0, true},
+                 {"R_voren", 1, true}};
+    for (const auto &c : casos) {
+        const qint64 antes = db::statementsRun();
+        const canine::PesquisaMontada p = canine::ordenada(canine::montaPesquisa(db(), f, 1), c.coluna);
+        EXPECT_EQ(db::statementsRun() - antes, c.lidas) << c.coluna;
+        EXPECT_EQ(!p.chavesPagina.isEmpty(), c.porNome) << c.coluna;
+        EXPECT_EQ(bool(p.chavesDaLeitura), c.porNome) << c.coluna;
+    }
+}

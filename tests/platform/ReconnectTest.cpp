@@ -531,10 +531,10 @@ TEST_F(OwnServer, ASearchBuiltFirstAfterARestartReadsTheResultTypesItsVorenOrder
     canine::FiltrosPesquisa f;
     f.inicio = QDate(2026, 1, 1);
     f.fim = QDate(2026, 12, 31);
-    const QString antes = canine::montaPesquisa(h, f, 1).chavesPorNome.value("r_voren");
+    const QString antes = canine::ordenada(canine::montaPesquisa(h, f, 1), "R_voren").chavesPagina;
     ASSERT_TRUE(antes.contains("Id_Tipo_resultado = 2")) << antes.toStdString();
     restart();
-    EXPECT_EQ(canine::montaPesquisa(h, f, 1).chavesPorNome.value("r_voren"), antes);
+    EXPECT_EQ(canine::ordenada(canine::montaPesquisa(h, f, 1), "R_voren").chavesPagina, antes);
 }
 
 // A write outside a transaction whose answer is lost with its session, after

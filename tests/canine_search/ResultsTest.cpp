@@ -732,6 +732,10 @@ TEST_F(Results, AFailedReadOfTheResultTypesGoesToTheLog)
     auto &f = open();
     f.bmpPesquisa->click();
     f.esperaPaineis();
+    // The types are read for a click on the VOREN result, the one order
+    // that walks them.
+    f.dbgGeralTitleClick(column(QStringLiteral("Resultado VOREN")));
+    f.esperaPaineis();
     QFile log(home.path() + QLatin1Char('/') + sys::kArquivoErros);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("select Id_Tipo_resultado from Tipo_Resultado"));

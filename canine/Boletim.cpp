@@ -279,12 +279,9 @@ void TfrmBoletim::ligarLookup(shell::TDBLookUpEdit *lookup, QLineEdit *codigo, b
             if (!central)
                 consulta.conditions = {QStringLiteral("nridedis = :dist")};
         } else {
-            consulta.select = QStringLiteral("select nmauxsan, cdauxsan, nridedis, tpvinsan, cdatisan from qe701006");
-            consulta.conditions = {QStringLiteral("nridedis = :dist")};
-            consulta.searched = porCodigo ? QStringLiteral("cdauxsan") : QStringLiteral("nmauxsan");
-            consulta.compare = porCodigo ? Compare::Code : Compare::Name;
-            if (!porCodigo)
-                consulta.order = {QStringLiteral("nmauxsan")};
+            consulta = shell::LookupStatement::staffOfDistrict(
+                QStringLiteral("select nmauxsan, cdauxsan, nridedis, tpvinsan, cdatisan from qe701006"),
+                QStringLiteral(":dist"), porCodigo);
         }
         if (!central || !area)
             binds.insert(QStringLiteral(":dist"), shell::ctx::codDistrito());

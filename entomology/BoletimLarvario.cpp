@@ -132,18 +132,11 @@ void configuraLookupEquipe(TDBLookUpEdit *edit, const QString &conexao, const QS
     edit->OnSendQuery = [distrito](TDBLookUpEdit *, const QString &metodo, LookupStatement &consulta,
                                    QString &valor, QVariantMap &binds) {
         binds.insert(QStringLiteral(":pNridedis"), distrito());
-        consulta = {};
-        consulta.select = QStringLiteral("select nmauxsan,cdauxsan from qe701006");
-        consulta.conditions = {QStringLiteral("nridedis = :pNridedis")};
-        if (metodo == QLatin1String("DoLookUp")) {
-            if (valor.startsWith(QLatin1Char('%')))
-                valor.remove(0, 1);
-            consulta.searched = QStringLiteral("nmauxsan");
-            consulta.order = {QStringLiteral("nmauxsan")};
-        } else {
-            consulta.searched = QStringLiteral("cdauxsan");
-            consulta.compare = LookupStatement::Compare::Code;
-        }
+        const bool porNome = metodo == QLatin1String("DoLookUp");
+        consulta = LookupStatement::staffOfDistrict(QStringLiteral("select nmauxsan,cdauxsan from qe701006"),
+                                                    QStringLiteral(":pNridedis"), !porNome);
+        if (porNome && valor.startsWith(QLatin1Char('%')))
+            valor.remove(0, 1);
     };
 }
 

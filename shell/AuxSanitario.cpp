@@ -115,20 +115,14 @@ TfrmAuxSanitario::TfrmAuxSanitario(QWidget *parent, QSqlDatabase db)
     dleNmauxsan->LookUpWindowHeight = 105;
     dleNmauxsan->OnSendQuery = [this](TDBLookUpEdit *, const QString &metodo, LookupStatement &consulta,
                                       QString &valor, QVariantMap &binds) {
-        consulta = {};
-        consulta.select = QStringLiteral("select nmauxsan,cdauxsan,nridedis,tpvinsan,Cdatisan,cdsensan from qe701006");
-        consulta.conditions = {QStringLiteral("nridedis = :pNridedis")};
+        const bool porNome = metodo == QLatin1String("DoLookUp");
+        consulta = LookupStatement::staffOfDistrict(
+            QStringLiteral("select nmauxsan,cdauxsan,nridedis,tpvinsan,Cdatisan,cdsensan from qe701006"),
+            QStringLiteral(":pNridedis"), !porNome);
         binds.insert(QStringLiteral(":pNridedis"), codigoDistrito());
-        if (metodo == QLatin1String("DoLookUp")) {
-            consulta.searched = QStringLiteral("nmauxsan");
-            consulta.order = {QStringLiteral("nmauxsan")};
-            // Names beginning with the text, whatever the lookup's own setting.
-            if (valor.startsWith(QLatin1Char('%')))
-                valor.remove(0, 1);
-        } else {
-            consulta.searched = QStringLiteral("cdauxsan");
-            consulta.compare = LookupStatement::Compare::Code;
-        }
+        // Names beginning with the text, whatever the lookup's own setting.
+        if (porNome && valor.startsWith(QLatin1Char('%')))
+            valor.remove(0, 1);
     };
     dleNmauxsan->OnSelect = [this](TDBLookUpEdit *e, const QString &, QString &, QString &) {
         LookupQuery &q = e->lookUpQuery();

@@ -320,16 +320,9 @@ void TfrmIdentUsu::dleNmauxsanSendQuery(const QString &method, LookupStatement &
                                         QVariantMap &binds)
 {
     // The district and the typed text are bound, never written into the text.
-    statement = {};
-    statement.select = QStringLiteral("select nmauxsan,cdauxsan,nridedis,tpvinsan,Cdatisan from qe701006");
-    statement.conditions = {QStringLiteral("nridedis = :pNridedis")};
-    if (method == QLatin1String("SearchByReturnField")) {
-        statement.searched = QStringLiteral("cdauxsan");
-        statement.compare = LookupStatement::Compare::Code;
-    } else {
-        statement.searched = QStringLiteral("nmauxsan");
-        statement.order = {QStringLiteral("nmauxsan")};
-    }
+    statement = LookupStatement::staffOfDistrict(
+        QStringLiteral("select nmauxsan,cdauxsan,nridedis,tpvinsan,Cdatisan from qe701006"),
+        QStringLiteral(":pNridedis"), method == QLatin1String("SearchByReturnField"));
     binds.insert(QStringLiteral(":pNridedis"), districtCode().toInt());
 }
 

@@ -56,6 +56,18 @@ void LookupQuery::close()
     m_row = 0;
 }
 
+LookupStatement LookupStatement::staffOfDistrict(const QString &select, const QString &districtMarker, bool byCode)
+{
+    LookupStatement s;
+    s.select = select;
+    s.conditions = {QStringLiteral("nridedis = ") + districtMarker};
+    s.searched = byCode ? QStringLiteral("cdauxsan") : QStringLiteral("nmauxsan");
+    s.compare = byCode ? Compare::Code : Compare::Name;
+    if (!byCode)
+        s.order = {QStringLiteral("nmauxsan")};
+    return s;
+}
+
 // ------------------------------------------------------------------ LookupRows
 
 void LookupRows::open(const QSqlDatabase &db, const QString &select, const QStringList &order,

@@ -58,6 +58,11 @@ struct LookupStatement {
     // More than 0: the handler's own bound on the rows, read whole up to it
     // rather than a page at a time.
     int limit = 0;
+
+    // A district's staff (`select` over qe701006, the district bound as
+    // `districtMarker`) found by name, in name order, or by code: the search
+    // of every agent and supervisor lookup.
+    static LookupStatement staffOfDistrict(const QString &select, const QString &districtMarker, bool byCode);
 };
 
 // The rows of a search, read a page at a time: the first page when the

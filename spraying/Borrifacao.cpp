@@ -226,14 +226,9 @@ void TfrmBorrifacao::ligarLookup(shell::TDBLookUpEdit *lookup, QLineEdit *codigo
         // Agents and supervisors of the login district only.
         lookup->OnSendQuery = [](shell::TDBLookUpEdit *, const QString &metodo, shell::LookupStatement &consulta,
                                  QString &, QVariantMap &binds) {
-            const bool porCodigo = metodo == QLatin1String("SearchByReturnField");
-            consulta = {};
-            consulta.select = S("select nmauxsan,cdauxsan,nridedis,tpvinsan,Cdatisan from qe701006");
-            consulta.conditions = {S("nridedis = :dist")};
-            consulta.searched = porCodigo ? S("cdauxsan") : S("nmauxsan");
-            consulta.compare = porCodigo ? shell::LookupStatement::Compare::Code : shell::LookupStatement::Compare::Name;
-            if (!porCodigo)
-                consulta.order = {S("nmauxsan")};
+            consulta = shell::LookupStatement::staffOfDistrict(
+                S("select nmauxsan,cdauxsan,nridedis,tpvinsan,Cdatisan from qe701006"), S(":dist"),
+                metodo == QLatin1String("SearchByReturnField"));
             binds.insert(S(":dist"), shell::ctx::codDistrito());
         };
     }

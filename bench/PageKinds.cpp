@@ -368,4 +368,15 @@ void measurePageKinds(benchmark::State &state, const ClickedGrid &g)
         state.counters["whole_differs"] = wholeDiffers;
 }
 
+int districtOfCase(int64_t userCase)
+{
+    static const int districts[] = {0, 3000, 9000, 1000};
+    return districts[userCase];
+}
+
+std::string userLabel(int district)
+{
+    return district == 0 ? std::string(", central user") : ", district " + std::to_string(district) + "'s user";
+}
+
 } // namespace murva::bench

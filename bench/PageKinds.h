@@ -14,6 +14,8 @@
 #include <QVariantMap>
 #include <benchmark/benchmark.h>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace murva::bench {
 
@@ -104,5 +106,16 @@ struct ClickedGrid {
 // pages whose bare rows were not the grid's (then the figures stand, but
 // the bare read another page).
 void measurePageKinds(benchmark::State &state, const ClickedGrid &g);
+
+// The user a title click case reads as, by its argument: 0 the central user
+// (every district, 0 returned); 1 district 3000's user; 2 the last
+// district's (9000); 3 the first's (1000). An index whose entries hold each
+// district's rows in one stretch places the first and the last district at
+// its ends, where a read from either end may walk past every other
+// district's entries first.
+int districtOfCase(int64_t userCase);
+inline const std::vector<int64_t> kUserCases = {0, 1, 2, 3};
+// ", central user" or ", district 3000's user".
+std::string userLabel(int district);
 
 } // namespace murva::bench

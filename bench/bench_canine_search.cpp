@@ -661,12 +661,12 @@ QList<int> colunasClicaveis(canine::TfrmPesquisaGeral_4 &f)
 // searches every district; a district's user searches his own (the form
 // fixes it). The seek index a long result reads off the window's thread is
 // left out (measured apart, BM_SeekIndexAfterTitleClick).
-std::unique_ptr<canine::TfrmPesquisaGeral_4> formPesquisa(bool distrito)
+std::unique_ptr<canine::TfrmPesquisaGeral_4> formPesquisa(int distrito)
 {
     const QSqlDatabase db = database();
     shell::setShellConnection(&g_dbs->mainConnection());
     gNuminca = QStringLiteral("1");
-    gNridedis = distrito ? QStringLiteral("3000") : QStringLiteral("0");
+    gNridedis = QString::number(distrito);
     gCdauxsan = QStringLiteral("1");
     gNmauxsan = QStringLiteral("SUPERVISOR");
     ui::setModalHandler([](QDialog &) { return int(QDialog::Rejected); });
@@ -702,7 +702,7 @@ QString expressao(const QSqlDatabase &db, const QString &campo)
 // it reads an index of and sorts: most of the year passes it), their agents
 // and result type, in the clicked column's order then the keys; the page's
 // calculated columns by their one statement.
-bench::HandStatement pesquisaAMao(const QSqlDatabase &db, const QString &campo, bool distrito)
+bench::HandStatement pesquisaAMao(const QSqlDatabase &db, const QString &campo, int distrito)
 {
     const db::Dialect d = db::Dialect::of(db);
     bench::HandStatement s;
@@ -729,7 +729,7 @@ bench::HandStatement pesquisaAMao(const QSqlDatabase &db, const QString &campo, 
                 {QStringLiteral("inicio"), g_periodo.inicio.startOfDay()},
                 {QStringLiteral("fimMaisUm"), g_periodo.fim.addDays(1).startOfDay()}};
     if (distrito)
-        s.values.insert(QStringLiteral("distrito"), 3000);
+        s.values.insert(QStringLiteral("distrito"), distrito);
     const QString e = expressao(db, campo);
     s.order << e;
     s.names << campo;
@@ -756,7 +756,7 @@ bench::HandStatement pesquisaAMao(const QSqlDatabase &db, const QString &campo, 
 // the bulletins along the column's index and each one's samples reached by
 // their keys, in the column's order then the samples' keys. A floor over
 // the bulletins alone would place a fifth of the rows.
-void indiceSo(bench::ClickedGrid &g, const QString &expr, bool distrito)
+void indiceSo(bench::ClickedGrid &g, const QString &expr, int distrito)
 {
     QString e = expr;
     if (e.startsWith(QLatin1String("ace")))
@@ -784,7 +784,7 @@ void indiceSo(bench::ClickedGrid &g, const QString &expr, bool distrito)
         + (distrito ? QStringLiteral(" AND %1.numdistrito = :distrito").arg(t) : QString());
     g.floorValues = {{QStringLiteral("numinca"), 1}};
     if (distrito)
-        g.floorValues.insert(QStringLiteral("distrito"), 3000);
+        g.floorValues.insert(QStringLiteral("distrito"), distrito);
 }
 
 // The pages a user reads after a click on each clickable title of the
@@ -799,13 +799,14 @@ void indiceSo(bench::ClickedGrid &g, const QString &expr, bool distrito)
 // seek index beside the same rows in the same order read by hand and the
 // clicked column's index read alone (bench::measurePageKinds). First
 // argument: the clickable title, counted from the grid's left; second
-// argument: 0 the central user, every district; 1 a district's user. Fails
+// argument: the user (bench::districtOfCase): 0 the central user, every
+// district; 1, 2, 3 the user of district 3000, of the last, of the first. Fails
 // where the form's clickable titles are more or fewer than the cases, or
 // where the click did not order the grid.
 void BM_ClickEveryTitle(benchmark::State &state)
 {
     const QSqlDatabase db = database();
-    const bool distrito = state.range(1) == 1;
+    const int distrito = bench::districtOfCase(state.range(1));
     auto f = formPesquisa(distrito);
     const QList<int> clicaveis = colunasClicaveis(*f);
     if (clicaveis.size() != kTitulosClicaveis) {
@@ -819,7 +820,7 @@ void BM_ClickEveryTitle(benchmark::State &state)
         state.SkipWithError(("no bare statement orders by " + campo).toStdString().c_str());
         return;
     }
-    if (f->pesquisa()->values.contains(QStringLiteral("distrito")) != distrito) {
+    if (f->pesquisa()->values.contains(QStringLiteral("distrito")) != (distrito != 0)) {
         state.SkipWithError("the search is not the user's");
         return;
     }
@@ -842,10 +843,10 @@ void BM_ClickEveryTitle(benchmark::State &state)
         state.SkipWithError("the click did not order the grid");
         return;
     }
-    state.SetLabel("title click: " + titulo + (distrito ? ", a district's user" : ", central user"));
+    state.SetLabel("title click: " + titulo + bench::userLabel(distrito));
 }
 BENCHMARK(BM_ClickEveryTitle)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, kTitulosClicaveis - 1, 1), {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kTitulosClicaveis - 1, 1), bench::kUserCases})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
@@ -892,7 +893,7 @@ BENCHMARK(BM_ExportWholeSurvey)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 void BM_ExportWholeSurveyBareSql(benchmark::State &state)
 {
     const QSqlDatabase db = database();
-    bench::HandStatement s = pesquisaAMao(db, QStringLiteral("numdistrito"), false);
+    bench::HandStatement s = pesquisaAMao(db, QStringLiteral("numdistrito"), 0);
     const QString sql = QStringLiteral("SELECT ") + s.columns + QLatin1Char(' ') + s.fromWhere
         + QStringLiteral(" ORDER BY ") + s.order.join(QStringLiteral(", "));
     qint64 n = 0;

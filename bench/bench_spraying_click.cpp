@@ -103,13 +103,15 @@ const Clique kCliques[] = {
 };
 constexpr int kTitulos = int(std::size(kCliques));
 
-std::string rotulo(const Clique &c, bool distrito)
+std::string rotulo(const Clique &c, int distrito)
 {
-    return std::string("title click: ") + c.nome + (distrito ? ", a district's user" : "");
+    return std::string("title click: ") + c.nome + (distrito ? bench::userLabel(distrito) : std::string());
 }
 
-// Each click by the central user (every district) and by a district's user.
-const std::vector<std::vector<int64_t>> kCentralEDistrito = {benchmark::CreateDenseRange(0, kTitulos - 1, 1), {0, 1}};
+// Each click by the central user (every district) and by the user of
+// district 3000, of the last district and of the first (bench::districtOfCase).
+const std::vector<std::vector<int64_t>> kCentralEDistrito = {benchmark::CreateDenseRange(0, kTitulos - 1, 1),
+                                                             bench::kUserCases};
 
 spraying::FiltroBorrifacao filtro()
 {
@@ -128,11 +130,11 @@ int coluna(const spraying::TfrmBirrifacaoPesquisa3 &f, const QString &titulo)
 }
 
 // A search form over the whole operation, searched once (a click sorts the
-// last search): the central user's, over every district, or (`distrito`) a
+// last search): the central user's, over every district (`distrito` 0), or a
 // district user's, whose district the form keeps.
-std::unique_ptr<spraying::TfrmBirrifacaoPesquisa3> formulario(bool distrito = false)
+std::unique_ptr<spraying::TfrmBirrifacaoPesquisa3> formulario(int distrito = 0)
 {
-    gNridedis = distrito ? QStringLiteral("3000") : QStringLiteral("0");
+    gNridedis = QString::number(distrito);
     auto f = std::make_unique<spraying::TfrmBirrifacaoPesquisa3>(nullptr, year().dbs.main());
     f->show();
     f->dttDataInicio->setDate(kInicio);
@@ -246,7 +248,7 @@ bench::HandStatement pesquisaAMao(const spraying::TfrmBirrifacaoPesquisa3 &f, co
 // order: the houses (the district's) in the order of a house's column, or
 // the bulletins in the order of a bulletin's column or of the code a name
 // is looked up by; no other table looked at.
-void indiceSo(bench::ClickedGrid &g, const QString &campo, bool distrito)
+void indiceSo(bench::ClickedGrid &g, const QString &campo, int distrito)
 {
     static const QHash<QString, QString> codigos{{QStringLiteral("nomeagesani"), QStringLiteral("b.agesani")},
                                                  {QStringLiteral("supervisor"), QStringLiteral("b.numsupe")},
@@ -267,7 +269,7 @@ void indiceSo(bench::ClickedGrid &g, const QString &campo, bool distrito)
         + (distrito ? QStringLiteral(" AND %1.nridedis = :distrito").arg(t) : QString());
     g.floorValues.clear();
     if (distrito)
-        g.floorValues.insert(QStringLiteral("distrito"), 3000);
+        g.floorValues.insert(QStringLiteral("distrito"), distrito);
 }
 
 // The pages a user reads after a click on a title, as the user makes them:
@@ -282,7 +284,7 @@ void indiceSo(bench::ClickedGrid &g, const QString &campo, bool distrito)
 void BM_ClickPages(benchmark::State &state)
 {
     const Clique &c = kCliques[state.range(0)];
-    const bool distrito = state.range(1) == 1;
+    const int distrito = bench::districtOfCase(state.range(1));
     auto f = formulario(distrito);
     const int col = coluna(*f, QString::fromUtf8(c.titulo));
     if (col < 0) {

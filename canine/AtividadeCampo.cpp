@@ -435,30 +435,50 @@ void AtividadeCampo::gravarAmostra(const QVariantMap &b, QVariantMap &a, bool no
             if (comColeira(tamanho))
                 coleiras->uso(equipe(), n, QString::number(m_numinca), tamanho);
         } else {
-            const QString antigo = db::trimmed(db::scalar(
-                m_db,
-                // Locked: two desktops changing the sample book its collar once.
-                QStringLiteral("SELECT tamanhoColeira FROM qe701042 WHERE numinca = :i AND numdistrito = :d AND numboletim = :b "
-                               "AND codamostra = :c")
-                    + db::forUpdate(m_db),
-                {{QStringLiteral("i"), m_numinca}, {QStringLiteral("d"), m_distrito}, {QStringLiteral("b"), n}, {QStringLiteral("c"), codigo}}));
-            if (antigo != tamanho && (comColeira(antigo) || comColeira(tamanho)))
-                coleiras->altera(equipe(), n, antigo, tamanho);
             const QStringList cols =
                 exceto(colunasAmostra(),
                        {QStringLiteral("codamostra"), QStringLiteral("numboletim"), QStringLiteral("numdistrito"),
                         QStringLiteral("numinca"), QStringLiteral("cdauxdig"), QStringLiteral("dtdigsequencia")});
-            QStringList sets;
-            for (const QString &c : cols)
-                sets << c + QStringLiteral(" = :") + c;
-            db::Query q(m_db, QStringLiteral("UPDATE qe701042 SET ") + sets.join(QLatin1Char(','))
-                                  + QStringLiteral(" WHERE codamostra = :codamostra AND numboletim = :numboletim "
-                                                   "AND numdistrito = :numdistrito AND numinca = :numinca"));
-            for (const QString &c : cols)
-                q.bind(c, nulo(salvo.value(c)));
-            q.bind(QStringLiteral("codamostra"), codigo).bind(QStringLiteral("numboletim"), n)
-                .bind(QStringLiteral("numdistrito"), m_distrito).bind(QStringLiteral("numinca"), m_numinca);
-            q.exec();
+            // The stored sample, locked: two desktops changing the sample
+            // book its collar once.
+            db::Query guardada(m_db, QStringLiteral("SELECT ") + cols.join(QStringLiteral(", "))
+                                         + QStringLiteral(" FROM qe701042 WHERE numinca = :i AND numdistrito = :d"
+                                                          " AND numboletim = :b AND codamostra = :c")
+                                         + db::forUpdate(m_db));
+            guardada.bind({{QStringLiteral("i"), m_numinca}, {QStringLiteral("d"), m_distrito}, {QStringLiteral("b"), n},
+                           {QStringLiteral("c"), codigo}})
+                .exec();
+            const bool existe = guardada.next();
+            QString antigo;
+            // Only the columns whose value changes are written: each column
+            // written rewrites every index that holds it, changed or not.
+            QStringList mudam;
+            for (int i = 0; i < cols.size(); ++i) {
+                const QString &c = cols.at(i);
+                const QVariant antes = existe ? guardada.value(i) : QVariant();
+                if (c.compare(QLatin1String("tamanhoColeira"), Qt::CaseInsensitive) == 0)
+                    antigo = db::trimmed(antes);
+                const QVariant depois = nulo(salvo.value(c));
+                const bool igual = antes.isNull() ? depois.isNull()
+                                                  : !depois.isNull() && antes.typeId() == depois.typeId() && antes == depois;
+                if (!existe || !igual)
+                    mudam << c;
+            }
+            if (antigo != tamanho && (comColeira(antigo) || comColeira(tamanho)))
+                coleiras->altera(equipe(), n, antigo, tamanho);
+            if (!mudam.isEmpty()) {
+                QStringList sets;
+                for (const QString &c : mudam)
+                    sets << c + QStringLiteral(" = :") + c;
+                db::Query q(m_db, QStringLiteral("UPDATE qe701042 SET ") + sets.join(QLatin1Char(','))
+                                      + QStringLiteral(" WHERE codamostra = :codamostra AND numboletim = :numboletim "
+                                                       "AND numdistrito = :numdistrito AND numinca = :numinca"));
+                for (const QString &c : mudam)
+                    q.bind(c, nulo(salvo.value(c)));
+                q.bind(QStringLiteral("codamostra"), codigo).bind(QStringLiteral("numboletim"), n)
+                    .bind(QStringLiteral("numdistrito"), m_distrito).bind(QStringLiteral("numinca"), m_numinca);
+                q.exec();
+            }
         }
         if (exame) {
             QVariantMap e = *exame;

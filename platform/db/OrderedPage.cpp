@@ -452,9 +452,14 @@ QString keysByName(const Dialect &d, const NameWalk &w, const Filter &filter, co
     if ((d.mergesUnionInOrder() || read) && !filter.readsSeveral()) {
         // Each walked row's own row, looked up by its key as a test; a
         // server's whole order (the seek index) joins it.
-        const QString test = QStringLiteral(" and ")
-                             + d.rowFound(QStringLiteral("from ") + w.reached + QStringLiteral(" where ") + w.reachedBy
-                                          + filter.where(d, {.paged = true, .only = w.reachedAlias}));
+        const QString test =
+            QStringLiteral(" and ")
+            + (!read && w.reachedPair.size() == 4
+                   ? d.pairIn(w.reachedPair.at(0), w.reachedPair.at(1), w.reachedPair.at(2), w.reachedPair.at(3),
+                              QStringLiteral(" from ") + w.reached + QStringLiteral(" where 1=1")
+                                  + filter.where(d, {.only = w.reachedAlias}))
+                   : d.rowFound(QStringLiteral("from ") + w.reached + QStringLiteral(" where ") + w.reachedBy
+                                + filter.where(d, {.paged = true, .only = w.reachedAlias})));
         const QString where = filter.where(d, {.paged = true, .except = w.reachedAlias}) + test;
         return d.mergesUnionInOrder() ? merged(d, w, where, r) : apart(d, w, where, r, true);
     }

@@ -735,6 +735,9 @@ TEST_F(Results, TheSeekIndexOfALookedUpNameMergesItsPartsAsTheyCome)
             continue;
         EXPECT_TRUE(passos.contains("MERGE (UNION ALL)")) << passos.toStdString();
         EXPECT_FALSE(passos.endsWith("USE TEMP B-TREE FOR ORDER BY")) << passos.toStdString();
+        // Each walked sample's bulletin is met in a table of the bulletins'
+        // keys read once, never sought in the bulletins' file row by row.
+        EXPECT_FALSE(passos.contains("sqlite_autoindex_qe701041_1")) << passos.toStdString();
     }
 }
 

@@ -378,17 +378,17 @@ QString apart(const Dialect &d, const NameWalk &w, const QString &where, const R
                    + QStringLiteral(") k");
         };
         const QString byKey = byKeys(w, 1, r) + limit;
-        // Read whole, the rows of a code nobody holds are met by one hash of
-        // the looked-up rows and left to the sort.
+        // Walked apart, the rows of a code nobody holds are met by one hash
+        // of the looked-up rows and left to the sort.
         const QString district = w.district.isEmpty() ? QStringLiteral("NULL") : x + w.district;
         QString nobody = rows(code + QStringLiteral(" is not null and ") + w.nobody(code, district),
                               w.eachApart ? byKey : QString());
-        if (cut && !w.eachApart) {
-            // A read cuts them too: the codes and districts of the walked
-            // rows, each pair reached by one seek of the code's index, those
-            // nobody holds each read along it up to the read's reach. The
-            // hash above would meet every walked row with a code, a whole
-            // survey's for a read from the end.
+        if (!w.eachApart && (cut || !w.district.isEmpty())) {
+            // The codes and districts of the walked rows, each pair reached
+            // by one seek of the code's index, those nobody holds each read
+            // along it (up to a read's reach). The hash above would meet
+            // every walked row with a code, a whole survey's for a read from
+            // the end or for the whole order (the seek index).
             const QString pair = QStringLiteral("select x.%1 AS c, x.%2 AS d from %3 x where x.%4 = %5 and x.%1 is not null")
                                      .arg(w.code, w.district, w.walked, w.survey, w.surveyValue);
             const QString first = QStringLiteral(" order by x.%1, x.%2 limit 1").arg(w.code, w.district);

@@ -709,7 +709,8 @@ TEST_F(Results, TheSeekIndexOfALookedUpNameMergesItsPartsAsTheyCome)
     // rows come along their own index in the order, the empty names and the
     // codes nobody holds apart: the seek index merges those parts as they
     // come, its jumps landing on the rows of the ordered statement, and
-    // never sorts the whole result once more after them.
+    // never sorts the whole result once more after them (a server sorts
+    // them, and reaches the codes nobody holds by their index).
     exec("INSERT INTO qe701006 (cdauxsan, nridedis, nmauxsan) VALUES (7, 1000, 'ZECA'), (7, 2000, 'ANA'),"
          " (8, 1000, 'ANA'), (8, 2000, 'BETO')");
     exec("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome, descricao) VALUES (1, 'PO', 'POSITIVO'),"
@@ -731,8 +732,15 @@ TEST_F(Results, TheSeekIndexOfALookedUpNameMergesItsPartsAsTheyCome)
         auto *m = clicadoPeloCentral(c.titulo);
         ASSERT_EQ(m->rowCount(), want.size());
         const QString passos = indiceDeSaltos(db(), *m, want, {1500, 0, int(want.size()) - 1, 777, 1234, 100});
-        if (test::onPostgres())
+        if (test::onPostgres()) {
+            // The codes nobody holds are each reached by a seek of the
+            // code's index, never by a pass over every walked row.
+            QVariantMap valores = m->values();
+            valores.insert("paged_step", 100);
+            const QString plano = planoEmQualquerBanco(db(), m->seekStatement(), valores);
+            EXPECT_TRUE(plano.contains("Recursive Union")) << plano.toStdString();
             continue;
+        }
         EXPECT_TRUE(passos.contains("MERGE (UNION ALL)")) << passos.toStdString();
         EXPECT_FALSE(passos.endsWith("USE TEMP B-TREE FOR ORDER BY")) << passos.toStdString();
         // Each walked sample's bulletin is met in a table of the bulletins'

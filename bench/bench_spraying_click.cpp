@@ -245,9 +245,12 @@ bench::HandStatement pesquisaAMao(const spraying::TfrmBirrifacaoPesquisa3 &f, co
 }
 
 // The clicked column's index read alone, the floor of any read in its
-// order: the houses (the district's) in the order of a house's column, or
-// the bulletins in the order of a bulletin's column or of the code a name
-// is looked up by; no other table looked at.
+// order, over the rows the seek index places (the houses, the district's):
+// for a house's column, the houses along the column's index and no other
+// table looked at; for a bulletin's column or the code a name is looked up
+// by, the bulletins along the column's index and each one's houses reached
+// by their keys, in the column's order then the houses' keys. A floor over
+// the bulletins alone would place a fifth of the rows.
 void indiceSo(bench::ClickedGrid &g, const QString &campo, int distrito)
 {
     static const QHash<QString, QString> codigos{{QStringLiteral("nomeagesani"), QStringLiteral("b.agesani")},
@@ -258,13 +261,19 @@ void indiceSo(bench::ClickedGrid &g, const QString &campo, int distrito)
     const QString e = codigos.value(c, spraying::ConsultaBorrifacao::colunasDaFonte().value(c));
     const bool casa = !e.startsWith(QLatin1String("b."));
     const QString t = casa ? QStringLiteral("a") : QStringLiteral("b");
+    // The bulletin's keys from the bulletin, whose index gives them in
+    // order; the house's own from the house.
     QStringList ordem{e};
-    for (const QString &k : spraying::ConsultaBorrifacao::chaves())
-        if ((casa || k != QLatin1String("seqbole")) && t + QLatin1Char('.') + k != e)
-            ordem << t + QLatin1Char('.') + k;
+    for (const QString &k : spraying::ConsultaBorrifacao::chaves()) {
+        const QString chave = (casa || k == QLatin1String("seqbole") ? QStringLiteral("a.") : QStringLiteral("b.")) + k;
+        if (chave != e)
+            ordem << chave;
+    }
     g.floorColumns = ordem.join(QStringLiteral(", "));
     g.floorOrder = g.floorColumns;
-    g.floorFromWhere = (casa ? QStringLiteral("FROM qe701052 a") : QStringLiteral("FROM qe701051 b"))
+    g.floorFromWhere = (casa ? QStringLiteral("FROM qe701052 a")
+                             : QStringLiteral("FROM qe701051 b JOIN qe701052 a ON ")
+                                 + spraying::ConsultaBorrifacao::casasDoBoletim())
         + QStringLiteral(" WHERE 1 = 1")
         + (distrito ? QStringLiteral(" AND %1.nridedis = :distrito").arg(t) : QString());
     g.floorValues.clear();

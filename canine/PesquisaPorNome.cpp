@@ -30,6 +30,8 @@ db::NameWalk lendo(const db::Dialect &d, const QString &lida, const QString &jun
         n.reached = QStringLiteral("qe701041 b");
         n.reachedAlias = QStringLiteral("b");
         n.reachedBy = chave.join(QStringLiteral(" and "));
+        n.reachedPair = QStringList{QStringLiteral("a.numdistrito"), QStringLiteral("a.numboletim"),
+                                    QStringLiteral("b.numdistrito"), QStringLiteral("b.numboletim")};
         n.joins = juntas;
     } else {
         n.joins = d.joinInOrder() + QStringLiteral("qe701042 a on (") + chave.join(QStringLiteral(" and "))

@@ -378,17 +378,17 @@ QString apart(const Dialect &d, const NameWalk &w, const QString &where, const R
                    + QStringLiteral(") k");
         };
         const QString byKey = byKeys(w, 1, r) + limit;
-        // Read whole, the rows of a code nobody holds are met by one hash of
-        // the looked-up rows and left to the sort.
+        // Walked apart, the rows of a code nobody holds are met by one hash
+        // of the looked-up rows and left to the sort.
         const QString district = w.district.isEmpty() ? QStringLiteral("NULL") : x + w.district;
         QString nobody = rows(code + QStringLiteral(" is not null and ") + w.nobody(code, district),
                               w.eachApart ? byKey : QString());
-        if (cut && !w.eachApart) {
-            // A read cuts them too: the codes and districts of the walked
-            // rows, each pair reached by one seek of the code's index, those
-            // nobody holds each read along it up to the read's reach. The
-            // hash above would meet every walked row with a code, a whole
-            // survey's for a read from the end.
+        if (!w.eachApart && (cut || !w.district.isEmpty())) {
+            // The codes and districts of the walked rows, each pair reached
+            // by one seek of the code's index, those nobody holds each read
+            // along it (up to a read's reach). The hash above would meet
+            // every walked row with a code, a whole survey's for a read from
+            // the end or for the whole order (the seek index).
             const QString pair = QStringLiteral("select x.%1 AS c, x.%2 AS d from %3 x where x.%4 = %5 and x.%1 is not null")
                                      .arg(w.code, w.district, w.walked, w.survey, w.surveyValue);
             const QString first = QStringLiteral(" order by x.%1, x.%2 limit 1").arg(w.code, w.district);
@@ -452,9 +452,14 @@ QString keysByName(const Dialect &d, const NameWalk &w, const Filter &filter, co
     if ((d.mergesUnionInOrder() || read) && !filter.readsSeveral()) {
         // Each walked row's own row, looked up by its key as a test; a
         // server's whole order (the seek index) joins it.
-        const QString test = QStringLiteral(" and ")
-                             + d.rowFound(QStringLiteral("from ") + w.reached + QStringLiteral(" where ") + w.reachedBy
-                                          + filter.where(d, {.paged = true, .only = w.reachedAlias}));
+        const QString test =
+            QStringLiteral(" and ")
+            + (!read && w.reachedPair.size() == 4
+                   ? d.pairIn(w.reachedPair.at(0), w.reachedPair.at(1), w.reachedPair.at(2), w.reachedPair.at(3),
+                              QStringLiteral(" from ") + w.reached + QStringLiteral(" where 1=1")
+                                  + filter.where(d, {.only = w.reachedAlias}))
+                   : d.rowFound(QStringLiteral("from ") + w.reached + QStringLiteral(" where ") + w.reachedBy
+                                + filter.where(d, {.paged = true, .only = w.reachedAlias})));
         const QString where = filter.where(d, {.paged = true, .except = w.reachedAlias}) + test;
         return d.mergesUnionInOrder() ? merged(d, w, where, r) : apart(d, w, where, r, true);
     }

@@ -127,6 +127,13 @@ struct NameWalk {
     QString reached;
     QString reachedAlias;
     QString reachedBy;
+    // The two integer columns (a district and a number within it) that tie
+    // a walked row to that row, the walked row's two then the reached
+    // row's; empty: none. A whole order (every walked row: the seek index)
+    // then tests each walked row's pair against the reached rows' pairs
+    // read once (Dialect::pairIn), where looking each row up would seek the
+    // reached table's key once per walked row.
+    QStringList reachedPair;
     QString scope;             // conditions on the walked table's leading columns (" and ...")
     // The keys after the name, in the order's sequence, as {expression,
     // name}; the first `seekKeys` are the walked table's columns its index

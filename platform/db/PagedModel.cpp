@@ -721,8 +721,15 @@ QString PagedModel::seekIndexStatement(bool &stepped) const
     // first column, read from the index alone (on a year of a million
     // samples that walk beats reading the rows in their own order and
     // sorting them, whatever the column).
-    return QStringLiteral("SELECT ") + list + QStringLiteral(" FROM (") + select + QStringLiteral(") paged_keys")
-           + orderClause(columns, false);
+    const QString order = orderClause(columns, false);
+    // The keys of a walk by a looked-up name are parts each read along its
+    // own index in the order: ordered themselves, an engine that merges
+    // parts in order merges them as they come, where the order of a
+    // statement around them would sort every row once more.
+    if (select == m_pageKeys && Dialect::of(m_db).mergesUnionInOrder())
+        return QStringLiteral("SELECT ") + list + QStringLiteral(" FROM (") + select + order
+               + QStringLiteral(") paged_keys");
+    return QStringLiteral("SELECT ") + list + QStringLiteral(" FROM (") + select + QStringLiteral(") paged_keys") + order;
 }
 
 namespace {

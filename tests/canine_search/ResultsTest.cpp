@@ -499,6 +499,20 @@ QString plano(const QSqlDatabase &db, const QString &sql, const QVariantMap &val
     return passos.join(" | ");
 }
 
+// The seek index of a clicked grid whose rows are `want`, built: its jumps
+// land on those rows, none reached by an offset. Returns the embedded
+// database's plan of it (empty on a server, which plans by its own figures).
+QString indiceDeSaltos(const QSqlDatabase &db, db::PagedModel &m, const QStringList &want,
+                       std::initializer_list<int> saltos)
+{
+    EXPECT_EQ(m.rowCount(), want.size());
+    m.buildSeekIndex();
+    for (int r : saltos)
+        EXPECT_EQ(db::trimmed(m.value(r, "codamostra")), want.value(r)) << r;
+    EXPECT_EQ(m.offsetReads(), 0);
+    return test::onPostgres() ? QString() : plano(db, m.seekStatement(), m.values());
+}
+
 } // namespace
 
 TEST_F(Results, TheFirstPageOfADistrictsPositivesStopsAtThePagesEndAlongTheDistrictsOrder)
@@ -678,15 +692,11 @@ TEST_F(Results, TheSeekIndexOfASampleColumnReadsTheSamplesIndexAloneTheirBulleti
         const QStringList want = naOrdem(db(), c.coluna);
         f.dbgGeralTitleClick(column(QString::fromUtf8(c.titulo)));
         f.esperaPaineis();
-        auto *m = f.qryPesquisa();
-        ASSERT_EQ(m->rowCount(), want.size());
-        m->buildSeekIndex();
-        for (int r : {1500, 0, int(want.size()) - 1, 777, 2345, 100})
-            EXPECT_EQ(db::trimmed(m->value(r, "codamostra")), want.at(r)) << r;
-        EXPECT_EQ(m->offsetReads(), 0);
+        ASSERT_EQ(f.qryPesquisa()->rowCount(), want.size());
+        const QString passos =
+            indiceDeSaltos(db(), *f.qryPesquisa(), want, {1500, 0, int(want.size()) - 1, 777, 2345, 100});
         if (test::onPostgres())
-            continue;  // the server plans by its own figures; the embedded database's plan is read here
-        const QString passos = plano(db(), m->seekStatement(), m->values());
+            continue;
         EXPECT_TRUE(passos.contains(c.indice)) << passos.toStdString();
         EXPECT_FALSE(passos.contains("TEMP B-TREE")) << passos.toStdString();
         EXPECT_TRUE(passos.contains("LIST SUBQUERY")) << passos.toStdString();
@@ -758,6 +768,52 @@ TEST_F(Results, ADistrictsPagesInAColumnThatKeepsTheDistrictsApartReadOnlyThatDi
             }
             EXPECT_EQ(codes(), want);
         }
+    }
+}
+
+TEST_F(Results, TheSeekIndexOfALookedUpNameMergesItsPartsAsTheyCome)
+{
+    // Ordered by an agent's name or the VOREN result's text, each name's
+    // rows come along their own index in the order, the empty names and the
+    // codes nobody holds apart: the seek index merges those parts as they
+    // come, its jumps landing on the rows of the ordered statement, and
+    // never sorts the whole result once more after them (a server sorts
+    // them, and reaches the codes nobody holds by their index).
+    exec("INSERT INTO qe701006 (cdauxsan, nridedis, nmauxsan) VALUES (7, 1000, 'ZECA'), (7, 2000, 'ANA'),"
+         " (8, 1000, 'ANA'), (8, 2000, 'BETO')");
+    exec("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome, descricao) VALUES (1, 'PO', 'POSITIVO'),"
+         " (2, 'NE', 'NEGATIVO'), (3, 'IN', 'INDETERMINADO')");
+    umAno(2, 60, 1800);
+    exec("UPDATE qe701041 SET cdauxsan1 = CASE numboletim % 4 WHEN 0 THEN 7 WHEN 1 THEN 8 WHEN 2 THEN 9 END");
+    exec("UPDATE qe701042 SET VOREN_resultado_final = CASE CAST(substr(codamostra, 2) AS INTEGER) % 5"
+         " WHEN 0 THEN NULL WHEN 1 THEN '1' WHEN 2 THEN '2' WHEN 3 THEN '3' ELSE '9' END");
+    const QString tipo = db::Dialect::of(db()).toText("Id_Tipo_resultado");
+    const struct {
+        const char *titulo;
+        QString coluna;
+    } cliques[] = {{"ACE- I", "(SELECT nmauxsan FROM qe701006 WHERE cdauxsan = b.cdauxsan1 AND nridedis = a.numdistrito)"},
+                   {"Resultado VOREN", "(SELECT nome || '-' || descricao FROM Tipo_Resultado WHERE "
+                                           + tipo + " = a.VOREN_resultado_final)"}};
+    for (const auto &c : cliques) {
+        SCOPED_TRACE(c.titulo);
+        const QStringList want = naOrdem(db(), c.coluna);
+        auto *m = clicadoPeloCentral(c.titulo);
+        ASSERT_EQ(m->rowCount(), want.size());
+        const QString passos = indiceDeSaltos(db(), *m, want, {1500, 0, int(want.size()) - 1, 777, 1234, 100});
+        if (test::onPostgres()) {
+            // The codes nobody holds are each reached by a seek of the
+            // code's index, never by a pass over every walked row.
+            QVariantMap valores = m->values();
+            valores.insert("paged_step", 100);
+            const QString plano = planoEmQualquerBanco(db(), m->seekStatement(), valores);
+            EXPECT_TRUE(plano.contains("Recursive Union")) << plano.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(passos.contains("MERGE (UNION ALL)")) << passos.toStdString();
+        EXPECT_FALSE(passos.endsWith("USE TEMP B-TREE FOR ORDER BY")) << passos.toStdString();
+        // Each walked sample's bulletin is met in a table of the bulletins'
+        // keys read once, never sought in the bulletins' file row by row.
+        EXPECT_FALSE(passos.contains("sqlite_autoindex_qe701041_1")) << passos.toStdString();
     }
 }
 

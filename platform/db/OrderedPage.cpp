@@ -321,10 +321,15 @@ QString apart(const Dialect &d, const NameWalk &w, const QString &where, const R
                + QLatin1Char(' ') + w.alias + w.joins + QStringLiteral(" where ") + w.meets + w.scope + where + ofWalked
                + byKeys(w, 1, r) + limit + QStringLiteral(") k") + ordered + limit + QStringLiteral(") com_nome");
     };
+    // A read of a few looked-up rows (parts) goes through them all in one
+    // lateral read, each one's walked rows along the code's index: a
+    // statement of one part per looked-up row, twice over beyond a known
+    // row, takes the server longer to plan than to run.
+    const bool eachRow = w.parts.isEmpty() ? w.eachApart : cut;
     // The named rows whose name passes `ofName`, those of the known row's
     // name passing `pastMark` too.
     const auto named = [&](const QString &ofName, const QString &pastMark) {
-        if (w.eachApart && w.parts.isEmpty() && pastMark.isEmpty())
+        if (eachRow && pastMark.isEmpty())
             return each(ofName.isEmpty() ? QString() : QStringLiteral(" and ") + w.name + ofName, {});
         if (w.parts.isEmpty()) {
             QStringList nameAndKeys{w.alias + QStringLiteral(".ordem_nome")};
@@ -420,7 +425,7 @@ QString apart(const Dialect &d, const NameWalk &w, const QString &where, const R
     if (!r.markNamed)
         return r.back ? both(named({}, {}), empty(keysBeyond(w, r))) : empty(keysBeyond(w, r));
     QString mine;
-    if (w.eachApart && w.parts.isEmpty()) {
+    if (eachRow) {
         QStringList parts;
         for (const auto &[ofLookedUp, ofWalked] : beyondNamedMark(w, r))
             parts << each(ofLookedUp, ofWalked);

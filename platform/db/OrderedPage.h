@@ -90,7 +90,9 @@ struct NameWalk {
     QString lookedUpWhere;     // conditions on p (" and ...")
     // One condition on p per part, where each part is one looked-up row
     // whose name and code are read once (a few result types); none: one
-    // part of all the looked-up rows.
+    // part of all the looked-up rows. On a server a read (not the whole
+    // order) takes the few looked-up rows in one lateral walk instead, each
+    // one's walked rows cut at the read's reach.
     QStringList parts;
     QString partCode;          // the code as p gives it, for parts
     QString walked;            // the walked table

@@ -95,6 +95,10 @@ struct NameWalk {
     // one's walked rows cut at the read's reach.
     QStringList parts;
     QString partCode;          // the code as p gives it, for parts
+    // The walked table's columns that its index holds right after the code
+    // and the scope holds equal, as {column, value}: that lateral walk
+    // bounds the code with them, so that it stops at the end of theirs.
+    QList<QPair<QString, QString>> codeBoundWith;
     QString walked;            // the walked table
     QString alias;             // its alias
     QString code;              // its column holding the looked-up row's code

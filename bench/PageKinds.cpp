@@ -218,6 +218,16 @@ void measurePageKinds(benchmark::State &state, const ClickedGrid &g)
         g.counted();
         rows = m.rowCount();
         const int lastPage = (rows - 1) / ps;
+        const auto seekIndex = [&] {
+            t.restart();
+            m.buildSeekIndex();  // on the window's thread, where it is timed
+            grid[Seek].push_back(msSince(t));
+        };
+        // The grid spans a result longer than this only once its seek index
+        // is in: only then can the End key reach the last row.
+        const bool indexFirst = rows > db::PagedModel::kSeekIndexFrom;
+        if (indexFirst)
+            seekIndex();
         t.restart();
         benchmark::DoNotOptimize(m.rowValues(rows - 1));
         grid[Last].push_back(msSince(t));
@@ -226,9 +236,8 @@ void measurePageKinds(benchmark::State &state, const ClickedGrid &g)
         benchmark::DoNotOptimize(m.rowValues(qMax(0, lastPage - 1) * ps));
         grid[BeforeLast].push_back(msSince(t));
         keep(BeforeLast);
-        t.restart();
-        m.buildSeekIndex();  // on the window's thread, where it is timed
-        grid[Seek].push_back(msSince(t));
+        if (!indexFirst)
+            seekIndex();
         const int middle = (rows / 2 / ps) * ps;
         t.restart();
         benchmark::DoNotOptimize(m.rowValues(middle + 37 % ps));

@@ -91,7 +91,9 @@ struct ClickedGrid {
 
 // Each iteration clicks and reads, through the grid, the first page, the
 // next (as a scroll down asks for it before the count is in), the last and
-// the one before it, the seek index and a middle page, each timed
+// the one before it, the seek index and a middle page, each timed; for a
+// result the grid spans only once its seek index is in, that index comes
+// before the last page, as the End key meets it
 // (the click's first page is the iteration's time); then each page by
 // hand (HandPage) from the same mark, the seek index's rows by hand
 // (readEveryNth over the hand statement) and the clicked column's index

@@ -792,9 +792,9 @@ void indiceSo(bench::ClickedGrid &g, const QString &expr, bool distrito)
 // user), as the user makes them: the form's own click (the search built
 // again in that order, set on the grid, its first page read with its
 // calculated columns, up to the page's first row: the iteration's time),
-// the next page scrolled to, the last page (the End key, once counted), the
-// one before it scrolled up to, the seek index (read here on the window's
-// thread) and a page in the middle (the scroll bar dragged there). Each page
+// the next page scrolled to, the seek index (read here on the window's
+// thread), the last page (the End key, once the index is in), the one before
+// it scrolled up to and a page in the middle (the scroll bar dragged there). Each page
 // beside the same page read by hand (pesquisaAMao) from the same row, the
 // seek index beside the same rows in the same order read by hand and the
 // clicked column's index read alone (bench::measurePageKinds). First

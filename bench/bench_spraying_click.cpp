@@ -272,10 +272,10 @@ void indiceSo(bench::ClickedGrid &g, const QString &campo, bool distrito)
 
 // The pages a user reads after a click on a title, as the user makes them:
 // the screen's own sort up to its first page's first row (the iteration's
-// time), the next page scrolled to, the last page (the End key, once
-// counted: the count follows off the window's thread, awaited out of the
-// time), the one before it scrolled up to, the seek index (read here on the
-// window's thread) and a page in the middle (the scroll bar dragged there).
+// time), the next page scrolled to, the seek index (read here on the
+// window's thread; the count follows off it, awaited out of the time), the
+// last page (the End key, once the index is in), the one before it scrolled
+// up to and a page in the middle (the scroll bar dragged there).
 // Each page beside the same page read by hand (pesquisaAMao) from the same
 // row, the seek index beside the same rows in the same order read by hand
 // and the clicked column's index read alone (bench::measurePageKinds).

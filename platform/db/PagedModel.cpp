@@ -622,10 +622,6 @@ QList<Row> PagedModel::fetch(int index, int rows) const
         enum { FromStart, FromEnd, After, Before } from = FromStart;
         int skip = pageStart;
         QMap<int, QVariantList>::const_iterator mark;
-        if (m_counted && pageEnd <= m_rows && m_rows - pageEnd < skip) {
-            from = FromEnd;
-            skip = m_rows - pageEnd;
-        }
         auto after = m_marks.lowerBound(pageStart);
         if (after != m_marks.constBegin() && pageStart - std::prev(after).key() - 1 < skip) {
             mark = std::prev(after);
@@ -637,6 +633,16 @@ QList<Row> PagedModel::fetch(int index, int rows) const
             mark = before;
             from = Before;
             skip = before.key() - pageEnd;
+        }
+        // The end only when nearer than any known row. A read from the end
+        // walks the clicked column's index from its far end, past every row
+        // of the order that the conditions leave out (a district's user
+        // passes every later district's); the known row before the last
+        // page, which the seek index gives, is already among the wanted
+        // rows, and the read stops at the count's last one.
+        if (m_counted && pageEnd <= m_rows && m_rows - pageEnd < skip) {
+            from = FromEnd;
+            skip = m_rows - pageEnd;
         }
         const bool reversed = from == FromEnd || from == Before;
         const QString &source = m_pageKeys.isEmpty() ? m_select : m_pageKeys;

@@ -195,6 +195,7 @@ public:
     // A counted result of more rows than this gets its seek index built in
     // the background (0: never). The grid works the same without it, only a
     // far jump then skips rows.
+    static constexpr int kSeekIndexFrom = 5000;
     void setSeekIndexFrom(int rows) { m_seekFrom = rows; }
     // Builds the seek index now, on the calling thread (benchmarks, tests).
     // Throws DbError.
@@ -305,7 +306,7 @@ private:
     mutable QMap<int, QVariantList> m_marks;
     BackgroundQuery *m_seekJob = nullptr;
     quint64 m_seekGeneration = 0;
-    int m_seekFrom = 5000;
+    int m_seekFrom = kSeekIndexFrom;
     bool m_seekPending = false;  // to start once the window is back to its events
     int m_seekMarks = 0;
     int m_seekStep = 1;

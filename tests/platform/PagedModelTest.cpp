@@ -458,6 +458,11 @@ TEST_F(Keyset, ALongResultSpansTheGridOnlyOnceItsSeekIndexIsInSoNoJumpSkipsRows)
         m.waitSeekIndex();
         EXPECT_EQ(m.rowCount(), 1037);
         EXPECT_FALSE(m.canFetchMore());
+        // The End key: the last page is as near the index's row before it
+        // as the end, and is read on from that row, not back from the end.
+        EXPECT_EQ(row(m, 1036), want.at(1036));
+        EXPECT_TRUE(m.lastPageStatement().contains(":paged_s")) << m.lastPageStatement().toStdString();
+        EXPECT_FALSE(m.lastPageStatement().contains("DESC")) << m.lastPageStatement().toStdString();
         for (int r : {520, 1036, 0, 260, 987, 1000, 100})
             EXPECT_EQ(row(m, r), want.at(r)) << r;
         EXPECT_EQ(m.offsetReads(), 0);

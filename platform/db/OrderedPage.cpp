@@ -345,9 +345,13 @@ QString apart(const Dialect &d, const NameWalk &w, const QString &where, const R
         QString upper = row(bounded) + QStringLiteral(" <= ") + row(bounds);
         QString past;
         if (atMark) {
+            // The known row itself and the rows before it among those the
+            // bound lets in are left out through expressions no index serves
+            // (on a server too): the server might otherwise walk another
+            // index led by the keys, the code a mere filter on it.
             QStringList seek{code}, from{QStringLiteral("p.codigo")}, all;
             for (int i = 0; i < w.keys.size(); ++i) {
-                all << w.keys.at(i).first;
+                all << QStringLiteral("coalesce(%1, %1)").arg(w.keys.at(i).first);
                 if (i < w.seekKeys) {
                     seek << w.keys.at(i).first;
                     from << QStringLiteral(":paged_m%1").arg(i + 1);

@@ -803,6 +803,10 @@ TEST_F(Results, APageAfterAVorenClickLooksEachSamplesBulletinUpByItsKeyAsATestOf
         const QString passos = planoEmQualquerBanco(db(), m->lastPageStatement(), m->lastPageValues());
         EXPECT_TRUE(passos.contains(porChave)) << passos.toStdString();
         EXPECT_FALSE(passos.contains("Memoize")) << passos.toStdString();
+        // Each type's samples are sought by its code in the result's index,
+        // never found by testing the code on a walk of another index in the
+        // keys' order, which passes over every other type's samples.
+        EXPECT_FALSE(passos.contains(QRegularExpression(R"((^|\| )Filter: [^|]*voren_resultado_final)"))) << passos.toStdString();
     };
     confere("first");
     m->rowValues(2999);

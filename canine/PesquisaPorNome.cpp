@@ -90,6 +90,8 @@ db::NameWalk doVoren(const db::Dialect &d, const QList<qint64> &tipos, const QSt
         n.parts << QStringLiteral(" and p.Id_Tipo_resultado = ") + QString::number(t);
     n.index = QStringLiteral("qe701042_ordem_voren");
     n.partCode = d.toText(QStringLiteral("p.Id_Tipo_resultado"));
+    if (distrito)
+        n.codeBoundWith << qMakePair(QStringLiteral("a.numdistrito"), QStringLiteral(":distrito"));
     n.meets = QStringLiteral("a.VOREN_resultado_final = ") + n.partCode;
     n.nobody = [texto = d.toText(QStringLiteral("sem.Id_Tipo_resultado"))](const QString &codigo, const QString &) {
         return QStringLiteral("not exists (select 1 from Tipo_Resultado sem where %1 = %2)").arg(codigo, texto);

@@ -321,9 +321,59 @@ QString apart(const Dialect &d, const NameWalk &w, const QString &where, const R
                + QLatin1Char(' ') + w.alias + w.joins + QStringLiteral(" where ") + w.meets + w.scope + where + ofWalked
                + byKeys(w, 1, r) + limit + QStringLiteral(") k") + ordered + limit + QStringLiteral(") com_nome");
     };
+    // A read of a few looked-up rows (parts) goes through them all in one
+    // lateral read rather than a part of its own for each (twice over
+    // beyond a known row): such a statement takes the server longer to plan
+    // than to run. Each looked-up row passing `ofLookedUp` brings its walked
+    // rows along the code's index in the code's and the keys' order, the
+    // code bounded on both sides (with the columns the scope holds after
+    // it) rather than made equal to the looked-up row's: held equal, the
+    // server may walk another index in the keys' order instead, passing
+    // over the rows of every other code for a code of few rows. `atMark`:
+    // the known row's own looked-up row, from past that row.
+    const bool partsRead = !w.parts.isEmpty() && cut;
+    const auto partWalk = [&](const QString &ofLookedUp, bool atMark) {
+        const auto row = [](const QStringList &l) {
+            return l.size() == 1 ? l.first() : QLatin1Char('(') + l.join(QStringLiteral(", ")) + QLatin1Char(')');
+        };
+        QStringList bounded{code}, bounds{QStringLiteral("p.codigo")};
+        for (const auto &[column, value] : w.codeBoundWith) {
+            bounded << column;
+            bounds << value;
+        }
+        QString lower = row(bounded) + QStringLiteral(" >= ") + row(bounds);
+        QString upper = row(bounded) + QStringLiteral(" <= ") + row(bounds);
+        QString past;
+        if (atMark) {
+            // The known row itself and the rows before it among those the
+            // bound lets in are left out through expressions no index serves
+            // (on a server too): the server might otherwise walk another
+            // index led by the keys, the code a mere filter on it.
+            QStringList seek{code}, from{QStringLiteral("p.codigo")}, all;
+            for (int i = 0; i < w.keys.size(); ++i) {
+                all << QStringLiteral("coalesce(%1, %1)").arg(w.keys.at(i).first);
+                if (i < w.seekKeys) {
+                    seek << w.keys.at(i).first;
+                    from << QStringLiteral(":paged_m%1").arg(i + 1);
+                }
+            }
+            (r.back ? upper : lower) = row(seek) + r.from() + row(from);
+            past = QStringLiteral(" and (") + all.join(QStringLiteral(", ")) + QLatin1Char(')') + r.beyond()
+                   + QLatin1Char('(') + marks(1, int(all.size())) + QLatin1Char(')');
+        }
+        return QStringLiteral("select * from (select p.ordem_nome AS ") + w.column + QStringLiteral(", k.* from (select ") + w.name
+               + QStringLiteral(" AS ordem_nome, ") + w.partCode + QStringLiteral(" AS codigo from ") + w.lookedUp
+               + QStringLiteral(" where 1=1") + w.lookedUpWhere + ofLookedUp
+               + QStringLiteral(") p cross join lateral (select ") + keys + QStringLiteral(" from ") + w.walked
+               + QLatin1Char(' ') + w.alias + w.joins + QStringLiteral(" where ") + lower + QStringLiteral(" and ") + upper
+               + w.scope + where + past + QStringLiteral(" order by ") + code + r.way() + QStringLiteral(", ")
+               + byKeys(w, 1, r).mid(10) + limit + QStringLiteral(") k") + ordered + limit + QStringLiteral(") com_nome");
+    };
     // The named rows whose name passes `ofName`, those of the known row's
     // name passing `pastMark` too.
     const auto named = [&](const QString &ofName, const QString &pastMark) {
+        if (partsRead && pastMark.isEmpty())
+            return partWalk(ofName.isEmpty() ? QString() : QStringLiteral(" and ") + w.name + ofName, false);
         if (w.eachApart && w.parts.isEmpty() && pastMark.isEmpty())
             return each(ofName.isEmpty() ? QString() : QStringLiteral(" and ") + w.name + ofName, {});
         if (w.parts.isEmpty()) {
@@ -420,7 +470,12 @@ QString apart(const Dialect &d, const NameWalk &w, const QString &where, const R
     if (!r.markNamed)
         return r.back ? both(named({}, {}), empty(keysBeyond(w, r))) : empty(keysBeyond(w, r));
     QString mine;
-    if (w.eachApart && w.parts.isEmpty()) {
+    if (partsRead) {
+        mine = QStringLiteral("select * from (") + partWalk(QStringLiteral(" and ") + w.name + QStringLiteral(" = :paged_m0"), true)
+               + QStringLiteral(" union all ")
+               + partWalk(QStringLiteral(" and ") + w.name + r.beyond() + QStringLiteral(":paged_m0"), false)
+               + QStringLiteral(") com_nome");
+    } else if (w.eachApart && w.parts.isEmpty()) {
         QStringList parts;
         for (const auto &[ofLookedUp, ofWalked] : beyondNamedMark(w, r))
             parts << each(ofLookedUp, ofWalked);

@@ -93,9 +93,15 @@ struct NameWalk {
     QString lookedUpWhere;     // conditions on p (" and ...")
     // One condition on p per part, where each part is one looked-up row
     // whose name and code are read once (a few result types); none: one
-    // part of all the looked-up rows.
+    // part of all the looked-up rows. On a server a read (not the whole
+    // order) takes the few looked-up rows in one lateral walk instead, each
+    // one's walked rows cut at the read's reach.
     QStringList parts;
     QString partCode;          // the code as p gives it, for parts
+    // The walked table's columns that its index holds right after the code
+    // and the scope holds equal, as {column, value}: that lateral walk
+    // bounds the code with them, so that it stops at the end of theirs.
+    QList<QPair<QString, QString>> codeBoundWith;
     QString walked;            // the walked table
     QString alias;             // its alias
     QString code;              // its column holding the looked-up row's code

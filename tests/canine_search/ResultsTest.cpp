@@ -964,6 +964,10 @@ TEST_F(Results, APageAfterAVorenClickLooksEachSamplesBulletinUpByItsKeyAsATestOf
         const QString passos = planoEmQualquerBanco(db(), m->lastPageStatement(), m->lastPageValues());
         EXPECT_TRUE(passos.contains(porChave)) << passos.toStdString();
         EXPECT_FALSE(passos.contains("Memoize")) << passos.toStdString();
+        // Each type's samples are sought by its code in the result's index,
+        // never found by testing the code on a walk of another index in the
+        // keys' order, which passes over every other type's samples.
+        EXPECT_FALSE(passos.contains(QRegularExpression(R"((^|\| )Filter: [^|]*voren_resultado_final)"))) << passos.toStdString();
     };
     confere("first");
     m->rowValues(2999);
@@ -972,6 +976,47 @@ TEST_F(Results, APageAfterAVorenClickLooksEachSamplesBulletinUpByItsKeyAsATestOf
     confere("before the last");
     m->rowValues(150);
     confere("after the first");
+}
+
+TEST_F(Results, APageAfterAVorenClickReadsEveryResultTypeInOneWalkWhateverTheirNumber)
+{
+    // Twelve result types (two of one text, their keys in another order
+    // than their texts), samples without a result and of a code no type
+    // holds: every page read after a click on "Resultado VOREN", from a
+    // known row either way or from the end, holds the rows of the ordered
+    // statement, and a server reads the types through one walk of the
+    // result's index (a few at most), never one per type on each side of
+    // the known row: such a statement takes longer to plan than to run.
+    constexpr int tipos = 12;
+    for (int t = 1; t <= 10; ++t)
+        exec(QString("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome, descricao) VALUES (%1, '%2', 'TIPO')")
+                 .arg(t)
+                 .arg(QChar('Z' - t)));
+    exec("INSERT INTO Tipo_Resultado (Id_Tipo_resultado, nome, descricao) VALUES (11, 'I', '-X'), (12, 'I-', 'X')");
+    umAno(3, 200, 2400);
+    exec("UPDATE qe701042 SET VOREN_resultado_final = CASE CAST(substr(codamostra, 2) AS INTEGER) % 14"
+         " WHEN 0 THEN NULL WHEN 13 THEN '99' ELSE CAST(CAST(substr(codamostra, 2) AS INTEGER) % 14 AS VARCHAR(4)) END");
+    auto *m = clicadoPeloCentral("Resultado VOREN");
+    ASSERT_EQ(m->rowCount(), 2400);
+    const QStringList want =
+        naOrdem(db(), "(SELECT t.nome || '-' || t.descricao FROM Tipo_Resultado t WHERE "
+                          + db::Dialect::of(db()).toText("t.Id_Tipo_resultado") + " = a.VOREN_resultado_final)");
+    // The next page, one dragged to the middle and, from the end, the
+    // last page and the one before it.
+    for (const int linha : {130, 1237, 2399, 2379}) {
+        SCOPED_TRACE(linha);
+        EXPECT_EQ(db::trimmed(m->value(linha, "codamostra")), want.at(linha));
+        const QString passos = planoEmQualquerBanco(db(), m->lastPageStatement(), m->lastPageValues());
+        if (test::onPostgres()) {
+            const qsizetype leituras = passos.count(QRegularExpression("Scan using qe701042_ordem_voren on qe701042"));
+            EXPECT_GE(leituras, 1) << passos.toStdString();
+            EXPECT_LT(leituras, tipos) << passos.toStdString();
+        } else {
+            // The embedded engine merges one part per type, each sought
+            // along the index: no sample read by a scan.
+            EXPECT_FALSE(passos.contains(QRegularExpression(R"(\bSCAN (a|x)\b)"))) << passos.toStdString();
+        }
+    }
 }
 
 TEST_F(Results, ASearchIsBuiltWithOnlyTheClickedColumnsWalkByName)

@@ -28,8 +28,9 @@ const QString kDistrito = QStringLiteral("distrito");
 
 // A sample's bulletin, as every search joins it: after the sample, or
 // before it, read first (an order by a bulletin's column).
-const QString kChaveDoBoletim =
-    QStringLiteral("b.numinca = a.numinca and b.numdistrito = a.numdistrito and b.numboletim = a.numboletim)");
+const QString kBoletimDaAmostra =
+    QStringLiteral("b.numinca = a.numinca and b.numdistrito = a.numdistrito and b.numboletim = a.numboletim");
+const QString kChaveDoBoletim = kBoletimDaAmostra + QLatin1Char(')');
 
 QString amostraEBoletim(const db::Dialect *boletimPrimeiro)
 {
@@ -209,8 +210,13 @@ PesquisaMontada ordenada(PesquisaMontada p, const QString &coluna)
         p.select = colunasDaLinha(boletim) + (boletim ? p.fromBoletimPrimeiro : amostraEBoletim(nullptr)) + p.juntasDaLinha
                    + QLatin1Char(' ')
                    + (doDistrito ? p.ondeDoDistrito : outraOrdem ? p.ondeOutraOrdem : p.ondePagina);
-    if (boletim)
+    if (boletim) {
         p.fonteChaves = p.fonteChavesDoBoletim;
+        if (p.linhasPeloBoletim && !p.chavesDaLeitura)
+            p.chavesDaLeitura = [linhas = p.linhasPeloBoletim, c](const db::PageReach &leitura) {
+                return linhas(c, leitura);
+            };
+    }
     // In the order of the survey or the district the bulletins are met one
     // after the other, each once: joined, they cost nothing more. By a
     // bulletin's number or a sample's code they come in no order of the
@@ -450,6 +456,20 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
         p.chavesPorNome = [d, filtro](const db::NameWalk &n, const db::PageReach *leitura) {
             return db::keysByName(d, n, filtro, leitura);
         };
+        if (!ambos)
+            p.linhasPeloBoletim = [d, filtro, usaResultado](const QString &coluna, const db::PageReach &leitura) {
+                const db::LedOrder o{.leader = QStringLiteral("qe701041 b"),
+                                     .alias = QStringLiteral("b"),
+                                     .leaderColumns = {coluna, QStringLiteral("numdistrito"), QStringLiteral("numboletim")},
+                                     .led = QStringLiteral("qe701042 a"),
+                                     .ledAlias = QStringLiteral("a"),
+                                     .ledJoins = usaResultado ? tipoDoResultado(d) : QString(),
+                                     .ledBy = kBoletimDaAmostra,
+                                     .ledColumns = {QStringLiteral("codamostra"), QStringLiteral("numinca")},
+                                     .head = colunasDaLinha(true),
+                                     .joins = juntasDaLinha(d)};
+                return db::rowsBeyondLeader(d, o, filtro, leitura);
+            };
         if (distrito && !ambos && filtro.onlyTagged(QStringLiteral("a"), {}))
             // The bulletin's district too: read from its index entry, a
             // bulletin of another district is passed over before its row and

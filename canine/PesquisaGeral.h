@@ -82,6 +82,11 @@ struct PesquisaMontada {
     std::function<QString(const db::NameWalk &, const db::PageReach *)> chavesPorNome;
     QString chavesPagina;
     std::function<QString(const db::PageReach &)> chavesDaLeitura;
+    // A page read after a known row in the order of a bulletin's column
+    // (db::rowsBeyondLeader): the page's bulletins first, then their
+    // samples; ordenada() takes it for such a click (empty where the
+    // engine needs none, or where one condition reads both tables).
+    std::function<QString(const QString &coluna, const db::PageReach &)> linhasPeloBoletim;
     // The search's conditions as the page writes them; with the district
     // compared where no index serves it, on the sample and on its bulletin:
     // an order by another column then walks that column's index, passing

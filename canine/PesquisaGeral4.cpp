@@ -524,7 +524,7 @@ bool TfrmPesquisaGeral_4::executa(bool mostraErro)
         m_model->setQuery(m_db, p.select, p.values, chavesGrade());
         m_model->setCountQuery(p.contagem);
         m_model->setSeekQuery(p.fonteChaves, p.colunasChaves);
-        if (!p.chavesPagina.isEmpty())
+        if (!p.chavesPagina.isEmpty() || p.chavesDaLeitura)
             m_model->setPageKeys(
                 p.chavesPagina, [db = m_db](const QString &pagina) { return linhasDasChaves(db, pagina); },
                 p.chavesDaLeitura);

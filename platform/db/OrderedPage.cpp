@@ -523,4 +523,72 @@ QString keysByName(const Dialect &d, const NameWalk &w, const Filter &filter, co
                                   : apart(d, joined, filter.where(d, page), r, read != nullptr);
 }
 
+QString rowsBeyondLeader(const Dialect &d, const LedOrder &o, const Filter &filter, const PageReach &read)
+{
+    // The embedded engine reads the join in the order written, the leading
+    // table first along its index, and stops at the page already.
+    const int n = int(o.leaderColumns.size());
+    if (d.isEmbedded() || n < 2 || read.mark.size() != n + o.ledColumns.size() || filter.readsSeveral())
+        return {};
+    const QString beyond = read.reversed ? QStringLiteral(" < ") : QStringLiteral(" > ");
+    const auto columns = [](const QString &alias, const QStringList &names, int from) {
+        QStringList out;
+        for (int i = from; i < names.size(); ++i)
+            out << alias + QLatin1Char('.') + names.at(i);
+        return out;
+    };
+    const auto compared = [&](const QStringList &cols, int firstMark) {
+        return QLatin1Char('(') + cols.join(QStringLiteral(", ")) + QLatin1Char(')') + beyond + QLatin1Char('(')
+               + marks(firstMark, int(cols.size())) + QLatin1Char(')');
+    };
+    const QString leaderWhere = filter.where(d, {.only = o.alias});
+    const QString ledWhere = filter.where(d, {.only = o.ledAlias});
+    const QString met = QStringLiteral(" JOIN ") + o.led + QStringLiteral(" ON (") + o.ledBy + QLatin1Char(')') + o.joins;
+    QStringList order = columns(o.alias, o.leaderColumns, 0);
+    if (read.reversed)
+        for (QString &c : order)
+            c += QStringLiteral(" DESC");
+    // The leading rows of one stretch of the order, each holding a row the
+    // search keeps (a sub-plan per leading row, never a join of them all),
+    // cut at the read's reach; then their rows.
+    const QString holds = QStringLiteral(" and ")
+                          + d.rowFound(QStringLiteral("from ") + o.led + o.ledJoins + QStringLiteral(" where ") + o.ledBy
+                                       + ledWhere);
+    const auto stretch = [&](const QString &where, const QString &name) {
+        return QStringLiteral(" UNION ALL SELECT * FROM (") + o.head + QStringLiteral(" FROM (SELECT ") + o.alias
+               + QStringLiteral(".* FROM ") + o.leader + QStringLiteral(" WHERE 1=1") + leaderWhere + QStringLiteral(" and ")
+               + where + holds + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "))
+               + QStringLiteral(" LIMIT :paged_reach) ") + o.alias + met + QStringLiteral(" WHERE 1=1") + ledWhere
+               + QStringLiteral(") ") + name;
+    };
+    // The known row's own leading row, past it.
+    QString out = QStringLiteral("SELECT * FROM (") + o.head + QStringLiteral(" FROM ") + o.leader + met
+                  + QStringLiteral(" WHERE 1=1") + leaderWhere + ledWhere;
+    const QStringList own = columns(o.alias, o.leaderColumns, 1);
+    for (int i = 0; i < own.size(); ++i)
+        out += QStringLiteral(" and ") + own.at(i) + QStringLiteral(" = ") + marks(i + 1, 1);
+    out += QStringLiteral(" and ") + compared(columns(o.ledAlias, o.ledColumns, 0), n) + QStringLiteral(") paged_own");
+    // The server puts nulls after the values going up: the leading rows
+    // beyond the mark's value, then those of no value (or the other way).
+    const QString first = o.alias + QLatin1Char('.') + o.leaderColumns.first();
+    const bool nullsAfter = !read.reversed;
+    if (read.mark.first().isNull()) {
+        out += stretch(first + QStringLiteral(" is null and ") + compared(own, 1), QStringLiteral("paged_near"));
+        if (!nullsAfter)
+            out += stretch(first + QStringLiteral(" is not null"), QStringLiteral("paged_far"));
+    } else {
+        // From the known row's own leading row on, along the index, that
+        // row itself passed over (its rows are read above).
+        const QStringList all = columns(o.alias, o.leaderColumns, 0);
+        out += stretch(QLatin1Char('(') + all.join(QStringLiteral(", ")) + QLatin1Char(')')
+                           + (read.reversed ? QStringLiteral(" <= (") : QStringLiteral(" >= (")) + marks(0, n)
+                           + QStringLiteral(") and (") + own.join(QStringLiteral(", ")) + QStringLiteral(") <> (")
+                           + marks(1, n - 1) + QLatin1Char(')'),
+                       QStringLiteral("paged_near"));
+        if (nullsAfter)
+            out += stretch(first + QStringLiteral(" is null"), QStringLiteral("paged_far"));
+    }
+    return out;
+}
+
 } // namespace murva::db

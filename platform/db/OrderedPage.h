@@ -188,4 +188,35 @@ struct NameWalk {
 // :paged_m0 (the name), :paged_m1, ... (the keys).
 QString keysByName(const Dialect &d, const NameWalk &w, const Filter &filter, const PageReach *read = nullptr);
 
+// An order led by a column of a table each of whose rows leads several
+// rows of the result (a bulletin's samples), read after a known row: the
+// leading rows beyond the known row's own are found first, along the
+// leading table's index in the order, with their own ORDER BY and LIMIT,
+// each one counted only when one of its rows passes the conditions, so that
+// a page is never short; then their rows, and the known row's own leading
+// row's rows past it. A server that misjudges how many leading rows lie
+// beyond a mark near the top of the column's values (a district holding
+// them) would otherwise join every row beyond it and sort them all.
+struct LedOrder {
+    QString leader;             // the leading table, aliased ("qe701041 b")
+    QString alias;              // its alias
+    // Its columns in the order, the clicked one first; those after it name
+    // one leading row under the filter's keys.
+    QStringList leaderColumns;
+    QString led;                // the led table, aliased ("qe701042 a")
+    QString ledAlias;           // its alias
+    QString ledJoins;           // the joins its conditions read
+    QString ledBy;              // a led row met with its leading row
+    // The led table's columns that end the order, after the leader's.
+    QStringList ledColumns;
+    QString head;               // "SELECT ..." the result's columns
+    QString joins;              // the joins after the led table the columns read
+};
+
+// The rows of `o` beyond a read's known row (read.mark: the leader's
+// columns, then the led ones; the order one way, ascending as clicked), of
+// which the grid reads the first :paged_reach; empty from an end, or where
+// the engine reads the join in the order written and stops at the page.
+QString rowsBeyondLeader(const Dialect &d, const LedOrder &o, const Filter &filter, const PageReach &read);
+
 } // namespace murva::db

@@ -112,7 +112,9 @@ public:
     // serves it as above): the rows beyond the read's known row in its
     // direction (PageReach), exactly, of which the model reads the first
     // :paged_reach in that direction; it may leave out the rows of a part
-    // that come after that part's first :paged_reach in the order.
+    // that come after that part's first :paged_reach in the order. With
+    // `keys` empty, `at` writes a read's whole rows (the select's columns),
+    // and the select serves every other read.
     void setPageKeys(const QString &keys, std::function<QString(const QString &page)> rows,
                      std::function<QString(const PageReach &read)> at = {})
     {

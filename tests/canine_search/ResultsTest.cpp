@@ -369,13 +369,14 @@ namespace {
 
 // The codes of the samples of 2026's bulletins in the order of `coluna`
 // then of their keys, as the grid must hold them after a click on it.
-QStringList naOrdem(const QSqlDatabase &db, const QString &coluna)
+QStringList naOrdem(const QSqlDatabase &db, const QString &coluna, int distrito = 0)
 {
     db::Query q(db, QString("SELECT a.codamostra FROM qe701042 a JOIN qe701041 b ON b.numinca = a.numinca"
                             " AND b.numdistrito = a.numdistrito AND b.numboletim = a.numboletim"
-                            " WHERE b.dtcoleta >= '2026-01-01' ORDER BY %1, a.numdistrito, a.numboletim, a.codamostra")
+                            " WHERE b.dtcoleta >= '2026-01-01' AND (:d = 0 OR a.numdistrito = :d)"
+                            " ORDER BY %1, a.numdistrito, a.numboletim, a.codamostra")
                         .arg(coluna));
-    q.exec();
+    q.bind({{"d", distrito}}).exec();
     QStringList codigos;
     while (q.next())
         codigos << db::trimmed(q.value(0));
@@ -633,6 +634,55 @@ TEST_F(Results, APageInTheMiddleOfABulletinsColumnOfFewValuesStartsAtItsKnownRow
             ? R"(Index (Only )?Scan using qe701041_ordem_catboletim on qe701041 b[^|]*\| *Index Cond: [^|]*ROW\(\(?catboletim\)?(::text)?, numdistrito, numboletim\) >= ROW)"
             : R"(SEARCH b USING INDEX qe701041_ordem_catboletim \(numinca=\? AND \(catboletim,numdistrito,numboletim\)>=?\(\?,\?,\?\)\))");
     EXPECT_TRUE(passos.contains(naMarca)) << passos.toStdString();
+}
+
+TEST_F(Results, ADistrictHoldingTheTopOfABulletinsColumnReadsThePagesBulletinsBeforeTheirSamples)
+{
+    // The last district holds the highest protocol numbers, laboratory codes
+    // and category codes, some of its bulletins none (a value's nulls) and
+    // some no sample: a page after a known row finds its bulletins first,
+    // in the column's order, each counted only with a sample the search
+    // keeps (the page is never short), then their samples, where a server
+    // that judged the bulletins beyond the mark few would join every sample
+    // beyond it and sort them all.
+    for (int d = 1; d <= 9; ++d)
+        for (int b = 1; b <= 40; ++b)
+            bulletin(1000 * d, b);
+    exec("UPDATE qe701041 SET numproto = CASE WHEN numboletim % 7 = 0 THEN NULL ELSE numdistrito + numboletim END,"
+         " codlab = CASE WHEN numboletim % 9 = 0 THEN NULL ELSE 'L' || (numdistrito + 50 - numboletim) END,"
+         " RaioCensitario = CASE WHEN numboletim % 11 = 0 THEN NULL ELSE numdistrito + numboletim % 4 END");
+    exec("WITH RECURSIVE s(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM s WHERE k < 1440) "
+         "INSERT INTO qe701042 (numinca, numdistrito, numboletim, codamostra) "
+         "SELECT 1, 1000 * (k % 9 + 1), k / 9 % 40 + 1, 'S' || (10000 + k) FROM s WHERE k / 9 % 40 % 5 <> 3");
+    db::executeDirect(db(), "ANALYZE");
+    distrito(9000);
+    auto &f = open();
+    f.qryPesquisa()->setPageSize(20);
+    search();
+    const struct {
+        const char *titulo;
+        const char *coluna;
+    } cliques[] = {{"Nº Protocolo", "b.numproto"}, {"Cód. lab. ", "b.codlab"}, {"Cód. categoria", "b.RaioCensitario"}};
+    for (const auto &c : cliques) {
+        SCOPED_TRACE(c.titulo);
+        const QStringList want = naOrdem(db(), c.coluna, 9000);
+        ASSERT_EQ(want.size(), 128);
+        clicaELeNosDoisSentidos(f, c.titulo, want, {70, 20, 127, 41, 0, 99});
+        if (!test::onPostgres())
+            continue;  // the embedded database reads the join as written, the bulletins first
+        // A page after the seek index's known row, on a grid read afresh.
+        f.dbgGeralTitleClick(column(QString::fromUtf8(c.titulo)));
+        f.esperaPaineis();
+        auto *m = f.qryPesquisa();
+        m->buildSeekIndex();
+        EXPECT_EQ(db::trimmed(m->value(85, "codamostra")), want.at(85));
+        const QString passos = planoEmQualquerBanco(db(), m->lastPageStatement(), m->lastPageValues());
+        // Each bulletin is tested for a kept sample by its key, one at a
+        // time, and the bulletins are cut at the read's reach.
+        static const QRegularExpression porBoletim(
+            R"(Limit[^|]*\|([^|]*\|){0,6} ->  [^|]*Scan[^|]* on qe701041 b.*SubPlan \d+ \| ->  Limit[^|]*\|([^|]*\|){0,4} ->  [^|]*Scan[^|]* on qe701042 a)");
+        EXPECT_TRUE(passos.contains(porBoletim)) << passos.toStdString();
+    }
 }
 
 TEST_F(Results, APageInTheMiddleOfAnAgentsMostlyEmptyColumnStartsAtItsKnownRowInEitherTablesIndex)

@@ -94,10 +94,6 @@ struct PesquisaMontada {
     // (empty where other conditions on the samples may leave few rows).
     QString ondePagina;
     QString ondeOutraOrdem;
-    // The district asked plainly of the sample and of its bulletin, for an
-    // order by a column indexed after the survey and the district too
-    // (ordenada()): the district's range of that index is its order.
-    QString ondeDoDistrito;
     // The samples after their bulletins, for an order by a bulletin's column
     // (the FROM's head, and the seek index's source); the joins of the
     // grid's other columns.

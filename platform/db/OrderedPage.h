@@ -43,9 +43,6 @@ public:
         // passes over the rows of another key in its index entries.
         QString spread = {};
         QStringList spreadOn = {};
-        // The spread key compared plainly on each: every table's index led by
-        // it serves (a table read in an order its own index holds after it).
-        bool spreadPlain = false;
     };
     // A condition on `column` of the table `alias` reads, written by `write`
     // from the column's expression (the alias's column, or an expression no

@@ -179,7 +179,9 @@ void withoutTitleClickIndexes(const QSqlDatabase &db)
         "qe701042_ordem_aptocomprop", "qe701042_ordem_devolvida",    "qe701042_ordem_dtconfamostra",
         "qe701042_ordem_resultamostra", "qe701042_ordem_coleira",  "qe701041_ordem_cdauxsan1",
         "qe701041_ordem_cdauxsan2",  "qe701041_ordem_cdauxsan3",     "qe701042_ordem_codamostra",
-        "qe701042_ordem_voren"};
+        "qe701042_ordem_voren",      "qe701042_distrito_codamostra", "qe701042_distrito_numquart",
+        "qe701042_distrito_aptocomprop", "qe701042_distrito_devolvida", "qe701042_distrito_coleira",
+        "qe701041_distrito_nrideaab", "qe701041_distrito_numsuperv"};
     QSqlQuery q(db);
     for (const char *index : added)
         if (!q.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(index)))

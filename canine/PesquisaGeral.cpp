@@ -181,7 +181,19 @@ PesquisaMontada ordenada(PesquisaMontada p, const QString &coluna)
     static const QStringList semIndice = {QStringLiteral("numinca"), QStringLiteral("numdistrito"),
                                           QStringLiteral("resultamostra"), QStringLiteral("confamostra"),
                                           QStringLiteral("voren_resultado_final")};
-    const bool outraOrdem = !lida.isEmpty() && !semIndice.contains(c) && !p.ondeOutraOrdem.isEmpty();
+    // A column whose values keep the districts apart has an index led by
+    // the survey and the district too (the schema's qe70104x_distrito_*): a
+    // district's page reads the district's range of it, where the column's
+    // own index would hold the district in one stretch that a read from
+    // either end reaches only past every other district's entries.
+    static const QStringList indiceDoDistrito = {
+        QStringLiteral("codamostra"),          QStringLiteral("numquart"),       QStringLiteral("aptocomprop"),
+        QStringLiteral("labamostradevolvida"), QStringLiteral("tamanhocoleira"), QStringLiteral("nrideaab"),
+        QStringLiteral("numsuperv")};
+    const bool boletim = lida.startsWith(QLatin1String("b."));
+    const QString &ondeDoDistrito = boletim ? p.ondeDoDistritoNoBoletim : p.ondeDoDistritoNaAmostra;
+    const bool doDistrito = indiceDoDistrito.contains(c) && !ondeDoDistrito.isEmpty();
+    const bool outraOrdem = !lida.isEmpty() && !semIndice.contains(c) && !doDistrito && !p.ondeOutraOrdem.isEmpty();
     if (p.ordemPorNome) {
         if (const std::optional<db::NameWalk> n = p.ordemPorNome(c)) {
             p.chavesPagina = p.chavesPorNome(*n, nullptr);
@@ -195,10 +207,9 @@ PesquisaMontada ordenada(PesquisaMontada p, const QString &coluna)
     // engine start from the bulletins in the clicked column's order (the
     // samples of a bulletin after it, by their key) instead of sorting every
     // sample of the survey for a page.
-    const bool boletim = lida.startsWith(QLatin1String("b."));
-    if (outraOrdem || boletim)
+    if (outraOrdem || doDistrito || boletim)
         p.select = colunasDaLinha(boletim) + (boletim ? p.fromBoletimPrimeiro : amostraEBoletim(nullptr)) + p.juntasDaLinha
-                   + QLatin1Char(' ') + (outraOrdem ? p.ondeOutraOrdem : p.ondePagina);
+                   + QLatin1Char(' ') + (doDistrito ? ondeDoDistrito : outraOrdem ? p.ondeOutraOrdem : p.ondePagina);
     if (boletim) {
         p.fonteChaves = p.fonteChavesDoBoletim;
         if (p.linhasPeloBoletim && !p.chavesDaLeitura)
@@ -465,10 +476,16 @@ PesquisaMontada montaPesquisa(const QSqlDatabase &db, const FiltrosPesquisa &f, 
             // its samples are read (the values of a coverage area or a
             // supervisor are all of one district, so most of the year may
             // come before the district's first).
-            p.ondeOutraOrdem = QStringLiteral("where 1=1 ")
-                               + filtro.where(d, {.paged = true,
-                                                  .spread = kDistrito,
-                                                  .spreadOn = {QStringLiteral("a"), QStringLiteral("b")}});
+        {
+            db::Filter::Form nosDois{.paged = true,
+                                     .spread = kDistrito,
+                                     .spreadOn = {QStringLiteral("a"), QStringLiteral("b")}};
+            p.ondeOutraOrdem = QStringLiteral("where 1=1 ") + filtro.where(d, nosDois);
+            nosDois.spreadPlainOn = QStringLiteral("a");
+            p.ondeDoDistritoNaAmostra = QStringLiteral("where 1=1 ") + filtro.where(d, nosDois);
+            nosDois.spreadPlainOn = QStringLiteral("b");
+            p.ondeDoDistritoNoBoletim = QStringLiteral("where 1=1 ") + filtro.where(d, nosDois);
+        }
     }
     p.coleirasUsadas = QStringLiteral("SELECT a.tamanhoColeira AS tamanho, count(*) AS valor") + fromConta
                        + QStringLiteral(" where 1=1 ") + filtro.where(d, {.without = {kInquerito}})

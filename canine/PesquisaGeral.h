@@ -94,6 +94,13 @@ struct PesquisaMontada {
     // (empty where other conditions on the samples may leave few rows).
     QString ondePagina;
     QString ondeOutraOrdem;
+    // The same, with the district asked plainly of the sample alone or of
+    // the bulletin alone: an order by a column indexed after the survey and
+    // the district too reads that table's range of the district (the other
+    // table's district is compared where no index serves it, lest the engine
+    // start from that table's district and sort its rows).
+    QString ondeDoDistritoNaAmostra;
+    QString ondeDoDistritoNoBoletim;
     // The samples after their bulletins, for an order by a bulletin's column
     // (the FROM's head, and the seek index's source); the joins of the
     // grid's other columns.

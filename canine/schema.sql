@@ -57,6 +57,10 @@ CREATE INDEX IF NOT EXISTS qe701041_ordem_codlab ON qe701041 (numinca, codlab, n
 CREATE INDEX IF NOT EXISTS qe701041_ordem_catboletim ON qe701041 (numinca, catboletim, numdistrito, numboletim);
 CREATE INDEX IF NOT EXISTS qe701041_ordem_raio ON qe701041 (numinca, RaioCensitario, numdistrito, numboletim);
 CREATE INDEX IF NOT EXISTS qe701041_ordem_numsuperv ON qe701041 (numinca, numsuperv, numdistrito, numboletim);
+-- A district's user in the order of a coverage area or a supervisor, each
+-- of one district: the district's range of an index led by it.
+CREATE INDEX IF NOT EXISTS qe701041_distrito_nrideaab ON qe701041 (numinca, numdistrito, nrideaab, numboletim);
+CREATE INDEX IF NOT EXISTS qe701041_distrito_numsuperv ON qe701041 (numinca, numdistrito, numsuperv, numboletim);
 -- Ordered by an agent's code or name, the staff rows come in that order and
 -- each one's bulletins along these; the bulletins of no agent are a range
 -- of them too.
@@ -158,6 +162,19 @@ CREATE INDEX IF NOT EXISTS qe701042_ordem_aptocomprop ON qe701042 (numinca, apto
 CREATE INDEX IF NOT EXISTS qe701042_ordem_devolvida ON qe701042 (numinca, LabAmostraDevolvida, numdistrito, numboletim, codamostra);
 CREATE INDEX IF NOT EXISTS qe701042_ordem_dtconfamostra ON qe701042 (numinca, dtconfamostra, numdistrito, numboletim, codamostra);
 CREATE INDEX IF NOT EXISTS qe701042_ordem_coleira ON qe701042 (numinca, tamanhoColeira, numdistrito, numboletim, codamostra);
+-- A district's user clicks the same titles over his district alone. Where
+-- a column's values keep the districts apart (each district's own block
+-- numbers, sample codes that begin with the district's digit, a column empty
+-- in every row, the last of a few values), the index above holds one
+-- district's rows in one stretch, and a page read from either end of it
+-- would pass over every other district's entries first: each such column
+-- is also indexed after the survey and the district, a range of which is
+-- the district's order.
+CREATE INDEX IF NOT EXISTS qe701042_distrito_codamostra ON qe701042 (numinca, numdistrito, codamostra, numboletim);
+CREATE INDEX IF NOT EXISTS qe701042_distrito_numquart ON qe701042 (numinca, numdistrito, numquart, numboletim, codamostra);
+CREATE INDEX IF NOT EXISTS qe701042_distrito_aptocomprop ON qe701042 (numinca, numdistrito, aptocomprop, numboletim, codamostra);
+CREATE INDEX IF NOT EXISTS qe701042_distrito_devolvida ON qe701042 (numinca, numdistrito, LabAmostraDevolvida, numboletim, codamostra);
+CREATE INDEX IF NOT EXISTS qe701042_distrito_coleira ON qe701042 (numinca, numdistrito, tamanhoColeira, numboletim, codamostra);
 -- The laboratory's result is no clickable title of the search; ordered by
 -- it, the district's positives were gathered and sorted before the page.
 DROP INDEX IF EXISTS qe701042_ordem_resultamostra;

@@ -32,7 +32,7 @@ QString Filter::where(const Dialect &d, const Form &form) const
                                                              : QStringList{t.alias};
             for (const QString &a : aliases) {
                 const QString expr = a + QLatin1Char('.') + t.column;
-                out += QStringLiteral(" and ") + t.write(spread ? d.unindexed(expr) : expr);
+                out += QStringLiteral(" and ") + t.write(spread && a != form.spreadPlainOn ? d.unindexed(expr) : expr);
             }
             continue;
         }

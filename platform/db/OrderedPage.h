@@ -43,6 +43,9 @@ public:
         // passes over the rows of another key in its index entries.
         QString spread = {};
         QStringList spreadOn = {};
+        // The one of `spreadOn` asked plainly: the table read along its
+        // index led by the survey and that key, whose range is the order.
+        QString spreadPlainOn = {};
     };
     // A condition on `column` of the table `alias` reads, written by `write`
     // from the column's expression (the alias's column, or an expression no

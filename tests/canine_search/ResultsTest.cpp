@@ -554,9 +554,9 @@ TEST_F(Results, ATitleClickOnABulletinsColumnSortsOneBulletinsSamplesAtATime)
 {
     // A bulletin's column of few values (the category), or whose values are
     // each one district's (the coverage area): the page walks that column's
-    // bulletins index, each bulletin's samples after it, and for a
-    // district's user passes over other districts' bulletins in the index
-    // itself; only the samples of one bulletin are ever sorted together.
+    // bulletins index, each bulletin's samples after it (for a district's
+    // user, the district's range of the index led by the district and the
+    // area); only the samples of one bulletin are ever sorted together.
     for (int d = 1; d <= 3; ++d)
         for (int b = 1; b <= 40; ++b)
             bulletin(1000 * d, b);
@@ -573,7 +573,8 @@ TEST_F(Results, ATitleClickOnABulletinsColumnSortsOneBulletinsSamplesAtATime)
         const char *indice;
     };
     const Clique cliques[] = {{0, "Categoria", "b.catboletim", "SEARCH b USING INDEX qe701041_ordem_catboletim (numinca=?)"},
-                              {3000, "Área abrag.", "b.nrideaab", "SEARCH b USING INDEX qe701041_ordem_nrideaab (numinca=?)"}};
+                              {3000, "Área abrag.", "b.nrideaab",
+                               "SEARCH b USING INDEX qe701041_distrito_nrideaab (numinca=? AND numdistrito=?)"}};
     for (const Clique &c : cliques) {
         SCOPED_TRACE(c.titulo);
         if (c.distrito)
@@ -753,6 +754,134 @@ TEST_F(Results, TheSeekIndexOfASampleColumnReadsTheSamplesIndexAloneTheirBulleti
     }
 }
 
+TEST_F(Results, ADistrictsPagesInAColumnThatKeepsTheDistrictsApartReadOnlyThatDistrictsEntries)
+{
+    // Three districts whose sample codes begin with the district's digit,
+    // each with its own block numbers, the complement empty in every row,
+    // the returned flag and the collar of two values, and its bulletins its
+    // own coverage areas and supervisors: in the column's index each
+    // district's rows lie in one stretch. The user of the first and of
+    // the last district clicks each such title: his first page and his last
+    // (the End key) read only his district's entries of an index led by the
+    // survey and the district, in the column's order and unsorted, and the
+    // grid holds his district's rows in that order. On the embedded engine
+    // the tables are then given the figures of a year of a million samples:
+    // at that size a plain condition on the bulletin's district would have the
+    // engine start from a bulletins' index led by the district and sort the
+    // district's samples for every page.
+    for (int d = 1; d <= 3; ++d)
+        for (int b = 1; b <= 40; ++b)
+            bulletin(1000 * d, b);
+    exec("UPDATE qe701041 SET nrideaab = numdistrito + numboletim % 3, numsuperv = numdistrito / 100 + numboletim % 4");
+    exec("WITH RECURSIVE s(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM s WHERE k < 1800) "
+         "INSERT INTO qe701042 (numinca, numdistrito, numboletim, codamostra, numquart, aptocomprop,"
+         " LabAmostraDevolvida, tamanhoColeira) "
+         "SELECT 1, 1000 * (k % 3 + 1), k / 3 % 40 + 1, '' || (k % 3 + 1) || (10000 + k),"
+         " '' || ((k % 3 + 1) * 10000 + k / 3 % 25), '', k / 3 % 2, CASE k / 3 % 3 WHEN 0 THEN 'P' ELSE 'M' END FROM s");
+    db::executeDirect(db(), "ANALYZE");
+    if (!test::onPostgres()) {
+        static const char *const medidas[][3] = {
+            {"Tipo_Resultado", "Tipo_Resultado_nome", "7 1"},
+            {"qe701006", "qe701006_nmauxsan", "570 1"},
+            {"qe701006", "qe701006_nome_dobrado", "570 1 1 1 1"},
+            {"qe701006", "qe701006_ordem_nome", "570 1 1 1"},
+            {"qe701006", "sqlite_autoindex_qe701006_1", "570 1 1"},
+            {"qe701040", "", "1"},
+            {"qe701041", "qe701041_coleta", "200000 200000 22223 63"},
+            {"qe701041", "qe701041_coleta_equipe", "200000 22223 63 2 2 1"},
+            {"qe701041", "qe701041_distrito_nrideaab", "200000 200000 22223 556 1"},
+            {"qe701041", "qe701041_distrito_numsuperv", "200000 200000 22223 371 1"},
+            {"qe701041", "qe701041_mes_codlab", "200000 200000 16667"},
+            {"qe701041", "qe701041_ordem_catboletim", "200000 200000 25000 2778 1"},
+            {"qe701041", "qe701041_ordem_cdauxsan1", "200000 200000 371 371 1"},
+            {"qe701041", "qe701041_ordem_cdauxsan2", "200000 200000 371 371 1"},
+            {"qe701041", "qe701041_ordem_cdauxsan3", "200000 200000 200000 22223 1"},
+            {"qe701041", "qe701041_ordem_codlab", "200000 200000 20 20 1"},
+            {"qe701041", "qe701041_ordem_dtcoleta", "200000 200000 564 63 1"},
+            {"qe701041", "qe701041_ordem_dtentrega", "200000 200000 564 63 1"},
+            {"qe701041", "qe701041_ordem_nrideaab", "200000 200000 556 556 1"},
+            {"qe701041", "qe701041_ordem_numproto", "200000 200000 20 20 1"},
+            {"qe701041", "qe701041_ordem_numsuperv", "200000 200000 371 371 1"},
+            {"qe701041", "qe701041_ordem_raio", "200000 200000 200000 22223 1"},
+            {"qe701041", "sqlite_autoindex_qe701041_1", "200000 9 1 1"},
+            {"qe701042", "qe701042_coleira", "1000000 1000000 111112 5 2"},
+            {"qe701042", "qe701042_digitacao", "1000000 1000000 6 6"},
+            {"qe701042", "qe701042_distrito_aptocomprop", "1000000 1000000 111112 111112 5 1"},
+            {"qe701042", "qe701042_distrito_boletim", "1000000 111112 5"},
+            {"qe701042", "qe701042_distrito_codamostra", "1000000 1000000 111112 1 1"},
+            {"qe701042", "qe701042_distrito_coleira", "1000000 1000000 111112 27778 2 1"},
+            {"qe701042", "qe701042_distrito_devolvida", "1000000 1000000 111112 55556 5 1"},
+            {"qe701042", "qe701042_distrito_numquart", "1000000 1000000 111112 19 1 1"},
+            {"qe701042", "qe701042_ordem", "1000000 1000000 111112 5 1"},
+            {"qe701042", "qe701042_ordem_aptocomprop", "1000000 1000000 1000000 111112 5 1"},
+            {"qe701042", "qe701042_ordem_codamostra", "1000000 1000000 1 1 1"},
+            {"qe701042", "qe701042_ordem_codlograd", "1000000 1000000 84 84 1 1"},
+            {"qe701042", "qe701042_ordem_coleira", "1000000 1000000 250000 27778 2 1"},
+            {"qe701042", "qe701042_ordem_desclograd", "1000000 1000000 84 84 1 1"},
+            {"qe701042", "qe701042_ordem_devolvida", "1000000 1000000 500000 55556 5 1"},
+            {"qe701042", "qe701042_ordem_dtconfamostra", "1000000 1000000 2809 313 5 1"},
+            {"qe701042", "qe701042_ordem_nomecao", "1000000 1000000 90910 10102 2 1"},
+            {"qe701042", "qe701042_ordem_nompropri", "1000000 1000000 579 65 1 1"},
+            {"qe701042", "qe701042_ordem_numboletim", "1000000 1000000 45 5 1"},
+            {"qe701042", "qe701042_ordem_numendprop", "1000000 1000000 6667 2223 1 1"},
+            {"qe701042", "qe701042_ordem_numquart", "1000000 1000000 19 19 1 1"},
+            {"qe701042", "qe701042_ordem_voren", "1000000 1000000 1000000 111112 5 1"},
+            {"qe701042", "qe701042_pendente", "50151 50151 5573 2 1 1 1"},
+            {"qe701042", "qe701042_qualidade", "1000000 1000000 111112 5 5 4 4 3 2 1"},
+            {"qe701042", "sqlite_autoindex_qe701042_1", "1000000 1 1 1 1"}};
+        exec("DELETE FROM sqlite_stat1 WHERE tbl IN ('qe701040', 'qe701006', 'Tipo_Resultado', 'qe701041', 'qe701042')");
+        for (const auto &m : medidas)
+            exec("INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES (:t, NULLIF(:i, ''), :s)",
+                 {{"t", m[0]}, {"i", m[1]}, {"s", m[2]}});
+        // The planner reads the figures when the schema is loaded again.
+        db::executeDirect(db(), "ANALYZE sqlite_schema");
+    }
+    struct Clique {
+        const char *titulo;
+        const char *coluna;
+    };
+    const Clique cliques[] = {{"Amostra", "a.codamostra"},
+                              {"Quarteirão", "a.numquart"},
+                              {"Complemento", "a.aptocomprop"},
+                              {"Amostra Devolvida", "a.LabAmostraDevolvida"},
+                              {"Tam. coleira", "a.tamanhoColeira"},
+                              {"Área abrag.", "b.nrideaab"},
+                              {"Nº Supervisor", "b.numsuperv"}};
+    const QRegularExpression doDistrito(test::onPostgres()
+                                            ? R"(Index (Only )?Scan( Backward)? using qe70104[12]_distrito_\w+ on qe70104[12] [ab][^|]*)"
+                                              R"(\| *Index Cond: \(\(numinca = 1\) AND \(numdistrito = \d+\)\))"
+                                            : R"(SEARCH [ab] USING (COVERING )?INDEX qe70104[12]_distrito_\w+ \(numinca=\? AND numdistrito=\?\))");
+    for (int d : {1000, 3000}) {
+        distrito(d);
+        for (const Clique &c : cliques) {
+            SCOPED_TRACE(std::string(c.titulo) + " " + std::to_string(d));
+            auto &f = open();
+            search();
+            db::Query q(db(), QString("SELECT a.codamostra FROM qe701042 a JOIN qe701041 b ON b.numinca = a.numinca"
+                                      " AND b.numdistrito = a.numdistrito AND b.numboletim = a.numboletim"
+                                      " WHERE a.numdistrito = :d ORDER BY %1, a.numboletim, a.codamostra")
+                                  .arg(c.coluna));
+            q.bind({{"d", d}}).exec();
+            QStringList want;
+            while (q.next())
+                want << db::trimmed(q.value(0));
+            f.dbgGeralTitleClick(column(QString::fromUtf8(c.titulo)));
+            auto *m = f.qryPesquisa();
+            const QString primeira = planoEmQualquerBanco(db(), m->lastPageStatement(), m->lastPageValues());
+            f.esperaPaineis();
+            ASSERT_EQ(m->rowCount(), want.size());
+            // The End key: the last page, read from that end.
+            EXPECT_EQ(db::trimmed(m->value(m->rowCount() - 1, "codamostra")), want.last());
+            const QString ultima = planoEmQualquerBanco(db(), m->lastPageStatement(), m->lastPageValues());
+            for (const QString &passos : {primeira, ultima}) {
+                EXPECT_TRUE(passos.contains(doDistrito)) << passos.toStdString();
+                EXPECT_FALSE(passos.contains("USE TEMP B-TREE FOR ORDER BY")) << passos.toStdString();
+            }
+            EXPECT_EQ(codes(), want);
+        }
+    }
+}
+
 TEST_F(Results, TheSeekIndexOfALookedUpNameMergesItsPartsAsTheyCome)
 {
     // Ordered by an agent's name or the VOREN result's text, each name's
@@ -820,6 +949,43 @@ TEST_F(Results, AnInstallationOfTheEarlierProgramLosesTheResultsIndexAndKeepsThe
     for (const char *i : {"qe701041_ordem_dtcoleta", "qe701041_ordem_numproto", "qe701042_ordem_nompropri",
                           "qe701042_ordem_nomecao", "qe701042_ordem_numquart", "qe701042_ordem_numboletim"})
         EXPECT_TRUE(existe(i)) << i;
+}
+
+TEST_F(Results, AnOlderMeasuredDatabaseGetsTheDistrictsIndexesMeasuredAndItsUserReadsThem)
+{
+    // A database of the earlier program, its tables measured, without the
+    // indexes led by the survey and the district: started by this program it
+    // has them, measured like the others on the embedded engine (an index
+    // without figures beside measured ones misleads its planner), and a
+    // district user's click on the sample's code reads his district's range.
+    umAno(3, 20, 600);
+    const QStringList indices = {"qe701042_distrito_codamostra", "qe701042_distrito_numquart",
+                                 "qe701042_distrito_aptocomprop", "qe701042_distrito_devolvida",
+                                 "qe701042_distrito_coleira",    "qe701041_distrito_nrideaab",
+                                 "qe701041_distrito_numsuperv"};
+    for (const QString &i : indices)
+        db::executeDirect(db(), "DROP INDEX " + i);
+    db::executeDirect(db(), "ANALYZE");
+    exec("UPDATE murva_schema SET hash = 'anterior'");
+    ASSERT_TRUE(db::ensureSchema(db(), db::SchemaTarget::Main));
+    for (const QString &i : indices) {
+        EXPECT_EQ(db::scalar(db(), test::onPostgres() ? "SELECT count(*) FROM pg_indexes WHERE indexname = :n"
+                                                      : "SELECT count(*) FROM sqlite_master WHERE name = :n",
+                             {{"n", i}})
+                      .toInt(),
+                  1)
+            << i.toStdString();
+        if (!test::onPostgres())
+            EXPECT_EQ(db::scalar(db(), "SELECT count(*) FROM sqlite_stat1 WHERE idx = :n", {{"n", i}}).toInt(), 1)
+                << i.toStdString();
+    }
+    distrito(2000);
+    auto &f = open();
+    search();
+    f.dbgGeralTitleClick(column("Amostra"));
+    const QString passos =
+        planoEmQualquerBanco(db(), f.qryPesquisa()->lastPageStatement(), f.qryPesquisa()->lastPageValues());
+    EXPECT_TRUE(passos.contains("qe701042_distrito_codamostra")) << passos.toStdString();
 }
 
 // The result types a VOREN click walks are read with the search; a read that
@@ -986,3 +1152,4 @@ TEST_F(Results, ASearchIsBuiltWithOnlyTheClickedColumnsWalkByName)
         EXPECT_EQ(bool(p.chavesDaLeitura), c.porNome) << c.coluna;
     }
 }
+

@@ -519,6 +519,55 @@ TEST_F(OwnServer, AGridsStatementWrittenForEachReadRunsAfterARestart)
     }
 }
 
+// A page after a known row whose statement is written for that read, as a
+// title click on a bulletin's column reads on the server (its keys, or its
+// rows whole), runs after a restart: the next page scrolled to, a page in
+// the middle and the one before the last each read beyond their known row
+// on the session the restart ended, never by an offset.
+TEST_F(OwnServer, APageBeyondAKnownRowWrittenForItsReadRunsAfterARestart)
+{
+    for (int k = 1; k <= 12; ++k)
+        db::execute(h, "INSERT INTO t (k, nome) VALUES (:k, 'N')", {{"k", k}});
+    int marcadas = 0;
+    const auto alem = [&marcadas](const db::PageReach &read, const char *columns) {
+        marcadas += read.mark.isEmpty() ? 0 : 1;
+        return QStringLiteral("SELECT %1 FROM (SELECT %1 FROM t%2 ORDER BY k%3 LIMIT :paged_reach) alem")
+            .arg(QLatin1String(columns),
+                 read.mark.isEmpty() ? QString() : QStringLiteral(" WHERE k %1 :paged_m0").arg(read.reversed ? "<" : ">"),
+                 read.reversed ? QStringLiteral(" DESC") : QString());
+    };
+    for (const bool inteiras : {false, true}) {
+        SCOPED_TRACE(inteiras ? "whole rows" : "keys");
+        db::PagedModel grid;
+        grid.setPageSize(2);
+        grid.setQuery(h, "SELECT k, nome FROM t", {}, {"k"});
+        if (inteiras)
+            grid.setPageKeys({}, {}, [&](const db::PageReach &read) { return alem(read, "k, nome"); });
+        else
+            grid.setPageKeys(
+                "SELECT k FROM t",
+                [](const QString &page) { return "SELECT t.k, t.nome FROM (" + page + ") p JOIN t ON t.k = p.k"; },
+                [&](const db::PageReach &read) { return alem(read, "k"); });
+        grid.refresh();
+        EXPECT_EQ(grid.value(1, "k").toInt(), 2);
+        grid.setCounted(12);
+        for (const char *mode : {"fast", "immediate"}) {
+            SCOPED_TRACE(mode);
+            ASSERT_TRUE(cluster("restart", nullptr, mode));
+            const int next = std::string(mode) == "fast" ? 2 : 4;
+            EXPECT_EQ(grid.value(next, "k").toInt(), next + 1);
+            ASSERT_TRUE(cluster("restart", nullptr, mode));
+            EXPECT_EQ(grid.value(11, "k").toInt(), 12);
+            ASSERT_TRUE(cluster("restart", nullptr, mode));
+            EXPECT_EQ(grid.value(9 - next / 2, "nome").toString(), "N");
+            EXPECT_EQ(grid.value(9 - next / 2, "k").toInt(), 10 - next / 2);
+        }
+        EXPECT_FALSE(grid.readHasFailed());
+        EXPECT_EQ(grid.offsetReads(), 0);
+        EXPECT_GE(std::exchange(marcadas, 0), 4);
+    }
+}
+
 // The search a user runs first after a night's restart orders by the VOREN
 // result along each result type's part, as any other search: the types are
 // read on the reopened session, not taken for none.

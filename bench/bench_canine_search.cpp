@@ -769,9 +769,24 @@ bench::HandStatement pesquisaAMao(const QSqlDatabase &db, const QString &campo, 
         const QString n = e.mid(3, 1);
         s.lookedUpBy = QStringLiteral("b.cdauxsan") + n;
         s.found = QStringLiteral("ace%1.cdauxsan = b.cdauxsan%1").arg(n);
-        s.nobody = QStringLiteral("NOT EXISTS (SELECT 1 FROM qe701006 sem WHERE sem.cdauxsan = b.cdauxsan%1"
-                                  " AND sem.nridedis = b.numdistrito)")
-                       .arg(n);
+        // The codes nobody holds, among the pairs of code and district the
+        // survey's bulletins hold, each pair met by one seek of their index
+        // on the code: a hand would not look up every bulletin's agent to
+        // find there are none.
+        const QString seguinte =
+            QStringLiteral("FROM qe701041 y WHERE y.numinca = :numinca AND (y.cdauxsan%1, y.numdistrito) > (k.c, k.d)"
+                           " ORDER BY y.cdauxsan%1, y.numdistrito LIMIT 1)")
+                .arg(n);
+        s.nobody = QStringLiteral("(b.cdauxsan%1, b.numdistrito) IN (WITH RECURSIVE codigos (c, d) AS ("
+                                  "SELECT x.cdauxsan%1, x.numdistrito FROM (SELECT y.cdauxsan%1, y.numdistrito"
+                                  " FROM qe701041 y WHERE y.numinca = :numinca AND y.cdauxsan%1 IS NOT NULL"
+                                  " ORDER BY y.cdauxsan%1, y.numdistrito LIMIT 1) x"
+                                  " UNION ALL SELECT (SELECT y.cdauxsan%1 ")
+                       .arg(n)
+            + seguinte + QStringLiteral(", (SELECT y.numdistrito ") + seguinte
+            + QStringLiteral(" FROM codigos k WHERE k.c IS NOT NULL) SELECT c, d FROM codigos WHERE c IS NOT NULL"
+                             " AND NOT EXISTS (SELECT 1 FROM qe701006 sem WHERE sem.cdauxsan = codigos.c"
+                             " AND sem.nridedis = codigos.d))");
         s.lookedUpSame = e.endsWith(QLatin1String(".cdauxsan"));
         // The rows the lookup finds: by code, the bulletins along their
         // index on it, each one's agent looked up, then its samples; by

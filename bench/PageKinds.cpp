@@ -68,9 +68,9 @@ HandPage::HandPage(const QSqlDatabase &db, const HandStatement &s, const QVarian
         }
         const QStringList keys = s.order.mid(1);
         // The keys [from, to) past the mark's, as one comparison.
-        const auto pastKeys = [&](qsizetype from, qsizetype to) {
-            return to - from == 1 ? keys.at(from) + past + marks.at(from + 1)
-                                  : QLatin1Char('(') + keys.mid(from, to - from).join(QStringLiteral(", "))
+        const auto pastKeys = [&](qsizetype from, qsizetype to, const QStringList &on) {
+            return to - from == 1 ? on.at(from) + past + marks.at(from + 1)
+                                  : QLatin1Char('(') + on.mid(from, to - from).join(QStringLiteral(", "))
                     + QLatin1Char(')') + past + QLatin1Char('(')
                     + marks.mid(from + 1, to - from).join(QStringLiteral(", ")) + QLatin1Char(')');
         };
@@ -78,7 +78,11 @@ HandPage::HandPage(const QSqlDatabase &db, const HandStatement &s, const QVarian
         // only the leading keys, the rows of the mark's own entry past it
         // (its bulletin's samples after it) apart from those of the entries
         // past it, which the index then seeks to.
-        QStringList withinValue;
+        // Among the rows of no value, the entries past it are compared on
+        // the keys' other table too (the samples' copies, `keys`): a server
+        // that reads a column of no value along the other table's index
+        // then seeks there as well.
+        QStringList withinValue, withinNoValue;
         if (!mark.isEmpty()) {
             const qsizetype held =
                 s.indexedKeys > 0 && s.indexedKeys < keys.size() ? s.indexedKeys : keys.size();
@@ -87,9 +91,12 @@ HandPage::HandPage(const QSqlDatabase &db, const HandStatement &s, const QVarian
                 for (qsizetype i = 0; i < held; ++i)
                     same << keys.at(i) + QStringLiteral(" = ") + marks.at(i + 1);
                 withinValue << same.join(QStringLiteral(" AND ")) + QStringLiteral(" AND ")
-                        + pastKeys(held, keys.size());
+                        + pastKeys(held, keys.size(), keys);
             }
-            withinValue << pastKeys(0, held);
+            withinValue << pastKeys(0, held, keys);
+            withinNoValue = withinValue;
+            if (held < keys.size() && s.keys.size() == keys.size())
+                withinNoValue.last() += QStringLiteral(" AND ") + pastKeys(0, held, s.keys);
         }
         // Each part: its condition and the expression it orders by first.
         // A value the lookup found is the looked-up-by column's own where
@@ -132,7 +139,7 @@ HandPage::HandPage(const QSqlDatabase &db, const HandStatement &s, const QVarian
             withValue({}, {});
             withoutValue({});
         } else if (mark.first().isNull()) {
-            for (const QString &w : std::as_const(withinValue))
+            for (const QString &w : std::as_const(withinNoValue))
                 withoutValue(w);
             if (nullsFirst)
                 withValue(by.isEmpty() ? QStringLiteral(" IS NOT NULL") : QString(), {});

@@ -55,10 +55,11 @@ HandPage::HandPage(const QSqlDatabase &db, const HandStatement &s, const QVarian
     const QString limit = QStringLiteral(" LIMIT ") + QString::number(rows);
     const QString select = QStringLiteral("SELECT ") + s.columns + QLatin1Char(' ') + s.fromWhere;
     const QString order = QStringLiteral(" ORDER BY ") + inOrder(s.order, reversed);
-    if (mark.isEmpty()) {
+    const QString c = s.order.first();
+    const QString by = s.lookedUpBy;
+    if (mark.isEmpty() && by.isEmpty()) {
         m_sql = select + order + limit;
     } else {
-        const QString c = s.order.first();
         const QString past = reversed ? QStringLiteral(" < ") : QStringLiteral(" > ");
         QStringList marks;
         for (int i = 0; i < mark.size(); ++i) {
@@ -66,27 +67,100 @@ HandPage::HandPage(const QSqlDatabase &db, const HandStatement &s, const QVarian
             m_values.insert(QStringLiteral("hm%1").arg(i), mark.at(i));
         }
         const QStringList keys = s.order.mid(1);
-        const QString pastKeys = keys.size() == 1
-            ? keys.first() + past + marks.at(1)
-            : QLatin1Char('(') + keys.join(QStringLiteral(", ")) + QLatin1Char(')') + past + QLatin1Char('(')
-                + marks.mid(1).join(QStringLiteral(", ")) + QLatin1Char(')');
+        // The keys [from, to) past the mark's, as one comparison.
+        const auto pastKeys = [&](qsizetype from, qsizetype to, const QStringList &on) {
+            return to - from == 1 ? on.at(from) + past + marks.at(from + 1)
+                                  : QLatin1Char('(') + on.mid(from, to - from).join(QStringLiteral(", "))
+                    + QLatin1Char(')') + past + QLatin1Char('(')
+                    + marks.mid(from + 1, to - from).join(QStringLiteral(", ")) + QLatin1Char(')');
+        };
+        // Past the mark within its value: where the column's index holds
+        // only the leading keys, the rows of the mark's own entry past it
+        // (its bulletin's samples after it) apart from those of the entries
+        // past it, which the index then seeks to.
+        // Among the rows of no value, the entries past it are compared on
+        // the keys' other table too (the samples' copies, `keys`): a server
+        // that reads a column of no value along the other table's index
+        // then seeks there as well.
+        QStringList withinValue, withinNoValue;
+        if (!mark.isEmpty()) {
+            const qsizetype held =
+                s.indexedKeys > 0 && s.indexedKeys < keys.size() ? s.indexedKeys : keys.size();
+            if (held < keys.size()) {
+                QStringList same;
+                for (qsizetype i = 0; i < held; ++i)
+                    same << keys.at(i) + QStringLiteral(" = ") + marks.at(i + 1);
+                withinValue << same.join(QStringLiteral(" AND ")) + QStringLiteral(" AND ")
+                        + pastKeys(held, keys.size(), keys);
+            }
+            withinValue << pastKeys(0, held, keys);
+            withinNoValue = withinValue;
+            if (held < keys.size() && s.keys.size() == keys.size())
+                withinNoValue.last() += QStringLiteral(" AND ") + pastKeys(0, held, s.keys);
+        }
+        // Each part: its condition and the expression it orders by first.
+        // A value the lookup found is the looked-up-by column's own where
+        // it is the same (compared there too, so its index seeks); the
+        // rows of no value are those of no such column and those whose
+        // column nobody holds.
+        struct Part {
+            QString condition, first;
+            bool found;
+        };
+        QList<Part> parts;
+        const bool same = !by.isEmpty() && s.lookedUpSame;
+        const QString valued = same ? by : c;
+        const auto withValue = [&](const QString &op, const QString &w) {
+            QStringList cond;
+            if (!by.isEmpty())
+                cond << s.found;
+            if (!op.isEmpty())
+                cond << c + op;
+            if (same && !op.isEmpty())
+                cond << by + op;
+            if (!w.isEmpty())
+                cond << w;
+            parts << Part{cond.join(QStringLiteral(" AND ")), valued, !by.isEmpty()};
+        };
+        // No value: the clicked column is left out of the part's order.
+        const auto withoutValue = [&](const QString &w) {
+            const QString rest = w.isEmpty() ? QString() : QStringLiteral(" AND ") + w;
+            if (by.isEmpty()) {
+                parts << Part{c + QStringLiteral(" IS NULL") + rest, {}, false};
+            } else {
+                parts << Part{by + QStringLiteral(" IS NULL") + rest, {}, false};
+                parts << Part{by + QStringLiteral(" IS NOT NULL AND ") + s.nobody + rest, {}, false};
+            }
+        };
         // Where the rows of no value come in this read: SQLite puts them
         // first going up, a server last.
         const bool nullsFirst = db::Dialect::of(db).isPostgres() == reversed;
-        QStringList parts;
-        if (mark.first().isNull()) {
-            parts << c + QStringLiteral(" IS NULL AND ") + pastKeys;
+        if (mark.isEmpty()) {
+            withValue({}, {});
+            withoutValue({});
+        } else if (mark.first().isNull()) {
+            for (const QString &w : std::as_const(withinNoValue))
+                withoutValue(w);
             if (nullsFirst)
-                parts << c + QStringLiteral(" IS NOT NULL");
+                withValue(by.isEmpty() ? QStringLiteral(" IS NOT NULL") : QString(), {});
         } else {
-            parts << c + QStringLiteral(" = :hm0 AND ") + pastKeys << c + past + QStringLiteral(":hm0");
+            for (const QString &w : std::as_const(withinValue))
+                withValue(QStringLiteral(" = :hm0"), w);
+            withValue(past + QStringLiteral(":hm0"), {});
             if (!nullsFirst)
-                parts << c + QStringLiteral(" IS NULL");
+                withoutValue({});
         }
+        const QString selectFound = s.foundFromWhere.isEmpty()
+            ? select
+            : QStringLiteral("SELECT ") + s.columns + QLatin1Char(' ') + s.foundFromWhere;
         QStringList arms;
-        for (int i = 0; i < parts.size(); ++i)
-            arms << QStringLiteral("SELECT * FROM (") + select + QStringLiteral(" AND ") + parts.at(i) + order + limit
+        for (int i = 0; i < parts.size(); ++i) {
+            const Part &p = parts.at(i);
+            arms << QStringLiteral("SELECT * FROM (") + (p.found ? selectFound : select) + QStringLiteral(" AND ")
+                        + p.condition + QStringLiteral(" ORDER BY ")
+                        + inOrder(p.first.isEmpty() ? keys : QStringList{p.first} + keys, reversed) + limit
                         + QStringLiteral(") hand_%1").arg(i);
+        }
         m_sql = arms.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY ") + inOrder(s.names, reversed)
             + limit;
     }

@@ -33,6 +33,28 @@ struct HandStatement {
     QStringList names;
     QStringList keys;
     QStringList keyNames;
+    // How many keys after the clicked column its index holds (0: every
+    // one): beyond a known row, its entry's rows past it (a bulletin's
+    // samples after the known one) are read apart from those of the
+    // entries past it, which that index then seeks to by the keys it holds.
+    int indexedKeys = 0;
+    // Where the clicked column is looked up by a column of its own table
+    // (an agent's code or name by the bulletin's code): that column
+    // (`lookedUpBy`); the comparison that holds where the lookup finds its
+    // row (`found`, which lets the engine join that row as any other); the
+    // FROM and WHERE of those rows, each table where it is to be read
+    // (`foundFromWhere`: by code, the bulletins along their index on it; by
+    // name, the staff in name order first); and the condition that nobody
+    // holds the column's value (`nobody`, on its own table alone). Its
+    // rows are then read apart: those the lookup finds, in the looked-up-by
+    // column's order where the clicked value is that column's own
+    // (`lookedUpSame`: an agent's code); those of no such column, along its
+    // index; and those whose column nobody holds.
+    QString lookedUpBy;
+    QString found;
+    QString foundFromWhere;
+    QString nobody;
+    bool lookedUpSame = false;
     // The statement of the page's calculated columns, for its rows, with
     // its values (none: the grid calculates none).
     std::function<QString(const QList<QVariantMap> &rows, QVariantMap &values)> calculated = {};

@@ -701,7 +701,9 @@ QString expressao(const QSqlDatabase &db, const QString &campo)
 // bulletin's day, a condition the engine checks on the way rather than one
 // it reads an index of and sorts: most of the year passes it), their agents
 // and result type, in the clicked column's order then the keys; the page's
-// calculated columns by their one statement.
+// calculated columns by their one statement. In a bulletin's column's order
+// (an agent's too) each part of a page seeks along the bulletins' index on
+// that column, as the grid's own statement reads them.
 bench::HandStatement pesquisaAMao(const QSqlDatabase &db, const QString &campo, int distrito)
 {
     const db::Dialect d = db::Dialect::of(db);
@@ -714,23 +716,40 @@ bench::HandStatement pesquisaAMao(const QSqlDatabase &db, const QString &campo, 
         " ace1.cdauxsan AS cdauxsan1, ace1.nmauxsan AS nmauxsan1, ace2.cdauxsan AS cdauxsan2,"
         " ace2.nmauxsan AS nmauxsan2, ace3.cdauxsan AS cdauxsan3, ace3.nmauxsan AS nmauxsan3,"
         " a.resultamostra, a.confamostra, a.VOREN_resultado_final, a.tamanhoColeira");
-    s.fromWhere = QStringLiteral(
-                      "FROM qe701042 a"
-                      " JOIN qe701041 b ON (b.numinca = a.numinca AND b.numdistrito = a.numdistrito"
-                      " AND b.numboletim = a.numboletim)"
-                      " LEFT JOIN qe701006 ace1 ON (ace1.cdauxsan = b.cdauxsan1 AND ace1.nridedis = a.numdistrito)"
-                      " LEFT JOIN qe701006 ace2 ON (ace2.cdauxsan = b.cdauxsan2 AND ace2.nridedis = a.numdistrito)"
-                      " LEFT JOIN qe701006 ace3 ON (ace3.cdauxsan = b.cdauxsan3 AND ace3.nridedis = a.numdistrito)"
-                      " LEFT JOIN Tipo_Resultado t_result ON (a.VOREN_resultado_final = ")
-        + d.toText(QStringLiteral("t_result.Id_Tipo_resultado")) + QStringLiteral(") WHERE a.numinca = :numinca")
-        + (distrito ? QStringLiteral(" AND a.numdistrito = :distrito") : QString())
+    const QString e = expressao(db, campo);
+    // In a bulletin's column's order (an agent's is reached by the
+    // bulletin's code) the keys the bulletin shares with its samples are
+    // the bulletin's, as the grid's own statement orders them: its index on
+    // that column holds them after it, so each part of a page seeks along
+    // it, the survey and district compared there; only the samples' code
+    // is the sample's.
+    const bool doBoletim = e.startsWith(QLatin1String("b.")) || e.startsWith(QLatin1String("ace"));
+    const QString t = doBoletim ? QStringLiteral("b") : QStringLiteral("a");
+    const auto agente = [&t](int n) {
+        return QStringLiteral(" LEFT JOIN qe701006 ace%1 ON (ace%1.cdauxsan = b.cdauxsan%1 AND ace%1.nridedis = %2.numdistrito)")
+            .arg(n)
+            .arg(t);
+    };
+    const QString doBoletimDaAmostra =
+        QStringLiteral("b.numinca = a.numinca AND b.numdistrito = a.numdistrito AND b.numboletim = a.numboletim");
+    const QString resultado = QStringLiteral(" LEFT JOIN Tipo_Resultado t_result ON (a.VOREN_resultado_final = ")
+        + d.toText(QStringLiteral("t_result.Id_Tipo_resultado")) + QLatin1Char(')');
+    // A district's user's district, in a bulletin's column's order, is
+    // compared where no index serves it, as the grid's own statement does:
+    // the column's index is walked past other districts' bulletins rather
+    // than the whole district sorted.
+    const QString doDistrito = QStringLiteral("%1.numdistrito").arg(t);
+    const QString onde = QStringLiteral(" %1.numinca = :numinca").arg(t)
+        + (distrito ? QStringLiteral(" AND %1 = :distrito").arg(doBoletim ? d.unindexed(doDistrito) : doDistrito)
+                    : QString())
         + QStringLiteral(" AND %1 >= :inicio AND %1 < :fimMaisUm").arg(d.unindexed(QStringLiteral("b.dtcoleta")));
+    s.fromWhere = QStringLiteral("FROM qe701042 a JOIN qe701041 b ON (") + doBoletimDaAmostra + QLatin1Char(')')
+        + agente(1) + agente(2) + agente(3) + resultado + QStringLiteral(" WHERE") + onde;
     s.values = {{QStringLiteral("numinca"), 1},
                 {QStringLiteral("inicio"), g_periodo.inicio.startOfDay()},
                 {QStringLiteral("fimMaisUm"), g_periodo.fim.addDays(1).startOfDay()}};
     if (distrito)
         s.values.insert(QStringLiteral("distrito"), distrito);
-    const QString e = expressao(db, campo);
     s.order << e;
     s.names << campo;
     for (const char *k : {"numdistrito", "numboletim", "codamostra", "numinca"}) {
@@ -738,9 +757,52 @@ bench::HandStatement pesquisaAMao(const QSqlDatabase &db, const QString &campo, 
         s.keys << key;
         s.keyNames << QLatin1String(k);
         if (key != e) {
-            s.order << key;
+            s.order << (doBoletim && qstrcmp(k, "codamostra") != 0 ? QStringLiteral("b.") + QLatin1String(k) : key);
             s.names << QLatin1String(k);
         }
+    }
+    if (doBoletim)
+        s.indexedKeys = 2;
+    // An agent's code or name is looked up by the bulletin's code, a code
+    // of the bulletin's district: the code found is that code.
+    if (e.startsWith(QLatin1String("ace"))) {
+        const QString n = e.mid(3, 1);
+        s.lookedUpBy = QStringLiteral("b.cdauxsan") + n;
+        s.found = QStringLiteral("ace%1.cdauxsan = b.cdauxsan%1").arg(n);
+        // The codes nobody holds, among the pairs of code and district the
+        // survey's bulletins hold, each pair met by one seek of their index
+        // on the code: a hand would not look up every bulletin's agent to
+        // find there are none.
+        const QString seguinte =
+            QStringLiteral("FROM qe701041 y WHERE y.numinca = :numinca AND (y.cdauxsan%1, y.numdistrito) > (k.c, k.d)"
+                           " ORDER BY y.cdauxsan%1, y.numdistrito LIMIT 1)")
+                .arg(n);
+        s.nobody = QStringLiteral("(b.cdauxsan%1, b.numdistrito) IN (WITH RECURSIVE codigos (c, d) AS ("
+                                  "SELECT x.cdauxsan%1, x.numdistrito FROM (SELECT y.cdauxsan%1, y.numdistrito"
+                                  " FROM qe701041 y WHERE y.numinca = :numinca AND y.cdauxsan%1 IS NOT NULL"
+                                  " ORDER BY y.cdauxsan%1, y.numdistrito LIMIT 1) x"
+                                  " UNION ALL SELECT (SELECT y.cdauxsan%1 ")
+                       .arg(n)
+            + seguinte + QStringLiteral(", (SELECT y.numdistrito ") + seguinte
+            + QStringLiteral(" FROM codigos k WHERE k.c IS NOT NULL) SELECT c, d FROM codigos WHERE c IS NOT NULL"
+                             " AND NOT EXISTS (SELECT 1 FROM qe701006 sem WHERE sem.cdauxsan = codigos.c"
+                             " AND sem.nridedis = codigos.d))");
+        s.lookedUpSame = e.endsWith(QLatin1String(".cdauxsan"));
+        // The rows the lookup finds: by code, the bulletins along their
+        // index on it, each one's agent looked up, then its samples; by
+        // name, the staff in name order, each one's bulletins along that
+        // index. CROSS JOIN: SQLite keeps the order written.
+        QString outros;
+        for (int i = 1; i <= 3; ++i)
+            if (QString::number(i) != n)
+                outros += agente(i);
+        s.foundFromWhere = (s.lookedUpSame
+                                ? QStringLiteral("FROM qe701041 b CROSS JOIN qe701006 ace%1 CROSS JOIN qe701042 a")
+                                : QStringLiteral("FROM qe701006 ace%1 CROSS JOIN qe701041 b CROSS JOIN qe701042 a"))
+                               .arg(n)
+            + outros + resultado
+            + QStringLiteral(" WHERE ace%1.cdauxsan = b.cdauxsan%1 AND ace%1.nridedis = b.numdistrito AND ").arg(n)
+            + doBoletimDaAmostra + QStringLiteral(" AND") + onde;
     }
     s.calculated = [d](const QList<QVariantMap> &rows, QVariantMap &values) {
         return canine::consultaColunasCalculadas(d, rows, values);

@@ -103,6 +103,42 @@ const QHash<QString, QString> &ConsultaBorrifacao::colunasDaFonte()
     return colunas;
 }
 
+const QHash<QString, QString> &ConsultaBorrifacao::colunasDaCasa()
+{
+    static const QHash<QString, QString> colunas = [] {
+        QHash<QString, QString> c;
+        for (auto i = colunasDaFonte().cbegin(); i != colunasDaFonte().cend(); ++i)
+            if (!i.value().startsWith(QLatin1String("b.")))
+                c.insert(i.key(), i.value());
+        c.insert(QStringLiteral("numbole"), QStringLiteral("a.numbole"));
+        return c;
+    }();
+    return colunas;
+}
+
+QString ConsultaBorrifacao::casasDosBoletins(const QSqlDatabase &db, const FiltroBorrifacao &f)
+{
+    // Each house is kept when its bulletin's key is among those of the
+    // bulletins that pass the search's conditions on the bulletin, read once:
+    // the houses are then walked along the clicked column's index with
+    // nothing sorted, where a join looks each house's bulletin up out of the
+    // column's order or gathers the period's houses and sorts them all.
+    // SQLite would start from the bulletins' keys and look up each one's
+    // houses but for the house's key taken as an expression (the unary plus);
+    // PostgreSQL would pull a bare IN up into a join, where IS TRUE keeps it
+    // a sub-plan it hashes.
+    QString casa;
+    QString boletim = QStringLiteral(" AND ") + FiltroBorrifacao::periodo(QStringLiteral("b.datborr"));
+    for (const CondicaoBorrifacao &c : f.condicoes(aliases()))
+        (c.doBoletim ? boletim : casa) += QStringLiteral(" AND ") + c.sql;
+    const QString boletins =
+        QStringLiteral("SELECT b.numbole, b.num_idto_oper, b.nridedis FROM qe701051 b WHERE 1 = 1") + boletim;
+    const QString teste = db::Dialect::of(db).isPostgres()
+        ? QStringLiteral("((a.numbole, a.num_idto_oper, a.nridedis) IN (") + boletins + QStringLiteral(")) IS TRUE")
+        : QStringLiteral("(+a.numbole, +a.num_idto_oper, +a.nridedis) IN (") + boletins + QLatin1Char(')');
+    return QStringLiteral(" FROM qe701052 a WHERE 1 = 1") + casa + QStringLiteral(" AND ") + teste;
+}
+
 QString ConsultaBorrifacao::casaEBoletim(const db::Dialect *boletimPrimeiro)
 {
     return (boletimPrimeiro ? QStringLiteral(" FROM qe701051 b") + boletimPrimeiro->joinInOrder()
@@ -728,7 +764,7 @@ bool TfrmBirrifacaoPesquisa3::executaPesquisa(const FiltroBorrifacao &f)
     m_contagem->cancel();
     qryPrincipal->setQuery(m_db, ConsultaBorrifacao::select(m_db) + where, valores, ConsultaBorrifacao::chaves());
     qryPrincipal->setCountQuery(contagem(where));
-    qryPrincipal->setSeekQuery(ConsultaBorrifacao::fonte() + where, ConsultaBorrifacao::colunasDaFonte());
+    qryPrincipal->setSeekQuery(ConsultaBorrifacao::casasDosBoletins(m_db, f), ConsultaBorrifacao::colunasDaCasa());
     qryPrincipal->setDefaultOrder(ConsultaBorrifacao::ordemPadrao());
     try {
         qryPrincipal->refresh();
@@ -892,11 +928,12 @@ void TfrmBirrifacaoPesquisa3::ordenarPor(int coluna)
                            ConsultaBorrifacao::chaves());
     // The seek index reads every house of the search. Along a bulletin's
     // column it walks the bulletins in order, each with its houses in key
-    // order; a house's column is read faster gathered by the period and
-    // sorted than walked with a look-up of each house's bulletin out of order.
-    qryPrincipal->setSeekQuery(doBoletim ? ConsultaBorrifacao::fonte(&dialeto) + wherePagina
-                                         : ConsultaBorrifacao::fonte() + where,
-                               ConsultaBorrifacao::colunasDaFonte());
+    // order; along a house's column, the houses alone along its index.
+    if (doBoletim)
+        qryPrincipal->setSeekQuery(ConsultaBorrifacao::fonte(&dialeto) + wherePagina,
+                                   ConsultaBorrifacao::colunasDaFonte());
+    else
+        qryPrincipal->setSeekQuery(ConsultaBorrifacao::casasDosBoletins(m_db, f), ConsultaBorrifacao::colunasDaCasa());
     // A name's order, or a bulletin's column, sorts the keys of the houses of
     // one value alone, the rest of each row of a page read once the page is
     // found.

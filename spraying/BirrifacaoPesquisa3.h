@@ -72,6 +72,13 @@ struct ConsultaBorrifacao {
     // The expression over the house and its bulletin (fonte()) of each
     // column of the select that needs no further join, by lower-case name.
     static const QHash<QString, QString> &colunasDaFonte();
+    // The houses of the search read alone, the bulletins' conditions a test
+    // of each house's bulletin key: FROM and WHERE, bound with the values of
+    // the filter's where().
+    static QString casasDosBoletins(const QSqlDatabase &db, const FiltroBorrifacao &f);
+    // The expression over those houses alone (casasDosBoletins) of each
+    // column of the select they hold, by lower-case name.
+    static const QHash<QString, QString> &colunasDaCasa();
 
 private:
     // The select's columns; the house and its bulletin (fonte() without

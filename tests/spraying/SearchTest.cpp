@@ -5,6 +5,7 @@
 #include "shell/ShellWidgets.h"
 #include "spraying/BirrifacaoPesquisa3.h"
 #include "tests/spraying/SprayingData.h"
+#include "tests/support/Plans.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QComboBox>
@@ -677,5 +678,74 @@ TEST_F(PesquisaOrdenada, APageOfANameTwoStaffRowsOfTheDistrictHoldReadsAsMuchWha
     if (handle) {
         sqlite3_progress_handler(handle, 0, nullptr, nullptr);
         EXPECT_LT(porLinha[1], 2 * porLinha[0]) << porLinha[0] << " steps a row, then " << porLinha[1];
+    }
+}
+
+TEST_F(PesquisaOrdenada, TheSeekIndexOfAHousesColumnWalksItsIndexAndTestsEachHouseAgainstTheBulletinsReadOnce)
+{
+    // Houses the search leaves out by their bulletin, each holding the first
+    // value of every column: a bulletin of the district out of the period,
+    // another district's bulletin in it (the central user's, not the
+    // district's), and a house whose bulletin is missing.
+    exec("INSERT INTO qe701051 (numbole, num_idto_oper, nridedis, datborr) VALUES"
+         " (500, 1, 4000, :fora), (501, 1, 5000, :dentro)",
+         {{"fora", QDateTime(QDate(2023, 6, 2), QTime(8, 0))}, {"dentro", QDateTime(QDate(2023, 5, 20), QTime(8, 0))}});
+    for (const auto &[numero, distrito, casas] : {std::tuple{500, 4000, 7}, {501, 5000, 5}, {502, 4000, 3}})
+        for (int j = 0; j < casas; ++j)
+            exec("INSERT INTO qe701052 (seqbole, numbole, num_idto_oper, nridedis, numquat, nomprop, codlogr, tiplogr,"
+                 " deslogr, numende, numapto, quacarg, proutil, uniborr, motirec, obsborr, SituacaoBoletim, nrsetctm)"
+                 " VALUES (:s, :n, 1, :d, '0000', 'AAA', 1, 'AA', 'AAA', 0, 'AA', 0, 'AAA', 0, 0, 'AAA', 0, 0)",
+                 {{"s", QStringLiteral("0%1").arg(j)}, {"n", numero}, {"d", distrito}});
+    const struct {
+        const char *usuario;
+        bool central;
+        int total;
+    } usuarios[] = {{"4000", false, 150}, {"0", true, 155}};
+    for (const auto &u : usuarios) {
+        SCOPED_TRACE(u.usuario);
+        gNridedis = QString::fromLatin1(u.usuario);
+        TfrmBirrifacaoPesquisa3 f;
+        abre(f);
+        int casas = 0;
+        for (int c = 0; c < f.qryPrincipal->columnCount(); ++c) {
+            const QString campo = f.qryPrincipal->fieldOf(c);
+            const QString expressao = ConsultaBorrifacao::colunasDaFonte().value(campo.toLower());
+            if (expressao.isEmpty() || expressao.startsWith("b.") || campo == "num_idto_oper")
+                continue;
+            SCOPED_TRACE(campo.toStdString());
+            ++casas;
+            f.ordenarPor(c);
+            f.aguardaContagem();
+            const QStringList esperadas = ordenadas(campo, u.central);
+            ASSERT_EQ(esperadas.size(), u.total);
+            ASSERT_EQ(f.qryPrincipal->rowCount(), u.total);
+            f.qryPrincipal->buildSeekIndex();
+            EXPECT_EQ(f.qryPrincipal->seekIndexSize(), u.total / 20);
+            for (int r : {139, 0, 59, u.total - 1, 20, 100})
+                EXPECT_EQ(linha(f, r), esperadas.at(r)) << r;
+            EXPECT_EQ(f.qryPrincipal->offsetReads(), 0);
+
+            // The bulletins' keys are read once (a sub-plan the server
+            // hashes), never a bulletin joined to each house or each house
+            // looked up for each bulletin, and the houses need no sort of
+            // their own.
+            const QString seek = f.qryPrincipal->seekStatement();
+            QVariantMap valores = f.qryPrincipal->values();
+            if (seek.contains(":paged_step"))
+                valores.insert("paged_step", 20);
+            const QString plano = test::planOf(db(), seek, valores);
+            if (test::onPostgres()) {
+                EXPECT_TRUE(plano.contains("hashed SubPlan")) << plano.toStdString();
+                for (const char *juncao : {"Join", "Nested Loop"})
+                    EXPECT_FALSE(plano.contains(juncao)) << plano.toStdString();
+            } else {
+                const QString antes = plano.left(plano.indexOf("LIST SUBQUERY"));
+                EXPECT_TRUE(plano.contains("LIST SUBQUERY")) << plano.toStdString();
+                EXPECT_FALSE(antes.contains(" b ")) << plano.toStdString();
+                if (u.central)
+                    EXPECT_FALSE(plano.contains("TEMP B-TREE")) << plano.toStdString();
+            }
+        }
+        EXPECT_EQ(casas, 16) << "every column of the house the grid shows and every text of its codes";
     }
 }

@@ -347,14 +347,19 @@ QString ConsultaBorrifacao::chavesDoBoletim(const QSqlDatabase &db, const QStrin
     const QString expressao = colunasDaFonte().value(campo.toLower());
     if (!expressao.startsWith(QLatin1String("b.")))
         return {};
+    // A value many bulletins share (a supervisor's code, a category) has its
+    // houses' keys sorted, and those alone.
+    return colunaEChaves(expressao, campo) + boletinsEmOrdem(db, f);
+}
+
+QString ConsultaBorrifacao::boletinsEmOrdem(const QSqlDatabase &db, const FiltroBorrifacao &f)
+{
     const db::Dialect d = db::Dialect::of(db);
     // The bulletins along the index led by the column, then the key, each
-    // with its houses: a value many bulletins share (a supervisor's code, a
-    // category) has its houses' keys sorted, and those alone. The district
-    // is asked of the bulletin, whose index holds it: another district's
-    // bulletins are passed over without reading their houses.
-    return colunaEChaves(expressao, campo) + fonte(&d) + distritoDe(f, {QStringLiteral("b"), QStringLiteral("b")}, &d)
-        + semDistrito(f, d);
+    // with its houses. The district is asked of the bulletin, whose index
+    // holds it: another district's bulletins are passed over without
+    // reading their houses.
+    return fonte(&d) + distritoDe(f, {QStringLiteral("b"), QStringLiteral("b")}, &d) + semDistrito(f, d);
 }
 
 QString ConsultaBorrifacao::chavesDaCasa(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f)
@@ -930,8 +935,7 @@ void TfrmBirrifacaoPesquisa3::ordenarPor(int coluna)
     // column it walks the bulletins in order, each with its houses in key
     // order; along a house's column, the houses alone along its index.
     if (doBoletim)
-        qryPrincipal->setSeekQuery(ConsultaBorrifacao::fonte(&dialeto) + wherePagina,
-                                   ConsultaBorrifacao::colunasDaFonte());
+        qryPrincipal->setSeekQuery(ConsultaBorrifacao::boletinsEmOrdem(m_db, f), ConsultaBorrifacao::colunasDaFonte());
     else
         qryPrincipal->setSeekQuery(ConsultaBorrifacao::casasDosBoletins(m_db, f), ConsultaBorrifacao::colunasDaCasa());
     // A name's order, or a bulletin's column, sorts the keys of the houses of

@@ -54,6 +54,9 @@ struct ConsultaBorrifacao {
     // The same for a bulletin's column, its bulletins read first. Empty for
     // a column of the house.
     static QString chavesDoBoletim(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f);
+    // The bulletins read first, each with its houses, under the filter:
+    // FROM and WHERE, bound with the values of the filter's where().
+    static QString boletinsEmOrdem(const QSqlDatabase &db, const FiltroBorrifacao &f);
     // The same for a column of the house, the houses read along its index.
     // Empty for another column.
     static QString chavesDaCasa(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f);

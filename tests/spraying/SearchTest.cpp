@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <algorithm>
+#include <map>
 #include <sqlite3.h>
 #include <tuple>
 
@@ -742,10 +743,68 @@ TEST_F(PesquisaOrdenada, TheSeekIndexOfAHousesColumnWalksItsIndexAndTestsEachHou
                 const QString antes = plano.left(plano.indexOf("LIST SUBQUERY"));
                 EXPECT_TRUE(plano.contains("LIST SUBQUERY")) << plano.toStdString();
                 EXPECT_FALSE(antes.contains(" b ")) << plano.toStdString();
-                if (u.central)
+                if (u.central) {
                     EXPECT_FALSE(plano.contains("TEMP B-TREE")) << plano.toStdString();
+                }
             }
         }
         EXPECT_EQ(casas, 16) << "every column of the house the grid shows and every text of its codes";
     }
+}
+
+TEST_F(PesquisaOrdenada, ADistrictsSeekIndexAlongABulletinsColumnPassesOverAnotherDistrictsBulletinsUnread)
+{
+    // Another district's bulletins in the period, twenty houses each, added
+    // in two rounds: the district's seek index along a bulletin's column
+    // still lands on the district's rows, and on the embedded database it
+    // reads about as much after the second round, ten times the first, as
+    // after the first: those bulletins are passed over along the column's
+    // index, their houses never read.
+    gNridedis = "4000";
+    long passos = 0;
+    sqlite3 *handle = db::sqliteHandle(db());
+    int feitos = 0;
+    std::map<QString, long> porColuna[2];
+    for (int rodada : {0, 1}) {
+        const int ate = rodada == 0 ? 20 : 200;
+        for (int k = feitos; k < ate; ++k) {
+            exec("INSERT INTO qe701051 (numbole, num_idto_oper, nridedis, areabrg, datborr, agesani, semepid, catbole,"
+                 " numsupe, numdigi, datdigi) VALUES (:n, 1, 5000, 1, :dt, 77, '19/2023', 'CA', 78, 77, :dt)",
+                 {{"n", 700 + k}, {"dt", QDateTime(QDate(2023, 5, 12 + k % 7), QTime(8, 0))}});
+            exec("WITH RECURSIVE s(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM s WHERE j < 19) INSERT INTO qe701052"
+                 " (seqbole, numbole, num_idto_oper, nridedis) SELECT 'F' || j, :n, 1, 5000 FROM s",
+                 {{"n", 700 + k}});
+        }
+        feitos = ate;
+        TfrmBirrifacaoPesquisa3 f;
+        abre(f);
+        for (int c = 0; c < f.qryPrincipal->columnCount(); ++c) {
+            const QString campo = f.qryPrincipal->fieldOf(c);
+            if (!ConsultaBorrifacao::colunasDaFonte().value(campo.toLower()).startsWith("b."))
+                continue;
+            SCOPED_TRACE(campo.toStdString());
+            f.ordenarPor(c);
+            f.aguardaContagem();
+            const QStringList esperadas = ordenadas(campo);
+            ASSERT_EQ(f.qryPrincipal->rowCount(), 150);
+            if (handle)
+                sqlite3_progress_handler(handle, 10, [](void *n) { return ++*static_cast<long *>(n), 0; }, &passos);
+            passos = 0;
+            f.qryPrincipal->buildSeekIndex();
+            if (handle)
+                sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+            porColuna[rodada][campo] = passos;
+            for (int r : {139, 0, 59, 149, 20, 100})
+                EXPECT_EQ(linha(f, r), esperadas.at(r)) << r;
+            EXPECT_EQ(f.qryPrincipal->offsetReads(), 0);
+        }
+    }
+    ASSERT_FALSE(porColuna[0].empty());
+    if (!handle)
+        return;
+    // 3,600 houses more, in 180 bulletins: a few steps for each bulletin,
+    // far fewer than one for each house.
+    for (const auto &[campo, antes] : porColuna[0])
+        EXPECT_LT(porColuna[1][campo] - antes, 450) << campo.toStdString() << ": " << antes << " steps, then "
+                                                     << porColuna[1][campo];
 }

@@ -116,29 +116,6 @@ const QHash<QString, QString> &ConsultaBorrifacao::colunasDaCasa()
     return colunas;
 }
 
-QString ConsultaBorrifacao::casasDosBoletins(const QSqlDatabase &db, const FiltroBorrifacao &f)
-{
-    // Each house is kept when its bulletin's key is among those of the
-    // bulletins that pass the search's conditions on the bulletin, read once:
-    // the houses are then walked along the clicked column's index with
-    // nothing sorted, where a join looks each house's bulletin up out of the
-    // column's order or gathers the period's houses and sorts them all.
-    // SQLite would start from the bulletins' keys and look up each one's
-    // houses but for the house's key taken as an expression (the unary plus);
-    // PostgreSQL would pull a bare IN up into a join, where IS TRUE keeps it
-    // a sub-plan it hashes.
-    QString casa;
-    QString boletim = QStringLiteral(" AND ") + FiltroBorrifacao::periodo(QStringLiteral("b.datborr"));
-    for (const CondicaoBorrifacao &c : f.condicoes(aliases()))
-        (c.doBoletim ? boletim : casa) += QStringLiteral(" AND ") + c.sql;
-    const QString boletins =
-        QStringLiteral("SELECT b.numbole, b.num_idto_oper, b.nridedis FROM qe701051 b WHERE 1 = 1") + boletim;
-    const QString teste = db::Dialect::of(db).isPostgres()
-        ? QStringLiteral("((a.numbole, a.num_idto_oper, a.nridedis) IN (") + boletins + QStringLiteral(")) IS TRUE")
-        : QStringLiteral("(+a.numbole, +a.num_idto_oper, +a.nridedis) IN (") + boletins + QLatin1Char(')');
-    return QStringLiteral(" FROM qe701052 a WHERE 1 = 1") + casa + QStringLiteral(" AND ") + teste;
-}
-
 QString ConsultaBorrifacao::casaEBoletim(const db::Dialect *boletimPrimeiro)
 {
     return (boletimPrimeiro ? QStringLiteral(" FROM qe701051 b") + boletimPrimeiro->joinInOrder()
@@ -379,6 +356,53 @@ QString ConsultaBorrifacao::chavesDaCasa(const QSqlDatabase &db, const QString &
     // and its operation before it keeps the page.
     QVariantMap valores;
     return colunaEChaves(expressao, campo) + fonte() + f.where(aliases(), &valores, {}, nullptr, &d);
+}
+
+ConsultaBorrifacao::FonteDoIndice ConsultaBorrifacao::casasDosBoletins(const QSqlDatabase &db,
+                                                                        const FiltroBorrifacao &f,
+                                                                        const QString &campo)
+{
+    // Each house is kept when its bulletin's key is among those of the
+    // bulletins that pass the search's conditions on the bulletin, read once:
+    // the houses are then walked along the clicked column's index with
+    // nothing sorted, where a join looks each house's bulletin up out of the
+    // column's order or gathers the period's houses and sorts them all.
+    // SQLite would start from the bulletins' keys and look up each one's
+    // houses but for the house's key taken as an expression (the unary plus);
+    // PostgreSQL would pull a bare IN up into a join, where IS TRUE keeps it
+    // a sub-plan it hashes.
+    // The district is the house's and its bulletin's alike: asked of both,
+    // a district's search keeps only its own bulletins' keys.
+    QString casa;
+    QString boletim = QStringLiteral(" AND ") + FiltroBorrifacao::periodo(QStringLiteral("b.datborr"))
+        + distritoDe(f, {QStringLiteral("b"), QStringLiteral("b")}, nullptr);
+    for (const CondicaoBorrifacao &c : f.condicoes(aliases()))
+        (c.doBoletim ? boletim : casa) += QStringLiteral(" AND ") + c.sql;
+    const db::Dialect d = db::Dialect::of(db);
+    const QString boletins =
+        QStringLiteral("SELECT b.numbole, b.num_idto_oper, b.nridedis FROM qe701051 b WHERE 1 = 1") + boletim;
+    const QString teste = d.isPostgres()
+        ? QStringLiteral("((a.numbole, a.num_idto_oper, a.nridedis) IN (") + boletins + QStringLiteral(")) IS TRUE")
+        : QStringLiteral("(+a.numbole, +a.num_idto_oper, +a.nridedis) IN (") + boletins + QLatin1Char(')');
+    const QString expressao = colunasDaFonte().value(campo.toLower());
+    if (!d.isPostgres() || expressao.isEmpty() || expressao.startsWith(QLatin1String("b.")))
+        return {QStringLiteral(" FROM qe701052 a WHERE 1 = 1") + casa + QStringLiteral(" AND ") + teste, colunasDaCasa()};
+    // PostgreSQL takes such a test for one that keeps half the houses: it
+    // would rather sort the half it expects than walk the column's index,
+    // whose texts of a code it reads only with each house. The houses are
+    // read apart in the column's order, as they are read alone, and tested
+    // as they come.
+    QStringList ordem{campo};
+    for (const QString &k : chaves())
+        if (k.compare(campo, Qt::CaseInsensitive) != 0)
+            ordem << k;
+    QHash<QString, QString> colunas;
+    for (const QString &c : ordem)
+        colunas.insert(c.toLower(), QStringLiteral("a.") + c);
+    const QString casas = colunaEChaves(expressao, campo) + QStringLiteral(" FROM qe701052 a WHERE 1 = 1") + casa
+        + QStringLiteral(" ORDER BY ") + ordem.join(QStringLiteral(", "));
+    return {QStringLiteral(" FROM ") + d.apart(casas, QStringLiteral("a")) + QStringLiteral(" WHERE 1 = 1 AND ") + teste,
+            colunas};
 }
 
 QString ConsultaBorrifacao::linhasDasChaves(const QSqlDatabase &db, const QString &pagina)
@@ -769,7 +793,8 @@ bool TfrmBirrifacaoPesquisa3::executaPesquisa(const FiltroBorrifacao &f)
     m_contagem->cancel();
     qryPrincipal->setQuery(m_db, ConsultaBorrifacao::select(m_db) + where, valores, ConsultaBorrifacao::chaves());
     qryPrincipal->setCountQuery(contagem(where));
-    qryPrincipal->setSeekQuery(ConsultaBorrifacao::casasDosBoletins(m_db, f), ConsultaBorrifacao::colunasDaCasa());
+    const ConsultaBorrifacao::FonteDoIndice casas = ConsultaBorrifacao::casasDosBoletins(m_db, f);
+    qryPrincipal->setSeekQuery(casas.fonte, casas.colunas);
     qryPrincipal->setDefaultOrder(ConsultaBorrifacao::ordemPadrao());
     try {
         qryPrincipal->refresh();
@@ -936,8 +961,10 @@ void TfrmBirrifacaoPesquisa3::ordenarPor(int coluna)
     // order; along a house's column, the houses alone along its index.
     if (doBoletim)
         qryPrincipal->setSeekQuery(ConsultaBorrifacao::boletinsEmOrdem(m_db, f), ConsultaBorrifacao::colunasDaFonte());
-    else
-        qryPrincipal->setSeekQuery(ConsultaBorrifacao::casasDosBoletins(m_db, f), ConsultaBorrifacao::colunasDaCasa());
+    else {
+        const ConsultaBorrifacao::FonteDoIndice casas = ConsultaBorrifacao::casasDosBoletins(m_db, f, nome);
+        qryPrincipal->setSeekQuery(casas.fonte, casas.colunas);
+    }
     // A name's order, or a bulletin's column, sorts the keys of the houses of
     // one value alone, the rest of each row of a page read once the page is
     // found.

@@ -75,10 +75,18 @@ struct ConsultaBorrifacao {
     // The expression over the house and its bulletin (fonte()) of each
     // column of the select that needs no further join, by lower-case name.
     static const QHash<QString, QString> &colunasDaFonte();
+    // A source of the search's rows for the seek index (PagedModel::setSeekQuery):
+    // FROM and WHERE, bound with the values of the filter's where(), and the
+    // expression in it of each column it reaches, by lower-case name.
+    struct FonteDoIndice {
+        QString fonte;
+        QHash<QString, QString> colunas;
+    };
     // The houses of the search read alone, the bulletins' conditions a test
-    // of each house's bulletin key: FROM and WHERE, bound with the values of
-    // the filter's where().
-    static QString casasDosBoletins(const QSqlDatabase &db, const FiltroBorrifacao &f);
+    // of each house's bulletin key, for an order led by `campo` (a statement
+    // column; empty: the order before any click).
+    static FonteDoIndice casasDosBoletins(const QSqlDatabase &db, const FiltroBorrifacao &f,
+                                          const QString &campo = {});
     // The expression over those houses alone (casasDosBoletins) of each
     // column of the select they hold, by lower-case name.
     static const QHash<QString, QString> &colunasDaCasa();

@@ -391,7 +391,9 @@ ConsultaBorrifacao::FonteDoIndice ConsultaBorrifacao::casasDosBoletins(const QSq
     // would rather sort the half it expects than walk the column's index,
     // whose texts of a code it reads only with each house. The houses are
     // read apart in the column's order, as they are read alone, and tested
-    // as they come.
+    // as they come. A district's houses come in that order without their
+    // district, the same in all: said again outside, the district leaves
+    // nothing more to sort.
     QStringList ordem{campo};
     for (const QString &k : chaves())
         if (k.compare(campo, Qt::CaseInsensitive) != 0)
@@ -401,7 +403,8 @@ ConsultaBorrifacao::FonteDoIndice ConsultaBorrifacao::casasDosBoletins(const QSq
         colunas.insert(c.toLower(), QStringLiteral("a.") + c);
     const QString casas = colunaEChaves(expressao, campo) + QStringLiteral(" FROM qe701052 a WHERE 1 = 1") + casa
         + QStringLiteral(" ORDER BY ") + ordem.join(QStringLiteral(", "));
-    return {QStringLiteral(" FROM ") + d.apart(casas, QStringLiteral("a")) + QStringLiteral(" WHERE 1 = 1 AND ") + teste,
+    return {QStringLiteral(" FROM ") + d.apart(casas, QStringLiteral("a")) + QStringLiteral(" WHERE 1 = 1")
+                + distritoDe(f, aliases(), nullptr) + QStringLiteral(" AND ") + teste,
             colunas};
 }
 

@@ -103,6 +103,19 @@ const QHash<QString, QString> &ConsultaBorrifacao::colunasDaFonte()
     return colunas;
 }
 
+const QHash<QString, QString> &ConsultaBorrifacao::colunasDaCasa()
+{
+    static const QHash<QString, QString> colunas = [] {
+        QHash<QString, QString> c;
+        for (auto i = colunasDaFonte().cbegin(); i != colunasDaFonte().cend(); ++i)
+            if (!i.value().startsWith(QLatin1String("b.")))
+                c.insert(i.key(), i.value());
+        c.insert(QStringLiteral("numbole"), QStringLiteral("a.numbole"));
+        return c;
+    }();
+    return colunas;
+}
+
 QString ConsultaBorrifacao::casaEBoletim(const db::Dialect *boletimPrimeiro)
 {
     return (boletimPrimeiro ? QStringLiteral(" FROM qe701051 b") + boletimPrimeiro->joinInOrder()
@@ -311,14 +324,19 @@ QString ConsultaBorrifacao::chavesDoBoletim(const QSqlDatabase &db, const QStrin
     const QString expressao = colunasDaFonte().value(campo.toLower());
     if (!expressao.startsWith(QLatin1String("b.")))
         return {};
+    // A value many bulletins share (a supervisor's code, a category) has its
+    // houses' keys sorted, and those alone.
+    return colunaEChaves(expressao, campo) + boletinsEmOrdem(db, f);
+}
+
+QString ConsultaBorrifacao::boletinsEmOrdem(const QSqlDatabase &db, const FiltroBorrifacao &f)
+{
     const db::Dialect d = db::Dialect::of(db);
     // The bulletins along the index led by the column, then the key, each
-    // with its houses: a value many bulletins share (a supervisor's code, a
-    // category) has its houses' keys sorted, and those alone. The district
-    // is asked of the bulletin, whose index holds it: another district's
-    // bulletins are passed over without reading their houses.
-    return colunaEChaves(expressao, campo) + fonte(&d) + distritoDe(f, {QStringLiteral("b"), QStringLiteral("b")}, &d)
-        + semDistrito(f, d);
+    // with its houses. The district is asked of the bulletin, whose index
+    // holds it: another district's bulletins are passed over without
+    // reading their houses.
+    return fonte(&d) + distritoDe(f, {QStringLiteral("b"), QStringLiteral("b")}, &d) + semDistrito(f, d);
 }
 
 QString ConsultaBorrifacao::chavesDaCasa(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f)
@@ -338,6 +356,56 @@ QString ConsultaBorrifacao::chavesDaCasa(const QSqlDatabase &db, const QString &
     // and its operation before it keeps the page.
     QVariantMap valores;
     return colunaEChaves(expressao, campo) + fonte() + f.where(aliases(), &valores, {}, nullptr, &d);
+}
+
+ConsultaBorrifacao::FonteDoIndice ConsultaBorrifacao::casasDosBoletins(const QSqlDatabase &db,
+                                                                        const FiltroBorrifacao &f,
+                                                                        const QString &campo)
+{
+    // Each house is kept when its bulletin's key is among those of the
+    // bulletins that pass the search's conditions on the bulletin, read once:
+    // the houses are then walked along the clicked column's index with
+    // nothing sorted, where a join looks each house's bulletin up out of the
+    // column's order or gathers the period's houses and sorts them all.
+    // SQLite would start from the bulletins' keys and look up each one's
+    // houses but for the house's key taken as an expression (the unary plus);
+    // PostgreSQL would pull a bare IN up into a join, where IS TRUE keeps it
+    // a sub-plan it hashes.
+    // The district is the house's and its bulletin's alike: asked of both,
+    // a district's search keeps only its own bulletins' keys.
+    QString casa;
+    QString boletim = QStringLiteral(" AND ") + FiltroBorrifacao::periodo(QStringLiteral("b.datborr"))
+        + distritoDe(f, {QStringLiteral("b"), QStringLiteral("b")}, nullptr);
+    for (const CondicaoBorrifacao &c : f.condicoes(aliases()))
+        (c.doBoletim ? boletim : casa) += QStringLiteral(" AND ") + c.sql;
+    const db::Dialect d = db::Dialect::of(db);
+    const QString boletins =
+        QStringLiteral("SELECT b.numbole, b.num_idto_oper, b.nridedis FROM qe701051 b WHERE 1 = 1") + boletim;
+    const QString teste = d.isPostgres()
+        ? QStringLiteral("((a.numbole, a.num_idto_oper, a.nridedis) IN (") + boletins + QStringLiteral(")) IS TRUE")
+        : QStringLiteral("(+a.numbole, +a.num_idto_oper, +a.nridedis) IN (") + boletins + QLatin1Char(')');
+    const QString expressao = colunasDaFonte().value(campo.toLower());
+    if (!d.isPostgres() || expressao.isEmpty() || expressao.startsWith(QLatin1String("b.")))
+        return {QStringLiteral(" FROM qe701052 a WHERE 1 = 1") + casa + QStringLiteral(" AND ") + teste, colunasDaCasa()};
+    // PostgreSQL takes such a test for one that keeps half the houses: it
+    // would rather sort the half it expects than walk the column's index,
+    // whose texts of a code it reads only with each house. The houses are
+    // read apart in the column's order, as they are read alone, and tested
+    // as they come. A district's houses come in that order without their
+    // district, the same in all: said again outside, the district leaves
+    // nothing more to sort.
+    QStringList ordem{campo};
+    for (const QString &k : chaves())
+        if (k.compare(campo, Qt::CaseInsensitive) != 0)
+            ordem << k;
+    QHash<QString, QString> colunas;
+    for (const QString &c : ordem)
+        colunas.insert(c.toLower(), QStringLiteral("a.") + c);
+    const QString casas = colunaEChaves(expressao, campo) + QStringLiteral(" FROM qe701052 a WHERE 1 = 1") + casa
+        + QStringLiteral(" ORDER BY ") + ordem.join(QStringLiteral(", "));
+    return {QStringLiteral(" FROM ") + d.apart(casas, QStringLiteral("a")) + QStringLiteral(" WHERE 1 = 1")
+                + distritoDe(f, aliases(), nullptr) + QStringLiteral(" AND ") + teste,
+            colunas};
 }
 
 QString ConsultaBorrifacao::linhasDasChaves(const QSqlDatabase &db, const QString &pagina)
@@ -728,7 +796,8 @@ bool TfrmBirrifacaoPesquisa3::executaPesquisa(const FiltroBorrifacao &f)
     m_contagem->cancel();
     qryPrincipal->setQuery(m_db, ConsultaBorrifacao::select(m_db) + where, valores, ConsultaBorrifacao::chaves());
     qryPrincipal->setCountQuery(contagem(where));
-    qryPrincipal->setSeekQuery(ConsultaBorrifacao::fonte() + where, ConsultaBorrifacao::colunasDaFonte());
+    const ConsultaBorrifacao::FonteDoIndice casas = ConsultaBorrifacao::casasDosBoletins(m_db, f);
+    qryPrincipal->setSeekQuery(casas.fonte, casas.colunas);
     qryPrincipal->setDefaultOrder(ConsultaBorrifacao::ordemPadrao());
     try {
         qryPrincipal->refresh();
@@ -892,11 +961,13 @@ void TfrmBirrifacaoPesquisa3::ordenarPor(int coluna)
                            ConsultaBorrifacao::chaves());
     // The seek index reads every house of the search. Along a bulletin's
     // column it walks the bulletins in order, each with its houses in key
-    // order; a house's column is read faster gathered by the period and
-    // sorted than walked with a look-up of each house's bulletin out of order.
-    qryPrincipal->setSeekQuery(doBoletim ? ConsultaBorrifacao::fonte(&dialeto) + wherePagina
-                                         : ConsultaBorrifacao::fonte() + where,
-                               ConsultaBorrifacao::colunasDaFonte());
+    // order; along a house's column, the houses alone along its index.
+    if (doBoletim)
+        qryPrincipal->setSeekQuery(ConsultaBorrifacao::boletinsEmOrdem(m_db, f), ConsultaBorrifacao::colunasDaFonte());
+    else {
+        const ConsultaBorrifacao::FonteDoIndice casas = ConsultaBorrifacao::casasDosBoletins(m_db, f, nome);
+        qryPrincipal->setSeekQuery(casas.fonte, casas.colunas);
+    }
     // A name's order, or a bulletin's column, sorts the keys of the houses of
     // one value alone, the rest of each row of a page read once the page is
     // found.

@@ -54,6 +54,9 @@ struct ConsultaBorrifacao {
     // The same for a bulletin's column, its bulletins read first. Empty for
     // a column of the house.
     static QString chavesDoBoletim(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f);
+    // The bulletins read first, each with its houses, under the filter:
+    // FROM and WHERE, bound with the values of the filter's where().
+    static QString boletinsEmOrdem(const QSqlDatabase &db, const FiltroBorrifacao &f);
     // The same for a column of the house, the houses read along its index.
     // Empty for another column.
     static QString chavesDaCasa(const QSqlDatabase &db, const QString &campo, const FiltroBorrifacao &f);
@@ -72,6 +75,21 @@ struct ConsultaBorrifacao {
     // The expression over the house and its bulletin (fonte()) of each
     // column of the select that needs no further join, by lower-case name.
     static const QHash<QString, QString> &colunasDaFonte();
+    // A source of the search's rows for the seek index (PagedModel::setSeekQuery):
+    // FROM and WHERE, bound with the values of the filter's where(), and the
+    // expression in it of each column it reaches, by lower-case name.
+    struct FonteDoIndice {
+        QString fonte;
+        QHash<QString, QString> colunas;
+    };
+    // The houses of the search read alone, the bulletins' conditions a test
+    // of each house's bulletin key, for an order led by `campo` (a statement
+    // column; empty: the order before any click).
+    static FonteDoIndice casasDosBoletins(const QSqlDatabase &db, const FiltroBorrifacao &f,
+                                          const QString &campo = {});
+    // The expression over those houses alone (casasDosBoletins) of each
+    // column of the select they hold, by lower-case name.
+    static const QHash<QString, QString> &colunasDaCasa();
 
 private:
     // The select's columns; the house and its bulletin (fonte() without

@@ -2,6 +2,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Schema.h"
 #include "platform/system/ErrorLog.h"
+#include "tests/support/Plans.h"
 #include "tests/support/TempHome.h"
 
 #include <QColor>
@@ -1016,30 +1017,10 @@ TEST_F(Results, AFailedReadOfTheResultTypesGoesToTheLog)
 
 namespace {
 
-// The plan of a statement on either engine, its steps joined; a server
-// prepares no EXPLAIN, so its values are written in.
+// The plan of a statement on either engine, its steps joined.
 QString planoEmQualquerBanco(const QSqlDatabase &db, QString sql, const QVariantMap &values)
 {
-    if (!test::onPostgres())
-        return plano(db, sql, values);
-    QStringList nomes = values.keys();
-    std::sort(nomes.begin(), nomes.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
-    for (const QString &n : nomes) {
-        const QVariant v = values.value(n);
-        const QString literal = v.isNull() ? QString("NULL")
-                                : v.typeId() == QMetaType::QDateTime
-                                    ? "'" + v.toDateTime().toString("yyyy-MM-dd HH:mm:ss") + "'::timestamp"
-                                : v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong
-                                    ? v.toString()
-                                    : "'" + v.toString().replace("'", "''") + "'";
-        sql.replace(':' + n, literal);
-    }
-    QSqlQuery q(db);
-    EXPECT_TRUE(q.exec("EXPLAIN " + sql)) << q.lastError().text().toStdString();
-    QStringList passos;
-    while (q.next())
-        passos << q.value(0).toString().trimmed();
-    return passos.join(" | ");
+    return test::planOf(db, sql, values);
 }
 
 } // namespace

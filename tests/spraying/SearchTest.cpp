@@ -5,6 +5,7 @@
 #include "shell/ShellWidgets.h"
 #include "spraying/BirrifacaoPesquisa3.h"
 #include "tests/spraying/SprayingData.h"
+#include "tests/support/Plans.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <algorithm>
+#include <map>
 #include <sqlite3.h>
 #include <tuple>
 
@@ -678,4 +680,131 @@ TEST_F(PesquisaOrdenada, APageOfANameTwoStaffRowsOfTheDistrictHoldReadsAsMuchWha
         sqlite3_progress_handler(handle, 0, nullptr, nullptr);
         EXPECT_LT(porLinha[1], 2 * porLinha[0]) << porLinha[0] << " steps a row, then " << porLinha[1];
     }
+}
+
+TEST_F(PesquisaOrdenada, TheSeekIndexOfAHousesColumnWalksItsIndexAndTestsEachHouseAgainstTheBulletinsReadOnce)
+{
+    // Houses the search leaves out by their bulletin, each holding the first
+    // value of every column: a bulletin of the district out of the period,
+    // another district's bulletin in it (the central user's, not the
+    // district's), and a house whose bulletin is missing.
+    exec("INSERT INTO qe701051 (numbole, num_idto_oper, nridedis, datborr) VALUES"
+         " (500, 1, 4000, :fora), (501, 1, 5000, :dentro)",
+         {{"fora", QDateTime(QDate(2023, 6, 2), QTime(8, 0))}, {"dentro", QDateTime(QDate(2023, 5, 20), QTime(8, 0))}});
+    for (const auto &[numero, distrito, casas] : {std::tuple{500, 4000, 7}, {501, 5000, 5}, {502, 4000, 3}})
+        for (int j = 0; j < casas; ++j)
+            exec("INSERT INTO qe701052 (seqbole, numbole, num_idto_oper, nridedis, numquat, nomprop, codlogr, tiplogr,"
+                 " deslogr, numende, numapto, quacarg, proutil, uniborr, motirec, obsborr, SituacaoBoletim, nrsetctm)"
+                 " VALUES (:s, :n, 1, :d, '0000', 'AAA', 1, 'AA', 'AAA', 0, 'AA', 0, 'AAA', 0, 0, 'AAA', 0, 0)",
+                 {{"s", QStringLiteral("0%1").arg(j)}, {"n", numero}, {"d", distrito}});
+    const struct {
+        const char *usuario;
+        bool central;
+        int total;
+    } usuarios[] = {{"4000", false, 150}, {"0", true, 155}};
+    for (const auto &u : usuarios) {
+        SCOPED_TRACE(u.usuario);
+        gNridedis = QString::fromLatin1(u.usuario);
+        TfrmBirrifacaoPesquisa3 f;
+        abre(f);
+        int casas = 0;
+        for (int c = 0; c < f.qryPrincipal->columnCount(); ++c) {
+            const QString campo = f.qryPrincipal->fieldOf(c);
+            const QString expressao = ConsultaBorrifacao::colunasDaFonte().value(campo.toLower());
+            if (expressao.isEmpty() || expressao.startsWith("b.") || campo == "num_idto_oper")
+                continue;
+            SCOPED_TRACE(campo.toStdString());
+            ++casas;
+            f.ordenarPor(c);
+            f.aguardaContagem();
+            const QStringList esperadas = ordenadas(campo, u.central);
+            ASSERT_EQ(esperadas.size(), u.total);
+            ASSERT_EQ(f.qryPrincipal->rowCount(), u.total);
+            f.qryPrincipal->buildSeekIndex();
+            EXPECT_EQ(f.qryPrincipal->seekIndexSize(), u.total / 20);
+            for (int r : {139, 0, 59, u.total - 1, 20, 100})
+                EXPECT_EQ(linha(f, r), esperadas.at(r)) << r;
+            EXPECT_EQ(f.qryPrincipal->offsetReads(), 0);
+
+            // The bulletins' keys are read once (a sub-plan the server
+            // hashes), never a bulletin joined to each house or each house
+            // looked up for each bulletin, and the houses need no sort of
+            // their own.
+            const QString seek = f.qryPrincipal->seekStatement();
+            QVariantMap valores = f.qryPrincipal->values();
+            if (seek.contains(":paged_step"))
+                valores.insert("paged_step", 20);
+            const QString plano = test::planOf(db(), seek, valores);
+            if (test::onPostgres()) {
+                EXPECT_TRUE(plano.contains("hashed SubPlan")) << plano.toStdString();
+                for (const char *juncao : {"Join", "Nested Loop"})
+                    EXPECT_FALSE(plano.contains(juncao)) << plano.toStdString();
+            } else {
+                const QString antes = plano.left(plano.indexOf("LIST SUBQUERY"));
+                EXPECT_TRUE(plano.contains("LIST SUBQUERY")) << plano.toStdString();
+                EXPECT_FALSE(antes.contains(" b ")) << plano.toStdString();
+                if (u.central) {
+                    EXPECT_FALSE(plano.contains("TEMP B-TREE")) << plano.toStdString();
+                }
+            }
+        }
+        EXPECT_EQ(casas, 16) << "every column of the house the grid shows and every text of its codes";
+    }
+}
+
+TEST_F(PesquisaOrdenada, ADistrictsSeekIndexAlongABulletinsColumnPassesOverAnotherDistrictsBulletinsUnread)
+{
+    // Another district's bulletins in the period, twenty houses each, added
+    // in two rounds: the district's seek index along a bulletin's column
+    // still lands on the district's rows, and on the embedded database it
+    // reads about as much after the second round, ten times the first, as
+    // after the first: those bulletins are passed over along the column's
+    // index, their houses never read.
+    gNridedis = "4000";
+    long passos = 0;
+    sqlite3 *handle = db::sqliteHandle(db());
+    int feitos = 0;
+    std::map<QString, long> porColuna[2];
+    for (int rodada : {0, 1}) {
+        const int ate = rodada == 0 ? 20 : 200;
+        for (int k = feitos; k < ate; ++k) {
+            exec("INSERT INTO qe701051 (numbole, num_idto_oper, nridedis, areabrg, datborr, agesani, semepid, catbole,"
+                 " numsupe, numdigi, datdigi) VALUES (:n, 1, 5000, 1, :dt, 77, '19/2023', 'CA', 78, 77, :dt)",
+                 {{"n", 700 + k}, {"dt", QDateTime(QDate(2023, 5, 12 + k % 7), QTime(8, 0))}});
+            exec("WITH RECURSIVE s(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM s WHERE j < 19) INSERT INTO qe701052"
+                 " (seqbole, numbole, num_idto_oper, nridedis) SELECT 'F' || j, :n, 1, 5000 FROM s",
+                 {{"n", 700 + k}});
+        }
+        feitos = ate;
+        TfrmBirrifacaoPesquisa3 f;
+        abre(f);
+        for (int c = 0; c < f.qryPrincipal->columnCount(); ++c) {
+            const QString campo = f.qryPrincipal->fieldOf(c);
+            if (!ConsultaBorrifacao::colunasDaFonte().value(campo.toLower()).startsWith("b."))
+                continue;
+            SCOPED_TRACE(campo.toStdString());
+            f.ordenarPor(c);
+            f.aguardaContagem();
+            const QStringList esperadas = ordenadas(campo);
+            ASSERT_EQ(f.qryPrincipal->rowCount(), 150);
+            if (handle)
+                sqlite3_progress_handler(handle, 10, [](void *n) { return ++*static_cast<long *>(n), 0; }, &passos);
+            passos = 0;
+            f.qryPrincipal->buildSeekIndex();
+            if (handle)
+                sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+            porColuna[rodada][campo] = passos;
+            for (int r : {139, 0, 59, 149, 20, 100})
+                EXPECT_EQ(linha(f, r), esperadas.at(r)) << r;
+            EXPECT_EQ(f.qryPrincipal->offsetReads(), 0);
+        }
+    }
+    ASSERT_FALSE(porColuna[0].empty());
+    if (!handle)
+        return;
+    // 3,600 houses more, in 180 bulletins: a few steps for each bulletin,
+    // far fewer than one for each house.
+    for (const auto &[campo, antes] : porColuna[0])
+        EXPECT_LT(porColuna[1][campo] - antes, 450) << campo.toStdString() << ": " << antes << " steps, then "
+                                                     << porColuna[1][campo];
 }

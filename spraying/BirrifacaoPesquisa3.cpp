@@ -367,10 +367,7 @@ ConsultaBorrifacao::FonteDoIndice ConsultaBorrifacao::casasDosBoletins(const QSq
     // the houses are then walked along the clicked column's index with
     // nothing sorted, where a join looks each house's bulletin up out of the
     // column's order or gathers the period's houses and sorts them all.
-    // SQLite would start from the bulletins' keys and look up each one's
-    // houses but for the house's key taken as an expression (the unary plus);
-    // PostgreSQL would pull a bare IN up into a join, where IS TRUE keeps it
-    // a sub-plan it hashes.
+    // Tested as the houses come (db::rowIn), never where the engine starts.
     // The district is the house's and its bulletin's alike: asked of both,
     // a district's search keeps only its own bulletins' keys.
     QString casa;
@@ -381,9 +378,9 @@ ConsultaBorrifacao::FonteDoIndice ConsultaBorrifacao::casasDosBoletins(const QSq
     const db::Dialect d = db::Dialect::of(db);
     const QString boletins =
         QStringLiteral("SELECT b.numbole, b.num_idto_oper, b.nridedis FROM qe701051 b WHERE 1 = 1") + boletim;
-    const QString teste = d.isPostgres()
-        ? QStringLiteral("((a.numbole, a.num_idto_oper, a.nridedis) IN (") + boletins + QStringLiteral(")) IS TRUE")
-        : QStringLiteral("(+a.numbole, +a.num_idto_oper, +a.nridedis) IN (") + boletins + QLatin1Char(')');
+    const QString teste =
+        db::rowIn(d, {QStringLiteral("a.numbole"), QStringLiteral("a.num_idto_oper"), QStringLiteral("a.nridedis")},
+                  boletins);
     const QString expressao = colunasDaFonte().value(campo.toLower());
     if (!d.isPostgres() || expressao.isEmpty() || expressao.startsWith(QLatin1String("b.")))
         return {QStringLiteral(" FROM qe701052 a WHERE 1 = 1") + casa + QStringLiteral(" AND ") + teste, colunasDaCasa()};

@@ -180,6 +180,16 @@ struct NameWalk {
     int rowsOfName = 0;
 };
 
+// Whether a walked row's columns `exprs` are one of the rows `subquery`
+// gives (its columns in the same order), tested row by row as the walk
+// comes, so that the engine walks the row's own order and never starts
+// from the subquery's rows: SQLite reads the subquery once into a table of
+// its own and looks each row up there (the columns as expressions, which no
+// index serves); PostgreSQL hashes the subquery's rows once and keeps the
+// test a sub-plan of its own (IS TRUE), where a bare IN would be pulled up
+// into a join.
+QString rowIn(const Dialect &d, const QStringList &exprs, const QString &subquery);
+
 // The keys of a walk by name under `filter` (written as a page writes it):
 // the whole order (`read` null: for the seek index and as a source to
 // bound), or those of one page read (`read`): beyond its mark in its

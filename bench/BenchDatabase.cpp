@@ -181,6 +181,7 @@ void withoutTitleClickIndexes(const QSqlDatabase &db)
         "qe701041_ordem_cdauxsan2",  "qe701041_ordem_cdauxsan3",     "qe701042_ordem_codamostra",
         "qe701042_ordem_voren",      "qe701042_distrito_codamostra", "qe701042_distrito_numquart",
         "qe701042_distrito_aptocomprop", "qe701042_distrito_devolvida", "qe701042_distrito_coleira",
+        "qe701042_distrito_desclograd",
         "qe701041_distrito_nrideaab", "qe701041_distrito_numsuperv"};
     QSqlQuery q(db);
     for (const char *index : added)

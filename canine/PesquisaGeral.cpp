@@ -189,7 +189,7 @@ PesquisaMontada ordenada(PesquisaMontada p, const QString &coluna)
     static const QStringList indiceDoDistrito = {
         QStringLiteral("codamostra"),          QStringLiteral("numquart"),       QStringLiteral("aptocomprop"),
         QStringLiteral("labamostradevolvida"), QStringLiteral("tamanhocoleira"), QStringLiteral("nrideaab"),
-        QStringLiteral("numsuperv")};
+        QStringLiteral("numsuperv"),           QStringLiteral("desclograd")};
     const bool boletim = lida.startsWith(QLatin1String("b."));
     const QString &ondeDoDistrito = boletim ? p.ondeDoDistritoNoBoletim : p.ondeDoDistritoNaAmostra;
     const bool doDistrito = indiceDoDistrito.contains(c) && !ondeDoDistrito.isEmpty();

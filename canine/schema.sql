@@ -164,8 +164,9 @@ CREATE INDEX IF NOT EXISTS qe701042_ordem_dtconfamostra ON qe701042 (numinca, dt
 CREATE INDEX IF NOT EXISTS qe701042_ordem_coleira ON qe701042 (numinca, tamanhoColeira, numdistrito, numboletim, codamostra);
 -- A district's user clicks the same titles over his district alone. Where
 -- a column's values keep the districts apart (each district's own block
--- numbers, sample codes that begin with the district's digit, a column empty
--- in every row, the last of a few values), the index above holds one
+-- numbers, sample codes that begin with the district's digit, the names of
+-- the streets each lying in one district, a column empty in every row, the
+-- last of a few values), the index above holds one
 -- district's rows in one stretch, and a page read from either end of it
 -- would pass over every other district's entries first: each such column
 -- is also indexed after the survey and the district, a range of which is
@@ -175,6 +176,7 @@ CREATE INDEX IF NOT EXISTS qe701042_distrito_numquart ON qe701042 (numinca, numd
 CREATE INDEX IF NOT EXISTS qe701042_distrito_aptocomprop ON qe701042 (numinca, numdistrito, aptocomprop, numboletim, codamostra);
 CREATE INDEX IF NOT EXISTS qe701042_distrito_devolvida ON qe701042 (numinca, numdistrito, LabAmostraDevolvida, numboletim, codamostra);
 CREATE INDEX IF NOT EXISTS qe701042_distrito_coleira ON qe701042 (numinca, numdistrito, tamanhoColeira, numboletim, codamostra);
+CREATE INDEX IF NOT EXISTS qe701042_distrito_desclograd ON qe701042 (numinca, numdistrito, desclograd, numboletim, codamostra);
 -- The laboratory's result is no clickable title of the search; ordered by
 -- it, the district's positives were gathered and sorted before the page.
 DROP INDEX IF EXISTS qe701042_ordem_resultamostra;

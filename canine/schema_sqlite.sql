@@ -47,8 +47,9 @@ ANALYZE qe701042_distrito_numquart;
 ANALYZE qe701042_distrito_aptocomprop;
 ANALYZE qe701042_distrito_devolvida;
 ANALYZE qe701042_distrito_coleira;
+ANALYZE qe701042_distrito_desclograd;
 DELETE FROM sqlite_stat1 WHERE idx IN ('qe701041_ordem_numproto', 'qe701041_ordem_nrideaab', 'qe701041_ordem_dtcoleta', 'qe701041_ordem_dtentrega', 'qe701041_ordem_codlab', 'qe701041_ordem_catboletim', 'qe701041_ordem_raio', 'qe701041_ordem_numsuperv', 'qe701041_distrito_nrideaab', 'qe701041_distrito_numsuperv', 'qe701041_ordem_cdauxsan1', 'qe701041_ordem_cdauxsan2', 'qe701041_ordem_cdauxsan3')
   AND NOT EXISTS (SELECT 1 FROM sqlite_stat1 WHERE tbl = 'qe701041' AND idx = 'sqlite_autoindex_qe701041_1');
-DELETE FROM sqlite_stat1 WHERE idx IN ('qe701042_ordem_nompropri', 'qe701042_ordem_nomecao', 'qe701042_ordem_numboletim', 'qe701042_ordem_numquart', 'qe701042_ordem_codlograd', 'qe701042_ordem_desclograd', 'qe701042_ordem_numendprop', 'qe701042_ordem_aptocomprop', 'qe701042_ordem_devolvida', 'qe701042_ordem_dtconfamostra', 'qe701042_ordem_coleira', 'qe701042_ordem_codamostra', 'qe701042_ordem_voren', 'qe701042_distrito_codamostra', 'qe701042_distrito_numquart', 'qe701042_distrito_aptocomprop', 'qe701042_distrito_devolvida', 'qe701042_distrito_coleira')
+DELETE FROM sqlite_stat1 WHERE idx IN ('qe701042_ordem_nompropri', 'qe701042_ordem_nomecao', 'qe701042_ordem_numboletim', 'qe701042_ordem_numquart', 'qe701042_ordem_codlograd', 'qe701042_ordem_desclograd', 'qe701042_ordem_numendprop', 'qe701042_ordem_aptocomprop', 'qe701042_ordem_devolvida', 'qe701042_ordem_dtconfamostra', 'qe701042_ordem_coleira', 'qe701042_ordem_codamostra', 'qe701042_ordem_voren', 'qe701042_distrito_codamostra', 'qe701042_distrito_numquart', 'qe701042_distrito_aptocomprop', 'qe701042_distrito_devolvida', 'qe701042_distrito_coleira', 'qe701042_distrito_desclograd')
   AND NOT EXISTS (SELECT 1 FROM sqlite_stat1 WHERE tbl = 'qe701042' AND idx = 'sqlite_autoindex_qe701042_1');
 ANALYZE sqlite_schema;

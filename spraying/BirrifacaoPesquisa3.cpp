@@ -382,13 +382,12 @@ ConsultaBorrifacao::FonteDoIndice ConsultaBorrifacao::casasDosBoletins(const QSq
         db::rowIn(d, {QStringLiteral("a.numbole"), QStringLiteral("a.num_idto_oper"), QStringLiteral("a.nridedis")},
                   boletins);
     const QString expressao = colunasDaFonte().value(campo.toLower());
-    if (!d.isPostgres() || expressao.isEmpty() || expressao.startsWith(QLatin1String("b.")))
+    if (!db::testedWalkReadApart(d) || expressao.isEmpty() || expressao.startsWith(QLatin1String("b.")))
         return {QStringLiteral(" FROM qe701052 a WHERE 1 = 1") + casa + QStringLiteral(" AND ") + teste, colunasDaCasa()};
-    // PostgreSQL takes such a test for one that keeps half the houses: it
-    // would rather sort the half it expects than walk the column's index,
-    // whose texts of a code it reads only with each house. The houses are
-    // read apart in the column's order, as they are read alone, and tested
-    // as they come. A district's houses come in that order without their
+    // An engine that takes such a test for one that keeps half the houses
+    // would rather sort them than walk the column's index, whose texts of a
+    // code it reads only with each house: the houses are read apart in the
+    // column's order, as they are read alone, and tested as they come. A district's houses come in that order without their
     // district, the same in all: said again outside, the district leaves
     // nothing more to sort.
     QStringList ordem{campo};

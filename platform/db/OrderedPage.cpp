@@ -499,6 +499,11 @@ QString rowIn(const Dialect &d, const QStringList &exprs, const QString &subquer
     return QLatin1Char('(') + walked.join(QStringLiteral(", ")) + QStringLiteral(") IN (") + subquery + QLatin1Char(')');
 }
 
+bool testedWalkReadApart(const Dialect &d)
+{
+    return d.isPostgres();
+}
+
 QString keysByName(const Dialect &d, const NameWalk &w, const Filter &filter, const PageReach *read)
 {
     Reach r;

@@ -189,6 +189,11 @@ struct NameWalk {
 // test a sub-plan of its own (IS TRUE), where a bare IN would be pulled up
 // into a join.
 QString rowIn(const Dialect &d, const QStringList &exprs, const QString &subquery);
+// Whether a walk guarded by rowIn() must be read apart in its order first
+// (Dialect::apart) and tested outside: PostgreSQL takes the test for one
+// that keeps half the rows and would rather sort the half it expects than
+// walk the order's index; SQLite walks the index and tests as it goes.
+bool testedWalkReadApart(const Dialect &d);
 
 // The keys of a walk by name under `filter` (written as a page writes it):
 // the whole order (`read` null: for the seek index and as a source to

@@ -759,8 +759,9 @@ TEST_F(Results, ADistrictsPagesInAColumnThatKeepsTheDistrictsApartReadOnlyThatDi
 {
     // Three districts whose sample codes begin with the district's digit,
     // each with its own block numbers, the complement empty in every row,
-    // the returned flag and the collar of two values, and its bulletins its
-    // own coverage areas and supervisors: in the column's index each
+    // the returned flag and the collar of two values, its streets' names its
+    // own, and its bulletins its own coverage areas and supervisors: in the
+    // column's index each
     // district's rows lie in one stretch. The user of the first and of
     // the last district clicks each such title: his first page and his last
     // (the End key) read only his district's entries of an index led by the
@@ -776,9 +777,10 @@ TEST_F(Results, ADistrictsPagesInAColumnThatKeepsTheDistrictsApartReadOnlyThatDi
     exec("UPDATE qe701041 SET nrideaab = numdistrito + numboletim % 3, numsuperv = numdistrito / 100 + numboletim % 4");
     exec("WITH RECURSIVE s(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM s WHERE k < 1800) "
          "INSERT INTO qe701042 (numinca, numdistrito, numboletim, codamostra, numquart, aptocomprop,"
-         " LabAmostraDevolvida, tamanhoColeira) "
+         " LabAmostraDevolvida, tamanhoColeira, descLograd) "
          "SELECT 1, 1000 * (k % 3 + 1), k / 3 % 40 + 1, '' || (k % 3 + 1) || (10000 + k),"
-         " '' || ((k % 3 + 1) * 10000 + k / 3 % 25), '', k / 3 % 2, CASE k / 3 % 3 WHEN 0 THEN 'P' ELSE 'M' END FROM s");
+         " '' || ((k % 3 + 1) * 10000 + k / 3 % 25), '', k / 3 % 2, CASE k / 3 % 3 WHEN 0 THEN 'P' ELSE 'M' END,"
+         " 'RUA ' || (k % 3 + 1) || (k / 3 % 7) FROM s");
     db::executeDirect(db(), "ANALYZE");
     if (!test::onPostgres()) {
         static const char *const medidas[][3] = {
@@ -811,6 +813,7 @@ TEST_F(Results, ADistrictsPagesInAColumnThatKeepsTheDistrictsApartReadOnlyThatDi
             {"qe701042", "qe701042_distrito_boletim", "1000000 111112 5"},
             {"qe701042", "qe701042_distrito_codamostra", "1000000 1000000 111112 1 1"},
             {"qe701042", "qe701042_distrito_coleira", "1000000 1000000 111112 27778 2 1"},
+            {"qe701042", "qe701042_distrito_desclograd", "1000000 1000000 111112 84 1 1"},
             {"qe701042", "qe701042_distrito_devolvida", "1000000 1000000 111112 55556 5 1"},
             {"qe701042", "qe701042_distrito_numquart", "1000000 1000000 111112 19 1 1"},
             {"qe701042", "qe701042_ordem", "1000000 1000000 111112 5 1"},
@@ -846,6 +849,7 @@ TEST_F(Results, ADistrictsPagesInAColumnThatKeepsTheDistrictsApartReadOnlyThatDi
                               {"Complemento", "a.aptocomprop"},
                               {"Amostra Devolvida", "a.LabAmostraDevolvida"},
                               {"Tam. coleira", "a.tamanhoColeira"},
+                              {"Logradouro", "a.descLograd"},
                               {"Área abrag.", "b.nrideaab"},
                               {"Nº Supervisor", "b.numsuperv"}};
     const QRegularExpression doDistrito(test::onPostgres()
@@ -962,8 +966,8 @@ TEST_F(Results, AnOlderMeasuredDatabaseGetsTheDistrictsIndexesMeasuredAndItsUser
     umAno(3, 20, 600);
     const QStringList indices = {"qe701042_distrito_codamostra", "qe701042_distrito_numquart",
                                  "qe701042_distrito_aptocomprop", "qe701042_distrito_devolvida",
-                                 "qe701042_distrito_coleira",    "qe701041_distrito_nrideaab",
-                                 "qe701041_distrito_numsuperv"};
+                                 "qe701042_distrito_coleira",    "qe701042_distrito_desclograd",
+                                 "qe701041_distrito_nrideaab",   "qe701041_distrito_numsuperv"};
     for (const QString &i : indices)
         db::executeDirect(db(), "DROP INDEX " + i);
     db::executeDirect(db(), "ANALYZE");

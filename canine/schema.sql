@@ -166,11 +166,10 @@ CREATE INDEX IF NOT EXISTS qe701042_ordem_coleira ON qe701042 (numinca, tamanhoC
 -- a column's values keep the districts apart (each district's own block
 -- numbers, sample codes that begin with the district's digit, the names of
 -- the streets each lying in one district, a column empty in every row, the
--- last of a few values), the index above holds one
--- district's rows in one stretch, and a page read from either end of it
--- would pass over every other district's entries first: each such column
--- is also indexed after the survey and the district, a range of which is
--- the district's order.
+-- last of a few values), the index above holds one district's rows in one
+-- stretch, and a page read from either end of it would pass over every
+-- other district's entries first: each such column is also indexed after
+-- the survey and the district, a range of which is the district's order.
 CREATE INDEX IF NOT EXISTS qe701042_distrito_codamostra ON qe701042 (numinca, numdistrito, codamostra, numboletim);
 CREATE INDEX IF NOT EXISTS qe701042_distrito_numquart ON qe701042 (numinca, numdistrito, numquart, numboletim, codamostra);
 CREATE INDEX IF NOT EXISTS qe701042_distrito_aptocomprop ON qe701042 (numinca, numdistrito, aptocomprop, numboletim, codamostra);

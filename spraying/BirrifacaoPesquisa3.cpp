@@ -387,9 +387,9 @@ ConsultaBorrifacao::FonteDoIndice ConsultaBorrifacao::casasDosBoletins(const QSq
     // An engine that takes such a test for one that keeps half the houses
     // would rather sort them than walk the column's index, whose texts of a
     // code it reads only with each house: the houses are read apart in the
-    // column's order, as they are read alone, and tested as they come. A district's houses come in that order without their
-    // district, the same in all: said again outside, the district leaves
-    // nothing more to sort.
+    // column's order, as they are read alone, and tested as they come. A
+    // district's houses come in that order without their district, the same
+    // in all: said again outside, the district leaves nothing more to sort.
     QStringList ordem{campo};
     for (const QString &k : chaves())
         if (k.compare(campo, Qt::CaseInsensitive) != 0)

@@ -187,6 +187,11 @@ QString Connection::prepareSession(QSqlDatabase &db)
     if (m_params.engine == Engine::Sqlite) {
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        // A statement's own tables (the keys an IN looks rows up in, a
+        // DISTINCT's values) kept in memory: in a file, one that outgrows
+        // the page cache, as the keys of a year's bulletins do, is written
+        // out and read back for every row looked up in it.
+        q.exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
         if (m_params.isolation == 0)
             q.exec(QStringLiteral("PRAGMA read_uncommitted=1"));
         registerSqliteFold(db);

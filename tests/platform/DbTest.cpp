@@ -615,6 +615,23 @@ TEST_F(Db, AReaderOpenedAgainAfterItsConnectionClosedKeepsItsSessionSetUp)
     EXPECT_EQ(result.toList(), (QVariantList{42, 42}));
 }
 
+// A statement's own tables (the bulletins' keys a long order tests each row
+// against) stay in memory on the embedded engine, on the program's session
+// and on a reader it opens (a grid's seek index is read there): written out
+// to a file they are read back for every row looked up.
+TEST_F(Db, AnEmbeddedSessionAndItsReadersKeepAStatementsOwnTablesInMemory)
+{
+    if (test::onPostgres())
+        GTEST_SKIP() << "a server keeps a statement's tables by its own settings";
+    EXPECT_EQ(db::scalar(db(), "PRAGMA temp_store").toInt(), 2);
+    db::BackgroundQuery job;
+    QVariant result;
+    QObject::connect(&job, &db::BackgroundQuery::finished, [&](const QVariant &v) { result = v; });
+    job.start(db(), [](const QSqlDatabase &reader) { return db::scalar(reader, "PRAGMA temp_store"); });
+    job.wait();
+    EXPECT_EQ(result.toInt(), 2);
+}
+
 // A statement prepared on a session since ended, let go by its owner inside
 // a save on the new session (a form, a grid closed while a save runs), sends
 // nothing into that save's transaction: the save stays whole.

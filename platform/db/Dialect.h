@@ -139,13 +139,30 @@ public:
     // pairs as they are, once, and looks each row's pair up in that hash as
     // a test of the row (IS TRUE keeps the test a sub-plan of its own): a
     // bare IN would be pulled up into a join, which it may start from the
-    // subquery's rows and then sort every row joined to them.
+    // subquery's rows and then sort every row joined to them. A hash of a
+    // survey's bulletins outgrows the processor's cache, and its lookups
+    // cost more than the walk of a million samples: first, each first
+    // value whose seconds are every number between their least and their
+    // greatest (a district's bulletins of a period, numbered as they come)
+    // is kept as that span, one number range of few, which a row inside
+    // passes at once; only the rows outside every such span are looked up
+    // in the hash, built on the first of them.
     QString pairIn(const QString &first, const QString &second, const QString &subFirst, const QString &subSecond,
                    const QString &from) const
     {
         if (isPostgres())
-            return QStringLiteral("((%1, %2) IN (SELECT %3, %4").arg(first, second, subFirst, subSecond) + from
-                   + QStringLiteral(")) IS TRUE");
+            return QStringLiteral("(CASE WHEN (SELECT range_agg(int8range(murva_spans.d * 4294967296 + murva_spans.lo,"
+                                  " murva_spans.d * 4294967296 + murva_spans.hi, '[]')) FROM (SELECT murva_pairs.d,"
+                                  " min(murva_pairs.n) AS lo, max(murva_pairs.n) AS hi, count(DISTINCT murva_pairs.n) AS c"
+                                  " FROM (SELECT %3 AS d, %4 AS n")
+                       .arg(subFirst, subSecond)
+                   + from
+                   + QStringLiteral(") murva_pairs WHERE murva_pairs.d IS NOT NULL AND murva_pairs.n IS NOT NULL"
+                                    " GROUP BY murva_pairs.d) murva_spans WHERE murva_spans.c = CAST(murva_spans.hi AS BIGINT)"
+                                    " - murva_spans.lo + 1) @> (%1 * 4294967296 + %2) THEN TRUE"
+                                    " ELSE ((%1, %2) IN (SELECT %3, %4")
+                         .arg(first, second, subFirst, subSecond)
+                   + from + QStringLiteral(")) IS TRUE END)");
         return QStringLiteral("(%1 * 4294967296 + %2) IN (SELECT %3 * 4294967296 + %4")
                    .arg(first, second, subFirst, subSecond)
                + from + QLatin1Char(')');

@@ -385,11 +385,17 @@ QString apart(const Dialect &d, const NameWalk &w, const QString &where, const R
                                                           + QLatin1Char(')') + r.beyond() + QLatin1Char('(')
                                                           + marks(0, int(nameAndKeys.size())) + QLatin1Char(')');
             const QString p = ofName.isEmpty() ? QString() : QStringLiteral(" and ") + w.name + ofName;
+            // The whole order takes the looked-up rows in the name's order:
+            // the server then sorts each name's rows on their own as they
+            // come, where one sort of every named row of a district's year
+            // spilled to disk.
+            const QString inNameOrder = cut ? QString() : QStringLiteral(" order by 1");
             return QStringLiteral("select * from (select ") + x + QStringLiteral("ordem_nome AS ") + w.column
                    + QStringLiteral(", ") + keys + QStringLiteral(" from (select p.ordem_nome, ") + x
                    + QStringLiteral("* from (select ") + w.name + QStringLiteral(" AS ordem_nome, ")
                    + w.lookedUpColumns.join(QStringLiteral(", ")) + QStringLiteral(" from ") + w.lookedUp
-                   + QStringLiteral(" where 1=1") + w.lookedUpWhere + p + QStringLiteral(") p cross join lateral (select * from ")
+                   + QStringLiteral(" where 1=1") + w.lookedUpWhere + p + inNameOrder
+                   + QStringLiteral(") p cross join lateral (select * from ")
                    + w.walked + QLatin1Char(' ') + w.alias + QStringLiteral(" where ") + w.meets + w.scope
                    + QStringLiteral(") ") + w.alias + QStringLiteral(") ") + w.alias + w.joins + QStringLiteral(" where 1=1")
                    + where + mark + ordered + limit + QStringLiteral(") com_nome");

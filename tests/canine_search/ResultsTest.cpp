@@ -755,6 +755,57 @@ TEST_F(Results, TheSeekIndexOfASampleColumnReadsTheSamplesIndexAloneTheirBulleti
     }
 }
 
+TEST_F(Results, TheSeekIndexOfASampleColumnLetsTheSamplesOfAnUnbrokenRunOfBulletinNumbersInByTheirNumber)
+{
+    // The numbers of a district's bulletins of the period that run without
+    // a gap are one range: ordered by a sample's column, the seek index lets
+    // a sample whose bulletin's number lies in it in at once, and looks only
+    // the others up among the bulletins' keys (a server's hash of a year's
+    // bulletins costs more to look a million samples up in than their walk).
+    // Step by step the runs break: a bulletin missing amid a district's
+    // numbers, one of another year amid another's, the first of a third's of
+    // another year and samples beyond its last bulletin. The jumps land on
+    // the rows of the ordered statement, the samples of no bulletin of the
+    // period left out; while every district's numbers run whole, a server
+    // never looks a sample's bulletin up.
+    for (int d : {1000, 2000, 3000})
+        for (int b = 1; b <= 40; ++b)
+            bulletin(d, b);
+    exec("WITH RECURSIVE s(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM s WHERE k < 2400) "
+         "INSERT INTO qe701042 (numinca, numdistrito, numboletim, codamostra, nomecao) "
+         "SELECT 1, 1000 * (k % 3 + 1), k / 3 % 40 + 1, 'S' || (10000 + k), 'CAO ' || (k % 89) FROM s");
+    const QVariantMap outroAno{{"dia", QDateTime(QDate(2025, 3, 10), QTime())}};
+    const struct {
+        const char *caso;
+        const char *muda;
+        QVariantMap valores;
+    } passos[] = {
+        {"every district's numbers whole", nullptr, {}},
+        {"a bulletin missing amid the first district's", "DELETE FROM qe701041 WHERE numdistrito = 1000 AND numboletim = 17", {}},
+        {"a bulletin of another year amid the second's",
+         "UPDATE qe701041 SET dtcoleta = :dia WHERE numdistrito = 2000 AND numboletim = 23", outroAno},
+        {"the third's first bulletins of another year",
+         "UPDATE qe701041 SET dtcoleta = :dia WHERE numdistrito = 3000 AND numboletim <= 3", outroAno},
+        {"samples beyond the third's last bulletin", "DELETE FROM qe701041 WHERE numdistrito = 3000 AND numboletim > 36", {}},
+    };
+    for (const auto &p : passos) {
+        SCOPED_TRACE(p.caso);
+        if (p.muda)
+            exec(p.muda, p.valores);
+        const QStringList want = naOrdem(db(), "a.nomecao");
+        auto *m = clicadoPeloCentral("Nome cão");
+        ASSERT_EQ(m->rowCount(), want.size());
+        indiceDeSaltos(db(), *m, want, {1500, 0, int(want.size()) - 1, 777, 1234, 100, 199, 200});
+        if (!test::onPostgres() || p.muda)
+            continue;
+        QVariantMap valores = m->values();
+        valores.insert("paged_step", 200);
+        const QString plano = test::planAsRun(db(), m->seekStatement(), valores);
+        EXPECT_TRUE(plano.contains(QRegularExpression(R"(SubPlan \d+ \| ->  [^|]* on qe701041 [^|]*\(never executed\))")))
+            << plano.toStdString();
+    }
+}
+
 TEST_F(Results, ADistrictsPagesInAColumnThatKeepsTheDistrictsApartReadOnlyThatDistrictsEntries)
 {
     // Three districts whose sample codes begin with the district's digit,

@@ -11,7 +11,9 @@
 
 namespace murva::test {
 
-QString planOf(const QSqlDatabase &db, QString sql, const QVariantMap &values)
+namespace {
+
+QString explained(const QSqlDatabase &db, QString sql, const QVariantMap &values, const QString &explain)
 {
     QStringList passos;
     if (!onPostgres()) {
@@ -35,10 +37,22 @@ QString planOf(const QSqlDatabase &db, QString sql, const QVariantMap &values)
         sql.replace(':' + n, literal);
     }
     QSqlQuery q(db);
-    EXPECT_TRUE(q.exec("EXPLAIN " + sql)) << q.lastError().text().toStdString();
+    EXPECT_TRUE(q.exec(explain + ' ' + sql)) << q.lastError().text().toStdString();
     while (q.next())
         passos << q.value(0).toString().trimmed();
     return passos.join(" | ");
+}
+
+} // namespace
+
+QString planOf(const QSqlDatabase &db, QString sql, const QVariantMap &values)
+{
+    return explained(db, sql, values, "EXPLAIN");
+}
+
+QString planAsRun(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
+{
+    return explained(db, sql, values, "EXPLAIN ANALYZE");
 }
 
 } // namespace murva::test

@@ -46,6 +46,14 @@ public:
         // The one of `spreadOn` asked plainly: the table read along its
         // index led by the survey and that key, whose range is the order.
         QString spreadPlainOn = {};
+        // The key on this column compared through an expression no index
+        // serves, on every table it is asked of: a walk whose index holds
+        // that column only after the keys seeks nothing by it, and the
+        // embedded engine carries a value a plain column is held equal to
+        // over every equality with that column (a joined table's), where it
+        // takes it for a condition culling the joined table's rows and may
+        // read that whole table into a filter before the walk.
+        QString unindexedKey = {};
     };
     // A condition on `column` of the table `alias` reads, written by `write`
     // from the column's expression (the alias's column, or an expression no

@@ -514,12 +514,12 @@ QString keysByName(const Dialect &d, const NameWalk &w, const Filter &filter, co
         r.markNamed = r.marked && !read->mark.value(0).isNull();
         r.read = true;
     }
-    // A district the walked table's index holds only after the keys seeks
+    // A key the walked table's index holds only after the seek keys seeks
     // nothing there: asked plainly of the walked table, the embedded engine
     // would carry it over to the table joined after it and, with thousands
     // of walked rows before that one, read the whole of it into a filter
     // before the walk.
-    const Filter::Form page{.paged = true, .unindexedKey = w.districtAfterCode ? QString() : w.district};
+    const Filter::Form page{.paged = true, .unindexedKey = w.keyPastSeek};
     if (w.reached.isEmpty())
         // The codes gathered in one pass are those of the search's keys (a
         // district's codes alone, for a district's search).

@@ -127,6 +127,11 @@ struct NameWalk {
     // otherwise they are gathered in one pass over the index (a seek per
     // district would read each code's rows again for every district).
     bool districtAfterCode = true;
+    // A column of the filter's keys (the district) that the walked table's
+    // index holds only after the seek keys: the walk seeks nothing by it,
+    // and it is compared through an expression no index serves
+    // (Filter::Form::unindexedKey). Empty: none.
+    QString keyPastSeek;
     // The walked table's column holding the survey that leads its indexes,
     // and its placeholder; empty: no survey leads them.
     QString survey;

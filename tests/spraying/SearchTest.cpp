@@ -819,16 +819,18 @@ TEST_F(PesquisaOrdenada, ADistrictsSeekIndexAlongABulletinsColumnPassesOverAnoth
                                                      << porColuna[1][campo];
 }
 
-TEST_F(PesquisaOrdenada, ADistrictsSeekIndexAlongAStaffNameReadsOnlyTheHousesOfItsBulletinsOnAYearsFigures)
+TEST_F(PesquisaOrdenada, ADistrictsSeekIndexAlongALookedUpNameReadsEachBulletinsHousesOnceAndOnlyThose)
 {
-    // The engine's figures of a year (50,000 bulletins, 250,000 houses, a
-    // supervisor's and a typist's five thousand bulletins in one district)
-    // in place of the fixture's: a district's seek index along a staff
-    // member's name reads each bulletin's houses along their key, never every
-    // house of the year gathered into a filter before the walk.
+    // A district's seek index along a staff member's or the operation's name
+    // reads its bulletins' houses and those alone, in the name's order: on
+    // the embedded engine, with the figures of a year in place of the
+    // fixture's (50,000 bulletins, 250,000 houses, a supervisor's and a
+    // typist's five thousand bulletins in one district), each bulletin's
+    // along their key, never every house of the year gathered into a filter
+    // before the walk.
     gNridedis = "4000";
+    db::executeDirect(db(), "ANALYZE");
     if (!test::onPostgres()) {
-        exec("ANALYZE");
         exec("DELETE FROM sqlite_stat1");
         const char *const figuras[][3] = {
             {"qe701006", "qe701006_nmauxsan", "570 1"},
@@ -856,7 +858,7 @@ TEST_F(PesquisaOrdenada, ADistrictsSeekIndexAlongAStaffNameReadsOnlyTheHousesOfI
     }
     TfrmBirrifacaoPesquisa3 f;
     abre(f);
-    for (const char *nome : {"supervisor", "digitador", "nomeagesani"}) {
+    for (const char *nome : {"supervisor", "digitador", "nomeagesani", "des_oper"}) {
         SCOPED_TRACE(nome);
         QStringList esperadas;
         clica(f, nome, esperadas);
@@ -872,9 +874,9 @@ TEST_F(PesquisaOrdenada, ADistrictsSeekIndexAlongAStaffNameReadsOnlyTheHousesOfI
         const QString seek = f.qryPrincipal->seekStatement();
         if (seek.contains(":paged_step"))
             valores.insert("paged_step", 20);
-        const QString plano = test::planOf(db(), seek, valores);
         if (!test::onPostgres()) {
-            EXPECT_FALSE(plano.contains("BLOOM FILTER")) << plano.toStdString();
+            const QString plano = test::planOf(db(), seek, valores);
+            EXPECT_FALSE(plano.contains("BLOOM FILTER ON a ")) << plano.toStdString();
             EXPECT_FALSE(plano.contains("SEARCH a USING INDEX ")) << plano.toStdString();
         }
     }

@@ -262,8 +262,10 @@ std::optional<db::NameWalk> ConsultaBorrifacao::ordemPeloNome(const QSqlDatabase
     for (const QString &k : chaves())
         w.keys << qMakePair((k == QLatin1String("seqbole") ? QStringLiteral("a.") : QStringLiteral("b.")) + k, k);
     // The bulletins' indexes hold the operation, number and district after
-    // the code (the operation's own leads by it).
+    // the code (the operation's own leads by it): the district the search
+    // asks of the bulletin is none of the walk's seek keys.
     w.seekKeys = 3;
+    w.keyPastSeek = QStringLiteral("nridedis");
     // An operation's houses may be most of the search.
     w.eachApart = true;
     if (n->codigo) {

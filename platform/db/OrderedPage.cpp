@@ -32,7 +32,8 @@ QString Filter::where(const Dialect &d, const Form &form) const
                                                              : QStringList{t.alias};
             for (const QString &a : aliases) {
                 const QString expr = a + QLatin1Char('.') + t.column;
-                out += QStringLiteral(" and ") + t.write(spread && a != form.spreadPlainOn ? d.unindexed(expr) : expr);
+                const bool unindexed = (spread && a != form.spreadPlainOn) || (!form.unindexedKey.isEmpty() && t.column == form.unindexedKey);
+                out += QStringLiteral(" and ") + t.write(unindexed ? d.unindexed(expr) : expr);
             }
             continue;
         }
@@ -519,7 +520,12 @@ QString keysByName(const Dialect &d, const NameWalk &w, const Filter &filter, co
         r.markNamed = r.marked && !read->mark.value(0).isNull();
         r.read = true;
     }
-    const Filter::Form page{.paged = true};
+    // A key the walked table's index holds only after the seek keys seeks
+    // nothing there: asked plainly of the walked table, the embedded engine
+    // would carry it over to the table joined after it and, with thousands
+    // of walked rows before that one, read the whole of it into a filter
+    // before the walk.
+    const Filter::Form page{.paged = true, .unindexedKey = w.keyPastSeek};
     if (w.reached.isEmpty())
         // The codes gathered in one pass are those of the search's keys (a
         // district's codes alone, for a district's search).

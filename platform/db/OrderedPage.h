@@ -46,6 +46,14 @@ public:
         // The one of `spreadOn` asked plainly: the table read along its
         // index led by the survey and that key, whose range is the order.
         QString spreadPlainOn = {};
+        // The key on this column compared through an expression no index
+        // serves, on every table it is asked of: a walk whose index holds
+        // that column only after the keys seeks nothing by it, and the
+        // embedded engine carries a value a plain column is held equal to
+        // over every equality with that column (a joined table's), where it
+        // takes it for a condition culling the joined table's rows and may
+        // read that whole table into a filter before the walk.
+        QString unindexedKey = {};
     };
     // A condition on `column` of the table `alias` reads, written by `write`
     // from the column's expression (the alias's column, or an expression no
@@ -119,6 +127,11 @@ struct NameWalk {
     // otherwise they are gathered in one pass over the index (a seek per
     // district would read each code's rows again for every district).
     bool districtAfterCode = true;
+    // A column of the filter's keys (the district) that the walked table's
+    // index holds only after the seek keys: the walk seeks nothing by it,
+    // and it is compared through an expression no index serves
+    // (Filter::Form::unindexedKey). Empty: none.
+    QString keyPastSeek;
     // The walked table's column holding the survey that leads its indexes,
     // and its placeholder; empty: no survey leads them.
     QString survey;

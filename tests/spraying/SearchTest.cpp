@@ -373,6 +373,18 @@ protected:
                 return c;
         return -1;
     }
+    // The title of the statement's column `campo` clicked on `f` and its
+    // count awaited: `esperadas` the search statement's rows in that order,
+    // as many as the grid holds.
+    void clica(TfrmBirrifacaoPesquisa3 &f, const QString &campo, QStringList &esperadas)
+    {
+        const int c = coluna(f, campo);
+        ASSERT_GE(c, 0);
+        f.ordenarPor(c);
+        f.aguardaContagem();
+        esperadas = ordenadas(campo);
+        ASSERT_EQ(f.qryPrincipal->rowCount(), esperadas.size());
+    }
     // A bulletin of the district with four houses, of operation `oper`.
     void boletimDeQuatroCasas(int numero, int oper, const QDate &dia)
     {
@@ -661,12 +673,10 @@ TEST_F(PesquisaOrdenada, APageOfANameTwoStaffRowsOfTheDistrictHoldReadsAsMuchWha
             SCOPED_TRACE(nome);
             TfrmBirrifacaoPesquisa3 f;
             abre(f);
-            const int c = coluna(f, nome);
-            ASSERT_GE(c, 0);
-            f.ordenarPor(c);
-            f.aguardaContagem();
-            const QStringList esperadas = ordenadas(nome);
-            ASSERT_EQ(f.qryPrincipal->rowCount(), esperadas.size());
+            QStringList esperadas;
+            clica(f, nome, esperadas);
+            if (HasFatalFailure())
+                return;
             QStringList lidas;
             passos = 0;
             for (int r = 0; r < esperadas.size(); ++r)
@@ -807,4 +817,67 @@ TEST_F(PesquisaOrdenada, ADistrictsSeekIndexAlongABulletinsColumnPassesOverAnoth
     for (const auto &[campo, antes] : porColuna[0])
         EXPECT_LT(porColuna[1][campo] - antes, 450) << campo.toStdString() << ": " << antes << " steps, then "
                                                      << porColuna[1][campo];
+}
+
+TEST_F(PesquisaOrdenada, ADistrictsSeekIndexAlongALookedUpNameReadsEachBulletinsHousesOnceAndOnlyThose)
+{
+    // A district's seek index along a staff member's or the operation's name
+    // reads its bulletins' houses and those alone, in the name's order: on
+    // the embedded engine, with the figures of a year in place of the
+    // fixture's (50,000 bulletins, 250,000 houses, a supervisor's and a
+    // typist's five thousand bulletins in one district), each bulletin's
+    // along their key, never every house of the year gathered into a filter
+    // before the walk.
+    gNridedis = "4000";
+    db::executeDirect(db(), "ANALYZE");
+    if (!test::onPostgres()) {
+        exec("DELETE FROM sqlite_stat1");
+        const char *const figuras[][3] = {
+            {"qe701006", "qe701006_nmauxsan", "570 1"},
+            {"qe701006", "qe701006_nome_dobrado", "570 1 1 1 1"},
+            {"qe701006", "qe701006_ordem_nome", "570 1 1 1"},
+            {"qe701006", "sqlite_autoindex_qe701006_1", "570 1 1"},
+            {"qe701051", "qe701051_chave", "50000 9 9 1"},
+            {"qe701051", "qe701051_data", "50000 50000 141"},
+            {"qe701051", "qe701051_ordem_agesani", "50000 93 93 1 1"},
+            {"qe701051", "qe701051_ordem_areabrg", "50000 139 139 1 1"},
+            {"qe701051", "qe701051_ordem_catbole", "50000 6250 6250 2 1"},
+            {"qe701051", "qe701051_ordem_datborr", "50000 141 141 8 1"},
+            {"qe701051", "qe701051_ordem_datdigi", "50000 3 3 1 1"},
+            {"qe701051", "qe701051_ordem_numdigi", "50000 5556 5556 1 1"},
+            {"qe701051", "qe701051_ordem_numsupe", "50000 5556 5556 1 1"},
+            {"qe701051", "qe701051_ordem_oper", "50000 50000 9 1"},
+            {"qe701051", "qe701051_ordem_semepid", "50000 981 981 9 1"},
+            {"qe701052", "qe701052_chave", "250000 1 1 1 1"},
+            {"qe701052", "qe701052_ordem_nridedis", "250000 27778 27778 5 1"},
+            {"qe701052", "qe701052_ordem_seqbole", "250000 1 1 1 1"}};
+        for (const auto &[tabela, indice, figura] : figuras)
+            exec("INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES (:t, :i, :s)",
+                 {{"t", tabela}, {"i", indice}, {"s", figura}});
+        exec("ANALYZE sqlite_schema");
+    }
+    TfrmBirrifacaoPesquisa3 f;
+    abre(f);
+    for (const char *nome : {"supervisor", "digitador", "nomeagesani", "des_oper"}) {
+        SCOPED_TRACE(nome);
+        QStringList esperadas;
+        clica(f, nome, esperadas);
+        if (HasFatalFailure())
+            return;
+        f.qryPrincipal->buildSeekIndex();
+        EXPECT_EQ(f.qryPrincipal->seekIndexSize(), int(esperadas.size()) / 20);
+        for (int r : {139, 0, 59, 149, 20, 100})
+            EXPECT_EQ(linha(f, r), esperadas.at(r)) << r;
+        EXPECT_EQ(f.qryPrincipal->offsetReads(), 0);
+
+        QVariantMap valores = f.qryPrincipal->values();
+        const QString seek = f.qryPrincipal->seekStatement();
+        if (seek.contains(":paged_step"))
+            valores.insert("paged_step", 20);
+        if (!test::onPostgres()) {
+            const QString plano = test::planOf(db(), seek, valores);
+            EXPECT_FALSE(plano.contains("BLOOM FILTER ON a ")) << plano.toStdString();
+            EXPECT_FALSE(plano.contains("SEARCH a USING INDEX ")) << plano.toStdString();
+        }
+    }
 }

@@ -312,10 +312,17 @@ namespace {
 // The clicked column `campo`, read as `expressao`, and the keys after it.
 QString colunaEChaves(const QString &expressao, const QString &campo)
 {
+    // Along a bulletin's column its own keys follow the column, as its index
+    // holds them: a known row's mark then compares the bulletin's columns
+    // alone, which a server seeks along that index; compared with the
+    // houses' copies of them, it read every house of the year into a hash
+    // for a page near the end.
+    const bool boletim = expressao.startsWith(QLatin1String("b."));
     QString sql = QStringLiteral("SELECT ") + expressao + QStringLiteral(" AS ") + campo;
     for (const QString &k : ConsultaBorrifacao::chaves())
         if (k.compare(campo, Qt::CaseInsensitive) != 0)
-            sql += QStringLiteral(", a.") + k + QStringLiteral(" AS ") + k;
+            sql += (boletim && k != QLatin1String("seqbole") ? QStringLiteral(", b.") : QStringLiteral(", a.")) + k
+                   + QStringLiteral(" AS ") + k;
     return sql;
 }
 

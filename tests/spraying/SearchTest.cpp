@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableView>
 #include <algorithm>
 #include <map>
@@ -455,6 +456,47 @@ TEST_F(PesquisaOrdenada, AClickOnEachTitleReadsEveryPageInTheClickedOrderEmptyVa
         }
     }
     EXPECT_EQ(ordenadasTitulos, 25) << "every column of the house and of its bulletin, and the texts of its codes";
+}
+
+TEST_F(PesquisaOrdenada, APagePastAKnownRowAlongABulletinsColumnSeeksTheBulletinsIndexByTheWholeMark)
+{
+    // Along a bulletin's column a known row's mark names the bulletin's own
+    // keys after the column, as the column's index holds them: the server
+    // seeks that index by the mark. Named by the houses' copies of the
+    // keys the mark was a filter of the join, and a page near the end read
+    // every house of the year into a hash (150-290 ms at 250,000 houses).
+    // The rows are those of the statement's order on both engines.
+    TfrmBirrifacaoPesquisa3 f;
+    abre(f);
+    if (test::onPostgres())
+        QSqlQuery(db()).exec("SET enable_seqscan = off");
+    int colunas = 0;
+    for (int c = 0; c < f.qryPrincipal->columnCount(); ++c) {
+        const QString campo = f.qryPrincipal->fieldOf(c);
+        const QString expressao = ConsultaBorrifacao::colunasDaFonte().value(campo.toLower());
+        if (!expressao.startsWith("b.") || campo.compare("numbole", Qt::CaseInsensitive) == 0
+            || campo.compare("num_idto_oper", Qt::CaseInsensitive) == 0)
+            continue;
+        SCOPED_TRACE(campo.toStdString());
+        ++colunas;
+        QStringList esperadas;
+        clica(f, campo, esperadas);
+        f.qryPrincipal->buildSeekIndex();
+        for (int r : {120, 61}) {
+            EXPECT_EQ(linha(f, r), esperadas.at(r)) << r;
+            if (!test::onPostgres())
+                continue;
+            const QString plano = test::planOf(db(), f.qryPrincipal->lastPageStatement(), f.qryPrincipal->lastPageValues());
+            // No comparison with the mark names a house's copy of a
+            // bulletin's key.
+            EXPECT_FALSE(plano.contains(QRegularExpression(
+                R"(ROW\((?:[^()|]|\([^()|]*\))*?\ba(?:_\d+)?\.(?:num_idto_oper|numbole|nridedis)\b)")))
+                << r << ": " << plano.toStdString();
+        }
+    }
+    if (test::onPostgres())
+        QSqlQuery(db()).exec("RESET enable_seqscan");
+    EXPECT_GE(colunas, 5);
 }
 
 TEST_F(PesquisaOrdenada, APageAfterAClickSeeksAlongTheClickedColumnsIndex)

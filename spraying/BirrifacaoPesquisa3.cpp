@@ -303,6 +303,27 @@ std::optional<db::NameWalk> ConsultaBorrifacao::ordemPeloNome(const QSqlDatabase
             return QStringLiteral("not exists (select 1 from qe701050 sem where sem.NUM_IDTO_OPER = ") + c
                    + QStringLiteral(" and sem.DES_OPER is not null)");
         };
+        if (distrito) {
+            // A district's houses hold their bulletin's operation and keys in
+            // the order's sequence under the district: its whole order walks
+            // them along that index, each met with its bulletin only for the
+            // search's conditions. Bulletin by bulletin, each one's houses
+            // looked up apart, all of an operation's rows were sorted after.
+            db::NameWalk casas = w;
+            casas.walked = QStringLiteral("qe701052");
+            casas.alias = QStringLiteral("a");
+            casas.joins.clear();
+            casas.index = QStringLiteral("qe701052_ordem_nridedis");
+            casas.meets = QStringLiteral("a.num_idto_oper = p.NUM_IDTO_OPER");
+            casas.reached = QStringLiteral("qe701051 b");
+            casas.reachedAlias = QStringLiteral("b");
+            casas.reachedBy = casasDoBoletim();
+            casas.keyPastSeek.clear();
+            casas.keys.clear();
+            for (const QString &k : chaves())
+                casas.keys << qMakePair(QStringLiteral("a.") + k, k);
+            w.wholeApart = std::make_shared<const db::NameWalk>(casas);
+        }
     }
     return w;
 }

@@ -513,6 +513,8 @@ bool testedWalkReadApart(const Dialect &d)
 
 QString keysByName(const Dialect &d, const NameWalk &w, const Filter &filter, const PageReach *read)
 {
+    if (!read && w.wholeApart && !d.mergesUnionInOrder())
+        return keysByName(d, *w.wholeApart, filter);
     Reach r;
     if (read) {
         r.back = read->reversed;

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace murva::db {
 
@@ -191,6 +192,13 @@ struct NameWalk {
     // as before, only where these do not fill the read. 0: every read as
     // the whole order. The looked-up table must be one with rowids.
     int rowsOfName = 0;
+    // The same rows in the same order walked from another table, for a
+    // server's whole order (the seek index): a table whose index holds the
+    // scope, then the code and the keys in their order (a district's houses,
+    // which hold their bulletin's operation), so that each code's rows come
+    // in the keys' order along it rather than each walked row's rows looked
+    // up apart and sorted after. None: this walk.
+    std::shared_ptr<const NameWalk> wholeApart;
 };
 
 // Whether a walked row's columns `exprs` are one of the rows `subquery`

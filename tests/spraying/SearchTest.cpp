@@ -920,6 +920,18 @@ TEST_F(PesquisaOrdenada, ADistrictsSeekIndexAlongALookedUpNameReadsEachBulletins
             const QString plano = test::planOf(db(), seek, valores);
             EXPECT_FALSE(plano.contains("BLOOM FILTER ON a ")) << plano.toStdString();
             EXPECT_FALSE(plano.contains("SEARCH a USING INDEX ")) << plano.toStdString();
+        } else if (qstrcmp(nome, "des_oper") == 0) {
+            // On the server the operation's houses are walked along the
+            // district's index and met with their bulletins: no house is
+            // read by its bulletin's number, bulletin by bulletin, which
+            // sorted all of an operation's houses after. Nested loops
+            // weighed out, only a walk so written reads none so.
+            db::executeDirect(db(), "SET enable_nestloop = off");
+            const QString plano = test::planOf(db(), seek, valores);
+            db::executeDirect(db(), "RESET enable_nestloop");
+            static const QRegularExpression porBoletim(QStringLiteral("^(Filter|Index Cond): .*\\bb(_\\d+)?\\.numbole\\b"));
+            for (const QString &passo : plano.split(" | "))
+                EXPECT_FALSE(porBoletim.match(passo.trimmed()).hasMatch()) << plano.toStdString();
         }
     }
 }

@@ -397,7 +397,7 @@ ConsultaBorrifacao::FonteDoIndice ConsultaBorrifacao::casasDosBoletins(const QSq
     // the houses are then walked along the clicked column's index with
     // nothing sorted, where a join looks each house's bulletin up out of the
     // column's order or gathers the period's houses and sorts them all.
-    // Tested as the houses come (db::rowIn), never where the engine starts.
+    // Tested as the houses come (Dialect::rowIn), never where the engine starts.
     // The district is the house's and its bulletin's alike: asked of both,
     // a district's search keeps only its own bulletins' keys.
     QString casa;
@@ -409,8 +409,7 @@ ConsultaBorrifacao::FonteDoIndice ConsultaBorrifacao::casasDosBoletins(const QSq
     const QString boletins =
         QStringLiteral("SELECT b.numbole, b.num_idto_oper, b.nridedis FROM qe701051 b WHERE 1 = 1") + boletim;
     const QString teste =
-        db::rowIn(d, {QStringLiteral("a.numbole"), QStringLiteral("a.num_idto_oper"), QStringLiteral("a.nridedis")},
-                  boletins);
+        d.rowIn({QStringLiteral("a.numbole"), QStringLiteral("a.num_idto_oper"), QStringLiteral("a.nridedis")}, boletins);
     const QString expressao = colunasDaFonte().value(campo.toLower());
     if (!db::testedWalkReadApart(d) || expressao.isEmpty() || expressao.startsWith(QLatin1String("b.")))
         return {QStringLiteral(" FROM qe701052 a WHERE 1 = 1") + casa + QStringLiteral(" AND ") + teste, colunasDaCasa()};

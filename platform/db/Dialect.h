@@ -129,6 +129,25 @@ public:
     QString jsonRows(const QString &placeholder, const QStringList &columns) const;
     // The value for it: each row's numbers and texts in column order.
     static QString jsonRowsValue(const QList<QVariantList> &rows);
+    // Whether a walked row's columns `exprs` are one of the rows `subquery`
+    // gives (its columns in the same order), tested row by row as the walk
+    // comes, so that the engine walks the row's own order and never starts
+    // from the subquery's rows: SQLite reads the subquery once into a table
+    // of its own and looks each row up there (the columns as expressions,
+    // which no index serves); PostgreSQL hashes the subquery's rows once and
+    // keeps the test a sub-plan of its own (IS TRUE), where a bare IN would
+    // be pulled up into a join.
+    QString rowIn(const QStringList &exprs, const QString &subquery) const
+    {
+        if (isPostgres())
+            return QStringLiteral("((") + exprs.join(QStringLiteral(", ")) + QStringLiteral(") IN (") + subquery
+                   + QStringLiteral(")) IS TRUE");
+        QStringList walked;
+        for (const QString &e : exprs)
+            walked << QLatin1Char('+') + e;
+        return QLatin1Char('(') + walked.join(QStringLiteral(", ")) + QStringLiteral(") IN (") + subquery
+               + QLatin1Char(')');
+    }
     // Whether a row's pair of integer columns (a district and a number
     // within it) is one of the pairs a subquery's rows give (`from` holds
     // its FROM and WHERE). SQLite looks each row's pair up in a table of the
@@ -159,10 +178,10 @@ public:
                    + from
                    + QStringLiteral(") murva_pairs WHERE murva_pairs.d IS NOT NULL AND murva_pairs.n IS NOT NULL"
                                     " GROUP BY murva_pairs.d) murva_spans WHERE murva_spans.c = CAST(murva_spans.hi AS BIGINT)"
-                                    " - murva_spans.lo + 1) @> (%1 * 4294967296 + %2) THEN TRUE"
-                                    " ELSE ((%1, %2) IN (SELECT %3, %4")
-                         .arg(first, second, subFirst, subSecond)
-                   + from + QStringLiteral(")) IS TRUE END)");
+                                    " - murva_spans.lo + 1) @> (%1 * 4294967296 + %2) THEN TRUE ELSE ")
+                         .arg(first, second)
+                   + rowIn({first, second}, QStringLiteral("SELECT ") + subFirst + QStringLiteral(", ") + subSecond + from)
+                   + QStringLiteral(" END)");
         return QStringLiteral("(%1 * 4294967296 + %2) IN (SELECT %3 * 4294967296 + %4")
                    .arg(first, second, subFirst, subSecond)
                + from + QLatin1Char(')');

@@ -495,17 +495,6 @@ QString apart(const Dialect &d, const NameWalk &w, const QString &where, const R
 
 } // namespace
 
-QString rowIn(const Dialect &d, const QStringList &exprs, const QString &subquery)
-{
-    if (d.isPostgres())
-        return QStringLiteral("((") + exprs.join(QStringLiteral(", ")) + QStringLiteral(") IN (") + subquery
-               + QStringLiteral(")) IS TRUE");
-    QStringList walked;
-    for (const QString &e : exprs)
-        walked << QLatin1Char('+') + e;
-    return QLatin1Char('(') + walked.join(QStringLiteral(", ")) + QStringLiteral(") IN (") + subquery + QLatin1Char(')');
-}
-
 bool testedWalkReadApart(const Dialect &d)
 {
     return d.isPostgres();

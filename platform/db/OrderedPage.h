@@ -201,16 +201,7 @@ struct NameWalk {
     std::shared_ptr<const NameWalk> wholeApart;
 };
 
-// Whether a walked row's columns `exprs` are one of the rows `subquery`
-// gives (its columns in the same order), tested row by row as the walk
-// comes, so that the engine walks the row's own order and never starts
-// from the subquery's rows: SQLite reads the subquery once into a table of
-// its own and looks each row up there (the columns as expressions, which no
-// index serves); PostgreSQL hashes the subquery's rows once and keeps the
-// test a sub-plan of its own (IS TRUE), where a bare IN would be pulled up
-// into a join.
-QString rowIn(const Dialect &d, const QStringList &exprs, const QString &subquery);
-// Whether a walk guarded by rowIn() must be read apart in its order first
+// Whether a walk guarded by Dialect::rowIn must be read apart in its order first
 // (Dialect::apart) and tested outside: PostgreSQL takes the test for one
 // that keeps half the rows and would rather sort the half it expects than
 // walk the order's index; SQLite walks the index and tests as it goes.

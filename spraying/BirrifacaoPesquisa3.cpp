@@ -307,8 +307,9 @@ std::optional<db::NameWalk> ConsultaBorrifacao::ordemPeloNome(const QSqlDatabase
             // A district's houses hold their bulletin's operation and keys in
             // the order's sequence under the district: its whole order walks
             // them along that index, each met with its bulletin only for the
-            // search's conditions. Bulletin by bulletin, each one's houses
-            // looked up apart, all of an operation's rows were sorted after.
+            // search's conditions. Read bulletin by bulletin, each one's
+            // houses looked up apart, all of an operation's rows would be
+            // sorted after.
             db::NameWalk casas = w;
             casas.walked = QStringLiteral("qe701052");
             casas.alias = QStringLiteral("a");

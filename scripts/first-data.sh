@@ -184,7 +184,9 @@ SELECT $qfile || ': a chave ' || chave || ' se repete nas linhas ' || primeira |
   WHERE linha > primeira ORDER BY linha LIMIT 20;
 DELETE FROM f_$n WHERE linha = 1;
 SQL
-  # The load reads the checked rows: on a server, from a CSV file of them.
+  # The load reads the checked rows: on a server from a CSV file of them, on
+  # an embedded database from the scratch database, attached (its f_N found
+  # by name, the installation having none).
   [ $server = yes ] && cat >>"$check" <<SQL
 .mode csv
 .once $(quote "$work/c_$n.csv")

@@ -1,7 +1,8 @@
-// The README's load of a city's first data into the embedded databases, run
-// as written on a new installation's files: a load checks every row of its
-// files and loads all of them or none, naming each row it refuses; and the
-// README's live copy of an embedded database.
+// The README's load of a city's first data, into a new installation's
+// embedded databases or its server database, run as written: a load checks
+// every row of its files, as an office saves them, and loads all of them or
+// none, naming each row it refuses; and the README's live copy of an embedded
+// database and its check of the copy.
 #include "shell/DataModule.h"
 #include "tests/shell/ConfigTable.h"
 #include "tests/support/FakeDialogs.h"

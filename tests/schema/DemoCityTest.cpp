@@ -3,6 +3,7 @@
 #include "canine/SequenciaColeta.h"
 #include "collars/CollarLedger.h"
 #include "collars/CollarReadings.h"
+#include "collars/RegistroLotes.h"
 #include "entomology/RegisterLists.h"
 #include "entomology/ReportFrame.h"
 #include "laboratory/Recepcao.h"
@@ -449,6 +450,51 @@ TEST_F(DemoCity, QuotasWeeksAndBatchesCoverTheYear)
     EXPECT_EQ(count(main(), "SELECT count(*) FROM qe701050"), 1);
     // The districts of the older register, which the district report lists.
     EXPECT_EQ(count(dbs->zsci(), "SELECT count(*) FROM zsci0010 WHERE nmfanuns LIKE 'DISTRITO%'"), 9);
+}
+
+// The central level's collar batch of the year, which the supervisor walks on
+// 640: a share to each of the nine districts, its distributed count the sum
+// of them, collars left for the distribution tab; each district booked its
+// first share into its stock (one receipt row naming the batch and the
+// distribution, all large collars) and has the second waiting on its receipt
+// screen. Every day of it is one of the city's year.
+TEST_F(DemoCity, TheCollarBatchIsDistributedToTheNineDistricts)
+{
+    const collars::RegistroLotes registro(main());
+    const QList<collars::Lote> lotes = registro.lotes();
+    ASSERT_EQ(lotes.size(), 1);
+    const collars::Lote &lote = lotes.first();
+    EXPECT_EQ(lote.recebimento.date().year(), 2026);
+    QMap<int, int> sent;
+    int total = 0;
+    for (const collars::Distribuicao &d : registro.distribuicoes()) {
+        EXPECT_EQ(d.numeroLote, lote.numero);
+        EXPECT_TRUE(d.dataDisponivel.startsWith(QStringLiteral("2026-"))) << d.dataDisponivel.toStdString();
+        sent[d.codDistrito] += d.quantidade;
+        total += d.quantidade;
+    }
+    EXPECT_EQ(sent.keys(), (QList<int>{1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000}));
+    EXPECT_EQ(lote.dispencada, total);
+    ASSERT_EQ(registro.lotesDisponiveis().size(), 1);
+    EXPECT_EQ(registro.lotesDisponiveis().first().disponivel, lote.quantidade.toInt() - total);
+    for (int d = 1000; d <= 9000; d += 1000) {
+        SCOPED_TRACE(d);
+        db::Query q(main(), "SELECT cd.Quantidade_Coleira, t.qt_coleira_pequena_pronta, t.qt_coleira_media_pronta, "
+                            "t.qt_coleira_grande_pronta, t.id_coleira_lote, t.InseridoEm FROM Coleira_Distrito cd "
+                            "LEFT JOIN coleira_transacoes t ON t.Id_Coleira_Distrito = cd.Id_Coleira_Distrito "
+                            "AND t.operacao = 'RecebimentoLote' AND t.nridedis = cd.CodDistrito AND t.cdauxsan IS NULL "
+                            "WHERE cd.CodDistrito = :d AND cd.confirma_recebimento_distrito = 'SIM'");
+        q.bind("d", d).exec();
+        ASSERT_TRUE(q.next());
+        EXPECT_GT(q.value(0).toInt(), 0);
+        EXPECT_EQ(q.value(1).toInt(), 0);
+        EXPECT_EQ(q.value(2).toInt(), 0);
+        EXPECT_EQ(q.value(3).toInt(), q.value(0).toInt());
+        EXPECT_EQ(q.value(4).toLongLong(), lote.id);
+        EXPECT_EQ(db::toDateTime(q.value(5)).date().year(), 2026);
+        EXPECT_FALSE(q.next());
+        EXPECT_EQ(collars::distribuicoesAReceber(main(), d).size(), 1);
+    }
 }
 
 // Every team holds what it was given less what it lost, returned and put on

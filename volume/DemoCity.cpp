@@ -1,5 +1,7 @@
 #include "volume/DemoCity.h"
 
+#include "collars/CollarLedger.h"
+#include "collars/RegistroLotes.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
@@ -225,6 +227,42 @@ void openingReleases(const QSqlDatabase &db)
         .exec();
 }
 
+// The central level's collar batch of the year, received in January: a share
+// of it distributed to each district in January and booked into the
+// district's stock when the district confirmed it, a second share sent in
+// July still waiting for the district's confirmation, and the rest still to
+// distribute. The batch register and the receipt write it as they would for
+// a user; its rows then carry the city's days rather than the clock of the
+// first start.
+void collarBatch(const QSqlDatabase &db)
+{
+    collars::RegistroLotes registro(db);
+    collars::Lote lote;
+    lote.numero = QStringLiteral("CL-001/%1").arg(kYear);
+    lote.fabricante = QStringLiteral("INDÚSTRIA DE COLEIRAS DO VALE");
+    lote.recebimento = QDateTime(QDate(kYear, 1, 2), QTime(0, 0));
+    // Two years of validity, and never expired when the city is written.
+    lote.validade = qMax(QDateTime(QDate(kYear + 2, 1, 2), QTime(0, 0)), registro.agora().addYears(1));
+    lote.quantidade = QStringLiteral("15000");
+    const qint64 id = registro.gravarLote(lote);
+    const auto sentOn = [&](qint64 distribution, const QDateTime &at) {
+        db::execute(db, QStringLiteral("UPDATE Coleira_Distrito SET Data_Disponivel = :em WHERE Id_Coleira_Distrito = :k"),
+                    Binds{{QStringLiteral("em"), at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                          {QStringLiteral("k"), distribution}});
+    };
+    for (int unit : kUnits) {
+        if (unit == 0)
+            continue;
+        const qint64 january = registro.distribuir(id, unit, QStringLiteral("1000"));
+        sentOn(january, QDateTime(QDate(kYear, 1, 5), QTime(9, 0)));
+        const qint64 receipt = collars::CollarLedger(db, unit, staffCode(unit, 0)).receberLote(january);
+        db::execute(db, QStringLiteral("UPDATE coleira_transacoes SET InseridoEm = :em WHERE id_coleira_transacoes = :k"),
+                    Binds{{QStringLiteral("em"), QDateTime(QDate(kYear, 1, 6), QTime(10, 0))},
+                          {QStringLiteral("k"), receipt}});
+        sentOn(registro.distribuir(id, unit, QStringLiteral("500")), QDateTime(QDate(kYear, 7, 1), QTime(9, 0)));
+    }
+}
+
 // The accounts: the supervisor at the central level, a laboratory user (whose
 // name carries the laboratory's, as the result release asks of its users),
 // and each district's first staff member, all with the supervisor's profile.
@@ -291,6 +329,7 @@ void fillDemonstrationCity(const QSqlDatabase &main, const QSqlDatabase &padrao)
         registers(main, v);
         collarPlans(main);
         openingReleases(main);
+        collarBatch(main);
         olderRegister(main);
         accounts(main);
     });

@@ -13,8 +13,9 @@ namespace murva::volume {
 // the year) with what a first start needs to walk every main road: the
 // monthly quotas of the year in the quota ledger, the methods, results and
 // batches each district may use, the category registers of the survey, an
-// incident type for the spraying bulletins, the collar stock, a larval
-// survey, and accounts that log in.
+// incident type for the spraying bulletins, the collar stock and a collar
+// batch distributed to the districts, a larval survey, and accounts that log
+// in.
 Volume demonstrationVolume();
 
 // One account of the demonstration city; every one has the password

@@ -429,19 +429,31 @@ void canine(const QSqlDatabase &main, const Volume &v, Random &r, Filled &out)
         const int dist = district(d);
         const QString digit = QString::number(d + 1);
         const int count = perDistrict + (d == 0 ? v.canineBulletins % 9 : 0);
+        const auto collectedOn = [&](int b) { return start.addDays((b - 1) * 355 / qMax(1, count)); };
         int districtProtocol = 0;
         int currentProtocol = 0;
+        int lastOfProtocol = 0;
         QString currentCode;
+        QDateTime received;
         for (int b = 1; b <= count; ++b) {
-            const QDate collected = start.addDays((b - 1) * 355 / qMax(1, count));
+            const QDate collected = collectedOn(b);
             const QDateTime typed(collected.addDays(1), QTime(8 + r.below(9), r.below(60), r.below(60)));
-            if ((b - 1) % v.bulletinsPerProtocol == 0) {
+            if (b > lastOfProtocol) {
+                // A district sends the bulletins of one week together, after
+                // the last of them was delivered, and the laboratory codes the
+                // protocol when it arrives: no bulletin of it collected after
+                // its protocol, and each received while still on time.
+                lastOfProtocol = b;
+                while (lastOfProtocol < count && lastOfProtocol + 1 - b < v.bulletinsPerProtocol
+                       && collectedOn(lastOfProtocol + 1).weekNumber() == collected.weekNumber())
+                    ++lastOfProtocol;
                 currentProtocol = ++protocol;
                 ++districtProtocol;
-                const QDate sent = collected.addDays(3);
+                const QDate sent = collectedOn(lastOfProtocol).addDays(3);
+                received = QDateTime(sent.addDays(2), QTime(9, 30));
                 currentCode = digit + monthCode(sent.month()) + QStringLiteral("%1").arg(districtProtocol, 4, 10, QLatin1Char('0'));
                 protocols.add({1, currentProtocol, dist, QDateTime(sent, QTime(10, 0)), staffCode(dist, 0), sent.month()});
-                codes.add({1, currentCode, QDateTime(sent.addDays(2), QTime(9, 30)), 1, sent.month()});
+                codes.add({1, currentCode, received, 1, sent.month()});
             }
             const int area = dist + r.below(v.areasPerDistrict) + 1;
             const int supervisor = staffCode(dist, r.below(v.staffPerDistrict));
@@ -455,7 +467,11 @@ void canine(const QSqlDatabase &main, const Volume &v, Random &r, Filled &out)
                 const int street = blockStreet(v, d, area - dist, block);
                 const int roll = r.below(100);
                 const char *screening = roll < 10 ? "RE" : "NR";
-                const QDateTime resulted(collected.addDays(10), QTime(14, 0));
+                // The laboratory reads the screening after the reception, and
+                // a reactive sample's confirmation three days later; the
+                // sample's result is its last exam's, released a day after.
+                const QDateTime resulted(received.date().addDays(5), QTime(14, 0));
+                const QDateTime confirmedAt = resulted.addDays(3);
                 const bool confirmed = r.chance(95);
                 const char *size = kSizes[r.below(4)];
                 // The laboratory's quality marks, returns and lines typed
@@ -477,6 +493,8 @@ void canine(const QSqlDatabase &main, const Volume &v, Random &r, Filled &out)
                 // and the confirming exam's, which a sample that did not react
                 // never had: it reads non-reactive on both.
                 const char *elisa = reactive ? result : "NR";
+                const QDateTime finalAt = reactive ? confirmedAt : resulted;
+                const QDateTime released = finalAt.addDays(1);
                 samples.add({code, b, dist, 1, staffCode(dist, 0), typed, ((area - dist) % 90) + 1,
                              blockCode(v, d, area - dist, block),
                              person(r), street, 1, "RUA",
@@ -486,17 +504,18 @@ void canine(const QSqlDatabase &main, const Volume &v, Random &r, Filled &out)
                                  const QString dog = QString::fromUtf8(kDogs[r.below(10)]);
                                  return (mark / 17) % 60 == 0 ? QStringLiteral("S/ NOME") : dog;
                              }(),
-                             r.chance(50) ? "M" : "F", size, result, resulted, 1,
+                             r.chance(50) ? "M" : "F", size, result, finalAt, 1,
                              confirmed ? QVariant(QStringLiteral("OK")) : QVariant(), confirmed ? QVariant(1) : QVariant(),
-                             confirmed ? QVariant(resulted.addDays(1)) : QVariant(), "4", withSample, returned, "C",
+                             confirmed ? QVariant(released) : QVariant(), "4", withSample, returned, "C",
                              quality, screening, elisa});
                 exams.add({++examId, code, b, dist, 1, reactive ? 2 : 1, resulted, "1:40", r.below(24) + 1, 1, 0, 1, resulted});
                 if (reactive)
-                    exams.add({++examId, code, b, dist, 1, resultTypeId(result), resulted.addDays(3), "1:80",
-                               r.below(24) + 1, 2, 1, 1, resulted.addDays(3)});
+                    exams.add({++examId, code, b, dist, 1, resultTypeId(result), confirmedAt, "1:80",
+                               r.below(24) + 1, 2, 1, 1, confirmedAt});
+                // A positive dog's collection follows its released result.
                 if (result[0] == 'P')
-                    histories.add({1, code, b, dist, 1, "1", QDateTime(collected.addDays(30), QTime()), 1,
-                                   QDateTime(collected.addDays(31), QTime(11, 0)), 0, 1});
+                    histories.add({1, code, b, dist, 1, "1", QDateTime(released.date().addDays(16), QTime()), 1,
+                                   QDateTime(released.date().addDays(17), QTime(11, 0)), 0, 1});
                 if (QLatin1String(size) != QLatin1String("NENHUM"))
                     ledger.add({++ledgerId, dist, supervisor, 0, 0, 0, size[0] == 'P' ? 1 : 0, size[0] == 'M' ? 1 : 0,
                                 size[0] == 'G' ? 1 : 0, QStringLiteral("UsoBoletim-%1").arg(b), "ATIVO", dist, staffCode(dist, 0),

@@ -24,7 +24,7 @@ struct Volume {
     int streets = 12000;
     int numbersPerStreet = 50;
     int staffPerDistrict = 60;
-    int bulletinsPerProtocol = 20;
+    int bulletinsPerProtocol = 20; // at most, of one week of a district
 
     // The same city at a fraction (or a multiple) of its size; MURVA_BENCH_SCALE
     // sets it for the benchmark programs.

@@ -1,15 +1,20 @@
+#include "canine/BoletimDiario.h"
 #include "canine/Cota.h"
 #include "canine/SequenciaColeta.h"
 #include "collars/CollarLedger.h"
 #include "collars/CollarReadings.h"
+#include "collars/RegistroLotes.h"
 #include "entomology/RegisterLists.h"
 #include "entomology/ReportFrame.h"
+#include "laboratory/Recepcao.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "shell/DataModule.h"
 #include "shell/Installation.h"
 #include "shell/Password.h"
 #include "tests/schema/SchemaFixture.h"
 #include "platform/system/ErrorLog.h"
+#include "platform/system/Formats.h"
 #include "tests/support/FailWrites.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/TempHome.h"
@@ -36,6 +41,66 @@ QSet<QString> column(const QSqlDatabase &db, const QString &sql)
 }
 
 int count(const QSqlDatabase &db, const QString &sql) { return db::scalar(db, sql).toInt(); }
+
+// The samples whose days leave the order the screens stamp them in: the field
+// collects and delivers the bulletin (the bulletin screen's check), the
+// district sends it in a protocol, the laboratory receives the protocol under
+// a code (on time, as its reception screen tells them apart), types the exams
+// and releases the result, each screen on the clock after the step before.
+// Each line names the sample and the first step out of order.
+QStringList datesOutOfOrder(const QSqlDatabase &db, int *samples)
+{
+    db::Query q(db, "SELECT s.numdistrito, s.codamostra, b.dtcoleta, b.dtentrega, p.dataproto, c.dtcodlab, "
+                    "(SELECT min(e.Dtresultamostra) FROM exame e WHERE e.Numinca = s.numinca AND e.Numdistrito = "
+                    "s.numdistrito AND e.Numboletim = s.numboletim AND e.Codamostra = s.codamostra), "
+                    "(SELECT max(e.Dtresultamostra) FROM exame e WHERE e.Numinca = s.numinca AND e.Numdistrito = "
+                    "s.numdistrito AND e.Numboletim = s.numboletim AND e.Codamostra = s.codamostra), "
+                    "s.dtresultamostra, s.dtconfamostra FROM qe701042 s JOIN qe701041 b ON b.numinca = s.numinca "
+                    "AND b.numdistrito = s.numdistrito AND b.numboletim = s.numboletim "
+                    "LEFT JOIN qe701044 p ON p.numinca = b.numinca AND p.numproto = b.numproto "
+                    "LEFT JOIN qe701045 c ON c.numinca = b.numinca AND c.codlab = b.codlab "
+                    "ORDER BY s.numdistrito, s.numboletim, s.codamostra");
+    q.exec();
+    const char *const steps[] = {"collection", "delivery", "protocol", "reception", "first exam", "last exam", "result",
+                                 "release"};
+    QStringList out;
+    *samples = 0;
+    while (q.next()) {
+        ++*samples;
+        const QString sample = db::trimmed(q.value(0)) + '/' + db::trimmed(q.value(1));
+        QList<QDateTime> at;
+        for (int i = 2; i <= 9; ++i)
+            at << db::toDateTime(q.value(i));
+        QString fault;
+        // Every step but the release (a result not yet released) is there.
+        for (int i = 0; i < 7 && fault.isEmpty(); ++i)
+            if (!at[i].isValid())
+                fault = QStringLiteral("no %1").arg(QLatin1String(steps[i]));
+        for (int i = 1; i < 8 && fault.isEmpty(); ++i)
+            if (at[i].isValid() && at[i] < at[i - 1])
+                fault = QStringLiteral("%1 %2 before %3 %4")
+                            .arg(QLatin1String(steps[i]), at[i].toString(Qt::ISODate), QLatin1String(steps[i - 1]),
+                                 at[i - 1].toString(Qt::ISODate));
+        if (fault.isEmpty())
+            fault = canine::conferirEntrega(sys::formatDate(at[0].date()), sys::formatDate(at[1].date()));
+        if (fault.isEmpty() && !laboratory::Recepcao::noPrazo(at[0].date(), at[3].date()))
+            fault = QStringLiteral("received late");
+        if (!fault.isEmpty())
+            out << sample + QStringLiteral(": ") + fault;
+    }
+    return out;
+}
+
+// The dates' order over a whole generated city, with the count of samples
+// that break it before the first few of them.
+void expectDatesInOrder(const QSqlDatabase &db)
+{
+    int samples = 0;
+    const QStringList faults = datesOutOfOrder(db, &samples);
+    EXPECT_GT(samples, 0);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " of " << samples << " samples out of order, such as:\n"
+                                  << faults.mid(0, 5).join('\n').toStdString();
+}
 
 class DemoCity : public ::testing::Test {
 protected:
@@ -161,6 +226,31 @@ TEST_F(DemoCity, ReleasedResultsCoverEveryCertificateAndCount)
                             "ON t.Id_Tipo_resultado = e.Id_Tipo_resultado WHERE e.Codamostra = s.codamostra "
                             "AND e.Numboletim = s.numboletim AND e.Numdistrito = s.numdistrito AND t.nome = s.resultamostra)"),
               0);
+}
+
+// The certificates print the days of each sample: none is received by the
+// laboratory before it was collected, nor released before its last exam.
+TEST_F(DemoCity, EverySamplesDaysFollowTheOrderOfTheScreens) { expectDatesInOrder(main()); }
+
+// The benchmarks' large city comes from the same generator, with many
+// bulletins a week: at a hundredth of its size, with protocols of four, its
+// protocols are both full and cut at the end of a week, as the large city's
+// are.
+TEST(CityGenerator, TheBenchmarksCitysSamplesFollowTheOrderOfTheScreens)
+{
+    test::TempHome home;
+    test::SystemDatabases dbs;
+    volume::Volume v = volume::Volume::scaled(0.01);
+    v.bulletinsPerProtocol = 4;
+    v.samplesPerBulletin = 2;
+    v.numbersPerStreet = 2;
+    volume::fillYear(dbs.main(), dbs.padrao(), v);
+    const QString sizes = "SELECT count(*) FROM (SELECT numdistrito, numproto FROM qe701041 GROUP BY numdistrito, numproto "
+                          "HAVING count(*) %1 4) t";
+    EXPECT_GT(count(dbs.main(), sizes.arg("=")), 0);
+    EXPECT_GT(count(dbs.main(), sizes.arg("<")), 0);
+    EXPECT_EQ(count(dbs.main(), sizes.arg(">")), 0);
+    expectDatesInOrder(dbs.main());
 }
 
 // The negative and monitor certificates print each sample's two technique
@@ -360,6 +450,51 @@ TEST_F(DemoCity, QuotasWeeksAndBatchesCoverTheYear)
     EXPECT_EQ(count(main(), "SELECT count(*) FROM qe701050"), 1);
     // The districts of the older register, which the district report lists.
     EXPECT_EQ(count(dbs->zsci(), "SELECT count(*) FROM zsci0010 WHERE nmfanuns LIKE 'DISTRITO%'"), 9);
+}
+
+// The central level's collar batch of the year, which the supervisor walks on
+// 640: a share to each of the nine districts, its distributed count the sum
+// of them, collars left for the distribution tab; each district booked its
+// first share into its stock (one receipt row naming the batch and the
+// distribution, all large collars) and has the second waiting on its receipt
+// screen. Every day of it is one of the city's year.
+TEST_F(DemoCity, TheCollarBatchIsDistributedToTheNineDistricts)
+{
+    const collars::RegistroLotes registro(main());
+    const QList<collars::Lote> lotes = registro.lotes();
+    ASSERT_EQ(lotes.size(), 1);
+    const collars::Lote &lote = lotes.first();
+    EXPECT_EQ(lote.recebimento.date().year(), 2026);
+    QMap<int, int> sent;
+    int total = 0;
+    for (const collars::Distribuicao &d : registro.distribuicoes()) {
+        EXPECT_EQ(d.numeroLote, lote.numero);
+        EXPECT_TRUE(d.dataDisponivel.startsWith(QStringLiteral("2026-"))) << d.dataDisponivel.toStdString();
+        sent[d.codDistrito] += d.quantidade;
+        total += d.quantidade;
+    }
+    EXPECT_EQ(sent.keys(), (QList<int>{1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000}));
+    EXPECT_EQ(lote.dispencada, total);
+    ASSERT_EQ(registro.lotesDisponiveis().size(), 1);
+    EXPECT_EQ(registro.lotesDisponiveis().first().disponivel, lote.quantidade.toInt() - total);
+    for (int d = 1000; d <= 9000; d += 1000) {
+        SCOPED_TRACE(d);
+        db::Query q(main(), "SELECT cd.Quantidade_Coleira, t.qt_coleira_pequena_pronta, t.qt_coleira_media_pronta, "
+                            "t.qt_coleira_grande_pronta, t.id_coleira_lote, t.InseridoEm FROM Coleira_Distrito cd "
+                            "LEFT JOIN coleira_transacoes t ON t.Id_Coleira_Distrito = cd.Id_Coleira_Distrito "
+                            "AND t.operacao = 'RecebimentoLote' AND t.nridedis = cd.CodDistrito AND t.cdauxsan IS NULL "
+                            "WHERE cd.CodDistrito = :d AND cd.confirma_recebimento_distrito = 'SIM'");
+        q.bind("d", d).exec();
+        ASSERT_TRUE(q.next());
+        EXPECT_GT(q.value(0).toInt(), 0);
+        EXPECT_EQ(q.value(1).toInt(), 0);
+        EXPECT_EQ(q.value(2).toInt(), 0);
+        EXPECT_EQ(q.value(3).toInt(), q.value(0).toInt());
+        EXPECT_EQ(q.value(4).toLongLong(), lote.id);
+        EXPECT_EQ(db::toDateTime(q.value(5)).date().year(), 2026);
+        EXPECT_FALSE(q.next());
+        EXPECT_EQ(collars::distribuicoesAReceber(main(), d).size(), 1);
+    }
 }
 
 // Every team holds what it was given less what it lost, returned and put on

@@ -94,6 +94,8 @@ TfrmAtividadeCampoLeish::TfrmAtividadeCampoLeish(QWidget *parent)
                                       DataActionList::Ultimo});
     actExportar = tlbPrincipal->addAction(QStringLiteral("&Exportar dados..."));
     actExportar->setObjectName(QStringLiteral("actExportar"));
+    // A tool button would drop the "..." otherwise.
+    actExportar->setIconText(actExportar->text());
     actExportar->setToolTip(QStringLiteral("Exportar dados do boletim."));
     connect(actExportar, &QAction::triggered, this, [this] { exportar(); });
     acoes->fillToolBar(tlbPrincipal, {DataActionList::Pesquisar, DataActionList::Sair});
@@ -103,9 +105,11 @@ TfrmAtividadeCampoLeish::TfrmAtividadeCampoLeish(QWidget *parent)
     acoes->setStateSource([this] {
         return ui::DataSetView{m_estado, m_lista ? m_lista->rowCount() : 0, m_linha};
     });
+    // The samples' list is closed only while a new bulletin is typed; an
+    // existing bulletin being changed keeps its samples at hand.
     acoesAmostra->setStateSource([this] {
         ui::DataSetView v{m_estadoAmostra, int(m_amostras.size()), m_amostra};
-        if (!m_boletim || emEdicao())
+        if (!m_boletim)
             v.state = ui::DataState::Inactive;
         return v;
     });
@@ -127,16 +131,8 @@ TfrmAtividadeCampoLeish::TfrmAtividadeCampoLeish(QWidget *parent)
     acoes->on(DataActionList::Imprimir, [] {});
     acoes->on(DataActionList::Sair, [this] { close(); });
     // The bulletin's keys and buttons that would leave a sample being typed
-    // ask first. "Sim" drops the sample; Enter (the default) keeps it.
-    acoes->setLeaveGuard([this] {
-        if (!amostraEmEdicao())
-            return true;
-        if (ui::dialogs().confirm(campo::DescartarAmostra, ui::Button::Yes | ui::Button::No, ui::Button::No)
-            != ui::Button::Yes)
-            return false;
-        cancelarAmostra();
-        return true;
-    });
+    // ask first.
+    acoes->setLeaveGuard([this] { return deixaAmostra(); });
     acoesAmostra->on(DataActionList::Novo, [this] { novaAmostra(); });
     acoesAmostra->on(DataActionList::Alterar, [this] { alterarAmostra(); });
     acoesAmostra->on(DataActionList::Excluir, [this] { excluirAmostra(); });
@@ -434,6 +430,8 @@ void TfrmAtividadeCampoLeish::categoriaMudou()
 {
     const QString cat = categoria();
     carregarMateriais();
+    // "TC" has one material only: Tab passes its list by.
+    dblMeterialColetado->setFocusPolicy(cat == QLatin1String("TC") ? Qt::ClickFocus : Qt::WheelFocus);
     if (cat == QLatin1String("TC")) {
         lblDataColeta->setText(QStringLiteral("Data:"));
         dbeDataEntrega->setReadOnly(true);
@@ -600,6 +598,19 @@ void TfrmAtividadeCampoLeish::cancelar()
     else
         limparBoletim();
     categoriaMudou();
+}
+
+// A sample being typed is dropped only when the user says so. "Sim" drops
+// it; Enter (the default) keeps it.
+bool TfrmAtividadeCampoLeish::deixaAmostra()
+{
+    if (!amostraEmEdicao())
+        return true;
+    if (ui::dialogs().confirm(campo::DescartarAmostra, ui::Button::Yes | ui::Button::No, ui::Button::No)
+        != ui::Button::Yes)
+        return false;
+    cancelarAmostra();
+    return true;
 }
 
 // The change release of the current bulletin, told when it refuses.
@@ -778,6 +789,9 @@ bool TfrmAtividadeCampoLeish::gravar()
         && ui::dialogs().confirm(QStringLiteral("O campo \"Encarreg./ACE II:\" não foi preenchido.\rDeseja continuar assim mesmo?"))
             != ui::Button::Yes)
         return false;
+    // The saved bulletin is read again with its samples.
+    if (!deixaAmostra())
+        return false;
     const bool novoBoletim = m_estado == ui::DataState::Insert;
     QVariantMap b = DigitacaoCampo::linhaBoletim(boletimDigitado(),
                                                  m_estado == ui::DataState::Edit && m_boletim ? *m_boletim : QVariantMap());
@@ -860,6 +874,10 @@ void TfrmAtividadeCampoLeish::closeEvent(QCloseEvent *event)
 void TfrmAtividadeCampoLeish::presetNovoBoletim(QVariantMap anterior)
 {
     pgcPrincipal->setCurrentWidget(tabBoletim);
+    // A bulletin being changed keeps what was typed into it: the new one
+    // waits until that change is saved or cancelled.
+    if (m_estado == ui::DataState::Edit)
+        return;
     novo();
     mostrarBoletim(DigitacaoCampo::proximoBoletim(std::move(anterior)));
     dbeBoletim->clear();

@@ -160,6 +160,7 @@ private:
     void escolheCodigo(QLineEdit *codigo, QComboBox *lista, const QString &campo);
     void esqueceCodigoAusente();
     bool liberado();
+    bool deixaAmostra();
     bool filtroAmostra(QObject *watched, QEvent *event);
     void focaDepoisDe(QWidget *w);
     void montarBoletim();

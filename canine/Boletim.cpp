@@ -261,15 +261,13 @@ void TfrmBoletim::ligarLookup(shell::TDBLookUpEdit *lookup, QLineEdit *codigo, b
         if (area) {
             consulta.select = QStringLiteral("select nrideaab, dsideaab from qe701030");
             // The central level sees every district's areas and finds them
-            // by the area number from its start; the district column tells
-            // apart two areas of one name.
+            // by the area number from its start.
             if (central && !porCodigo && valor.size() > 1 && valor.startsWith(QLatin1Char('%')))
                 valor.remove(0, 1);
             if (porCodigo) {
                 consulta.searched = QStringLiteral("nrideaab");
                 consulta.compare = Compare::Code;
             } else if (central) {
-                consulta.select = QStringLiteral("select nrideaab, dsideaab, nridedis from qe701030");
                 consulta.searched = QStringLiteral("CAST(nrideaab AS VARCHAR(10))");
                 consulta.order = {QStringLiteral("nrideaab")};
             } else {

@@ -77,7 +77,16 @@ QComboBox *combo(QWidget *parent, const char *name, bool editable)
     auto *c = new QComboBox(parent);
     c->setObjectName(QLatin1String(name));
     c->setEditable(editable);
+    c->setInsertPolicy(QComboBox::NoInsert);
     return c;
+}
+
+// Lists that hold only their own items; emptying the text is the way back to
+// no filter.
+void semEscolha(QComboBox *c)
+{
+    c->setCurrentIndex(-1);
+    c->clearEditText();
 }
 
 void naoDisponivel(const QString &caption, QWidget *parent)
@@ -182,11 +191,11 @@ TfrmPesquisaGeral_4::TfrmPesquisaGeral_4(QWidget *parent, QSqlDatabase db)
     edtProtocolo = edit(grupo, "edtProtocolo", true, true);
     edtCodLab = edit(grupo, "edtCodLab", true, false);
     edtBoletim = edit(grupo, "edtBoletim", false, false);
-    cbbResultado = combo(grupo, "cbbResultado", false);
+    cbbResultado = combo(grupo, "cbbResultado", true);
     edtCodAmostra = edit(grupo, "edtCodAmostra", true, false);
-    cbbCategoria = combo(grupo, "cbbCategoria", false);
+    cbbCategoria = combo(grupo, "cbbCategoria", true);
     edtCodCategoria = edit(grupo, "edtCodCategoria", true, true);
-    cbbMatColetado = combo(grupo, "cbbMatColetado", false);
+    cbbMatColetado = combo(grupo, "cbbMatColetado", true);
     mkeDataPrevEntradaLab = edit(grupo, "mkeDataPrevEntradaLab", false, false);
     ui::makeDateField(mkeDataPrevEntradaLab, QStringLiteral("99/99/99;_"));
     edtAreaAbragencia = edit(grupo, "edtAreaAbragencia", false, true);
@@ -443,15 +452,14 @@ void TfrmPesquisaGeral_4::showEvent(QShowEvent *event)
         for (const QString &n : nomes)
             cbbResultado->addItem(n + QStringLiteral(" - VOREN"));
         cbbResultado->addItem(QStringLiteral("Divergentes LMV/VOREN"));
-        cbbResultado->insertItem(0, QString());
-        cbbResultado->setCurrentIndex(0);
+        semEscolha(cbbResultado);
 
         shell::preencheLista(cbbMatColetado, m_db,
                              QStringLiteral("select id_tipo_amostra, nome from tipo_amostra order by id_tipo_amostra"),
                              {},
                              QStringLiteral("id_tipo_amostra"), QStringLiteral("nome"),
-                             shell::OpcoesLista().comPrimeiraEntrada(QString()).comCodigo(
-                                 QStringLiteral("id_tipo_amostra")));
+                             shell::OpcoesLista().comCodigo(QStringLiteral("id_tipo_amostra")));
+        semEscolha(cbbMatColetado);
 
         db::Query p(m_db, QStringLiteral("select dtinicioinca, dtfiminca from qe701040 where numinca = :n"));
         p.bind(QStringLiteral("n"), shell::ctx::numinca()).exec();
@@ -467,11 +475,11 @@ void TfrmPesquisaGeral_4::showEvent(QShowEvent *event)
     cbbDistrito->setCurrentText(dist == 0 ? QString::fromLatin1(kDistritos[0])
                                           : QString::fromUtf8(kDistritos[qBound(0, dist / 1000, 9)]));
     cbbCategoria->clear();
-    cbbCategoria->addItem(QString());
     cbbCategoria->addItems(shell::categoryCaptions(
         {QStringLiteral("AD"), QStringLiteral("AM"), QStringLiteral("CE"), QStringLiteral("CP"), QStringLiteral("CC"),
          QStringLiteral("CA"), QStringLiteral("DE"), QStringLiteral("IN"), QStringLiteral("MO"), QStringLiteral("OC"),
          QStringLiteral("RH"), QStringLiteral("RC"), QStringLiteral("TC")}));
+    semEscolha(cbbCategoria);
     // The search opens on its first filter, not on a button.
     ui::focusFirstField(this);
 }

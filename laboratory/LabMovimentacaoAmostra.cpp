@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
@@ -121,6 +122,12 @@ TfrmLabMovimentacaoAmostra::TfrmLabMovimentacaoAmostra(QWidget *parent) : QDialo
     cbbDistrito = new QComboBox(tab);
     cbbDistrito->setObjectName(S("cbbDistrito"));
     cbbDistrito->addItems(Tramite::itensDistrito());
+    // It shows the user's own district as the login names it, which is no
+    // item of its list ("0000 - KRVE(Laboratório)"); the text is not typed,
+    // only an item picked.
+    cbbDistrito->setEditable(true);
+    cbbDistrito->setInsertPolicy(QComboBox::NoInsert);
+    cbbDistrito->lineEdit()->setReadOnly(true);
     cbbDistrito->setCurrentIndex(-1);
     cbbMesColeta = new QComboBox(tab);
     cbbMesColeta->setObjectName(S("cbbMesColeta"));
@@ -198,16 +205,15 @@ void TfrmLabMovimentacaoAmostra::showEvent(QShowEvent *event)
     stbPrincipal->setPanelText(0, gDsidedis);
     stbPrincipal->setPanelText(1, gStatusInquerito);
     // The user's district; only the central level may pick another.
-    const QString codigo = gDsidedis.left(4);
-    cbbDistrito->setCurrentIndex(cbbDistrito->findText(gDsidedis.left(1), Qt::MatchStartsWith));
-    cbbDistrito->setEnabled(codigo == S("0000"));
+    cbbDistrito->setCurrentIndex(-1);
+    cbbDistrito->setEditText(gDsidedis);
+    cbbDistrito->setEnabled(gDsidedis.left(4) == S("0000"));
     escolherDistrito();
 }
 
 void TfrmLabMovimentacaoAmostra::escolherDistrito()
 {
-    const QString texto = cbbDistrito->currentIndex() >= 0 ? cbbDistrito->currentText() : gDsidedis;
-    m_distrito = texto.left(1).toInt() * 1000;
+    m_distrito = cbbDistrito->currentText().left(1).toInt() * 1000;
 }
 
 namespace {

@@ -2,7 +2,6 @@
 #include "platform/ui/ComboSearch.h"
 
 #include "platform/db/Columns.h"
-#include "platform/db/Refusals.h"
 #include "platform/db/Query.h"
 #include "platform/system/TypedDate.h"
 #include "platform/ui/DateCheck.h"
@@ -669,10 +668,9 @@ void TfrmResultadoKRve::gravar()
     Gravacao g;
     try {
         g = resultados().gravar(m_amostra, gCdauxsan);
-    } catch (const db::ValueRefused &e) {
-        ui::showDbError(e, this, {}, ui::Kind::Plain);
-        return;
     } catch (const db::DbError &e) {
+        // A value refused before any write is an error of the save as well:
+        // its own words wait under the box's details.
         ui::showDbError(e, this, QStringLiteral("Erro ao gravar!"));
         return;
     }

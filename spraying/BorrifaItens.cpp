@@ -561,7 +561,7 @@ void TfrmBorrifaItens::dbeQuarteiraoExit()
             return;
         }
         if (naArea.size() > 1) {
-            ui::dialogs().information(S("A quadra foi localizada em mais de uma área."), {}, this);
+            ui::dialogs().warning(S("A quadra foi localizada em mais de uma área."), {}, this);
             procuraRua();
             return;
         }
@@ -569,14 +569,14 @@ void TfrmBorrifaItens::dbeQuarteiraoExit()
         const auto noDistrito = d.bind(S("d"), distrito).bind(S("q"), quadra).exec().rows();
         if (noDistrito.size() == 1) {
             poeSetor(noDistrito.first().value(S("nrsetctm")));
-            ui::dialogs().information(S("Quadra localizada na área ") + noDistrito.first().value(S("nrideaab")).toString()
-                                          + S(" e não na ") + area.toString() + S(" como foi informado."),
-                                      {}, this);
+            ui::dialogs().warning(S("Quadra localizada na área ") + noDistrito.first().value(S("nrideaab")).toString()
+                                      + S(" e não na ") + area.toString() + S(" como foi informado."),
+                                  {}, this);
         } else if (noDistrito.isEmpty()) {
-            ui::dialogs().information(S("A quadra não encontrada no distrito."), {}, this);
+            ui::dialogs().warning(S("A quadra não encontrada no distrito."), {}, this);
             procuraRua();
         } else {
-            ui::dialogs().information(S("A quadra foi localizada em mais de um setor dentro de sua regional."), {}, this);
+            ui::dialogs().warning(S("A quadra foi localizada em mais de um setor dentro de sua regional."), {}, this);
             procuraRua();
         }
     } catch (const db::DbError &e) {

@@ -23,6 +23,8 @@
 #include <QListWidget>
 #include <QStatusBar>
 #include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTest>
 
 using namespace murva;
@@ -178,6 +180,29 @@ TEST_F(FieldScreen, ACollarExchangeSurveyOffersOnlyTCWithTodayLocked)
     EXPECT_EQ(f.lblDataColeta->text(), "Data:");
     EXPECT_EQ(f.dblMeterialColetado->count(), 1);
     EXPECT_EQ(f.dblMeterialColetado->itemText(0), "NENHUMA");
+}
+
+// Tab reaches the list of materials, save in a collar exchange, whose one
+// material is no choice.
+TEST_F(FieldScreen, TabPassesTheMaterialsByOnlyInACollarExchange)
+{
+    struct Caso {
+        const char *inquerito;
+        const char *categoria;
+        bool alcanca;
+    };
+    for (const Caso &c : {Caso{"7", "AM", true}, Caso{"8", "TC", false}}) {
+        SCOPED_TRACE(c.categoria);
+        gNuminca = c.inquerito;
+        TfrmAtividadeCampoLeish f;
+        ASSERT_TRUE(test::showActive(f));
+        f.acoes->trigger(ui::DataActionList::Novo);
+        f.cbbCategoria->setCurrentIndex(f.cbbCategoria->findText(c.categoria, Qt::MatchStartsWith));
+        f.categoriaMudou();
+        f.dbeCodCategoria->setFocus();
+        QTest::keyClick(f.dbeCodCategoria, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget() == f.dblMeterialColetado, c.alcanca);
+    }
 }
 
 TEST_F(FieldScreen, ACensusCodeOfAnotherTractIsRefused)
@@ -918,6 +943,53 @@ TEST_F(FieldScreen, ToolBarsFollowTheStateOfTheirList)
     dialogs->clear();
     f.acoesAmostra->trigger(ui::DataActionList::Excluir);
     EXPECT_EQ(dialogs->texts(), QStringList{"Falta informação para a exclusão desta amostra.\rOperação cancelada."});
+
+    // Changing the bulletin leaves its samples' list open.
+    f.acoes->trigger(ui::DataActionList::Alterar);
+    ASSERT_EQ(f.estadoBoletim(), ui::DataState::Edit);
+    EXPECT_EQ(enabledDataActions(*f.acoesAmostra), QStringList({"Novo", "Alterar", "Excluir"}));
+    f.acoes->trigger(ui::DataActionList::Cancelar);
+
+    // The export's button keeps its dots.
+    auto *exportar = qobject_cast<QToolButton *>(f.tlbPrincipal->widgetForAction(f.actExportar));
+    ASSERT_NE(exportar, nullptr);
+    EXPECT_EQ(exportar->text(), "&Exportar dados...");
+}
+
+// A sample added while its bulletin is being changed: the bulletin's save,
+// which reads the samples again, asks before it drops the sample being
+// typed, and the sample's save keeps the bulletin's change to be saved.
+TEST_F(FieldScreen, ASampleIsAddedWhileItsBulletinIsChanged)
+{
+    TfrmAtividadeCampoLeish f;
+    boletim(16);
+    f.abrirBoletim(16, 1000);
+    f.acoes->trigger(ui::DataActionList::Alterar);
+    ASSERT_EQ(f.estadoBoletim(), ui::DataState::Edit);
+    f.dbeCodAgente[2]->setText("12");
+    emit f.dbeCodAgente[2]->editingFinished();
+    f.acoesAmostra->trigger(ui::DataActionList::Novo);
+    ASSERT_EQ(f.estadoAmostra(), ui::DataState::Insert);
+    EXPECT_EQ(f.dbeCodAmostra->text(), "1A16");
+    preencherAmostra(f, "NENHUM");
+
+    dialogs->clear();
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(dialogs->texts(), QStringList{"A amostra em digitação não foi gravada.\rDeseja descartar esta amostra?"});
+    EXPECT_EQ(f.estadoAmostra(), ui::DataState::Insert);
+    EXPECT_EQ(f.estadoBoletim(), ui::DataState::Edit);
+    EXPECT_TRUE(scalar("SELECT cdauxsan3 FROM qe701041 WHERE numboletim = 16").isNull());
+
+    dialogs->answer(ui::No);
+    f.acoesAmostra->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(scalar("SELECT count(*) FROM qe701042 WHERE numboletim = 16").toInt(), 1);
+    EXPECT_EQ(f.pgcPrincipal->currentWidget(), f.tabBoletim);
+    EXPECT_EQ(f.estadoBoletim(), ui::DataState::Edit);
+    EXPECT_EQ(f.dbeBoletim->text(), "16");
+    EXPECT_EQ(f.dbeCodAgente[2]->text(), "12");
+    f.acoes->trigger(ui::DataActionList::Gravar);
+    EXPECT_EQ(f.estadoBoletim(), ui::DataState::Browse);
+    EXPECT_EQ(scalar("SELECT cdauxsan3 FROM qe701041 WHERE numboletim = 16").toInt(), 12);
 }
 
 // A message box or another window taking the focus is no leaving of the

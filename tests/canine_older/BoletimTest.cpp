@@ -261,8 +261,9 @@ TEST_F(BoletimTest, DeliveryDateRulesAndTheWeekOfTheCollection)
 }
 
 // A central user's area search matches the typed text against the area
-// number from its start, in every district; the status bar holds the survey
-// in its first panel and the district in its second.
+// number from its start, in every district, and lists the area's number and
+// name alone; the status bar holds the survey in its first panel and the
+// district in its second.
 TEST_F(BoletimTest, ACentralUserFindsAreasByTheirNumberFromItsStart)
 {
     exec("INSERT INTO qe701030 (nridedis, nrideaab, dsideaab) VALUES (1000, 12, 'DOZE'), (2000, 123, 'CENTO'),"
@@ -279,6 +280,11 @@ TEST_F(BoletimTest, ACentralUserFindsAreasByTheirNumberFromItsStart)
     for (q.first(); !q.eof(); q.setRow(q.row() + 1))
         areas << q.value("nrideaab").toString();
     EXPECT_EQ(areas, (QStringList{"12", "123"}));
+    QStringList colunas;
+    for (int i = 0; i < q.model()->columns().count(); ++i)
+        colunas << q.model()->columns().fieldName(i).toLower();
+    EXPECT_EQ(colunas, (QStringList{"nrideaab", "dsideaab"}));
+    EXPECT_EQ(q.model()->columnCount(), 2);
 }
 
 TEST_F(BoletimTest, LeavingListsBulletinsWithoutSamplesOfEverySurvey)

@@ -1,7 +1,9 @@
 #include "platform/db/Schema.h"
 #include "tests/canine_search/Fixture.h"
 #include "tests/support/Leave.h"
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QEvent>
 #include <QTest>
 
@@ -102,6 +104,49 @@ TEST_F(Search, FiltersOfTheFormFindTheirSamplesWithEveryValueBound)
         {"sample code", [](auto &f) { f.edtCodAmostra->setText("Q2"); }, {"Q2"}},
     };
     buscaCadaFiltro(cases);
+}
+
+// "Resultado:", "Categoria:" and "Mat. Coleta:" open with their own items
+// and nothing chosen; a filter picked is dropped by emptying the list's text.
+TEST_F(Search, TheListsHoldTheirOwnItemsAndAnEmptiedOneFiltersNothing)
+{
+    auto &f = open();
+    const auto itens = [](const QComboBox *c) {
+        QStringList l;
+        for (int i = 0; i < c->count(); ++i)
+            l << c->itemText(i);
+        return l;
+    };
+    EXPECT_EQ(itens(f.cbbResultado), (QStringList{"PO - LMV", "RE - LMV", "NR - LMV", "--------------------", "PO - VOREN",
+                                                   "RE - VOREN", "NR - VOREN", "Divergentes LMV/VOREN"}));
+    EXPECT_EQ(itens(f.cbbMatColetado), (QStringList{"1 - SANGUE", "2 - SORO"}));
+    EXPECT_EQ(itens(f.cbbCategoria),
+              (QStringList{"AD - Adoção", "AM - Amostral", "CE - Censitário", "CP - Contra prova",
+                           "CC - Censitário + Coleira", "CA - Castração", "DE - Denúncia", "IN - Indeterminado",
+                           "MO - Monitorar", "OC - Observação CCZ", "RH - Raio humano", "RC - Resgate CCZ",
+                           "TC - Troca de coleira"}));
+    f.cbbDistrito->setCurrentText("1000 - D.S.Quinelo");
+    const QStringList todas{"Q1", "Q2", "Q3"};
+    struct Lista {
+        QComboBox *lista;
+        const char *item;
+        QStringList achadas;
+    };
+    for (const Lista &l : {Lista{f.cbbResultado, "RE - LMV", {"Q1"}}, Lista{f.cbbCategoria, "AM - Amostral", {}},
+                           Lista{f.cbbMatColetado, "2 - SORO", {"Q3"}}}) {
+        SCOPED_TRACE(l.lista->objectName().toStdString());
+        EXPECT_EQ(l.lista->currentText(), "");
+        ASSERT_TRUE(l.lista->isEditable()) << "its text cannot be emptied";
+        l.lista->setCurrentIndex(l.lista->findText(QString::fromUtf8(l.item)));
+        EXPECT_EQ(search(), l.achadas);
+        // Emptied as a user does: the text selected and deleted.
+        l.lista->setFocus();
+        QTest::keyClick(l.lista->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(l.lista->lineEdit(), Qt::Key_Delete);
+        EXPECT_EQ(l.lista->currentText(), "");
+        EXPECT_EQ(search(), todas);
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.last().toStdString();
+    }
 }
 
 TEST_F(Search, ADistrictUserSearchesHisDistrictAndAnEmptyDistrictFindsAll)

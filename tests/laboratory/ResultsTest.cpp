@@ -422,7 +422,12 @@ TEST_F(ResultsTest, TheScreenRefusesAnImpossibleTypingDateAndStopsLongText)
     form.dbeDataDigitacao_1->setText("28/02/26");
     form.dbeDiluicao_1->setText(QString("1:40") + QChar(0));
     form.btnGravar->click();
-    EXPECT_EQ(dialogs->texts(), QStringList({"O campo \"Diluicao\" contém um caractere inválido (NUL)."}));
+    // A refused value fails the save like any error: "Erro ao gravar!" in an
+    // error box, the value's own words under its details.
+    ASSERT_EQ(dialogs->texts(), QStringList({"Erro ao gravar!"}));
+    EXPECT_EQ(dialogs->shown().first().kind, ui::Kind::Error);
+    EXPECT_TRUE(dialogs->shown().first().details.contains("O campo \"Diluicao\" contém um caractere inválido (NUL)."))
+        << dialogs->shown().first().details.toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM exame"), 0);
 
     dialogs->clear();

@@ -219,6 +219,40 @@ TEST_F(FlowTest, ScreenTakesTheUsersDistrictAndShowsADog)
     EXPECT_EQ(memo, S("Nome da Animal:REX\nCcódigo da Amostra:1A10\n "));
 }
 
+// The list shows the user's district as the login names it; the district
+// searched is its first character's, and the central level and the
+// laboratory may pick another.
+TEST_F(FlowTest, TheDistrictListShowsTheUsersOwnDistrict)
+{
+    struct Caso {
+        const char *dsidedis;
+        int distrito;
+        bool escolhe;
+    };
+    const Caso casos[] = {
+        {"1000 - D. S. QUINELO", 1000, false},
+        {"0000 - KRVE(Laboratório)", 0, true},
+        {"0000 - NAVU CENTRAL / CCZ", 0, true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.dsidedis);
+        gDsidedis = QString::fromUtf8(c.dsidedis);
+        TfrmLabMovimentacaoAmostra f;
+        f.show();
+        EXPECT_EQ(f.cbbDistrito->currentText(), gDsidedis);
+        EXPECT_EQ(f.distritoSelecionado(), c.distrito);
+        EXPECT_EQ(f.cbbDistrito->isEnabled(), c.escolhe);
+        EXPECT_EQ(f.cbbDistrito->count(), 10) << "no item of its own";
+        if (!c.escolhe)
+            continue;
+        const int leste = f.cbbDistrito->findText("3000 - D.S.Leste");
+        f.cbbDistrito->setCurrentIndex(leste);
+        emit f.cbbDistrito->activated(leste);
+        EXPECT_EQ(f.cbbDistrito->currentText(), "3000 - D.S.Leste");
+        EXPECT_EQ(f.distritoSelecionado(), 3000);
+    }
+}
+
 TEST_F(FlowTest, CentralUserPicksTheControlCentre)
 {
     gDsidedis = QStringLiteral("0000 - NAVU CENTRAL / CCZ");

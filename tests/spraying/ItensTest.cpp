@@ -240,6 +240,39 @@ TEST_F(Itens, ChargeLimitAndBlockRules)
     EXPECT_EQ(cab->qryItens->value("numquat").toString(), "00777");
 }
 
+// A block that is not where the bulletin says is a warning, whatever the
+// check found; where it found no one sector the street search opens.
+// (One area holds a block once: its key makes "more than one area" moot.)
+TEST_F(Itens, TheBlockCheckWarns)
+{
+    exec("INSERT INTO qe701008 (nridedis, nrideaab, cdquactm, nrsetctm) VALUES (4000, 2, '00456', 31),"
+         " (4000, 2, '00789', 7), (4000, 3, '00789', 8)");
+    struct Caso {
+        const char *quadra;
+        const char *aviso;
+        const char *setor;
+        bool procuraRua;
+    };
+    const Caso casos[] = {
+        {"456", "Quadra localizada na área 2 e não na 1 como foi informado.", "31", false},
+        {"999", "A quadra não encontrada no distrito.", "", true},
+        {"789", "A quadra foi localizada em mais de um setor dentro de sua regional.", "", true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.quadra);
+        fechada(c.quadra);
+        dialogs->clear();
+        modais.clear();
+        ed->dbeQuarteiraoExit();
+        ASSERT_EQ(dialogs->shown().size(), 1);
+        EXPECT_EQ(dialogs->shown().first().kind, ui::Kind::Warning);
+        EXPECT_EQ(dialogs->shown().first().text, QString::fromUtf8(c.aviso));
+        EXPECT_EQ(ed->dbeSetorCTM->text(), c.setor);
+        EXPECT_EQ(modais, c.procuraRua ? QStringList{"murva::territory::TfrmPesquisaLograd2"} : QStringList());
+        ed->actCancelExecute();
+    }
+}
+
 TEST_F(Itens, ChangingAnItemStampsTheBulletinInTheSameTransaction)
 {
     fechada();

@@ -83,6 +83,7 @@ public:
 
 protected:
     QString captionPrefix() const override;
+    QString captionAfterName() const override { return {}; }
     void onFirstShow() override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

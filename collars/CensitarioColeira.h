@@ -52,6 +52,7 @@ public:
 protected:
     TfrmCensitarioColeira(VarianteCensitario v, QWidget *parent, QSqlDatabase db);
     QString captionPrefix() const override { return m_v.prefixoTitulo; }
+    QString captionAfterName() const override { return {}; }
     void onFirstShow() override;
 
 private:

@@ -67,7 +67,8 @@ TfrmDoarParaOutroDistrito::TfrmDoarParaOutroDistrito(QWidget *parent, QSqlDataba
     resize(420, 300);
     connect(bmpEnviar, &QPushButton::clicked, this, &TfrmDoarParaOutroDistrito::EnviarClick);
     connect(bmpFechar, &QPushButton::clicked, this, &QDialog::close);
-    ui::EnterAsTab::install(this);
+    // Enter on "&Enviar" moves on as well: a donation is sent only by a click.
+    ui::EnterAsTab::install(this, ui::EnterAsTab::ButtonsToo);
 }
 
 void TfrmDoarParaOutroDistrito::FormShow()

@@ -295,7 +295,9 @@ void RegistroLotes::desfazerDistribuicao(qint64 idDistribuicao)
 
 QStringList itensDistritos(const QSqlDatabase &db)
 {
-    db::Query q(db, QStringLiteral("SELECT codLMV, Descricao FROM distrito WHERE CodDistrito <> 0 AND codLMV <> '10' "
+    // The nine districts alone: the central level, the laboratory and the
+    // central management unit hold no collar stock.
+    db::Query q(db, QStringLiteral("SELECT codLMV, Descricao FROM distrito WHERE CodDistrito BETWEEN 1 AND 9 "
                                    "ORDER BY CodDistrito"));
     q.exec();
     QStringList r;

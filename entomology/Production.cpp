@@ -215,19 +215,18 @@ public:
         m_line->field({0, 0, 14, 4.5}, QStringLiteral("cddig"), {}, QStringLiteral("cddig")).right();
         m_line->field({16, 0, x - 17, 4.5}, QStringLiteral("nmauxsan"), {}, QStringLiteral("nmauxsan"));
         bandCells(*m_line, x, 0, cw, columns());
+        // The district's footer and the summary alike: the caption, the
+        // two headings, the district's (or all) bulletins and items.
         for (const QString &level : {QStringLiteral("DS"), QStringLiteral("GE")}) {
-            Band &f = m_report.freeBand(QStringLiteral("banTot") + level, level == QLatin1String("GE") ? 13 : 7);
+            Band &f = m_report.freeBand(QStringLiteral("banTot") + level, 13);
             f.line({0, 0.2, w, 0.2});
-            const double y = level == QLatin1String("GE") ? 6 : 0.7;
             f.label({0, 0.7, x - 1, 4.5},
                     level == QLatin1String("GE") ? QStringLiteral("Total Geral:") : QStringLiteral("Total do Distrito Sanitário"))
                 .bold();
-            if (level == QLatin1String("GE")) {
-                bandHeads(f, x, 0.7, cw, {QStringLiteral("Qte Boletins")});
-                bandHeads(f, x + 2 * cw, 0.7, cw, {QStringLiteral("Qte Ítens")});
-            }
-            bandCells(f, x, y, cw, {QStringLiteral("COLUMN5")}, level);
-            bandCells(f, x + 2 * cw, y, cw, {QStringLiteral("COLUMN1")}, level);
+            bandHeads(f, x, 0.7, cw, {QStringLiteral("Qte Boletins")});
+            bandHeads(f, x + 2 * cw, 0.7, cw, {QStringLiteral("Qte Ítens")});
+            bandCells(f, x, 6, cw, {QStringLiteral("COLUMN5")}, level);
+            bandCells(f, x + 2 * cw, 6, cw, {QStringLiteral("COLUMN1")}, level);
             m_footers << &f;
         }
         m_report.setFeed([this](Feed &feed) { lay(feed); });

@@ -89,7 +89,9 @@ TfrmSelRelLab::TfrmSelRelLab(QWidget *parent) : QDialog(parent)
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmSelRelLab::imprimir);
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::close);
-    ui::EnterAsTab::install(this);
+    // Enter on "&OK" and "&Fechar" moves on too: the workbook is written
+    // only by a click.
+    ui::EnterAsTab::install(this, ui::EnterAsTab::ButtonsToo);
 }
 
 void TfrmSelRelLab::imprimir()

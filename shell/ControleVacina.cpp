@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/ComboLists.h"
@@ -282,6 +283,8 @@ TfrmUsuarioVacina::TfrmUsuarioVacina(QWidget *parent) : TfrmControleLista(parent
 {
     setObjectName(QStringLiteral("frmUsuarioVacina"));
     setWindowTitle(QStringLiteral("020 - Controle de Vacina."));
+    // Enter anywhere moves on, "&OK" included.
+    ui::enterMovesFromButtons(this);
     actFechar->setText(QStringLiteral("Fechar"));
     cbxVacina = new QComboBox(this);
     cbxVacina->setObjectName(QStringLiteral("cbxVacina"));

@@ -235,6 +235,7 @@ void TfrmPerfil::info(const QString &text)
 
 void TfrmPerfil::abrirLista(const QString &sql)
 {
+    m_sql = sql;
     m_rows.clear();
     try {
         db::Query q(m_db, sql);
@@ -440,8 +441,9 @@ void TfrmPerfil::actExcluirExecute()
         ui::showDbError(e, this);
         return;
     }
+    // The list the user was looking at, without the deleted profile.
     const int row = m_current;
-    abrirLista(QStringLiteral("select * from UsuarioGrupo order by CodUsuarioGrupo"));
+    abrirLista(m_sql);
     setCurrentRow(row);
     info(QStringLiteral("Operação realizada com sucesso!"));
 }

@@ -115,6 +115,7 @@ private:
     void info(const QString &text);
 
     QSqlDatabase m_db;
+    QString m_sql; // the statement the profile list was last opened with
     QList<QVariantMap> m_rows;
     int m_current = -1;
     Estado m_estado = Estado::Consulta;

@@ -685,7 +685,7 @@ void TfrmRegistroBase::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    setWindowTitle(captionPrefix() + gNmauxsan + QLatin1Char(' '));
+    setWindowTitle(captionPrefix() + gNmauxsan + captionAfterName());
     setStatusPanels();
     onFirstShow();
 }
@@ -774,6 +774,11 @@ TfrmRegistroConsulta::TfrmRegistroConsulta(CachedDataset *dataset, const QString
     dbgConsulta->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgConsulta->installEventFilter(this);
     layout->addWidget(dbgConsulta, 1);
+    // The navigator moves the register's row; the grid follows it.
+    dbnConsulta = navegador(m_dataset, this);
+    dbnConsulta->setObjectName(QStringLiteral("dbnConsulta"));
+    layout->addWidget(dbnConsulta);
+    connect(m_dataset, &CachedDataset::currentChanged, this, &TfrmRegistroConsulta::syncGrid);
     auto *buttons = new QHBoxLayout;
     btnOK = new QPushButton(QStringLiteral("&OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
@@ -815,14 +820,6 @@ void TfrmRegistroConsulta::comoCadastroDeCodigos()
     lblCampo->setText(QStringLiteral("Campo procurado"));
     lblTexto->setText(QStringLiteral("Texto"));
     lblCoincidir->setText(QStringLiteral("Coincidir"));
-    if (dbnConsulta)
-        return;
-    dbnConsulta = navegador(m_dataset, this);
-    dbnConsulta->setObjectName(QStringLiteral("dbnConsulta"));
-    auto *layout = static_cast<QVBoxLayout *>(this->layout());
-    layout->insertWidget(layout->indexOf(dbgConsulta) + 1, dbnConsulta);
-    // The navigator moves the register's row; the grid follows it.
-    connect(m_dataset, &CachedDataset::currentChanged, this, &TfrmRegistroConsulta::syncGrid);
 }
 
 void TfrmRegistroConsulta::syncGrid()

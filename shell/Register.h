@@ -213,8 +213,10 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    // Caption prefix before the user's name.
+    // The caption: the prefix, the user's name, then what follows it (the
+    // blank most registers put there; some end with the name).
     virtual QString captionPrefix() const = 0;
+    virtual QString captionAfterName() const { return QStringLiteral(" "); }
     virtual void onFirstShow() {}
 
 private:
@@ -344,10 +346,11 @@ public:
     void Localizar();
     void Atualizar();
 
-    // The code registers' windows: captions without the colon and a
-    // navigator of the register's rows under the grid.
+    // The navigator of the register's rows under the grid.
+    QWidget *dbnConsulta;
+
+    // The employment-link and job-title windows: captions without the colon.
     void comoCadastroDeCodigos();
-    QWidget *dbnConsulta = nullptr;
 
     // Enter in the grid closes the window on the chosen row.
     bool enterClosesFromGrid = true;

@@ -6,6 +6,7 @@
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/FieldEvents.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
 #include "platform/ui/UpperCaseEdit.h"
@@ -436,13 +437,14 @@ void TfrmUsuario::montarTela()
                 edtNmauxsan,    chkBloqueado,      chkControle,      mkeDtSaida};
 
     // A field a failed check marked gets its colour back as soon as it is
-    // typed in or left.
+    // typed in or left for another control; the check's own message box
+    // taking the focus leaves the mark in sight.
     for (QLineEdit *e : {edtNome, edtNmauxsan, edtCdsensan, mkeDataNascimento, mkeDtEntrada, mkeDtSaida})
         connect(e, &QLineEdit::textEdited, this, [this, e] { amarelo(e, false); });
     for (QWidget *w : {static_cast<QWidget *>(edtNome), static_cast<QWidget *>(edtNmauxsan),
                        static_cast<QWidget *>(edtCdsensan), static_cast<QWidget *>(dblUsuarioGrupo),
                        static_cast<QWidget *>(dblDistrito)})
-        w->installEventFilter(this);
+        ui::onExit(w, [this, w] { amarelo(w, false); });
     connect(dblUsuarioGrupo, &QComboBox::activated, this, [this] { amarelo(dblUsuarioGrupo, false); });
 
     connect(actNovo, &QAction::triggered, this, &TfrmUsuario::actNovoExecute);
@@ -955,11 +957,6 @@ bool TfrmUsuario::eventFilter(QObject *watched, QEvent *event)
             dblEmpresa->setFocus();
             return true;
         }
-    }
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == dblUsuarioGrupo || watched == dblDistrito || watched == edtNome || watched == edtNmauxsan
-            || watched == edtCdsensan)
-            amarelo(static_cast<QWidget *>(watched), false);
     }
     return QDialog::eventFilter(watched, event);
 }

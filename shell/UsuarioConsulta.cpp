@@ -67,7 +67,9 @@ TfrmUsuarioConsulta::TfrmUsuarioConsulta(TfrmUsuario *registro) : QDialog(regist
     resize(800, 480);
 
     edtTexto->installEventFilter(this);
-    ui::EnterAsTab::install(this);
+    // Enter moves on from every control but the grid, "&Localizar" and
+    // "&OK" included.
+    ui::EnterAsTab::install(this, ui::EnterAsTab::ButtonsToo);
     connect(btnLocalizar, &QPushButton::clicked, this, &TfrmUsuarioConsulta::LocalizarClick);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(grdUsuarios, &QTableView::doubleClicked, this, &QDialog::accept);

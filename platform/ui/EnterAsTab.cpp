@@ -131,7 +131,7 @@ protected:
         if (!isEnter(key) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
         auto *button = static_cast<QAbstractButton *>(watched);
-        if (!button->isEnabled() || !button->isVisible())
+        if (!button->isEnabled() || !button->isVisible() || movesOnFromButtons(button))
             return false;
         if (!key->isAutoRepeat())
             button->click();
@@ -139,6 +139,15 @@ protected:
     }
 
 private:
+    // A form (or a part of one) that moves on from its buttons at Enter.
+    static bool movesOnFromButtons(const QWidget *button)
+    {
+        for (const QWidget *w = button->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+            if (w->property(kEnterMovesFromButtons).toBool())
+                return true;
+        return false;
+    }
+
     static bool ownForm(const QWidget *window)
     {
         return QLatin1String(window->metaObject()->className()).startsWith(QLatin1String("murva::"));
@@ -183,6 +192,8 @@ private:
 
 EnterAsTab::EnterAsTab(QWidget *form, Option option) : QObject(form), m_form(form), m_option(option)
 {
+    if (m_option & ButtonsToo)
+        enterMovesFromButtons(form);
     qApp->installEventFilter(this);
 }
 
@@ -218,10 +229,11 @@ bool EnterAsTab::eventFilter(QObject *watched, QEvent *event)
         return false;
     if (m_onlyFields && !m_fields.contains(w))
         return false;
-    // Push and tool buttons keep Enter (it presses them); a check box or an
-    // option moves on like a field. Multi-line editors and grids keep their
-    // own keys.
-    if (pressesOnEnter(w) || qobject_cast<QTextEdit *>(w)
+    // Push and tool buttons keep Enter (it presses them) unless the form
+    // moves on from its buttons too; a check box or an option moves on like
+    // a field. Multi-line editors and grids keep their own keys.
+    const bool button = pressesOnEnter(w);
+    if ((button && !(m_option & ButtonsToo)) || qobject_cast<QTextEdit *>(w)
         || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QAbstractItemView *>(w))
         return false;
     // A field whose Enter runs a search of its own (kKeepsEnter set on it).
@@ -232,7 +244,7 @@ bool EnterAsTab::eventFilter(QObject *watched, QEvent *event)
         moveToField(w, false);
         return true;
     }
-    if (m_option == UpDownToo && !qobject_cast<QComboBox *>(w)) {
+    if ((m_option & UpDownToo) && !button && !qobject_cast<QComboBox *>(w)) {
         if (k == Qt::Key_Down) {
             postTab(w, false);
             return true;
@@ -279,6 +291,11 @@ void focusFirstField(QWidget *form)
         option->setFocus(Qt::TabFocusReason);
     else if (grid)
         grid->setFocus(Qt::TabFocusReason);
+}
+
+void enterMovesFromButtons(QWidget *form)
+{
+    form->setProperty(kEnterMovesFromButtons, true);
 }
 
 void moveToNextField(QWidget *field)

@@ -11,6 +11,10 @@ namespace murva::ui {
 // runs a lookup of its own).
 inline constexpr char kKeepsEnter[] = "murvaKeepsEnter";
 
+// A form with this property true moves the focus on from a push button at
+// Enter, as from a field, instead of pressing the button.
+inline constexpr char kEnterMovesFromButtons[] = "murvaEnterMovesFromButtons";
+
 // A program dialog with this property true handles Esc itself (a form that
 // Esc never closes, a login whose Esc ends the program).
 inline constexpr char kKeepsEscape[] = "murvaKeepsEscape";
@@ -21,11 +25,12 @@ inline constexpr char kKeepsEscape[] = "murvaKeepsEscape";
 // this program follows.
 // - The older screens also move forward with Down and back with Up.
 // - A push button keeps its own Enter: it presses the button it is on
-//   (installEnterPressesButtons).
+//   (installEnterPressesButtons), unless the form moves on from its buttons
+//   too (ButtonsToo).
 class EnterAsTab : public QObject {
     Q_OBJECT
 public:
-    enum Option { EnterOnly = 0, UpDownToo = 1 };
+    enum Option { EnterOnly = 0, UpDownToo = 1, ButtonsToo = 2 };
     explicit EnterAsTab(QWidget *form, Option option = EnterOnly);
     // Only the given fields move on with Enter; the form's other controls
     // keep their own keys.
@@ -51,6 +56,10 @@ private:
 // browse). For a screen that opens
 // with the focus in its first field.
 void focusFirstField(QWidget *form);
+
+// A form whose own key handling moves the focus on at Enter anywhere on it:
+// its push buttons pass their Enter on to it instead of being pressed.
+void enterMovesFromButtons(QWidget *form);
 
 // Installed once on the application (later calls do nothing), on every form
 // of the program, dialog or not:

@@ -56,7 +56,7 @@ TEST_F(CotasTest, AMonthIsSavedOnceAndTheReallocationKeepsColumnsAtZeroOrAbove)
     TfrmCotas f(db());
     f.show();
     EXPECT_EQ(dialogs->last(), "Nenhuma cota cadastrada.");
-    EXPECT_EQ(f.windowTitle(), "Sistema de Cotas  - Usuário : CENTRAL ");
+    EXPECT_EQ(f.windowTitle(), "Sistema de Cotas  - Usuário : CENTRAL"); // ends with the name
     EXPECT_EQ(f.stbPrincipal->panelText(0), gDsidedis);
 
     novoMes(f, 5, {{0, "10"}, {6, "5"}});

@@ -30,6 +30,17 @@ protected:
     }
 };
 
+// Both captions end with the user's name.
+TEST_F(AreaRegisters, CaptionsEndWithTheUsersName)
+{
+    TfrmCensitarioColeira cc(nullptr, db());
+    cc.show();
+    EXPECT_EQ(cc.windowTitle(), "642 - Cadastro de \"CC - Censitario + Coleira\". Usuário:SUPERVISOR");
+    TfrmTrocaColeira tc(nullptr, db());
+    tc.show();
+    EXPECT_EQ(tc.windowTitle(), "643 - Cadastro de \"TC - Troca de coleira. Usuário: SUPERVISOR");
+}
+
 TEST_F(AreaRegisters, NumberedPerDistrictAndSurvey)
 {
     exec("INSERT INTO censitario_coleira (NumInca, NumDistrito, Id_censitario_coleira, Nome, RG) VALUES "

@@ -2,7 +2,9 @@
 // receipt and donation, fractioning and the size indices, driven as a user
 // would.
 #include "platform/db/Query.h"
+#include "collars/AbaPlanejamento.h"
 #include "collars/ColeirasRecebeDistrito.h"
+#include "collars/DistribuicaoColeiraEquipe.h"
 #include "collars/DoarParaOutroDistrito.h"
 #include "collars/FracionarColeirasGrande.h"
 #include "collars/RegistroColeira.h"
@@ -85,6 +87,40 @@ protected:
         f.acoes->trigger(ui::DataActionList::Gravar);
     }
 };
+
+QStringList itens(const QComboBox *box)
+{
+    QStringList r;
+    for (int i = 0; i < box->count(); ++i)
+        r << box->itemText(i);
+    return r;
+}
+
+// The distribution, its filter, the donation and the bank tab offer the
+// nine districts, not the central management unit the districts table also
+// holds; each of them takes a distribution.
+TEST_F(Supply, EveryDistrictListHoldsTheNineDistricts)
+{
+    const QStringList nove{"1000 - D. S. QUINELO",  "2000 - D. S. VALDOREL", "3000 - D. S. LESTE",
+                           "4000 - D. S. NORDESTE", "5000 - D. S. NOROESTE", "6000 - D. S. NORTE",
+                           "7000 - D. S. OESTE",    "8000 - D. S. LIRANDEL", "9000 - D. S. CAMPO DURIEL"};
+    auto f = registro();
+    EXPECT_EQ(itens(f->cbbDistrito), nove);
+    EXPECT_EQ(itens(f->cbbDistritoFiltro), QStringList{"Todos distritos"} + nove);
+    logar(3000);
+    TfrmDoarParaOutroDistrito doacao(nullptr, db());
+    EXPECT_EQ(itens(doacao.cbbDistrito), nove);
+    TfrmDistribuicaoColeiraEquipe hub(nullptr, db());
+    EXPECT_EQ(itens(hub.banco->cbbDistrito), nove);
+
+    const qint64 l = lote(100);
+    for (const QString &item : nove) {
+        SCOPED_TRACE(item.toStdString());
+        distribuir(*f, l, item.left(4).toInt(), "1");
+        EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso!");
+    }
+    EXPECT_EQ(dispencada(l), 9);
+}
 
 TEST_F(Supply, BatchSaveChecksInOrderAndNumbersFromOne)
 {
@@ -430,8 +466,9 @@ TEST_F(Supply, DonationSentAndConfirmedByADistrictWithoutStock)
     EXPECT_EQ(saldoDe(5000, 0), (Coleiras{0, 6, 0}));
 }
 
-// Enter in any control of the donation moves on; a quantity that stops
-// being a whole number of zero or more is "0" at once.
+// Enter in any control of the donation moves on, from its buttons too
+// (nothing is sent, the form stays); a quantity that stops being a whole
+// number of zero or more is "0" at once.
 TEST_F(Supply, DonationMovesOnWithEnterAndKeepsWholeQuantities)
 {
     saldo(3000, 0, {5, 5, 5});
@@ -442,11 +479,16 @@ TEST_F(Supply, DonationMovesOnWithEnterAndKeepsWholeQuantities)
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     f.cbbDistrito->setFocus();
-    for (QWidget *next : std::initializer_list<QWidget *>{f.mkePequena, f.mkeMedia, f.mkeGrande}) {
+    for (QWidget *next :
+         std::initializer_list<QWidget *>{f.mkePequena, f.mkeMedia, f.mkeGrande, f.bmpEnviar, f.bmpFechar}) {
         QTest::keyClick(f.focusWidget(), Qt::Key_Return);
         QCoreApplication::processEvents();
         EXPECT_EQ(f.focusWidget(), next) << next->objectName().toStdString();
     }
+    QTest::keyClick(f.bmpFechar, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_NE(f.focusWidget(), f.bmpFechar);
     f.mkeGrande->end(false);
     QTest::keyClicks(f.mkeGrande, "3");
     EXPECT_EQ(f.mkeGrande->text(), "03");

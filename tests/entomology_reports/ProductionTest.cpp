@@ -110,6 +110,13 @@ TEST_F(Treated, TypistsSharesAndDaysAsCalendarDates)
         EXPECT_EQ(cells(doc, typistCells, 1), "3|75,00 %|4|80,00 %|2|1,50");
         EXPECT_EQ(texts(doc, "COLUMN5DS"), QStringList{"4"});
         EXPECT_TRUE(texts(doc, "COLUMN5GE").isEmpty()); // one district: no general page
+        // The district's footer names its two figures as the summary does.
+        QStringList footer;
+        for (const report::PlacedItem *it : test::page(doc, 0).inBand("banTotDS"))
+            if (!it->text.isEmpty())
+                footer << it->text;
+        EXPECT_EQ(footer, (QStringList{"Total do Distrito Sanitário", "Qte Boletins", "Qte Ítens", "4", "5"}));
+        EXPECT_EQ(cutOrOverprinted(doc), QStringList{});
     }
     EXPECT_EQ(exportLines(397), (QStringList{"7;1000;4;;1;1", "7;1000;3;DIGITA;3;4"}));
 

@@ -9,7 +9,10 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace murva::test {
 namespace {
@@ -109,6 +112,31 @@ TEST_F(SelRelLabTest, AProtocolNumberOfTwoSurveysListsEachSampleOnce)
     imprimir("7");
     EXPECT_EQ(coluna(2), QStringList({"1A10", "1B10", "1A10"}));
     EXPECT_EQ(coluna(1), QStringList({"1MA0001", "1MA0001", "1MA0009"}));
+}
+
+// Enter moves on from the fields and from the buttons alike: the workbook
+// is written only by a click.
+TEST_F(SelRelLabTest, EnterMovesOnFromTheButtonsToo)
+{
+    boletim(10, 1000, 7);
+    amostra("1A10", 10, 1000);
+    TfrmSelRelLab form;
+    form.pastaTemporaria = dir.path();
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.edtProtocolo->setFocus();
+    form.edtProtocolo->setText("7");
+    for (QWidget *next : std::initializer_list<QWidget *>{form.edtBoletim, form.dbcDistrito, form.btnOK,
+                                                          form.btnFechar, form.edtProtocolo}) {
+        QTest::keyClick(form.focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form.focusWidget(), next) << next->objectName().toStdString();
+    }
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join('|').toStdString();
+    EXPECT_TRUE(recorded.sheets.isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(SelRelLabTest, TheMainFormsHiddenActionOpensIt)

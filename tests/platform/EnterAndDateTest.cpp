@@ -136,6 +136,29 @@ TEST(EnterRule, EnterAsTabMovesOnOnlyFromItsFields)
     }
 }
 
+// A form that moves on from its buttons too: Enter on a button goes where
+// Tab goes and presses nothing, whether the form's Enter-as-Tab or its own
+// key handling moves the focus.
+TEST(EnterRule, AFormThatMovesOnFromItsButtonsPressesNone)
+{
+    Form f;
+    ui::EnterAsTab::install(&f.window, ui::EnterAsTab::ButtonsToo);
+    f.show();
+    f.enter(f.box);
+    EXPECT_EQ(f.window.focusWidget(), f.ok);
+    for (const auto &[from, to] : {std::pair{f.ok, static_cast<QWidget *>(f.sair)}, {f.sair, f.first}}) {
+        f.enter(from);
+        EXPECT_EQ(f.window.focusWidget(), to) << from->objectName().toStdString();
+    }
+    EXPECT_EQ(f.oks + f.sairs, 0);
+
+    Form g;
+    ui::enterMovesFromButtons(&g.window);
+    g.show();
+    g.enter(g.ok);
+    EXPECT_EQ(g.oks, 0);
+}
+
 TEST(EnterRule, EnterInADateBoxGoesToTheNextFieldNotTheNextSection)
 {
     Form f;

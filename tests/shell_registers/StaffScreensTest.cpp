@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -86,18 +87,27 @@ TEST_F(StaffScreensTest, CompanySavesWithTheSuccessMessageAfterAChangeToo)
     EXPECT_EQ(scalar("SELECT nomeFantasia FROM Empresa").toString(), "LIMPA");
 }
 
-// The company register keeps its own pop-up menu and its search window
-// keeps its colons and has no navigator.
+// The company register keeps its own pop-up menu; its search window keeps
+// its colons and, as the other registers' windows, has a navigator that
+// moves the register's row, the grid following.
 TEST_F(StaffScreensTest, CompanyPopupAndSearchWindow)
 {
+    for (int code : {1, 2, 3})
+        exec("INSERT INTO Empresa (codEmpresa, razaoSocial, nomeFantasia) VALUES (:c, 'EMPRESA', :n)",
+             {{"c", code}, {"n", QString("FANTASIA %1").arg(code)}});
     TfrmEmpresa form;
+    form.show();
     ASSERT_NE(form.popPrincipal, nullptr);
     EXPECT_EQ(test::itensDoMenu(form.popPrincipal), (QStringList{"Informações do Registro", "&Consultar", "&Ajuda", "&Novo", "&Gravar", "&Deletar",
                                   "&Cancelar"}));
     TfrmEmpresaConsulta search(form.dataset(), &form);
     EXPECT_EQ(search.lblCampo->text(), "Campo procurado:");
     EXPECT_EQ(search.lblCoincidir->text(), "Coincidir:");
-    EXPECT_EQ(search.dbnConsulta, nullptr);
+    ASSERT_NE(search.findChild<QWidget *>("dbnConsulta"), nullptr);
+    search.findChild<QWidget *>("dbnConsulta")->findChild<QPushButton *>("btnUltimo")->click();
+    EXPECT_EQ(form.dataset()->currentRow(), 2);
+    EXPECT_EQ(search.dbgConsulta->currentIndex().row(), 2);
+    EXPECT_EQ(form.edtNomeFantasia->text(), "FANTASIA 3");
 }
 
 TEST_F(StaffScreensTest, CompanyOpensOnItsFirstFieldNotOnItsPageTab)
@@ -333,6 +343,23 @@ TEST_F(StaffScreensTest, ACourseDateThatNamesNoDayIsRefusedOnItsField)
 }
 
 // ---------------------------------------------------------- check lists
+
+// Enter anywhere on the vaccine control moves on: on "&OK" too, which
+// lists nothing then.
+TEST_F(StaffScreensTest, VaccineControlMovesOnFromItsButton)
+{
+    TfrmUsuarioVacina form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    dialogs->clear();
+    form.btnOK->setFocus();
+    QTest::keyClick(form.btnOK, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join('|').toStdString();
+    EXPECT_NE(form.focusWidget(), form.btnOK);
+    EXPECT_TRUE(form.isVisible());
+}
 
 TEST_F(StaffScreensTest, VaccineControlListsActiveStaffOfTheDistrictAndWritesTicks)
 {

@@ -165,6 +165,33 @@ TEST_F(Perfil, DeletionChecksInOrder)
     }
 }
 
+// A deletion reopens the list with the query it was showing: the profiles
+// listed by "Atualizar", or the list "Novo" opened, which held only the
+// profile just saved.
+TEST_F(Perfil, ADeletionKeepsTheListTheUserWasLookingAt)
+{
+    exec("INSERT INTO UsuarioGrupo (CodUsuarioGrupo, Nome, ind_inativo) VALUES (30, 'OUTRO', 'NAO')");
+    exec("INSERT INTO UsuarioGrupo (CodUsuarioGrupo, Nome, ind_inativo) VALUES (31, 'VELHO', 'NAO')");
+    TfrmPerfil f(nullptr, db());
+    ASSERT_EQ(f.rowCount(), 2);
+    irPara(f, "VELHO");
+    dialogs.answer(ui::Yes);
+    f.actExcluirExecute();
+    EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso!");
+    EXPECT_EQ(f.rowCount(), 1);
+    EXPECT_EQ(f.edtNome->text(), "OUTRO");
+
+    criar(f, "NOVO");
+    ASSERT_EQ(f.rowCount(), 1);
+    ASSERT_EQ(f.edtNome->text(), "NOVO");
+    dialogs.answer(ui::Yes);
+    f.actExcluirExecute();
+    EXPECT_EQ(dialogs.last(), "Operação realizada com sucesso!");
+    EXPECT_EQ(scalar("select count(*) from UsuarioGrupo").toInt(), 1);
+    EXPECT_EQ(f.rowCount(), 0);
+    EXPECT_EQ(f.edtNome->text(), "");
+}
+
 TEST_F(Perfil, GrantingAndWithdrawingRightsByModule)
 {
     exec("INSERT INTO UsuarioGrupo (CodUsuarioGrupo, Nome, ind_inativo) VALUES (30, 'CAMPO', 'NAO')");

@@ -134,6 +134,36 @@ TEST_F(Usuario, ChecksOfTheSaveInTheirOrder)
     EXPECT_EQ(scalar("select count(*) from qe701006").toInt(), 0);
 }
 
+// The mark of a failed check stays while its message box holds the focus,
+// and goes when the field is left for another control.
+TEST_F(Usuario, AMarkStaysBehindItsMessageAndGoesWhenTheFieldIsLeft)
+{
+    auto f = abrir();
+    f->actNovoExecute();
+    const std::pair<std::function<void(TfrmUsuario &)>, std::function<QWidget *(TfrmUsuario &)>> steps[] = {
+        {[](TfrmUsuario &) {}, [](TfrmUsuario &u) -> QWidget * { return u.edtNome; }},
+        {[](TfrmUsuario &u) { u.edtNome->setText("maria souza"); },
+         [](TfrmUsuario &u) -> QWidget * { return u.dblUsuarioGrupo; }},
+        {[](TfrmUsuario &u) { escolherPerfil(u, 8); }, [](TfrmUsuario &u) -> QWidget * { return u.edtNmauxsan; }},
+        {[](TfrmUsuario &u) { u.edtNmauxsan->setText("maria"); },
+         [](TfrmUsuario &u) -> QWidget * { return u.edtCdsensan; }},
+    };
+    for (const auto &[fill, fieldOf] : steps) {
+        fill(*f);
+        QWidget *field = fieldOf(*f);
+        SCOPED_TRACE(field->objectName().toStdString());
+        const auto marked = [field] { return field->palette().color(QPalette::Base) == QColor(Qt::yellow); };
+        dialogs.clear();
+        f->actGravarExecute();
+        ASSERT_EQ(dialogs.texts().size(), 1);
+        test::focusTakenByAnotherWindow(field);
+        test::focusGivenBackByAnotherWindow(field);
+        EXPECT_TRUE(marked());
+        test::leaveField(field);
+        EXPECT_FALSE(marked());
+    }
+}
+
 TEST_F(Usuario, ANewUserCanLogInWithTheDerivedLevelAndTheLowestFreeCode)
 {
     addUser(1, 1000, "SUPERVISOR");
@@ -365,6 +395,31 @@ TEST_F(Usuario, ListsAndSearchesStayInTheDistrictOfADistrictUser)
     c.LocalizarClick();
     ASSERT_EQ(f->qryUsuario->rowCount(), 1);
     EXPECT_EQ(f->edtNmauxsan->text(), "CARLA");
+}
+
+// Enter in the search window moves on from every control but the grid,
+// its buttons included: "&Localizar" and "&OK" are pressed by a click.
+TEST_F(Usuario, TheSearchWindowMovesOnFromItsButtons)
+{
+    addUser(1, 1000, "ANA", "ANA SILVA");
+    addUser(2, 1000, "BRUNO", "BRUNO COSTA");
+    auto f = abrir();
+    f->actAtualizarExecute();
+    shell::TfrmUsuarioConsulta c(f.get());
+    c.cbxCampo->setCurrentText("Nome");
+    c.edtTexto->setText("silva");
+    c.show();
+    c.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
+    for (QPushButton *b : {c.btnLocalizar, c.btnOK}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_NE(c.focusWidget(), b);
+        EXPECT_TRUE(c.isVisible());
+        EXPECT_EQ(f->qryUsuario->rowCount(), 2);
+    }
 }
 
 TEST_F(Usuario, ASignatureIsReplacedOnlyWhenSaved)

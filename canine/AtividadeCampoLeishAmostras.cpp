@@ -15,6 +15,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
+#include "platform/ui/UpperCaseEdit.h"
 #include "shell/FixedCodes.h"
 #include "shell/StreetNotFound.h"
 #include "territory/CadLograd.h"
@@ -61,7 +62,7 @@ public:
         else if (c == QLatin1String("tipolograd"))
             m_f->dblTipoLograd->setCurrentIndex(m_f->dblTipoLograd->findData(valor.toString().trimmed()));
         else if (c == QLatin1String("desclograd"))
-            m_f->dbeDescLograd->setText(valor.toString().toUpper());
+            m_f->dbeDescLograd->setText(valor.toString());
         else if (c == QLatin1String("num_setr"))
             m_f->dbeSetor->setText(valor.toString());
         else if (c == QLatin1String("numquart"))
@@ -228,11 +229,7 @@ void TfrmAtividadeCampoLeish::montarAmostras()
     g->addWidget(dbcTamanhoColeira, r, 5);
     ++r;
     for (QLineEdit *e : {dbeProprietario, dbeDescLograd, dbeNomeCao, dbeSetor, dbeQuadra})
-        connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
-            const int pos = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(pos);
-        });
+        ui::makeUpperCase(e);
 
     grbCCZ = nomeado(new QGroupBox(QStringLiteral("De uso do CCZ")), "grbCCZ");
     auto *fc = new QFormLayout(grbCCZ);

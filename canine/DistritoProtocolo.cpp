@@ -192,7 +192,7 @@ FiltroProtocolo TfrmDistritoProtocolo2::filtro() const
     if (mskPrevEntrega->text().remove(QLatin1Char('/')).trimmed().size() > 0)
         f.dtentrega = sys::parseDate(mskPrevEntrega->text());
     f.categoria = cbxCategoria->currentText().left(2).trimmed();
-    f.amostra = edtAmostra->text().trimmed().toUpper();
+    f.amostra = edtAmostra->text().trimmed();
     return f;
 }
 

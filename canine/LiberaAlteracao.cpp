@@ -5,6 +5,7 @@
 #include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ShowDbError.h"
+#include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 #include "shell/Login.h"
@@ -160,7 +161,7 @@ TfrmLiberaAlteracao::TfrmLiberaAlteracao(QWidget *parent)
     edtSenha->setObjectName(QStringLiteral("edtSenha"));
     edtSenha->setEchoMode(QLineEdit::Password);
     edtSenha->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
-    connect(edtSenha, &QLineEdit::textEdited, edtSenha, [this](const QString &t) { edtSenha->setText(t.toUpper()); });
+    ui::makeUpperCase(edtSenha);
     cbbDistrito = new QComboBox;
     cbbDistrito->setObjectName(QStringLiteral("cbbDistrito"));
     cbbDistrito->addItems({QStringLiteral("0000 - NAVU CENTRAL / CCZ"), QStringLiteral("1000 - D. S. QUINELO"),

@@ -7,6 +7,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
+#include "platform/ui/UpperCaseEdit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -112,11 +113,7 @@ TfrmRegistroColeira::TfrmRegistroColeira(QWidget *parent, QSqlDatabase db)
     dbeLote = edit(tbsSES, QStringLiteral("dbeLote"));
     dtpDataValidade = seletor(tbsSES, QStringLiteral("dtpDataValidade"));
     dbeFabricante = edit(tbsSES, QStringLiteral("dbeFabricante"));
-    connect(dbeFabricante, &QLineEdit::textEdited, this, [this](const QString &t) {
-        const int c = dbeFabricante->cursorPosition();
-        dbeFabricante->setText(t.toUpper());
-        dbeFabricante->setCursorPosition(c);
-    });
+    ui::makeUpperCase(dbeFabricante);
     bdeQuantidadeColeiraSES = edit(tbsSES, QStringLiteral("bdeQuantidadeColeiraSES"));
     bdeQuantidadeColeiraSES->setValidator(new QIntValidator(0, 99999999, bdeQuantidadeColeiraSES));
     dtpDataRecebimento = seletor(tbsSES, QStringLiteral("dtpDataRecebimento"));

@@ -14,6 +14,7 @@
 #include "shell/ComboLists.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
+#include "platform/ui/UpperCaseEdit.h"
 #include "shell/TextHelpers.h"
 #include "territory/GridQuery.h"
 #include "territory/Pickers.h"
@@ -105,7 +106,7 @@ TfrmExParticular::TfrmExParticular(QWidget *parent)
         if (maxLen > 0)
             e->setMaxLength(maxLen);
         if (upper)
-            shell::setUpperCase(e);
+            ui::makeUpperCase(e);
         return e;
     };
     // A list whose chosen item's text is stored, cut to the column's width.
@@ -678,7 +679,7 @@ TfrmExParticularLocaliza::TfrmExParticularLocaliza(shell::CachedDataset *exames,
     setWindowTitle(S("Exame Particular"));
     btnLocalizar->setText(S("&Localizar"));
     btnAjuda->hide();
-    shell::setUpperCase(edtTexto);
+    ui::makeUpperCase(edtTexto);
     dbgConsulta->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     resize(760, 420);
 }

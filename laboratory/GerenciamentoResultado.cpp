@@ -49,13 +49,6 @@ public:
             ui::makeUpperCase(e);
         return w;
     }
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        if (auto *e = qobject_cast<QLineEdit *>(editor))
-            model->setData(index, e->text().toUpper());
-        else
-            QStyledItemDelegate::setModelData(editor, model, index);
-    }
 };
 
 QLineEdit *edit(QWidget *parent, const QString &name, int maxLength)
@@ -682,7 +675,7 @@ QList<Combinacao> TfrmGerenciamentoResultado::linhasDaGrade() const
     };
     QList<Combinacao> rows;
     for (int r = 1; r < stgPrincipal->rowCount(); ++r)
-        rows.append({text(r, 0), text(r, 1), text(r, 2).toUpper()});
+        rows.append({text(r, 0), text(r, 1), text(r, 2)});
     return rows;
 }
 

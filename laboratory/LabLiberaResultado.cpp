@@ -7,6 +7,7 @@
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/ShowDbError.h"
+#include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
 #include "shell/Screens.h"
 #include "shell/ShellHooks.h"
@@ -61,10 +62,7 @@ TfrmLabLiberaResultado::TfrmLabLiberaResultado(QWidget *parent) : QDialog(parent
     cbxOpcoes->setCurrentIndex(-1);
     edtNumero = new QLineEdit(this);
     edtNumero->setObjectName(QStringLiteral("edtNumero"));
-    connect(edtNumero, &QLineEdit::textEdited, this, [this](const QString &t) {
-        if (t != t.toUpper())
-            edtNumero->setText(t.toUpper());
-    });
+    ui::makeUpperCase(edtNumero);
     cbxDistrito = new QComboBox(this);
     cbxDistrito->setObjectName(QStringLiteral("cbxDistrito"));
     cbxDistrito->addItems({QStringLiteral("0000 - CCZ"), QStringLiteral("1000 - D.S.Quinelo"), QStringLiteral("2000 - D.S.Valdorel"),

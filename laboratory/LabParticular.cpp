@@ -7,6 +7,7 @@
 #include "shell/AddressLists.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
+#include "platform/ui/UpperCaseEdit.h"
 #include "shell/TextHelpers.h"
 
 #include <QComboBox>
@@ -68,7 +69,7 @@ TfrmLabParticular::TfrmLabParticular(QWidget *parent)
     };
     dbeCodLab = edit("dbeCodLab", 0);
     dbeNomeLab = edit("dbeNomeLab", 100);
-    shell::setUpperCase(dbeNomeLab);
+    ui::makeUpperCase(dbeNomeLab);
     dbeCNPJ = edit("dbeCNPJ", 18);
     ExParticularRegras::aceitaDigitos(dbeCNPJ, 14);
     dblTipoLogr = new QComboBox(tabPrincipal);

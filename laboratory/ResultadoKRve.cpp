@@ -12,6 +12,7 @@
 #include "shell/ComboLists.h"
 #include "shell/ShellHooks.h"
 #include "platform/ui/DateField.h"
+#include "platform/ui/UpperCaseEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,13 +45,7 @@ QLineEdit *edit(QWidget *parent, const char *name, bool upper = false)
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     if (upper)
-        QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
-            if (t != t.toUpper()) {
-                const int pos = e->cursorPosition();
-                e->setText(t.toUpper());
-                e->setCursorPosition(pos);
-            }
-        });
+        ui::makeUpperCase(e);
     return e;
 }
 // A list of (key, text) rows behind an empty first entry: nothing shown is

@@ -4,6 +4,7 @@
 #include "canine/Visualizar.h"
 #include "laboratory/Conferencia.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
 #include "shell/ShellHooks.h"
 
@@ -24,10 +25,7 @@ QLineEdit *upperEdit(QWidget *parent, const char *name)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
-        if (t != t.toUpper())
-            e->setText(t.toUpper());
-    });
+    ui::makeUpperCase(e);
     return e;
 }
 } // namespace

@@ -1,7 +1,5 @@
 #include "shell/TextHelpers.h"
 
-#include <QLineEdit>
-
 namespace murva::shell {
 
 namespace {
@@ -60,18 +58,6 @@ QString RemoveAcentos(const QString &text)
             s[i] = to.at(k);
     }
     return s;
-}
-
-void setUpperCase(QLineEdit *edit)
-{
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &typed) {
-        const QString upper = typed.toUpper();
-        if (upper == typed)
-            return;
-        const int cursor = edit->cursorPosition();
-        edit->setText(upper);
-        edit->setCursorPosition(cursor);
-    });
 }
 
 } // namespace murva::shell

@@ -1,10 +1,8 @@
 #pragma once
 // Text helpers the registers share: proper-name capitalisation, accent
-// removal, and the edits that turn typed letters to upper case.
+// removal.
 #include <QString>
 #include <QVariant>
-
-class QLineEdit;
 
 namespace murva::shell {
 
@@ -33,9 +31,5 @@ QString FormataNomeProprio(const QString &text);
 // Replaces the accented letters of Portuguese (and "ü") by their plain
 // letter, keeping the case; every other character is returned unchanged.
 QString RemoveAcentos(const QString &text);
-
-// Makes an edit turn every letter typed into it to upper case, accented
-// letters included, keeping the cursor where it was.
-void setUpperCase(QLineEdit *edit);
 
 } // namespace murva::shell

@@ -6,6 +6,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
+#include "platform/ui/UpperCaseEdit.h"
 #include "shell/Context.h"
 #include "shell/FixedCodes.h"
 #include "shell/Screens.h"
@@ -91,11 +92,7 @@ TfrmBorrifacaoPesquisa::TfrmBorrifacaoPesquisa(QWidget *parent, QSqlDatabase db)
     edtBoletim = edicao(grupo, "edtBoletim");
     edtCodAmostra = edicao(grupo, "edtCodAmostra");
     edtCodAmostra->setValidator(nullptr);
-    connect(edtCodAmostra, &QLineEdit::textEdited, this, [this](const QString &t) {
-        const int pos = edtCodAmostra->cursorPosition();
-        edtCodAmostra->setText(t.toUpper());
-        edtCodAmostra->setCursorPosition(pos);
-    });
+    ui::makeUpperCase(edtCodAmostra);
     dttDataInicio = new QDateEdit(grupo);
     dttDataInicio->setObjectName(QStringLiteral("dttDataInicio"));
     dttDataFim = new QDateEdit(grupo);

@@ -3,8 +3,11 @@ class QLineEdit;
 
 namespace murva::ui {
 
-// An edit whose typed letters turn to upper case as they are typed (the old
-// controls' upper-case setting); the cursor stays where it was.
+// An edit whose letters are upper case from the moment they are in it: typed,
+// pasted or set, accents too ("joão" is "JOÃO"), before any handler hears of the
+// change, so what the field shows is what a form stores. The cursor stays where
+// it was. A validator the edit already has still judges the upper-case text; one
+// set afterwards replaces the rule, so the rule is made last.
 void makeUpperCase(QLineEdit *edit);
 
 } // namespace murva::ui

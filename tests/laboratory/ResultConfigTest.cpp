@@ -5,6 +5,7 @@
 #include "laboratory/LabReports.h"
 #include "shell/Register.h"
 #include "tests/laboratory/LabFixture.h"
+#include "tests/support/TypedCase.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace murva;
 using namespace murva::laboratory;
@@ -59,9 +61,20 @@ protected:
         auto *item = form.stgPrincipal->item(r, c);
         return item ? item->text() : QString();
     }
+    // Types the final result of row r into the grid's editor, as a user does.
     void setCell(TfrmGerenciamentoResultado &form, int r, const QString &text)
     {
-        form.stgPrincipal->item(r, 2)->setText(text);
+        QTableWidgetItem *item = form.stgPrincipal->item(r, 2);
+        form.stgPrincipal->setCurrentItem(item);
+        form.stgPrincipal->editItem(item);
+        auto *editor = form.stgPrincipal->viewport()->findChild<QLineEdit *>();
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        test::typeKeys(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The view takes the text and closes its editor once back in the event loop.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 

@@ -1,25 +1,14 @@
+#include "platform/ui/UpperCaseEdit.h"
 #include "shell/TextHelpers.h"
+#include "tests/support/TypedCase.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
 using namespace murva::shell;
-
-namespace {
-// Types the text key by key, accented letters included (QTest only knows
-// the keys of plain ASCII).
-void type(QWidget *w, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
-} // namespace
+namespace ui = murva::ui;
+namespace test = murva::test;
 
 TEST(TextHelpers, FormataNomeProprio)
 {
@@ -70,8 +59,8 @@ TEST(TextHelpers, RemoveAcentos)
 TEST(TextHelpers, TypedIntoUpperCaseEditThenAccentsRemoved)
 {
     QLineEdit edit;
-    setUpperCase(&edit);
-    type(&edit, QString::fromUtf8("Atribuição de Função"));
+    ui::makeUpperCase(&edit);
+    test::typeKeys(&edit, QString::fromUtf8("Atribuição de Função"));
     EXPECT_EQ(edit.text(), QString::fromUtf8("ATRIBUIÇÃO DE FUNÇÃO"));
     edit.setText(RemoveAcentos(edit.text()));
     EXPECT_EQ(edit.text(), QStringLiteral("ATRIBUICAO DE FUNCAO"));
@@ -79,7 +68,7 @@ TEST(TextHelpers, TypedIntoUpperCaseEditThenAccentsRemoved)
     // A letter typed in the middle stays where it was typed.
     edit.setText(QStringLiteral("AC"));
     edit.setCursorPosition(1);
-    type(&edit, QStringLiteral("b"));
+    test::typeKeys(&edit, QStringLiteral("b"));
     EXPECT_EQ(edit.text(), QStringLiteral("ABC"));
     EXPECT_EQ(edit.cursorPosition(), 2);
 }

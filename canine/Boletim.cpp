@@ -512,7 +512,7 @@ void TfrmBoletim::EntregaSaida()
                                           ui::Yes | ui::No, ui::Yes, {}, this)
                     == ui::Yes) {
                     try {
-                        regras().liberarProtocolo(txtBoletim->text().toInt());
+                        regras().liberarProtocolo(int(sys::readWholeNumber(txtBoletim->text()).value_or(0)));
                         m_carregado.insert("numproto", QVariant());
                         ui::dialogs().information(QStringLiteral("Protocolo excluído, clique em atualizar para efetivar a "
                                                                  "mudança na data de entrega DEDER"),
@@ -547,7 +547,7 @@ void TfrmBoletim::SituacaoSaida()
         != ui::Yes)
         return;
     try {
-        regras().excluirAmostras(txtBoletim->text().toInt());
+        regras().excluirAmostras(int(sys::readWholeNumber(txtBoletim->text()).value_or(0)));
         m_carregado.insert("sitboletim", txtsitboletimc->currentIndex());
         ui::dialogs().information(QStringLiteral("As sequencias referentes a este boletim foram excluídas com sucesso, "
                                                  "clique em atualizar para efetivar a mudança da situação"),

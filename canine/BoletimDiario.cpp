@@ -9,17 +9,12 @@
 #include "shell/FixedCodes.h"
 #include "shell/TextHelpers.h"
 
-#include <QRegularExpression>
-
 namespace murva::canine {
 
 bool inteiro(const QString &texto, int *valor)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*-?\\d+\\s*$"));
-    if (!re.match(texto).hasMatch())
-        return false;
     bool ok = false;
-    const int v = texto.trimmed().toInt(&ok);
+    const int v = sys::parseInt(texto, &ok, true);
     if (ok && valor)
         *valor = v;
     return ok;

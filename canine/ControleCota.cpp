@@ -2,6 +2,7 @@
 
 #include "canine/Cota.h"
 #include "canine/RelIC.h"
+#include "platform/system/Formats.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ShowDbError.h"
@@ -241,9 +242,9 @@ void TfrmControleCota::Cancelar()
 
 bool TfrmControleCota::lerQuantidade(QLineEdit *edit, int *valor)
 {
-    bool ok = false;
-    *valor = edit->text().trimmed().toInt(&ok);
-    if (!ok) {
+    const std::optional<qint64> n = sys::readWholeNumber(edit->text(), true);
+    *valor = int(n.value_or(0));
+    if (!n || *n != *valor) {
         ui::dialogs().error(QStringLiteral("Erro nos dados informados.Verifique o campo \"Quant. em cota:\""), {}, this);
         return false;
     }

@@ -5,6 +5,8 @@
 #include "canine/ProtocoloAntigo.h"
 #include "canine/RelIC.h"
 #include "canine/Visualizar.h"
+#include "platform/ui/NumberField.h"
+#include "platform/system/Formats.h"
 #include "platform/chart/Chart.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
@@ -114,7 +116,7 @@ TfrmConsultaCota::TfrmConsultaCota(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Consulta cotas"));
     edtAno = new QLineEdit(this);
     edtAno->setObjectName(QStringLiteral("edtAno"));
-    edtAno->setMaxLength(4);
+    ui::digitsOnly(edtAno, 4);
     cbxMes = novoCombo(this, "cbxMes", itensMeses());
     btnOk = novoBotao(this, "btnOk", QStringLiteral("&Ok"));
     btnCancelar = novoBotao(this, "btnCancelar", QStringLiteral("&Cancelar"));
@@ -148,7 +150,7 @@ void TfrmConsultaCota::Confirmar()
 
 int TfrmConsultaCota::ano() const
 {
-    return edtAno->text().trimmed().toInt();
+    return int(sys::readWholeNumber(edtAno->text()).value_or(0));
 }
 
 int TfrmConsultaCota::mes() const
@@ -197,7 +199,7 @@ TfrmCotas::TfrmCotas(const QSqlDatabase &db, QWidget *parent)
     f->addRow(QStringLiteral("Mês"), cbxMes);
     bindField(cbxMes, QStringLiteral("cotames"));
     for (int c = 0; c < 10; ++c) {
-        edtCota[c] = new QLineEdit(gCotas);
+        edtCota[c] = ui::digitsOnly(new QLineEdit(gCotas));
         edtCota[c]->setObjectName(QStringLiteral("edt") + QString::fromLatin1(kColunasCota[c]));
         f->addRow(c < 9 ? QString::number((c + 1) * 1000) : QStringLiteral("CCZ"), edtCota[c]);
         bindField(edtCota[c], QString::fromLatin1(kColunasCota[c]));
@@ -374,7 +376,7 @@ void TfrmCotas::linhaMudou()
     Totalizar();
     std::array<int, 10> cotas{};
     for (int c = 0; c < 10; ++c)
-        cotas[c] = edtCota[c]->text().trimmed().toInt();
+        cotas[c] = int(sys::readWholeNumber(edtCota[c]->text()).value_or(0));
     desenhar(cotas);
     if (!dataset()->isEditing() && dataset()->currentRow() >= 0)
         dbgGeral->selectRow(dataset()->currentRow());
@@ -384,7 +386,7 @@ void TfrmCotas::Totalizar()
 {
     int total = 0;
     for (QLineEdit *e : edtCota)
-        total += e->text().trimmed().toInt();
+        total += int(sys::readWholeNumber(e->text()).value_or(0));
     edtTotal->setText(QString::number(total));
 }
 

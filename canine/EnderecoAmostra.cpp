@@ -1,6 +1,7 @@
 #include "canine/EnderecoAmostra.h"
 
 #include "canine/AtividadeCampo.h"
+#include "platform/system/Formats.h"
 #include "platform/db/Query.h"
 #include "territory/FormataQuadra.h"
 #include "territory/Registros.h"
@@ -15,7 +16,7 @@ EnderecoAmostra::Logradouro EnderecoAmostra::porCodigo(const QString &codigo) co
 {
     Logradouro r;
     bool ok = false;
-    const int n = codigo.trimmed().toInt(&ok);
+    const int n = sys::parseInt(codigo, &ok);
     if (!ok)
         return r;
     db::Query q(m_db, QStringLiteral("SELECT a.NUM_LOGR, a.NUM_SEQU_LOGR, a.TIP_LOGR, a.NOM_LOGR, b.NOM_BAIR FROM ")

@@ -1,5 +1,6 @@
 #include "canine/LiberaAlteracao.h"
 
+#include "platform/system/Formats.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
@@ -78,7 +79,7 @@ QString LiberacoesBoletim::liberar(const QString &senha, const QString &distrito
         return QStringLiteral("Falta informar o boletim!");
     const QString d = distrito.left(4);
     bool ok = false;
-    const int n = boletim.trimmed().toInt(&ok);
+    const int n = sys::parseInt(boletim, &ok);
     // The list shows the bulletin as stored, a number: "015" is bulletin 15.
     const QString numero = ok ? QString::number(n) : boletim.trimmed();
     for (const QString &i : itens())

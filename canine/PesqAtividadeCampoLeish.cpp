@@ -1,5 +1,6 @@
 #include "canine/PesqAtividadeCampoLeish.h"
 
+#include "platform/system/Formats.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
@@ -53,7 +54,7 @@ ConsultaBoletins consultaBoletins(int distrito, int numinca, const QString &sele
     };
     if (porCodigo.contains(s)) {
         bool ok = false;
-        const qlonglong n = t.toLongLong(&ok);
+        const qlonglong n = sys::parseWholeNumber(t, &ok);
         if (!ok) {
             c.sql.clear();
             c.recusa = QStringLiteral("O código deve ser um número.");

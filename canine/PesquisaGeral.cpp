@@ -2,6 +2,7 @@
 #include "canine/PesquisaCalculo.h"
 #include "canine/PesquisaPorNome.h"
 
+#include "platform/system/Formats.h"
 #include "platform/db/Keys.h"
 #include "platform/db/OrderedPage.h"
 #include "platform/db/Query.h"
@@ -109,7 +110,7 @@ QString colunasDaLinha(bool boletim)
 qint64 numero(const QString &text, const QString &campo)
 {
     bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
+    const qint64 n = sys::parseWholeNumber(text, &ok);
     if (!ok)
         throw FiltroInvalido(QStringLiteral("Valor inválido em \"%1\".").arg(campo));
     return n;

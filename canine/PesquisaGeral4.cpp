@@ -1,6 +1,7 @@
 #include "canine/PesquisaGeral4.h"
 
 #include "canine/MultiplosCodigoCategoria.h"
+#include "platform/system/Formats.h"
 #include "platform/db/Query.h"
 #include "platform/files/DbfWriter.h"
 #include "platform/ui/SaveDialog.h"
@@ -698,10 +699,10 @@ void TfrmPesquisaGeral_4::BitBtn3Click()
 
 void TfrmPesquisaGeral_4::mkeCodUsuarioExit()
 {
-    bool ok = false;
-    const qint64 cod = mkeCodUsuario->text().trimmed().toLongLong(&ok);
-    if (!ok)
+    const std::optional<qint64> lido = sys::readWholeNumber(mkeCodUsuario->text());
+    if (!lido)
         return;
+    const qint64 cod = *lido;
     try {
         const QString nome = db::trimmed(
             db::scalar(m_db, QStringLiteral("select nmauxsan from qe701006 where nridedis = :d and cdauxsan = :c"),

@@ -2,6 +2,7 @@
 
 #include "canine/Protocolo.h"
 #include "canine/Visualizar.h"
+#include "platform/system/Formats.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 
@@ -249,7 +250,7 @@ bool TfrmRelProtocolo2::imprimir(const QSqlDatabase &db, const QString &numinca,
                                  bool comDataEntrega, QWidget *parent)
 {
     bool ok = false;
-    const int protocolo = numproto.trimmed().toInt(&ok);
+    const int protocolo = sys::parseInt(numproto, &ok);
     const int inquerito = numinca.trimmed().toInt();
     const int total = ok ? boletinsDoProtocolo(db, inquerito, protocolo) : 0;
     if (total == 0) {

@@ -5,6 +5,8 @@
 #include "collars/DistribuicaoColeiraEquipe.h"
 #include "collars/PerdaDevolucao.h"
 #include "collars/RegistroLotes.h"
+#include "platform/system/Formats.h"
+#include "platform/ui/NumberField.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
@@ -31,7 +33,6 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -41,7 +42,8 @@
 namespace murva::collars {
 
 namespace {
-int inteiro(const QLineEdit *e) { return e->text().trimmed().toInt(); }
+// A field of digits, or one the screen fills: blank is 0.
+int inteiro(const QLineEdit *e) { return int(sys::readWholeNumber(e->text()).value_or(0)); }
 
 // What a plan takes of a distribution to a district (negative: gives back),
 // the change held to its column's own range.
@@ -207,7 +209,7 @@ AbaPlanejamento::AbaPlanejamento(TfrmDistribuicaoColeiraEquipe *hub, QSqlDatabas
         e->setMaximumWidth(80);
         return e;
     };
-    hub->mkeCodACE->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), hub->mkeCodACE));
+    ui::digitsOnly(hub->mkeCodACE, 9);
     bmpPesquisaACE = novoBotao(tab, QStringLiteral("bmpPesquisaACE"), QStringLiteral("..."));
     dblLote = new QComboBox(tab);
     dblLote->setObjectName(QStringLiteral("dblLote"));
@@ -415,7 +417,7 @@ void AbaPlanejamento::linhaMudou(int row)
     m_hub->mkeCodACE->setText(equipe->text().trimmed());
     m_hub->mkeDescriaoACE->clear();
     try {
-        resumir(equipe->text().trimmed().toInt());
+        resumir(inteiro(m_hub->mkeCodACE));
         m_hub->mkeDescriaoACE->setText(gEquipeLote.nome);
     } catch (const db::DbError &e) {
         ui::showDbError(e, m_hub);
@@ -449,7 +451,7 @@ bool AbaPlanejamento::prontas(int &gk, int &ms, int &ps) const
     const auto numero = [&ok](const QLineEdit *e) {
         const QString t = e->text().trimmed();
         bool este = true;
-        const int v = t.isEmpty() ? 0 : t.toInt(&este);
+        const int v = t.isEmpty() ? 0 : sys::parseInt(t, &este);
         ok = ok && este;
         return v;
     };
@@ -543,7 +545,7 @@ void AbaPlanejamento::GravarClick()
         return;
     }
     try {
-        m_plano.gravar(*d, m_hub->mkeCodACE->text().trimmed().toInt(), inteiro(edtQtColeira), q, dtpDataLiberacao->date());
+        m_plano.gravar(*d, inteiro(m_hub->mkeCodACE), inteiro(edtQtColeira), q, dtpDataLiberacao->date());
     } catch (const db::DbError &e) {
         ui::showDbError(e, m_hub, erroGravar);
         return;
@@ -732,7 +734,7 @@ AbaBanco::AbaBanco(TfrmDistribuicaoColeiraEquipe *hub, QSqlDatabase db) : QObjec
     edtBancoDistrito->setObjectName(QStringLiteral("edtBancoDistrito"));
     edtBancoTotal = new QLineEdit(pnlBancoDireita);
     edtBancoTotal->setObjectName(QStringLiteral("edtBancoTotal"));
-    edtBancoTotal->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), edtBancoTotal));
+    ui::digitsOnly(edtBancoTotal, 6);
     auto *dl = new QFormLayout(pnlBancoDireita);
     dl->addRow(QStringLiteral("Equipe:"), edtBancoEquipe);
     dl->addRow(QStringLiteral("Distrito:"), edtBancoDistrito);
@@ -800,7 +802,7 @@ void AbaBanco::CancelarClick()
 
 void AbaBanco::totalMudou()
 {
-    const bool acima = edtBancoTotal->text().trimmed().toInt() > figuraBanco(dbgBanco, 1);
+    const bool acima = inteiro(edtBancoTotal) > figuraBanco(dbgBanco, 1);
     destacar(edtBancoTotal, acima);
     m_hub->StatusPanel2->setText(acima ? QStringLiteral("A quantidade não pode ser superior a dispinível no lote.") : QString());
 }

@@ -1,6 +1,7 @@
 #include "collars/CensitarioColeira.h"
 
 #include "collars/CollarForms.h"
+#include "platform/ui/NumberField.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
@@ -14,7 +15,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -109,7 +109,7 @@ TfrmCensitarioColeira::TfrmCensitarioColeira(VarianteCensitario v, QWidget *pare
     dblDistrito->setObjectName(QStringLiteral("dblDistrito"));
     dbeRG = new QLineEdit(tabPrincipal);
     dbeRG->setObjectName(QStringLiteral("dbeRG"));
-    dbeRG->setValidator(new QIntValidator(0, 99999999, dbeRG));
+    ui::digitsOnly(dbeRG, 8);
     dbeRG->setMaximumWidth(120);
     dbmDescricao = new QPlainTextEdit(tabPrincipal);
     dbmDescricao->setObjectName(QStringLiteral("dbmDescricao"));
@@ -252,7 +252,8 @@ void TfrmCensitarioColeira::Gravar()
         ok(QStringLiteral("Informe a quantidade de animais no censo canino!"), this);
         return;
     }
-    storeFields();
+    if (!storeFields())
+        return;
     const bool novo = dataset()->state() == shell::CachedDataset::Insert;
     const int numinca = shell::ctx::numinca();
     qint64 numero = 0;

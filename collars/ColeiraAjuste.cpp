@@ -2,6 +2,7 @@
 
 #include "collars/CollarForms.h"
 #include "collars/CollarLedger.h"
+#include "platform/system/Formats.h"
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ShowDbError.h"
@@ -106,9 +107,9 @@ void TfrmColeira_Ajuste::AjustarClick()
         Coleiras q;
         QLineEdit *campos[] = {edtPequena, edtMedia, edtGrande};
         for (int t = 0; t < 3; ++t) {
-            bool ok = false;
-            q[t] = campos[t]->text().trimmed().toInt(&ok);
-            if (!ok) {
+            const std::optional<qint64> n = sys::readWholeNumber(campos[t]->text(), true);
+            q[t] = int(n.value_or(0));
+            if (!n || *n != q[t]) {
                 ui::dialogs().warning(QStringLiteral("Informe a quantidade de coleiras com um número inteiro."), {}, this);
                 campos[t]->setFocus();
                 return;

@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -44,7 +43,7 @@ TfrmColeiraEquipe::TfrmColeiraEquipe(QWidget *parent, QSqlDatabase db) : QDialog
     frmColeiraEquipe = this;
 
     EquipePeriodo linhas{QStringLiteral("Código:"), QStringLiteral("nome:"), QStringLiteral("bmpLocalizar"),
-                         QStringLiteral("\\d{0,9}"), QStringLiteral("Data inicial:"), QStringLiteral("Filtrar por data")};
+                         9, QStringLiteral("Data inicial:"), QStringLiteral("Filtrar por data")};
     linhas.montar(this);
     mkeCodACE = linhas.codigo;
     mkeDescriaoACE = linhas.nome;

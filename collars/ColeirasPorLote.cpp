@@ -1,6 +1,8 @@
 #include "collars/ColeirasPorLote.h"
 
 #include "collars/CollarForms.h"
+#include "platform/system/Formats.h"
+#include "platform/ui/NumberField.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
@@ -21,7 +23,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -442,7 +443,7 @@ TfrmFiltro::TfrmFiltro(QWidget *parent, QSqlDatabase db) : QDialog(parent), m_db
     mkeDataFinal = data("mkeDataFinal");
     mkeEquipe = new QLineEdit(this);
     mkeEquipe->setObjectName(QStringLiteral("mkeEquipe"));
-    mkeEquipe->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^A-Za-z]*")), mkeEquipe));
+    ui::digitsOnly(mkeEquipe);
     bmpFiltrar = novoBotao(this, QStringLiteral("bmpFiltrar"), QStringLiteral("&Filtrar"));
     auto *f = new QFormLayout(this);
     f->addRow(QStringLiteral("Data inicial:"), mkeDataInicial);
@@ -475,7 +476,7 @@ void TfrmFiltro::FiltrarClick()
     const QDate inicio = dataDoCampo(mkeDataInicial, &vazia);
     const QDate fim = dataDoCampo(mkeDataFinal, &vazia);
     m_consulta = LotesEquipe(m_db, distritoLogado(), shell::ctx::cdauxsan())
-                     .filtro(mkeEquipe->text().trimmed().toInt(), inicio, fim);
+                     .filtro(int(sys::readWholeNumber(mkeEquipe->text()).value_or(0)), inicio, fim);
     accept();
 }
 

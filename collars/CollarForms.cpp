@@ -2,6 +2,8 @@
 #include "shell/ShellHooks.h"
 
 #include "collars/DistribuicaoColeiraEquipe.h"
+#include "platform/system/Formats.h"
+#include "platform/ui/NumberField.h"
 #include "platform/ui/Grid.h"
 #include "shell/Context.h"
 #include "shell/DataModule.h"
@@ -10,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QRegularExpressionValidator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -46,7 +47,8 @@ void copiarPeriodoParaHub(const QDate &inicio, const QDate &fim)
 
 int codigoEquipe(const QLineEdit *campo)
 {
-    return campo->text().trimmed().toInt();
+    // A field of digits: blank is no team.
+    return int(sys::readWholeNumber(campo->text()).value_or(0));
 }
 
 QDateEdit *novoSeletorData(QWidget *parent, const QString &nome, const QDate &data)
@@ -87,7 +89,7 @@ void EquipePeriodo::montar(QWidget *form)
 {
     codigo = new QLineEdit(form);
     codigo->setObjectName(QStringLiteral("mkeCodACE"));
-    codigo->setValidator(new QRegularExpressionValidator(QRegularExpression(codigoValido), codigo));
+    ui::digitsOnly(codigo, digitosCodigo);
     codigo->setMaximumWidth(90);
     nome = new QLineEdit(form);
     nome->setObjectName(QStringLiteral("mkeDescriaoACE"));

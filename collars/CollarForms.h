@@ -46,7 +46,7 @@ struct EquipePeriodo {
     QString rotuloCodigo;   // "Código:"
     QString rotuloNome;     // "nome:"
     QString nomeLocalizar;  // the picker button's objectName
-    QString codigoValido;   // the code field's pattern
+    int digitosCodigo;      // the code field's digits at most; 0: no cap
     QString rotuloInicial;  // "Data inicial:"
     QString textoFiltrar;   // the filter button's caption
 

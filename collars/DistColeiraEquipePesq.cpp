@@ -6,6 +6,7 @@
 #include "collars/DistribuicaoColeiraEquipe.h"
 #include "collars/ExcluiLiberacaoEquipe.h"
 #include "collars/PerdaDevolucao.h"
+#include "platform/ui/NumberField.h"
 #include "platform/db/Query.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ShowDbError.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -69,11 +69,13 @@ TfrmDistColeiraEquipePesq::TfrmDistColeiraEquipePesq(QWidget *parent, QSqlDataba
     layout->addLayout(botoes);
     resize(520, 360);
 
-    // While "Código" is chosen the parameter takes no letters.
-    const auto semLetras = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^A-Za-z]*")), this);
-    connect(cbbSelecao, &QComboBox::currentIndexChanged, this, [this, semLetras](int i) {
+    // While "Código" is chosen the parameter takes digits only.
+    connect(cbbSelecao, &QComboBox::currentIndexChanged, this, [this](int i) {
         edtParametro->clear();
-        edtParametro->setValidator(i == 1 ? semLetras : nullptr);
+        if (i == 1)
+            ui::digitsOnly(edtParametro);
+        else
+            edtParametro->setValidator(nullptr);
         destacar(cbbSelecao, false);
     });
     connect(bmpPesquisar, &QPushButton::clicked, this, &TfrmDistColeiraEquipePesq::PesquisarClick);

@@ -3,6 +3,7 @@
 #include "collars/CollarForms.h"
 #include "collars/RegistroLotes.h"
 #include "shell/CadastroPadrao.h"
+#include "platform/system/Formats.h"
 #include "platform/db/Query.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/ModalRunner.h"
@@ -38,7 +39,7 @@ TfrmDoarParaOutroDistrito::TfrmDoarParaOutroDistrito(QWidget *parent, QSqlDataba
         // or more: then it is "0" at once. An emptied quantity stays empty.
         connect(e, &QLineEdit::textChanged, e, [e](const QString &t) {
             bool ok = false;
-            const int n = t.trimmed().toInt(&ok);
+            const int n = sys::parseInt(t, &ok);
             if (!t.isEmpty() && (!ok || n < 0))
                 e->setText(QStringLiteral("0"));
         });
@@ -102,9 +103,9 @@ void TfrmDoarParaOutroDistrito::EnviarClick()
     Coleiras q;
     QLineEdit *campos[] = {mkePequena, mkeMedia, mkeGrande};
     for (int t = 0; t < 3; ++t) {
-        bool ok = false;
-        q[t] = campos[t]->text().trimmed().toInt(&ok);
-        if (!ok || q[t] < 0) {
+        const std::optional<qint64> n = sys::readWholeNumber(campos[t]->text());
+        q[t] = int(n.value_or(0));
+        if (!n || *n != q[t]) {
             ui::dialogs().error(shell::mensagemInteiroInvalido(campos[t]->text().trimmed()), {}, this);
             campos[t]->setFocus();
             return;

@@ -2,6 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
+#include "platform/system/Formats.h"
 #include "platform/ui/ConversionError.h"
 
 #include <QRegularExpression>
@@ -23,8 +24,12 @@ constexpr qint64 kEscala = 1'000'000'000'000'000; // 10^kCasasIndice
 
 std::optional<Indice> lerIndice(const QString &texto)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*(-?)(\\d*)(?:[.,](\\d*))?\\s*$"));
-    const auto m = re.match(texto);
+    // Read as every typed number is ("0.25" is no index); the digits are
+    // then taken as they are, an index keeping more of them than a double.
+    if (!sys::readDecimal(texto))
+        return std::nullopt;
+    static const QRegularExpression re(QStringLiteral("^(-?)(\\d*)(?:,(\\d*))?$"));
+    const auto m = re.match(texto.trimmed().remove(QLatin1Char('.')));
     if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
         return std::nullopt;
     QString inteiro = m.captured(2);

@@ -21,9 +21,9 @@ struct Divisao {
 // A decimal index, held exactly in units of 10^-15: "0,4" is 4 x 10^14.
 using Indice = qint64;
 constexpr int kCasasIndice = 15;
-// An index read from its text ("0,4", "0.25", "0,3333"), with any number of
+// An index read from its text ("0,4", "0,3333"), with any number of
 // decimals (those past the fifteenth do not count); nothing when the text
-// is not a number.
+// is not a number as the program writes one ("0.25" is none).
 std::optional<Indice> lerIndice(const QString &texto);
 // An index in the forms' shortest text ("0,4", "1").
 QString textoIndice(Indice valor);

@@ -1,6 +1,7 @@
 #include "collars/FracionarColeirasGrande.h"
 
 #include "collars/CollarForms.h"
+#include "platform/system/Formats.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
@@ -42,7 +43,7 @@ std::optional<int> inteiro(const QLineEdit *e, std::optional<int> vazio = 0)
     if (t.isEmpty())
         return vazio;
     bool ok = false;
-    const int v = t.toInt(&ok);
+    const int v = sys::parseInt(t, &ok);
     return ok ? std::optional<int>(v) : std::nullopt;
 }
 

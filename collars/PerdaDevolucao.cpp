@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -49,7 +48,7 @@ TfrmPerdaDevolucao::TfrmPerdaDevolucao(QWidget *parent, QSqlDatabase db) : QDial
     frmPerdaDevolucao = this;
 
     EquipePeriodo linhas{QStringLiteral("Cód. equipe:"), QStringLiteral("Descrição equipe:"),
-                         QStringLiteral("bmpLocalizarEquipe"), QStringLiteral("[^A-Za-z]*"), QStringLiteral("Data inicial: "),
+                         QStringLiteral("bmpLocalizarEquipe"), 0, QStringLiteral("Data inicial: "),
                          QStringLiteral("Filtrar por &data")};
     linhas.montar(this);
     mkeCodACE = linhas.codigo;

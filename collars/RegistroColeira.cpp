@@ -1,6 +1,7 @@
 #include "collars/RegistroColeira.h"
 
 #include "collars/CollarForms.h"
+#include "platform/ui/NumberField.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataActionList.h"
 #include "platform/ui/EnterAsTab.h"
@@ -16,11 +17,9 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
@@ -115,7 +114,7 @@ TfrmRegistroColeira::TfrmRegistroColeira(QWidget *parent, QSqlDatabase db)
     dbeFabricante = edit(tbsSES, QStringLiteral("dbeFabricante"));
     ui::makeUpperCase(dbeFabricante);
     bdeQuantidadeColeiraSES = edit(tbsSES, QStringLiteral("bdeQuantidadeColeiraSES"));
-    bdeQuantidadeColeiraSES->setValidator(new QIntValidator(0, 99999999, bdeQuantidadeColeiraSES));
+    ui::digitsOnly(bdeQuantidadeColeiraSES, 8);
     dtpDataRecebimento = seletor(tbsSES, QStringLiteral("dtpDataRecebimento"));
     auto *campos = new QFormLayout;
     campos->addRow(QStringLiteral("Código:"), dbeCodigo);
@@ -146,7 +145,7 @@ TfrmRegistroColeira::TfrmRegistroColeira(QWidget *parent, QSqlDatabase db)
     cbbDistrito->addItems(distritos);
     cbbDistrito->setCurrentIndex(-1);
     edtQuantidade = edit(tbsDistribuicao, QStringLiteral("edtQuantidade"));
-    edtQuantidade->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edtQuantidade));
+    ui::digitsOnly(edtQuantidade);
     bmpGravar = novoBotao(tbsDistribuicao, QStringLiteral("bmpGravar"), QStringLiteral("&Gravar"));
     bmpExcluir = novoBotao(tbsDistribuicao, QStringLiteral("bmpExcluir"), QStringLiteral("&Excluir"));
     bmpSair = novoBotao(tbsDistribuicao, QStringLiteral("bmpSair"), QStringLiteral("&Sair"));

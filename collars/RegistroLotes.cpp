@@ -1,5 +1,6 @@
 #include "collars/RegistroLotes.h"
 
+#include "platform/system/Formats.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Insert.h"
 #include "platform/db/Keys.h"
@@ -89,7 +90,7 @@ qint64 RegistroLotes::gravarLote(const Lote &lote)
         throw Recusa(QStringLiteral("A data de validade não pode ser menor que a data de recebimento da coleira."),
                      CampoValidade);
     bool ok = false;
-    const int recebida = lote.quantidade.trimmed().toInt(&ok);
+    const int recebida = sys::parseInt(lote.quantidade, &ok);
     if (lote.quantidade.trimmed().isEmpty() || !ok || recebida < 0)
         throw Recusa(QStringLiteral("Falta informar a quantidade de coleira."), CampoQuantidade);
 
@@ -209,7 +210,7 @@ qint64 RegistroLotes::distribuir(qint64 idLote, int codDistrito, const QString &
     if (codDistrito <= 0)
         throw Recusa(QStringLiteral("Informe o distrito!"), 1);
     bool ok = false;
-    const int n = quantidade.trimmed().toInt(&ok);
+    const int n = sys::parseInt(quantidade, &ok);
     // Nothing, or less than nothing, is no distribution: it would raise the
     // batch's available count.
     if (!ok || n <= 0)

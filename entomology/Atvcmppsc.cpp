@@ -210,7 +210,7 @@ void TfrmAtvcmppsc::limpaCampos()
 QuarteiraoConcluido::Chave TfrmAtvcmppsc::chaveQuarteirao() const
 {
     return {QuarteiraoConcluido::Pesquisa, shell::ctx::nridepes(), distritoBoletim(),
-            edtNrideaab->text().trimmed().toInt(), edtNridequa->text().trimmed()};
+            int(sys::readWholeNumber(edtNrideaab->text()).value_or(0)), edtNridequa->text().trimmed()};
 }
 
 void TfrmAtvcmppsc::proximaSequencia()
@@ -347,7 +347,7 @@ void TfrmAtvcmppsc::excluiRegistro(qint64 chave)
 {
     AtividadeCampoPesquisa(db()).exclui(converteInteiro(gNridepes), converteInteiro(edtNrideati->text()),
                                         static_cast<int>(chave), distritoBoletim(),
-                                        edtNrideaab->text().trimmed().toInt());
+                                        int(sys::readWholeNumber(edtNrideaab->text()).value_or(0)));
 }
 
 bool TfrmAtvcmppsc::incluiImovel()

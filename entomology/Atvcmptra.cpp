@@ -335,7 +335,7 @@ int TfrmAtvcmptra::tratamento() const
 QuarteiraoConcluido::Chave TfrmAtvcmptra::chaveQuarteirao() const
 {
     return {QuarteiraoConcluido::Tratamento, shell::ctx::nridetra(), distritoBoletim(),
-            edtNrideaab->text().trimmed().toInt(), edtCdquactm->text().trimmed()};
+            int(sys::readWholeNumber(edtNrideaab->text()).value_or(0)), edtCdquactm->text().trimmed()};
 }
 
 void TfrmAtvcmptra::aplicaTipo()
@@ -521,11 +521,11 @@ std::optional<OrigemResgate> TfrmAtvcmptra::origemVerificada()
         edtBolResg->setFocus();
         return std::nullopt;
     };
-    bool okBoletim = false;
-    bool okSequencia = false;
-    const int boletim = edtBolResg->text().trimmed().toInt(&okBoletim);
-    const int sequencia = edtSeqResg->text().trimmed().toInt(&okSequencia);
-    if (!okBoletim || !okSequencia)
+    const std::optional<qint64> lidoBoletim = sys::readWholeNumber(edtBolResg->text());
+    const std::optional<qint64> lidaSequencia = sys::readWholeNumber(edtSeqResg->text());
+    const int boletim = int(lidoBoletim.value_or(0));
+    const int sequencia = int(lidaSequencia.value_or(0));
+    if (!lidoBoletim || !lidaSequencia)
         return recusaOrigem(QStringLiteral("Número do Boletim ou Sequência de Origem Inválido."));
     QVariantMap endereco;
     if (!executa([&] { endereco = AtividadeCampoTratamento(db()).leEndereco(tratamento(), boletim, sequencia); }))

@@ -370,7 +370,7 @@ void CabecalhoBoletim::mostra(const QSqlDatabase &db, const QVariantMap &b, cons
     dia->setText(sys::formatDate(d));
     dsSemana->setText(semanaAusente);
     if (d.isValid())
-        if (const auto s = shell::SemanaDoBoletim(db, semana->text().toInt(), d))
+        if (const auto s = shell::SemanaDoBoletim(db, int(sys::readWholeNumber(semana->text()).value_or(0)), d))
             dsSemana->setText(s->descricao);
 }
 

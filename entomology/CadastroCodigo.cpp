@@ -104,7 +104,7 @@ qint64 TfrmCadastroCodigo::insereRegistro()
     };
     if (m_def.numeroDigitado) {
         // The typed number is inserted once: a number in use is the database's refusal.
-        const qint64 numero = m_numero->text().trimmed().toLongLong();
+        const qint64 numero = converteInteiro(m_numero->text());
         insere(numero);
         return numero;
     }

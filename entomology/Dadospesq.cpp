@@ -175,7 +175,7 @@ bool TfrmDadospesq::ValidaCampos()
         return recusa(QStringLiteral("Código do aux.sanitário Inválido"), edtCdauxsan);
     if (edtNridetur->text().trimmed().isEmpty())
         return recusa(QStringLiteral("Código da turma Inválido"), edtNridetur);
-    if (edtNridetur->text().trimmed().toInt() >= 256)
+    if (sys::readWholeNumber(edtNridetur->text()).value_or(0) >= 256)
         return recusa(QStringLiteral("Número máximo a ser Informado para Turma é 255"), edtNridetur);
     if (edtCdsupati->text().trimmed().isEmpty() || dleDssupati->text().trimmed().isEmpty())
         return recusa(QStringLiteral("Código do supervisor/ativ Inválido"), edtCdsupati);

@@ -212,7 +212,7 @@ bool TfrmIdentTrat::ValidaCampos()
         return recusa(QStringLiteral("Código do Auxiliar Sanitário inválido."), edtCdauxsan);
     if (edtNridetur->text().trimmed().isEmpty())
         return recusa(QStringLiteral("Código da Turma não informado."), edtNridetur);
-    if (edtNridetur->text().trimmed().toInt() >= 256)
+    if (sys::readWholeNumber(edtNridetur->text()).value_or(0) >= 256)
         return recusa(QStringLiteral("Número máximo a ser informado para Turma é 255."), edtNridetur);
     if (edtCdsupatt->text().trimmed().isEmpty() || dleDssupatt->text().trimmed().isEmpty())
         return recusa(QStringLiteral("Código do Supervisor inválido."), edtCdsupatt);

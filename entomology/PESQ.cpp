@@ -4,6 +4,7 @@
 #include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/NumberField.h"
 #include "shell/Context.h"
 #include "shell/LookupEdit.h"
 
@@ -48,7 +49,7 @@ TfrmPESQ::TfrmPESQ(QWidget *parent, QSqlDatabase db) : TfrmCadastroPadrao(config
     dledsidepes->setMinimumWidth(320);
     cbbTpidepes = comboLivre(QStringLiteral("cbbTpidepes"),
                              {QStringLiteral("LI"), QStringLiteral("PE"), QStringLiteral("PVE")}, grupo);
-    edtPeamopes = new QLineEdit(grupo);
+    edtPeamopes = ui::decimalField(new QLineEdit(grupo));
     edtPeamopes->setObjectName(QStringLiteral("edtPeamopes"));
     edtPeamopes->setMaximumWidth(80);
     auto *f = new QFormLayout(grupo);

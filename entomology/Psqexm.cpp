@@ -1,4 +1,5 @@
 #include "entomology/Psqexm.h"
+#include "platform/system/Formats.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
@@ -474,7 +475,7 @@ void TfrmPsqexm::edtNraegexaExit()
         edtNraegexa->setFocus();
         return;
     }
-    habilitaEndereco(edtNraegexa->text().trimmed().toLongLong() > 0);
+    habilitaEndereco(sys::readWholeNumber(edtNraegexa->text()).value_or(0) > 0);
 }
 
 void TfrmPsqexm::bitLogradClick()

@@ -194,7 +194,7 @@ void TfrmParam342::FormShow()
 
 bool TfrmParam342::dateExit(QLineEdit *edit, const QString &remembered)
 {
-    const QDate date = dateOf(edit->text());
+    const QDate date = ui::typedDate(edit);
     if (!date.isValid()) {
         edit->setFocus();
         ui::dialogs().error(QStringLiteral("Data Inválida"), {}, this);

@@ -1,5 +1,6 @@
 #include "entomology/ReportFrame.h"
 
+#include "platform/system/Formats.h"
 #include "platform/ui/ConversionError.h"
 #include "platform/db/Query.h"
 #include "platform/report/Font.h"
@@ -160,7 +161,7 @@ QString districtCaption(const QVariant &district)
 int toInteger(const QString &text)
 {
     bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
+    const int n = sys::parseInt(text, &ok, true);
     if (!ok || text.trimmed() != text) // the plain conversion takes no blanks either
         throw ReportError(ui::notAWholeNumber(text));
     return n;

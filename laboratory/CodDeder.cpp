@@ -2,6 +2,7 @@
 
 #include "laboratory/CodkrvenAdm.h"
 #include "laboratory/LabRules.h"
+#include "platform/system/Formats.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ConversionError.h"
 #include "platform/ui/DialogService.h"
@@ -14,6 +15,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/ShellWidgets.h"
 
+#include <limits>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -206,8 +208,9 @@ void TfrmcodDeder::btnokClick()
     if (!txtcodlabExit())
         return;
     const QString code = txtcodlab->text().trimmed();
-    bool numero = false;
-    const int proto = txtproto->text().trimmed().toInt(&numero);
+    const std::optional<qint64> lido = sys::readWholeNumber(txtproto->text());
+    const bool numero = lido && *lido <= std::numeric_limits<int>::max();
+    const int proto = numero ? int(*lido) : 0;
     try {
         const Recepcao r = recepcao();
         if (!numero || !r.protocoloExiste(proto)) {

@@ -1,6 +1,7 @@
 #include "laboratory/Conferencia.h"
 
 #include "laboratory/LabRules.h"
+#include "platform/system/Formats.h"
 #include "platform/db/Query.h"
 
 #include <QHash>
@@ -51,7 +52,7 @@ DadosConferencia Conferencia::carregar(const QSqlDatabase &db, int numinca, cons
     QVariantMap v{{QStringLiteral("inca"), numinca}};
     if (!proto.isEmpty()) {
         bool ok = false;
-        const int n = proto.toInt(&ok);
+        const int n = sys::parseInt(proto, &ok);
         if (!ok)
             return d;
         cond = QStringLiteral(" AND b.numproto = :p");

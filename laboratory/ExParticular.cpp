@@ -1,6 +1,7 @@
 #include "laboratory/ExParticular.h"
 
 #include "laboratory/LabParticular.h"
+#include "platform/ui/NumberField.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Fold.h"
 #include "platform/db/PagedModel.h"
@@ -28,7 +29,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -135,7 +135,7 @@ TfrmExParticular::TfrmExParticular(QWidget *parent)
     dblDistrito = new QComboBox(proprietario);
     dblDistrito->setObjectName(S("dblDistrito"));
     dbeNrideaab = edit(proprietario, "dbeNrideaab", 6, false);
-    dbeNrideaab->setValidator(new QIntValidator(0, 999999, dbeNrideaab));
+    ui::digitsOnly(dbeNrideaab, 6);
     dblAreaAbrangencia = new QComboBox(proprietario);
     dblAreaAbrangencia->setObjectName(S("dblAreaAbrangencia"));
     dbeQuarteirao = edit(proprietario, "dbeQuarteirao", 6);
@@ -146,7 +146,7 @@ TfrmExParticular::TfrmExParticular(QWidget *parent)
     btnLogradouro->setObjectName(S("btnLogradouro"));
     btnLogradouro->setToolTip(S("Localizar logradouro"));
     dbeNumLogr = edit(proprietario, "dbeNumLogr", 9, false);
-    dbeNumLogr->setValidator(new QIntValidator(0, 999999999, dbeNumLogr));
+    ui::digitsOnly(dbeNumLogr, 9);
     dbeCompLogr = edit(proprietario, "dbeCompLogr", 20);
     dbeBairro = edit(proprietario, "dbeBairro", 50);
     dbeCEP = edit(proprietario, "dbeCEP", 9);
@@ -630,11 +630,12 @@ void TfrmExParticular::Gravar()
         if (!quarteirao.isEmpty()
             && !ExParticularRegras::quarteiraoNaArea(db, quarteirao, dbeNrideaab->text().trimmed().isEmpty()
                                                                          ? QVariant()
-                                                                         : QVariant(dbeNrideaab->text().toInt()))) {
+                                                                         : shell::inteiroOuNulo(dbeNrideaab->text()))) {
             ui::dialogs().error(S("O quarteirão não pertence a área de abrangências!"), {}, this);
             return;
         }
-        storeFields();
+        if (!storeFields())
+            return;
         // Codes chosen in the lists are numbers; the postal code keeps its digits.
         auto codigo = [](QComboBox *box) {
             return box->currentIndex() >= 0 ? QVariant(box->currentData().toInt()) : QVariant();

@@ -8,7 +8,9 @@
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
 #include "platform/system/TypedDate.h"
+#include "platform/ui/ConversionError.h"
 #include "platform/ui/FieldEvents.h"
+#include "platform/ui/NumberField.h"
 #include "platform/ui/DateCheck.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
@@ -72,11 +74,12 @@ QVariant dataValor(const QLineEdit *e)
     const QDate d = sys::readTypedDate(e->text()).date;
     return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime));
 }
+// The screen's numbers are whole (it shows them so); their fields take
+// digits only, and a text that still reads as none stops the save.
 QVariant numero(const QLineEdit *e)
 {
-    bool ok = false;
-    const double v = e->text().trimmed().toDouble(&ok);
-    return ok ? QVariant(v) : QVariant(QMetaType(QMetaType::Double));
+    const std::optional<qint64> n = ui::optionalWholeNumberOf(e->text());
+    return n ? QVariant(double(*n)) : QVariant(QMetaType(QMetaType::Double));
 }
 QVariant texto(const QString &s)
 {
@@ -197,12 +200,12 @@ TfrmExameParticular::TfrmExameParticular(QWidget *parent)
     btnLocalizarEndereco->setObjectName(QStringLiteral("btnLocalizarEndereco"));
     f->addWidget(btnLocalizarEndereco, n / 2, (n % 2) * 2 + 1);
     ++n;
-    dbeNumeroLogradouro = edit("dbeNumeroLogradouro", QStringLiteral("Número"), 10);
+    dbeNumeroLogradouro = ui::digitsOnly(edit("dbeNumeroLogradouro", QStringLiteral("Número"), 10));
     dbeComplementoLogradouro = edit("dbeComplementoLogradouro", QStringLiteral("Apto/Comp"), 40);
-    dbeNumeroQuarteirao = edit("dbeNumeroQuarteirao", QStringLiteral("Nº Quarteirão"), 7);
+    dbeNumeroQuarteirao = ui::digitsOnly(edit("dbeNumeroQuarteirao", QStringLiteral("Nº Quarteirão"), 7));
     dbeCEP = edit("dbeCEP", QStringLiteral("Cep"), 9);
     dbeBairro = edit("dbeBairro", QStringLiteral("Bairro"), 50);
-    dbeAreaAbrangencia = edit("dbeAreaAbrangencia", QStringLiteral("Area Abrangência"), 10);
+    dbeAreaAbrangencia = ui::digitsOnly(edit("dbeAreaAbrangencia", QStringLiteral("Area Abrangência"), 10));
     cbxDestinoAnimal = new QComboBox(pagina);
     cbxDestinoAnimal->setObjectName(QStringLiteral("cbxDestinoAnimal"));
     cbxDestinoAnimal->addItems(ExameParticularAntigo::destinos());
@@ -482,28 +485,34 @@ bool TfrmExameParticular::gravar()
                                     dbeDataExameParticular}))
         return false;
     const QString cep = ExameParticularAntigo::cepSemMascara(dbeCEP->text());
-    QVariantMap v{
-        {QStringLiteral("proprietario"), texto(dbeProprietario->text())},
-        {QStringLiteral("nomecao"), texto(dbeNomeCao->text())},
-        {QStringLiteral("datadenuncia"), dataValor(dbeDataDenuncia)},
-        {QStringLiteral("clinica"), texto(dbeClinica->text())},
-        {QStringLiteral("datacoleta"), dataValor(dbeDataColeta)},
-        {QStringLiteral("dataresultado"), dataValor(dbeDataResultado)},
-        {QStringLiteral("datasacrificio"), dataValor(dbeDataSacrificio)},
-        {QStringLiteral("logradouro"), texto(dbeLogradouro->text())},
-        // The list shows the type's name and stores its short code.
-        {QStringLiteral("tipologradouro"),
-         texto(dblTipoLogradouro->currentIndex() < 0 ? QString() : dblTipoLogradouro->currentData().toString())},
-        {QStringLiteral("numerologradouro"), numero(dbeNumeroLogradouro)},
-        {QStringLiteral("complementologradouro"), texto(dbeComplementoLogradouro->text())},
-        {QStringLiteral("numeroquarteirao"), numero(dbeNumeroQuarteirao)},
-        {QStringLiteral("cep"), texto(cep)},
-        {QStringLiteral("bairro"), texto(dbeBairro->text())},
-        {QStringLiteral("dataexameparticular"), dataValor(dbeDataExameParticular)},
-        {QStringLiteral("laboratorio"), texto(dbeLaboratorio->text())},
-        {QStringLiteral("areaabrangencia"), numero(dbeAreaAbrangencia)},
-        {QStringLiteral("destinoanimal"), texto(cbxDestinoAnimal->currentText())},
-    };
+    QVariantMap v;
+    try {
+        v = {
+            {QStringLiteral("proprietario"), texto(dbeProprietario->text())},
+            {QStringLiteral("nomecao"), texto(dbeNomeCao->text())},
+            {QStringLiteral("datadenuncia"), dataValor(dbeDataDenuncia)},
+            {QStringLiteral("clinica"), texto(dbeClinica->text())},
+            {QStringLiteral("datacoleta"), dataValor(dbeDataColeta)},
+            {QStringLiteral("dataresultado"), dataValor(dbeDataResultado)},
+            {QStringLiteral("datasacrificio"), dataValor(dbeDataSacrificio)},
+            {QStringLiteral("logradouro"), texto(dbeLogradouro->text())},
+            // The list shows the type's name and stores its short code.
+            {QStringLiteral("tipologradouro"),
+             texto(dblTipoLogradouro->currentIndex() < 0 ? QString() : dblTipoLogradouro->currentData().toString())},
+            {QStringLiteral("numerologradouro"), numero(dbeNumeroLogradouro)},
+            {QStringLiteral("complementologradouro"), texto(dbeComplementoLogradouro->text())},
+            {QStringLiteral("numeroquarteirao"), numero(dbeNumeroQuarteirao)},
+            {QStringLiteral("cep"), texto(cep)},
+            {QStringLiteral("bairro"), texto(dbeBairro->text())},
+            {QStringLiteral("dataexameparticular"), dataValor(dbeDataExameParticular)},
+            {QStringLiteral("laboratorio"), texto(dbeLaboratorio->text())},
+            {QStringLiteral("areaabrangencia"), numero(dbeAreaAbrangencia)},
+            {QStringLiteral("destinoanimal"), texto(cbxDestinoAnimal->currentText())},
+        };
+    } catch (const ui::ConversionError &e) {
+        ui::showConversionError(e, this);
+        return false;
+    }
     qint64 codigo = codigoAtual();
     try {
         codigo = ExameParticularAntigo::grava(m_db, v, m_estado == Estado::Insercao ? -1 : codigo, gCdauxsan.toDouble());

@@ -1,5 +1,7 @@
 #include "laboratory/ExportaDadosDEDER.h"
 
+#include "platform/system/Formats.h"
+#include "platform/ui/NumberField.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/files/DbfWriter.h"
@@ -19,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace murva::laboratory {
@@ -27,7 +28,7 @@ namespace murva::laboratory {
 std::optional<int> ExportaDeder::mes(const QString &typed)
 {
     bool ok = false;
-    const int m = typed.trimmed().toInt(&ok);
+    const int m = sys::parseInt(typed, &ok);
     return ok ? std::optional<int>(m) : std::nullopt;
 }
 
@@ -82,7 +83,7 @@ TfrmExportaDadosDEDER::TfrmExportaDadosDEDER(QWidget *parent) : QDialog(parent)
     mkeMes->setObjectName(QStringLiteral("mkeMes"));
     mkeMes->setMaxLength(2);
     mkeMes->setMaximumWidth(40);
-    mkeMes->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), mkeMes));
+    ui::digitsOnly(mkeMes, 2);
     form->addRow(QStringLiteral("Inquerito canino:"), dblInquerito);
     form->addRow(QStringLiteral("Mês:"), mkeMes);
     root->addLayout(form);

@@ -2,6 +2,7 @@
 
 #include "canine/Cota.h"
 #include "laboratory/LabRules.h"
+#include "platform/system/Formats.h"
 #include "platform/db/Refusals.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
@@ -81,7 +82,7 @@ QStringList Resultados::buscar(const QString &campo, const QString &texto) const
         cond = QStringLiteral("a.codamostra = :v");
     else {
         bool ok = false;
-        const int n = texto.trimmed().toInt(&ok);
+        const int n = sys::parseInt(texto, &ok);
         if (!ok)
             return {};
         valor = n;

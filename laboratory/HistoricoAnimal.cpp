@@ -374,8 +374,8 @@ void TfrmHistoricoAnimal::Gravar()
     Historico::Gravacao g;
     g.insercao = m_estado == Inserindo;
     g.codamostra = edtAmostra->text().trimmed();
-    g.numdistrito = edtDistrito->text().trimmed().toInt();
-    g.numboletim = edtBoletim->text().trimmed().toInt();
+    g.numdistrito = int(sys::readWholeNumber(edtDistrito->text()).value_or(0));
+    g.numboletim = int(sys::readWholeNumber(edtBoletim->text()).value_or(0));
     g.tipo = Historico::tipoEscolhido(cbbTipoOcorrencia).value_or(-1);
     g.data = data;
     if (!g.insercao && linhaAtual() >= 0)

@@ -164,7 +164,8 @@ void TfrmInformacaoPosResultado::Gravar()
             ui::dialogs().information(QStringLiteral("Já existe um usuário cadastrado com este nome."), {}, this);
             return;
         }
-        storeFields();
+        if (!storeFields())
+            return;
         dataset()->setValue(QStringLiteral("ind_inativo"),
                             dbcDesabilitado->isChecked() ? QStringLiteral("SIM") : QStringLiteral("NAO"));
         const QDateTime now = db::serverNow(db);

@@ -1,6 +1,7 @@
 #include "laboratory/LabParticular.h"
 
 #include "laboratory/ExParticularRegras.h"
+#include "platform/ui/NumberField.h"
 #include "platform/ui/DatasetGrid.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
@@ -13,7 +14,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QIntValidator>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
@@ -76,7 +76,7 @@ TfrmLabParticular::TfrmLabParticular(QWidget *parent)
     dblTipoLogr->setObjectName(S("dblTipoLogr"));
     dbeDesLogradouro = edit("dbeDesLogradouro", 60);
     dbeNumLogr = edit("dbeNumLogr", 9);
-    dbeNumLogr->setValidator(new QIntValidator(0, 999999999, dbeNumLogr));
+    ui::digitsOnly(dbeNumLogr, 9);
     dbeComplemento = edit("dbeComplemento", 10);
     dbeCep = edit("dbeCep", 9);
     dbeCidade = edit("dbeCidade", 60);
@@ -172,7 +172,8 @@ void TfrmLabParticular::Gravar()
 {
     if (!dataset()->isEditing())
         return;
-    storeFields();
+    if (!storeFields())
+        return;
     // The CNPJ typed with its punctuation is kept as its digits, which fit
     // the column; the postal code is kept as typed ("30130-010" fits).
     const QString digitos = ExParticularRegras::soDigitos(dbeCNPJ->text());

@@ -367,7 +367,7 @@ void TfrmLaudoPositivo::inserir()
 
     Historico::Destino d;
     d.codamostra = codigo;
-    d.numboletim = txtboletim->text().trimmed().toInt();
+    d.numboletim = int(sys::readWholeNumber(txtboletim->text()).value_or(0));
     d.numdistrito = Historico::distritoDestino(gCodDistrito, distritoAmostra);
     d.tipo = QString::number(*tipo);
     d.data = data;

@@ -321,7 +321,8 @@ void TfrmLoteExame::Gravar()
     try {
         if (inserting && antesDeAgora())
             return;
-        storeFields();
+        if (!storeFields())
+            return;
         const QDateTime now = db::serverNow(db);
         dataset()->setValue(QStringLiteral("id_tipo_metodo_exame"), cbxMetodo->currentData().toInt());
         if (inserting) {

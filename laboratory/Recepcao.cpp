@@ -1,5 +1,6 @@
 #include "laboratory/Recepcao.h"
 
+#include "platform/system/Formats.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
@@ -69,7 +70,7 @@ ListagemProtocolo Recepcao::listar(const QString &protocolo, const QDate &hoje) 
 {
     ListagemProtocolo out;
     bool ok = false;
-    const int proto = protocolo.trimmed().toInt(&ok);
+    const int proto = sys::parseInt(protocolo, &ok);
     if (!ok) {
         out.numero = false;
         return out;

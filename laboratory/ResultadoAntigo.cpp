@@ -1,5 +1,6 @@
 #include "laboratory/ResultadoAntigo.h"
 
+#include "platform/system/Formats.h"
 #include "platform/db/PagedModel.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
@@ -592,7 +593,7 @@ void TfrmResultado::sairConfirmacao()
             e->clear();
         return;
     }
-    if (!ResultadoAntigo::administradorLaboratorio(shell::shellDb(), txtcodresp->text().toInt(),
+    if (!ResultadoAntigo::administradorLaboratorio(shell::shellDb(), int(sys::readWholeNumber(txtcodresp->text()).value_or(0)),
                                                    gCodDistrito.left(4).toInt()))
         ui::dialogs().information(QStringLiteral("Responsável não Cadastrado no DEDER"), {}, this);
 }
@@ -689,7 +690,7 @@ bool TfrmResultado::salvar()
             {QStringLiteral("ql"), ResultadoAntigo::qualidade(chkHeterogenea->isChecked(), chkMofada->isChecked(),
                                                               chkCorrigida->isChecked(), chkNDN->isChecked())},
             {QStringLiteral("co"), confirmado ? QVariant(QStringLiteral("OK")) : QVariant(QMetaType(QMetaType::QString))},
-            {QStringLiteral("rc"), confirmado ? QVariant(txtcodresp->text().toInt()) : QVariant(QMetaType(QMetaType::Int))},
+            {QStringLiteral("rc"), confirmado ? QVariant(int(sys::readWholeNumber(txtcodresp->text()).value_or(0))) : QVariant(QMetaType(QMetaType::Int))},
             {QStringLiteral("dc"), confirmado ? QVariant(agoraServidor()) : QVariant(QMetaType(QMetaType::QDateTime))},
             {QStringLiteral("c"), codigo},
             {QStringLiteral("i"), shell::ctx::numinca()}});
@@ -715,8 +716,8 @@ bool TfrmResultado::salvar()
 
 void TfrmResultado::confirmarTodosClick()
 {
-    const int boletim = txtBoletimConf->text().trimmed().toInt();
-    const int distrito = txtDistritoConf->text().trimmed().toInt();
+    const int boletim = int(sys::readWholeNumber(txtBoletimConf->text()).value_or(0));
+    const int distrito = int(sys::readWholeNumber(txtDistritoConf->text()).value_or(0));
     const QVariantMap chave{{QStringLiteral("i"), shell::ctx::numinca()},
                             {QStringLiteral("b"), boletim},
                             {QStringLiteral("d"), distrito}};
@@ -761,7 +762,7 @@ void TfrmResultado::confirmarTodosClick()
 
 void TfrmResultado::verAmostrasClick()
 {
-    TfrmVerAmostra form(txtDistritoConf->text().trimmed().toInt(), txtBoletimConf->text().trimmed().toInt(), this);
+    TfrmVerAmostra form(int(sys::readWholeNumber(txtDistritoConf->text()).value_or(0)), int(sys::readWholeNumber(txtBoletimConf->text()).value_or(0)), this);
     const QScopedValueRollback<TfrmVerAmostra *> keep(frmVerAmostra, &form);
     ui::execModal(form);
 }

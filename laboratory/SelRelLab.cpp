@@ -2,6 +2,7 @@
 
 #include "laboratory/Liberacao.h"
 
+#include "platform/ui/NumberField.h"
 #include "platform/db/Query.h"
 #include "platform/files/Workbook.h"
 #include "platform/ui/DialogService.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,7 +55,7 @@ TfrmSelRelLab::TfrmSelRelLab(QWidget *parent) : QDialog(parent)
 
     edtProtocolo = new QLineEdit(this);
     edtProtocolo->setObjectName(S("edtProtocolo"));
-    edtProtocolo->setValidator(new QIntValidator(0, 999999999, edtProtocolo));
+    ui::digitsOnly(edtProtocolo, 9);
     edtBoletim = new QLineEdit(this);
     edtBoletim->setObjectName(S("edtBoletim"));
     dbcDistrito = new QComboBox(this);

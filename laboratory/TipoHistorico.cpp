@@ -137,7 +137,8 @@ void TfrmTipoHistorico::Gravar()
     const QSqlDatabase db = shell::shellDb();
     try {
         const QDateTime agora = db::serverNow(db);
-        storeFields();
+        if (!storeFields())
+            return;
         if (dataset()->state() == shell::CachedDataset::Insert) {
             dataset()->setValue(S("InseridoPor"), shell::ctx::cdauxsan());
             dataset()->setValue(S("InseridoEm"), agora);

@@ -301,7 +301,7 @@ QVariantMap valoresAgente(const TfrmAuxSanitario &f, qint64 codigo, const QStrin
 qint64 TfrmAuxSanitario::insereRegistro()
 {
     // The template has checked that the typed code is a whole number.
-    const qint64 codigo = edtCdauxsan->text().trimmed().toLongLong();
+    const qint64 codigo = converteInteiro(edtCdauxsan->text());
     // Written as the login reads an agent: active and not blocked.
     db::execute(db(),
                 QStringLiteral("insert into QE701006 (nridedis,cdauxsan,nmauxsan,tpvinsan,cdatisan,cdsensan,"

@@ -363,29 +363,27 @@ QDate TfrmCadastroPadrao::converteData(const QString &texto)
 
 double TfrmCadastroPadrao::converteDecimal(const QString &texto)
 {
-    bool ok = false;
-    const double v = sys::parseDecimal(texto.trimmed(), &ok);
-    if (!ok)
+    const std::optional<double> v = sys::readDecimal(texto);
+    if (!v)
         throw ErroConversao(ui::notANumber(texto));
-    return v;
+    return *v;
 }
 
 qint64 TfrmCadastroPadrao::converteInteiro(const QString &texto)
 {
-    bool ok = false;
-    const qint64 v = texto.trimmed().toLongLong(&ok);
-    if (!ok)
+    const std::optional<qint64> v = sys::readWholeNumber(texto, true);
+    if (!v)
         throw ErroConversao(mensagemInteiroInvalido(texto));
-    return v;
+    return *v;
 }
 
 bool TfrmCadastroPadrao::chaveInteira(const QString &texto, qint64 *valor)
 {
-    bool ok = false;
-    *valor = texto.trimmed().toLongLong(&ok);
-    if (!ok)
+    const std::optional<qint64> v = sys::readWholeNumber(texto);
+    *valor = v.value_or(0);
+    if (!v)
         mostraErro(mensagemInteiroInvalido(texto));
-    return ok;
+    return v.has_value();
 }
 
 // ------------------------------------------------------------ the key

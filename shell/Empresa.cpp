@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/NumberField.h"
 #include "platform/ui/ShowDbError.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/DataModule.h"
@@ -13,7 +14,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -124,7 +124,7 @@ TfrmEmpresa::TfrmEmpresa(QWidget *parent)
     cbxLogradouroTipo->setObjectName(QStringLiteral("cbxLogradouroTipo"));
     edtLogradouro = edit(grpEndereco, "edtLogradouro", 60);
     edtNumero = edit(grpEndereco, "edtNumero", 9);
-    edtNumero->setValidator(new QIntValidator(0, 999999999, edtNumero));
+    ui::digitsOnly(edtNumero, 9);
     edtComplemento = edit(grpEndereco, "edtComplemento", 30);
     edtBairro = edit(grpEndereco, "edtBairro", 50);
     edtCidade = edit(grpEndereco, "edtCidade", 60);

@@ -1,5 +1,6 @@
 #include "shell/Login.h"
 
+#include "platform/system/Formats.h"
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
@@ -337,7 +338,7 @@ void TfrmIdentUsu::dleNmauxsanSelect(const QString &, QString &, QString &)
                                       QStringLiteral("select cdsensan from qe701006 where nridedis = :pNridedis "
                                                      "and cdauxsan = :pCdauxsan"),
                                       {{QStringLiteral("pNridedis"), districtCode().toInt()},
-                                       {QStringLiteral("pCdauxsan"), edtCdauxsan->text().toInt()}});
+                                       {QStringLiteral("pCdauxsan"), int(sys::readWholeNumber(edtCdauxsan->text()).value_or(0))}});
         m_senha = v.toString();
     } catch (const db::DbError &e) {
         ui::showDbError(e);
@@ -430,7 +431,7 @@ void TfrmIdentUsu::bitOkClick()
                                    "cdsensan from qe701006\n"
                                    "where cdauxsan = :pCdauxsan and nridedis = :pnridedis\n"
                                    " and Controle <> 'E'"));
-        q.bind(QStringLiteral("pCdauxsan"), edtCdauxsan->text().trimmed().toInt());
+        q.bind(QStringLiteral("pCdauxsan"), int(sys::readWholeNumber(edtCdauxsan->text()).value_or(0)));
         q.bind(QStringLiteral("pnridedis"), shell::ctx::codDistrito());
         q.exec();
         QList<QSqlRecord> rows;

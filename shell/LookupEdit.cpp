@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
+#include "platform/system/Formats.h"
 #include "platform/ui/ConversionError.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/FieldEvents.h"
@@ -643,12 +644,7 @@ bool TDBLookUpEdit::SearchByReturnField()
             *ok = true;
             return v;
         }
-        const double d = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(v.trimmed(), ok);
-        if (!*ok) {
-            const double c = v.trimmed().toDouble(ok);
-            return c;
-        }
-        return d;
+        return sys::parseDecimal(v, ok);
     };
     // A code that is no number for a numeric return column fails before any
     // query runs; the error goes to the caller, whose handler stops there.

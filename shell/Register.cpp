@@ -10,6 +10,8 @@
 #include "platform/ui/DateCheck.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/NumberField.h"
+#include "platform/ui/ConversionError.h"
 #include "platform/ui/ShowDbError.h"
 #include "shell/Context.h"
 #include "shell/RecordInfo.h"
@@ -25,7 +27,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,15 +69,7 @@ QString decimalText(const QVariant &v)
 {
     bool ok = false;
     const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
-    if (!ok)
-        return v.toString();
-    QString s = QString::number(d, 'f', 10);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    s.replace(QLatin1Char('.'), QLatin1Char(','));
-    return s;
+    return ok ? sys::formatDecimal(d, sys::kEveryDigit) : v.toString();
 }
 
 QVariant displayValue(const QVariant &v, bool date, bool decimal)
@@ -542,7 +535,13 @@ void TfrmRegistroBase::trigger(const QString &caption)
 
 void TfrmRegistroBase::bindField(QWidget *editor, const QString &column, bool date)
 {
-    m_bindings.append({editor, column, date, !date && decimalColumn(m_dataset->table(), column)});
+    const std::optional<db::ColumnDecl> decl = db::columnDeclaration(m_dataset->table(), column);
+    const bool whole = !date && decl && decl->kind == db::ColumnDecl::Integer;
+    const bool decimal = !date && decimalColumn(m_dataset->table(), column);
+    m_bindings.append({editor, column, date, decimal, whole});
+    // A decimal is typed as it is shown, with the comma.
+    if (auto *e = qobject_cast<QLineEdit *>(editor); e && decimal && !e->validator() && e->inputMask().isEmpty())
+        ui::decimalField(e, true);
     // Typed text stops at the size of its column, unless the form set a
     // length of its own (a text typed with punctuation and stored without).
     if (auto *e = qobject_cast<QLineEdit *>(editor);
@@ -585,13 +584,15 @@ void TfrmRegistroBase::loadFields()
     }
 }
 
-void TfrmRegistroBase::storeFields()
+bool TfrmRegistroBase::storeFields()
 {
     if (!m_dataset->isEditing())
-        return;
+        return true;
+    QVariantMap values;
     for (const Binding &b : m_bindings) {
         QString text;
-        if (auto *e = qobject_cast<QLineEdit *>(b.editor)) {
+        auto *e = qobject_cast<QLineEdit *>(b.editor);
+        if (e) {
             if (e->isReadOnly())
                 continue;
             text = e->text();
@@ -604,24 +605,34 @@ void TfrmRegistroBase::storeFields()
         }
         text = text.trimmed();
         QVariant v;
-        if (b.date) {
-            const QDate d = sys::parseDate(text);
-            v = d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
-        } else if (text.isEmpty()) {
-            v = QVariant();
-        } else if (auto *e = qobject_cast<QLineEdit *>(b.editor);
-                   e && qobject_cast<const QIntValidator *>(e->validator())) {
-            v = text.toLongLong();
-        } else if (bool ok = false; b.decimal && text.contains(QLatin1Char(','))) {
-            // Typed with a comma, as it is shown; text that is no number is
-            // left for the column's own check to refuse in its words.
-            const double d = sys::parseDecimal(text, &ok);
-            v = ok ? QVariant(d) : QVariant(text);
-        } else {
-            v = text;
+        try {
+            if (b.date) {
+                const QDate d = sys::parseDate(text);
+                v = d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
+            } else if (text.isEmpty()) {
+                v = QVariant();
+            } else if (e && ui::isDigitsField(e)) {
+                v = ui::wholeNumberOf(text);
+            } else if (e && b.whole) {
+                v = ui::wholeNumberOf(text, true);
+            } else if (e && b.decimal) {
+                v = ui::decimalOf(text);
+            } else {
+                v = text;
+            }
+        } catch (const ui::ConversionError &error) {
+            // Nothing of the row is set: the save stops with the field as
+            // the user typed it.
+            ui::dialogs().error(error.message(), {}, this);
+            e->setFocus();
+            return false;
         }
-        m_dataset->setValue(b.column, v);
+        values.insert(b.column, v);
     }
+    for (const Binding &b : m_bindings)
+        if (values.contains(b.column))
+            m_dataset->setValue(b.column, values.value(b.column));
+    return true;
 }
 
 QWidget *TfrmRegistroBase::editorFor(const QString &column) const
@@ -1080,7 +1091,8 @@ bool TfrmRegistroPadrao::gravarAtual()
     // A date that names no day is refused on its field, not stored as empty.
     if (ds->isEditing() && !checkDates())
         return false;
-    storeFields();
+    if (!storeFields())
+        return false;
     const QDateTime today(QDate::currentDate(), QTime(0, 0));
     if (ds->state() == CachedDataset::Edit) {
         if (ui::dialogs().confirm(QStringLiteral("Confirma a alteração deste registro?")) != ui::Yes) {
@@ -1118,7 +1130,8 @@ void TfrmRegistroPadrao::tabPrincipalEnter()
     if (!dataset()->isEditing() || m_saving)
         return;
     const QScopedValueRollback<bool> saving(m_saving, true);
-    storeFields();
+    if (!storeFields())
+        return;
     if (dataset()->value(m_settings.firstColumn).toString().trimmed().isEmpty())
         return;
     if (gravarAtual())

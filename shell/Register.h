@@ -192,8 +192,10 @@ public:
 
     // Shows the bound columns of the current row in their edits.
     void loadFields();
-    // Puts the edits' texts into the buffer.
-    void storeFields();
+    // The fields into the pending row, each read by its kind; a number the
+    // user typed that does not read is refused in its words, with the focus
+    // on its field, and nothing is set (false).
+    [[nodiscard]] bool storeFields();
     // Refuses, on its field, a bound date that names no day.
     bool checkDates();
     // The editor bound to a column (null when none is).
@@ -227,6 +229,7 @@ private:
         QString column;
         bool date;
         bool decimal = false;
+        bool whole = false; // a whole-number column
     };
     CachedDataset *m_dataset;
     QList<Binding> m_bindings;

@@ -3,6 +3,8 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
+#include "platform/ui/ConversionError.h"
+#include "shell/TextHelpers.h"
 
 #include <QDateTime>
 
@@ -54,6 +56,8 @@ std::optional<Recusa> recusa(const PessoaDigitada &p, const QString &dsidedisLog
     for (const auto &[data, campo] : datas)
         if (!mascaraVazia(*data) && !sys::parseDate(data->trimmed()).isValid())
             return Recusa{QStringLiteral("'%1' não é uma data válida").arg(data->trimmed()), campo, true};
+    if (!p.numero.trimmed().isEmpty() && !sys::readWholeNumber(p.numero))
+        return Recusa{ui::notAWholeNumber(p.numero.trimmed()), Campo::Numero, false};
     return std::nullopt;
 }
 
@@ -74,7 +78,7 @@ QVariantMap colunas(const PessoaDigitada &p)
         {QStringLiteral("BM"), textoOuNulo(p.bm)},
         {QStringLiteral("CEP"), mascaradoOuNulo(p.cep)},
         {QStringLiteral("Logradouro"), textoOuNulo(p.logradouro)},
-        {QStringLiteral("Numero"), p.numero.trimmed().isEmpty() ? QVariant() : QVariant(p.numero.trimmed().toInt())},
+        {QStringLiteral("Numero"), inteiroOuNulo(p.numero)},
         {QStringLiteral("Complemento"), textoOuNulo(p.complemento)},
         {QStringLiteral("Bairro"), textoOuNulo(p.bairro)},
         {QStringLiteral("Cidade"), textoOuNulo(p.cidade)},

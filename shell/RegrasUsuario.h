@@ -29,7 +29,7 @@ struct PessoaDigitada {
     bool inativo = false;
 };
 
-enum class Campo { Distrito, Nome, Perfil, Login, Senha, DataNascimento, DtEntrada, DtSaida };
+enum class Campo { Distrito, Nome, Perfil, Login, Senha, DataNascimento, DtEntrada, DtSaida, Numero };
 
 struct Recusa {
     QString mensagem;
@@ -39,7 +39,9 @@ struct Recusa {
 
 // The first refusal of a save, or none: the district must be the logged
 // user's (its code within `dsidedisLogado`), then name, profile, login and
-// password; a date typed but naming no day is refused, never stored as empty.
+// password; a date typed but naming no day is refused, never stored as empty,
+// and so is an address number that is no whole number, in the conversion's
+// words (Campo::Numero, no yellow: the program's error box says it).
 std::optional<Recusa> recusa(const PessoaDigitada &p, const QString &dsidedisLogado);
 
 // A masked field where nothing was typed shows only its literals ("  /  /",

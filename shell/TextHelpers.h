@@ -1,6 +1,8 @@
 #pragma once
 // Text helpers the registers share: proper-name capitalisation, accent
 // removal.
+#include "platform/system/Formats.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -12,13 +14,15 @@ inline QString S(const char *text) { return QString::fromUtf8(text); }
 // A value that holds no text: null, or blanks only.
 inline bool vazio(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
 
-// Typed digits as a whole number for a column; a null number when the text
-// is blank or not a number.
+// Digits as a whole number for a column, read by the one reader of typed
+// numbers; a null number when the text is blank. Meant for text already
+// held to digits (a digits-only field, a list's code): text that still is
+// no whole number gives a null number too, so a save that takes typed text
+// from elsewhere refuses it first (ui::wholeNumberOf).
 inline QVariant inteiroOuNulo(const QString &text)
 {
-    bool ok = false;
-    const qlonglong n = text.trimmed().toLongLong(&ok);
-    return ok ? QVariant(n) : QVariant(QMetaType(QMetaType::LongLong));
+    const std::optional<qint64> n = sys::readWholeNumber(text);
+    return n ? QVariant(qlonglong(*n)) : QVariant(QMetaType(QMetaType::LongLong));
 }
 
 // Collapses each run of blanks to one blank, then capitalises every word:

@@ -8,6 +8,7 @@
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/FieldEvents.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/NumberField.h"
 #include "platform/ui/ShowDbError.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/ComboLists.h"
@@ -330,7 +331,7 @@ void TfrmUsuario::montarTela()
     mkeCEP = mascarado("mkeCEP", kMascaraCep);
     edtLogradouro = edit("edtLogradouro", 60);
     edtNumero = edit("edtNumero", 9, false);
-    edtNumero->setValidator(new QIntValidator(0, 999999999, edtNumero));
+    ui::digitsOnly(edtNumero, 9);
     edtComplemento = edit("edtComplemento", 30);
     edtBairro = edit("edtBairro", 50);
     edtCidade = edit("edtCidade", 60);
@@ -735,6 +736,13 @@ bool TfrmUsuario::validar()
 {
     using C = usuario::Campo;
     const auto r = usuario::recusa(pessoaDigitada(), gDsidedis);
+    if (r && r->campo == C::Numero) {
+        // A number that does not convert: the program's error box, on its field.
+        pgcUsuario->setCurrentWidget(tbsPrincipal->isAncestorOf(edtNumero) ? tbsPrincipal : tbsComplementar);
+        edtNumero->setFocus();
+        ui::dialogs().error(r->mensagem, {}, this);
+        return false;
+    }
     if (r && (r->campo == C::Distrito || r->campo == C::Nome))
         return falha(r->campo == C::Distrito ? static_cast<QWidget *>(dblDistrito) : edtNome, r->mensagem, r->marca);
     // Past the name the save goes on on the second page.

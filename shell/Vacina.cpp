@@ -86,7 +86,8 @@ void TfrmCadastroGrade::Gravar()
     // A date that names no day is refused on its field, not stored as empty.
     if (!checkDates())
         return;
-    storeFields();
+    if (!storeFields())
+        return;
     QDateTime now;
     try {
         now = db::serverNow(shellDb());

@@ -4,11 +4,11 @@
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
+#include "platform/system/Formats.h"
 #include "shell/FixedCodes.h"
 #include "shell/TextHelpers.h"
 #include "spraying/Boletins.h"
 
-#include <QLocale>
 
 namespace murva::spraying {
 
@@ -98,9 +98,8 @@ QVariant cargasValor(const QString &texto)
     const QString t = texto.trimmed();
     if (t.isEmpty())
         return {};
-    bool ok = false;
-    const double v = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(t, &ok);
-    return ok ? QVariant(v) : QVariant();
+    const std::optional<double> v = sys::readDecimal(t);
+    return v ? QVariant(*v) : QVariant();
 }
 
 QString formataCargas(const QString &texto)

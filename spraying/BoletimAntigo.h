@@ -25,7 +25,8 @@ bool codigoAntigoConforme(const QString &codigo, const QString &codDistrito, con
 bool cargasValidas(const QString &texto);
 // A filled box rewritten as "%8.1f" with a decimal comma ("2" gives "     2,0").
 QString formataCargas(const QString &texto);
-// The comma-decimal text as a number; empty for an empty box.
+// The comma-decimal text read by the one reader of typed numbers; empty for
+// an empty box, and for text it cannot read (which the save refuses).
 QVariant cargasValor(const QString &texto);
 // The hint of a category of the older header, and the label of its code box
 // (empty for the categories without a register).

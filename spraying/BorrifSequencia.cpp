@@ -4,6 +4,8 @@
 #include "platform/ui/InputBox.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
+#include "platform/system/Formats.h"
+#include "platform/ui/ConversionError.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ShowDbError.h"
@@ -81,11 +83,10 @@ QVariant inteiroOuErro(const QString &texto)
     const QString t = texto.trimmed();
     if (t.isEmpty())
         return {};
-    bool ok = false;
-    const qint64 v = t.toLongLong(&ok);
-    if (!ok)
+    const std::optional<qint64> v = sys::readWholeNumber(t, true);
+    if (!v)
         throw shell::ErroConversao(shell::mensagemInteiroInvalido(t));
-    return v;
+    return *v;
 }
 
 QVariant textoOuNulo(const QString &t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t.trimmed()); }
@@ -432,8 +433,7 @@ void TfrmBorrifSequencia::preencher(const QVariantMap &r)
     txtnumende->setText(t("numende"));
     txtnumapto->setText(t("numapto"));
     const QVariant carga = r.value(S("quacarg"));
-    txtquacarg->setText(carga.isNull() ? QString() : formataCargas(QString::number(carga.toDouble()).replace(
-                                                         QLatin1Char('.'), QLatin1Char(','))));
+    txtquacarg->setText(carga.isNull() ? QString() : formataCargas(sys::formatDecimal(carga.toDouble(), sys::kEveryDigit)));
     cbbproutil->setCurrentIndex(cbbproutil->findText(t("proutil")));
     const QVariant u = r.value(S("uniborr"));
     if (!u.isNull())
@@ -495,7 +495,11 @@ QVariantMap TfrmBorrifSequencia::item() const
     m.insert(S("deslogr"), txtdeslogr->text().trimmed());
     m.insert(S("numende"), inteiroOuErro(txtnumende->text()));
     m.insert(S("numapto"), textoOuNulo(txtnumapto->text()));
-    m.insert(S("quacarg"), cargasValor(txtquacarg->text()));
+    // A charge the one reader cannot read stops the save in its words.
+    const QVariant carga = cargasValor(txtquacarg->text());
+    if (carga.isNull() && !txtquacarg->text().trimmed().isEmpty())
+        throw shell::ErroConversao(ui::notANumber(txtquacarg->text().trimmed()));
+    m.insert(S("quacarg"), carga);
     m.insert(S("proutil"), textoOuNulo(cbbproutil->currentText()));
     m.insert(S("uniborr"), posicaoOuNulo(cbbuniborr));
     m.insert(S("motirec"), posicaoOuNulo(cbbmotirec));

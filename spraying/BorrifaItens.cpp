@@ -2,6 +2,9 @@
 
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
+#include "platform/system/Formats.h"
+#include "platform/ui/ConversionError.h"
+#include "platform/ui/NumberField.h"
 #include "platform/ui/DataActionList.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/EnterAsTab.h"
@@ -77,7 +80,7 @@ TfrmBorrifaItens::TfrmBorrifaItens(TfrmBorrifaCabecalho *cabecalho)
     dbeSeguencia->setFocusPolicy(Qt::NoFocus);
     dbeSetorCTM = edit(S("dbeSetorCTM"), campos, 60);
     dbeSetorCTM->setFocusPolicy(Qt::ClickFocus);
-    dbeSetorCTM->setValidator(new QRegularExpressionValidator(QRegularExpression(S("[ -9]*")), dbeSetorCTM));
+    ui::digitsOnly(dbeSetorCTM);
     dbeQuarteirao = edit(S("dbeQuarteirao"), campos, 90);
     dbeQuarteirao->setMaxLength(6);
     ui::makeUpperCase(dbeQuarteirao);
@@ -105,7 +108,7 @@ TfrmBorrifaItens::TfrmBorrifaItens(TfrmBorrifaCabecalho *cabecalho)
     cbbSituacao = lista(S("cbbSituacao"), {S("0 - Casa trabalhada"), S("1 - Não trabalhada")}, campos);
     cbbMotivo = lista(S("cbbMotivo"), {S("0 - Casa Fechada"), S("1 - Casa Recusada"), QString(), QString()}, campos);
     cbbUnidadeBorrifada = lista(S("cbbUnidadeBorrifada"), {S("0 - Intra"), S("1 - Peri"), S("2 - Intra e peri"), QString()}, campos);
-    dbeCarga = edit(S("dbeCarga"), campos, 70);
+    dbeCarga = ui::decimalField(edit(S("dbeCarga"), campos, 70));
     dbeCarga->setMaxLength(4);
     dbcProdUtil = lista(S("dbcProdUtil"), produtosBorrifacao(), campos);
     dbeObs = edit(S("dbeObs"), campos, 420);
@@ -257,8 +260,8 @@ void TfrmBorrifaItens::mostraItem()
     for (const auto &[e, c] : m_campos) {
         const QVariant v = ha ? ds->value(c) : QVariant();
         QString t = vazio(v) ? QString() : v.toString().trimmed();
-        if (c == QLatin1String("quacarg") && !vazio(v))
-            t = QString::number(v.toDouble());
+        if (c == QLatin1String("quacarg"))
+            t = textoCarga(v);
         if (e->text() != t)
             e->setText(t);
         if (e != dbeSeguencia && e != dbeSelLograd)
@@ -361,7 +364,7 @@ QVariantMap TfrmBorrifaItens::itemDoBuffer() const
     for (const char *c : {"nrsetctm", "codlogr", "seqlogr", "numende", "codampinq", "uniborr", "motirec",
                           "situacaoboletim", "numdigi"})
         m.insert(QString::fromLatin1(c), inteiro(m.value(QString::fromLatin1(c))));
-    const auto q = cargaDigitada(m.value(S("quacarg")).toString());
+    const auto q = cargaDoItem(m.value(S("quacarg")));
     m.insert(S("quacarg"), q ? QVariant(*q) : QVariant());
     return m;
 }
@@ -386,8 +389,10 @@ bool TfrmBorrifaItens::actPostExecute()
     const bool cargaAtiva = dbeCarga->property("ativo").toBool();
     if (situacao.isEmpty())
         return recusa(S("Selecione a situação da unidade borrifada!"), cbbSituacao);
-    if (cargaAtiva && !cargaDigitada(dbeCarga->text()))
+    if (cargaAtiva && dbeCarga->text().trimmed().isEmpty())
         return recusa(S("Digite a quantidade de carga!"), dbeCarga);
+    if (cargaAtiva && !sys::readDecimal(dbeCarga->text()))
+        return ui::refuse(this, ui::notANumber(dbeCarga->text().trimmed()), dbeCarga, ui::Kind::Error);
     if (dbcProdUtil->property("ativo").toBool() && dbcProdUtil->currentText().trimmed().isEmpty())
         return recusa(S("Selecione o produto utilizado!"), dbcProdUtil);
     if (cbbUnidadeBorrifada->property("ativo").toBool() && valorLista(cbbUnidadeBorrifada).isEmpty())
@@ -463,7 +468,7 @@ bool TfrmBorrifaItens::actPostExecute()
     dbcProdUtil->setCurrentIndex(produtosBorrifacao().indexOf(item.value(S("proutil")).toString()));
     regraSituacao();
     if (item.value(S("situacaoboletim")).toInt() == 0) {
-        dbeCarga->setText(vazio(item.value(S("quacarg"))) ? QString() : QString::number(item.value(S("quacarg")).toDouble()));
+        dbeCarga->setText(textoCarga(item.value(S("quacarg"))));
         dbcProdUtil->setCurrentIndex(produtosBorrifacao().indexOf(item.value(S("proutil")).toString()));
         poeLista(cbbUnidadeBorrifada, item.value(S("uniborr")));
         grava("quacarg", item.value(S("quacarg")));
@@ -523,7 +528,7 @@ void TfrmBorrifaItens::dbeCargaExit()
 {
     if (!itens()->isEditing())
         return;
-    const auto q = cargaDigitada(dbeCarga->text());
+    const auto q = sys::readDecimal(dbeCarga->text());
     if (q && *q > kCargaMaxima) {
         ui::dialogs().information(mensagemCargaMaxima(), {}, this);
         dbeCarga->clear();

@@ -303,7 +303,7 @@ void TfrmCadastroBorrifacao2::mostraItem()
         if (vazio(v))
             return QString();
         if (QByteArray(col) == "quacarg")
-            return QString::number(v.toDouble()).replace(QLatin1Char('.'), QLatin1Char(','));
+            return textoCarga(v);
         return v.toString().trimmed();
     };
     const QList<QPair<QLineEdit *, const char *>> campos{
@@ -631,6 +631,8 @@ QWidget *TfrmCadastroBorrifacao2::campo(Campo c) const
 
 bool TfrmCadastroBorrifacao2::recusado(const std::optional<Recusa> &r)
 {
+    if (r && r->conversao)
+        return !ui::refuse(this, r->mensagem, campo(r->campo), ui::Kind::Error);
     return r && !recusa(r->mensagem, campo(r->campo));
 }
 
@@ -955,7 +957,7 @@ void TfrmCadastroBorrifacao2::dbeCargaExit()
 {
     if (!itemEditando())
         return;
-    const auto q = cargaDigitada(dbeCarga->text());
+    const auto q = sys::readDecimal(dbeCarga->text());
     if (q && *q > kCargaMaxima) {
         ui::dialogs().information(mensagemCargaMaxima(), {}, this);
         dbeCarga->clear();

@@ -3,6 +3,7 @@
 #include "platform/db/PagedModel.h"
 #include "platform/ui/DataActionList.h"
 #include "platform/ui/EnterAsTab.h"
+#include "platform/ui/NumberField.h"
 #include "platform/ui/DateField.h"
 #include "platform/ui/UpperCaseEdit.h"
 #include "shell/Register.h"
@@ -15,7 +16,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -141,10 +141,10 @@ void TfrmCadastroBorrifacao2::montaTela()
     bmpLocalizaLograd->setMaximumWidth(32);
     bmpLocalizaLograd->setToolTip(S("Pesquisa logradouro"));
     dbeNumLograd = edit(S("dbeNumLograd"), it, 90);
-    dbeNumLograd->setValidator(new QIntValidator(0, 999999999, dbeNumLograd));
+    ui::digitsOnly(dbeNumLograd, 9);
     dbeComplemento = edit(S("dbeComplemento"), it, 120, 10);
     cbbSituacao = lista(S("cbbSituacao"), it, {S("0 - Casa trabalhada"), S("1 - Não trabalhada")});
-    dbeCarga = edit(S("dbeCarga"), it, 70, 4);
+    dbeCarga = ui::decimalField(edit(S("dbeCarga"), it, 70, 4));
     dbcProdUtil = lista(S("dbcProdUtil"), it, produtosBorrifacao());
     cbbUnidadeBorrifada =
         lista(S("cbbUnidadeBorrifada"), it, {S("0 - Interna"), S("1 - Externa"), S("2 - Interna e externa")});

@@ -52,7 +52,8 @@ bool gravarAuditado(shell::TfrmRegistroBase &form, const ColunasAuditoria &c, co
     const bool inserindo = ds.state() == shell::CachedDataset::Insert;
     try {
         const QDateTime agora = db::serverNow(db);
-        form.storeFields();
+        if (!form.storeFields())
+            return false;
         if (antes)
             antes();
         ds.setValue(inserindo ? c.inseridoEm : c.modificadoEm, agora);

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/system/Formats.h"
 #include "platform/system/TypedDate.h"
+#include "platform/ui/ConversionError.h"
 #include "shell/FixedCodes.h"
 #include "shell/TextHelpers.h"
 #include "spraying/Boletins.h"
@@ -24,9 +25,8 @@ std::optional<Recusa> recusa(const QString &mensagem, Campo campo) { return Recu
 
 QVariant numeroOuNulo(const QVariant &v)
 {
-    bool ok = false;
-    const qint64 n = v.toString().trimmed().toLongLong(&ok);
-    return ok ? QVariant(n) : QVariant();
+    const std::optional<qint64> n = sys::readWholeNumber(v.toString());
+    return n ? QVariant(*n) : QVariant();
 }
 
 const QStringList &categoriasBorrifacao2()
@@ -142,6 +142,8 @@ std::optional<Recusa> recusaItemUnico(const ItemDigitado &i, const QString &sigl
         return recusa(S("Selecione a situação do imóvel."), Campo::Situacao);
     if (i.cargaAtiva && branco(i.carga))
         return recusa(S("Falta digitar a quantidade de carga utilizada."), Campo::Carga);
+    if (i.cargaAtiva && !sys::readDecimal(i.carga))
+        return Recusa{ui::notANumber(i.carga.trimmed()), Campo::Carga, true};
     if (i.cargaAtiva && branco(i.produto))
         return recusa(S("Selecione o tipo de produto utilizado."), Campo::Produto);
     if (i.unidadeAtiva && i.unidade.isEmpty())
@@ -192,7 +194,7 @@ QVariantMap colunasItemDigitado(const ItemDigitado &i, const QVariantMap &item, 
     v.insert(S("uniborr"), inteiro(i.unidade));
     v.insert(S("motirec"), inteiro(i.motivo));
     v.insert(S("proutil"), branco(i.produto) ? QVariant() : QVariant(i.produto));
-    const auto carga = cargaDigitada(i.carga);
+    const auto carga = sys::readDecimal(i.carga);
     v.insert(S("quacarg"), carga ? QVariant(*carga) : QVariant());
     for (const char *c : {"codlogr", "seqlogr", "numende", "codampinq"})
         v.insert(QString::fromLatin1(c), inteiro(item.value(QString::fromLatin1(c))));
@@ -223,13 +225,24 @@ bool dentroDaOperacao(const QDate &dia, const QString &inicio, const QString &fi
     return dia.isValid() && !(ini.isValid() && dia < ini) && !(ult.isValid() && dia > ult);
 }
 
-std::optional<double> cargaDigitada(const QString &texto)
+std::optional<double> cargaDoItem(const QVariant &v)
 {
-    QString t = texto.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (vazio(v))
+        return std::nullopt;
+    if (v.typeId() == QMetaType::QString)
+        return sys::readDecimal(v.toString());
     bool ok = false;
-    const double d = t.toDouble(&ok);
+    const double d = v.toDouble(&ok);
     return ok ? std::optional<double>(d) : std::nullopt;
+}
+
+QString textoCarga(const QVariant &v)
+{
+    if (vazio(v))
+        return {};
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().trimmed();
+    return sys::formatDecimal(v.toDouble(), sys::kEveryDigit);
 }
 
 QString mensagemCargaMaxima()

@@ -69,6 +69,7 @@ enum class Campo {
 struct Recusa {
     QString mensagem; // empty: refused without a message
     Campo campo;
+    bool conversao = false; // a typed number that does not read: the error box
 };
 
 // A bulletin header as typed: the code boxes' texts and whether each list
@@ -166,8 +167,13 @@ const QStringList &colunasDoProximoItem();
 // goes with its block.
 const QStringList &colunasDoProximoItemEditor();
 
-// A typed charge: "10,5" reads as 10.5; none when it is not a number.
-std::optional<double> cargaDigitada(const QString &texto);
+// A charge as an item holds it: the number read from the table or kept by
+// a save, or the text the user typed, read by the one reader of typed
+// numbers ("1,5" is 1.5, "2.5" none).
+std::optional<double> cargaDoItem(const QVariant &v);
+// The charge as the item's field shows it: typed text as typed, a number
+// with the comma ("1,5").
+QString textoCarga(const QVariant &v);
 // Charges above ten on one house are refused with this message.
 constexpr double kCargaMaxima = 10;
 QString mensagemCargaMaxima();

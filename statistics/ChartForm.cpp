@@ -1,5 +1,6 @@
 #include "statistics/ChartForm.h"
 
+#include "platform/system/Formats.h"
 #include "platform/ui/ConversionError.h"
 #include "platform/db/Query.h"
 #include "platform/system/DataFolder.h"
@@ -41,7 +42,7 @@ bool monthChosen(QComboBox *combo, QWidget *parent)
 bool wholeNumber(const QString &text, int *value, QWidget *parent)
 {
     bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
+    const int n = sys::parseInt(text, &ok, true);
     if (!ok) {
         ui::dialogs().error(ui::notAWholeNumber(text), {}, parent);
         return false;

@@ -114,7 +114,8 @@ void TfrmAmostral::Gravar()
     shell::CachedDataset *ds = dataset();
     if (!ds->isEditing())
         return;
-    storeFields();
+    if (!storeFields())
+        return;
     if (dbeAno->text().size() != 4) {
         ui::dialogs().warning(QStringLiteral("Formatação errada no campo ano. Ele devera ser de 4 dígitos."), {}, this);
         dbeAno->setFocus();
@@ -292,7 +293,8 @@ void TfrmCensitario::Gravar()
     shell::CachedDataset *ds = dataset();
     if (!ds->isEditing())
         return;
-    storeFields();
+    if (!storeFields())
+        return;
     if (dbeNome->text().trimmed().isEmpty())
         return marcar(dbeNome, QStringLiteral("Falta digitar o nome!"));
     if (ds->value(QStringLiteral("NumDistrito")).toString().trimmed().isEmpty())

@@ -1,6 +1,7 @@
 #include "territory/CadLograd.h"
 #include "territory/Registros.h"
 
+#include "platform/system/Formats.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
@@ -245,9 +246,9 @@ void TfrmCadLograd::OK()
             return;
         }
         // A change or a delete needs a street loaded from the list.
-        bool ok = false;
-        const qlonglong codigo = txtidlograd->text().trimmed().toLongLong(&ok);
-        if (!ok) {
+        const std::optional<qint64> lido = sys::readWholeNumber(txtidlograd->text());
+        const qlonglong codigo = lido.value_or(0);
+        if (!lido) {
             ui::dialogs().warning(QStringLiteral("Registro não encontrado!"), {}, this);
             return;
         }
@@ -481,7 +482,8 @@ void TfrmCadastraLograd::Gravar()
 {
     if (!dataset()->isEditing())
         return;
-    storeFields();
+    if (!storeFields())
+        return;
     if (shell::gravarRegistro(*dataset(), shell::shellDb(), this))
         ui::dialogs().information(QStringLiteral("Operação realizada com sucesso!"), {}, this);
 }

@@ -17,7 +17,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -408,7 +407,8 @@ void TfrmCadastroQuadra::Gravar()
     if (!ds->isEditing())
         return;
     quadraSaida();
-    storeFields();
+    if (!storeFields())
+        return;
     const auto present = [ds](const char *column, QWidget *control) {
         if (!ds->value(QString::fromLatin1(column)).toString().trimmed().isEmpty())
             return true;

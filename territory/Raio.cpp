@@ -1,5 +1,6 @@
 #include "territory/Raio.h"
 
+#include "platform/system/Formats.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
 #include "platform/ui/DialogService.h"
@@ -238,7 +239,8 @@ void TfrmRaio::logradouroEnter()
     const QString nome = dbeLogradouro->text().trimmed();
     if (!ds->isEditing() || nome.isEmpty())
         return;
-    storeFields();
+    if (!storeFields())
+        return;
     const QSqlDatabase db = shell::shellDb();
     const db::Dialect d = db::Dialect::of(db);
     GridQuery rows;
@@ -280,11 +282,12 @@ void TfrmRaio::logradouroEnter()
 void TfrmRaio::codLogradouroEnter()
 {
     shell::CachedDataset *ds = dataset();
-    bool ok = false;
-    const int codigo = dbeCodLograd->text().trimmed().toInt(&ok);
-    if (!ds->isEditing() || !ok)
+    const std::optional<qint64> lido = sys::readWholeNumber(dbeCodLograd->text());
+    if (!ds->isEditing() || !lido)
         return;
-    storeFields();
+    const int codigo = int(*lido);
+    if (!storeFields())
+        return;
     const QSqlDatabase db = shell::shellDb();
     GridQuery rows;
     try {
@@ -324,7 +327,8 @@ void TfrmRaio::cepSaida()
     const QString cep = digits(dbeCEP->text());
     if (!ds->isEditing() || cep.isEmpty())
         return;
-    storeFields();
+    if (!storeFields())
+        return;
     const QSqlDatabase db = shell::shellDb();
     try {
         db::Query q(db, QStringLiteral("select c.NUM_CEP, ln.NUM_LOGR, ln.NUM_SEQU_LOGR, ln.TIP_LOGR, ln.NOM_LOGR from %1 c "
@@ -352,7 +356,8 @@ void TfrmRaio::logradouroApagado()
     shell::CachedDataset *ds = dataset();
     if (!ds->isEditing())
         return;
-    storeFields();
+    if (!storeFields())
+        return;
     for (const char *c : {"Numero", "seqlograd", "CodLogr", "Bairro", "tipoLograd", "cep"})
         ds->setValue(QString::fromLatin1(c), QVariant());
     loadFields();
@@ -407,7 +412,8 @@ void TfrmRaio::Gravar()
     shell::CachedDataset *ds = dataset();
     if (!ds->isEditing())
         return;
-    storeFields();
+    if (!storeFields())
+        return;
     // The postal code is kept as its eight digits, never the mask's text.
     const QString cep = digits(dbeCEP->text());
     ds->setValue(QStringLiteral("cep"), cep.isEmpty() ? QVariant() : QVariant(cep));

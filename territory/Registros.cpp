@@ -1,5 +1,6 @@
 #include "territory/Registros.h"
 
+#include "platform/ui/NumberField.h"
 #include "platform/db/Keys.h"
 #include "platform/db/Query.h"
 #include "platform/db/Save.h"
@@ -11,7 +12,6 @@
 #include "shell/ShellHooks.h"
 
 #include <QComboBox>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,12 +85,7 @@ QLineEdit *campoTexto(QWidget *parent, const char *name, int maxLength, bool mai
 
 QLineEdit *campoNumero(QWidget *parent, const char *name, int maxDigits)
 {
-    QLineEdit *e = campoTexto(parent, name, maxDigits);
-    int top = 1;
-    for (int i = 0; i < maxDigits && top < 100000000; ++i)
-        top *= 10;
-    e->setValidator(new QIntValidator(0, top - 1, e));
-    return e;
+    return ui::digitsOnly(campoTexto(parent, name, maxDigits), maxDigits);
 }
 
 QComboBox *lista(QWidget *parent, const char *name)

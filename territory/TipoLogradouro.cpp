@@ -85,7 +85,8 @@ void TfrmTipoLogradouro::Gravar()
     shell::CachedDataset *ds = dataset();
     if (!ds->isEditing())
         return;
-    storeFields();
+    if (!storeFields())
+        return;
     const QDateTime now = QDateTime::currentDateTime();
     if (ds->state() == shell::CachedDataset::Insert) {
         ds->setValue(QStringLiteral("InseridoEm"), now);

@@ -1,5 +1,8 @@
 #include "platform/ui/ConversionError.h"
+#include "platform/system/Formats.h"
 #include "platform/ui/DialogService.h"
+
+#include <limits>
 
 #include <QLineEdit>
 
@@ -22,10 +25,9 @@ void showConversionError(const ConversionError &e, QWidget *parent)
 
 std::optional<int> wholeNumberOrTell(const QString &text, QWidget *parent)
 {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    if (ok)
-        return n;
+    const std::optional<qint64> n = sys::readWholeNumber(text);
+    if (n && *n <= std::numeric_limits<int>::max())
+        return static_cast<int>(*n);
     dialogs().error(notAWholeNumber(text), {}, parent);
     return std::nullopt;
 }

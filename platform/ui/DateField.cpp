@@ -180,6 +180,11 @@ QLineEdit *makeDateField(QLineEdit *edit, const QString &mask)
     return edit;
 }
 
+bool isDateField(const QLineEdit *edit)
+{
+    return edit && edit->findChild<QObject *>(QString::fromLatin1(kBehaviour), Qt::FindDirectChildrenOnly);
+}
+
 bool isEmptyDate(const QLineEdit *edit)
 {
     QString t = edit->text();

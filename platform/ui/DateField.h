@@ -20,6 +20,9 @@ namespace murva::ui {
 // mean nothing here; the blank character stays. Returns `edit`.
 QLineEdit *makeDateField(QLineEdit *edit, const QString &mask = QStringLiteral("99/99/9999;_"));
 
+// Whether `edit` was made a date field.
+bool isDateField(const QLineEdit *edit);
+
 // Nothing typed but the mask's separators.
 bool isEmptyDate(const QLineEdit *edit);
 // The typed date when day, month and year are all typed and the day exists,

@@ -1,10 +1,12 @@
 #include "platform/ui/FieldEvents.h"
 
+#include "platform/ui/DateField.h"
 #include "platform/ui/EnterAsTab.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 
@@ -71,6 +73,7 @@ private:
             return;
         const QPointer<QWidget> before = s_leaving;
         s_leaving = m_field;
+        completeDate();
         m_handler();
         s_leaving = before;
     }
@@ -81,10 +84,20 @@ private:
             || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             return false;
         const QPointer<QWidget> field = m_field;
+        completeDate();
         m_handler();
         if (m_moveOn && field && field->hasFocus())
             moveToNextField(field);
         return true;
+    }
+
+    // A date field's year typed short is written out before the screen's
+    // check reads the field, whichever of the two was hung on it first (the
+    // last filter installed runs first).
+    void completeDate()
+    {
+        if (auto *edit = qobject_cast<QLineEdit *>(m_field); edit && isDateField(edit))
+            completeYear(edit);
     }
 
     // The field whose exit check is running.

@@ -531,7 +531,7 @@ TEST(Fractioning, SplitByIndicesAndByHand)
     EXPECT_EQ(divisaoPorProduzidas(0, 10, 0).mensagem, "Valor de coleiras \"Média\" deve ser multiplo de 3.");
     EXPECT_EQ(divisaoPorProduzidas(61, 0, 0).mensagem, "Valor de coleiras \"Pequena\" deve ser multiplo de 2.");
     EXPECT_EQ(lerIndice("0,4"), 400'000'000'000'000);
-    EXPECT_EQ(lerIndice("0.25"), 250'000'000'000'000);
+    EXPECT_FALSE(lerIndice("0.25")) << "a dot is no decimal comma";
     EXPECT_EQ(lerIndice("0,333333"), 333'333'000'000'000);
     EXPECT_EQ(lerIndice(",5"), 500'000'000'000'000);
     EXPECT_FALSE(lerIndice("abc"));

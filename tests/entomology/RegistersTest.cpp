@@ -9,6 +9,8 @@
 #include "app/ScreenCatalogue.h"
 #include "tests/shell_registers/Fixture.h"
 #include "tests/support/TypedCase.h"
+#include "tests/support/TypedNumbers.h"
+#include "platform/system/Formats.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -371,6 +373,39 @@ TEST_F(Larval, RefusedSurveyInsertLeavesTheCurrentSurveyWhole)
     EXPECT_EQ(dialogs->texts(), QStringList{"'dez' não é um valor numérico válido."});
     EXPECT_EQ(count("SELECT count(*) FROM qe701001"), 0);
     EXPECT_EQ(gDsidepes, "ATUAL");
+}
+
+// The sample's percentage is a decimal written with the comma: "2.5" is
+// refused in the conversion's words, never stored as 25.
+TEST_F(Larval, TheSamplePercentageStoresWhatItsFieldShowsOrIsRefused)
+{
+    const test::ProgramFormats formats;
+    for (const test::TypedNumber &c : test::typedIntoADecimal()) {
+        SCOPED_TRACE(c.typed.toStdString());
+        exec("DELETE FROM qe701001");
+        dialogs->clear();
+        {
+            TfrmPESQ f(nullptr, db());
+            f.bitIncluir->click();
+            typeSurvey(f, "LIRAA MARCO", "LI", "");
+            QTest::keyClicks(f.edtPeamopes, c.typed);
+            EXPECT_EQ(f.edtPeamopes->text(), c.shows);
+            f.bitAtualizar->click();
+        }
+        if (!c.stored) {
+            EXPECT_EQ(dialogs->texts(), QStringList{c.refusal});
+            EXPECT_EQ(dialogs->shown().value(0).kind, ui::Kind::Error);
+            EXPECT_EQ(count("SELECT count(*) FROM qe701001"), 0);
+            continue;
+        }
+        EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->last().toStdString();
+        EXPECT_DOUBLE_EQ(scalar("SELECT peamopes FROM qe701001").toDouble(), *c.stored);
+        TfrmPESQ again(nullptr, db());
+        again.bitConsultar->click();
+        again.edtNridepes->setText(scalar("SELECT nridepes FROM qe701001").toString());
+        again.campoChaveExit();
+        EXPECT_EQ(again.edtPeamopes->text(), sys::formatDecimal(*c.stored));
+    }
 }
 
 TEST_F(Larval, QueryAndOkMakeASurveyCurrentWithoutWriting)

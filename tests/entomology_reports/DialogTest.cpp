@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace murva;
 using namespace murva::entomology;
@@ -60,6 +61,29 @@ TEST_F(Dialogs, DateOutsideTheWorkPeriodIsRefusedWithTheModuleWordingAndTheBound
         EXPECT_EQ(caption, "QE701342   -   Parâmetro    Relatório nº " + QString::number(c.report));
         EXPECT_EQ(dialogs.texts(), (QStringList{c.message, c.message, "Data Inválida"}));
     }
+}
+
+// A date typed short is read as every date field reads it ("150111" is
+// 15/01/2011), where the exit check read it before the field wrote the
+// year out and put the old date back with "Data Inválida".
+TEST_F(Dialogs, ADateTypedShortIsReadAsEveryDateFieldReadsIt)
+{
+    gModulo = 1;
+    QStringList shown;
+    onModal = [&](QDialog &d) {
+        auto &f = dynamic_cast<TfrmParam342 &>(d);
+        for (QLineEdit *e : {f.mseDtini, f.mseDtfim}) {
+            e->clear();
+            e->setCursorPosition(0);
+            QTest::keyClicks(e, "150111");
+            test::leaveField(e);
+            shown << e->text();
+        }
+        return int(QDialog::Rejected);
+    };
+    ASSERT_TRUE(openNumberedReport(361));
+    EXPECT_EQ(shown, (QStringList{"15/01/2011", "15/01/2011"}));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.last().toStdString();
 }
 
 // The district list's drop-down, a message box or another window taking the

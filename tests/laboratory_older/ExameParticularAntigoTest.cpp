@@ -1,6 +1,7 @@
 #include "laboratory/ExameParticularAntigo.h"
 #include "shell/RecordInfo.h"
 #include "territory/StreetHandBack.h"
+#include "tests/support/TypedNumbers.h"
 #include "tests/support/Leave.h"
 #include "tests/support/Today.h"
 #include "tests/laboratory/LabFixture.h"
@@ -129,6 +130,41 @@ TEST_F(ExameParticularAntigoTest, NewExamIsNormalisedCheckedAndSaved)
     form->dbeProprietario->setText("Novo");
     ASSERT_TRUE(form->gravar());
     EXPECT_EQ(count("SELECT COUNT(*) FROM ExameParticular WHERE CodigoExameParticular = 8"), 1);
+}
+
+// The exam's numbers are whole, as the screen shows them: each field takes
+// digits only and stores what it shows ("1,5" was stored as nothing).
+TEST_F(ExameParticularAntigoTest, TheNumbersStoreWhatTheirFieldsShow)
+{
+    const test::ProgramFormats formats;
+    for (const test::TypedNumber &c : test::typedIntoAWholeNumber()) {
+        SCOPED_TRACE(c.typed.toStdString());
+        exec("DELETE FROM ExameParticular");
+        form->btnNovo->click();
+        form->dbeProprietario->setText("DONO");
+        QTest::keyClicks(form->dbeNumeroLogradouro, c.typed);
+        QTest::keyClicks(form->dbeAreaAbrangencia, c.typed);
+        EXPECT_EQ(form->dbeNumeroLogradouro->text(), c.shows);
+        EXPECT_EQ(form->dbeAreaAbrangencia->text(), c.shows);
+        ASSERT_TRUE(form->gravar()) << dialogs->texts().join("|").toStdString();
+        {
+            db::Query q(db(), "SELECT NumeroLogradouro, AreaAbrangencia FROM ExameParticular");
+            q.exec();
+            ASSERT_TRUE(q.next());
+            EXPECT_DOUBLE_EQ(q.value(0).toDouble(), *c.stored);
+            EXPECT_DOUBLE_EQ(q.value(1).toDouble(), *c.stored);
+        }
+        EXPECT_EQ(form->dbeNumeroLogradouro->text(), QString::number(qint64(*c.stored)));
+    }
+    // One typed by no key (a value put there by the screen) that is no whole
+    // number stops the save in the conversion's words.
+    form->btnNovo->click();
+    form->dbeProprietario->setText("OUTRO");
+    form->dbeNumeroLogradouro->setText("1,5");
+    dialogs->clear();
+    EXPECT_FALSE(form->gravar());
+    EXPECT_EQ(dialogs->texts(), QStringList{"'1,5' não é um valor inteiro válido."});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ExameParticular WHERE Proprietario = 'OUTRO'"), 0);
 }
 
 // The street-type list shows the type's name and stores its short code, as

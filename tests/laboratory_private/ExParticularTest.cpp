@@ -2,6 +2,7 @@
 #include "laboratory/LabParticular.h"
 #include "territory/GridQuery.h"
 #include "territory/Pickers.h"
+#include "tests/support/TypedNumbers.h"
 #include "tests/support/Leave.h"
 #include "tests/laboratory/LabFixture.h"
 #include "shell/AddressLists.h"
@@ -410,6 +411,31 @@ TEST_F(PrivateExamTest, CnpjAndPostalCodesTakePunctuationAndKeepTheirDigits)
     form->dbeCEP->clear();
     QTest::keyClicks(form->dbeCEP, "01.310-200");
     EXPECT_EQ(form->dbeCEP->text(), "01.310-200");
+}
+
+// The laboratory's "Nº" stores what its field shows: "1.234" typed is 1234,
+// never nothing.
+TEST_F(PrivateExamTest, LaboratoryNumberStoresWhatItsFieldShows)
+{
+    const test::ProgramFormats formats;
+    for (const test::TypedNumber &c : test::typedIntoAWholeNumber()) {
+        SCOPED_TRACE(c.typed.toStdString());
+        exec("DELETE FROM LabParticular");
+        {
+            TfrmLabParticular lab;
+            lab.show();
+            lab.trigger("&Novo");
+            lab.dbeNomeLab->setText("LAB NUMERO");
+            QTest::keyClicks(lab.dbeNumLogr, c.typed);
+            EXPECT_EQ(lab.dbeNumLogr->text(), c.shows);
+            dialogs->answer(ui::No);
+            lab.trigger("&Gravar");
+        }
+        EXPECT_EQ(scalar("SELECT numLogr FROM LabParticular").toLongLong(), qint64(*c.stored));
+        TfrmLabParticular again;
+        again.show();
+        EXPECT_EQ(again.dbeNumLogr->text(), QString::number(qint64(*c.stored)));
+    }
 }
 
 TEST_F(PrivateExamTest, LaboratoryRegisterStoresTheCnpjDigitsAndOpensFromTheExamScreen)

@@ -1,5 +1,6 @@
 // Companies, vaccines, courses and the two check lists of the staff.
 #include "tests/shell_registers/Fixture.h"
+#include "tests/support/TypedNumbers.h"
 #include "platform/db/Failure.h"
 #include "platform/ui/ShowDbError.h"
 
@@ -85,6 +86,32 @@ TEST_F(StaffScreensTest, CompanySavesWithTheSuccessMessageAfterAChangeToo)
     EXPECT_EQ(dialogs->texts(),
               (QStringList{"Confirma a alteração deste registro?", "Operação realizada com sucesso!"}));
     EXPECT_EQ(scalar("SELECT nomeFantasia FROM Empresa").toString(), "LIMPA");
+}
+
+// The company's number stores what its field shows: "1.234" typed is 1234,
+// never 0.
+TEST_F(StaffScreensTest, CompanyNumberStoresWhatItsFieldShows)
+{
+    const test::ProgramFormats formats;
+    for (const test::TypedNumber &c : test::typedIntoAWholeNumber()) {
+        SCOPED_TRACE(c.typed.toStdString());
+        exec("DELETE FROM Empresa");
+        {
+            TfrmEmpresa form;
+            form.show();
+            form.trigger("&Novo");
+            form.edtRazaoSocial->setText("LIMPA TUDO LTDA");
+            QTest::keyClicks(form.edtNumero, c.typed);
+            EXPECT_EQ(form.edtNumero->text(), c.shows);
+            dialogs->clear();
+            form.trigger("&Gravar");
+            EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso!");
+        }
+        EXPECT_EQ(scalar("SELECT numero FROM Empresa").toLongLong(), qint64(*c.stored));
+        TfrmEmpresa again;
+        again.show();
+        EXPECT_EQ(again.edtNumero->text(), QString::number(qint64(*c.stored)));
+    }
 }
 
 // The company register keeps its own pop-up menu; its search window keeps

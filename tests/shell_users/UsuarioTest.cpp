@@ -6,6 +6,7 @@
 #include "tests/shell_users/Fixture.h"
 #include "tests/support/FailWrites.h"
 #include "tests/support/Leave.h"
+#include "tests/support/TypedNumbers.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -697,4 +698,41 @@ TEST_F(Usuario, MaskedDatesTelephonesAndCepRoundTripAndAnImpossibleDateIsRefused
     EXPECT_EQ(f->mkeDataNascimento->text(), "28/02/2020");
     EXPECT_EQ(f->mkeTelefone1->text(), "(31)3277-1234");
     EXPECT_EQ(f->mkeCEP->text(), "30130-010");
+}
+
+// The address number stores what its field shows, as every number field of
+// the program does: a user typing "1.234" sees and saves 1234, never 0.
+TEST_F(Usuario, TheAddressNumberStoresWhatItsFieldShows)
+{
+    const test::ProgramFormats formats;
+    for (const test::TypedNumber &c : test::typedIntoAWholeNumber()) {
+        SCOPED_TRACE(c.typed.toStdString());
+        exec("DELETE FROM qe701006");
+        auto f = abrir();
+        f->actNovoExecute();
+        f->edtNome->setText("maria souza");
+        escolherPerfil(*f, 8);
+        f->edtNmauxsan->setText("maria");
+        f->edtCdsensan->setText("segredo");
+        QTest::keyClicks(f->edtNumero, c.typed);
+        EXPECT_EQ(f->edtNumero->text(), c.shows);
+        dialogs.clear();
+        f->actGravarExecute();
+        ASSERT_EQ(scalar("select count(*) from qe701006").toInt(), 1) << dialogs.texts().join(" | ").toStdString();
+        const QVariantMap row = linha(scalar("select cdauxsan from qe701006").toInt());
+        EXPECT_EQ(row.value("numero").toLongLong(), qint64(*c.stored));
+        auto again = abrir();
+        again->actAtualizarExecute();
+        irPara(*again, row.value("cdauxsan").toInt());
+        EXPECT_EQ(again->edtNumero->text(), QString::number(qint64(*c.stored)));
+    }
+    // Pasted with its group dots, the number loses them; pasted as no whole
+    // number, it does not reach the field.
+    auto f = abrir();
+    f->actNovoExecute();
+    f->edtNumero->clear();
+    f->edtNumero->insert("1.234");
+    EXPECT_EQ(f->edtNumero->text(), "1234");
+    f->edtNumero->insert("2.5");
+    EXPECT_EQ(f->edtNumero->text(), "1234");
 }

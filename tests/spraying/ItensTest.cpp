@@ -4,7 +4,9 @@
 #include "tests/support/ValueRefusal.h"
 #include "shell/Register.h"
 #include "spraying/BorrifaItens.h"
+#include "spraying/RegrasBoletim.h"
 #include "tests/spraying/Fixture.h"
+#include "tests/support/TypedNumbers.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -400,6 +402,70 @@ TEST_F(Itens, StreetsByNameAndCode)
     ed->dbeDescLograd->setText("NENHUMA");
     ed->dbeDescLogradEnter();
     EXPECT_EQ(abertos, QStringList{"murva::shell::TfrmMenssagem"});
+}
+
+// The charge is a decimal written with the comma, in four characters: what
+// its field shows is what is saved, the street lookup that redraws the item
+// keeps it, and a saved charge comes back with the comma ("1,5", never "1.5"
+// or "0"). Text the reader cannot read is refused in the conversion's words.
+TEST_F(Itens, TheChargeStoresWhatItsFieldShowsThroughTheStreetLookup)
+{
+    execPadrao("INSERT INTO pesquisalograd (NUM_LOGR, NUM_SEQU_LOGR, TIP_LOGR, NOM_LOGR, NUM_BAIR, NOM_BAIR) VALUES "
+               "(10, 1, 'RUA', 'DAS FLORES', 1, 'CENTRO')");
+    struct Case {
+        QString typed, shows;
+        std::optional<double> stored;
+        QStringList boxes; // of a refused save
+    };
+    const Case cases[] = {
+        {"1,5", "1,5", 1.5, {}},
+        {"2.5", "2.5", {}, {QString::fromUtf8("'2.5' não é um valor numérico válido.")}},
+        // Four characters: the fifth is not typed, and "1.23" is no number.
+        {"1.234", "1.23", {}, {QString::fromUtf8("'1.23' não é um valor numérico válido.")}},
+        // 103 charges: the field's own limit empties it as it is left.
+        {"010326", "0103", {}, {mensagemCargaMaxima(), "Digite a quantidade de carga!"}},
+    };
+    const test::ProgramFormats formats;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        exec("DELETE FROM qe701052");
+        ed.reset();
+        ASSERT_TRUE(cab->localiza("8"));
+        ed = std::make_unique<TfrmBorrifaItens>(cab.get());
+        dialogs->clear();
+        trabalhada("");
+        QTest::keyClicks(ed->dbeCarga, c.typed);
+        EXPECT_EQ(ed->dbeCarga->text(), c.shows);
+        ed->dbeCargaExit(); // left for the street code
+        ed->dbeCodLograd->setText("10");
+        ed->dbeCodLogradEnter();
+        ASSERT_EQ(ed->dbeDescLograd->text(), "DAS FLORES");
+        if (c.stored) {
+            EXPECT_EQ(ed->dbeCarga->text(), c.shows) << "the lookup redrew the item";
+        }
+        dialogs->answer(ui::Yes);
+        const bool saved = ed->actPostExecute();
+        if (!c.stored) {
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(dialogs->texts(), c.boxes);
+            if (c.boxes.size() == 1) { // the conversion's words, in the error box
+                EXPECT_EQ(dialogs->shown().value(0).kind, ui::Kind::Error);
+            }
+            EXPECT_EQ(count("SELECT count(*) FROM qe701052"), 0);
+            continue;
+        }
+        ASSERT_TRUE(saved) << dialogs->texts().join("|").toStdString();
+        const QVariantMap r = Boletins(db()).itens({8, 1, 4000}).first();
+        EXPECT_DOUBLE_EQ(r.value("quacarg").toDouble(), *c.stored);
+        // Going on to the next house carries the charge, written as the
+        // program writes numbers; so does the saved house, shown again.
+        EXPECT_EQ(ed->dbeCarga->text(), c.shows);
+        ed->actCancelExecute();
+        ed.reset();
+        ASSERT_TRUE(cab->localiza("8"));
+        ed = std::make_unique<TfrmBorrifaItens>(cab.get());
+        EXPECT_EQ(ed->dbeCarga->text(), c.shows);
+    }
 }
 
 TEST_F(Itens, ItemTextTooLongForItsColumnIsRefusedAndWritesNothing)

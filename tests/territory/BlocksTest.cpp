@@ -1,6 +1,8 @@
 #include "platform/files/DbfReader.h"
 #include "platform/ui/Grid.h"
 #include "territory/CadastroQuadra.h"
+#include "platform/system/Formats.h"
+#include "tests/support/TypedNumbers.h"
 #include "tests/support/SaveDialogs.h"
 #include "tests/territory/Fixture.h"
 #include "tests/support/Leave.h"
@@ -222,6 +224,36 @@ TEST_F(Blocks, CoordinatesAreTypedAndShownWithADecimalComma)
     while (col < form.dataset()->columnCount() && form.dataset()->gridColumn(col) != "coo_y")
         ++col;
     EXPECT_EQ(form.dataset()->data(form.dataset()->index(form.dataset()->currentRow(), col)).toString(), "7800998,25");
+}
+
+// A register's decimal column stores what its field shows: "1.234" is 1234,
+// "2.5" is refused in the conversion's words, never stored as 2.5 or 25.
+TEST_F(Blocks, ACoordinateStoresWhatItsFieldShowsOrIsRefused)
+{
+    TfrmCadastroQuadra form;
+    form.show();
+    const test::ProgramFormats formats;
+    for (const test::TypedNumber &c : test::typedIntoADecimal()) {
+        SCOPED_TRACE(c.typed.toStdString());
+        exec("DELETE FROM qe701008");
+        fill(form, "50");
+        QTest::keyClicks(form.dbeCooX, c.typed);
+        EXPECT_EQ(form.dbeCooX->text(), c.shows);
+        dialogs->clear();
+        form.Gravar();
+        if (!c.stored) {
+            EXPECT_EQ(dialogs->texts(), QStringList{c.refusal});
+            EXPECT_EQ(dialogs->shown().value(0).kind, ui::Kind::Error);
+            EXPECT_EQ(count("select count(*) from qe701008"), 0);
+            form.Cancelar();
+            continue;
+        }
+        EXPECT_EQ(dialogs->last(), "Operação realizada com sucesso!");
+        EXPECT_DOUBLE_EQ(scalar("select coo_x from qe701008 where cdquactm = '00050'").toDouble(), *c.stored);
+        form.Atualizar();
+        ASSERT_TRUE(form.dataset()->locate("cdquactm", "00050"));
+        EXPECT_EQ(form.dbeCooX->text(), sys::formatDecimal(*c.stored, sys::kEveryDigit));
+    }
 }
 
 // The lists that follow a district are filled as the district's list is

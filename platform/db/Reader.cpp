@@ -215,26 +215,35 @@ BackgroundQuery::BackgroundQuery(QObject *parent) : QObject(parent) {}
 
 BackgroundQuery::~BackgroundQuery()
 {
-    cancel();
+    // Whatever it still delivers is dropped; the screen going hears nothing.
+    m_current.reset();
+    m_running = false;
     reap(false);
     // What still runs is stopped and delivers nothing: the screen closes now,
-    // whatever the server does, and the threads end on their own.
+    // whatever the server does, and the threads end on their own. The stop
+    // reaches the server's session from a thread of its own too: a server
+    // that does not answer its cancel request holds no screen either.
+    static const bool atExit = [] {
+        // Before the program's end, while Qt's database layer stands.
+        qAddPostRoutine(joinStoppedJobs);
+        return true;
+    }();
+    Q_UNUSED(atExit);
     for (auto &t : m_threads) {
+        const std::shared_ptr<Run> run = t.first;
         {
-            const QMutexLocker lock(&t.first->ownerLock);
-            t.first->owner = nullptr;
+            const QMutexLocker lock(&run->ownerLock);
+            run->owner = nullptr;
         }
-        t.first->stopped = true;
-        t.first->interrupter.interrupt();
-        if (t.second.joinable()) {
-            // Before the program's end, while Qt's database layer stands.
-            static const bool atExit = [] {
-                qAddPostRoutine(joinStoppedJobs);
-                return true;
-            }();
-            Q_UNUSED(atExit);
-            reaper().take(std::shared_ptr<const std::atomic<bool>>(t.first, &t.first->done), std::move(t.second));
+        if (!run->stopped.exchange(true)) {
+            auto sent = std::make_shared<std::atomic<bool>>(false);
+            reaper().take(sent, std::thread([run, sent] {
+                run->interrupter.interrupt();
+                *sent = true;
+            }));
         }
+        if (t.second.joinable())
+            reaper().take(std::shared_ptr<const std::atomic<bool>>(run, &run->done), std::move(t.second));
     }
     m_threads.clear();
 }

@@ -207,26 +207,31 @@ void ReportExport::open()
 
 void ReportExport::line(const QVariantList &values, bool trailingSeparator)
 {
-    if (m_file)
-        m_file->writeValues(values, trailingSeparator);
+    if (m_file && !m_file->writeValues(values, trailingSeparator))
+        fail();
 }
 
 void ReportExport::lineTexts(const QStringList &values, bool trailingSeparator)
 {
-    if (m_file)
-        m_file->writeLine(values, trailingSeparator);
+    if (m_file && !m_file->writeLine(values, trailingSeparator))
+        fail();
+}
+
+void ReportExport::fail()
+{
+    // The first failed write ends the export: the rest would go nowhere.
+    const QString words = m_file->failureWords();
+    m_file.reset();
+    throw ReportError(words);
 }
 
 void ReportExport::commit()
 {
     if (!m_file)
         return;
-    const bool ok = m_file->commit();
-    const QString error = m_file->errorString();
+    if (!m_file->commit())
+        fail();
     m_file.reset();
-    if (!ok)
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1.\r%2")
-                              .arg(QDir::toNativeSeparators(m_path), error));
 }
 
 // ------------------------------------------------------------ report

@@ -119,6 +119,8 @@ public:
     // commit); throws ReportError when it cannot.
     void open();
     bool isOpen() const { return bool(m_file); }
+    // One line; throws ReportError at the first write the file refused (a
+    // full disk names its folder), dropping the file.
     void line(const QVariantList &values, bool trailingSeparator = false);
     void lineTexts(const QStringList &values, bool trailingSeparator = false);
     // Puts the file in place; throws ReportError when that fails.
@@ -126,6 +128,8 @@ public:
     QString path() const { return m_path; }
 
 private:
+    [[noreturn]] void fail();
+
     QString m_path;
     std::unique_ptr<files::TextExport> m_file;
     bool m_writing = false;

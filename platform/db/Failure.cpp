@@ -21,7 +21,8 @@ ErrorKind postgresKind(const QString &code)
         {"23505", ErrorKind::KeyViolation},  {"23503", ErrorKind::ForeignKey},  {"23502", ErrorKind::NotNull},
         {"23514", ErrorKind::InvalidValue},  {"22001", ErrorKind::TooLong},     {"42P01", ErrorKind::MissingTable},
         {"42703", ErrorKind::MissingTable},  {"3F000", ErrorKind::MissingTable}, {"57P01", ErrorKind::Unavailable},
-        {"57P02", ErrorKind::Unavailable},   {"57P03", ErrorKind::Unavailable},
+        {"57P02", ErrorKind::Unavailable},   {"57P03", ErrorKind::Unavailable},  {"53100", ErrorKind::DiskFull},
+        {"58030", ErrorKind::DiskError},
     };
     for (const auto &c : codes)
         if (code == QLatin1String(c.code))
@@ -52,11 +53,15 @@ ErrorKind sqliteKind(int n)
     case 20:                                // SQLITE_MISMATCH
         return ErrorKind::InvalidValue;
     case 18: return ErrorKind::TooLong; // SQLITE_TOOBIG
+    case 13: return ErrorKind::DiskFull; // SQLITE_FULL
     default: break;
     }
-    // The low byte names the primary code: 5 SQLITE_BUSY, 6 SQLITE_LOCKED.
+    // The low byte names the primary code: 5 SQLITE_BUSY, 6 SQLITE_LOCKED,
+    // 10 SQLITE_IOERR (with its extended codes: a failed read, write, sync).
     if ((n & 0xff) == 5 || (n & 0xff) == 6)
         return ErrorKind::Busy;
+    if ((n & 0xff) == 10)
+        return ErrorKind::DiskError;
     return ErrorKind::None;
 }
 
@@ -80,6 +85,9 @@ ErrorKind kindOfText(const QString &text)
         {"no such table", ErrorKind::MissingTable},
         {"no such column", ErrorKind::MissingTable},
         {"database is locked", ErrorKind::Busy},
+        {"database or disk is full", ErrorKind::DiskFull},
+        {"No space left on device", ErrorKind::DiskFull},
+        {"disk I/O error", ErrorKind::DiskError},
         {"database table is locked", ErrorKind::Busy},
         // Before the words of a server gone: a refused login names the
         // connection too.
@@ -162,6 +170,8 @@ const char *kindName(ErrorKind k)
     case ErrorKind::Deadlock: return "impasse";
     case ErrorKind::LockTimeout: return "espera de bloqueio esgotada";
     case ErrorKind::Unavailable: return "servidor indisponivel";
+    case ErrorKind::DiskFull: return "disco cheio";
+    case ErrorKind::DiskError: return "erro de disco";
     case ErrorKind::Other: break;
     }
     return "erro";

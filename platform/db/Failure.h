@@ -26,6 +26,8 @@ enum class ErrorKind {
     Deadlock,
     LockTimeout,   // waited the lock timeout for another session's lock
     Unavailable,   // the server refused the connection, lost it or shut down
+    DiskFull,      // the disk that holds the database has no room left
+    DiskError,     // the disk that holds the database failed a read or a write
     Other,
 };
 

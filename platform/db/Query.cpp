@@ -6,6 +6,8 @@
 #include "platform/db/Handles.h"
 #include "platform/db/Transaction.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <vector>
 
@@ -48,9 +50,10 @@ void retire(const QSqlDatabase &db, QSqlQuery &&old)
         t_retired.emplace_back(db.connectionName(), std::move(old));
 }
 
-[[noreturn]] void throwOutcome(Engine engine, const QSqlError &error, const QString &sql, bool unknown)
+[[noreturn]] void throwOutcome(const QSqlDatabase &db, const QSqlError &error, const QString &sql, bool unknown)
 {
-    DbError e(engine, error, sql);
+    DbError e(Dialect::of(db).engine(), error, sql);
+    e.on(db);
     if (unknown)
         e.setOutcomeUnknown();
     throw e;
@@ -78,6 +81,17 @@ void DbError::setRefusal(Refusal refusal, const QString &column, const QStringLi
     m_refusal = refusal;
     m_refusedColumn = column;
     m_figures = figures;
+}
+
+DbError &DbError::on(const QSqlDatabase &db)
+{
+    m_folder.clear();
+    if (Dialect::of(db).engine() == Engine::Sqlite) {
+        const QString file = db.databaseName();
+        if (!file.isEmpty() && file != QLatin1String(":memory:"))
+            m_folder = QFileInfo(file).absolutePath();
+    }
+    return *this;
 }
 
 void DbError::setWordsSource(WordsSource source)
@@ -160,7 +174,7 @@ void Query::prepare(const QString &sql)
         if (reopenLost(m_db))
             m_query = freshQuery(m_db, m_query);
         if (!m_db.isOpen())
-            throw DbError(m_dialect.engine(), closedConnectionError(m_db), sql);
+            throw DbError(m_dialect.engine(), closedConnectionError(m_db), sql).on(m_db);
     }
     if (m_query.prepare(sql)) {
         m_session = sessionOf(m_db);
@@ -174,7 +188,7 @@ void Query::prepare(const QString &sql)
             return;
         }
     }
-    throw DbError(m_dialect.engine(), m_query.lastError(), sql);
+    throw DbError(m_dialect.engine(), m_query.lastError(), sql).on(m_db);
 }
 
 void Query::renew()
@@ -229,7 +243,7 @@ bool Query::runOnReopened()
 
 void Query::fail()
 {
-    throwOutcome(m_dialect.engine(), m_query.lastError(), m_sql, m_outcomeUnknown);
+    throwOutcome(m_db, m_query.lastError(), m_sql, m_outcomeUnknown);
 }
 
 Query &Query::writes(const QString &table, const QHash<QString, QString> &columnOfValue)
@@ -278,7 +292,15 @@ bool Query::next()
                                                "a leitura terminar"),
                                 {}, QSqlError::StatementError),
                       m_sql);
-    return m_query.next();
+    const bool reading = m_query.isActive();
+    if (m_query.next())
+        return true;
+    // A fetch the driver refused (on a server, a result another statement on
+    // the same connection discarded) is no end of the rows: it must not pass
+    // for one.
+    if (reading && m_query.lastError().isValid())
+        throw DbError(m_dialect.engine(), m_query.lastError(), m_sql).on(m_db);
+    return false;
 }
 
 QList<QVariantMap> Query::rows(qsizetype max)
@@ -360,7 +382,7 @@ void executeDirect(const QSqlDatabase &db, const QString &sql)
 {
     const Engine engine = Dialect::of(db).engine();
     if (!db.isOpen() && !reopenLost(db))
-        throw DbError(engine, closedConnectionError(db), sql);
+        throw DbError(engine, closedConnectionError(db), sql).on(db);
     checkJobStop();
     const bool read = isRead(sql);
     // As Query: a write learns before it is sent whether its session ended.
@@ -371,20 +393,20 @@ void executeDirect(const QSqlDatabase &db, const QString &sql)
     if (q.exec(sql))
         return;
     if (!lostOutsideTransaction(db, q.lastError()))
-        throw DbError(engine, q.lastError(), sql);
+        throw DbError(engine, q.lastError(), sql).on(db);
     if (!read) {
         // Never again by itself: the server may have done it.
         const QSqlError lost = q.lastError();
         reopenLost(db);
-        throwOutcome(engine, lost, sql, true);
+        throwOutcome(db, lost, sql, true);
     }
     if (!reopenLost(db))
-        throw DbError(engine, q.lastError(), sql);
+        throw DbError(engine, q.lastError(), sql).on(db);
     QSqlQuery again(db);
     countStatement();
     if (again.exec(sql))
         return;
-    throw DbError(engine, again.lastError(), sql);
+    throw DbError(engine, again.lastError(), sql).on(db);
 }
 
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)

@@ -60,6 +60,12 @@ public:
     Refusal refusal() const { return m_refusal; }
     const QString &refusedColumn() const { return m_refusedColumn; }
     const QStringList &refusalFigures() const { return m_figures; }
+    // The folder whose disk holds the database the error came from: an
+    // embedded database's file's folder, empty for a server's (whose folder
+    // is the server's own). A full disk's words name it.
+    const QString &folder() const { return m_folder; }
+    // Notes the folder of `db`'s files; the error itself, to be thrown.
+    DbError &on(const QSqlDatabase &db);
 
     // Where the user's words come from: set once by the user interface, so
     // that the database layer holds none of them.
@@ -79,6 +85,7 @@ private:
     Refusal m_refusal = Refusal::None;
     QString m_refusedColumn;
     QStringList m_figures;
+    QString m_folder;
 };
 
 // A statement with named values (":name"), bound in the engine's form. Typed
@@ -128,7 +135,9 @@ public:
 
     // The next row. Throws DbError when the statement was reset under its
     // reader since it ran (a transaction begun on its SQLite connection,
-    // Transaction): reading on would start again from its first row.
+    // Transaction): reading on would start again from its first row; and
+    // when the driver fails a fetch (a server's result discarded by another
+    // statement on the connection): the rows did not end, they were cut.
     bool next();
     QVariant value(const QString &column) const { return m_query.value(column); }
     QVariant value(int index) const { return m_query.value(index); }

@@ -106,7 +106,7 @@ bool RowStream::fetch()
         m_done = true;
         // A fetch that fails half-way must not pass for the end.
         if (m_query->lastError().isValid())
-            throw DbError(Dialect::of(m_reader->database()).engine(), m_query->lastError());
+            throw DbError(Dialect::of(m_reader->database()).engine(), m_query->lastError()).on(m_reader->database());
         return false;
     }
     if (m_names.isEmpty()) {
@@ -145,14 +145,107 @@ struct BackgroundQuery::Run {
     Interrupter interrupter;
     std::atomic<bool> stopped{false}; // checked by the job before each statement
     std::atomic<bool> done{false};
+    // The object the result goes to; null once it is gone. The job's thread
+    // posts its result under the lock, so that it never reaches an object
+    // being destroyed.
+    QMutex ownerLock;
+    BackgroundQuery *owner = nullptr;
 };
+
+namespace {
+// The threads of jobs whose owner went while they still ran: a session being
+// opened cannot be stopped (the client library's connect blocks until the
+// server answers or its timeout passes), and its owner's screen does not wait
+// for it. Each ends by itself, its job stopped, and closes its own
+// connection on its own thread; it is joined at the next hand-over once it
+// has, or when the program ends.
+class Reaper {
+public:
+    void take(std::shared_ptr<const std::atomic<bool>> done, std::thread thread)
+    {
+        std::vector<std::thread> ended;
+        {
+            const QMutexLocker lock(&m_lock);
+            for (auto it = m_threads.begin(); it != m_threads.end();) {
+                if (*it->first) {
+                    ended.push_back(std::move(it->second));
+                    it = m_threads.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            m_threads.emplace_back(std::move(done), std::move(thread));
+        }
+        for (std::thread &t : ended)
+            t.join();
+    }
+    // Waits for every thread handed over: their connections go before the
+    // program's database layer does.
+    void joinAll()
+    {
+        std::vector<std::pair<std::shared_ptr<const std::atomic<bool>>, std::thread>> all;
+        {
+            const QMutexLocker lock(&m_lock);
+            all.swap(m_threads);
+        }
+        for (auto &t : all)
+            if (t.second.joinable())
+                t.second.join();
+    }
+    ~Reaper() { joinAll(); }
+
+private:
+    QMutex m_lock;
+    std::vector<std::pair<std::shared_ptr<const std::atomic<bool>>, std::thread>> m_threads;
+};
+
+Reaper &reaper()
+{
+    static Reaper r;
+    return r;
+}
+} // namespace
+
+void joinStoppedJobs()
+{
+    reaper().joinAll();
+}
 
 BackgroundQuery::BackgroundQuery(QObject *parent) : QObject(parent) {}
 
 BackgroundQuery::~BackgroundQuery()
 {
-    cancel();
-    reap(true);
+    // Whatever it still delivers is dropped; the screen going hears nothing.
+    m_current.reset();
+    m_running = false;
+    reap(false);
+    // What still runs is stopped and delivers nothing: the screen closes now,
+    // whatever the server does, and the threads end on their own. The stop
+    // reaches the server's session from a thread of its own too: a server
+    // that does not answer its cancel request holds no screen either.
+    static const bool atExit = [] {
+        // Before the program's end, while Qt's database layer stands.
+        qAddPostRoutine(joinStoppedJobs);
+        return true;
+    }();
+    Q_UNUSED(atExit);
+    for (auto &t : m_threads) {
+        const std::shared_ptr<Run> run = t.first;
+        {
+            const QMutexLocker lock(&run->ownerLock);
+            run->owner = nullptr;
+        }
+        if (!run->stopped.exchange(true)) {
+            auto sent = std::make_shared<std::atomic<bool>>(false);
+            reaper().take(sent, std::thread([run, sent] {
+                run->interrupter.interrupt();
+                *sent = true;
+            }));
+        }
+        if (t.second.joinable())
+            reaper().take(std::shared_ptr<const std::atomic<bool>>(run, &run->done), std::move(t.second));
+    }
+    m_threads.clear();
 }
 
 void BackgroundQuery::start(const QSqlDatabase &db, Job job)
@@ -161,10 +254,11 @@ void BackgroundQuery::start(const QSqlDatabase &db, Job job)
     reap(false);
     const ReaderParams params = readerParams(db);
     auto run = std::make_shared<Run>();
+    run->owner = this;
     m_current = run;
     const quint64 generation = ++m_generation;
     m_running = true;
-    std::thread t([this, run, params, job = std::move(job), generation] {
+    std::thread t([run, params, job = std::move(job), generation] {
         bool ok = false;
         QVariant result;
         std::optional<DbError> error;
@@ -188,10 +282,14 @@ void BackgroundQuery::start(const QSqlDatabase &db, Job job)
         } catch (const std::exception &e) {
             error = DbError(params.connection.engine, QSqlError(QString::fromUtf8(e.what()), {}, QSqlError::UnknownError));
         }
+        {
+            const QMutexLocker lock(&run->ownerLock);
+            if (BackgroundQuery *owner = run->owner)
+                QMetaObject::invokeMethod(
+                    owner, [owner, generation, ok, result, error] { owner->deliver(generation, ok, result, error); },
+                    Qt::QueuedConnection);
+        }
         run->done = true;
-        QMetaObject::invokeMethod(
-            this, [this, generation, ok, result, error] { deliver(generation, ok, result, error); },
-            Qt::QueuedConnection);
     });
     m_threads.emplace_back(run, std::move(t));
 }

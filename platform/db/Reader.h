@@ -98,9 +98,17 @@ private:
 // - keeps the job from running any further one (its next statement throws
 //   JobStopped);
 // - drops its result.
-// So closing a screen waits for no more than the statement being
-// interrupted. The result arrives through finished() (or failed()) on the
-// object's thread.
+// Destroying the object (closing its screen) stops the job so and waits for
+// nothing: a job still running (its session being opened, which nothing can
+// stop, up to the connect timeout) ends on its own thread, never reaching
+// the object again, and closes its own connection. Its job must therefore
+// hold what it uses by value. The result arrives through finished() (or
+// failed()) on the object's thread.
+// Waits for the jobs whose objects were destroyed while they ran (the
+// program's end does, before the database layer goes; a test whose job used
+// what it is about to free).
+void joinStoppedJobs();
+
 class BackgroundQuery : public QObject {
     Q_OBJECT
 public:

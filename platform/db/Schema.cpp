@@ -82,7 +82,7 @@ void runSchema(const QSqlDatabase &db, const QString &script)
             QSqlQuery q(db);
             countStatement();
             if (!q.exec(sql))
-                throw DbError(Dialect::of(db).engine(), q.lastError(), sql);
+                throw DbError(Dialect::of(db).engine(), q.lastError(), sql).on(db);
         };
         if (!sql.startsWith(QLatin1String("/* optional */"))) {
             run();

@@ -131,7 +131,7 @@ Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
             }
         }
         if (!ok)
-            throw DbError(d.engine(), e, QStringLiteral("BEGIN IMMEDIATE"));
+            throw DbError(d.engine(), e, QStringLiteral("BEGIN IMMEDIATE")).on(m_db);
     } else if (!beginOnServer(m_db)) {
         const QSqlError e = m_db.lastError();
         if (!lostOutsideTransaction(m_db, e) || !reopenLost(m_db) || !beginOnServer(m_db))
@@ -169,6 +169,7 @@ void Transaction::commit()
         const QSqlError e = m_db.lastError();
         rollback();
         DbError error(Dialect::of(m_db).engine(), e, QStringLiteral("COMMIT"));
+        error.on(m_db);
         // The answer to a commit sent and lost with its session: the server
         // may have committed.
         if (errorKind(error) == ErrorKind::Unavailable)

@@ -1,5 +1,6 @@
 #include "platform/files/DbfWriter.h"
 #include "platform/files/WriteBehind.h"
+#include "platform/system/ErrorLog.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -286,11 +288,17 @@ public:
     // Writes what is left; false when a write failed.
     bool finish()
     {
-        if (!m_block.isEmpty())
+        if (!m_block.isEmpty() && !failed())
             m_behind.hand(m_block);
         m_behind.finish();
-        return !m_failed;
+        return !failed();
     }
+
+    // Whether a block failed to reach the file: the export stops at once,
+    // rather than reading every row for a file that cannot take them.
+    bool failed() const { return m_failed.load(std::memory_order_acquire); }
+    // The system's error number of the failed write.
+    int error() const { return m_errno.load(std::memory_order_relaxed); }
 
 private:
     static constexpr qsizetype kBlock = 1 << 20;
@@ -299,11 +307,14 @@ private:
     void write(QByteArray &block)
     {
         qsizetype done = 0;
-        while (!m_failed && done < block.size()) {
+        while (!failed() && done < block.size()) {
             const ssize_t n = ::pwrite(m_fd, block.constData() + done, size_t(block.size() - done), off_t(m_at + done));
             if (n < 0 && errno == EINTR)
                 continue;
-            m_failed = n <= 0;
+            if (n <= 0) {
+                m_errno.store(n < 0 ? errno : ENOSPC, std::memory_order_relaxed);
+                m_failed.store(true, std::memory_order_release);
+            }
             done += std::max<ssize_t>(n, 0);
         }
         m_at += block.size();
@@ -312,7 +323,8 @@ private:
 
     int m_fd;
     qint64 m_at;          // where the next block goes, on the writing thread
-    bool m_failed = false; // read once the writing thread ended
+    std::atomic<bool> m_failed{false}; // set by the writing thread
+    std::atomic<int> m_errno{0};
     QByteArray m_block;
     WriteBehind<QByteArray> m_behind;
 };
@@ -422,7 +434,10 @@ qint64 writeDbf(const QString &path, RowSource &rows, const DbfProgress &progres
 
     sweepTemporaries(target.absoluteDir());
     const QString native = QDir::toNativeSeparators(path);
-    const auto writeError = [&native] {
+    // A disk out of room says so, naming its folder: nothing was written.
+    const auto writeError = [&native, &target](int errorNumber) {
+        if (sys::isDiskFull(errorNumber))
+            return FileError(sys::diskWords(true, target.absolutePath()));
         return FileError(QStringLiteral("Erro de gravação no arquivo %1.").arg(native));
     };
     TempTable temp;
@@ -451,9 +466,11 @@ qint64 writeDbf(const QString &path, RowSource &rows, const DbfProgress &progres
     QList<int> offsets;
     for (int i = 0; i < fields.size(); ++i)
         offsets.append(header->panFieldOffset[i]);
+    errno = 0;
     DBFClose(header);
+    const int headerError = errno;
     if (QFileInfo(QFile::decodeName(temp.path)).size() != headerLength + 1)
-        throw writeError();
+        throw writeError(headerError);
 
     if (progress)
         progress(0, total);
@@ -462,6 +479,8 @@ qint64 writeDbf(const QString &path, RowSource &rows, const DbfProgress &progres
         while (rows.next()) {
             if (row >= std::numeric_limits<int>::max())
                 throw FileError(QStringLiteral("Linhas demais para um arquivo dBase."));
+            if (out.failed())
+                throw writeError(out.error());
             char *record = out.record(recordLength);  // blank: the first byte says not deleted
             for (int i = 0; i < fields.size(); ++i)
                 putField(fields[i], rows.value(i), record + offsets[i]);
@@ -474,13 +493,14 @@ qint64 writeDbf(const QString &path, RowSource &rows, const DbfProgress &progres
         char *end = out.record(1);
         *end = '\x1A';
         if (!out.finish())
-            throw writeError();
+            throw writeError(out.error());
     }
     char count[4];
     putLittleEndian(count, quint32(row));
+    errno = 0;
     if (::pwrite(temp.fd, count, 4, 4) != 4
         || QFileInfo(QFile::decodeName(temp.path)).size() != headerLength + row * recordLength + 1)
-        throw writeError();
+        throw writeError(errno);
     // The temporary was the owner's alone; the export is not.
     ::fchmod(temp.fd, 0644);
 

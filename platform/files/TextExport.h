@@ -19,18 +19,25 @@ public:
     // False when the file cannot be created (a missing folder); see errorString().
     bool open();
     // One line. With trailingSeparator every value is followed by ";", the
-    // last one included (a few reports write their lines so).
-    void writeLine(const QStringList &values, bool trailingSeparator = false);
+    // last one included (a few reports write their lines so). False once a
+    // write failed (see failureWords()): the export stops there, it will not
+    // be put in place.
+    bool writeLine(const QStringList &values, bool trailingSeparator = false);
     // The same with the export text of each value (exportText()).
-    void writeValues(const QVariantList &values, bool trailingSeparator = false);
-    // Puts the file in place; false (see errorString()) when that fails.
+    bool writeValues(const QVariantList &values, bool trailingSeparator = false);
+    // Puts the file in place; false (see failureWords()) when that fails.
     bool commit();
     QString errorString() const { return m_file.errorString(); }
+    // What the user reads of a failed write or commit: a disk out of room
+    // names its folder; any other failure names the file and the system's
+    // reason.
+    QString failureWords() const;
     const QString &path() const { return m_path; }
 
 private:
     QString m_path;
     QSaveFile m_file;
+    int m_errno = 0; // of the first failed write
 };
 
 } // namespace murva::files

@@ -1,14 +1,17 @@
 #include "platform/files/Workbook.h"
 #include "platform/files/WriteBehind.h"
+#include "platform/system/ErrorLog.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QStringEncoder>
 #include <QUrl>
+#include <cerrno>
 #include <mutex>
 #include <vector>
 #include <xlsxwriter.h>
@@ -365,7 +368,10 @@ bool XlsxSink::close(QString *error)
         return false;
     }
     d->ensureSheet();
+    // The file is written here, whole: a disk out of room refuses it here.
+    errno = 0;
     const lxw_error result = workbook_close(d->book);
+    const int writeError = errno;
     d->book = nullptr;
     if (d->outOfOrder) {
         if (error)
@@ -373,8 +379,13 @@ bool XlsxSink::close(QString *error)
         return false;
     }
     if (result != LXW_NO_ERROR) {
+        const bool full = sys::isDiskFull(writeError);
+        // What a full disk took of the file is no workbook: it goes.
+        if (full)
+            QFile::remove(QFile::decodeName(d->path));
         if (error)
-            *error = QString::fromUtf8(lxw_strerror(result));
+            *error = full ? sys::diskWords(true, QFileInfo(QFile::decodeName(d->path)).absolutePath())
+                          : QString::fromUtf8(lxw_strerror(result));
         return false;
     }
     return true;

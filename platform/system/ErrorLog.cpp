@@ -2,12 +2,15 @@
 #include "platform/system/DataFolder.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QMutex>
 #include <QProcess>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <unistd.h>
 
 #include <sys/stat.h>
@@ -41,6 +44,19 @@ void closeToOthers(const QString &path, bool folder)
 }
 } // namespace
 
+namespace {
+// A line the log could not keep (its disk full, its folder gone): it goes to
+// the standard error instead, so that the technician still finds it there.
+void tellStandardError(const QString &path, const QString &why, const QString &text)
+{
+    const QByteArray out = QStringLiteral("murva: não foi possível gravar em %1 (%2): %3")
+                               .arg(QDir::toNativeSeparators(path), why, text)
+                               .toUtf8();
+    std::fwrite(out.constData(), 1, size_t(out.size()), stderr);
+    std::fflush(stderr);
+}
+} // namespace
+
 void appendErrorLog(const QString &line)
 {
     const QMutexLocker lock(&logLock);
@@ -53,15 +69,34 @@ void appendErrorLog(const QString &line)
         f.rename(folder + kArquivoErrosAnterior);
         f.setFileName(folder + kArquivoErros);
     }
-    // Created owner-only, whatever the process's umask; a log an older
-    // installation left open is closed before anything more is added.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, kOwnerFile))
-        return;
-    if (f.permissions() & kOthers)
-        f.setPermissions(kOwnerFile);
     const QString text = QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + line.simplified()
         + QLatin1Char('\n');
-    f.write(text.toUtf8());
+    // Created owner-only, whatever the process's umask; a log an older
+    // installation left open is closed before anything more is added.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, kOwnerFile)) {
+        tellStandardError(f.fileName(), f.errorString(), text);
+        return;
+    }
+    if (f.permissions() & kOthers)
+        f.setPermissions(kOwnerFile);
+    const QByteArray bytes = text.toUtf8();
+    // The line reaches the disk at the flush: a full disk refuses it there.
+    if (f.write(bytes) != bytes.size() || !f.flush())
+        tellStandardError(f.fileName(), f.errorString(), text);
+}
+
+QString diskWords(bool full, const QString &folder)
+{
+    const QString where = folder.isEmpty()
+        ? QStringLiteral("da pasta de dados do servidor de banco de dados")
+        : QStringLiteral("da pasta %1").arg(QDir::toNativeSeparators(folder));
+    return full ? QStringLiteral("Não há espaço livre no disco %1; a operação não foi feita.").arg(where)
+                : QStringLiteral("Erro de gravação no disco %1; a operação não foi feita.").arg(where);
+}
+
+bool isDiskFull(int errorNumber)
+{
+    return errorNumber == ENOSPC || errorNumber == EDQUOT;
 }
 
 void keepDataFolderPrivate()

@@ -23,6 +23,15 @@ inline constexpr qint64 kLimiteLog = 2 * 1024 * 1024;
 // the log never hides the error it records.
 void appendErrorLog(const QString &line);
 
+// What the user reads when a disk refused a write, naming the folder whose
+// disk it is (`folder` empty: the database server's own data folder, which
+// the program cannot name): out of room (`full`), or failing (an I/O error).
+// Never a pointer to the log, which that disk may not have taken either.
+QString diskWords(bool full, const QString &folder);
+// Whether a system call's error number says the disk is out of room (a full
+// file system, a user's quota).
+bool isDiskFull(int errorNumber);
+
 // Every file and folder the process creates from now on is its owner's
 // alone from its first byte (files 0600, folders 0700), and what an older
 // installation left open in the data folder is closed: group and other

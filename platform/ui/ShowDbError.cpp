@@ -1,6 +1,8 @@
 #include "platform/ui/ShowDbError.h"
 #include "platform/ui/FailureScope.h"
 #include "platform/db/Failure.h"
+#include "platform/system/DataFolder.h"
+#include "platform/system/ErrorLog.h"
 #include "platform/system/TypedDate.h"
 #include "platform/ui/UserAction.h"
 
@@ -58,8 +60,17 @@ QString plainWords(const db::DbError &e)
         return refusalWords(e.refusal(), e.refusedColumn(), e.refusalFigures());
     if (e.outcomeUnknown())
         return kMensagemGravacaoIncerta;
+    const db::ErrorKind kind = db::errorKind(e);
+    if (kind == db::ErrorKind::DiskFull || kind == db::ErrorKind::DiskError) {
+        // An embedded database's folder (the data folder, where an error
+        // came without it); on a server, the server's own.
+        QString folder;
+        if (e.engine() == db::Engine::Sqlite)
+            folder = e.folder().isEmpty() ? sys::dataFolder() : e.folder();
+        return sys::diskWords(kind == db::ErrorKind::DiskFull, folder);
+    }
     // An error raised without a type still failed: it reads as one.
-    const QString words = plainMessage(db::errorKind(e));
+    const QString words = plainMessage(kind);
     return words.isEmpty() ? kMensagemErro : words;
 }
 

@@ -6,12 +6,14 @@
 #include "platform/files/TextExport.h"
 #include "platform/files/Workbook.h"
 #include "tests/files/Bytes.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -348,6 +350,80 @@ TEST(Dbf, AFailedExportLeavesTheEarlierFileUntouched)
 
     files::MemoryRowSource source({{"nome", 'C', 10, 0}});
     EXPECT_THROW(files::writeDbf(dir.filePath("nao_existe/x.dbf"), source), files::FileError);
+}
+
+namespace {
+// Rows made as they are asked for, counted: how far an export read.
+class CountedSource : public files::RowSource {
+public:
+    explicit CountedSource(qint64 rows) : m_rows(rows) {}
+    QList<DbfField> fields() const override { return {{"n", 'N', 8, 0}, {"texto", 'C', 200, 0}}; }
+    bool next() override { return ++m_read <= m_rows; }
+    QVariant value(int column) const override
+    {
+        return column == 0 ? QVariant(m_read) : QVariant(QString::number(m_read).repeated(30));
+    }
+    qint64 count() const override { return m_rows; }
+    qint64 read() const { return std::min(m_read, m_rows); }
+
+private:
+    qint64 m_rows;
+    qint64 m_read = 0;
+};
+} // namespace
+
+// An export into a full disk, by each of its roads (dBase, text, workbook):
+// it stops at the first write the disk refuses, rather than reading every
+// row for a file that cannot take them, names the folder whose disk is full,
+// and leaves nothing of itself behind.
+TEST(FullDisk, EachExportStopsAtItsFirstRefusedWriteAndNamesTheFullFolder)
+{
+    test::SmallDisk disk(256);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.refusal().toStdString();
+    const QString words = QStringLiteral("Não há espaço livre no disco da pasta %1; a operação não foi feita.")
+                              .arg(QDir::toNativeSeparators(disk.path()));
+    // 200,000 records of 209 bytes: 40 MB for a disk of 256 kB.
+    constexpr qint64 kRows = 200000;
+    {
+        CountedSource rows(kRows);
+        QString said;
+        try {
+            files::writeDbf(disk.path() + QStringLiteral("/saida.dbf"), rows);
+        } catch (const files::FileError &e) {
+            said = e.message();
+        }
+        EXPECT_EQ(said, words);
+        RecordProperty("dbf_rows_read", int(rows.read()));
+        // What the blocks on their way hold, a few megabytes, at most.
+        EXPECT_LT(rows.read(), kRows / 8) << "read " << rows.read() << " of " << kRows << " rows";
+        EXPECT_EQ(entries(disk.path()), QStringList());
+    }
+    {
+        files::TextExport text(disk.path() + QStringLiteral("/saida.txt"));
+        ASSERT_TRUE(text.open());
+        qint64 lines = 0;
+        while (lines < kRows && text.writeLine({QString::number(lines), QString::number(lines).repeated(30)}))
+            ++lines;
+        RecordProperty("text_lines_written", int(lines));
+        EXPECT_LT(lines, kRows / 8);
+        EXPECT_EQ(text.failureWords(), words);
+        EXPECT_FALSE(text.commit());
+        EXPECT_EQ(text.failureWords(), words);
+    }
+    EXPECT_EQ(entries(disk.path()), QStringList());
+    {
+        disk.fill();
+        files::XlsxSink sink(disk.path() + QStringLiteral("/saida.xlsx"), files::CellOrder::RowsInOrder);
+        files::Workbook book(sink);
+        for (int r = 1; r <= 2000; ++r)
+            book.row(r, 1, {r, QString::number(QRandomGenerator::global()->generate64(), 36)});
+        QString error;
+        EXPECT_FALSE(book.save(&error));
+        EXPECT_EQ(error, words);
+        disk.free();
+    }
+    EXPECT_EQ(entries(disk.path()), QStringList());
 }
 
 TEST(Dbf, ALongExportReportsProgressAndKeepsEveryRow)

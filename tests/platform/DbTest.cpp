@@ -109,6 +109,31 @@ TEST_F(Db, TransactionRollsBackUnlessCommitted)
     EXPECT_EQ(db::scalar(db(), "SELECT count(*) FROM t").toInt(), 1);
 }
 
+// A forward-only read whose connection runs a save before its last row (on
+// a server the save's statements discard the rest of the read's result): the
+// read fails in words, it never ends early as if its rows were all read.
+TEST_F(Db, AReadWhoseConnectionRunsASaveInBetweenFailsRatherThanEndingShort)
+{
+    for (int k = 1; k <= 5; ++k)
+        db::execute(db(), "INSERT INTO t (k, s) VALUES (:k, 1)", {{"k", k}});
+    db::Query read(db());
+    read.raw().setForwardOnly(true);
+    read.prepare("SELECT k FROM t ORDER BY k");
+    read.exec();
+    int rows = 0;
+    std::optional<db::DbError> error;
+    try {
+        while (read.next())
+            if (++rows == 1)
+                db::save(db(), "teste", [&] { db::execute(db(), "UPDATE t SET v = 'x' WHERE k = 5"); });
+    } catch (const db::DbError &e) {
+        error = e;
+    }
+    RecordProperty("rows_read", rows);
+    EXPECT_TRUE(error || rows == 5) << "the read ended after " << rows << " of 5 rows with no error";
+    EXPECT_EQ(db::scalar(db(), "SELECT v FROM t WHERE k = 5").toString(), "x");
+}
+
 TEST_F(Db, ANestedWriteStaysWhenItEndsAndIsUndoneAloneWhenItFails)
 {
     db::Transaction tx(db());

@@ -16,10 +16,13 @@
 #include "platform/ui/FailureScope.h"
 #include "platform/ui/ShowDbError.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/Guards.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
+#include <QRandomGenerator>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QDir>
@@ -239,6 +242,11 @@ TEST(FailureKinds, CodesAndTextsOfBothEngines)
         {"787", "FOREIGN KEY constraint failed", db::ErrorKind::ForeignKey},
         {"1299", "NOT NULL constraint failed: f.v", db::ErrorKind::NotNull},
         {"20", "datatype mismatch", db::ErrorKind::InvalidValue},
+        {"13", "database or disk is full", db::ErrorKind::DiskFull},
+        {"10", "disk I/O error", db::ErrorKind::DiskError},
+        {"778", "disk I/O error", db::ErrorKind::DiskError},
+        {"53100", "could not extend file \"base/5/16384\": No space left on device", db::ErrorKind::DiskFull},
+        {"58030", "could not write to file \"pg_wal/xlogtemp.12\": Input/output error", db::ErrorKind::DiskError},
         {"1", "no such table: g", db::ErrorKind::MissingTable},
         {"1", "no such column: x", db::ErrorKind::MissingTable},
         {"1", "near \"x\": syntax error", db::ErrorKind::Other},
@@ -272,6 +280,41 @@ TEST(FailureKinds, CodesAndTextsOfBothEngines)
     const db::DbError outro(db::Engine::Sqlite, QSqlError(QStringLiteral("x"), QStringLiteral("near \"x\": syntax error"),
                                       QSqlError::StatementError, QStringLiteral("1")));
     EXPECT_EQ(outro.message(), "Erro no banco de dados; a operação não foi feita. Os detalhes estão em murva-erros.log.");
+}
+
+// A disk out of room: its own words, naming the folder whose disk is full
+// (an embedded database's own; the server's data folder, which the program
+// cannot name), saying nothing was done, and pointing at no log, which that
+// disk may not have taken either. An I/O error of the disk says so too.
+TEST(FailureKinds, AFullDiskNamesItsFolderAndPointsAtNoLog)
+{
+    const auto erro = [](db::Engine engine, const char *code, const char *text) {
+        return db::DbError(engine, QSqlError(QStringLiteral("x"), QString::fromLatin1(text), QSqlError::StatementError,
+                                             QString::fromLatin1(code)));
+    };
+    test::TempHome home;
+    // The embedded database's folder; the data folder for an error that came
+    // without one.
+    const QString folder = QDir::toNativeSeparators(home.path() + QStringLiteral("/dados"));
+    QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pasta_do_banco"));
+    file.setDatabaseName(home.path() + QStringLiteral("/dados/MURva_ZPDR.sqlite"));
+    db::DbError cheio = erro(db::Engine::Sqlite, "13", "database or disk is full");
+    cheio.on(file);
+    file = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("pasta_do_banco"));
+    EXPECT_EQ(ui::plainWords(cheio),
+              QStringLiteral("Não há espaço livre no disco da pasta %1; a operação não foi feita.").arg(folder));
+    EXPECT_EQ(ui::plainWords(erro(db::Engine::Sqlite, "13", "database or disk is full")),
+              QStringLiteral("Não há espaço livre no disco da pasta %1; a operação não foi feita.")
+                  .arg(QDir::toNativeSeparators(home.path())));
+    EXPECT_EQ(ui::plainWords(erro(db::Engine::Sqlite, "778", "disk I/O error")),
+              QStringLiteral("Erro de gravação no disco da pasta %1; a operação não foi feita.")
+                  .arg(QDir::toNativeSeparators(home.path())));
+    // The server's 53100, as a server whose disk is full answers.
+    EXPECT_EQ(ui::plainWords(erro(db::Engine::Postgres, "53100", "could not extend file: No space left on device")),
+              "Não há espaço livre no disco da pasta de dados do servidor de banco de dados; a operação não foi feita.");
+    EXPECT_EQ(ui::plainWords(erro(db::Engine::Postgres, "58030", "could not write to file")),
+              "Erro de gravação no disco da pasta de dados do servidor de banco de dados; a operação não foi feita.");
 }
 
 // A transaction's, a reader's and a background job's errors come with the
@@ -682,6 +725,101 @@ TEST_F(Failure, AnActionKnowsItsStepsFailedAndTheirBoxesSpeakItsWords)
     EXPECT_EQ(dialogs.last(), "Registro já cadastrado (chave duplicada).");
     EXPECT_EQ(dialogs.shown().last().details, db::logLine(*e));
     EXPECT_TRUE(depois.failed());
+}
+
+// A save into a full disk: on the embedded database its own page limit
+// stands for the disk of its folder; on the server, a table space on a file
+// system of a few kilobytes is its full disk. The user reads which folder is
+// full and that nothing was done; nothing is written, and once there is room
+// again the same save goes through.
+TEST_F(Failure, ASaveIntoAFullDiskSaysWhichFolderIsFullAndTheNextOneGoesThrough)
+{
+    std::unique_ptr<test::SmallDisk> disk;
+    std::shared_ptr<void> cleanup; // before the disk goes
+    QString words;
+    std::function<void()> room;
+    if (test::onPostgres()) {
+        // The server's own user owns its table spaces' folders.
+        struct stat data {};
+        const QString dataFolder = db::scalar(tdb->db(), "SELECT current_setting('data_directory')").toString();
+        if (dataFolder.isEmpty() || ::stat(QFile::encodeName(dataFolder).constData(), &data) != 0)
+            GTEST_SKIP() << "the server's data folder is out of the test's sight";
+        disk = std::make_unique<test::SmallDisk>(256, int(data.st_uid));
+        if (!disk->mounted())
+            GTEST_SKIP() << disk->refusal().toStdString();
+        const QString space = QStringLiteral("murva_cheio_%1").arg(QCoreApplication::applicationPid());
+        db::executeDirect(tdb->db(), QStringLiteral("CREATE TABLESPACE %1 LOCATION '%2'").arg(space, disk->path()));
+        db::executeDirect(tdb->db(),
+                          QStringLiteral("CREATE TABLE grande (k INTEGER NOT NULL PRIMARY KEY, t TEXT) TABLESPACE ") + space);
+        words = QStringLiteral("Não há espaço livre no disco da pasta de dados do servidor de banco de dados; "
+                               "a operação não foi feita.");
+        // The table leaves the small disk, which then goes: room again.
+        room = [this, space] {
+            db::executeDirect(tdb->db(), QStringLiteral("ALTER TABLE grande SET TABLESPACE pg_default"));
+            db::executeDirect(tdb->db(), QStringLiteral("DROP TABLESPACE ") + space);
+        };
+        cleanup = std::shared_ptr<void>(nullptr, [this, space](void *) {
+            try {
+                db::executeDirect(tdb->db(), QStringLiteral("DROP TABLE IF EXISTS grande"));
+                db::executeDirect(tdb->db(), QStringLiteral("DROP TABLESPACE IF EXISTS ") + space);
+            } catch (const db::DbError &e) {
+                ADD_FAILURE() << "the table space stays: " << db::databaseMessage(e).toStdString();
+            }
+        });
+    } else {
+        db::runSchema(tdb->db(), "CREATE TABLE IF NOT EXISTS grande (k INTEGER NOT NULL PRIMARY KEY, t TEXT);");
+        const int pages = db::scalar(tdb->db(), "PRAGMA page_count").toInt();
+        db::scalar(tdb->db(), QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+        words = QStringLiteral("Não há espaço livre no disco da pasta %1; a operação não foi feita.")
+                    .arg(QDir::toNativeSeparators(QFileInfo(tdb->params().database).absolutePath()));
+        room = [this] { db::scalar(tdb->db(), "PRAGMA max_page_count = 1000000"); };
+    }
+    // Text that does not shrink when the server compresses it.
+    QString texto;
+    for (int i = 0; i < 40000; ++i)
+        texto += QString::number(QRandomGenerator::global()->generate64(), 36);
+    const auto salvar = [&] {
+        db::save(tdb->db(), "TesteDiscoCheio", [&] {
+            db::execute(tdb->db(), "INSERT INTO f (k, v) VALUES (3, 3)");
+            db::execute(tdb->db(), "INSERT INTO grande (k, t) VALUES (1, :t)", {{"t", texto}});
+        });
+    };
+    test::FakeDialogs dialogs;
+    const auto e = falha(salvar);
+    ASSERT_TRUE(e) << "the save went through";
+    EXPECT_EQ(db::errorKind(*e), db::ErrorKind::DiskFull) << db::databaseMessage(*e).toStdString();
+    ui::showDbError(*e);
+    EXPECT_EQ(dialogs.last(), words);
+    EXPECT_EQ(db::scalar(tdb->db(), "SELECT count(*) FROM grande").toInt(), 0);
+    EXPECT_EQ(db::scalar(tdb->db(), "SELECT count(*) FROM f").toInt(), 2) << "half a save was written";
+    room();
+    salvar();
+    EXPECT_EQ(db::scalar(tdb->db(), "SELECT count(*) FROM grande").toInt(), 1);
+}
+
+// A log line the disk refuses (the data folder's disk full) goes to the
+// standard error, whole: the technician still finds it.
+TEST_F(Failure, ALineTheLogsDiskRefusesGoesToTheStandardError)
+{
+    test::SmallDisk disk(16);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.refusal().toStdString();
+    test::EnvVar pasta("MURVA_HOME", QFile::encodeName(disk.path()));
+    disk.fill();
+    const auto e = falha([&] { db::execute(tdb->db(), "SELECT * FROM erro_nao_existe"); });
+    ASSERT_TRUE(e);
+    ::testing::internal::CaptureStderr();
+    ui::dbErrorText(*e);
+    const QString said = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(said.contains(db::logLine(*e).simplified())) << said.toStdString();
+    EXPECT_TRUE(said.contains(QDir::toNativeSeparators(disk.path() + QLatin1Char('/') + sys::kArquivoErros)))
+        << said.toStdString();
+    // Room again: the log takes its lines.
+    disk.free();
+    ui::dbErrorText(*e);
+    QFile log(disk.path() + QLatin1Char('/') + sys::kArquivoErros);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(db::logLine(*e).simplified()));
 }
 
 TEST_F(Failure, AFullLogMovesAsideOverThePreviousOne)

@@ -540,6 +540,8 @@ TEST_F(Keyset, AStopFindsNoFreedConnectionAndEndsAJobBeforeItsNextStatement)
         work.cancel();
         stopped.set_value();
     }
+    // The job ended on its own thread: known once it did.
+    db::joinStoppedJobs();
     EXPECT_EQ(ran.load(), 1);
 }
 

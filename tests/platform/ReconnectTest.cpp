@@ -798,6 +798,8 @@ TEST_F(OwnServer, ClosingAScreenStopsItsJobsStatementOnTheSessionTheJobReopened)
         closing.start();
         job.reset();
         RecordProperty(std::string("closing_ms_") + ending, int(closing.elapsed()));
+        // The job ends on its own thread; its outcome is known once it did.
+        db::joinStoppedJobs();
         EXPECT_EQ(outcome.load(), 1) << "closed after " << closing.elapsed() << " ms";
     }
 }
@@ -852,6 +854,75 @@ TEST_F(OwnServer, AStopAskedWhileAJobsSessionReopensKeepsItsStatementFromRunning
         proxy.holdNewSessions(false);
         job.reset();
         RecordProperty(std::string("closing_ms_") + ending, int(closing.elapsed()));
+        // The job ends on its own thread; its outcome is known once it did.
+        db::joinStoppedJobs();
         EXPECT_EQ(outcome.load(), 1) << "closed after " << closing.elapsed() << " ms";
     }
+}
+
+// Closing a screen while its background job's session is being opened (the
+// job's old session ended, and the server is slow to take a new one) waits
+// for no connect: the screen closes while the server still holds the job's
+// session at its door; the job, stopped, sends nothing once it is let in.
+TEST_F(OwnServer, ClosingAScreenWhileItsJobsSessionIsBeingOpenedWaitsForNoConnect)
+{
+    CuttingProxy proxy(s_dir, s_port);
+    db::Connection via(QStringLiteral("MURva_ZPDR_own_via"));
+    ASSERT_NO_FATAL_FAILURE(openThrough(via, proxy));
+    // The job holds what it shares with the test: it may outlive the screen.
+    const auto stage = std::make_shared<std::atomic<int>>(0);
+    const auto outcome = std::make_shared<std::atomic<int>>(-1); // 0 ran, 1 stopped, 2 failed
+    auto job = std::make_unique<db::BackgroundQuery>();
+    std::thread letIn;
+    const std::shared_ptr<void> letGo(nullptr, [&](void *) {
+        *stage = 2;
+        if (letIn.joinable())
+            letIn.join();
+        proxy.holdNewSessions(false);
+        job.reset();
+        db::joinStoppedJobs();
+    });
+    job->start(via.database(), [stage, outcome](const QSqlDatabase &reader) {
+        db::scalar(reader, "SELECT 1");
+        *stage = 1;
+        while (*stage < 2)
+            QThread::msleep(5);
+        try {
+            db::scalar(reader, "SELECT 2");
+            *outcome = 0;
+        } catch (const db::JobStopped &) {
+            *outcome = 1;
+            throw;
+        } catch (const db::DbError &) {
+            *outcome = 2;
+            throw;
+        }
+        return QVariant();
+    });
+    ASSERT_TRUE(reaches(*stage, 1));
+    ASSERT_TRUE(endJobsSession("terminate"));
+    // The job finds its session ended and opens another, which the server
+    // holds at its door for 4 s.
+    proxy.holdNewSessions(true);
+    *stage = 2;
+    for (int i = 0; i < 1000 && !proxy.someoneWaits(); ++i)
+        QThread::msleep(5);
+    ASSERT_TRUE(proxy.someoneWaits()) << "outcome " << outcome->load();
+    QElapsedTimer held;
+    held.start();
+    letIn = std::thread([&proxy] {
+        QThread::msleep(4000);
+        proxy.holdNewSessions(false);
+    });
+    QElapsedTimer closing;
+    closing.start();
+    job.reset();
+    const qint64 closed = closing.elapsed();
+    RecordProperty("closing_ms", int(closed));
+    EXPECT_LT(closed, 2000) << "the screen waited for the job's connect";
+    EXPECT_LT(held.elapsed(), 4000) << "the screen closed only once the server took the session";
+    // Let in, the stopped job ends by itself and sends nothing.
+    letIn.join();
+    db::joinStoppedJobs();
+    EXPECT_EQ(outcome->load(), 1);
 }

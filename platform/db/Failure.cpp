@@ -116,6 +116,8 @@ ErrorKind errorKind(const QSqlError &error, Engine engine)
     // engine.
     if (code == QLatin1String(kClosedConnectionCode))
         return ErrorKind::Unavailable;
+    if (code == QLatin1String(kNotOurDatabaseCode))
+        return ErrorKind::NotOurDatabase;
     ErrorKind kind = ErrorKind::None;
     if (engine == Engine::Postgres) {
         kind = postgresKind(code);
@@ -162,6 +164,7 @@ const char *kindName(ErrorKind k)
     case ErrorKind::Deadlock: return "impasse";
     case ErrorKind::LockTimeout: return "espera de bloqueio esgotada";
     case ErrorKind::Unavailable: return "servidor indisponivel";
+    case ErrorKind::NotOurDatabase: return "banco alheio ou danificado";
     case ErrorKind::Other: break;
     }
     return "erro";

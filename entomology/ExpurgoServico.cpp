@@ -286,6 +286,7 @@ QSqlDatabase processamento()
         return b.procOverride;
     if (!b.sec) {
         auto c = std::make_unique<db::Connection>(QStringLiteral("EXPURGO_SEC"));
+        c->setProgramDatabaseOnly(true);
         if (!configured(*c, QStringLiteral("EXPURGO_SEC")))
             return shell::shellDb();
         b.sec = std::move(c);
@@ -302,6 +303,8 @@ QSqlDatabase pesquisa()
         return b.pesqOverride;
     if (!b.pri) {
         auto c = std::make_unique<db::Connection>(QStringLiteral("EXPURGO_PRI"));
+        // It gets the program's tables: never in another program's database.
+        c->setProgramDatabaseOnly(true);
         if (!configured(*c, QStringLiteral("EXPURGO_PRI"))) {
             // The research database as the data module points at it.
             shell::TNAVUConfigBDE config;

@@ -29,6 +29,9 @@ TdmdZoo::TdmdZoo(QObject *parent) : QObject(parent)
     BDE_DadosPadrao.Table = QStringLiteral("DadosPadrao.dbf");
     dtbDBF = sys::mapPath(QStringLiteral("C:\\MURva\\Arquivo_exportado"));
     dtbExportacaoDados = sys::mapPath(QStringLiteral("c:\\murva\\bin"));
+    // The program writes its tables only in its own databases.
+    for (db::Connection *c : {&dtbZoo, &dbZsci______, &DatabasePadrao})
+        c->setProgramDatabaseOnly(true);
 }
 
 TdmdZoo::~TdmdZoo() = default;
@@ -97,7 +100,10 @@ bool TdmdZoo::DataModuleCreate()
     sys::applyFormats();
     // The old "padrao..table" and "zsci01..table" names reach the other two
     // databases from the main connection.
-    const bool ranSchema = prepareDatabases(db::linkOtherDatabases(dtbZoo, dbZsci______, DatabasePadrao), answers);
+    const bool linked = db::linkOtherDatabases(dtbZoo, dbZsci______, DatabasePadrao);
+    if (refuseForeignDatabase(linked))
+        return false;
+    const bool ranSchema = prepareDatabases(linked, answers);
     // What was read before a schema ran may be stale: asked again.
     if (!answers.isEmpty() && !ranSchema) {
         qryDataServerdataServer = db::toDateTime(answers.last());
@@ -106,6 +112,25 @@ bool TdmdZoo::DataModuleCreate()
         reopenDataServer();
     }
     return true;
+}
+
+bool TdmdZoo::refuseForeignDatabase(bool linked)
+{
+    // Linked, the central connection looks at the files it attaches too. A
+    // connection whose open found its database already needs no other.
+    QList<db::Connection *> connections{&dtbZoo};
+    if (!linked)
+        connections << &dbZsci______ << &DatabasePadrao;
+    for (db::Connection *c : std::as_const(connections)) {
+        if (c->ownershipChecked() || c->open()
+            || db::errorKind(c->lastError(), c->params().engine) != db::ErrorKind::NotOurDatabase)
+            continue;
+        // Any other failure to open is told where the database is first used.
+        ui::showDbError(db::DbError(c->params().engine, c->lastError()));
+        m_refused = true;
+        return true;
+    }
+    return false;
 }
 
 bool TdmdZoo::prepareDatabases(bool linked, QVariantList &answers)
@@ -218,8 +243,12 @@ bool TdmdZoo::apontarBanco(const QString &alias)
     if (r == 1 || r == 2)
         useBuiltIn(dtbZoo, alias);
     m_alias = alias;
-    if (!dtbZoo.open())
+    if (!dtbZoo.open()) {
+        // Another program's file is said, naming it; it stays untouched.
+        if (db::errorKind(dtbZoo.lastError(), dtbZoo.params().engine) == db::ErrorKind::NotOurDatabase)
+            ui::showDbError(db::DbError(dtbZoo.params().engine, dtbZoo.lastError()));
         return false;
+    }
     try {
         db::ensureSchema(dtbZoo.database(), db::SchemaTarget::Main);
         if (!installationComplete(dtbZoo.database()))

@@ -39,8 +39,11 @@ public:
 
     // Configures and tests the three connections, sets the formats, reads
     // the server's date. False when an error escaped the configuration: the
-    // caller then shows "Erro ao conectar com o banco de dados" and ends.
+    // caller then shows "Erro ao conectar com o banco de dados" and ends;
+    // or when a database is another program's or a damaged file: then it
+    // has said so, naming it, and wrote nothing (databaseRefused()).
     bool DataModuleCreate();
+    bool databaseRefused() const { return m_refused; }
 
     // Reads the server's date again (a screen that needs the current time).
     QDateTime reopenDataServer();
@@ -62,9 +65,12 @@ private:
     // the start's answers (asked here when the central connection did not
     // give them as it opened); true when a schema ran.
     bool prepareDatabases(bool linked, QVariantList &answers);
+    // Tells and returns true when one of the three databases is refused.
+    bool refuseForeignDatabase(bool linked);
     void fillNewInstallation();
     QString m_alias = QStringLiteral("MURva_ZPDR");
     std::optional<QVariant> m_startVersion;
+    bool m_refused = false;
 };
 
 // The title of the running program, by which the updater finds it.

@@ -47,7 +47,8 @@ int runProgram()
     }
     dmdZoo = new TdmdZoo(qApp);
     if (!dmdZoo->DataModuleCreate()) {
-        ui::dialogs().error(QStringLiteral("Erro ao conectar com o banco de dados"));
+        if (!dmdZoo->databaseRefused())
+            ui::dialogs().error(QStringLiteral("Erro ao conectar com o banco de dados"));
         return 1;
     }
 

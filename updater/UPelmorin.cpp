@@ -111,6 +111,9 @@ QString trimBlanks(const QString &text)
 TfrmPelmorin::TfrmPelmorin(QWidget *parent) : QWidget(parent), m_dadosMurva(QStringLiteral("DadosMurva"))
 {
     setObjectName(QStringLiteral("frmPelmorin"));
+    // Only the program's own database is read: opening another program's
+    // file would change its journal mode.
+    m_dadosMurva.setProgramDatabaseOnly(true);
     setWindowTitle(QStringLiteral("Pelmorin MURva- Ver.0.0.002"));
     resize(520, 300);
 

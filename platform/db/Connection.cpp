@@ -3,6 +3,7 @@
 #include "platform/db/Fold.h"
 #include "platform/db/Handles.h"
 #include "platform/db/Keys.h"
+#include "platform/db/Ownership.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -98,6 +99,7 @@ void Connection::setParams(const ConnectionParams &params)
         QSqlDatabase::removeDatabase(m_name);
     m_params = params;
     m_configured = true;
+    m_ownershipChecked = false;
     m_answers.clear();
 
     QSqlDatabase db = QSqlDatabase::addDatabase(
@@ -160,13 +162,29 @@ bool Connection::open()
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
     if (db.isOpen())
         return true;
+    // Opening writes in an embedded file (its journal mode): another
+    // program's file is refused before.
+    if (m_programOnly && m_params.engine == Engine::Sqlite) {
+        QStringList files{m_params.database};
+        for (const auto &a : std::as_const(m_attached))
+            files << a.second;
+        for (const QString &file : std::as_const(files))
+            if (sqliteFileOwnership(file, m_params.lockWaitMs) == Ownership::Foreign)
+                return refuse(file);
+    }
     if (!db.open()) {
         m_lastError = db.lastError();
         return false;
     }
     newSession(db);
     m_lastError = QSqlError();
-    const QString schema = prepareSession(db);
+    bool foreign = false;
+    const QString schema = prepareSession(db, foreign);
+    if (foreign) {
+        db.close();
+        return refuse(m_params.database);
+    }
+    m_ownershipChecked = m_programOnly;
     if (m_params.engine == Engine::Postgres && !m_params.schema.isEmpty()
         && schema.compare(m_params.schema, Qt::CaseInsensitive) != 0) {
         // A connection that did not reach its schema would create and read
@@ -181,7 +199,14 @@ bool Connection::open()
     return true;
 }
 
-QString Connection::prepareSession(QSqlDatabase &db)
+bool Connection::refuse(const QString &place)
+{
+    m_lastError = QSqlError(m_params.engine == Engine::Postgres ? m_params.host : QString(), place,
+                            QSqlError::ConnectionError, QLatin1String(kNotOurDatabaseCode));
+    return false;
+}
+
+QString Connection::prepareSession(QSqlDatabase &db, bool &foreign)
 {
     QSqlQuery q(db);
     if (m_params.engine == Engine::Sqlite) {
@@ -202,12 +227,18 @@ QString Connection::prepareSession(QSqlDatabase &db)
     // The settings came with the connection (setParams); one statement tells
     // whether the schema and the fold function are there, as they are at
     // every start but the first, and answers what the caller asked with it.
-    const auto estado = [this, &db](bool &fold, bool asked) {
+    // A connection that may only open the program's databases asks whose
+    // this one is with the same statement, before it creates anything.
+    const int firstAsked = m_programOnly ? 3 : 2;
+    int ownership = 1;
+    const auto estado = [this, &db, firstAsked, &ownership](bool &fold, bool asked) {
         QSqlQuery s(db);
         s.setForwardOnly(true);
         fold = true;
         QString sql = QStringLiteral("SELECT current_schema(), "
                                      "CASE WHEN EXISTS (SELECT 1 FROM pg_proc WHERE proname = 'murva_fold') THEN 1 ELSE 0 END");
+        if (m_programOnly)
+            sql += QStringLiteral(", ") + postgresOwnershipColumn();
         if (asked)
             for (const QString &column : std::as_const(m_ask))
                 sql += QStringLiteral(", ") + column;
@@ -215,9 +246,11 @@ QString Connection::prepareSession(QSqlDatabase &db)
         if (!s.exec(sql) || !s.next())
             return QString();
         fold = s.value(1).toInt() == 1;
+        if (m_programOnly)
+            ownership = s.value(2).toInt();
         if (asked)
             for (int i = 0; i < m_ask.size(); ++i)
-                m_answers << s.value(2 + i);
+                m_answers << s.value(firstAsked + i);
         return s.value(0).toString();
     };
     m_answers.clear();
@@ -227,6 +260,10 @@ QString Connection::prepareSession(QSqlDatabase &db)
     // session's own check alone.
     if (!m_ask.isEmpty() && m_answers.isEmpty())
         schema = estado(fold, false);
+    if (m_programOnly && !schema.isEmpty() && postgresOwnership(db, ownership) == Ownership::Foreign) {
+        foreign = true;
+        return {};
+    }
     const bool newSchema = !m_params.schema.isEmpty() && isIdentifier(m_params.schema)
         && schema.compare(m_params.schema, Qt::CaseInsensitive) != 0;
     if (fold && !newSchema)
@@ -286,8 +323,15 @@ bool Connection::attach(const QString &schema, const QString &file)
     for (const auto &a : std::as_const(m_attached))
         if (a.first.compare(schema, Qt::CaseInsensitive) == 0)
             return true;
+    if (m_params.engine == Engine::Postgres) {
+        m_attached.append({schema, file});
+        return true;
+    }
+    if (isOpen() && m_programOnly && sqliteFileOwnership(file, m_params.lockWaitMs) == Ownership::Foreign)
+        return refuse(file);
     m_attached.append({schema, file});
-    if (m_params.engine == Engine::Postgres || !isOpen())
+    m_ownershipChecked = false;
+    if (!isOpen())
         return true;
     return attachFile(QSqlDatabase::database(m_name, false), schema, file);
 }

@@ -92,6 +92,17 @@ public:
     // to do, and true.
     bool attach(const QString &schema, const QString &file);
 
+    // A connection to a database the program keeps its schema in: open()
+    // refuses, before it writes anything there (the embedded file's journal
+    // mode, the server's fold function and schemas), a database another
+    // program made or a damaged file (Ownership.h), every file it attaches
+    // included, with an error of kind NotOurDatabase that names it. Kept
+    // across setParams.
+    void setProgramDatabaseOnly(bool on) { m_programOnly = on; }
+    // Whether an open since the last setParams or attach found the database
+    // the program's (or new).
+    bool ownershipChecked() const { return m_ownershipChecked; }
+
     // Armed with each session this connection opens and disarmed before it
     // closes, so that another thread can stop the statement running on it
     // whatever reopened it since (a reader's, Reader.h). Null for none.
@@ -101,7 +112,9 @@ public:
 
 private:
     // Readies a new session; on PostgreSQL returns the schema it works in.
-    QString prepareSession(QSqlDatabase &db);
+    QString prepareSession(QSqlDatabase &db, bool &foreign);
+    // Keeps the refusal of the database at `place` as the last error.
+    bool refuse(const QString &place);
 
     QString m_name;
     ConnectionParams m_params;
@@ -111,6 +124,8 @@ private:
     QStringList m_ask;
     QVariantList m_answers;
     Interrupter *m_interrupter = nullptr;
+    bool m_programOnly = false;
+    bool m_ownershipChecked = false;
 };
 
 // Makes the older register database and the address reference database

@@ -124,6 +124,8 @@ ErrorKind errorKind(const QSqlError &error, Engine engine)
     // engine.
     if (code == QLatin1String(kClosedConnectionCode))
         return ErrorKind::Unavailable;
+    if (code == QLatin1String(kNotOurDatabaseCode))
+        return ErrorKind::NotOurDatabase;
     ErrorKind kind = ErrorKind::None;
     if (engine == Engine::Postgres) {
         kind = postgresKind(code);
@@ -172,6 +174,7 @@ const char *kindName(ErrorKind k)
     case ErrorKind::Unavailable: return "servidor indisponivel";
     case ErrorKind::DiskFull: return "disco cheio";
     case ErrorKind::DiskError: return "erro de disco";
+    case ErrorKind::NotOurDatabase: return "banco alheio ou danificado";
     case ErrorKind::Other: break;
     }
     return "erro";

@@ -28,6 +28,7 @@ enum class ErrorKind {
     Unavailable,   // the server refused the connection, lost it or shut down
     DiskFull,      // the disk that holds the database has no room left
     DiskError,     // the disk that holds the database failed a read or a write
+    NotOurDatabase, // another program's database, or a damaged file, refused (Connection)
     Other,
 };
 
@@ -55,6 +56,12 @@ const char *kindName(ErrorKind kind);
 // The SQLSTATE given to the errors that stand for a connection Qt holds
 // closed, so that they read as the server being unavailable.
 inline constexpr char kClosedConnectionCode[] = "08003";
+
+// The code of the error a connection keeps when it refuses a database
+// another program made, or a damaged file (Connection::setProgramDatabaseOnly):
+// its database text is the file or the server's database, its driver text
+// the server.
+inline constexpr char kNotOurDatabaseCode[] = "MURVA-ALHEIO";
 
 // The database's own message of the error, whatever its kind: for the
 // tests' eyes only, since it may quote a row's values.

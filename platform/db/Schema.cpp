@@ -9,6 +9,7 @@
 #include <atomic>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -330,6 +331,19 @@ bool ensureSchema(const QSqlDatabase &db, SchemaTarget target)
     if (stalePlaces(db, {Place{target, {}}}).isEmpty())
         return false;
     return runSchemaIfStale(db, target);
+}
+
+bool isProgramTable(const QString &name)
+{
+    static const QSet<QString> all = [] {
+        QSet<QString> tables{QLatin1String(kSchemaMark)};
+        for (SchemaTarget t : {SchemaTarget::Main, SchemaTarget::Zsci, SchemaTarget::Padrao})
+            for (const QStringList &engineTables : factsOf(t).tables)
+                for (const QString &table : engineTables)
+                    tables.insert(table);
+        return tables;
+    }();
+    return all.contains(name.toLower());
 }
 
 bool tableExists(const QSqlDatabase &db, const QString &table)

@@ -83,6 +83,13 @@ bool runSchemaIfStale(const QSqlDatabase &db, SchemaTarget target);
 // Schema statements run so far by this process (for the tests).
 qint64 schemaStatementsRun();
 
+// The table that marks a database as this program's: every schema run keeps
+// its version there (runSchemaIfStale), since the first.
+inline constexpr char kSchemaMark[] = "murva_schema";
+// Whether a table (any case) is one the program's schema files create, in
+// any of its databases, on either engine.
+bool isProgramTable(const QString &name);
+
 // Whether a table exists on the connection.
 bool tableExists(const QSqlDatabase &db, const QString &table);
 

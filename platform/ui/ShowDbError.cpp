@@ -52,6 +52,16 @@ QString refusalWords(db::DbError::Refusal refusal, const QString &column, const 
     return {};
 }
 
+QString notOurDatabaseWords(const QSqlError &refusal)
+{
+    // The connection's refusal names the file, or the database and its server.
+    const QString server = refusal.driverText();
+    const QString place = server.isEmpty()
+        ? QStringLiteral("O arquivo \"%1\"").arg(refusal.databaseText())
+        : QStringLiteral("O banco de dados \"%1\" do servidor %2").arg(refusal.databaseText(), server);
+    return place + QStringLiteral(" não é um banco de dados do MURva ou está danificado; nada foi alterado nele.");
+}
+
 QString plainWords(const db::DbError &e)
 {
     if (!e.ownWords().isEmpty())
@@ -69,6 +79,8 @@ QString plainWords(const db::DbError &e)
             folder = e.folder().isEmpty() ? sys::dataFolder() : e.folder();
         return sys::diskWords(kind == db::ErrorKind::DiskFull, folder);
     }
+    if (kind == db::ErrorKind::NotOurDatabase)
+        return notOurDatabaseWords(e.error());
     // An error raised without a type still failed: it reads as one.
     const QString words = plainMessage(kind);
     return words.isEmpty() ? kMensagemErro : words;

@@ -40,6 +40,9 @@ QString refusalWords(db::DbError::Refusal refusal, const QString &column, const 
 
 // The plain words for the error's kind (empty for None only).
 QString plainMessage(db::ErrorKind kind);
+// The words of a connection's refusal of a database another program made,
+// or of a damaged file (db::ErrorKind::NotOurDatabase), naming it.
+QString notOurDatabaseWords(const QSqlError &refusal);
 // The words for the error: the program's own where it raised it itself, else
 // its kind's.
 QString plainWords(const db::DbError &e);

@@ -21,7 +21,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLocale>
+#include <QHash>
 #include <QPointer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <thread>
@@ -537,4 +541,212 @@ TEST(Startup, ABrokenConfigurationTableIsReportedAndTheStartGoesOn)
     // The embedded database stands in and works.
     EXPECT_EQ(dm.dtbZoo.params().database, home.path() + "/MURva_ZPDR.sqlite");
     EXPECT_TRUE(dm.qryDataServerdataServer.isValid());
+}
+
+namespace {
+
+const QString kNotOurs = QStringLiteral("não é um banco de dados do MURva ou está danificado");
+const char *const kEmbeddedFiles[] = {"MURva_ZPDR.sqlite", "MURva_ZSCI.sqlite", "DadosPadrao.sqlite"};
+
+// Another program's database: a table of its own with fifty rows, in the
+// engine's ordinary rollback journal.
+void fillOtherProgramsDatabase(QSqlDatabase d)
+{
+    ASSERT_TRUE(d.open()) << d.lastError().text().toStdString();
+    QSqlQuery q(d);
+    ASSERT_TRUE(q.exec("CREATE TABLE notas (id INTEGER PRIMARY KEY, texto VARCHAR(40))"));
+    for (int i = 1; i <= 50; ++i)
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO notas VALUES (%1, 'nota %1')").arg(i)));
+    d.close();
+}
+
+QByteArray otherProgramsFile(const QString &folder)
+{
+    const QString path = folder + "/outro.sqlite";
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", "outro_programa");
+        d.setDatabaseName(path);
+        fillOtherProgramsDatabase(d);
+    }
+    QSqlDatabase::removeDatabase("outro_programa");
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+// The three files of a first start, as it left them.
+QHash<QString, QByteArray> firstStartFiles()
+{
+    test::TempHome home;
+    {
+        test::FakeDialogs dialogs;
+        shell::TdmdZoo dm;
+        EXPECT_TRUE(dm.DataModuleCreate());
+    }
+    QHash<QString, QByteArray> files;
+    for (const char *name : kEmbeddedFiles) {
+        QFile f(home.path() + "/" + name);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        files.insert(name, f.readAll());
+    }
+    return files;
+}
+
+// The mark of each of the three databases, dropped by hand.
+void dropMarks(shell::TdmdZoo &dm)
+{
+    const db::Dialect d = dm.dtbZoo.dialect();
+    for (const char *mark : {"murva_schema", "zsci01..murva_schema", "padrao..murva_schema"})
+        db::executeDirect(dm.dtbZoo.database(), QStringLiteral("DROP TABLE ") + d.otherTable(mark));
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList({"*.sqlite*"}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+// A file the program did not make, in place of any of its embedded
+// databases: another program's database, a copy of a real one cut short,
+// text. The start stops with one box that names it and writes nothing,
+// there or anywhere.
+TEST(Startup, AFileTheProgramDidNotMakeStopsTheStartUntouched)
+{
+    const QHash<QString, QByteArray> real = firstStartFiles();
+    QByteArray other;
+    {
+        QTemporaryDir dir;
+        other = otherProgramsFile(dir.path());
+    }
+    ASSERT_FALSE(other.isEmpty());
+    for (const char *name : kEmbeddedFiles) {
+        const QByteArray realFile = real.value(name);
+        ASSERT_GT(realFile.size(), 8192) << name;
+        const struct {
+            const char *kind;
+            QByteArray bytes;
+        } cases[] = {
+            {"another program's database", other},
+            {"a real one cut short", realFile.left(realFile.size() / 2)},
+            {"text", "Relatório de notas\r\n1;2;3\r\n"},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(name) + ": " + c.kind);
+            test::TempHome home;
+            const QString path = home.write(name, c.bytes);
+            test::FakeDialogs dialogs;
+            shell::TdmdZoo dm;
+            EXPECT_FALSE(dm.DataModuleCreate());
+            ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.texts().join("|").toStdString();
+            EXPECT_EQ(dialogs.shown().at(0).kind, ui::Kind::Error);
+            EXPECT_TRUE(dialogs.last().contains("\"" + path + "\"")) << dialogs.last().toStdString();
+            EXPECT_TRUE(dialogs.last().contains(kNotOurs)) << dialogs.last().toStdString();
+            dm.dtbZoo.close();
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(f.readAll() == c.bytes);
+            // Not even a journal beside it, nor the other databases made.
+            EXPECT_EQ(filesIn(home.path()), QStringList{name});
+        }
+    }
+}
+
+// On a server: a database holding another program's table and no mark of
+// this program's is refused before anything is created in it; one that lost
+// its mark but holds this program's tables alone still starts.
+TEST(Startup, AServerDatabaseWithoutTheMarkStopsTheStartUntouched)
+{
+    if (!test::onPostgres())
+        GTEST_SKIP() << "a server database only on PostgreSQL";
+    test::TempHome home;
+    const TestCentral central(home);
+    const auto p = test::paramsFor(central.server);
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase("QPSQL", "outro_programa");
+        d.setDatabaseName(p.database);
+        d.setHostName(p.host);
+        d.setPort(p.port);
+        d.setUserName(p.user);
+        fillOtherProgramsDatabase(d);
+    }
+    QSqlDatabase::removeDatabase("outro_programa");
+    {
+        test::FakeDialogs dialogs;
+        shell::TdmdZoo dm;
+        EXPECT_FALSE(dm.DataModuleCreate());
+        ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.texts().join("|").toStdString();
+        EXPECT_EQ(dialogs.shown().at(0).kind, ui::Kind::Error);
+        EXPECT_TRUE(dialogs.last().contains("\"" + central.server + "\"")) << dialogs.last().toStdString();
+        EXPECT_TRUE(dialogs.last().contains(kNotOurs)) << dialogs.last().toStdString();
+    }
+    // What the database holds: the other program's table alone, no function
+    // or schema of this program's.
+    db::Connection look("olhar_outro");
+    look.setParams(p);
+    ASSERT_TRUE(look.open());
+    EXPECT_EQ(db::scalar(look.database(),
+                         "SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                         "WHERE c.relkind = 'r' AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
+                         "AND n.nspname NOT LIKE 'pg\\_%'")
+                  .toInt(),
+              1);
+    EXPECT_EQ(db::scalar(look.database(), "SELECT count(*) FROM notas").toInt(), 50);
+    EXPECT_EQ(db::scalar(look.database(),
+                         "SELECT count(*) FROM pg_namespace WHERE nspname IN ('zsci01', 'padrao')")
+                  .toInt(),
+              0);
+}
+
+// An installation that lost its mark (the table dropped by hand) is still
+// the program's while every table in it is: the start makes the mark again.
+// Another program's table beside them, without the mark, stops the start.
+TEST(Startup, AnInstallationIsKnownByItsMarkOrItsOwnTablesAlone)
+{
+    test::TempHome home;
+    const TestCentral central(home);
+    TestCentral::install();
+    {
+        test::FakeDialogs dialogs;
+        shell::TdmdZoo dm;
+        ASSERT_TRUE(dm.DataModuleCreate());
+        dropMarks(dm);
+    }
+    {
+        test::FakeDialogs dialogs;
+        shell::TdmdZoo dm;
+        ASSERT_TRUE(dm.DataModuleCreate());
+        EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join("|").toStdString();
+        EXPECT_TRUE(db::tableExists(dm.dtbZoo.database(), "murva_schema"));
+        EXPECT_EQ(db::scalar(dm.dtbZoo.database(), "SELECT count(*) FROM qe701006").toInt(), 1);
+        dropMarks(dm);
+        db::executeDirect(dm.dtbZoo.database(), "CREATE TABLE notas (id INTEGER)");
+    }
+    test::FakeDialogs dialogs;
+    shell::TdmdZoo dm;
+    EXPECT_FALSE(dm.DataModuleCreate());
+    ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.texts().join("|").toStdString();
+    EXPECT_TRUE(dialogs.last().contains(kNotOurs)) << dialogs.last().toStdString();
+}
+
+// The research database chosen at login is looked at as the others are.
+TEST(Startup, AResearchDatabaseTheProgramDidNotMakeIsSaidAndLeftAlone)
+{
+    test::TempHome home;
+    QByteArray other;
+    {
+        QTemporaryDir dir;
+        other = otherProgramsFile(dir.path());
+    }
+    const QString path = home.write("SQLSRVVORK_Pesq.sqlite", other);
+    test::FakeDialogs dialogs;
+    shell::TdmdZoo dm;
+    ASSERT_TRUE(dm.DataModuleCreate());
+    EXPECT_FALSE(dm.apontarBanco("SQLSRVVORK_Pesq"));
+    ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.texts().join("|").toStdString();
+    EXPECT_TRUE(dialogs.last().contains("\"" + path + "\"")) << dialogs.last().toStdString();
+    dm.dtbZoo.close();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == other);
 }

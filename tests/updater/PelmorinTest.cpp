@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSqlQuery>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -462,4 +463,31 @@ TEST_F(PelmorinDatabase, DatabaseWithoutTheVersionTableIsShownAtStart)
     EXPECT_FALSE(form.openDatabase());
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_TRUE(dialogs.last().startsWith(kSemConexao));
+}
+
+// Another program's file where the main program keeps its database: said,
+// naming it, and read without a byte of it changed.
+TEST_F(PelmorinDatabase, AFileAnotherProgramMadeIsShownAndLeftAlone)
+{
+    const QString path = home.path() + "/MURva_ZPDR.sqlite";
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", "outro_programa");
+        d.setDatabaseName(path);
+        ASSERT_TRUE(d.open());
+        QSqlQuery q(d);
+        ASSERT_TRUE(q.exec("CREATE TABLE notas (id INTEGER PRIMARY KEY, texto VARCHAR(40))"));
+        for (int i = 1; i <= 50; ++i)
+            ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO notas VALUES (%1, 'nota %1')").arg(i)));
+        d.close();
+    }
+    QSqlDatabase::removeDatabase("outro_programa");
+    const QByteArray before = test::readAll(path);
+    TfrmPelmorin form;
+    EXPECT_FALSE(form.openDatabase());
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_TRUE(dialogs.last().startsWith(kSemConexao));
+    EXPECT_TRUE(dialogs.last().contains("\"" + path + "\" não é um banco de dados do MURva"))
+        << dialogs.last().toStdString();
+    EXPECT_TRUE(test::readAll(path) == before);
+    EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
 }

@@ -12,7 +12,8 @@ namespace murva::test {
 // The version table as the main program's schema creates it.
 inline void createVersionTable(const QSqlDatabase &db)
 {
-    db::runSchemaFile(db, QStringLiteral(":/schema/shell/schema.sql"));
+    // As the main program leaves it: with its schema's mark.
+    db::ensureSchema(db, db::SchemaTarget::Main);
 }
 
 // The one version row (none when ver is null).
